@@ -1,0 +1,45 @@
+# veltrane_area(<name> DEPS <public libs...> [PRIVATE <libs...>])
+# One static library per area, from every source below the area's folder.
+function(veltrane_area name)
+  cmake_parse_arguments(A "" "" "DEPS;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  if(NOT sources)  # an area whose first sources have not come yet
+    add_library(veltrane_${name} INTERFACE)
+    target_include_directories(veltrane_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(veltrane_${name} INTERFACE ${A_DEPS})
+    return()
+  endif()
+  add_library(veltrane_${name} STATIC ${sources})
+  target_include_directories(veltrane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(veltrane_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
+endfunction()
+
+# veltrane_test_area(<area> DEPS <libs...>): one GoogleTest binary per area; the test files named
+# *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
+# ThreadSanitizer.
+function(veltrane_test_area area)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(threaded ${sources})
+  list(FILTER threaded INCLUDE REGEX "_threads_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "_threads_test\\.cpp$")
+  foreach(kind plain threads)
+    if(kind STREQUAL plain)
+      set(files ${sources})
+      set(target ${area}_tests)
+      set(labels ${area})
+    else()
+      set(files ${threaded})
+      set(target ${area}_threads_tests)
+      set(labels "${area};threads")
+    endif()
+    if(files)
+      add_executable(${target} ${files})
+      target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
+      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                           PROPERTIES LABELS "${labels}"
+                           ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root")
+    endif()
+  endforeach()
+endfunction()
