@@ -139,6 +139,11 @@ int32_t YString::ReplaceAllNoCase(const YArray<YString>& patterns, const YArray<
 
 void YString::InsertUnits(int32_t position, const char16_t* units, int32_t count) {
     if (count <= 0) return;
+    if (PointsIntoOwnStorage(units)) {  // growing may move or free them
+        const YString copy(units, count);
+        InsertUnits(position, copy.Units(), count);
+        return;
+    }
     const int32_t length = Length();
     if (position > length) position = length;
     if (position < 0) position = 0;

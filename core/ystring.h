@@ -153,6 +153,7 @@ private:
     void CopyFrom(int32_t length, int32_t mode, const void* storage);
     void Release() noexcept;
     void SetEmpty() noexcept;
+    bool PointsIntoOwnStorage(const char16_t* units) const noexcept;
 
     int32_t length_;
     int32_t mode_;

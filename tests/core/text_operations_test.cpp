@@ -133,6 +133,18 @@ TEST(TextOperations, InsertAppendRepeatedAndDelete) {
     EXPECT_EQ(U16(original).substr(0, 10), u"0123456789");
 }
 
+TEST(TextOperations, OwnCharactersCanBeInsertedAndAppended) {
+    // Growing moves the block, so the source must be read before it goes.
+    YString a = Long(u"ab");
+    const std::u16string before = U16(a);
+    a.InsertUnits(1, a.Units(), a.Length());
+    EXPECT_EQ(U16(a), before.substr(0, 1) + before + before.substr(1));
+    YString b = Long(u"cd");
+    const std::u16string b0 = U16(b);
+    for (int i = 0; i < 3; ++i) b.AppendUnits(b.Units(), b.Length());
+    EXPECT_EQ(b.Length(), static_cast<int32_t>(b0.size() * 8));
+}
+
 TEST(TextOperations, Cleaning) {
     YString lower("MiXeD 123 \xC9");
     lower.MakeLowerAscii();
