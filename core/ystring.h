@@ -112,11 +112,11 @@ public:
     // ---- Number text (number_text.cpp) ----
     /// The value in `base` (2..16, digits "0123456789ABCDEF") with at least `minimumDigits`
     /// characters, padded on the left with `fill`; a '-' stands in front of the fill.
-    static YString FromInt(int64_t value, int8_t base, int8_t minimumDigits, char16_t fill);
+    static YString FromInt(int64_t value, int8_t base = 10, int8_t minimumDigits = 0, char16_t fill = u' ');
     /// Reads an optional '-' and digits of `base` from the start; stops at the first other
     /// character (no blanks, '+' or prefixes). Wraps on overflow. `charactersRead` gets the
     /// count read, the '-' included.
-    int64_t ToInt64(int8_t base, int32_t* charactersRead = nullptr) const;
+    int64_t ToInt64(int8_t base = 10, int32_t* charactersRead = nullptr) const;
     /// 0 decimals: rounded, halves away from zero; 1..9: fixed notation, magnitudes below 1e-6
     /// print as zero; 10..99: general notation with that many significant digits.
     static YString FromDouble(double value, uint8_t decimals);
