@@ -73,6 +73,10 @@ public:
     void AppendUnits(const char16_t* units, int32_t count);
     void AppendChar(char16_t c) { AppendUnits(&c, 1); }
 
+    /// The number the text starts with, after leading blanks (a ',' reads as the decimal point);
+    /// 0.0 when it starts with none. Defined with the format scanner.
+    double ToDouble() const;
+
     /// Exact comparison of the code units (a borrowed text equals its widened form).
     bool Equals(const YString& other) const noexcept;
     bool operator==(const YString& other) const noexcept { return Equals(other); }
