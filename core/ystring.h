@@ -77,6 +77,10 @@ public:
     /// Replaces the text with the decoding of zero-terminated UTF-8 bytes (core/short_text.cpp).
     void AssignUtf8(const char* utf8);
 
+    /// The number the text starts with, after leading blanks (a ',' reads as the decimal point);
+    /// 0.0 when it starts with none. Defined with the format scanner.
+    double ToDouble() const;
+
     /// Exact comparison of the code units (a borrowed text equals its widened form).
     bool Equals(const YString& other) const noexcept;
     bool operator==(const YString& other) const noexcept { return Equals(other); }
