@@ -1,0 +1,165 @@
+#pragma once
+// The framework's text value: UTF-16 code units in one of three storages.
+//   mode 0  a borrowed zero-terminated 8-bit literal, read as Latin-1; never written, never freed
+//   mode 1  up to 59 units inside the value
+//   mode 2  a shared, reference-counted heap block, copied before a write (copy on write)
+// A value holds no pointer into itself, so it may be moved by copying its bytes.
+// One value is not synchronised; copies sharing a heap block may live on different threads.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string_view>
+
+class YShortString;
+
+class YString {
+public:
+    static constexpr int32_t kInlineCapacity = 59;  // characters, the terminator not counted
+
+    enum Mode : int32_t { kBorrowed = 0, kInline = 1, kHeap = 2 };
+
+    /// The shared empty text (borrowed, length 0).
+    YString() noexcept;
+    /// Borrows the literal; nothing is copied, so it must outlive every copy (static text).
+    YString(const char* literal) noexcept;  // NOLINT: implicit on purpose, literals are texts
+    YString(const YString& other);
+    YString(YString&& other) noexcept;
+    explicit YString(const YShortString& other);
+    /// A writable copy of `count` UTF-16 units.
+    YString(const char16_t* units, int32_t count);
+    ~YString();
+
+    /// Assign: releases the own block, then copies by the copy rules; self-assignment is a no-op.
+    YString& operator=(const YString& other);
+    YString& operator=(YString&& other) noexcept;
+
+    static YString FromUtf16(std::u16string_view units) {
+        return YString(units.data(), static_cast<int32_t>(units.size()));
+    }
+    /// A writable copy of Latin-1 bytes (each byte one unit), for text that is not static.
+    static YString FromLatin1(std::string_view bytes);
+
+    int32_t Length() const noexcept { return length_; }
+    bool IsEmpty() const noexcept { return length_ == 0; }
+    Mode StorageMode() const noexcept { return static_cast<Mode>(mode_); }
+
+    /// The character at `index` (0 <= index < Length()); a borrowed byte b reads as U+00bb.
+    char16_t CharAt(int32_t index) const noexcept {
+        return mode_ == kBorrowed ? static_cast<char16_t>(static_cast<unsigned char>(storage_.borrowed[index]))
+                                  : Units()[index];
+    }
+    char16_t operator[](int32_t index) const noexcept { return CharAt(index); }
+
+    /// The borrowed bytes in mode 0, else nullptr.
+    const char* BorrowedBytes() const noexcept { return mode_ == kBorrowed ? storage_.borrowed : nullptr; }
+    /// The zero-terminated units in modes 1 and 2, else nullptr (use CharAt or MakeWritable).
+    const char16_t* Units() const noexcept {
+        return mode_ == kInline ? storage_.inline_units : mode_ == kHeap ? storage_.heap : nullptr;
+    }
+
+    /// Widens a borrowed literal and unshares a shared block; afterwards Data() may be written.
+    void MakeWritable();
+    /// Makes the text writable with room for n characters (n >= Length()).
+    void Reserve(int32_t n);
+    /// The writable units (calls MakeWritable first). Pair with SetLength after writing.
+    char16_t* Data();
+    /// Sets the length of a writable text and writes its terminator; n must fit the storage.
+    void SetLength(int32_t n) noexcept;
+    /// How many characters fit without reallocating (59 inline, the block's room on the heap).
+    int32_t Capacity() const noexcept;
+
+    void Append(const YString& other);
+    void AppendLatin1(const char* bytes, int32_t count);
+    void AppendUnits(const char16_t* units, int32_t count);
+    void AppendChar(char16_t c) { AppendUnits(&c, 1); }
+
+    /// Exact comparison of the code units (a borrowed text equals its widened form).
+    bool Equals(const YString& other) const noexcept;
+    bool operator==(const YString& other) const noexcept { return Equals(other); }
+
+    /// The heap block's reference count and size in bytes; 0 for other modes. For tests and
+    /// diagnostics.
+    int32_t SharedCount() const noexcept;
+    int32_t HeapBlockBytes() const noexcept;
+
+    /// Bytes of a heap block for n characters: the smallest power of two of at least 2n + 10.
+    static int32_t HeapBlockSizeFor(int32_t n) noexcept;
+
+private:
+    friend class YShortString;
+    void CopyFrom(int32_t length, int32_t mode, const void* storage);
+    void Release() noexcept;
+    void SetEmpty() noexcept;
+
+    int32_t length_;
+    int32_t mode_;
+    union Storage {
+        const char* borrowed;
+        char16_t inline_units[kInlineCapacity + 1];
+        char16_t* heap;
+    } storage_;
+};
+
+/// The variant's and the hashed name's text: the same modes as YString with room for 23
+/// characters inside. Long texts share heap blocks with YString.
+class YShortString {
+public:
+    static constexpr int32_t kInlineCapacity = 23;
+
+    YShortString() noexcept;
+    YShortString(const char* literal) noexcept;  // NOLINT: borrowed, like YString
+    YShortString(const YShortString& other);
+    YShortString(YShortString&& other) noexcept;
+    YShortString(const YString& other);  // NOLINT: texts pass freely between the two types
+    ~YShortString();
+    YShortString& operator=(const YShortString& other);
+    YShortString& operator=(YShortString&& other) noexcept;
+
+    int32_t Length() const noexcept { return length_; }
+    YString::Mode StorageMode() const noexcept { return static_cast<YString::Mode>(mode_); }
+    char16_t CharAt(int32_t index) const noexcept {
+        return mode_ == YString::kBorrowed
+                   ? static_cast<char16_t>(static_cast<unsigned char>(storage_.borrowed[index]))
+                   : (mode_ == YString::kInline ? storage_.inline_units : storage_.heap)[index];
+    }
+    YString ToString() const { return YString(*this); }
+    int32_t SharedCount() const noexcept;
+
+private:
+    friend class YString;
+    void CopyFrom(int32_t length, int32_t mode, const void* storage);
+    void Release() noexcept;
+
+    int32_t length_;
+    int32_t mode_;
+    union Storage {
+        const char* borrowed;
+        char16_t inline_units[kInlineCapacity + 1];
+        char16_t* heap;
+    } storage_;
+};
+
+/// Collects characters in a fixed buffer and appends them to its target 255 at a time.
+/// The destructor flushes what is left, so leaving early by an exception loses nothing.
+class TextAppender {
+public:
+    explicit TextAppender(YString& target) noexcept : target_(target) {}
+    ~TextAppender();
+    TextAppender(const TextAppender&) = delete;
+    TextAppender& operator=(const TextAppender&) = delete;
+
+    void Put(char16_t c) {
+        buffer_[count_++] = c;
+        if (count_ >= 255) Flush();
+    }
+    /// Appends the collected characters up to the first zero unit, then starts over.
+    void Flush();
+
+private:
+    YString& target_;
+    char16_t buffer_[256];
+    int32_t count_ = 0;
+};
+
+/// Prints the text for test failure messages (non-ASCII as \uXXXX).
+void PrintTo(const YString& text, std::ostream* os);

@@ -1,0 +1,69 @@
+#include "core/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::vector<YString> g_reported;
+void Collect(const YString& text) { g_reported.push_back(text); }
+
+class ExceptionGuardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_reported.clear();
+        SetErrorReportHook(&Collect);
+    }
+    void TearDown() override { SetErrorReportHook(nullptr); }
+};
+
+TEST_F(ExceptionGuardTest, SwallowsYExceptionSilentlyAndKeepsEarlierEffects) {
+    int steps = 0;
+    const bool ok = ExceptionGuard("YEvent::ExecuteImmediately", [&] {
+        ++steps;
+        throw YException("Index out of range.", YException::kGeneral);
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(steps, 1);
+    EXPECT_TRUE(g_reported.empty());
+}
+
+TEST_F(ExceptionGuardTest, ReportsOtherFaultsWithTheGuardsContext) {
+    EXPECT_FALSE(ExceptionGuard("YFile::Move", [] { throw std::runtime_error("boom"); }));
+    EXPECT_FALSE(ExceptionGuard("YThreadProc", [] { throw 42; }));
+    ASSERT_EQ(g_reported.size(), 2u);
+    EXPECT_EQ(g_reported[0], YString("SYSTEM EXCEPTION! YFile::Move"));
+    EXPECT_EQ(g_reported[1], YString("SYSTEM EXCEPTION! YThreadProc"));
+    EXPECT_TRUE(ExceptionGuard("X::Y", [] {}));
+}
+
+TEST(YExceptionTest, IsNotCaughtByStandardHandlers) {
+    bool caughtAsYException = false;
+    try {
+        try {
+            throw YException("Could not acquire lock.", YException::kGeneral);
+        } catch (const std::exception&) {
+            FAIL() << "a standard handler caught a YException";
+        }
+    } catch (const YException& e) {
+        caughtAsYException = true;
+        EXPECT_EQ(e.Message(), YString("Could not acquire lock."));
+        EXPECT_TRUE(e.Context().IsEmpty());
+        EXPECT_EQ(e.Code(), 0);
+    }
+    EXPECT_TRUE(caughtAsYException);
+}
+
+TEST(YExceptionTest, NotImplementedNamesTheService) {
+    try {
+        YException::NotImplemented("return substream");
+        FAIL();
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Message(), YString("Service \"return substream\" is not implemented."));
+        EXPECT_EQ(e.Code(), YException::kNotImplemented);
+    }
+}
+
+}  // namespace
