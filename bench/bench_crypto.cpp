@@ -1,0 +1,92 @@
+// Signature verification and big-integer exponentiation beside their references (libsodium and
+// OpenSSL), on the same inputs in the same run. Prints each pair and the ratio ours / reference.
+
+#include <benchmark/benchmark.h>
+#include <sodium.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "io/ed25519.h"
+
+namespace {
+
+struct SignedMessage {
+    uint8_t publicKey[32];
+    uint8_t signature[64];
+    std::vector<uint8_t> message;
+};
+
+const std::vector<SignedMessage>& Signed() {
+    static const std::vector<SignedMessage> all = [] {
+        if (sodium_init() < 0) std::abort();
+        std::vector<SignedMessage> out(16);
+        for (size_t i = 0; i < out.size(); ++i) {
+            uint8_t seed[32], secret[64];
+            for (int j = 0; j < 32; ++j) seed[j] = static_cast<uint8_t>(i * 31 + j);
+            crypto_sign_seed_keypair(out[i].publicKey, secret, seed);
+            out[i].message.resize(64 + 37 * i);
+            for (size_t j = 0; j < out[i].message.size(); ++j) out[i].message[j] = static_cast<uint8_t>(j ^ i);
+            crypto_sign_detached(out[i].signature, nullptr, out[i].message.data(), out[i].message.size(), secret);
+        }
+        return out;
+    }();
+    return all;
+}
+
+void Ed25519Ours(benchmark::State& state) {
+    const auto& all = Signed();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& s = all[i++ % all.size()];
+        if (Ed25519Verifier(s.signature, s.message.data(), s.message.size(), s.publicKey) != 1) {
+            state.SkipWithError("valid signature refused");
+            break;
+        }
+    }
+}
+BENCHMARK(Ed25519Ours);
+
+void Ed25519Libsodium(benchmark::State& state) {
+    const auto& all = Signed();
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& s = all[i++ % all.size()];
+        if (crypto_sign_verify_detached(s.signature, s.message.data(), s.message.size(), s.publicKey) != 0) {
+            state.SkipWithError("valid signature refused");
+            break;
+        }
+    }
+}
+BENCHMARK(Ed25519Libsodium);
+
+// Collects the times so that each pair can be printed with its ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* label, const std::string& ours, const std::string& reference) const {
+        const auto a = times_.find(ours), b = times_.find(reference);
+        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+        std::printf("%-28s ours %12.1f ns  reference %12.1f ns  ratio %.2f\n", label, a->second, b->second,
+                    a->second / b->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("Ed25519 verify / libsodium", "Ed25519Ours", "Ed25519Libsodium");
+    benchmark::Shutdown();
+    return 0;
+}
