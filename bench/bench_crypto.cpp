@@ -2,6 +2,7 @@
 // OpenSSL), on the same inputs in the same run. Prints each pair and the ratio ours / reference.
 
 #include <benchmark/benchmark.h>
+#include <openssl/bn.h>
 #include <sodium.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io/big_integer.h"
 #include "io/ed25519.h"
 
 namespace {
@@ -62,11 +64,81 @@ void Ed25519Libsodium(benchmark::State& state) {
 }
 BENCHMARK(Ed25519Libsodium);
 
+// 2048-bit base, exponent and odd modulus, the same bytes for both sides.
+struct PowInputs {
+    YBigInteger base{64}, exponent{64}, modulus{64};
+};
+
+const PowInputs& Pow2048() {
+    static const PowInputs inputs = [] {
+        PowInputs in;
+        uint64_t x = 0x9E3779B97F4A7C15ULL;
+        auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            return static_cast<uint32_t>(x);
+        };
+        for (int i = 0; i < 64; ++i) {
+            in.base.Words()[i] = next();
+            in.exponent.Words()[i] = next();
+            in.modulus.Words()[i] = next();
+        }
+        in.modulus.Words()[0] |= 1;
+        in.modulus.Words()[63] |= 0x80000000u;
+        in.base.Words()[63] &= 0x7FFFFFFFu;
+        return in;
+    }();
+    return inputs;
+}
+
+BIGNUM* ToBignum(const YBigInteger& n) {
+    std::vector<uint8_t> bytes(4 * n.Count());
+    for (int i = 0; i < n.Count(); ++i)
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<uint8_t>(n.Words()[i] >> (8 * b));
+    return BN_lebin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr);
+}
+
+void ModPowOurs(benchmark::State& state) {
+    PowInputs in = Pow2048();
+    YBigInteger result;
+    for (auto _ : state) {
+        result.ModPow(in.base, in.exponent, in.modulus);
+        benchmark::DoNotOptimize(result.Words());
+    }
+}
+BENCHMARK(ModPowOurs)->Unit(benchmark::kMillisecond);
+
+void ModPowOpenSsl(benchmark::State& state) {
+    const PowInputs& in = Pow2048();
+    BIGNUM *base = ToBignum(in.base), *exponent = ToBignum(in.exponent), *modulus = ToBignum(in.modulus);
+    BIGNUM* result = BN_new();
+    BN_CTX* context = BN_CTX_new();
+    // Same answer as ours, or the comparison means nothing.
+    PowInputs copy = in;
+    YBigInteger ours;
+    ours.ModPow(copy.base, copy.exponent, copy.modulus);
+    BN_mod_exp(result, base, exponent, modulus, context);
+    BIGNUM* expected = ToBignum(ours);
+    if (BN_cmp(result, expected) != 0) state.SkipWithError("results differ");
+    BN_free(expected);
+    for (auto _ : state) {
+        BN_mod_exp(result, base, exponent, modulus, context);
+        benchmark::DoNotOptimize(result);
+    }
+    BN_CTX_free(context);
+    BN_free(result);
+    BN_free(base);
+    BN_free(exponent);
+    BN_free(modulus);
+}
+BENCHMARK(ModPowOpenSsl)->Unit(benchmark::kMillisecond);
+
 // Collects the times so that each pair can be printed with its ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatio(const char* label, const std::string& ours, const std::string& reference) const {
@@ -87,6 +159,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Ed25519 verify / libsodium", "Ed25519Ours", "Ed25519Libsodium");
+    reporter.PrintRatio("ModPow 2048 / BN_mod_exp", "ModPowOurs", "ModPowOpenSsl");
     benchmark::Shutdown();
     return 0;
 }
