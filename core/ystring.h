@@ -96,6 +96,12 @@ public:
     void AppendLatin1(const char* bytes, int32_t count);
     void AppendUnits(const char16_t* units, int32_t count);
     void AppendChar(char16_t c) { AppendUnits(&c, 1); }
+    /// Replaces the text with the decoding of zero-terminated UTF-8 bytes (core/short_text.cpp).
+    void AssignUtf8(const char* utf8);
+
+    /// The number the text starts with, after leading blanks (a ',' reads as the decimal point);
+    /// 0.0 when it starts with none. Defined with the format scanner.
+    double ToDouble() const;
 
     /// Exact comparison of the code units (a borrowed text equals its widened form).
     bool Equals(const YString& other) const noexcept;
@@ -222,6 +228,28 @@ public:
     }
     YString ToString() const { return YString(*this); }
     int32_t SharedCount() const noexcept;
+
+    // Short text conversions (core/short_text.cpp).
+    /// The borrowed bytes in mode 0, else nullptr.
+    const char* BorrowedBytes() const noexcept { return mode_ == YString::kBorrowed ? storage_.borrowed : nullptr; }
+    /// The zero-terminated units in modes 1 and 2, else nullptr.
+    const char16_t* Units() const noexcept {
+        return mode_ == YString::kInline ? storage_.inline_units : mode_ == YString::kHeap ? storage_.heap : nullptr;
+    }
+    /// The value as text: precision 0 rounds to an integer, 1..9 fixed decimals (magnitudes
+    /// below 1e-6 as 0), 10..99 that many significant digits.
+    void SetDouble(double value, uint8_t precision);
+    /// Digits of the value in base 2..16 ("0123456789ABCDEF"), filled to width (at most 62) in
+    /// front; a minus sign goes before the fill.
+    void SetInt(int64_t value, int32_t base, int32_t width, char16_t fill);
+    /// Replaces every `from` by `to` in the string's own copy; returns how many.
+    int32_t ReplaceChar(char16_t from, char16_t to);
+    /// Makes the text writable with room for n units, keeping its first min(length, n) units.
+    /// Then write through WritableUnits() and call SetLength().
+    void Reserve(int32_t n);
+    char16_t* WritableUnits() noexcept { return mode_ == YString::kInline ? storage_.inline_units : storage_.heap; }
+    /// Sets the length of a reserved text and writes its terminator.
+    void SetLength(int32_t n) noexcept;
 
 private:
     friend class YString;
