@@ -91,7 +91,9 @@ public:
 
     /// Inserts a copy of e at i (clamped to 0..count) and returns the position used.
     int32_t InsertAt(int32_t i, const T& e) {
-        if (&e >= items_ && &e < items_ + count_) {  // growing would move e
+        const auto at = reinterpret_cast<std::uintptr_t>(&e);
+        if (at >= reinterpret_cast<std::uintptr_t>(items_) &&
+            at < reinterpret_cast<std::uintptr_t>(items_ + count_)) {  // growing would move e
             T copy(e);
             return EmplaceAt(i, copy);
         }
@@ -112,7 +114,10 @@ public:
         return i;
     }
 
-    T& Append(const T& e) { return items_[InsertAt(count_, e)]; }
+    T& Append(const T& e) {
+        const int32_t i = InsertAt(count_, e);  // growing moves items_: index it afterwards
+        return items_[i];
+    }
 
     /// Removes the element at i; throws YException "Index out of range." outside 0..count-1.
     /// With shrink, the storage is reduced as ShrinkToFit() does.

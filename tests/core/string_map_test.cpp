@@ -86,13 +86,13 @@ TEST(StringMap, KeyInsertedTwiceIsStoredTwice) {
 }
 
 TEST(StringMap, EmptyMapAnswersWithoutATableAndClearStartsOver) {
+    int deaths = 0;
     YStringMap<std::unique_ptr<Counted>> modules;
     EXPECT_FALSE(modules.Contains(YString("x")));
     EXPECT_EQ(modules.FindValue(YString("x")), nullptr);
     EXPECT_EQ(modules.Find(YString("x")), nullptr);
     EXPECT_EQ(modules.AllocatedBuckets(), 0);
 
-    int deaths = 0;
     for (int i = 0; i < 100; ++i)
         modules.Insert(YString::FromLatin1("module " + std::to_string(i)), std::make_unique<Counted>(&deaths));
     EXPECT_EQ(modules.BucketCount(), 32);
