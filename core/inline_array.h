@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/array.h"
+
 namespace detail {
 [[noreturn]] void ThrowIndexOutOfRange();
 void* AllocateAligned(std::size_t bytes, std::size_t alignment);
@@ -270,5 +272,11 @@ void SortPointersByFirstInt(void** items, int32_t count);
 template <class Record>
 void SortByFirstInt(Record** items, int32_t count) {
     detail::SortPointersByFirstInt(reinterpret_cast<void**>(items), count);
+}
+
+/// The same for an array of record pointers.
+template <class Record>
+void SortByFirstInt(YArray<Record*>& records) {
+    SortByFirstInt(records.data, records.count);
 }
 
