@@ -41,12 +41,23 @@ const FileFilter* FileTypeFilterList::FindFilter(const YString& extension) const
     return nullptr;
 }
 
-void FileTypeFilterList::ClearArray(bool onlyDrop, bool freeStorage) {
+
+namespace {
+
+// The one clearing routine for lists of owned records.
+template <typename Record>
+void ClearOwned(std::vector<std::unique_ptr<Record>>& records, bool onlyDrop, bool freeStorage) {
     if (onlyDrop) {
-        for (auto& filter : filters_) static_cast<void>(filter.release());
+        for (auto& record : records) static_cast<void>(record.release());
     }
-    filters_.clear();
-    if (freeStorage) filters_.shrink_to_fit();
+    records.clear();
+    if (freeStorage) records.shrink_to_fit();
 }
 
+}  // namespace
+
+void FileTypeFilterList::ClearArray(bool onlyDrop, bool freeStorage) { ClearOwned(filters_, onlyDrop, freeStorage); }
+
 void FileTypeFilterList::DestroyArray() noexcept { ClearArray(false, true); }
+
+void StringTripleList::Clear(bool onlyDrop, bool freeStorage) { ClearOwned(records_, onlyDrop, freeStorage); }

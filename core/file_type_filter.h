@@ -38,3 +38,23 @@ public:
 private:
     std::vector<std::unique_ptr<FileFilter>> filters_;
 };
+
+/// A record of three texts, owned by a StringTripleList (the buckets of a module's name table).
+struct StringTriple {
+    YString first;
+    YString second;
+    YString third;
+};
+
+class StringTripleList {
+public:
+    void Add(std::unique_ptr<StringTriple> record) { records_.push_back(std::move(record)); }
+    /// Emptied like a file-type filter list: without onlyDrop the records are deleted, with
+    /// onlyDrop only forgotten (their new owner took them); freeStorage frees the storage too.
+    void Clear(bool onlyDrop, bool freeStorage);
+    int32_t Count() const noexcept { return static_cast<int32_t>(records_.size()); }
+    const StringTriple& At(int32_t index) const { return *records_[static_cast<size_t>(index)]; }
+
+private:
+    std::vector<std::unique_ptr<StringTriple>> records_;
+};

@@ -83,4 +83,20 @@ TEST(FileTypeFilterListTest, AcceptsByExtensionWithoutCase) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+
+TEST(OwnedRecordListsTest, ClearingDeletesOrOnlyForgets) {
+    StringTripleList list;
+    auto record = std::make_unique<StringTriple>();
+    record->first = "a";
+    StringTriple* kept = record.get();
+    list.Add(std::move(record));
+    list.Clear(true, false);  // the caller has taken the record over
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(kept->first, YString("a"));
+    delete kept;
+    list.Add(std::make_unique<StringTriple>());
+    list.Clear(false, true);
+    EXPECT_EQ(list.Count(), 0);
+}
+
 }  // namespace
