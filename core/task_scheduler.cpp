@@ -14,6 +14,16 @@ std::atomic<bool (*)()> usePerformanceCores{&SettingOn};
 
 }  // namespace
 
+void TaskListLock::lock() {
+    for (int n = 0;; ++n) {
+        if (!locked_.exchange(true, std::memory_order_acquire)) return;
+        while (locked_.load(std::memory_order_relaxed)) {
+            if (++n < 256) platform::CpuPause();
+            else platform::YieldThread();
+        }
+    }
+}
+
 // ---- YTask
 
 YString YTask::GetDebugName() const {
@@ -58,9 +68,9 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
     }
     bool wake = false;
     bool queuedAgain = false;
-    {
-        ScopedLock lock(scheduler.lock_);
-        worker.current_ = nullptr;
+    worker.current_.store(nullptr);
+    if (nextTask_.load() != nullptr) {
+        std::lock_guard lock(scheduler.lock_);
         if (YTask* next = nextTask_.exchange(nullptr)) {
             int32_t level = std::clamp(nextPriority_.load(), 0, YTaskScheduler::kLevels - 1);
             if (next == this) {
@@ -100,7 +110,7 @@ YTaskScheduler::YTaskScheduler() = default;
 
 YTaskScheduler::~YTaskScheduler() {
     StopWorkers();
-    ScopedLock lock(lock_);
+    std::lock_guard lock(lock_);
     for (int32_t level = 0; level < kLevels; ++level) {
         while (YTask* task = levels_[level].head) {
             UnlinkLocked(task, level);
@@ -150,7 +160,7 @@ bool YTaskScheduler::AddTask(YTask* task, int32_t level, bool chain) {
     bool wake = false;
     bool result;
     {
-        ScopedLock lock(lock_);
+        std::lock_guard lock(lock_);
         result = AddTaskLocked(task, level, chain, wake);
     }
     if (wake) signal_.Release();
@@ -160,13 +170,13 @@ bool YTaskScheduler::AddTask(YTask* task, int32_t level, bool chain) {
 YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
     bool lookedAtOne = false;
     {
-        ScopedLock lock(lock_);
+        std::lock_guard lock(lock_);
         for (int32_t level = kLevels - 1; level >= 0; --level) {
             for (YTask* task = levels_[level].head; task; task = task->next_) {
                 lookedAtOne = true;
                 if (!task->IsReady()) continue;
                 UnlinkLocked(task, level);
-                worker.current_ = task;
+                worker.current_.store(task);
                 task->state_.store(YTask::kRunning, std::memory_order_release);
                 return task;
             }
@@ -207,7 +217,7 @@ void YTaskScheduler::SetWorkerPriority(int32_t level) {
 }
 
 int32_t YTaskScheduler::QueuedCount(int32_t level) const {
-    ScopedLock lock(lock_);
+    std::lock_guard lock(lock_);
     return levels_[level].count;
 }
 
@@ -219,14 +229,20 @@ YTaskWorker::~YTaskWorker() {
     Wait(kWaitForever);
 }
 
-YTask* YTaskWorker::Current() const {
-    ScopedLock lock(scheduler_.lock_);
-    return current_;
-}
+YTask* YTaskWorker::Current() const { return current_.load(); }
 
 int32_t YTaskWorker::Run() {
+    constexpr int kSpinPolls = 2000;   // roughly 50 to 100 microseconds
     while (StopCount() <= 0) {
-        if (!scheduler_.signal_.Wait(true)) continue;
+        // Stay awake briefly before sleeping: under a stream of small tasks the workers then take
+        // their signals without a system call on either side.
+        bool signalled = false;
+        for (int n = 0; n < kSpinPolls && !signalled && StopCount() <= 0; ++n) {
+            // Read first, so spinning workers do not fight over the counter's cache line.
+            if (scheduler_.signal_.Count() > 0) signalled = scheduler_.signal_.Wait(false);
+            if (!signalled) platform::CpuPause();
+        }
+        if (!signalled && !scheduler_.signal_.Wait(true)) continue;
         if (StopCount() > 0) break;
         ExceptionGuard("YTaskWorker::Run", [&] {
             if (YTask* task = scheduler_.TakeTask(*this)) task->Execute(scheduler_, *this);

@@ -12,6 +12,17 @@
 class YTaskScheduler;
 class YTaskWorker;
 
+/// The scheduler's lock: held for a few list operations at a time, so it spins briefly before it
+/// yields instead of sleeping in the kernel at once. Not recursive.
+class TaskListLock {
+public:
+    void lock();
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
 /// A unit of work for YTaskScheduler. The owner keeps the task alive until it is idle again
 /// (WaitDone). A task is queued at most once at a time.
 class YTask {
@@ -25,7 +36,8 @@ public:
 
     /// The work; runs on a worker thread.
     virtual void Run(YTaskScheduler& scheduler, YTaskWorker& worker) = 0;
-    /// Whether a worker may take the task now; called under the scheduler's lock.
+    /// Whether a worker may take the task now; called under the scheduler's lock, so it must
+    /// not call the scheduler.
     virtual bool IsReady() { return true; }
     /// The task's address as upper-case hexadecimal text.
     virtual YString GetDebugName() const;
@@ -124,7 +136,7 @@ private:
     void UnlinkLocked(YTask* task, int32_t level);
 
     Level levels_[kLevels];
-    mutable YCriticalSection lock_;   // the lists, the task links and the workers' current task
+    mutable TaskListLock lock_;   // the lists and the task links
     YCountingSemaphore signal_;       // one signal per task that may be waiting to be taken
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;
@@ -147,5 +159,5 @@ private:
     friend class YTaskScheduler;
     friend class YTask;
     YTaskScheduler& scheduler_;
-    YTask* current_ = nullptr;   // under the scheduler's lock
+    std::atomic<YTask*> current_{nullptr};
 };
