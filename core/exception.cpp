@@ -1,5 +1,7 @@
 #include "core/exception.h"
 
+#include "core/format.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -15,6 +17,10 @@ void YException::NotImplemented(const char* service) {
     throw YException(message, kNotImplemented);
 }
 
+YException YException::FromFormat(const YString& context, const YFormat& format, int32_t code) {
+    return YException(context, format.text, code);
+}
+
 void SetErrorReportHook(ErrorReportHook hook) noexcept { g_hook.store(hook ? hook : &IgnoreError); }
 
 void ReportError(const YString& text) noexcept {
@@ -25,7 +31,7 @@ void ReportError(const YString& text) noexcept {
 }
 
 YString SystemExceptionText(const char* context) {
-    YString text("SYSTEM EXCEPTION! ");
-    text.AppendLatin1(context, static_cast<int32_t>(std::strlen(context)));
-    return text;
+    YFormat text("SYSTEM EXCEPTION! {0}");
+    text.AddText(YString::FromLatin1(context));
+    return text.text;
 }

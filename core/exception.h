@@ -6,6 +6,8 @@
 
 #include "core/ystring.h"
 
+class YFormat;
+
 /// Thrown by value, caught by reference. Deliberately not derived from std::exception, so a
 /// handler for standard exceptions never swallows it.
 class YException {
@@ -34,6 +36,9 @@ public:
     const YString& Context() const noexcept { return context_; }
     const YString& Message() const noexcept { return message_; }
     int32_t Code() const noexcept { return code_; }
+
+    /// The message is the finished text of the formatter (every argument already added).
+    static YException FromFormat(const YString& context, const YFormat& format, int32_t code);
 
     /// Throws code 1 with "Service \"<service>\" is not implemented.".
     [[noreturn]] static void NotImplemented(const char* service);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <ostream>
@@ -278,8 +279,20 @@ void YString::AppendLatin1(const char* bytes, int32_t count) {
     length_ = own + count;
 }
 
+bool YString::PointsIntoOwnStorage(const char16_t* units) const noexcept {
+    const char16_t* own = Units();
+    if (!own) return false;
+    std::less_equal<const char16_t*> le;
+    return le(own, units) && le(units, own + Capacity());
+}
+
 void YString::AppendUnits(const char16_t* units, int32_t count) {
     if (count <= 0) return;
+    if (PointsIntoOwnStorage(units)) {  // growing may move or free them
+        const YString copy(units, count);
+        AppendUnits(copy.Units(), count);
+        return;
+    }
     const int32_t own = length_;
     Reserve(own + count);
     std::memmove((mode_ == kInline ? storage_.inline_units : storage_.heap) + own, units,

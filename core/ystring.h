@@ -11,6 +11,8 @@
 #include <string_view>
 
 class YShortString;
+template <typename T>
+class YArray;
 
 class YString {
 public:
@@ -72,6 +74,12 @@ public:
     void AppendLatin1(const char* bytes, int32_t count);
     void AppendUnits(const char16_t* units, int32_t count);
     void AppendChar(char16_t c) { AppendUnits(&c, 1); }
+    /// Replaces the text with the decoding of zero-terminated UTF-8 bytes (core/short_text.cpp).
+    void AssignUtf8(const char* utf8);
+
+    /// The number the text starts with, after leading blanks (a ',' reads as the decimal point);
+    /// 0.0 when it starts with none. Defined with the format scanner.
+    double ToDouble() const;
 
     /// Exact comparison of the code units (a borrowed text equals its widened form).
     bool Equals(const YString& other) const noexcept;
@@ -85,11 +93,73 @@ public:
     /// Bytes of a heap block for n characters: the smallest power of two of at least 2n + 10.
     static int32_t HeapBlockSizeFor(int32_t n) noexcept;
 
+    // ---- Number text (number_text.cpp) ----
+    /// The value in `base` (2..16, digits "0123456789ABCDEF") with at least `minimumDigits`
+    /// characters, padded on the left with `fill`; a '-' stands in front of the fill.
+    static YString FromInt(int64_t value, int8_t base, int8_t minimumDigits, char16_t fill);
+    /// Reads an optional '-' and digits of `base` from the start; stops at the first other
+    /// character (no blanks, '+' or prefixes). Wraps on overflow. `charactersRead` gets the
+    /// count read, the '-' included.
+    int64_t ToInt64(int8_t base, int32_t* charactersRead = nullptr) const;
+    /// 0 decimals: rounded, halves away from zero; 1..9: fixed notation, magnitudes below 1e-6
+    /// print as zero; 10..99: general notation with that many significant digits.
+    static YString FromDouble(double value, uint8_t decimals);
+
+    // ---- Text operations (text_operations.cpp) ----
+    // Positions are clamped as stated; searches return -1 when nothing is found. Operations that
+    // change the text make it writable first, so no other copy is affected. "NoCase" folds the
+    // ASCII letters A to Z only. All throw std::bad_alloc when memory runs out.
+
+    /// Characters from `start` (below 0 counts as 0), at most `count`; the whole text is a copy
+    /// by the copy rules (a borrowed literal stays borrowed).
+    YString Substring(int32_t start, int32_t count) const;
+    /// First occurrence at or after `start`. An empty pattern is found at `start`.
+    int32_t Find(const YString& pattern, int32_t start) const;
+    int32_t FindNoCase(const YString& pattern, int32_t start) const;
+    /// Last occurrence that begins at or before `position` (0x7fffffff for the whole text).
+    int32_t FindLastNoCase(const YString& pattern, int32_t position) const;
+    /// Returns the number of characters replaced.
+    int32_t ReplaceChar(char16_t from, char16_t to);
+    /// Replaces each occurrence of `c` (either ASCII case) by `replacement`; inserted text is
+    /// not searched again. Returns the number of replacements.
+    int32_t ReplaceCharWithText(char16_t c, const YString& replacement);
+    void ReplaceRange(int32_t position, int32_t count, const YString& replacement);
+    /// Replaces every pattern by the replacement of the same index, in passes over all patterns
+    /// until a pass replaces nothing; returns the total. A replacement must not lead back to its
+    /// own pattern (the passes would never end). Empty patterns are skipped.
+    int32_t ReplaceAllNoCase(const YArray<YString>& patterns, const YArray<YString>& replacements);
+    /// Inserts at `position` (beyond the end counts as the end).
+    void Insert(int32_t position, const YString& text);
+    void InsertUnits(int32_t position, const char16_t* units, int32_t count);
+    void AppendRepeated(char16_t c, int32_t n);
+    /// Removes `count` characters at `position`; nothing when the position is outside the text
+    /// or nothing is left to remove. A heap block keeps its size.
+    void Delete(int32_t position, int32_t count);
+    void MakeLowerAscii();
+    /// Trim characters of code 32 or less (blanks, control characters, zero units).
+    void TrimLeft();
+    void TrimRight();
+    /// Keeps 0-9, A-Z and a-z only.
+    void KeepAlphanumeric();
+    /// Removes the codes 1-8 and 11-31; tab, line feed and zero units stay.
+    void RemoveControlChars();
+    /// Accented letters become their base letters (case kept).
+    void RemoveAccents();
+    /// Appends the fields between the separators to `target`: empty fields become
+    /// `placeholder`, an empty last field is dropped ("a;;b" gives a, placeholder, b).
+    void Split(char16_t separator, YArray<YString>& target, const YString& placeholder) const;
+
+    // ---- Comparison (text_compare.cpp) ----
+    /// Compares `count` characters from the two starts without regard to case (A-Z) and
+    /// accents; positions beyond a text read as its end. 0 when equal.
+    int32_t CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const;
+
 private:
     friend class YShortString;
     void CopyFrom(int32_t length, int32_t mode, const void* storage);
     void Release() noexcept;
     void SetEmpty() noexcept;
+    bool PointsIntoOwnStorage(const char16_t* units) const noexcept;
 
     int32_t length_;
     int32_t mode_;
@@ -125,6 +195,28 @@ public:
     YString ToString() const { return YString(*this); }
     int32_t SharedCount() const noexcept;
 
+    // Short text conversions (core/short_text.cpp).
+    /// The borrowed bytes in mode 0, else nullptr.
+    const char* BorrowedBytes() const noexcept { return mode_ == YString::kBorrowed ? storage_.borrowed : nullptr; }
+    /// The zero-terminated units in modes 1 and 2, else nullptr.
+    const char16_t* Units() const noexcept {
+        return mode_ == YString::kInline ? storage_.inline_units : mode_ == YString::kHeap ? storage_.heap : nullptr;
+    }
+    /// The value as text: precision 0 rounds to an integer, 1..9 fixed decimals (magnitudes
+    /// below 1e-6 as 0), 10..99 that many significant digits.
+    void SetDouble(double value, uint8_t precision);
+    /// Digits of the value in base 2..16 ("0123456789ABCDEF"), filled to width (at most 62) in
+    /// front; a minus sign goes before the fill.
+    void SetInt(int64_t value, int32_t base, int32_t width, char16_t fill);
+    /// Replaces every `from` by `to` in the string's own copy; returns how many.
+    int32_t ReplaceChar(char16_t from, char16_t to);
+    /// Makes the text writable with room for n units, keeping its first min(length, n) units.
+    /// Then write through WritableUnits() and call SetLength().
+    void Reserve(int32_t n);
+    char16_t* WritableUnits() noexcept { return mode_ == YString::kInline ? storage_.inline_units : storage_.heap; }
+    /// Sets the length of a reserved text and writes its terminator.
+    void SetLength(int32_t n) noexcept;
+
 private:
     friend class YString;
     void CopyFrom(int32_t length, int32_t mode, const void* storage);
@@ -154,6 +246,8 @@ public:
     }
     /// Appends the collected characters up to the first zero unit, then starts over.
     void Flush();
+    /// Characters collected since the last flush.
+    int32_t Count() const noexcept { return count_; }
 
 private:
     YString& target_;

@@ -1,4 +1,5 @@
 #include "core/exception.h"
+#include "core/format.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,15 @@ TEST(YExceptionTest, NotImplementedNamesTheService) {
         EXPECT_EQ(e.Message(), YString("Service \"return substream\" is not implemented."));
         EXPECT_EQ(e.Code(), YException::kNotImplemented);
     }
+}
+
+TEST(YExceptionTest, FromFormatTakesTheFinishedText) {
+    YFormat format("File \"{0}\" could not be opened. Error {1}.");
+    format.AddText("a.txt").AddInt(2);
+    const YException e = YException::FromFormat("", format, YException::kOpen);
+    EXPECT_EQ(e.Message(), YString("File \"a.txt\" could not be opened. Error 2."));
+    EXPECT_EQ(e.Code(), 257);
+    EXPECT_TRUE(e.Context().IsEmpty());
 }
 
 }  // namespace

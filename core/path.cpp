@@ -1,0 +1,141 @@
+#include "core/path.h"
+
+#include <vector>
+
+#include "core/exception.h"
+
+namespace {
+
+YString Slice(const YString& text, int32_t from, int32_t count) {
+    if (count <= 0) return YString();
+    if (from == 0 && count == text.Length()) return text;
+    YString result;
+    result.Reserve(count);
+    char16_t* out = result.Data();
+    for (int32_t i = 0; i < count; ++i) out[i] = text.CharAt(from + i);
+    result.SetLength(count);
+    return result;
+}
+
+YString From(const YString& text, int32_t from) { return Slice(text, from, text.Length() - from); }
+
+int32_t FindLast(const YString& text, char16_t c) {
+    for (int32_t i = text.Length() - 1; i >= 0; --i)
+        if (text.CharAt(i) == c) return i;
+    return -1;
+}
+
+// The last '\', else the last '/'; -1 when there is neither.
+int32_t LastSeparator(const YString& path) {
+    int32_t backslash = FindLast(path, u'\\');
+    return backslash >= 0 ? backslash : FindLast(path, u'/');
+}
+
+bool IsSingleSeparator(const YString& text) {
+    return text.Length() == 1 && (text.CharAt(0) == u'/' || text.CharAt(0) == u'\\');
+}
+
+bool StartsWithStepUp(const YString& text) {
+    if (text.Length() < 2 || text.CharAt(0) != u'.' || text.CharAt(1) != u'.') return false;
+    return text.Length() == 2 || text.CharAt(2) == u'/';
+}
+
+[[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
+    YString message("Path \"");
+    message.Append(name);
+    message.Append(YString("\" leaves its base folder \""));
+    message.Append(base);
+    message.Append(YString("\"."));
+    throw YException(message, YException::kInvalidArgument);
+}
+
+}  // namespace
+
+YString GetFileName(const YString& path) {
+    int32_t separator = LastSeparator(path);
+    return separator < 0 ? path : From(path, separator + 1);
+}
+
+YString GetFileNameWithoutExtension(const YString& path) {
+    YString name = GetFileName(path);
+    int32_t dot = FindLast(name, u'.');
+    return dot < 0 ? name : Slice(name, 0, dot);
+}
+
+YString GetFileExtension(const YString& path) {
+    YString name = GetFileName(path);
+    int32_t dot = FindLast(name, u'.');
+    return dot < 0 ? YString() : From(name, dot + 1);
+}
+
+YString GetDirectoryPart(const YString& path) {
+    int32_t separator = LastSeparator(path);
+    return separator < 0 ? YString() : Slice(path, 0, separator);
+}
+
+YString ChangeFileExtension(const YString& path, const YString& extension) {
+    int32_t separator = LastSeparator(path);
+    int32_t dot = FindLast(path, u'.');
+    YString result;
+    if (dot >= 0 && dot >= (separator < 0 ? 0 : separator)) {
+        result = Slice(path, 0, dot + 1);
+    } else {
+        result = path;
+        result.AppendChar(u'.');
+    }
+    result.Append(extension);
+    return result;
+}
+
+YString JoinPath(const YString& base, const YString& relative) {
+    // On Linux "/" is the root folder, a real base: only the empty base yields the relative path.
+    if (base.IsEmpty()) return relative;
+    if (relative.IsEmpty() || IsSingleSeparator(relative)) return base;
+    YString head = base;
+    if (head.CharAt(head.Length() - 1) != u'/') head.AppendChar(u'/');
+    int32_t start = relative.CharAt(0) == u'/' ? 1 : 0;
+    YString rest = From(relative, start);
+    while (head.Length() >= 2 && StartsWithStepUp(rest)) {
+        const int32_t n = head.Length();
+        if (n > 2 && head.CharAt(n - 3) == u'.' && head.CharAt(n - 2) == u'.' &&
+            (n == 3 || head.CharAt(n - 4) == u'/'))
+            break;  // the base ends with a ".." component: keep it
+        rest = From(rest, rest.Length() >= 3 ? 3 : 2);
+        int32_t cut = -1;
+        for (int32_t i = n - 2; i >= 0; --i) {
+            if (head.CharAt(i) == u'/') {
+                cut = i;
+                break;
+            }
+        }
+        head = cut >= 0 ? Slice(head, 0, cut + 1) : YString();
+    }
+    head.Append(rest);
+    return head;
+}
+
+YString JoinPathConfined(const YString& base, const YString& name) {
+    std::vector<YString> parts;
+    int32_t start = 0;
+    const int32_t n = name.Length();
+    for (int32_t i = 0; i <= n; ++i) {
+        char16_t c = i < n ? name.CharAt(i) : u'/';
+        if (c == 0) ThrowLeavesBase(base, Slice(name, 0, i));
+        if (c != u'/' && c != u'\\') continue;
+        YString part = Slice(name, start, i - start);
+        start = i + 1;
+        if (part.IsEmpty() || (part.Length() == 1 && part.CharAt(0) == u'.')) continue;
+        if (part.Length() == 2 && part.CharAt(0) == u'.' && part.CharAt(1) == u'.') {
+            if (parts.empty()) ThrowLeavesBase(base, name);
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    YString result = base;
+    for (const YString& part : parts) {
+        if (!result.IsEmpty() && result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
+        result.Append(part);
+    }
+    return result;
+}

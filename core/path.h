@@ -1,0 +1,29 @@
+#pragma once
+// Pure text operations on file paths: nothing here touches the file system. The splitting
+// operations look for the last '\' first and use the last '/' only when there is no '\';
+// joining uses '/' alone. Every operation returns a new text and leaves its arguments as they are.
+
+#include "core/ystring.h"
+
+/// The text behind the last separator; the whole path when there is none.
+YString GetFileName(const YString& path);
+/// The file name without its last '.' and what follows it (".hidden" gives the empty text).
+YString GetFileNameWithoutExtension(const YString& path);
+/// The text behind the file name's last '.', without the dot; empty when there is none.
+YString GetFileExtension(const YString& path);
+/// The text before the last separator (the separator not included); empty when there is none.
+YString GetDirectoryPart(const YString& path);
+/// Replaces the file name's extension, or appends '.' and the extension when it has none.
+YString ChangeFileExtension(const YString& path, const YString& extension);
+
+/// Joins a relative path to a base with '/', stepping up the base for each leading "../".
+/// The steps may leave the base: never use it for names that come from outside.
+YString JoinPath(const YString& base, const YString& relative);
+
+/// Joins a name that comes from outside (an archive entry, a catalogue field, a settings file)
+/// to its base folder, confined to it: '\' and '/' both separate, "." and empty components are
+/// dropped, ".." steps up inside the name only. The result is the base, '/', and the cleaned
+/// name (the base alone for a name that cleans to nothing). Throws YException (code 2)
+/// "Path \"{0}\" leaves its base folder \"{1}\"." when the name would step above the base, and
+/// the same for a name holding a NUL character, which the system would cut the path at.
+YString JoinPathConfined(const YString& base, const YString& name);

@@ -1,0 +1,115 @@
+#include "core/utf8_codec.h"
+
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace {
+
+constexpr char16_t kInterrupted = 0x0001;
+constexpr char16_t kReplacement = 0xFFFD;
+
+template <typename Unit>
+int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
+    uint8_t* o = out;
+    uint32_t high = 0;  // pending high surrogate, 0 when none
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        uint32_t c;
+        if (high) {
+            uint32_t h = high;
+            high = 0;
+            if (u < 0xDC00 || u > 0xDFFF) continue;  // the unpaired high surrogate and u both go
+            c = 0x10000 + ((h - 0xD800) << 10) + (u - 0xDC00);
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            high = u;
+            continue;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            continue;
+        } else {
+            c = u;
+        }
+        if (c < 0x80) {
+            *o++ = static_cast<uint8_t>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<uint8_t>(0xC0 | (c >> 6));
+            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *o++ = static_cast<uint8_t>(0xE0 | (c >> 12));
+            *o++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
+            *o++ = static_cast<uint8_t>(c & 0xFF);  // raw byte carried through a text
+        } else {
+            *o++ = static_cast<uint8_t>(0xF0 | (c >> 18));
+            *o++ = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        }
+    }
+    return o - out;
+}
+
+}  // namespace
+
+YString YUtf8Codec::Decode(const YByteBuffer& bytes) { return Decode(bytes.data, bytes.size); }
+
+YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
+    YString text;
+    if (size <= 0) return text;
+    const uint8_t* in = static_cast<const uint8_t*>(bytes);
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(in, 0, static_cast<size_t>(size)));
+    if (zero) size = zero - in;
+    if (size == 0) return text;
+    // Never more units than bytes: a 4-byte sequence gives 2 units.
+    if (size > 0x3FFFFFF0) throw std::bad_alloc();
+    text.Reserve(static_cast<int32_t>(size));
+    char16_t* out = text.Data();
+    int32_t n = 0;
+    uint32_t v = 0;
+    int remaining = 0;
+    int sequence = 0;  // length of the sequence being read
+    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    for (int64_t i = 0; i < size; ++i) {
+        uint32_t b = in[i];
+        if (remaining == 0) {
+            if (b < 0x80) {
+                out[n++] = static_cast<char16_t>(b);
+            } else if ((b & 0xE0) == 0xC0) {
+                v = b & 0x1F, remaining = 1, sequence = 2;
+            } else if ((b & 0xF0) == 0xE0) {
+                v = b & 0x0F, remaining = 2, sequence = 3;
+            } else if ((b & 0xF8) == 0xF0) {
+                v = b & 0x07, remaining = 3, sequence = 4;
+            }
+            continue;  // any other byte is skipped
+        }
+        if ((b & 0xC0) != 0x80) {
+            out[n++] = kInterrupted;  // the interrupting byte goes with it
+            remaining = 0;
+            continue;
+        }
+        v = (v << 6) | (b & 0x3F);
+        if (--remaining > 0) continue;
+        if (v < kMinimum[sequence] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
+            out[n++] = kReplacement;
+        } else if (v >= 0x10000) {
+            out[n++] = static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+        } else if (v != 0xFEFF) {
+            out[n++] = static_cast<char16_t>(v);
+        }
+    }
+    text.SetLength(n);
+    return text;
+}
+
+YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) {
+    const int32_t count = text.Length();
+    YByteBuffer out(static_cast<int64_t>(count) * 3 + 1);
+    int64_t written = text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), count, out.data)
+                                       : EncodeUnits(text.Units(), count, out.data);
+    if (terminate) out.data[written++] = 0;
+    out.Resize(written);
+    return out;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The file-system calls the file class needs, on UTF-8 paths. Failures come back as errno
+// values (0 for success); ErrorText turns one into the system's message.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace veltrane::platform {
+
+/// The system's message for an errno value (strerror), thread-safe.
+std::string ErrorText(int error);
+
+/// What a path is, without following a final symbolic link.
+struct PathStatus {
+    bool exists = false;     // something (also a dangling link) stands at the path
+    bool directory = false;  // a real directory; a link to a directory is not one
+    bool link = false;       // a symbolic link
+};
+PathStatus QueryPath(const std::string& path);
+
+/// True when the path, following links, is a directory.
+bool IsDirectoryFollowingLinks(const std::string& path);
+
+/// True when the file system holding the path answers a query and the path is a directory.
+bool IsAccessibleDirectory(const std::string& path);
+
+/// Size of a regular file that can be opened for reading, else -1.
+int64_t FileSize(const std::string& path);
+
+/// True when both paths name the same existing file (same device and inode, following links).
+bool SameFile(const std::string& a, const std::string& b);
+
+/// One listing of a directory; "." and ".." are skipped. Not thread-safe; one owner.
+class DirectoryReader {
+public:
+    struct Entry {
+        std::string name;
+        bool directory = false;  // a real directory; links are never reported as directories
+        bool link = false;
+    };
+    DirectoryReader();
+    ~DirectoryReader();
+    DirectoryReader(const DirectoryReader&) = delete;
+    DirectoryReader& operator=(const DirectoryReader&) = delete;
+
+    /// Returns 0 or the errno of the failed open.
+    int Open(const std::string& path);
+    /// False when the listing is exhausted (or was never opened).
+    bool Next(Entry& entry);
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+int MakeDirectory(const std::string& path);
+int RemoveDirectory(const std::string& path);
+int RemoveFile(const std::string& path);
+
+/// Renames without ever replacing an existing target (EEXIST then). Across file systems a file or
+/// a link is copied and the source deleted; a directory fails with EXDEV there. When the source
+/// could not be deleted after a copy, the copy is removed again and the error returned.
+int RenameNoReplace(const std::string& from, const std::string& to);
+
+/// File times in seconds since 1970-01-01 UTC. Directories are refused (EISDIR). The creation
+/// time is the birth time when the file system records one, else the last status change.
+int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite, int64_t* lastAccess);
+/// Sets the last-write and last-access times of a file (null leaves a time as it is). Linux
+/// keeps no settable creation time, so none is taken.
+int SetFileTimes(const std::string& path, const int64_t* lastWrite, const int64_t* lastAccess);
+
+std::string CurrentDirectory();
+int ChangeDirectory(const std::string& path);
+
+}  // namespace veltrane::platform

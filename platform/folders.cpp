@@ -1,0 +1,142 @@
+#include "platform/folders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace veltrane::platform {
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+std::string StripTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string HomeFolder() {
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = getpwuid(getuid())) home = entry->pw_dir ? entry->pw_dir : "";
+    }
+    return StripTrailingSlash(home.empty() ? std::string("/") : home);
+}
+
+std::string XdgConfigHome(const std::string& home) {
+    std::string config = Env("XDG_CONFIG_HOME");
+    if (config.empty() || config[0] != '/') config = home + "/.config";
+    return StripTrailingSlash(config);
+}
+
+// One folder from user-dirs.dirs (lines like XDG_DOCUMENTS_DIR="$HOME/Documents"); the fallback
+// when the file or the line is missing or names a relative path.
+std::string UserDir(const std::string& home, const std::string& key, const std::string& fallback) {
+    std::ifstream in(XdgConfigHome(home) + "/user-dirs.dirs");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
+        std::string value = line.substr(key.size() + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
+        if (value.empty() || value[0] != '/') break;
+        return StripTrailingSlash(value);
+    }
+    return home + "/" + fallback;
+}
+
+struct FolderTable {
+    std::map<int, std::string> folders;
+    std::string config;
+};
+
+FolderTable BuildTable() {
+    FolderTable table;
+    std::string root = StripTrailingSlash(Env("VELTRANE_ROOT"));
+    if (!root.empty()) {
+        std::string home = root + "/home";
+        table.folders[kFolderHome] = home;
+        table.folders[kFolderDocuments] = home + "/Documents";
+        table.folders[kFolderDesktop] = home + "/Desktop";
+        table.folders[kFolderDownloads] = home + "/Downloads";
+        table.folders[kFolderProgramFiles] = root + "/programs";
+        table.config = root + "/config";
+        return table;
+    }
+    std::string home = HomeFolder();
+    std::string documents = UserDir(home, "XDG_DOCUMENTS_DIR", "Documents");
+    std::string::size_type cut = documents.rfind('/');
+    std::string documentsParent = cut == 0 || cut == std::string::npos ? home : documents.substr(0, cut);
+    table.folders[kFolderHome] = home;
+    table.folders[kFolderDocuments] = documents;
+    table.folders[kFolderDesktop] = UserDir(home, "XDG_DESKTOP_DIR", "Desktop");
+    table.folders[kFolderDownloads] = documentsParent + "/Downloads";
+    std::string data = Env("XDG_DATA_HOME");
+    if (data.empty() || data[0] != '/') data = home + "/.local/share";
+    table.folders[kFolderProgramFiles] = StripTrailingSlash(data);
+    table.config = XdgConfigHome(home);
+    return table;
+}
+
+const FolderTable& Table() {
+    static std::once_flag once;
+    static FolderTable table;
+    std::call_once(once, [] { table = BuildTable(); });
+    return table;
+}
+
+// Mount-table fields escape blanks and the like as \ooo.
+std::string UnescapeMountField(const std::string& field) {
+    std::string out;
+    for (size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+bool IsRemovableMountPoint(const std::string& path) {
+    for (const char* prefix : {"/media/", "/run/media/", "/mnt/"}) {
+        if (path.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string SystemFolder(int index) {
+    const auto& folders = Table().folders;
+    auto found = folders.find(index);
+    return found == folders.end() ? std::string() : found->second;
+}
+
+std::string ConfigFolder() { return Table().config; }
+
+std::vector<std::string> DriveRoots() {
+    std::vector<std::string> roots{"/", SystemFolder(kFolderHome)};
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::string::size_type start = line.find(' ');
+        if (start == std::string::npos) continue;
+        std::string::size_type end = line.find(' ', start + 1);
+        std::string point = UnescapeMountField(line.substr(start + 1, end - start - 1));
+        if (!IsRemovableMountPoint(point)) continue;
+        bool seen = false;
+        for (const auto& root : roots) seen = seen || root == point;
+        if (!seen) roots.push_back(point);
+    }
+    return roots;
+}
+
+}  // namespace veltrane::platform

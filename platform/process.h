@@ -1,0 +1,20 @@
+#pragma once
+// Starting other programs. Arguments travel as a vector straight to the program: nothing is
+// joined, quoted or read by a shell.
+#include <string>
+#include <vector>
+
+namespace veltrane::platform {
+
+/// Starts the program at an absolute path with the arguments (argv[0] is the path itself).
+/// With wait, blocks until it ends and stores its exit status in exitCode (128 + the signal
+/// number when a signal ended it); without wait the child is reaped in the background.
+/// Returns 0 or the errno of the failed start (ENOENT, EACCES, ENOEXEC ...).
+int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
+                 int& exitCode);
+
+/// Hands an address to the desktop's opener (xdg-open, found on PATH) without waiting.
+/// The caller checks what it passes; returns 0 or the errno of the failed start.
+int OpenWithDesktop(const std::string& address);
+
+}  // namespace veltrane::platform

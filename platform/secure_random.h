@@ -1,0 +1,8 @@
+#pragma once
+// The operating system's cryptographic random source, for key material.
+
+#include <cstddef>
+
+/// Fills `length` bytes from getrandom; blocks only until the system's pool is first seeded.
+/// Returns false (buffer contents unspecified) when the source fails. Any thread.
+bool SecureRandomBytes(void* buffer, size_t length) noexcept;

@@ -1,0 +1,89 @@
+#include "core/path.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+
+namespace {
+
+struct PathCase {
+    const char* path;
+    const char* expected;
+};
+
+TEST(PathTextTest, SplittingPrefersTheLastBackslash) {
+    for (const PathCase c : {PathCase{"C:\\dir/sub\\file.txt", "file.txt"}, PathCase{"C:/dir/sub/file.txt", "file.txt"},
+                             PathCase{"C:\\dir\\", ""}, PathCase{"file.txt", "file.txt"}, PathCase{"", ""},
+                             PathCase{"C:\\dir/sub/file.txt", "dir/sub/file.txt"}}) {
+        EXPECT_EQ(GetFileName(c.path), YString(c.expected)) << c.path;
+    }
+    for (const PathCase c : {PathCase{"C:\\dir\\file", "C:\\dir"}, PathCase{"/file", ""}, PathCase{"file", ""},
+                             PathCase{"/a/b/c", "/a/b"}}) {
+        EXPECT_EQ(GetDirectoryPart(c.path), YString(c.expected)) << c.path;
+    }
+}
+
+TEST(PathTextTest, NameWithoutExtensionAndExtension) {
+    for (const PathCase c : {PathCase{"/a/archive.tar.gz", "archive.tar"}, PathCase{"/a/.hidden", ""},
+                             PathCase{"/a.b/file", "file"}}) {
+        EXPECT_EQ(GetFileNameWithoutExtension(c.path), YString(c.expected)) << c.path;
+    }
+    for (const PathCase c : {PathCase{"/a/b.c/file", ""}, PathCase{"/a/file.", ""}, PathCase{"/a/file.WAV", "WAV"},
+                             PathCase{"", ""}}) {
+        EXPECT_EQ(GetFileExtension(c.path), YString(c.expected)) << c.path;
+    }
+}
+
+TEST(PathTextTest, ChangeFileExtensionOnlyTouchesTheFileName) {
+    for (const PathCase c : {PathCase{"C:\\a\\song.mp3", "C:\\a\\song.wav"}, PathCase{"C:\\a.b\\song", "C:\\a.b\\song.wav"},
+                             PathCase{"song.", "song.wav"}, PathCase{"song", "song.wav"}, PathCase{"/x.y/z", "/x.y/z.wav"}}) {
+        EXPECT_EQ(ChangeFileExtension(c.path, "wav"), YString(c.expected)) << c.path;
+    }
+}
+
+TEST(PathTextTest, JoinPathStepsUpAndKeepsLeadingParentComponents) {
+    struct Case {
+        const char* base;
+        const char* relative;
+        const char* expected;
+    };
+    for (const Case c : {Case{"C:/a/b", "../../x", "C:/x"}, Case{"a", "../x", "x"}, Case{"C:/a/", "/x", "C:/a/x"},
+                         Case{"", "x", "x"}, Case{"C:/a", "", "C:/a"}, Case{"C:/a", "/", "C:/a"},
+                         Case{"../", "../x", "../../x"}, Case{"a/..", "../x", "a/../../x"}, Case{"C:/a/b", "..", "C:/a/"},
+                         Case{"C:\\a", "x", "C:\\a/x"},
+                         // "/" is the root folder on Linux, a base like any other.
+                         Case{"/", "x", "/x"}, Case{"/", "/etc", "/etc"}, Case{"/usr", "../etc", "/etc"}}) {
+        EXPECT_EQ(JoinPath(c.base, c.relative), YString(c.expected)) << c.base << " + " << c.relative;
+    }
+}
+
+TEST(PathTextTest, ConfinedJoinKeepsOutsideNamesInsideTheirBase) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    for (const Case c : {Case{"a/b.txt", "/base/a/b.txt"}, Case{"a\\b\\c", "/base/a/b/c"}, Case{"/etc/passwd", "/base/etc/passwd"},
+                         Case{"a/../b", "/base/b"}, Case{"./a//b/.", "/base/a/b"}, Case{"", "/base"}, Case{"a/..", "/base"},
+                         Case{"..a/b..", "/base/..a/b.."}}) {
+        EXPECT_EQ(JoinPathConfined("/base", c.name), YString(c.expected)) << c.name;
+    }
+    EXPECT_EQ(JoinPathConfined("", "a/b"), YString("a/b"));
+    for (const char* escaping : {"..", "../x", "a/../../x", "a\\..\\..\\x", "..\\evil"}) {
+        try {
+            JoinPathConfined("/base", escaping);
+            ADD_FAILURE() << escaping;
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), YException::kInvalidArgument);
+        }
+    }
+    try {
+        JoinPathConfined("/base", "../x");
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Message(), YString("Path \"../x\" leaves its base folder \"/base\"."));
+    }
+    // The system would cut the path at a NUL: "..\0x" must not become the parent folder.
+    const char16_t withNul[] = {u'.', u'.', 0, u'x'};
+    EXPECT_THROW(JoinPathConfined("/base", YString(withNul, 4)), YException);
+}
+
+}  // namespace
