@@ -115,6 +115,8 @@ public:
         static_assert(std::is_base_of_v<YEventReceiver, R>, "listeners are YEventReceivers");
         static_assert(std::is_member_function_pointer_v<M>, "listeners are member functions");
         static_assert(sizeof(M) <= sizeof(YListenerRecord::member));
+        static_assert(std::is_invocable_v<M, R*, typename FirstArg<M>::type>,
+                      "the member must belong to the receiver's class or one of its bases");
         YListenerRecord record;
         record.receiver = receiver;
         record.target = receiver;
