@@ -218,7 +218,9 @@ void YEvent::RunOldestPending() {
     {
         GlobalLockScope lock;
         if (PendingRecordCount() == 0) return;
-        PopPendingRecord(record);
+        // Run outside of the queue: its entry for this record goes too.
+        if (queue_) queue_->RemoveFirstLocked(this);
+        TakeOldestLocked(record);
         TakeSnapshotLocked(snapshot, frame);
     }
     RunSnapshot(this, snapshot, frame, record, "YEvent::ExecutePendingEvent");
@@ -229,6 +231,14 @@ void YEvent::DropPending() {
     if (PendingRecordCount() == 0) return;
     RemoveFromQueueLocked();
     ClearPendingRecords();
+    queue_ = nullptr;
+}
+
+// An event forgets its queue once nothing of it is pending there, so a queue destroyed later
+// is never reached through it.
+void YEvent::TakeOldestLocked(void* out) {
+    PopPendingRecord(out);
+    if (PendingRecordCount() == 0) queue_ = nullptr;
 }
 
 void YEvent::RemovePendingIndex(int32_t index) {
@@ -243,6 +253,7 @@ void YEvent::RemovePendingIndex(int32_t index) {
                 break;
             }
         }
+        if (PendingRecordCount() == 0) queue_ = nullptr;
     }
 }
 
@@ -277,6 +288,16 @@ void YEventQueue::Add(YEvent* event) {
 void YEventQueue::Remove(YEvent* event) {
     GlobalLockScope lock;
     RemoveLocked(event);
+    if (event->queue_ == this) event->queue_ = nullptr;
+}
+
+void YEventQueue::RemoveFirstLocked(YEvent* event) {
+    for (int32_t i = 0; i < events_.Count(); ++i) {
+        if (events_[i] == event) {
+            events_.RemoveAt(i, false);
+            return;
+        }
+    }
 }
 
 void YEventQueue::RemoveLocked(YEvent* event) {
@@ -289,7 +310,12 @@ void YEventQueue::RemoveLocked(YEvent* event) {
 
 void YEventQueue::RemoveAt(int32_t index) {
     GlobalLockScope lock;
-    events_.RemoveAt(index, false);   // throws "Index out of range." itself
+    if (index < 0 || index >= events_.Count()) ThrowIndexOutOfRange();
+    YEvent* event = events_[index];
+    events_.RemoveAt(index, false);
+    if (event->queue_ == this &&
+        std::find(events_.begin(), events_.end(), event) == events_.end())
+        event->queue_ = nullptr;
 }
 
 int32_t YEventQueue::Count() const {
@@ -316,7 +342,7 @@ void YEventQueue::ExecutePending() {
             event = events_[0];
             events_.RemoveAt(0, false);
             if (event->PendingRecordCount() == 0) continue;
-            event->PopPendingRecord(record);
+            event->TakeOldestLocked(record);
             event->TakeSnapshotLocked(snapshot, frame);
         }
         YEvent::RunSnapshot(event, snapshot, frame, record, "YEvent::ExecutePendingEvent");

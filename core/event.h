@@ -175,6 +175,7 @@ private:
                             void* record, const char* context);
     void RemoveRecordLocked(int32_t index);
     void RemoveFromQueueLocked();
+    void TakeOldestLocked(void* out);
 
     YEventQueue* queue_ = nullptr;          // the queue last posted to
     YInlineArray<YListenerRecord, 2> listeners_;

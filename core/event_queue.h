@@ -32,7 +32,8 @@ public:
 
 private:
     friend class YEvent;
-    void RemoveLocked(YEvent* event);   // global lock held
+    void RemoveLocked(YEvent* event);        // global lock held
+    void RemoveFirstLocked(YEvent* event);   // global lock held
 
     YInlineArray<YEvent*, 32> events_;
 };
