@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/exception.h"
+#include "io/console_stream.h"
 #include "io/mapped_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -247,5 +248,30 @@ TEST(MappedFile, EmptyAndMissingFilesAreRefused) {
                                           " for mapping. Error: No such file or directory");
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Standard input replaced by a file for the length of the test (each test runs in its own
+// process).
+TEST(ConsoleStream, ReadsLinesFromStandardInput) {
+    TempDir dir;
+    const std::string path = dir.File("stdin.txt");
+    Spill(path, "ab\r\n" + std::string(10, 'x') + "\nlast");
+    ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+    YConsoleStream console;
+    char buffer[8];
+    EXPECT_EQ(console.ReadLine(buffer, 8), 0);
+    EXPECT_STREQ(buffer, "ab");
+    EXPECT_EQ(console.ReadLine(buffer, 8), 0);  // a long line comes in pieces
+    EXPECT_STREQ(buffer, "xxxxxxx");
+    EXPECT_EQ(console.ReadLine(buffer, 8), 0);
+    EXPECT_STREQ(buffer, "xxx");
+    EXPECT_EQ(console.ReadLine(buffer, 8), 0);
+    EXPECT_STREQ(buffer, "last");
+    EXPECT_EQ(console.ReadLine(buffer, 8), 2);
+    EXPECT_TRUE(console.IsOpen());
+}  // the console stream leaves the standard handles open
 
 }  // namespace
