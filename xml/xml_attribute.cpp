@@ -76,6 +76,20 @@ void YXmlAttributeList::Append(YXmlAttribute* attribute) noexcept {
     ++count_;
 }
 
+void YXmlAttributeList::AppendAll(YXmlAttributeList& other) noexcept {
+    if (&other == this || !other.first_) return;
+    other.first_->previous = last_;
+    if (last_) {
+        last_->next = other.first_;
+    } else {
+        first_ = other.first_;
+    }
+    last_ = other.last_;
+    count_ += other.count_;
+    other.first_ = other.last_ = nullptr;
+    other.count_ = 0;
+}
+
 void YXmlAttributeList::Remove(YXmlAttribute* attribute, bool keep) noexcept {
     if (!attribute) return;
     if (attribute->previous) {

@@ -50,6 +50,8 @@ public:
 
     /// Takes ownership of an unlinked attribute and links it at the end.
     void Append(YXmlAttribute* attribute) noexcept;
+    /// Moves every attribute of other, in order, to the end of this list; other ends empty.
+    void AppendAll(YXmlAttributeList& other) noexcept;
     /// Unlinks the attribute; unless keep is true it is destroyed. With keep the caller owns it.
     void Remove(YXmlAttribute* attribute, bool keep) noexcept;
     /// The first attribute whose name matches (hash first, then the text ignoring case and

@@ -1,5 +1,7 @@
 #include "xml/xml_parser.h"
 
+#include <cstring>
+
 #include "core/base_letter.h"
 #include "core/exception.h"
 #include "core/format.h"
@@ -12,6 +14,17 @@ constexpr uint8_t kSpecial = 2;
 
 YString FromUnits(const std::u16string& units) {
     return YString(units.data(), static_cast<int32_t>(units.size()));
+}
+
+// Sets a text that the parser reuses for every attribute: short texts stay in its inline
+// storage, so most attributes cost no allocation here.
+void AssignUnits(YString& text, const char16_t* units, int32_t count) {
+    if (count <= YString::kInlineCapacity && text.StorageMode() == YString::kInline) {
+        std::memcpy(text.Data(), units, static_cast<size_t>(count) * sizeof(char16_t));
+        text.SetLength(count);
+    } else {
+        text = YString(units, count);
+    }
 }
 
 [[noreturn]] void ThrowSyntax(const char* text) {
@@ -93,6 +106,7 @@ bool YXmlParser::EnsureChar() {
 }
 
 void YXmlParser::SkipSkippable() {
+    if (position_ < length_ && ClassOf(units_[position_]) != kSkippable) return;
     while (EnsureChar()) {
         if (ClassOf(units_[position_]) != kSkippable) return;
         ++position_;
@@ -319,7 +333,7 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             closing = true;
             break;
         }
-        const YString attributeName(attributeToken.units, attributeToken.length);
+        AssignUnits(attributeName_, attributeToken.units, attributeToken.length);
 
         SkipSkippable();
         char16_t found = 0;
@@ -337,7 +351,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             scratch_.assign(value.units, static_cast<size_t>(value.length));
         }
         entities_.DecodeInPlace(scratch_);
-        attributes.Append(YXmlAttribute::CreateText(attributeName, FromUnits(scratch_)));
+        AssignUnits(attributeValue_, scratch_.data(), static_cast<int32_t>(scratch_.size()));
+        attributes.Append(YXmlAttribute::CreateText(attributeName_, attributeValue_));
     }
 
     if (instruction) {

@@ -97,4 +97,6 @@ private:
     YXmlEntityTable entities_;
     std::u16string scratch_;
     std::u16string scratch2_;
+    YString attributeName_;
+    YString attributeValue_;
 };

@@ -45,11 +45,8 @@ bool YXmlTreeBuilder::OnElement(const YString& name, YXmlAttributeList& attribut
     } else {
         current_ = current_->AddChild(name);
     }
-    YXmlAttributeList& own = current_->Attributes();
-    while (YXmlAttribute* attribute = attributes.First()) {
-        attributes.Remove(attribute, true);
-        own.Append(attribute);
-    }
+    // Moved, never copied: the same as unlinking them one by one and appending each.
+    current_->Attributes().AppendAll(attributes);
     return false;
 }
 
