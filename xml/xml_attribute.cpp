@@ -92,6 +92,7 @@ void YXmlAttributeList::AppendAll(YXmlAttributeList& other) noexcept {
 
 void YXmlAttributeList::Remove(YXmlAttribute* attribute, bool keep) noexcept {
     if (!attribute) return;
+    if (ownerCache_ && *ownerCache_ == attribute) *ownerCache_ = nullptr;
     if (attribute->previous) {
         attribute->previous->next = attribute->next;
     } else {
@@ -115,6 +116,7 @@ YXmlAttribute* YXmlAttributeList::Find(const YHashedName& name) const noexcept {
 }
 
 void YXmlAttributeList::Clear() noexcept {
+    if (ownerCache_) *ownerCache_ = nullptr;
     YXmlAttribute* attribute = first_;
     first_ = last_ = nullptr;
     count_ = 0;

@@ -53,20 +53,24 @@ public:
     /// Moves every attribute of other, in order, to the end of this list; other ends empty.
     void AppendAll(YXmlAttributeList& other) noexcept;
     /// Unlinks the attribute; unless keep is true it is destroyed. With keep the caller owns it.
+    /// The owning node's attribute cache is emptied when it pointed at the attribute.
     void Remove(YXmlAttribute* attribute, bool keep) noexcept;
     /// The first attribute whose name matches (hash first, then the text ignoring case and
     /// accents), or null.
     YXmlAttribute* Find(const YHashedName& name) const noexcept;
-    /// Destroys every attribute and releases the attachment.
+    /// Destroys every attribute and releases the attachment; empties the owner's cache.
     void Clear() noexcept;
     /// Clear, then copies of other's attributes in order.
     void Assign(const YXmlAttributeList& other);
 
 private:
+    friend class YXmlNode;
+
     YXmlAttribute* first_ = nullptr;
     YXmlAttribute* last_ = nullptr;
     int32_t count_ = 0;
     YXmlAttachmentSlot attachment_;
+    YXmlAttribute** ownerCache_ = nullptr;  // the attribute cache of the node that holds the list
 };
 
 /// Empties an array of attribute pointers: unless keep is true each attribute is destroyed;

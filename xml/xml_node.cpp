@@ -54,9 +54,9 @@ void FreeXmlNode(void* storage) noexcept { NodePool().Free(storage); }
 
 // ---- lifetime ----------------------------------------------------------------------------------
 
-YXmlNode::YXmlNode() noexcept = default;
+YXmlNode::YXmlNode() noexcept { attributes_.ownerCache_ = &attributeCache_; }
 
-YXmlNode::YXmlNode(const YString& name) noexcept : name_(name) {}
+YXmlNode::YXmlNode(const YString& name) noexcept : name_(name) { attributes_.ownerCache_ = &attributeCache_; }
 
 YXmlNode::~YXmlNode() {
     ReleaseOwnMembers();
@@ -224,11 +224,7 @@ void YXmlNode::RemoveAttribute(const YHashedName& name) noexcept {
     if (YXmlAttribute* attribute = attributes_.Find(name)) RemoveAttribute(attribute, false);
 }
 
-void YXmlNode::RemoveAttribute(YXmlAttribute* attribute, bool keep) noexcept {
-    if (!attribute) return;
-    if (attributeCache_ == attribute) attributeCache_ = nullptr;
-    attributes_.Remove(attribute, keep);
-}
+void YXmlNode::RemoveAttribute(YXmlAttribute* attribute, bool keep) noexcept { attributes_.Remove(attribute, keep); }
 
 // ---- sub-items ---------------------------------------------------------------------------------
 

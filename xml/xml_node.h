@@ -89,9 +89,10 @@ public:
     YVariant& GetRequiredAttribute(const YHashedName& name);
     /// The first match's value as text, or a copy of the default; the cache is not touched.
     YString& GetAttributeText(YString& out, const YHashedName& name, const YString& defaultText) const;
-    /// Unlinks and destroys the first match; clears the cache when it pointed there.
+    /// Unlinks and destroys the first match. Removing the cached attribute, here or through
+    /// Attributes(), empties the cache.
     void RemoveAttribute(const YHashedName& name) noexcept;
-    /// Removes an attribute of this node through its list; clears the cache when it pointed there.
+    /// Unlinks an attribute of this node; unless keep is true it is destroyed.
     void RemoveAttribute(YXmlAttribute* attribute, bool keep) noexcept;
 
     // ---- byte data in the value ---------------------------------------------------------------

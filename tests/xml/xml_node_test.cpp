@@ -13,6 +13,7 @@ namespace {
 using xmltest::MessageOf;
 using xmltest::Text;
 using xmltest::Utf8;
+using xmltest::V;
 
 YHashedName Key(const char* literal) { return YHashedName::FromLiteral(literal); }
 YHashedName Key(const YString& text) {
@@ -47,17 +48,17 @@ TEST(XmlAttributeHash, MatchesTheFixedValues) {
     EXPECT_EQ(Key("ID").Hash(), 0x1B60404Du);
     // A stored attribute's hash is computed from its stored name.
     YXmlNode node;
-    node.SetAttribute(Key(YString("Collapsed")), xmltest::V(YString("1")));
+    node.SetAttribute(Key(YString("Collapsed")), V(YString("1")));
     EXPECT_EQ(node.Attributes().First()->name.Hash(), 0x1E4FE920u);
 }
 
 TEST(XmlNode, SetAttributeReplacesTheFirstMatchIgnoringAsciiCase) {
     YXmlNode node;
-    node.SetAttribute(Key("Size"), xmltest::V(YString("1")));
-    node.SetAttribute(Key("other"), xmltest::V(YString("2")));
-    node.SetAttribute(Key("SIZE"), xmltest::V(YString("3")));  // keeps its place and name text
-    node.SetAttribute(Key(Text("\xC3\x84")), xmltest::V(YString("4")));  // capital A with diaeresis
-    node.SetAttribute(Key(Text("\xC3\xA4")), xmltest::V(YString("5")));  // small: another attribute
+    node.SetAttribute(Key("Size"), V(YString("1")));
+    node.SetAttribute(Key("other"), V(YString("2")));
+    node.SetAttribute(Key("SIZE"), V(YString("3")));  // keeps its place and name text
+    node.SetAttribute(Key(Text("\xC3\x84")), V(YString("4")));  // capital A with diaeresis
+    node.SetAttribute(Key(Text("\xC3\xA4")), V(YString("5")));  // small: another attribute
     EXPECT_EQ(AttributeLines(node),
               (std::vector<std::string>{"Size=3", "other=2", "\xC3\x84=4", "\xC3\xA4=5"}));
 }
@@ -65,11 +66,11 @@ TEST(XmlNode, SetAttributeReplacesTheFirstMatchIgnoringAsciiCase) {
 TEST(XmlNode, AttributeCacheFollowsTheLastLookup) {
     YXmlNode node;
     EXPECT_EQ(MessageOf([&] { node.GetAttribute(); }), kNoAttributeInCache);
-    node.SetAttribute(Key("a"), xmltest::V(YString("1")));
-    node.SetAttribute(Key("b"), xmltest::V(YString("2")));
+    node.SetAttribute(Key("a"), V(YString("1")));
+    node.SetAttribute(Key("b"), V(YString("2")));
     ASSERT_TRUE(node.HasAttribute(Key("B")));
     EXPECT_EQ(Utf8(node.GetAttribute().ToString()), "2");
-    node.GetAttribute() = xmltest::V(YString("changed"));  // modifiable in place
+    node.GetAttribute() = V(YString("changed"));  // modifiable in place
     EXPECT_EQ(Utf8(node.GetRequiredAttribute(Key("b")).ToString()), "changed");
     // GetRequiredAttribute and GetAttributeText leave the cache alone.
     YString out;
@@ -83,7 +84,7 @@ TEST(XmlNode, AttributeCacheFollowsTheLastLookup) {
               "Could not find required attribute (missing).");
     // Each node has its own cache.
     YXmlNode other;
-    other.SetAttribute(Key("a"), xmltest::V(YString("x")));
+    other.SetAttribute(Key("a"), V(YString("x")));
     ASSERT_TRUE(other.HasAttribute(Key("a")));
     EXPECT_EQ(MessageOf([&] { node.GetAttribute(); }), kNoAttributeInCache);
     // Clear empties it too.
@@ -93,14 +94,19 @@ TEST(XmlNode, AttributeCacheFollowsTheLastLookup) {
 
 TEST(XmlNode, RemovingTheCachedItemEmptiesTheCache) {
     YXmlNode node;
-    node.SetAttribute(Key("a"), xmltest::V(YString("1")));
-    node.SetAttribute(Key("b"), xmltest::V(YString("2")));
+    node.SetAttribute(Key("a"), V(YString("1")));
+    node.SetAttribute(Key("b"), V(YString("2")));
     ASSERT_TRUE(node.HasAttribute(Key("a")));
     node.RemoveAttribute(Key("b"));  // another attribute: the cache stays
     EXPECT_EQ(Utf8(node.GetAttribute().ToString()), "1");
     node.RemoveAttribute(Key("A"));
     EXPECT_EQ(MessageOf([&] { node.GetAttribute(); }), kNoAttributeInCache);
     EXPECT_EQ(node.Attributes().Count(), 0);
+    // The same through the list itself.
+    node.SetAttribute(Key("c"), V("3"));
+    ASSERT_TRUE(node.HasAttribute(Key("c")));
+    node.Attributes().Remove(node.Attributes().First(), false);
+    EXPECT_EQ(MessageOf([&] { node.GetAttribute(); }), kNoAttributeInCache);
 
     // The sub-item cache may point below a removed child.
     YXmlNode root(YString("root"));
@@ -134,18 +140,18 @@ TEST(XmlNode, FindSubItemWithAttributeLeavesTheMatchCached) {
     YXmlNode root(YString("root"));
     for (const char* id : {"1", "2", "3"}) {
         YXmlNode* item = root.AddChild(YString("item"));
-        item->SetAttribute(Key("other"), xmltest::V(YString("x")));
-        item->SetAttribute(Key("id"), xmltest::V(YString(id)));
+        item->SetAttribute(Key("other"), V(YString("x")));
+        item->SetAttribute(Key("id"), V(YString(id)));
     }
-    YXmlNode* found = root.FindSubItemWithAttribute(YString("ITEM"), YString("Id"), xmltest::V(YString("2")));
+    YXmlNode* found = root.FindSubItemWithAttribute(YString("ITEM"), YString("Id"), V(YString("2")));
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(Utf8(found->GetAttribute().ToString()), "2");
-    EXPECT_EQ(root.FindSubItemWithAttribute(YString("item"), YString("id"), xmltest::V(YString("9"))), nullptr);
-    YXmlNode* added = root.GetOrAddSubItemWithAttribute(YString("item"), YString("id"), xmltest::V(YString("9")));
+    EXPECT_EQ(root.FindSubItemWithAttribute(YString("item"), YString("id"), V(YString("9"))), nullptr);
+    YXmlNode* added = root.GetOrAddSubItemWithAttribute(YString("item"), YString("id"), V(YString("9")));
     EXPECT_EQ(root.ChildCount(), 4);
     EXPECT_EQ(AttributeLines(*added), std::vector<std::string>{"id=9"});
     YXmlNode* byValue = root.AddChild(YString("item"));
-    byValue->Value() = xmltest::V(YString("v"));
+    byValue->Value() = V(YString("v"));
     EXPECT_EQ(root.FindSubItemWithValue(YString("item"), YString("v")), byValue);
 }
 
@@ -166,11 +172,11 @@ TEST(XmlNode, RecursiveSearchCachesThePathDownToTheHit) {
 
 TEST(XmlNode, CopyAndMergeKeepOrderAndNeverMergeChildren) {
     YXmlNode source(YString("settings"));
-    source.Value() = xmltest::V(YString("v"));
-    source.SetAttribute(Key("a"), xmltest::V(YString("1")));
-    source.SetAttribute(Key("b"), xmltest::V(YString("2")));
+    source.Value() = V(YString("v"));
+    source.SetAttribute(Key("a"), V(YString("1")));
+    source.SetAttribute(Key("b"), V(YString("2")));
     YXmlNode* child = source.AddChild(YString("child"));
-    child->SetAttribute(Key("c"), xmltest::V(YString("3")));
+    child->SetAttribute(Key("c"), V(YString("3")));
     child->AddChild(YString("grandchild"));
 
     YXmlNode copy(YString("old"));
@@ -187,9 +193,9 @@ TEST(XmlNode, CopyAndMergeKeepOrderAndNeverMergeChildren) {
     EXPECT_NE(copy.FirstChild(), child);
 
     YXmlNode target(YString("target"));
-    target.Value() = xmltest::V(YString("kept"));
-    target.SetAttribute(Key("B"), xmltest::V(YString("old")));
-    target.SetAttribute(Key("z"), xmltest::V(YString("9")));
+    target.Value() = V(YString("kept"));
+    target.SetAttribute(Key("B"), V(YString("old")));
+    target.SetAttribute(Key("z"), V(YString("9")));
     target.Merge(source);
     target.Merge(source);
     EXPECT_EQ(Utf8(target.Value().ToString()), "kept");
@@ -296,17 +302,17 @@ TEST(XmlNode, ValueBytes) {
     }
 
     // A number is not bytes: strict mode passes the error on, the others zero the buffer.
-    node.Value() = xmltest::V(int32_t{5});
+    node.Value() = V(int32_t{5});
     uint8_t buffer[4] = {9, 9, 9, 9};
     EXPECT_NE(MessageOf([&] { node.ReadValueBytes(buffer, 4, false, 0); }), "");
     EXPECT_EQ(node.ReadValueBytes(buffer, 4, false, 2), 0);
     EXPECT_EQ(buffer[0], 0);
     // Text values hold "$" and base64, or hexadecimal pairs.
-    node.Value() = xmltest::V(YString("$YWJj"));
+    node.Value() = V(YString("$YWJj"));
     uint8_t abc[3];
     EXPECT_EQ(node.ReadValueBytes(abc, 3, false, 0), 3);
     EXPECT_EQ(std::memcmp(abc, "abc", 3), 0);
-    node.Value() = xmltest::V(YString("616263"));
+    node.Value() = V(YString("616263"));
     EXPECT_EQ(node.ReadValueBytes(abc, 3, false, 0), 3);
     EXPECT_EQ(std::memcmp(abc, "abc", 3), 0);
 }

@@ -10,6 +10,7 @@ namespace {
 
 using xmltest::Text;
 using xmltest::Utf8;
+using xmltest::V;
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
@@ -43,16 +44,16 @@ TEST(XmlWriter, SmallestDocuments) {
     YXmlNode root(YString("root"));
     EXPECT_EQ(Saved(root, false), kDeclaration + "<root/>\n");
     EXPECT_EQ(Saved(root, true), kDeclaration + "<root/>\n");
-    root.Value() = xmltest::V(int32_t{0});  // a number is content, even 0
+    root.Value() = V(int32_t{0});  // a number is content, even 0
     EXPECT_EQ(Saved(root, false), kDeclaration + "<root>\n\t0\n</root>\n");
-    root.Value() = xmltest::V(YString(""));
+    root.Value() = V(YString(""));
     root.SetValueBuffer("abc", 3, false);
     EXPECT_EQ(Saved(root, true), kDeclaration + "<root>$YWJj</root>\n");
 }
 
 TEST(XmlWriter, CompactFormBreaksLinesOnlyAtTheTwoOuterLevels) {
     YXmlNode root(YString("root"));
-    Set(root, "a", xmltest::V(YString("1")));
+    Set(root, "a", V(YString("1")));
     root.AddChild(YString("first"));
     root.AddChild(YString("second"))->AddChild(YString("grand"))->AddChild(YString("deeper"));
     EXPECT_EQ(Saved(root, true), kDeclaration +
@@ -84,8 +85,8 @@ TEST(XmlWriter, LongValuesWrapAfterSixtyCharacters) {
     std::string words;
     for (int i = 0; i < 20; ++i) words += (i ? " " : "") + std::string(9, static_cast<char>('a' + i));
     YXmlNode root(YString("root"));
-    root.Value() = xmltest::V(Text(words));
-    root.AddChild(YString("unbroken"))->Value() = xmltest::V(Text(std::string(150, 'x')));
+    root.Value() = V(Text(words));
+    root.AddChild(YString("unbroken"))->Value() = V(Text(std::string(150, 'x')));
     const std::string saved = Saved(root, false);
     const std::string expected = kDeclaration + "<root>\n\t" + words.substr(0, 69) + "\n\t" + words.substr(70, 69) +
                                  "\n\t" + words.substr(140) + "\n\t<unbroken>\n\t\t" + std::string(150, 'x') +
@@ -100,7 +101,7 @@ TEST(XmlWriter, IndentationStopsAtThirtyTwoTabs) {
     YXmlNode root(YString("n"));
     YXmlNode* node = &root;
     for (int i = 0; i < 40; ++i) node = node->AddChild(YString("n"));
-    node->Value() = xmltest::V(YString("v"));
+    node->Value() = V(YString("v"));
     const std::string saved = Saved(root, false);
     EXPECT_NE(saved.find("\n" + std::string(32, '\t') + "<n>\n" + std::string(33, '\t') + "v\n"), std::string::npos);
     EXPECT_EQ(saved.find(std::string(34, '\t')), std::string::npos);
@@ -111,16 +112,16 @@ TEST(XmlWriter, IndentationStopsAtThirtyTwoTabs) {
 
 TEST(XmlWriter, WhatTheTextFormKeepsAndLoses) {
     YXmlNode root(YString("root"));
-    Set(root, "lf", xmltest::V(YString("a\nb")));
-    Set(root, "tab", xmltest::V(YString("a\tb")));
-    Set(root, "cr", xmltest::V(YString("a\rb")));
-    Set(root, "spaces", xmltest::V(YString("  padded  ")));
-    Set(root, "markup", xmltest::V(YString("<&>\"'")));
-    root.AddChild(YString("lf"))->Value() = xmltest::V(YString("a\nb"));
-    root.AddChild(YString("tab"))->Value() = xmltest::V(YString("a\tb"));
-    root.AddChild(YString("cr"))->Value() = xmltest::V(YString("a\rb"));
-    root.AddChild(YString("spaces"))->Value() = xmltest::V(YString("  padded \n"));
-    root.AddChild(Text("n\xC3\xA4me"))->Value() = xmltest::V(Text("\xE2\x82\xAC 5"));
+    Set(root, "lf", V(YString("a\nb")));
+    Set(root, "tab", V(YString("a\tb")));
+    Set(root, "cr", V(YString("a\rb")));
+    Set(root, "spaces", V(YString("  padded  ")));
+    Set(root, "markup", V(YString("<&>\"'")));
+    root.AddChild(YString("lf"))->Value() = V(YString("a\nb"));
+    root.AddChild(YString("tab"))->Value() = V(YString("a\tb"));
+    root.AddChild(YString("cr"))->Value() = V(YString("a\rb"));
+    root.AddChild(YString("spaces"))->Value() = V(YString("  padded \n"));
+    root.AddChild(Text("n\xC3\xA4me"))->Value() = V(Text("\xE2\x82\xAC 5"));
 
     for (bool compact : {false, true}) {
         const std::string saved = Saved(root, compact);
@@ -170,24 +171,24 @@ TEST(XmlWriter, RefusesNamelessAndTooDeepElements) {
 // non-ASCII text, read back into the same tree in both forms.
 TEST(XmlWriter, SettingsFileRoundTrip) {
     YXmlNode settings(YString("Settings"));
-    Set(settings, "version", xmltest::V(int32_t{17}));
-    Set(settings, "GPUEnabled", xmltest::V(YString("1")));
-    Set(settings, "scale", xmltest::V(1.25));
-    Set(settings, "lastFolder", xmltest::V(Text("/home/j\xC3\xB6rg/Music & Sounds/<new>")));
+    Set(settings, "version", V(int32_t{17}));
+    Set(settings, "GPUEnabled", V(YString("1")));
+    Set(settings, "scale", V(1.25));
+    Set(settings, "lastFolder", V(Text("/home/j\xC3\xB6rg/Music & Sounds/<new>")));
     YXmlNode* paths = settings.AddChild(YString("Paths"));
     for (const char* format : {"VST", "VST3", "AAX"}) {
         YXmlNode* path = paths->AddChild(YString("Path"));
-        Set(*path, "format", xmltest::V(YString(format)));
-        Set(*path, "enabled", xmltest::V(int32_t{1}));
-        path->Value() = xmltest::V(Text(std::string("/usr/lib/") + format));
+        Set(*path, "format", V(YString(format)));
+        Set(*path, "enabled", V(int32_t{1}));
+        path->Value() = V(Text(std::string("/usr/lib/") + format));
     }
     YXmlNode* window = settings.AddChild(YString("Window"));
-    Set(*window, "x", xmltest::V(int32_t{-20}));
-    Set(*window, "y", xmltest::V(int64_t{300}));
+    Set(*window, "x", V(int32_t{-20}));
+    Set(*window, "y", V(int64_t{300}));
     const uint8_t state[5] = {0, 1, 2, 254, 255};
     window->AddChild(YString("State"))->SetValueBuffer(state, 5, false);
     settings.AddChild(YString("Notes"))->Value() =
-        xmltest::V(Text("Line one\nLine two with \"quotes\" and 'apostrophes' and a very long tail of words "
+        V(Text("Line one\nLine two with \"quotes\" and 'apostrophes' and a very long tail of words "
                       "that will need wrapping in the indented form"));
     settings.AddChild(YString("Empty"));
 
