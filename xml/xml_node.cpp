@@ -56,7 +56,7 @@ void FreeXmlNode(void* storage) noexcept { NodePool().Free(storage); }
 
 YXmlNode::YXmlNode() noexcept { attributes_.ownerCache_ = &attributeCache_; }
 
-YXmlNode::YXmlNode(const YString& name) noexcept : name_(name) { attributes_.ownerCache_ = &attributeCache_; }
+YXmlNode::YXmlNode(const YString& name) : name_(name) { attributes_.ownerCache_ = &attributeCache_; }
 
 YXmlNode::~YXmlNode() {
     ReleaseOwnMembers();

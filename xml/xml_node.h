@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/hashed_name.h"
-#include "io/variant.h"
 #include "core/ystring.h"
+#include "io/variant.h"
 #include "xml/xml_attachment.h"
 #include "xml/xml_attribute.h"
 
@@ -25,7 +25,7 @@ constexpr int32_t kMaxXmlDepth = 1000;
 class YXmlNode {
 public:
     YXmlNode() noexcept;
-    explicit YXmlNode(const YString& name) noexcept;
+    explicit YXmlNode(const YString& name);
     /// Destroys the whole subtree (without recursion, so any depth is fine).
     ~YXmlNode();
     YXmlNode(const YXmlNode&) = delete;
@@ -54,6 +54,8 @@ public:
     uint8_t Marks() const noexcept { return marks_; }
     void SetMarks(uint8_t marks) noexcept { marks_ = marks; }
 
+    /// Slot 0 holds the user object, 1 and 2 the first and second holders. Destroying the node
+    /// deletes what they hold and own.
     YXmlAttachmentSlot& Attachment(int index) noexcept { return index == 0 ? slot1_ : index == 1 ? slot2_ : slot3_; }
 
     // ---- structure ----------------------------------------------------------------------------

@@ -4,14 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "core/ystring.h"
+#include "io/codec.h"
 #include "xml/xml_attribute.h"
 #include "xml/xml_entity_table.h"
-
-#include "io/codec.h"
 
 class YStream;
 
