@@ -260,7 +260,8 @@ bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
         const char16_t kind = NextSpecial();
         if (kind == u'/') {
             const View token = ReadToken();
-            const YString name(token.units, token.length);
+            AssignUnits(elementName_, token.units, token.length);
+            const YString& name = elementName_;
             if (NextSpecial() != u'>') ThrowSyntax("Invalid closing element syntax. '{0}'", name);
             attributes.Clear();
             if (callbacks.OnElement(name, attributes, true)) return true;
@@ -300,7 +301,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
                                bool& stop) {
     const View token = ReadToken();
     if (token.length == 0) ThrowSyntax("No element name found. '{0}'", YString(" "));
-    const YString name(token.units, token.length);
+    AssignUnits(elementName_, token.units, token.length);
+    const YString& name = elementName_;
     const bool instruction = name.CharAt(0) == u'?';
 
     bool closing = false;
