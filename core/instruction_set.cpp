@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
-#include "core/base_letter.h"
+#include "core/text_compare.h"
 #include "core/ystring.h"
 #include "platform/cpu_id.h"
 
@@ -83,29 +82,15 @@ int InstructionSetIndexOfLevel(int level) { return level <= 0 ? 0 : level - 1; }
 
 int GetInstructionSetIndex() { return InstructionSetIndexOfLevel(GetInstructionSetLevel()); }
 
-
 namespace {
 
 constexpr const char* kScaleNames[] = {"SSE2", "SSE3", "SSSE3", "SSE41", "SSE42", "AVX", "AVX2", "AVX512"};
-
-char16_t FoldForName(char16_t c) {
-    c = FoldToBaseLetter(c);
-    return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 'a' + 'A') : c;
-}
-
-bool SameName(const YString& text, const char* name) {
-    const int32_t length = static_cast<int32_t>(std::strlen(name));
-    if (text.Length() != length) return false;
-    for (int32_t i = 0; i < length; ++i)
-        if (FoldForName(text[i]) != static_cast<char16_t>(name[i])) return false;
-    return true;
-}
 
 }  // namespace
 
 int InstructionSetFromName(const YString& name) {
     for (int i = 0; i < 8; ++i)
-        if (SameName(name, kScaleNames[i])) return i + 1;
+        if (CompareTextNoCase(name, YString(kScaleNames[i])) == 0) return i + 1;
     return 0;
 }
 

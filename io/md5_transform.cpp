@@ -140,13 +140,38 @@ constexpr uint8_t kRightRotate[80] = {
 constexpr uint32_t kLeftK[5] = {0x00000000, 0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xA953FD4E};
 constexpr uint32_t kRightK[5] = {0x50A28BE6, 0x5C4DD124, 0x6D703EF3, 0x7A6D76E9, 0x00000000};
 
-inline uint32_t RipemdF(int round, uint32_t x, uint32_t y, uint32_t z) {
-    switch (round) {
-        case 0: return x ^ y ^ z;
-        case 1: return (x & y) | (~x & z);
-        case 2: return (x | ~y) ^ z;
-        case 3: return (x & z) | (y & ~z);
-        default: return x ^ (y | ~z);
+template <int Round>
+inline uint32_t RipemdF(uint32_t x, uint32_t y, uint32_t z) {
+    if constexpr (Round == 0) return x ^ y ^ z;
+    if constexpr (Round == 1) return (x & y) | (~x & z);
+    if constexpr (Round == 2) return (x | ~y) ^ z;
+    if constexpr (Round == 3) return (x & z) | (y & ~z);
+    if constexpr (Round == 4) return x ^ (y | ~z);
+}
+
+struct RipemdLines {
+    uint32_t al, bl, cl, dl, el;
+    uint32_t ar, br, cr, dr, er;
+};
+
+// Sixteen steps of both lines; unrolled, so the word indices and rotations become constants.
+template <int Round>
+inline void RipemdRound(RipemdLines& s, const uint32_t* x) {
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) {
+        const int j = 16 * Round + i;
+        uint32_t t = Rotl(s.al + RipemdF<Round>(s.bl, s.cl, s.dl) + x[kLeftWord[j]] + kLeftK[Round], kLeftRotate[j]) + s.el;
+        s.al = s.el;
+        s.el = s.dl;
+        s.dl = Rotl(s.cl, 10);
+        s.cl = s.bl;
+        s.bl = t;
+        t = Rotl(s.ar + RipemdF<4 - Round>(s.br, s.cr, s.dr) + x[kRightWord[j]] + kRightK[Round], kRightRotate[j]) + s.er;
+        s.ar = s.er;
+        s.er = s.dr;
+        s.dr = Rotl(s.cr, 10);
+        s.cr = s.br;
+        s.br = t;
     }
 }
 
@@ -155,30 +180,17 @@ inline uint32_t RipemdF(int round, uint32_t x, uint32_t y, uint32_t z) {
 void Ripemd160Transform(uint32_t state[5], const uint8_t* block) {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i) x[i] = LoadLe(block + 4 * i);
-    uint32_t al = state[0], bl = state[1], cl = state[2], dl = state[3], el = state[4];
-    uint32_t ar = al, br = bl, cr = cl, dr = dl, er = el;
-    for (int j = 0; j < 80; ++j) {
-        const int round = j / 16;
-        uint32_t t = Rotl(al + RipemdF(round, bl, cl, dl) + x[kLeftWord[j]] + kLeftK[round],
-                          kLeftRotate[j]) + el;
-        al = el;
-        el = dl;
-        dl = Rotl(cl, 10);
-        cl = bl;
-        bl = t;
-        t = Rotl(ar + RipemdF(4 - round, br, cr, dr) + x[kRightWord[j]] + kRightK[round],
-                 kRightRotate[j]) + er;
-        ar = er;
-        er = dr;
-        dr = Rotl(cr, 10);
-        cr = br;
-        br = t;
-    }
-    const uint32_t t = state[1] + cl + dr;
-    state[1] = state[2] + dl + er;
-    state[2] = state[3] + el + ar;
-    state[3] = state[4] + al + br;
-    state[4] = state[0] + bl + cr;
+    RipemdLines s{state[0], state[1], state[2], state[3], state[4], state[0], state[1], state[2], state[3], state[4]};
+    RipemdRound<0>(s, x);
+    RipemdRound<1>(s, x);
+    RipemdRound<2>(s, x);
+    RipemdRound<3>(s, x);
+    RipemdRound<4>(s, x);
+    const uint32_t t = state[1] + s.cl + s.dr;
+    state[1] = state[2] + s.dl + s.er;
+    state[2] = state[3] + s.el + s.ar;
+    state[3] = state[4] + s.al + s.br;
+    state[4] = state[0] + s.bl + s.cr;
     state[0] = t;
 }
 

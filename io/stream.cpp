@@ -26,8 +26,8 @@ struct Base64DecodeTable {
     constexpr Base64DecodeTable() : value() {
         for (int i = 0; i < 256; ++i) value[i] = kInvalid;
         for (int i = 0; i < 64; ++i) value[static_cast<uint8_t>(kBase64Alphabet[i])] = static_cast<uint8_t>(i);
-        value['\n'] = kSkip;
-        value['='] = kEnd;
+        value[static_cast<uint8_t>('\n')] = kSkip;
+        value[static_cast<uint8_t>('=')] = kEnd;
     }
 };
 constexpr Base64DecodeTable kBase64Decode;

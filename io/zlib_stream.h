@@ -55,6 +55,8 @@ private:
     int64_t position_ = 0;
     bool atEnd_ = false;
     uint8_t key_ = 0;
-    uint8_t input_[4096];
+    // Compressed bytes read ahead. 32 KiB rather than 4 KiB: inflate copies up to its 32 KiB
+    // window after every call, which small reads would pay for on every block.
+    uint8_t input_[32768];
     uint8_t output_[4096];
 };
