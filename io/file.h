@@ -91,8 +91,10 @@ public:
     /// Deletes one file; throws "Could not delete file \"{0}\"." (file deletion, defined with
     /// the file streams).
     static void Delete(YString path);
-    /// Copies the bytes of a file to a destination created anew. Copying a file onto itself (by
-    /// any spelling) throws "Could not copy file \"{0}\" onto itself." and leaves it untouched.
+    /// Copies the bytes of a file to a destination created anew (new times, no attributes). The
+    /// bytes go to a temporary file beside the destination that replaces it once complete, so a
+    /// failure leaves an existing destination as it was. Copying a file onto itself (by any
+    /// spelling) throws "Could not copy file \"{0}\" onto itself." and leaves it untouched.
     static void Copy(YString source, YString destination);
     /// Copy(source, JoinPath(directory, GetFileName(source))).
     static void CopyToDirectory(YString source, YString directory);

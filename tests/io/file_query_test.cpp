@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,7 +200,8 @@ TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
     EXPECT_FALSE(filesOnly.Next(entry));
 
     // Every folder of the table lies below the test root.
-    const std::string root = std::getenv("VELTRANE_ROOT");
+    const char* rootVariable = std::getenv("VELTRANE_ROOT");
+    const std::string root = rootVariable ? rootVariable : "(VELTRANE_ROOT not set)";
     for (int32_t index : {kSystemFolderHome, kSystemFolderDocuments, kSystemFolderProgramFiles, kSystemFolderDesktop,
                           kSystemFolderDownloads})
         EXPECT_EQ(S(GetSystemFolder(index)).rfind(root, 0), 0u) << index;
