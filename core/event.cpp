@@ -53,27 +53,27 @@ YEventReceiver::~YEventReceiver() { DisconnectAll(); }
 
 void YEventReceiver::DisconnectAll() {
     GlobalLockScope lock;
-    while (!connections_.empty()) {
-        YEvent* event = connections_.front();
-        std::size_t before = connections_.size();
+    while (!connections_.IsEmpty()) {
+        YEvent* event = connections_[0];
+        int32_t before = connections_.Count();
         event->YEvent::RemoveListener(this);
-        if (connections_.size() == before) connections_.erase(connections_.begin());
+        if (connections_.Count() == before) connections_.RemoveAt(0, true);
     }
 }
 
 int32_t YEventReceiver::ConnectionCount() const {
     GlobalLockScope lock;
-    return static_cast<int32_t>(connections_.size());
+    return connections_.Count();
 }
 
 void YEventReceiver::AddConnection(YEvent* event) {
     if (std::find(connections_.begin(), connections_.end(), event) == connections_.end())
-        connections_.push_back(event);
+        connections_.InsertAt(connections_.Count(), event);
 }
 
 void YEventReceiver::RemoveConnection(YEvent* event) {
     auto it = std::find(connections_.begin(), connections_.end(), event);
-    if (it != connections_.end()) connections_.erase(it);
+    if (it != connections_.end()) connections_.RemoveAt(static_cast<int32_t>(it - connections_.begin()), true);
 }
 
 // ---- YEvent: listeners
@@ -85,7 +85,7 @@ YEvent::~YEvent() {
     for (DispatchFrame* frame = frames_; frame; frame = frame->next) frame->eventGone = true;
     frames_ = nullptr;
     for (const YListenerRecord& record : listeners_) record.receiver->RemoveConnection(this);
-    listeners_.clear();
+    listeners_.Clear();
 }
 
 void YEvent::Teardown() {
@@ -95,14 +95,15 @@ void YEvent::Teardown() {
     for (DispatchFrame* frame = frames_; frame; frame = frame->next) frame->eventGone = true;
     frames_ = nullptr;
     for (const YListenerRecord& record : listeners_) record.receiver->RemoveConnection(this);
-    listeners_.clear();
+    listeners_.Clear();
     ++listenerChanges_;
 }
 
 void YEvent::AddRecord(const YListenerRecord& record) {
     GlobalLockScope lock;
-    listeners_.push_back(record);
-    listeners_.back().id = nextListenerId_++;
+    YListenerRecord stored = record;
+    stored.id = nextListenerId_++;
+    listeners_.InsertAt(listeners_.Count(), stored);
     record.receiver->AddConnection(this);
 }
 
@@ -110,15 +111,16 @@ void YEvent::AddRecordOnce(const YListenerRecord& record) {
     GlobalLockScope lock;
     for (const YListenerRecord& existing : listeners_)
         if (existing.SameCall(record)) return;
-    listeners_.push_back(record);
-    listeners_.back().id = nextListenerId_++;
+    YListenerRecord stored = record;
+    stored.id = nextListenerId_++;
+    listeners_.InsertAt(listeners_.Count(), stored);
     record.receiver->AddConnection(this);
 }
 
 void YEvent::RemoveListener(YEventReceiver* receiver) {
     GlobalLockScope lock;
     bool removed = false;
-    for (std::size_t i = listeners_.size(); i-- > 0;) {
+    for (int32_t i = listeners_.Count(); i-- > 0;) {
         if (listeners_[i].receiver == receiver) {
             RemoveRecordLocked(i);
             removed = true;
@@ -129,23 +131,23 @@ void YEvent::RemoveListener(YEventReceiver* receiver) {
 
 void YEvent::RemoveListenerAt(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= static_cast<int32_t>(listeners_.size())) ThrowIndexOutOfRange();
-    YEventReceiver* receiver = listeners_[static_cast<std::size_t>(index)].receiver;
-    RemoveRecordLocked(static_cast<std::size_t>(index));
+    if (index < 0 || index >= listeners_.Count()) ThrowIndexOutOfRange();
+    YEventReceiver* receiver = listeners_[index].receiver;
+    RemoveRecordLocked(index);
     // Keep the receiver's connection only while it still has a record here.
     bool stillListed = std::any_of(listeners_.begin(), listeners_.end(),
                                    [&](const YListenerRecord& r) { return r.receiver == receiver; });
     if (!stillListed) receiver->RemoveConnection(this);
 }
 
-void YEvent::RemoveRecordLocked(std::size_t index) {
-    listeners_.erase(listeners_.begin() + static_cast<std::ptrdiff_t>(index));
+void YEvent::RemoveRecordLocked(int32_t index) {
+    listeners_.RemoveAt(index, true);
     ++listenerChanges_;
 }
 
 int32_t YEvent::ListenerCount() const {
     GlobalLockScope lock;
-    return static_cast<int32_t>(listeners_.size());
+    return listeners_.Count();
 }
 
 // ---- YEvent: dispatch
@@ -190,7 +192,7 @@ bool YEvent::Dispatch(void* record, const char* context) {
     DispatchFrame frame;
     {
         GlobalLockScope lock;
-        if (listeners_.empty()) return false;
+        if (listeners_.IsEmpty()) return false;
         TakeSnapshotLocked(snapshot, frame);
     }
     return RunSnapshot(this, snapshot, frame, record, context);
@@ -201,7 +203,7 @@ bool YEvent::Dispatch(void* record, const char* context) {
 bool YEvent::PostRecord(YEventQueue* queue, YEventQueue** recordQueue, const void* record) {
     if (!queue) return false;
     GlobalLockScope lock;
-    if (listeners_.empty()) return false;
+    if (listeners_.IsEmpty()) return false;
     queue_ = queue;
     *recordQueue = queue;
     PushPendingRecord(record);
@@ -216,7 +218,9 @@ void YEvent::RunOldestPending() {
     {
         GlobalLockScope lock;
         if (PendingRecordCount() == 0) return;
-        PopPendingRecord(record);
+        // Run outside of the queue: its entry for this record goes too.
+        if (queue_) queue_->RemoveFirstLocked(this);
+        TakeOldestLocked(record);
         TakeSnapshotLocked(snapshot, frame);
     }
     RunSnapshot(this, snapshot, frame, record, "YEvent::ExecutePendingEvent");
@@ -227,6 +231,14 @@ void YEvent::DropPending() {
     if (PendingRecordCount() == 0) return;
     RemoveFromQueueLocked();
     ClearPendingRecords();
+    queue_ = nullptr;
+}
+
+// An event forgets its queue once nothing of it is pending there, so a queue destroyed later
+// is never reached through it.
+void YEvent::TakeOldestLocked(void* out) {
+    PopPendingRecord(out);
+    if (PendingRecordCount() == 0) queue_ = nullptr;
 }
 
 void YEvent::RemovePendingIndex(int32_t index) {
@@ -234,9 +246,14 @@ void YEvent::RemovePendingIndex(int32_t index) {
     if (index < 0 || index >= PendingRecordCount()) ThrowIndexOutOfRange();
     RemovePendingRecordAt(index);
     if (queue_) {
-        std::vector<YEvent*>& entries = queue_->events_;
-        auto it = std::find(entries.rbegin(), entries.rend(), this);
-        if (it != entries.rend()) entries.erase(std::next(it).base());
+        YInlineArray<YEvent*, 32>& entries = queue_->events_;
+        for (int32_t i = entries.Count(); i-- > 0;) {
+            if (entries[i] == this) {
+                entries.RemoveAt(i, false);
+                break;
+            }
+        }
+        if (PendingRecordCount() == 0) queue_ = nullptr;
     }
 }
 
@@ -247,8 +264,7 @@ int32_t YEvent::PendingCount() const {
 
 void YEvent::RemoveFromQueueLocked() {
     if (!queue_) return;
-    std::vector<YEvent*>& entries = queue_->events_;
-    entries.erase(std::remove(entries.begin(), entries.end(), this), entries.end());
+    queue_->RemoveLocked(this);
 }
 
 // ---- YEventQueue
@@ -261,37 +277,59 @@ YEventQueue::~YEventQueue() {
             event->ClearPendingRecords();
         }
     }
-    events_.clear();
+    events_.Clear();
 }
 
 void YEventQueue::Add(YEvent* event) {
     GlobalLockScope lock;
-    events_.push_back(event);
+    events_.InsertAt(events_.Count(), event);
 }
 
 void YEventQueue::Remove(YEvent* event) {
     GlobalLockScope lock;
-    events_.erase(std::remove(events_.begin(), events_.end(), event), events_.end());
+    RemoveLocked(event);
+    if (event->queue_ == this) event->queue_ = nullptr;
+}
+
+void YEventQueue::RemoveFirstLocked(YEvent* event) {
+    for (int32_t i = 0; i < events_.Count(); ++i) {
+        if (events_[i] == event) {
+            events_.RemoveAt(i, false);
+            return;
+        }
+    }
+}
+
+void YEventQueue::RemoveLocked(YEvent* event) {
+    // Storage is kept: a busy queue holds on to its block.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < events_.Count(); ++i)
+        if (events_[i] != event) events_[kept++] = events_[i];
+    while (events_.Count() > kept) events_.ForgetAt(events_.Count() - 1);
 }
 
 void YEventQueue::RemoveAt(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= static_cast<int32_t>(events_.size())) ThrowIndexOutOfRange();
-    events_.erase(events_.begin() + index);
+    if (index < 0 || index >= events_.Count()) ThrowIndexOutOfRange();
+    YEvent* event = events_[index];
+    events_.RemoveAt(index, false);
+    if (event->queue_ == this &&
+        std::find(events_.begin(), events_.end(), event) == events_.end())
+        event->queue_ = nullptr;
 }
 
 int32_t YEventQueue::Count() const {
     GlobalLockScope lock;
-    return static_cast<int32_t>(events_.size());
+    return events_.Count();
 }
 
 void YEventQueue::ExecutePending() {
-    std::size_t n;
+    int32_t n;
     {
         GlobalLockScope lock;
-        n = events_.size();
+        n = events_.Count();
     }
-    for (std::size_t k = 0; k < n; ++k) {
+    for (int32_t k = 0; k < n; ++k) {
         alignas(16) unsigned char record[64];
         YEvent::Snapshot snapshot;
         YEvent::DispatchFrame frame;
@@ -300,11 +338,11 @@ void YEventQueue::ExecutePending() {
             // Taking the entry, its record and the listeners in one step means that an event
             // destroyed by another thread meanwhile cannot be reached any more.
             GlobalLockScope lock;
-            if (events_.empty()) return;
-            event = events_.front();
-            events_.erase(events_.begin());
+            if (events_.IsEmpty()) return;
+            event = events_[0];
+            events_.RemoveAt(0, false);
             if (event->PendingRecordCount() == 0) continue;
-            event->PopPendingRecord(record);
+            event->TakeOldestLocked(record);
             event->TakeSnapshotLocked(snapshot, frame);
         }
         YEvent::RunSnapshot(event, snapshot, frame, record, "YEvent::ExecutePendingEvent");

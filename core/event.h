@@ -4,7 +4,8 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
-#include <vector>
+
+#include "core/inline_array.h"
 
 class YEvent;
 class YEventQueue;
@@ -59,7 +60,7 @@ private:
     void AddConnection(YEvent* event);      // global lock held by the caller
     void RemoveConnection(YEvent* event);   // global lock held by the caller
 
-    std::vector<YEvent*> connections_;
+    YInlineArray<YEvent*, 5> connections_;
 };
 
 /// One listener: the receiver, the member to call on it and the thunk that makes the call.
@@ -114,6 +115,8 @@ public:
         static_assert(std::is_base_of_v<YEventReceiver, R>, "listeners are YEventReceivers");
         static_assert(std::is_member_function_pointer_v<M>, "listeners are member functions");
         static_assert(sizeof(M) <= sizeof(YListenerRecord::member));
+        static_assert(std::is_invocable_v<M, R*, typename FirstArg<M>::type>,
+                      "the member must belong to the receiver's class or one of its bases");
         YListenerRecord record;
         record.receiver = receiver;
         record.target = receiver;
@@ -170,11 +173,12 @@ private:
     // Touches the event only under the lock and only while the frame says it is alive.
     static bool RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame& frame,
                             void* record, const char* context);
-    void RemoveRecordLocked(std::size_t index);
+    void RemoveRecordLocked(int32_t index);
     void RemoveFromQueueLocked();
+    void TakeOldestLocked(void* out);
 
     YEventQueue* queue_ = nullptr;          // the queue last posted to
-    std::vector<YListenerRecord> listeners_;
+    YInlineArray<YListenerRecord, 2> listeners_;
     uint64_t nextListenerId_ = 1;
     uint64_t listenerChanges_ = 0;          // bumped by every removal
     DispatchFrame* frames_ = nullptr;       // dispatches now running on this event
@@ -233,20 +237,20 @@ public:
 
 protected:
     void PushPendingRecord(const void* record) override {
-        pending_.push_back(*static_cast<const Record*>(record));
+        pending_.InsertAt(pending_.Count(), *static_cast<const Record*>(record));
     }
     void PopPendingRecord(void* out) override {
-        std::memcpy(out, &pending_.front(), sizeof(Record));
-        pending_.erase(pending_.begin());
+        std::memcpy(out, &pending_[0], sizeof(Record));
+        pending_.RemoveAt(0, false);
     }
-    void ClearPendingRecords() override { pending_.clear(); }
-    int32_t PendingRecordCount() const override { return static_cast<int32_t>(pending_.size()); }
+    void ClearPendingRecords() override { pending_.Clear(); }
+    int32_t PendingRecordCount() const override { return pending_.Count(); }
     void RemovePendingRecordAt(int32_t index) override {
-        pending_.erase(pending_.begin() + index);   // index checked by the caller
+        pending_.RemoveAt(index, false);
     }
 
 private:
-    std::vector<Record> pending_;
+    YInlineArray<Record, 1> pending_;
 };
 
 using YEvent16 = YEventOf<YEventArgs>;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <vector>
+
+#include "core/inline_array.h"
 
 class YEvent;
 
@@ -31,7 +32,10 @@ public:
 
 private:
     friend class YEvent;
-    std::vector<YEvent*> events_;
+    void RemoveLocked(YEvent* event);        // global lock held
+    void RemoveFirstLocked(YEvent* event);   // global lock held
+
+    YInlineArray<YEvent*, 32> events_;
 };
 
 /// The process-wide queue that the GUI's frame tick runs.

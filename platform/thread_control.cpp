@@ -10,6 +10,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace platform {
+
 int64_t CurrentKernelThreadId() { return static_cast<int64_t>(::syscall(SYS_gettid)); }
 
 PriorityOutcome SetThreadPriorityLevel(int64_t kernelThreadId, int level) {
@@ -96,3 +98,5 @@ unsigned HardwareThreadCount() {
     unsigned count = std::thread::hardware_concurrency();
     return count == 0 ? 1 : count;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace platform {
+
 /// What the thread and scheduler code needs of the system beyond std::thread: kernel thread ids,
 /// priorities, processor binding and the processor topology. Every call may come from any thread.
 
@@ -33,3 +35,5 @@ ProcessorMaskResult DetectMultithreadedCores();
 
 /// Number of hardware threads, at least 1.
 unsigned HardwareThreadCount();
+
+}  // namespace platform

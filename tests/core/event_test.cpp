@@ -244,6 +244,7 @@ TEST(EventQueueTest, PostedRecordsRunInPostingOrder) {
     EXPECT_EQ(event.PendingCount(), 3);
     event.ExecutePendingEvent();   // the oldest record, outside of the queue run
     EXPECT_EQ(log, (Log{"a:1"}));
+    EXPECT_EQ(queue.Count(), 2);   // its queue entry went with it
     queue.ExecutePending();
     EXPECT_EQ(log, (Log{"a:1", "a:2", "a:3"}));
     EXPECT_EQ(queue.Count(), 0);
