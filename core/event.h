@@ -102,6 +102,9 @@ public:
     /// Removes every listener record of the receiver.
     virtual void RemoveListener(YEventReceiver* receiver);
 
+    /// Appends a prepared listener record (see MakeListener) without a duplicate test.
+    void ConnectRecord(const YListenerRecord& record) { AddRecord(record); }
+
     /// Removes the listener record at an index; throws YException "Index out of range." (code 0).
     void RemoveListenerAt(int32_t index);
 
