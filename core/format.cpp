@@ -3,6 +3,7 @@
 #include "core/exception.h"
 #include "core/number_text.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -22,6 +23,11 @@ int ReadSmallNumber(const At& at, int32_t& j) {
     while (j < end && IsDigit(at(j))) value = value * 10 + static_cast<int>(at(j++) - '0');
     return negative ? -value : value;
 }
+
+void AppendRun(YString& text, const unsigned char* bytes, int32_t n) {
+    text.AppendLatin1(reinterpret_cast<const char*>(bytes), n);
+}
+void AppendRun(YString& text, const char16_t* units, int32_t n) { text.AppendUnits(units, n); }
 
 template <typename Unit>
 void ParseFormat(YFormat& f, const Unit* units, int32_t length) {
@@ -48,8 +54,16 @@ void ParseFormat(YFormat& f, const Unit* units, int32_t length) {
             continue;
         }
         if (c != '{') {
-            out.Put(static_cast<char16_t>(c));
-            ++i;
+            // A run of literal characters goes in as one piece.
+            int32_t j = i + 1;
+            while (j < length && units[j] != 0 && units[j] != '{' && units[j] != '}') ++j;
+            if (j - i < 2) {
+                for (; i < j; ++i) out.Put(static_cast<char16_t>(at(i)));
+            } else {
+                out.Flush();
+                AppendRun(f.text, units + i, j - i);
+                i = j;
+            }
             continue;
         }
 
@@ -65,7 +79,7 @@ void ParseFormat(YFormat& f, const Unit* units, int32_t length) {
         if (negative) index = -index;
 
         const bool indexValid = index >= 0 && index < YFormat::kMaxPlaceholders;
-        FormatPlaceholder record = indexValid ? f.placeholders[index] : FormatPlaceholder();
+        FormatPlaceholder record = indexValid ? f.placeholders[index] : kDefaultPlaceholder;
         for (;;) {
             const uint32_t o = at(j);
             if (o == 0) throw YException("", "Formatting string ends in an argument specification.", 0);
@@ -102,9 +116,19 @@ void ParseFormat(YFormat& f, const Unit* units, int32_t length) {
 
 }  // namespace
 
+namespace {
+// Copied in one block; filling the records one by one costs more than the rest of a short format.
+const std::array<FormatPlaceholder, YFormat::kMaxPlaceholders> kDefaults = [] {
+    std::array<FormatPlaceholder, YFormat::kMaxPlaceholders> table;
+    table.fill(kDefaultPlaceholder);
+    return table;
+}();
+}  // namespace
+
 YFormat::YFormat(YString format) {
+    std::memcpy(static_cast<void*>(placeholders.data()), kDefaults.data(), sizeof(placeholders));
     if (format.StorageMode() == 0) {
-        ParseFormat(*this, format.BorrowedBytes(), format.Length());
+        ParseFormat(*this, reinterpret_cast<const unsigned char*>(format.BorrowedBytes()), format.Length());
     } else {
         ParseFormat(*this, format.Units(), format.Length());
     }

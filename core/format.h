@@ -1,20 +1,24 @@
 #pragma once
 #include "core/ystring.h"
 
+#include <array>
 #include <cstdint>
 
 /// Where and how one argument goes into a YFormat's text.
 struct FormatPlaceholder {
-    int32_t position = -1;  // index in `text` before which the argument goes; -1 when unused
-    uint8_t flags = 0;      // kHex, kPlusSign
-    int8_t width = 0;       // minimum digits of an integer argument
-    uint8_t fill = ' ';     // pads integer arguments up to `width`
-    int8_t precision = 4;   // decimals of a floating-point argument
-    int8_t order = 0;       // placeholders that stood earlier at the same position
+    int32_t position;   // index in `text` before which the argument goes; -1 when unused
+    uint8_t flags;      // kHex, kPlusSign
+    int8_t width;       // minimum digits of an integer argument
+    uint8_t fill;       // pads integer arguments up to `width`
+    int8_t precision;   // decimals of a floating-point argument
+    int8_t order;       // placeholders that stood earlier at the same position
 
     static constexpr uint8_t kHex = 1;
     static constexpr uint8_t kPlusSign = 2;
 };
+
+/// A record before its placeholder is seen: no position, no flags, width 0, fill ' ', precision 4.
+inline constexpr FormatPlaceholder kDefaultPlaceholder{-1, 0, 0, ' ', 4, 0};
 
 /// Builds a text from a format with numbered placeholders ("{0}", "{1:02}", "{2.2}", "{0x;02}")
 /// and arguments added in index order: YFormat("{0} of {1}").AddInt(3).AddInt(5).text.
@@ -37,7 +41,7 @@ public:
     YFormat& AddUInt64(uint64_t value);
     YFormat& AddDouble(double value);
 
-    FormatPlaceholder placeholders[kMaxPlaceholders];
+    std::array<FormatPlaceholder, kMaxPlaceholders> placeholders;  // all kDefaultPlaceholder at first
     YString text;               // the finished text once every argument is added
     int32_t placeholderCount = 0;
     int32_t nextArgument = 0;

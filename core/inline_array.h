@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/array.h"
+
 namespace detail {
 [[noreturn]] void ThrowIndexOutOfRange();
 void* AllocateAligned(std::size_t bytes, std::size_t alignment);
@@ -91,7 +93,9 @@ public:
 
     /// Inserts a copy of e at i (clamped to 0..count) and returns the position used.
     int32_t InsertAt(int32_t i, const T& e) {
-        if (&e >= items_ && &e < items_ + count_) {  // growing would move e
+        const auto at = reinterpret_cast<std::uintptr_t>(&e);
+        if (at >= reinterpret_cast<std::uintptr_t>(items_) &&
+            at < reinterpret_cast<std::uintptr_t>(items_ + count_)) {  // growing would move e
             T copy(e);
             return EmplaceAt(i, copy);
         }
@@ -112,7 +116,10 @@ public:
         return i;
     }
 
-    T& Append(const T& e) { return items_[InsertAt(count_, e)]; }
+    T& Append(const T& e) {
+        const int32_t i = InsertAt(count_, e);  // growing moves items_: index it afterwards
+        return items_[i];
+    }
 
     /// Removes the element at i; throws YException "Index out of range." outside 0..count-1.
     /// With shrink, the storage is reduced as ShrinkToFit() does.
@@ -265,5 +272,11 @@ void SortPointersByFirstInt(void** items, int32_t count);
 template <class Record>
 void SortByFirstInt(Record** items, int32_t count) {
     detail::SortPointersByFirstInt(reinterpret_cast<void**>(items), count);
+}
+
+/// The same for an array of record pointers.
+template <class Record>
+void SortByFirstInt(YArray<Record*>& records) {
+    SortByFirstInt(records.data, records.count);
 }
 

@@ -50,10 +50,22 @@ int32_t FormatUnsignedDigits(char16_t* end, uint64_t magnitude, int base, int mi
     if (base < 2 || base > 16) base = 10;
     if (minimum > kMaxNumberDigits) minimum = kMaxNumberDigits;
     char16_t* p = end;
-    do {
-        *--p = static_cast<char16_t>(kDigits[magnitude % static_cast<uint64_t>(base)]);
-        magnitude /= static_cast<uint64_t>(base);
-    } while (magnitude);
+    if (base == 10) {  // the common bases get constant divisors
+        do {
+            *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+    } else if (base == 16) {
+        do {
+            *--p = static_cast<char16_t>(kDigits[magnitude & 15]);
+            magnitude >>= 4;
+        } while (magnitude);
+    } else {
+        do {
+            *--p = static_cast<char16_t>(kDigits[magnitude % static_cast<uint64_t>(base)]);
+            magnitude /= static_cast<uint64_t>(base);
+        } while (magnitude);
+    }
     while (end - p < minimum) *--p = fill;
     return static_cast<int32_t>(end - p);
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 
+#include "core/utf8_codec.h"
 #include "core/ystring.h"
 
 namespace {
@@ -146,4 +147,8 @@ void YShortString::SetDouble(double value, uint8_t precision) {
     char16_t wide[8200];
     for (int32_t i = 0; i < n; ++i) wide[i] = static_cast<unsigned char>(text[i]);
     *this = YShortString(YString(wide, n));
+}
+
+void YString::AssignUtf8(const char* utf8) {
+    *this = YUtf8Codec::Decode(utf8, static_cast<int64_t>(std::strlen(utf8)));
 }

@@ -14,11 +14,7 @@ namespace {
 
 const char kEmptyLiteral[] = "";
 
-// The block header in front of the characters; shared by YString and YShortString.
-struct HeapHeader {
-    int32_t size;                // the whole block in bytes, header included
-    std::atomic<int32_t> count;  // values pointing into the block
-};
+using text_detail::HeapHeader;
 static_assert(sizeof(HeapHeader) == 8);
 constexpr int32_t kHeaderBytes = 8;
 
@@ -257,12 +253,29 @@ int32_t YString::Capacity() const noexcept {
     }
 }
 
-void YString::Append(const YString& other) {
+inline char16_t* YString::RoomFor(int32_t own, int32_t added) {
+    const int64_t n = static_cast<int64_t>(own) + added;
+    // The common case first: a private text that already has the room (what Reserve would
+    // find after its checks).
+    if (mode_ == kInline) {
+        if (n <= kInlineCapacity) return storage_.inline_units;
+    } else if (mode_ == kHeap) {
+        const HeapHeader* header = HeaderOf(storage_.heap);
+        if (n <= (header->size - kHeaderBytes - 2) / 2 && header->count.load(std::memory_order_acquire) == 1) {
+            return storage_.heap;
+        }
+    }
+    if (n > std::numeric_limits<int32_t>::max()) throw std::bad_alloc();
+    Reserve(static_cast<int32_t>(n));
+    return mode_ == kInline ? storage_.inline_units : storage_.heap;
+}
+
+void YString::AppendGeneral(const YString& other) {
     const int32_t count = other.length_;
     if (count == 0) return;
     const int32_t own = length_;
-    Reserve(own + count);  // may move `other` too when it is this very text
-    char16_t* to = (mode_ == kInline ? storage_.inline_units : storage_.heap) + own;
+    // May move `other` too when it is this very text, so it is read only afterwards.
+    char16_t* to = RoomFor(own, count) + own;
     if (other.mode_ == kBorrowed) {
         WidenInto(to, other.storage_.borrowed, count);
     } else {
@@ -274,8 +287,7 @@ void YString::Append(const YString& other) {
 void YString::AppendLatin1(const char* bytes, int32_t count) {
     if (count <= 0) return;
     const int32_t own = length_;
-    Reserve(own + count);
-    WidenInto((mode_ == kInline ? storage_.inline_units : storage_.heap) + own, bytes, count);
+    WidenInto(RoomFor(own, count) + own, bytes, count);
     length_ = own + count;
 }
 
@@ -294,9 +306,7 @@ void YString::AppendUnits(const char16_t* units, int32_t count) {
         return;
     }
     const int32_t own = length_;
-    Reserve(own + count);
-    std::memmove((mode_ == kInline ? storage_.inline_units : storage_.heap) + own, units,
-                 static_cast<size_t>(count) * sizeof(char16_t));
+    std::memmove(RoomFor(own, count) + own, units, static_cast<size_t>(count) * sizeof(char16_t));
     SetLength(own + count);
 }
 

@@ -6,11 +6,21 @@
 // A value holds no pointer into itself, so it may be moved by copying its bytes.
 // One value is not synchronised; copies sharing a heap block may live on different threads.
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string_view>
 
 class YShortString;
+
+namespace text_detail {
+// The block header in front of the characters; shared by YString and YShortString.
+struct HeapHeader {
+    int32_t size;                // the whole block in bytes, header included
+    std::atomic<int32_t> count;  // values pointing into the block
+};
+}  // namespace text_detail
 template <typename T>
 class YArray;
 
@@ -70,7 +80,19 @@ public:
     /// How many characters fit without reallocating (59 inline, the block's room on the heap).
     int32_t Capacity() const noexcept;
 
-    void Append(const YString& other);
+    void Append(const YString& other) {
+        // Inline fast path: a UTF-16 piece into a private text that has the room already.
+        if (other.mode_ != kBorrowed && other.length_ > 0) {
+            char16_t* room = ExistingRoom(static_cast<int64_t>(length_) + other.length_);
+            if (room) {
+                std::memcpy(room + length_, other.Units(), sizeof(char16_t) * static_cast<size_t>(other.length_));
+                length_ += other.length_;
+                room[length_] = 0;
+                return;
+            }
+        }
+        AppendGeneral(other);
+    }
     void AppendLatin1(const char* bytes, int32_t count);
     void AppendUnits(const char16_t* units, int32_t count);
     void AppendChar(char16_t c) { AppendUnits(&c, 1); }
@@ -96,11 +118,11 @@ public:
     // ---- Number text (number_text.cpp) ----
     /// The value in `base` (2..16, digits "0123456789ABCDEF") with at least `minimumDigits`
     /// characters, padded on the left with `fill`; a '-' stands in front of the fill.
-    static YString FromInt(int64_t value, int8_t base, int8_t minimumDigits, char16_t fill);
+    static YString FromInt(int64_t value, int8_t base = 10, int8_t minimumDigits = 0, char16_t fill = u' ');
     /// Reads an optional '-' and digits of `base` from the start; stops at the first other
     /// character (no blanks, '+' or prefixes). Wraps on overflow. `charactersRead` gets the
     /// count read, the '-' included.
-    int64_t ToInt64(int8_t base, int32_t* charactersRead = nullptr) const;
+    int64_t ToInt64(int8_t base = 10, int32_t* charactersRead = nullptr) const;
     /// 0 decimals: rounded, halves away from zero; 1..9: fixed notation, magnitudes below 1e-6
     /// print as zero; 10..99: general notation with that many significant digits.
     static YString FromDouble(double value, uint8_t decimals);
@@ -160,6 +182,18 @@ private:
     void Release() noexcept;
     void SetEmpty() noexcept;
     bool PointsIntoOwnStorage(const char16_t* units) const noexcept;
+    // Reserve(own + added) and the writable units; throws std::bad_alloc when the sum overflows.
+    char16_t* RoomFor(int32_t own, int32_t added);
+    void AppendGeneral(const YString& other);
+    // The writable units when the text is private and holds n characters already, else null.
+    char16_t* ExistingRoom(int64_t n) const noexcept {
+        if (mode_ == kInline) return n <= kInlineCapacity ? const_cast<char16_t*>(storage_.inline_units) : nullptr;
+        if (mode_ != kHeap) return nullptr;
+        const auto* header = reinterpret_cast<const text_detail::HeapHeader*>(
+            reinterpret_cast<const char*>(storage_.heap) - sizeof(text_detail::HeapHeader));
+        if (n > (header->size - static_cast<int32_t>(sizeof(text_detail::HeapHeader)) - 2) / 2) return nullptr;
+        return header->count.load(std::memory_order_acquire) == 1 ? storage_.heap : nullptr;
+    }
 
     int32_t length_;
     int32_t mode_;
@@ -241,8 +275,12 @@ public:
     TextAppender& operator=(const TextAppender&) = delete;
 
     void Put(char16_t c) {
-        buffer_[count_++] = c;
-        if (count_ >= 255) Flush();
+        // The character is stored before the count, so a loop of Puts keeps the count in a
+        // register instead of reloading it after every store.
+        const int32_t n = count_;
+        buffer_[n] = c;
+        count_ = n + 1;
+        if (n + 1 >= 255) Flush();
     }
     /// Appends the collected characters up to the first zero unit, then starts over.
     void Flush();

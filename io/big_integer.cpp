@@ -312,9 +312,8 @@ void YBigInteger::Multiply(YBigInteger& a, YBigInteger& b) {
 void YBigInteger::DivMod(YBigInteger& quotient, YBigInteger& dividend, YBigInteger& divisor, YBigInteger& remainder) {
     const int32_t n = std::max(dividend.Count(), divisor.Count());
     dividend.Resize(n);
-    divisor.Resize(n);
     std::vector<uint32_t> q(n), r(n);
-    DivideWords(q.data(), r.data(), dividend.Words(), n, divisor.Words(), n);
+    DivideWords(q.data(), r.data(), dividend.Words(), n, divisor.Words(), divisor.Count());
     quotient.words_ = std::move(q);
     remainder.words_ = std::move(r);
 }

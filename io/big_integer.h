@@ -32,8 +32,8 @@ public:
 
     /// this = a * b; a and b get their common count n, the result has 2n words.
     void Multiply(YBigInteger& a, YBigInteger& b);
-    /// A zero divisor gives quotient and remainder zero. All four get the larger count of
-    /// dividend and divisor.
+    /// A zero divisor gives quotient and remainder zero. A shorter dividend is brought to the
+    /// divisor's count; quotient and remainder get the larger count of the two.
     static void DivMod(YBigInteger& quotient, YBigInteger& dividend, YBigInteger& divisor, YBigInteger& remainder);
     /// this = base ^ exponent mod modulus, all at the largest count among the three inputs.
     /// Throws YException (code 2) for a zero exponent or more than kMaxModularWords words.

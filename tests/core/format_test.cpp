@@ -24,6 +24,7 @@ TEST(Format, TextArgumentsAndPlaceholderOrder) {
         {"Value: {2}", u"Value: "},  // never filled
         {"{1}{2}{0}", u"5" u"3"},
         {"trailing}", u"trailing"},
+        {"ab{{cd}}ef{0}gh x", u"ab{cd}ef3gh x"},
         {"{32} {-1} {0}", u"{32} {-1} 3"},         // outside 0..31: kept as written
         {"{0:063}|{1}", u"{0:063}|5"},             // width beyond 62: kept as written
         {"{0.-1}{1}", u"{0.-1}5"},                 // negative precision: kept as written

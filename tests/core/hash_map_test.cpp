@@ -49,8 +49,8 @@ TEST(HashMap, KeysWithEqualLow32BitsShareABucketInSignedOrder) {
 }
 
 TEST(HashMap, FortyKeysInOneBucketStaySortedWhileTheStorageGrows) {
-    YHashMap<Counted> map;
     int deaths = 0;
+    YHashMap<Counted> map;
     std::vector<int64_t> keys;
     for (int64_t i = 0; i < 40; ++i) keys.push_back((i << 32) | 7);
     std::shuffle(keys.begin(), keys.end(), std::mt19937(1));

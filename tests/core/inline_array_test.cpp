@@ -149,8 +149,9 @@ struct Record {
 
 TEST(SortByFirstInt, IsStable) {
     Record r[] = {{3, 0}, {1, 1}, {3, 2}, {2, 3}};
-    Record* p[] = {&r[0], &r[1], &r[2], &r[3]};
-    SortByFirstInt(p, 4);
+    YArray<Record*> p;
+    for (Record& x : r) p.Append_String(&x);
+    SortByFirstInt(p);
     EXPECT_EQ(p[0], &r[1]);
     EXPECT_EQ(p[1], &r[3]);
     EXPECT_EQ(p[2], &r[0]);

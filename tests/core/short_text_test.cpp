@@ -105,3 +105,15 @@ TEST(ShortText, ReserveMakesRoomAndKeepsTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShortText, AssignUtf8DecodesIntoTheText) {
+    YString s("old");
+    s.AssignUtf8("caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(s, YString::FromUtf16(u"caf\u00E9 \u20AC"));
+    s.AssignUtf8("");
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "core/file_type_filter.h"
+
+#include <algorithm>
+
+#include "core/array.h"
+#include "core/path.h"
+#include "core/text_compare.h"
+
+FileFilter::FileFilter(const YString& description, const YString& patternsText) : description(description) {
+    YArray<YString> split;
+    patternsText.Split(u';', split, YString());
+    for (const YString& pattern : split) patterns.push_back(pattern);
+    std::stable_sort(patterns.begin(), patterns.end(),
+                     [](const YString& a, const YString& b) { return CompareTextNoCase(a, b) < 0; });
+}
+
+FileTypeFilterList::~FileTypeFilterList() { DestroyArray(); }
+
+bool FileTypeFilterList::Accepts(const YString& fileName) const { return FindFilter(GetFileExtension(fileName)) != nullptr; }
+
+void FileTypeFilterList::Add(const YString& description, const YString& patternsText) {
+    filters_.push_back(std::make_unique<FileFilter>(description, patternsText));
+}
+
+const FileFilter* FileTypeFilterList::FindFilter(const YString& extension) const {
+    for (const auto& filter : filters_) {
+        if (filter->patterns.empty()) return filter.get();
+        int32_t first = 0;
+        int32_t last = static_cast<int32_t>(filter->patterns.size()) - 1;
+        while (first <= last) {
+            const int32_t middle = first + (last - first) / 2;
+            const int32_t order = CompareTextNoCase(filter->patterns[static_cast<size_t>(middle)], extension);
+            if (order == 0) return filter.get();
+            if (order < 0) {
+                first = middle + 1;
+            } else {
+                last = middle - 1;
+            }
+        }
+    }
+    return nullptr;
+}
+
+
+namespace {
+
+// The one clearing routine for lists of owned records.
+template <typename Record>
+void ClearOwned(std::vector<std::unique_ptr<Record>>& records, bool onlyDrop, bool freeStorage) {
+    if (onlyDrop) {
+        for (auto& record : records) static_cast<void>(record.release());
+    }
+    records.clear();
+    if (freeStorage) records.shrink_to_fit();
+}
+
+}  // namespace
+
+void FileTypeFilterList::ClearArray(bool onlyDrop, bool freeStorage) { ClearOwned(filters_, onlyDrop, freeStorage); }
+
+void FileTypeFilterList::DestroyArray() noexcept { ClearArray(false, true); }
+
+void StringTripleList::Clear(bool onlyDrop, bool freeStorage) { ClearOwned(records_, onlyDrop, freeStorage); }

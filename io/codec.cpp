@@ -1,0 +1,400 @@
+#include "io/codec.h"
+
+#include <array>
+#include <cstring>
+#include <mutex>
+
+#include "core/base_letter.h"
+#include "core/code_page_tables.h"
+#include "core/exception.h"
+#include "core/hash_map.h"
+#include "core/string_map.h"
+#include "core/text_compare.h"
+#include "core/utf8_codec.h"
+#include "io/stream.h"
+
+namespace {
+
+// ---- reading lines
+
+bool NextByte(YByteSource& source, uint8_t& b) {
+    if (source.position >= source.valid && !source.TryRefill()) return false;
+    b = source.buffer[source.position++];
+    return true;
+}
+
+// Collects the characters of a line and appends them 64 at a time.
+class LineGatherer {
+public:
+    explicit LineGatherer(YString& line) : line_(line) { line_ = YString(); }
+    // Feeds one character; true when it ended the line.
+    bool Put(char16_t c) {
+        if (c == 0 || c == u'\n') {
+            Flush();
+            return true;
+        }
+        if (c == u'\r') return false;
+        batch_[count_++] = c;
+        if (count_ == 64) Flush();
+        return false;
+    }
+    void Flush() {
+        if (count_ > 0) line_.AppendUnits(batch_, count_);
+        count_ = 0;
+    }
+    bool LastLine() {
+        Flush();
+        return !line_.IsEmpty();
+    }
+
+private:
+    YString& line_;
+    char16_t batch_[64];
+    int32_t count_ = 0;
+};
+
+// Reads a line of a codec that turns each byte into one character.
+template <class ByteToChar>
+bool ReadByteLine(YByteSource& source, YString& line, ByteToChar toChar) {
+    LineGatherer gather(line);
+    uint8_t b;
+    while (NextByte(source, b))
+        if (gather.Put(toChar(b))) return true;
+    return gather.LastLine();
+}
+
+// ---- storing bytes
+
+YByteBuffer Terminated(YByteBuffer buffer, int64_t used, bool terminate, int zeros) {
+    if (terminate)
+        for (int i = 0; i < zeros; ++i) buffer.data[used++] = 0;
+    buffer.Resize(used);
+    return buffer;
+}
+
+int64_t ZeroTerminatedLength(const YByteBuffer& bytes) {
+    if (bytes.size <= 0) return 0;
+    const void* zero = std::memchr(bytes.data, 0, static_cast<size_t>(bytes.size));
+    return zero ? static_cast<const uint8_t*>(zero) - bytes.data : bytes.size;
+}
+
+YString DecodeBytes(const YByteBuffer& bytes, const char16_t* upperHalf) {
+    const int64_t n = ZeroTerminatedLength(bytes);
+    if (n == 0) return YString();
+    if (n > 0x3FFFFFF0) throw std::bad_alloc();
+    YString text;
+    text.Reserve(static_cast<int32_t>(n));
+    char16_t* out = text.Data();
+    for (int64_t i = 0; i < n; ++i) {
+        uint8_t b = bytes.data[i];
+        out[i] = b < 128 || !upperHalf ? b : upperHalf[b - 128];
+    }
+    text.SetLength(static_cast<int32_t>(n));
+    return text;
+}
+
+YException NoCodec(const YString& name) {
+    YString message("No codec found for encoding ");
+    message.Append(name);
+    message.Append(YString("."));
+    return YException(message, YException::kGeneral);
+}
+
+const YAsciiCodec g_ascii;
+const YUtf8TextCodec g_utf8;
+const YUtf16Codec g_utf16;
+
+struct ReverseMap {
+    std::once_flag built;
+    YCodeUnitMap map;
+};
+std::array<ReverseMap, kCodePageCount> g_reverse;
+
+}  // namespace
+
+// ---- YByteSource and YByteSink
+
+bool YByteSource::TryRefill(int32_t kept) {
+    int64_t got = stream->Read(buffer + kept, capacity - kept);
+    position = 0;
+    if (got <= 0) {
+        valid = kept;
+        return false;
+    }
+    valid = kept + static_cast<int32_t>(got);
+    return true;
+}
+
+void YByteSource::Refill(int32_t kept) {
+    if (!TryRefill(kept)) throw YException("No more data in source stream.", YException::kIo);
+}
+
+void YByteSink::PutByte(uint8_t b) {
+    if (fill > 0 && fill >= capacity - 1) Flush();
+    buffer[fill++] = b;
+}
+
+void YByteSink::PutBlock(const void* bytes, int64_t count) {
+    if (count <= 0) return;
+    if (fill + count < capacity) {
+        std::memcpy(buffer + fill, bytes, static_cast<size_t>(count));
+        fill += static_cast<int32_t>(count);
+        return;
+    }
+    Flush();
+    stream->Write(bytes, count);
+}
+
+void YByteSink::Flush() {
+    if (fill > 0) stream->Write(buffer, fill);
+    fill = 0;
+}
+
+// ---- YCodec
+
+void YCodec::WriteLine(YByteSink& sink, const YString& text) const {
+    YString line(text);
+    line.AppendChar(u'\n');
+    WriteText(sink, line);
+}
+
+const YCodec& YCodec::Ascii() { return g_ascii; }
+const YCodec& YCodec::Utf8() { return g_utf8; }
+const YCodec& YCodec::Utf16() { return g_utf16; }
+
+const YCodec& YCodec::FindByName(const YString& name) {
+    if (name.IsEmpty()) return g_ascii;
+    if (CompareTextNoCase(name, YString("utf8")) == 0 || CompareTextNoCase(name, YString("utf-8")) == 0) return g_utf8;
+    if (CompareTextNoCase(name, YString("utf16")) == 0 || CompareTextNoCase(name, YString("utf-16")) == 0)
+        return g_utf16;
+    static YStringMap<const YCodec*> table;
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        for (int32_t i = 0; i < kCodePageCount; ++i)
+            for (const char* const* n = kCodePageTables[i].names; *n; ++n)
+                table.Insert(YString(*n), &YCodePageCodec::At(i));
+    });
+    if (const YCodec* codec = table.Find(name)) return *codec;
+    throw NoCodec(name);
+}
+
+// ---- ASCII
+
+YString YAsciiCodec::GetName() const { return YString("ascii"); }
+
+YString YAsciiCodec::Decode(const YByteBuffer& bytes) const { return DecodeBytes(bytes, nullptr); }
+
+YByteBuffer YAsciiCodec::Encode(const YString& text, bool terminate) const { return ToLatin1(text, terminate); }
+
+bool YAsciiCodec::ReadLine(YByteSource& source, YString& line) const {
+    return ReadByteLine(source, line, [](uint8_t b) { return static_cast<char16_t>(b); });
+}
+
+void YAsciiCodec::WriteText(YByteSink& sink, const YString& text) const {
+    for (int32_t i = 0; i < text.Length(); ++i) sink.PutByte(static_cast<uint8_t>(text.CharAt(i)));
+}
+
+YByteBuffer ToLatin1(const YString& text, bool terminate) {
+    const int32_t n = text.Length();
+    YByteBuffer out(static_cast<int64_t>(n) + 1);
+    if (const char* bytes = text.BorrowedBytes()) {
+        std::memcpy(out.data, bytes, static_cast<size_t>(n));
+    } else {
+        const char16_t* units = text.Units();
+        for (int32_t i = 0; i < n; ++i) {
+            char16_t c = units[i];
+            out.data[i] = static_cast<uint8_t>(c < 256 ? c : FoldToBaseLetter(c));
+        }
+    }
+    return Terminated(std::move(out), n, terminate, 1);
+}
+
+// ---- UTF-8
+
+YString YUtf8TextCodec::GetName() const { return YString("utf8"); }
+
+YString YUtf8TextCodec::Decode(const YByteBuffer& bytes) const { return YUtf8Codec::Decode(bytes); }
+
+YByteBuffer YUtf8TextCodec::Encode(const YString& text, bool terminate) const {
+    return YUtf8Codec::Encode(text, terminate);
+}
+
+bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
+    // The decoding of YUtf8Codec::Decode, byte by byte, except that a zero byte ends the line.
+    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    LineGatherer gather(line);
+    uint32_t v = 0;
+    int remaining = 0, sequence = 0;
+    uint8_t byte;
+    while (NextByte(source, byte)) {
+        uint32_t b = byte;
+        if (remaining == 0) {
+            if (b < 0x80) {
+                if (gather.Put(static_cast<char16_t>(b))) return true;
+            } else if ((b & 0xE0) == 0xC0) {
+                v = b & 0x1F, remaining = 1, sequence = 2;
+            } else if ((b & 0xF0) == 0xE0) {
+                v = b & 0x0F, remaining = 2, sequence = 3;
+            } else if ((b & 0xF8) == 0xF0) {
+                v = b & 0x07, remaining = 3, sequence = 4;
+            }
+            continue;
+        }
+        if ((b & 0xC0) != 0x80) {
+            remaining = 0;  // the interrupting byte goes with the sequence
+            gather.Put(0x0001);
+            continue;
+        }
+        v = (v << 6) | (b & 0x3F);
+        if (--remaining > 0) continue;
+        if (v < kMinimum[sequence] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
+            gather.Put(0xFFFD);
+        } else if (v >= 0x10000) {
+            gather.Put(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
+            gather.Put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        } else if (v != 0xFEFF) {
+            if (gather.Put(static_cast<char16_t>(v))) return true;
+        }
+    }
+    return gather.LastLine();
+}
+
+void YUtf8TextCodec::WriteText(YByteSink& sink, const YString& text) const {
+    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
+    for (int64_t i = 0; i < bytes.size; ++i) sink.PutByte(bytes.data[i]);
+}
+
+void WriteToBuffer(const YString& text, YByteSink& sink, bool terminate) {
+    if (const char* bytes = text.BorrowedBytes()) {
+        // The literal's own terminator is the zero byte asked for.
+        sink.PutBlock(bytes, text.Length() + (terminate ? 1 : 0));
+        return;
+    }
+    YByteBuffer bytes = YUtf8Codec::Encode(text, terminate);
+    sink.PutBlock(bytes.data, bytes.size);
+}
+
+// ---- UTF-16
+
+YString YUtf16Codec::GetName() const { return YString("utf16"); }
+
+YString YUtf16Codec::Decode(const YByteBuffer& bytes) const {
+    const int64_t pairs = bytes.size / 2;
+    int64_t n = 0;
+    while (n < pairs && (bytes.data[2 * n] | bytes.data[2 * n + 1]) != 0) ++n;
+    if (n == 0) return YString();
+    if (n > 0x3FFFFFF0) throw std::bad_alloc();
+    YString text;
+    text.Reserve(static_cast<int32_t>(n));
+    char16_t* out = text.Data();
+    for (int64_t i = 0; i < n; ++i)
+        out[i] = static_cast<char16_t>(bytes.data[2 * i] | (bytes.data[2 * i + 1] << 8));
+    text.SetLength(static_cast<int32_t>(n));
+    return text;
+}
+
+YByteBuffer YUtf16Codec::Encode(const YString& text, bool terminate) const {
+    const int32_t n = text.Length();
+    YByteBuffer out(static_cast<int64_t>(n) * 2 + 2);
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t c = text.CharAt(i);
+        out.data[2 * i] = static_cast<uint8_t>(c & 0xFF);
+        out.data[2 * i + 1] = static_cast<uint8_t>(c >> 8);
+    }
+    return Terminated(std::move(out), int64_t{n} * 2, terminate, 2);
+}
+
+void YUtf16Codec::ReadHeader(YStream& stream) const {
+    uint8_t first = 0, second = 0;
+    if (stream.Read(&first, 1) != 1) YStream::ThrowIncompleteRead();
+    if (stream.Read(&second, 1) != 1) YStream::ThrowIncompleteRead();
+    if (first != 0xFF || second != 0xFE)
+        throw YException("The text does not begin with the UTF-16 byte-order mark.", YException::kGeneral);
+}
+
+void YUtf16Codec::WriteHeader(YStream& stream) const {
+    const uint8_t ff = 0xFF, fe = 0xFE;
+    stream.Write(&ff, 1);
+    stream.Write(&fe, 1);
+}
+
+bool YUtf16Codec::ReadLine(YByteSource& source, YString& line) const {
+    LineGatherer gather(line);
+    for (;;) {
+        int32_t left = source.valid - source.position;
+        if (left < 2) {
+            // A unit may span two refills: keep its first byte at the buffer's start.
+            if (left == 1) source.buffer[0] = source.buffer[source.position];
+            if (!source.TryRefill(left)) return gather.LastLine();
+            continue;
+        }
+        const uint8_t* p = source.buffer + source.position;
+        source.position += 2;
+        if (gather.Put(static_cast<char16_t>(p[0] | (p[1] << 8)))) return true;
+    }
+}
+
+void YUtf16Codec::WriteText(YByteSink& sink, const YString& text) const {
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        char16_t c = text.CharAt(i);
+        if (sink.fill > 0 && sink.fill >= sink.capacity - 2) sink.Flush();
+        sink.buffer[sink.fill++] = static_cast<uint8_t>(c & 0xFF);
+        sink.buffer[sink.fill++] = static_cast<uint8_t>(c >> 8);
+    }
+}
+
+// ---- code pages
+
+const YCodePageCodec& YCodePageCodec::At(int32_t index) {
+    static const std::array<YCodePageCodec, kCodePageCount> codecs = [] {
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return std::array<YCodePageCodec, kCodePageCount>{YCodePageCodec(static_cast<int32_t>(I))...};
+        }(std::make_index_sequence<kCodePageCount>());
+    }();
+    return codecs[static_cast<size_t>(index)];
+}
+
+int32_t YCodePageCodec::Count() { return kCodePageCount; }
+
+const CodePageTable& YCodePageCodec::Table() const { return kCodePageTables[index_]; }
+
+YString YCodePageCodec::GetName() const { return YString(Table().names[0]); }
+
+YString YCodePageCodec::Decode(const YByteBuffer& bytes) const { return DecodeBytes(bytes, Table().table); }
+
+bool YCodePageCodec::ReadLine(YByteSource& source, YString& line) const {
+    const char16_t* upper = Table().table;
+    return ReadByteLine(source, line, [upper](uint8_t b) { return b < 128 ? char16_t{b} : upper[b - 128]; });
+}
+
+int32_t YCodePageCodec::EncodeUnit(char16_t c) const {
+    ReverseMap& reverse = g_reverse[static_cast<size_t>(index_)];
+    std::call_once(reverse.built, [&] {
+        const char16_t* upper = Table().table;
+        for (int k = 0; k < 128; ++k)
+            // Unassigned bytes all decode to U+FFFD; none of them stands for it when encoding.
+            if (upper[k] != 0xFFFD) reverse.map.Insert(upper[k], static_cast<uint8_t>(128 + k));
+    });
+    const uint8_t* b = reverse.map.FindValue(c);
+    return b ? *b : -1;
+}
+
+YByteBuffer YCodePageCodec::Encode(const YString& text, bool terminate) const {
+    const int32_t n = text.Length();
+    YByteBuffer out(static_cast<int64_t>(n) + 1);
+    int64_t used = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t c = text.CharAt(i);
+        int32_t b = c < 128 ? c : EncodeUnit(c);
+        if (b >= 0) out.data[used++] = static_cast<uint8_t>(b);
+    }
+    return Terminated(std::move(out), used, terminate, 1);
+}
+
+void YCodePageCodec::WriteText(YByteSink& sink, const YString& text) const {
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        char16_t c = text.CharAt(i);
+        int32_t b = c < 128 ? c : EncodeUnit(c);
+        if (b >= 0) sink.PutByte(static_cast<uint8_t>(b));
+    }
+}

@@ -1,0 +1,63 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace veltrane::platform {
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+int SeekFile(std::FILE* file, int64_t offset, int origin) {
+    const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return fseeko(file, static_cast<off_t>(offset), whence);
+}
+
+int64_t TellFile(std::FILE* file) { return static_cast<int64_t>(ftello(file)); }
+
+int TruncateFile(std::FILE* file, int64_t size) {
+    if (std::fflush(file) != 0) return -1;
+    return ftruncate(fileno(file), static_cast<off_t>(size));
+}
+
+bool ReadOnlyMapping::OpenFile(const std::string& path) {
+    Close();
+    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd_ >= 0;
+}
+
+bool ReadOnlyMapping::QuerySize(int64_t& size) {
+    struct stat info;
+    if (fstat(fd_, &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return false;
+    }
+    size = static_cast<int64_t>(info.st_size);
+    return true;
+}
+
+bool ReadOnlyMapping::Map(int64_t size) {
+    void* view = mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_SHARED, fd_, 0);
+    if (view == MAP_FAILED) return false;
+    view_ = static_cast<uint8_t*>(view);
+    mappedSize_ = size;
+    return true;
+}
+
+void ReadOnlyMapping::Close() {
+    if (view_) munmap(view_, static_cast<size_t>(mappedSize_));
+    view_ = nullptr;
+    mappedSize_ = 0;
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace veltrane::platform

@@ -1,0 +1,42 @@
+#pragma once
+// Buffered C runtime files and read-only file mappings, by UTF-8 path.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace veltrane::platform {
+
+/// fopen; null with errno set on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+/// 64-bit fseek/ftell; SeekFile returns 0 on success, TellFile -1 on failure (errno set).
+int SeekFile(std::FILE* file, int64_t offset, int origin);
+int64_t TellFile(std::FILE* file);
+/// Changes the size of the file behind the handle (flushes its buffer first); 0 on success.
+int TruncateFile(std::FILE* file, int64_t size);
+
+/// A whole file mapped read-only. Each step returns false with errno set when it fails; Close
+/// releases whatever the steps made.
+class ReadOnlyMapping {
+public:
+    ReadOnlyMapping() = default;
+    ~ReadOnlyMapping() { Close(); }
+    ReadOnlyMapping(const ReadOnlyMapping&) = delete;
+    ReadOnlyMapping& operator=(const ReadOnlyMapping&) = delete;
+
+    bool OpenFile(const std::string& path);
+    /// The size of the opened file.
+    bool QuerySize(int64_t& size);
+    /// Maps `size` bytes; an empty file cannot be mapped (EINVAL).
+    bool Map(int64_t size);
+    void Close();
+
+    const uint8_t* View() const { return view_; }
+
+private:
+    int fd_ = -1;
+    uint8_t* view_ = nullptr;
+    int64_t mappedSize_ = 0;
+};
+
+}  // namespace veltrane::platform

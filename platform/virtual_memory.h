@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace veltrane::platform {
+
+/// The system's page size in bytes.
+int64_t PageSize();
+
+/// Reserves address space without committing it (no access); null when the system refuses.
+void* ReserveAddressSpace(int64_t bytes);
+
+/// Makes [address, address + bytes) readable and writable. Both are page-aligned. False (errno
+/// set) when the system refuses.
+bool CommitPages(void* address, int64_t bytes);
+
+/// Gives the pages back to the system and makes them inaccessible again; the reservation stays.
+bool DecommitPages(void* address, int64_t bytes);
+
+/// Releases a whole reservation made by ReserveAddressSpace. Nothing for null or an unknown base.
+void ReleaseAddressSpace(void* base);
+
+}  // namespace veltrane::platform
