@@ -13,14 +13,14 @@ class YTaskScheduler;
 class YTaskWorker;
 
 /// The scheduler's lock: held for a few list operations at a time, so it spins briefly before it
-/// yields instead of sleeping in the kernel at once. Not recursive.
+/// sleeps in the kernel. Not recursive.
 class TaskListLock {
 public:
     void lock();
-    void unlock() { locked_.store(false, std::memory_order_release); }
+    void unlock() { mutex_.unlock(); }
 
 private:
-    std::atomic<bool> locked_{false};
+    std::mutex mutex_;
 };
 
 /// A unit of work for YTaskScheduler. The owner keeps the task alive until it is idle again

@@ -46,11 +46,13 @@ TEST(EventTest, CallsListenersInConnectionOrder) {
     event.Connect(&a, &Listener::OnEvent);          // a duplicate is called again
     event.ConnectOnce(&b, &Listener::OnEvent);      // not added: b is connected with this member
     EXPECT_EQ(event.ListenerCount(), 3);
+    event.ConnectRecord(YEvent::MakeListener(&b, &Listener::OnEvent));   // prepared: no test
+    EXPECT_EQ(event.ListenerCount(), 4);
     EXPECT_EQ(a.ConnectionCount(), 1);
 
     args = Args(7);
     EXPECT_TRUE(event.ExecuteImmediately(args));
-    EXPECT_EQ(log, (Log{"a:7", "b:7", "a:7"}));
+    EXPECT_EQ(log, (Log{"a:7", "b:7", "a:7", "b:7"}));
 }
 
 TEST(EventTest, RemovalDuringDispatchNeitherSkipsNorCallsRemovedListeners) {
