@@ -35,7 +35,10 @@ for target in build/asan/fuzz/fuzz_*; do
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"
   args=(-max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0)
-  dirs=()
+  # New inputs go to a scratch folder in the build tree; the checked-in seeds are only read.
+  work="build/fuzz-work/$name"
+  mkdir -p "$work"
+  dirs=("$work")
   if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
   echo "fuzzing $name for ${FUZZ_SECONDS}s"
   "$target" "${args[@]}" "${dirs[@]}" >"build/$name.log" 2>&1 || { tail -n 40 "build/$name.log"; exit 1; }
