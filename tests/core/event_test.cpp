@@ -123,7 +123,12 @@ TEST(EventTest, ReceiverOrEventDestroyedDuringDispatch) {
     }
 }
 
+YString lastReport;
+void KeepReport(const YString& text) { lastReport = text; }
+
 TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
+    SetErrorReportHook(&KeepReport);
+    lastReport = YString();
     Log log;
     YEvent24 event;
     Listener thrower(log, "thrower"), other(log, "other");
@@ -142,6 +147,9 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
         EXPECT_TRUE(event.ExecuteImmediately(args)) << value;
         EXPECT_EQ(log, (Log{"thrower:" + std::to_string(value), "other:" + std::to_string(value)}));
     }
+    // Only the fault that is not a YException reaches the error hook.
+    EXPECT_TRUE(lastReport == YString("SYSTEM EXCEPTION! YEvent::ExecuteImmediately"));
+    SetErrorReportHook(nullptr);
 }
 
 TEST(EventTest, DestroyingEitherSideDisconnectsBoth) {
