@@ -139,6 +139,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     event.Connect(&thrower, &Listener::OnEvent);
     YEventArgs24 args = Args(1);
     EXPECT_FALSE(event.ExecuteImmediately(args));   // the only listener failed
+    EXPECT_TRUE(lastReport.IsEmpty());              // a YException is swallowed unreported
 
     event.Connect(&other, &Listener::OnEvent);
     for (int64_t value : {1, 2}) {
