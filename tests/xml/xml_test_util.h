@@ -1,0 +1,67 @@
+#pragma once
+// Small helpers shared by the XML tests: UTF-8 text in and out, memory streams over bytes.
+
+#include <string>
+#include <string_view>
+
+#include "core/exception.h"
+#include "core/utf8_codec.h"
+#include "core/ystring.h"
+#include "io/memory_stream.h"
+#include "io/variant.h"
+
+namespace xmltest {
+
+inline YString Text(std::string_view utf8) { return YUtf8Codec::Decode(utf8.data(), static_cast<int64_t>(utf8.size())); }
+
+inline std::string Utf8(const YString& text) {
+    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+}
+
+/// Variants of each kind, for building trees.
+inline YVariant V(const YString& text) {
+    YVariant v;
+    v.SetText(text);
+    return v;
+}
+inline YVariant V(const char* text) { return V(YString(text)); }
+inline YVariant V(int32_t n) {
+    YVariant v;
+    v.SetInt32(n);
+    return v;
+}
+inline YVariant V(int64_t n) {
+    YVariant v;
+    v.SetInt64(n);
+    return v;
+}
+inline YVariant V(double d) {
+    YVariant v;
+    v.SetDouble(d);
+    return v;
+}
+
+/// A memory stream holding the bytes, positioned at 0.
+inline void Fill(YMemoryStream& stream, std::string_view bytes) {
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Seek(0, 0);
+}
+
+/// Everything the stream holds.
+inline std::string Contents(YMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+}
+
+/// The message of the YException that fn throws ("" when it throws none).
+template <typename Fn>
+std::string MessageOf(Fn&& fn) {
+    try {
+        fn();
+    } catch (const YException& e) {
+        return Utf8(e.Message());
+    }
+    return "";
+}
+
+}  // namespace xmltest

@@ -1,0 +1,28 @@
+#include "xml/xml_names.h"
+
+#include <cstdint>
+
+#include "core/text_compare.h"
+
+namespace {
+
+int32_t CompareNoCase(const YString& a, const YString& b, int32_t limit) noexcept {
+    const char* narrowA = a.BorrowedBytes();
+    const char* narrowB = b.BorrowedBytes();
+    if (narrowA) return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, limit) : CompareTextNoCase_AW(narrowA, b.Units(), limit);
+    return narrowB ? CompareTextNoCase_WA(a.Units(), narrowB, limit) : CompareTextNoCase_WW(a.Units(), b.Units(), limit);
+}
+
+}  // namespace
+
+bool XmlNamesEqual(const YString& a, const YString& b) noexcept {
+    // Folding keeps one character one character, so texts of different lengths never match.
+    if (a.Length() != b.Length()) return false;
+    return CompareNoCase(a, b, INT32_MAX) == 0;
+}
+
+bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept {
+    if (name.Length() < prefix.Length()) return false;
+    if (prefix.IsEmpty()) return true;
+    return CompareNoCase(name, prefix, prefix.Length()) == 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// Element names are compared ignoring ASCII case and accents, without a hash.
+
+#include "core/ystring.h"
+
+bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
+/// True when name begins with prefix (compared the same way).
+bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept;
