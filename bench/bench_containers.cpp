@@ -1,5 +1,6 @@
 // YStringMap beside std::unordered_map with the same case-insensitive hash and comparison:
-// inserting and looking up 100,000 keys. Prints both times and their ratio.
+// inserting and looking up 100,000 keys (and 1,000, where the map's 32 buckets stay small).
+// Prints both times and their ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -15,24 +16,21 @@ namespace {
 
 constexpr int kKeys = 100000;
 
+std::vector<YString> MakeKeys(const char* prefix) {
+    std::vector<YString> k;
+    k.reserve(kKeys);
+    for (int i = 0; i < kKeys; ++i) k.push_back(YString::FromLatin1(prefix + std::to_string(i * 7919)));
+    return k;
+}
+
 const std::vector<YString>& Keys() {
-    static const std::vector<YString> keys = [] {
-        std::vector<YString> k;
-        k.reserve(kKeys);
-        for (int i = 0; i < kKeys; ++i) k.push_back(YString::FromLatin1("Plugin.Setting_" + std::to_string(i * 7919)));
-        return k;
-    }();
+    static const std::vector<YString> keys = MakeKeys("Plugin.Setting_");
     return keys;
 }
 
 // The same keys in another letter case, so every look-up needs the case folding.
 const std::vector<YString>& UpperKeys() {
-    static const std::vector<YString> keys = [] {
-        std::vector<YString> k;
-        k.reserve(kKeys);
-        for (int i = 0; i < kKeys; ++i) k.push_back(YString::FromLatin1("PLUGIN.SETTING_" + std::to_string(i * 7919)));
-        return k;
-    }();
+    static const std::vector<YString> keys = MakeKeys("PLUGIN.SETTING_");
     return keys;
 }
 
@@ -47,7 +45,7 @@ using Reference = std::unordered_map<YString, void*, NoCaseHash, NoCaseEqual>;
 void BM_YStringMap_Insert(benchmark::State& state) {
     for (auto _ : state) {
         YStringMap<void*> map;
-        for (const YString& k : Keys()) map.Insert(k, nullptr);
+        for (int i = 0; i < state.range(0); ++i) map.Insert(Keys()[i], nullptr);
         benchmark::DoNotOptimize(map.EntryCount());
     }
 }
@@ -55,42 +53,46 @@ void BM_YStringMap_Insert(benchmark::State& state) {
 void BM_UnorderedMap_Insert(benchmark::State& state) {
     for (auto _ : state) {
         Reference map;
-        for (const YString& k : Keys()) map.emplace(k, nullptr);
+        for (int i = 0; i < state.range(0); ++i) map.emplace(Keys()[i], nullptr);
         benchmark::DoNotOptimize(map.size());
     }
 }
 
 void BM_YStringMap_Lookup(benchmark::State& state) {
     YStringMap<void*> map;
-    for (const YString& k : Keys()) map.Insert(k, nullptr);
+    for (int i = 0; i < state.range(0); ++i) map.Insert(Keys()[i], nullptr);
     for (auto _ : state) {
         int found = 0;
-        for (const YString& k : UpperKeys()) found += map.Contains(k);
+        for (int i = 0; i < state.range(0); ++i) found += map.Contains(UpperKeys()[i]);
         benchmark::DoNotOptimize(found);
     }
 }
 
 void BM_UnorderedMap_Lookup(benchmark::State& state) {
     Reference map;
-    for (const YString& k : Keys()) map.emplace(k, nullptr);
+    for (int i = 0; i < state.range(0); ++i) map.emplace(Keys()[i], nullptr);
     for (auto _ : state) {
         int found = 0;
-        for (const YString& k : UpperKeys()) found += map.count(k) != 0;
+        for (int i = 0; i < state.range(0); ++i) found += map.count(UpperKeys()[i]) != 0;
         benchmark::DoNotOptimize(found);
     }
 }
 
-BENCHMARK(BM_YStringMap_Insert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnorderedMap_Insert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_YStringMap_Lookup)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnorderedMap_Lookup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YStringMap_Insert)->Arg(kKeys)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnorderedMap_Insert)->Arg(kKeys)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_YStringMap_Lookup)->Arg(kKeys)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnorderedMap_Lookup)->Arg(kKeys)->Arg(1000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's best time per iteration over its repetitions (the least disturbed by
+// other load on the machine) so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration) continue;
+            auto [it, added] = times.emplace(r.run_name.function_name + "/" + r.run_name.args, r.GetAdjustedRealTime());
+            if (!added && r.GetAdjustedRealTime() < it->second) it->second = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -102,12 +104,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* op : {"Insert", "Lookup"}) {
-        auto ours = reporter.times.find(std::string("BM_YStringMap_") + op);
-        auto ref = reporter.times.find(std::string("BM_UnorderedMap_") + op);
-        if (ours == reporter.times.end() || ref == reporter.times.end()) continue;
-        std::printf("%s of %d keys: YStringMap %.2f ms, std::unordered_map %.2f ms, ratio %.2f (goal 1.5)\n", op,
-                    kKeys, ours->second, ref->second, ours->second / ref->second);
+    for (int keys : {kKeys, 1000}) {
+        for (const char* op : {"Insert", "Lookup"}) {
+            const std::string suffix = std::string(op) + "/" + std::to_string(keys);
+            auto ours = reporter.times.find("BM_YStringMap_" + suffix);
+            auto ref = reporter.times.find("BM_UnorderedMap_" + suffix);
+            if (ours == reporter.times.end() || ref == reporter.times.end()) continue;
+            std::printf("best of 5, %s of %d keys: YStringMap %.1f us, std::unordered_map %.1f us, ratio %.2f (goal 1.5)\n", op,
+                        keys, ours->second, ref->second, ours->second / ref->second);
+        }
     }
     benchmark::Shutdown();
 }

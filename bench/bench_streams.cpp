@@ -235,8 +235,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions the mean stands for the pair (it is reported after the runs).
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
             auto found = run.counters.find("bytes_per_second");
-            if (found != run.counters.end() && !run.error_occurred) rates[run.benchmark_name()] = found->second;
+            if (found != run.counters.end() && !run.error_occurred) rates[run.run_name.function_name] = found->second;
         }
     }
     std::map<std::string, double> rates;

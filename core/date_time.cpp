@@ -35,30 +35,6 @@ YDateTime FromCalendar(const veltrane::platform::CalendarTime& time) {
     return value;
 }
 
-YString Trimmed(const YString& text) {
-    int32_t start = 0;
-    int32_t end = text.Length();
-    while (start < end && text.CharAt(start) <= 32) ++start;
-    while (end > start && text.CharAt(end - 1) <= 32) --end;
-    if (start == 0 && end == text.Length()) return text;
-    YString result;
-    result.Reserve(end - start);
-    char16_t* out = result.Data();
-    for (int32_t i = start; i < end; ++i) out[i - start] = text.CharAt(i);
-    result.SetLength(end - start);
-    return result;
-}
-
-YString Slice(const YString& text, int32_t from, int32_t count) {
-    YString result;
-    if (count <= 0) return result;
-    result.Reserve(count);
-    char16_t* out = result.Data();
-    for (int32_t i = 0; i < count; ++i) out[i] = text.CharAt(from + i);
-    result.SetLength(count);
-    return result;
-}
-
 void CopyTime(YDateTime& to, const YDateTime& from) {
     to.hour = from.hour;
     to.minute = from.minute;
@@ -110,14 +86,16 @@ YDateTime YDateTime::ParseDate(const YString& text) {
 }
 
 YDateTime YDateTime::Parse(const YString& text) {
-    YString trimmed = Trimmed(text);
+    YString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
     int32_t space = -1;
     for (int32_t i = 0; i < trimmed.Length() && space < 0; ++i)
         if (trimmed.CharAt(i) == u' ') space = i;
     if (space < 0) throw YException("Invalid datetime format.", YException::kGeneral);
     YDateTime value;
-    CopyDate(value, ParseDate(Slice(trimmed, 0, space)));
-    CopyTime(value, ParseTime(Slice(trimmed, space + 1, trimmed.Length() - space - 1)));
+    CopyDate(value, ParseDate(trimmed.Substring(0, space)));
+    CopyTime(value, ParseTime(trimmed.Substring(space + 1, trimmed.Length())));
     return value;
 }
 

@@ -102,6 +102,9 @@ public:
     /// Removes every listener record of the receiver.
     virtual void RemoveListener(YEventReceiver* receiver);
 
+    /// Appends a prepared listener record (see MakeListener) without a duplicate test.
+    void ConnectRecord(const YListenerRecord& record) { AddRecord(record); }
+
     /// Removes the listener record at an index; throws YException "Index out of range." (code 0).
     void RemoveListenerAt(int32_t index);
 
@@ -140,7 +143,7 @@ protected:
     void DropPending();
     void RemovePendingIndex(int32_t index);
     /// Removes the event from its queue, drops its pending records and disconnects its
-    /// listeners; the first step of destroying an event. Later calls do nothing.
+    /// listeners; the first step of destroying an event.
     void Teardown();
 
     /// Per-size storage of pending records, implemented by YEventOf.
@@ -149,6 +152,10 @@ protected:
     virtual void ClearPendingRecords() = 0;
     virtual int32_t PendingRecordCount() const = 0;
     virtual void RemovePendingRecordAt(int32_t index) = 0;
+
+    template <class M> struct FirstArg;
+    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A)> { using type = A; };
+    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A) noexcept> { using type = A; };
 
 private:
     friend class YEventQueue;
@@ -163,9 +170,6 @@ private:
             typename FirstArg<M>::type>;   // the member's record parameter
         std::invoke(m, static_cast<R*>(target), *static_cast<Record*>(record));
     }
-    template <class M> struct FirstArg;
-    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A)> { using type = A; };
-    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A) noexcept> { using type = A; };
 
     // All called with the global lock held.
     void TakeSnapshotLocked(Snapshot& snapshot, DispatchFrame& frame);
@@ -191,6 +195,9 @@ class YEventOf : public YEvent {
     static_assert(std::is_base_of_v<YEventArgs, Record>);
     static_assert(std::is_trivially_copyable_v<Record>);
     static_assert(sizeof(Record) <= 64);
+    template <class M>
+    static constexpr bool kTakesRecord =
+        std::is_base_of_v<std::remove_cvref_t<typename FirstArg<M>::type>, Record>;
 
 public:
     // Leaves the queue before the record storage goes, so no queue run reaches a half-gone event.
@@ -200,16 +207,18 @@ public:
     /// YEventReceiver; the member's class may be a base of it. Connecting twice calls it twice.
     template <class R, class M>
     void Connect(R* receiver, M member) {
+        static_assert(kTakesRecord<M>, "the member must take this event's record or a base of it");
         AddRecord(MakeListener(receiver, member));
     }
     /// The same as Connect (the compiler already adjusts the receiver to the member's base).
     template <class R, class M>
     void AddListener(R* receiver, M member) {
-        AddRecord(MakeListener(receiver, member));
+        Connect(receiver, member);
     }
     /// Connects unless the same receiver and member are connected already.
     template <class R, class M>
     void ConnectOnce(R* receiver, M member) {
+        static_assert(kTakesRecord<M>, "the member must take this event's record or a base of it");
         AddRecordOnce(MakeListener(receiver, member));
     }
 

@@ -21,16 +21,6 @@ int DigitValue(char16_t c, bool hex) {
     return -1;
 }
 
-YString Slice(const YString& text, int32_t from, int32_t count) {
-    if (count <= 0) return YString();
-    YString result;
-    result.Reserve(count);
-    char16_t* out = result.Data();
-    for (int32_t i = 0; i < count; ++i) out[i] = text.CharAt(from + i);
-    result.SetLength(count);
-    return result;
-}
-
 // The C locale, so that the decimal point is '.' whatever the process's locale says.
 locale_t CLocale() {
     static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -110,7 +100,7 @@ void FormatScanner::Match(const YString& format) {
                 ++i;
             }
             if (index >= 0 && index < kFieldCount) {
-                fields_[index].text = Slice(input_, start, i - start);
+                fields_[index].text = input_.Substring(start, i - start);
                 fields_[index].flags |= flags;
             }
             continue;

@@ -1,13 +1,25 @@
 #include "core/framework_statics.h"
 
 #include "core/event_queue.h"
+#include "core/file_type_filter.h"
 #include "core/scratch_pool.h"
 
 namespace {
 
+struct PredefinedList : FileTypeFilterList {
+    PredefinedList(const char* description, const char* extensions) {
+        Add(YString(description), YString(extensions));
+    }
+};
+
 // Members are built in declaration order and destroyed in reverse.
 struct FrameworkStatics {
+    YStringMap<YModule*> moduleRegistry;
     YEventQueue globalQueue;
+    PredefinedList audio{"Audio files", "wav;rf64;yaf;aif;aiff;mp3;flac"};
+    PredefinedList image{"Image files", "png;jpg;jpeg;tga;yimg"};
+    PredefinedList text{"Text files", "txt;rtf;doc;pdf"};
+    PredefinedList neuralAmp{"NeuralAmp files", "nam"};
 };
 
 FrameworkStatics& Statics() {
@@ -21,7 +33,12 @@ FrameworkStatics& Statics() {
 
 }  // namespace
 
+YStringMap<YModule*>& ModuleRegistry() { return Statics().moduleRegistry; }
 YEventQueue& GlobalEventQueue() { return Statics().globalQueue; }
+const FileTypeFilterList& AudioFileTypes() { return Statics().audio; }
+const FileTypeFilterList& ImageFileTypes() { return Statics().image; }
+const FileTypeFilterList& TextFileTypes() { return Statics().text; }
+const FileTypeFilterList& NeuralAmpFileTypes() { return Statics().neuralAmp; }
 
 void StartFrameworkStatics() {
     Statics();

@@ -91,9 +91,9 @@ YString YString::FromDouble(double value, uint8_t decimals) {
     }
     if (decimals >= 1 && decimals <= 9 && std::fabs(value) < 0.000001) value = 0.0;
     char small[128];
-    const char* spec = decimals <= 9 ? "%.*f" : "%.*g";
+    const char* conversion = decimals <= 9 ? "%.*f" : "%.*g";
     int precision = decimals;
-    int n = std::snprintf(small, sizeof small, spec, precision, value);
+    int n = std::snprintf(small, sizeof small, conversion, precision, value);
     if (n < 0) return YString();
     if (static_cast<size_t>(n) < sizeof small) {
         YString text;
@@ -101,7 +101,7 @@ YString YString::FromDouble(double value, uint8_t decimals) {
         return text;
     }
     std::string large(static_cast<size_t>(n) + 1, '\0');
-    std::snprintf(large.data(), large.size(), spec, precision, value);
+    std::snprintf(large.data(), large.size(), conversion, precision, value);
     YString text;
     text.AppendLatin1(large.data(), n);
     return text;

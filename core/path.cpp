@@ -6,19 +6,6 @@
 
 namespace {
 
-YString Slice(const YString& text, int32_t from, int32_t count) {
-    if (count <= 0) return YString();
-    if (from == 0 && count == text.Length()) return text;
-    YString result;
-    result.Reserve(count);
-    char16_t* out = result.Data();
-    for (int32_t i = 0; i < count; ++i) out[i] = text.CharAt(from + i);
-    result.SetLength(count);
-    return result;
-}
-
-YString From(const YString& text, int32_t from) { return Slice(text, from, text.Length() - from); }
-
 int32_t FindLast(const YString& text, char16_t c) {
     for (int32_t i = text.Length() - 1; i >= 0; --i)
         if (text.CharAt(i) == c) return i;
@@ -53,24 +40,24 @@ bool StartsWithStepUp(const YString& text) {
 
 YString GetFileName(const YString& path) {
     int32_t separator = LastSeparator(path);
-    return separator < 0 ? path : From(path, separator + 1);
+    return separator < 0 ? path : path.Substring(separator + 1, path.Length());
 }
 
 YString GetFileNameWithoutExtension(const YString& path) {
     YString name = GetFileName(path);
     int32_t dot = FindLast(name, u'.');
-    return dot < 0 ? name : Slice(name, 0, dot);
+    return dot < 0 ? name : name.Substring(0, dot);
 }
 
 YString GetFileExtension(const YString& path) {
     YString name = GetFileName(path);
     int32_t dot = FindLast(name, u'.');
-    return dot < 0 ? YString() : From(name, dot + 1);
+    return dot < 0 ? YString() : name.Substring(dot + 1, name.Length());
 }
 
 YString GetDirectoryPart(const YString& path) {
     int32_t separator = LastSeparator(path);
-    return separator < 0 ? YString() : Slice(path, 0, separator);
+    return separator < 0 ? YString() : path.Substring(0, separator);
 }
 
 YString ChangeFileExtension(const YString& path, const YString& extension) {
@@ -78,7 +65,7 @@ YString ChangeFileExtension(const YString& path, const YString& extension) {
     int32_t dot = FindLast(path, u'.');
     YString result;
     if (dot >= 0 && dot >= (separator < 0 ? 0 : separator)) {
-        result = Slice(path, 0, dot + 1);
+        result = path.Substring(0, dot + 1);
     } else {
         result = path;
         result.AppendChar(u'.');
@@ -94,13 +81,13 @@ YString JoinPath(const YString& base, const YString& relative) {
     YString head = base;
     if (head.CharAt(head.Length() - 1) != u'/') head.AppendChar(u'/');
     int32_t start = relative.CharAt(0) == u'/' ? 1 : 0;
-    YString rest = From(relative, start);
+    YString rest = relative.Substring(start, relative.Length());
     while (head.Length() >= 2 && StartsWithStepUp(rest)) {
         const int32_t n = head.Length();
         if (n > 2 && head.CharAt(n - 3) == u'.' && head.CharAt(n - 2) == u'.' &&
             (n == 3 || head.CharAt(n - 4) == u'/'))
             break;  // the base ends with a ".." component: keep it
-        rest = From(rest, rest.Length() >= 3 ? 3 : 2);
+        rest = rest.Substring(rest.Length() >= 3 ? 3 : 2, rest.Length());
         int32_t cut = -1;
         for (int32_t i = n - 2; i >= 0; --i) {
             if (head.CharAt(i) == u'/') {
@@ -108,7 +95,7 @@ YString JoinPath(const YString& base, const YString& relative) {
                 break;
             }
         }
-        head = cut >= 0 ? Slice(head, 0, cut + 1) : YString();
+        head = cut >= 0 ? head.Substring(0, cut + 1) : YString();
     }
     head.Append(rest);
     return head;
@@ -120,9 +107,9 @@ YString JoinPathConfined(const YString& base, const YString& name) {
     const int32_t n = name.Length();
     for (int32_t i = 0; i <= n; ++i) {
         char16_t c = i < n ? name.CharAt(i) : u'/';
-        if (c == 0) ThrowLeavesBase(base, Slice(name, 0, i));
+        if (c == 0) ThrowLeavesBase(base, name.Substring(0, i));
         if (c != u'/' && c != u'\\') continue;
-        YString part = Slice(name, start, i - start);
+        YString part = name.Substring(start, i - start);
         start = i + 1;
         if (part.IsEmpty() || (part.Length() == 1 && part.CharAt(0) == u'.')) continue;
         if (part.Length() == 2 && part.CharAt(0) == u'.' && part.CharAt(1) == u'.') {

@@ -14,14 +14,12 @@ std::atomic<bool (*)()> usePerformanceCores{&SettingOn};
 
 }  // namespace
 
-void TaskListLock::lock() {
-    for (int n = 0;; ++n) {
-        if (!locked_.exchange(true, std::memory_order_acquire)) return;
-        while (locked_.load(std::memory_order_relaxed)) {
-            if (++n < 256) platform::CpuPause();
-            else platform::YieldThread();
-        }
+void YTaskScheduler::ListLock::lock() {
+    for (int n = 0; n < 100; ++n) {
+        if (mutex_.try_lock()) return;
+        platform::CpuPause();
     }
+    mutex_.lock();
 }
 
 // ---- YTask

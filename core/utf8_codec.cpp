@@ -58,12 +58,13 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
     YString text;
     if (size <= 0) return text;
     const uint8_t* in = static_cast<const uint8_t*>(bytes);
-    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(in, 0, static_cast<size_t>(size)));
-    if (zero) size = zero - in;
-    if (size == 0) return text;
-    // Never more units than bytes: a 4-byte sequence gives 2 units.
+    // Never more units than bytes (a 4-byte sequence gives 2 units). Room up to the first zero
+    // byte is usually enough: a zero ends the text unless it interrupts a sequence.
     if (size > 0x3FFFFFF0) throw std::bad_alloc();
-    text.Reserve(static_cast<int32_t>(size));
+    const void* zero = std::memchr(in, 0, static_cast<size_t>(size));
+    int32_t room = static_cast<int32_t>(zero ? static_cast<const uint8_t*>(zero) - in + 2 : size);
+    if (room > size) room = static_cast<int32_t>(size);
+    text.Reserve(room);
     char16_t* out = text.Data();
     int32_t n = 0;
     uint32_t v = 0;
@@ -71,8 +72,15 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
     int sequence = 0;  // length of the sequence being read
     static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
     for (int64_t i = 0; i < size; ++i) {
+        if (n + 2 > room) {  // decoding went on past a zero that interrupted a sequence
+            text.SetLength(n);
+            room = static_cast<int32_t>(size);
+            text.Reserve(room);
+            out = text.Data();
+        }
         uint32_t b = in[i];
         if (remaining == 0) {
+            if (b == 0) break;  // the end of the text
             if (b < 0x80) {
                 out[n++] = static_cast<char16_t>(b);
             } else if ((b & 0xE0) == 0xC0) {

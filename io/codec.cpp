@@ -100,15 +100,15 @@ YException NoCodec(const YString& name) {
     return YException(message, YException::kGeneral);
 }
 
-const YAsciiCodec g_ascii;
-const YUtf8TextCodec g_utf8;
-const YUtf16Codec g_utf16;
+constinit const YAsciiCodec g_ascii;
+constinit const YUtf8TextCodec g_utf8;
+constinit const YUtf16Codec g_utf16;
 
 struct ReverseMap {
     std::once_flag built;
     YCodeUnitMap map;
 };
-std::array<ReverseMap, kCodePageCount> g_reverse;
+constinit std::array<ReverseMap, kCodePageCount> g_reverse;
 
 }  // namespace
 

@@ -13,7 +13,7 @@ class YStream;
 struct CodePageTable;
 
 /// The reading side of a line reader: a buffer its owner provides, refilled from a stream.
-/// Used by one thread at a time.
+/// UTF-16 needs a capacity of at least 2 bytes. Used by one thread at a time.
 struct YByteSource {
     YByteSource(YStream& stream, uint8_t* buffer, int32_t capacity)
         : stream(&stream), buffer(buffer), capacity(capacity) {}

@@ -6,8 +6,8 @@
 #include "core/exception.h"
 #include "core/format.h"
 #include "core/utf8_codec.h"
+#include "io/file.h"
 #include "platform/file_io.h"
-#include "platform/file_system.h"
 #include "platform/system_error.h"
 
 namespace {
@@ -45,7 +45,7 @@ void YFileStream::Open(const YString& path, int32_t flags) {
         if (flags & kRead) mode = "rb";
     } else if (flags & kCreate) {
         // A read-only file in the way is deleted rather than refused; failures show at the open.
-        veltrane::platform::RemoveFile(NativePath(name_));
+        ExceptionGuard("YFileStream::Open", [this] { YFile::Delete(name_); });
         mode = "w+b";
     } else {
         mode = "r+b";

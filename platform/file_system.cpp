@@ -203,6 +203,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
     return error;
 }
 
+int ReplaceFile(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite, int64_t* lastAccess) {
     struct statx info {};
     unsigned mask = STATX_TYPE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;

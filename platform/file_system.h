@@ -63,6 +63,9 @@ int RemoveFile(const std::string& path);
 /// could not be deleted after a copy, the copy is removed again and the error returned.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+/// Renames a file over whatever stands at the target (replacing it in one step).
+int ReplaceFile(const std::string& from, const std::string& to);
+
 /// File times in seconds since 1970-01-01 UTC. Directories are refused (EISDIR). The creation
 /// time is the birth time when the file system records one, else the last status change.
 int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite, int64_t* lastAccess);

@@ -49,6 +49,8 @@ int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>
     return Start(absolutePath, arguments, false, wait, exitCode);
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 int OpenWithDesktop(const std::string& address) {
     int ignored = 0;
     return Start("xdg-open", {address}, true, false, ignored);

@@ -13,6 +13,9 @@ namespace veltrane::platform {
 int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
                  int& exitCode);
 
+/// This process's id.
+int ProcessId();
+
 /// Hands an address to the desktop's opener (xdg-open, found on PATH) without waiting.
 /// The caller checks what it passes; returns 0 or the errno of the failed start.
 int OpenWithDesktop(const std::string& address);

@@ -8,6 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev openssl ca-certificates
   libpugixml-dev libsodium-dev python3
+  curl
 )
 
 missing=()

@@ -17,6 +17,7 @@ ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/g
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
 
+echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF >/dev/null
@@ -26,6 +27,7 @@ ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 
   >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }
 tail -n 3 build/tsan-ctest.log
 
+echo "   (${SECONDS}s so far)"
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF >/dev/null
@@ -43,4 +45,5 @@ for target in build/asan/fuzz/fuzz_*; do
   echo "fuzzing $name for ${FUZZ_SECONDS}s"
   "$target" "${args[@]}" "${dirs[@]}" >"build/$name.log" 2>&1 || { tail -n 40 "build/$name.log"; exit 1; }
 done
+echo "   (${SECONDS}s so far)"
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900

@@ -81,6 +81,34 @@ TEST_F(ThreadTest, StartRaisesStartOnTheThreadAndPostsFinishToTheQueue) {
     EXPECT_EQ(thread.State(), 7);
 }
 
+// The usual end of a worker: its finish listener on the GUI thread deletes the thread object,
+// whose finish event is the one being run.
+struct Reaper : YEventReceiver {
+    void OnFinish(YEventArgs& args) {
+        delete static_cast<YThread*>(YEventArgs::GetSender(args));
+        ++reaped;
+    }
+    int reaped = 0;
+};
+
+TEST_F(ThreadTest, FinishListenerDeletesItsThread) {
+    YEventQueue queue;
+    Reaper reaper;
+    EventProbe after;
+    auto* thread = new YThread;
+    thread->OnFinish.Connect(&reaper, &Reaper::OnFinish);
+    thread->OnFinish.Connect(&after, &EventProbe::OnEvent);   // gone with the thread
+    thread->SetFinishQueue(&queue);
+    thread->SetBody([] { return 0; });
+    thread->Start();
+    while (reaper.reaped == 0) {
+        queue.ExecutePending();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(after.Count(), 0);
+    EXPECT_EQ(reaper.ConnectionCount(), 0);
+}
+
 TEST_F(ThreadTest, StopCounterAndTimedWaits) {
     YThread thread;
     std::atomic<int> runs{0};

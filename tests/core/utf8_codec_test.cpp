@@ -63,6 +63,7 @@ TEST(Utf8Decode, WellFormedAndBrokenInput) {
         {{0xC3, 0x41, 0x42}, u"\u0001B"},                     // interrupted: the 'A' goes with it
         {{0xE2, 0x82}, u""},                                  // cut short at the end: dropped
         {{0x41, 0x00, 0x42}, u"A"},                           // zero ends the text
+        {{0xC3, 0x00, 0x42}, u"\u0001B"},                     // ... but not inside a sequence
         {{0x80, 0xBF, 0xF8, 0xFF, 0x41}, u"A"},               // stray bytes skipped
         {{0xC0, 0x80}, u"\uFFFD"},                            // over-long zero
         {{0xC1, 0xBF}, u"\uFFFD"},                            // over-long 2-byte
@@ -75,6 +76,17 @@ TEST(Utf8Decode, WellFormedAndBrokenInput) {
         {{}, u""},
     };
     for (const Case& c : cases) EXPECT_EQ(Decode(c.in), c.out);
+}
+
+TEST(Utf8Decode, TextGoesOnPastAZeroThatInterruptsASequence) {
+    std::string bytes("ab\xC3");
+    bytes.push_back('\0');
+    for (int i = 0; i < 100; ++i) bytes += "xy";
+    bytes.push_back('\0');
+    bytes += "ignored";
+    std::u16string expected(u"ab\u0001");
+    for (int i = 0; i < 100; ++i) expected += u"xy";
+    EXPECT_EQ(U16(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()))), expected);
 }
 
 TEST(Utf8Decode, FromByteBufferAndLongInput) {

@@ -88,8 +88,10 @@ struct LoopbackServer::Impl {
     }
 
     void Record(const httplib::Request& req) {
+        size_t mark = req.target.find('?');
         RecordedRequest r{req.method,
                           req.path,
+                          mark == std::string::npos ? std::string() : req.target.substr(mark + 1),
                           req.get_header_value("Range"),
                           req.get_header_value("Accept-Encoding"),
                           req.get_header_value("Referer"),

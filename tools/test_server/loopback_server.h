@@ -22,7 +22,8 @@ struct ServerFaults {
 /// What the server saw of one request.
 struct RecordedRequest {
     std::string method;
-    std::string path;
+    std::string path;            // decoded, without the query
+    std::string query;           // the raw text after '?', empty when absent
     std::string range;           // the Range header, empty when absent
     std::string acceptEncoding;  // the Accept-Encoding header, empty when absent
     std::string referer;
