@@ -1,6 +1,7 @@
 #include "xml/xml_parser.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/base_letter.h"
 #include "core/exception.h"
@@ -242,8 +243,7 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
 bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
     classes_.fill(kOrdinary);
     for (int c = 0; c <= 32; ++c) classes_[c] = kSkippable;
-    for (char16_t c : u"!\"/<=>") classes_[c] = kSpecial;
-    classes_[0] = kSkippable;
+    for (char16_t c : std::u16string_view(u"!\"/<=>")) classes_[c] = kSpecial;
 
     YXmlAttributeList attributes;  // cleared on every way out
     int64_t markup = 0;
