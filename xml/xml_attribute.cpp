@@ -44,6 +44,14 @@ YXmlAttribute* YXmlAttribute::CreateText(const YString& name, const YString& tex
     });
 }
 
+YXmlAttribute* YXmlAttribute::CreateText(const char16_t* name, int32_t nameLength, const char16_t* text,
+                                         int32_t textLength) {
+    return Make([&](YXmlAttribute& a) {
+        a.name.Set(name, nameLength);
+        a.value.SetText(text, textLength);
+    });
+}
+
 YXmlAttribute* YXmlAttribute::Create(const YHashedName& name, const YVariant& value) {
     return Create(YString(name.Name()), value);
 }

@@ -1,6 +1,7 @@
 #include "xml/xml_names.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/text_compare.h"
 
@@ -18,6 +19,11 @@ int32_t CompareNoCase(const YString& a, const YString& b, int32_t limit) noexcep
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept {
     // Folding keeps one character one character, so texts of different lengths never match.
     if (a.Length() != b.Length()) return false;
+    // Most names are spelt the same where they meet (an end tag and its start tag).
+    const char16_t* unitsA = a.Units();
+    const char16_t* unitsB = b.Units();
+    if (unitsA && unitsB && std::memcmp(unitsA, unitsB, sizeof(char16_t) * static_cast<size_t>(a.Length())) == 0)
+        return true;
     return CompareNoCase(a, b, INT32_MAX) == 0;
 }
 
