@@ -20,7 +20,7 @@ void FreeAttributeNode(void* storage) noexcept { AttributePool().Free(storage); 
 // A new attribute whose name and value `fill` sets; nothing leaks when that throws.
 template <typename Fill>
 YXmlAttribute* YXmlAttribute::Make(Fill&& fill) {
-    auto* attribute = new (AllocAttributeNode()) YXmlAttribute();
+    auto* attribute = new (AllocAttributeNode()) YXmlAttribute;  // the members initialise themselves
     try {
         fill(*attribute);
     } catch (...) {
