@@ -1,5 +1,6 @@
 // The XML text form of a node tree: the document level and the two element forms.
 
+#include <cstring>
 #include <string>
 
 #include "core/exception.h"
@@ -37,6 +38,13 @@ public:
             for (int32_t i = 0; i < text.Length(); ++i) units_.push_back(text.CharAt(i));
         }
     }
+    void Append(const YShortString& text) {
+        if (const char16_t* units = text.Units()) {
+            units_.append(units, static_cast<size_t>(text.Length()));
+        } else {
+            for (int32_t i = 0; i < text.Length(); ++i) units_.push_back(text.CharAt(i));
+        }
+    }
     void Append(const char16_t* text) { units_.append(text); }
     /// Ends a line with a line feed.
     void End() {
@@ -49,7 +57,12 @@ public:
     /// Hands what was gathered to the writer.
     void Flush() {
         if (units_.empty()) return;
-        writer_.WriteText(YString(units_.data(), static_cast<int32_t>(units_.size())));
+        // One text reused for every piece: its block stays warm and is never reallocated.
+        const int32_t n = static_cast<int32_t>(units_.size());
+        if (piece_.Capacity() < n) piece_.Reserve(n);
+        std::memcpy(piece_.Data(), units_.data(), sizeof(char16_t) * units_.size());
+        piece_.SetLength(n);
+        writer_.WriteText(piece_);
         units_.clear();
     }
 
@@ -57,6 +70,7 @@ private:
     static constexpr size_t kPieceUnits = 8192;
     YTextWriter& writer_;
     std::u16string units_;
+    YString piece_;
 };
 
 // Runs one of the element writers and flushes the gathered text, also when it fails, so that
@@ -76,10 +90,10 @@ void WriteThroughLine(YTextWriter& writer, Write&& write) {
 // '<', the name and every attribute as ' name="escaped value"'.
 void AppendStartTag(Line& line, const YXmlNode& node, const YXmlEntityTable& entities) {
     line.Append(u"<");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next) {
         line.Append(u" ");
-        line.Append(YString(attribute->name.Name()));
+        line.Append(attribute->name.Name());
         line.Append(u"=\"");
         entities.EscapeAppend(attribute->value.ToString(), line.Units());
         line.Append(u"\"");
@@ -112,7 +126,7 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
 }
 
 void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.Name().IsEmpty()) ThrowEmptyName();
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     line.Tabs(level);
     AppendStartTag(line, node, entities);
@@ -129,13 +143,13 @@ void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& enti
         WriteIndented(*child, line, entities, childLevel, depth + 1);
     line.Tabs(level);
     line.Append(u"</");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     line.Append(u">");
     line.End();
 }
 
 void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.Name().IsEmpty()) ThrowEmptyName();
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     AppendStartTag(line, node, entities);
     if (!HasContent(node)) {
@@ -150,7 +164,7 @@ void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entit
     for (const YXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
         WriteCompact(*child, line, entities, level + 1, depth + 1);
     line.Append(u"</");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     line.Append(u">");
     if (level <= 1) line.End();
     line.FlushIfLarge();
