@@ -18,6 +18,7 @@
 #include "core/path.h"
 #include "core/utf8_codec.h"
 #include "io/download_state.h"
+#include "io/file.h"
 #include "io/file_stream.h"
 #include "io/hash_stream.h"
 #include "io/memory_stream.h"
@@ -76,6 +77,14 @@ public:
     bool IsOpen() { return stream_.IsOpen(); }
 
     bool Create(const YString& path) {
+        // A folder that cannot be made shows up as the open's failure.
+        YString folder = GetDirectoryPart(path);
+        if (!YFile::Exists(folder)) {
+            try {
+                YFile::CreatePathRecursive(folder);
+            } catch (const YException&) {
+            }
+        }
         return Open(path, YFileStream::kWrite | YFileStream::kCreate);
     }
 
