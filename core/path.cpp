@@ -36,6 +36,17 @@ bool StartsWithStepUp(const YString& text) {
     throw YException(message, YException::kInvalidArgument);
 }
 
+[[noreturn]] void ThrowNotPlain(const YString& base, const YString& name) {
+    YString message("Path \"");
+    message.Append(name);
+    message.Append(YString("\" is not a plain relative path inside \""));
+    message.Append(base);
+    message.Append(YString("\"."));
+    throw YException(message, YException::kInvalidArgument);
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
 }  // namespace
 
 YString GetFileName(const YString& path) {
@@ -101,7 +112,9 @@ YString JoinPath(const YString& base, const YString& relative) {
     return head;
 }
 
-YString JoinPathConfined(const YString& base, const YString& name) {
+YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
+    if (strict && (name.IsEmpty() || (name.Length() >= 2 && IsAsciiLetter(name.CharAt(0)) && name.CharAt(1) == u':')))
+        ThrowNotPlain(base, name);
     std::vector<YString> parts;
     int32_t start = 0;
     const int32_t n = name.Length();
@@ -111,8 +124,11 @@ YString JoinPathConfined(const YString& base, const YString& name) {
         if (c != u'/' && c != u'\\') continue;
         YString part = name.Substring(start, i - start);
         start = i + 1;
-        if (part.IsEmpty() || (part.Length() == 1 && part.CharAt(0) == u'.')) continue;
-        if (part.Length() == 2 && part.CharAt(0) == u'.' && part.CharAt(1) == u'.') {
+        const bool dot = part.Length() == 1 && part.CharAt(0) == u'.';
+        const bool dotDot = part.Length() == 2 && part.CharAt(0) == u'.' && part.CharAt(1) == u'.';
+        if (strict && (part.IsEmpty() || dot || dotDot)) ThrowNotPlain(base, name);
+        if (part.IsEmpty() || dot) continue;
+        if (dotDot) {
             if (parts.empty()) ThrowLeavesBase(base, name);
             parts.pop_back();
             continue;

@@ -26,4 +26,8 @@ YString JoinPath(const YString& base, const YString& relative);
 /// name (the base alone for a name that cleans to nothing). Throws YException (code 2)
 /// "Path \"{0}\" leaves its base folder \"{1}\"." when the name would step above the base, and
 /// the same for a name holding a NUL character, which the system would cut the path at.
-YString JoinPathConfined(const YString& base, const YString& name);
+/// With `strict` (names a program writes to disk unasked, such as archive entries) the name must
+/// already be plain: an empty name, a leading separator, a drive letter ("C:"), and any empty,
+/// "." or ".." component throw "Path \"{0}\" is not a plain relative path inside \"{1}\"."
+/// (code 2) instead of being cleaned.
+YString JoinPathConfined(const YString& base, const YString& name, bool strict = false);

@@ -14,7 +14,7 @@ std::atomic<bool (*)()> usePerformanceCores{&SettingOn};
 
 }  // namespace
 
-void TaskListLock::lock() {
+void YTaskScheduler::ListLock::lock() {
     for (int n = 0; n < 100; ++n) {
         if (mutex_.try_lock()) return;
         platform::CpuPause();

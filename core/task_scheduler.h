@@ -12,17 +12,6 @@
 class YTaskScheduler;
 class YTaskWorker;
 
-/// The scheduler's lock: held for a few list operations at a time, so it spins briefly before it
-/// sleeps in the kernel. Not recursive.
-class TaskListLock {
-public:
-    void lock();
-    void unlock() { mutex_.unlock(); }
-
-private:
-    std::mutex mutex_;
-};
-
 /// A unit of work for YTaskScheduler. The owner keeps the task alive until it is idle again
 /// (WaitDone). A task is queued at most once at a time.
 class YTask {
@@ -125,6 +114,16 @@ public:
 private:
     friend class YTask;
     friend class YTaskWorker;
+    // Held for a few list operations at a time, so it spins briefly before it sleeps in the
+    // kernel. Not recursive.
+    class ListLock {
+    public:
+        void lock();
+        void unlock() { mutex_.unlock(); }
+
+    private:
+        std::mutex mutex_;
+    };
     struct Level {
         YTask* head = nullptr;
         YTask* tail = nullptr;
@@ -136,7 +135,7 @@ private:
     void UnlinkLocked(YTask* task, int32_t level);
 
     Level levels_[kLevels];
-    mutable TaskListLock lock_;   // the lists and the task links
+    mutable ListLock lock_;   // the lists and the task links
     YCountingSemaphore signal_;       // one signal per task that may be waiting to be taken
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;

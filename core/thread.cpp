@@ -142,7 +142,12 @@ void YThread::Start() {
     if (thread_.joinable() && FinishedLocked()) thread_.join();   // ended, not yet joined
     state_.store(kRunning);
     stopCount_.store(0);
-    CreateLocked();
+    try {
+        CreateLocked();
+    } catch (...) {
+        state_.store(kIdle);   // no thread runs, so none is reported running
+        throw;
+    }
     ReleaseLocked();
 }
 

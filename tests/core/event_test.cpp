@@ -123,7 +123,12 @@ TEST(EventTest, ReceiverOrEventDestroyedDuringDispatch) {
     }
 }
 
+YString lastReport;
+void KeepReport(const YString& text) { lastReport = text; }
+
 TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
+    SetErrorReportHook(&KeepReport);
+    lastReport = YString();
     Log log;
     YEvent24 event;
     Listener thrower(log, "thrower"), other(log, "other");
@@ -134,6 +139,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     event.Connect(&thrower, &Listener::OnEvent);
     YEventArgs24 args = Args(1);
     EXPECT_FALSE(event.ExecuteImmediately(args));   // the only listener failed
+    EXPECT_TRUE(lastReport.IsEmpty());              // a YException is swallowed unreported
 
     event.Connect(&other, &Listener::OnEvent);
     for (int64_t value : {1, 2}) {
@@ -142,6 +148,9 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
         EXPECT_TRUE(event.ExecuteImmediately(args)) << value;
         EXPECT_EQ(log, (Log{"thrower:" + std::to_string(value), "other:" + std::to_string(value)}));
     }
+    // Only the fault that is not a YException reaches the error hook.
+    EXPECT_TRUE(lastReport == YString("SYSTEM EXCEPTION! YEvent::ExecuteImmediately"));
+    SetErrorReportHook(nullptr);
 }
 
 TEST(EventTest, DestroyingEitherSideDisconnectsBoth) {

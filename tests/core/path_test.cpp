@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "core/format.h"
 
 namespace {
 
@@ -84,6 +85,21 @@ TEST(PathTextTest, ConfinedJoinKeepsOutsideNamesInsideTheirBase) {
     // The system would cut the path at a NUL: "..\0x" must not become the parent folder.
     const char16_t withNul[] = {u'.', u'.', 0, u'x'};
     EXPECT_THROW(JoinPathConfined("/base", YString(withNul, 4)), YException);
+}
+
+TEST(PathTextTest, StrictConfinedJoinRefusesEveryNameThatIsNotPlain) {
+    EXPECT_EQ(JoinPathConfined("/base", "a\\b/c.txt", true), YString("/base/a/b/c.txt"));
+    EXPECT_EQ(JoinPathConfined("/base", "..a/b..", true), YString("/base/..a/b.."));
+    for (const char* name : {"", "/etc/passwd", "\\server\\share", "C:/x", "c:x", "a//b", "a/", "./a", "a/./b", "..",
+                             "a/../b", "a\\..\\..\\x"}) {
+        try {
+            JoinPathConfined("/base", name, true);
+            ADD_FAILURE() << name;
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), YException::kInvalidArgument);
+            EXPECT_EQ(e.Message(), YFormat("Path \"{0}\" is not a plain relative path inside \"/base\".").AddText(name).text);
+        }
+    }
 }
 
 }  // namespace

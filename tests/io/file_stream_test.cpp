@@ -58,6 +58,13 @@ TEST(FileStream, WriteReadSeekAndSizes) {
         EXPECT_EQ(file.GetPosition(), 6);  // size leaves the position
         file.Truncate();
         EXPECT_EQ(file.GetSize(), 6);
+        try {
+            file.Seek(-5, 0);
+            FAIL();
+        } catch (const YException& e) {
+            EXPECT_EQ(Ascii(e.Message()), "Error performing seek \"" + path + "\", error \"Invalid argument\".");
+            EXPECT_EQ(e.Code(), 256);
+        }
         file.Close();
         file.Close();  // twice does nothing
         EXPECT_FALSE(file.IsOpen());
