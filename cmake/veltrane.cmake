@@ -32,7 +32,7 @@ function(veltrane_test_area area)
     else()
       set(files ${threaded})
       set(target ${area}_threads_tests)
-      set(labels "${area};threads")
+      set(labels "${area}-threads")  # one label: ctest -L matches by regex, so both -L core and -L threads find it
     endif()
     if(files)
       add_executable(${target} ${files})

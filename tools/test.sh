@@ -21,7 +21,7 @@ echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF >/dev/null
-mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -o '^[a-z_]*_threads_tests' | sort -u)
+mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
 if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"; fi
 ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
   >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }

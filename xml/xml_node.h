@@ -13,6 +13,8 @@
 class YStream;
 class YXmlEntityTable;
 class YTextWriter;
+struct YByteSink;
+struct YByteBuffer;
 
 /// Trees deeper than this are refused by the loader, the writer and the copy operations, so
 /// that no document can exhaust the stack. Destruction has no limit.
@@ -149,6 +151,32 @@ public:
     void ParseText(YStream& stream);
     /// ParseText through a zlib inflater, and when that fails, plain from the same position.
     void LoadText(YStream& stream);
+
+    // ---- binary (YBX) form and the load/save dispatch (xml/ybx.cpp) -------------------------------
+
+    /// Appends the records of this element and its subtree; depth 0 marks the root. Throws
+    /// YException for a tree nested deeper than kMaxXmlDepth.
+    void WriteYbx(YByteSink& writer, int32_t depth) const;
+    /// The whole document for this node as YBX (zlib level 9 when compressed), or as XML text
+    /// while the DisableYBX switch is on. Stream and compressor errors pass through.
+    void SaveYbx(YStream& stream, bool compressed) const;
+    /// Serialises into memory first, then writes a temporary file beside the path that replaces
+    /// the old file only when complete: any failure leaves an existing file as it was.
+    void SaveFile(const YString& path, bool compressed) const;
+    /// Replaces the content from the YBX records of data (the document after the magic) from
+    /// start on. Throws YException for damaged data; this node is then cleared or partly built.
+    void ReadYbx(const YByteBuffer& data, int64_t start);
+    /// The magic, then the rest of the stream read into memory. Throws "Not an YBX file.".
+    void LoadYbxRaw(YStream& stream);
+    /// YBX compressed or not.
+    void LoadYbx(YStream& stream);
+    /// Any form the framework writes: YBX or XML text, compressed or not, or a "$" line. Data that
+    /// is none of these throws the error of the last attempt.
+    void Load(YStream& stream);
+    /// Opens the file for reading (its open error propagates) and calls Load.
+    void LoadFile(const YString& path);
+    /// "$" and the base64 text of the compressed document; returns out.
+    YString& ToText(YString& out) const;
 
 private:
     friend class YXmlTreeBuilder;

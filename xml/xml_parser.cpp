@@ -1,6 +1,7 @@
 #include "xml/xml_parser.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/base_letter.h"
 #include "core/exception.h"
@@ -242,8 +243,7 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
 bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
     classes_.fill(kOrdinary);
     for (int c = 0; c <= 32; ++c) classes_[c] = kSkippable;
-    for (char16_t c : u"!\"/<=>") classes_[c] = kSpecial;
-    classes_[0] = kSkippable;
+    for (char16_t c : std::u16string_view(u"!\"/<=>")) classes_[c] = kSpecial;
 
     YXmlAttributeList attributes;  // cleared on every way out
     int64_t markup = 0;
@@ -260,7 +260,8 @@ bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
         const char16_t kind = NextSpecial();
         if (kind == u'/') {
             const View token = ReadToken();
-            const YString name(token.units, token.length);
+            AssignUnits(elementName_, token.units, token.length);
+            const YString& name = elementName_;
             if (NextSpecial() != u'>') ThrowSyntax("Invalid closing element syntax. '{0}'", name);
             attributes.Clear();
             if (callbacks.OnElement(name, attributes, true)) return true;
@@ -300,7 +301,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
                                bool& stop) {
     const View token = ReadToken();
     if (token.length == 0) ThrowSyntax("No element name found. '{0}'", YString(" "));
-    const YString name(token.units, token.length);
+    AssignUnits(elementName_, token.units, token.length);
+    const YString& name = elementName_;
     const bool instruction = name.CharAt(0) == u'?';
 
     bool closing = false;

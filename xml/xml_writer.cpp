@@ -41,6 +41,9 @@ public:
     /// Ends a line with a line feed.
     void End() {
         units_.push_back(u'\n');
+        FlushIfLarge();
+    }
+    void FlushIfLarge() {
         if (units_.size() >= kPieceUnits) Flush();
     }
     /// Hands what was gathered to the writer.
@@ -138,6 +141,7 @@ void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entit
     if (!HasContent(node)) {
         line.Append(u"/>");
         if (level <= 1) line.End();
+        line.FlushIfLarge();
         return;
     }
     line.Append(u">");
@@ -149,6 +153,7 @@ void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entit
     line.Append(node.Name());
     line.Append(u">");
     if (level <= 1) line.End();
+    line.FlushIfLarge();
 }
 
 }  // namespace

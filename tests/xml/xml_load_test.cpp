@@ -43,6 +43,22 @@ TEST(XmlLoad, FirstElementBecomesTheTarget) {
     EXPECT_EQ(node.LastChild()->Parent(), &node);
 }
 
+TEST(XmlLoad, ClosingTagsMatchIgnoringCaseAndAccents) {
+    YXmlNode node;
+    ASSERT_EQ(Load(node, "<\xC3\x89l\xC3\xA9ment><Sub></SUB></ELEMENT>"), "");
+    EXPECT_EQ(node.ChildCount(), 1);
+}
+
+// A target inside a tree stops at its own closing tag too: nothing after it lands in the parent.
+TEST(XmlLoad, TargetWithAParentStopsAtItsClosingTag) {
+    YXmlNode root(YString("root"));
+    YXmlNode* target = root.AddChild(YString("target"));
+    ASSERT_EQ(Load(*target, "<a><b/></a>\n<c/>"), "");
+    EXPECT_EQ(Utf8(target->Name()), "a");
+    EXPECT_EQ(root.ChildCount(), 1);
+    EXPECT_EQ(target->ChildCount(), 1);
+}
+
 TEST(XmlLoad, ValuesAreTrimmedButKeepInnerLineFeeds) {
     YXmlNode node;
     ASSERT_EQ(Load(node, "<a v=\" x \">&#10;in&#10;side&#10;</a>"), "");
