@@ -3,6 +3,7 @@
 // settings, catalogue and definition document is a tree of these, whatever its form on disk.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/hashed_name.h"
 #include "core/ystring.h"
@@ -13,6 +14,7 @@
 class YStream;
 class YXmlEntityTable;
 class YTextWriter;
+class TextFilter;
 struct YByteSink;
 struct YByteBuffer;
 
@@ -179,6 +181,24 @@ public:
     void LoadFile(const YString& path);
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;
+
+    // ---- whole-tree queries, sorting and randomising (xml/xml_query.cpp) -----------------------
+
+    /// Nodes below this one (any depth, not this node) whose name matches.
+    int32_t CountSubItems(const YString& name) const;
+    /// Appends those nodes in document order; the array's earlier content stays in front.
+    void CollectSubItems(const YString& name, std::vector<YXmlNode*>& out) const;
+    /// Nodes below this one whose name matches and whose text of the first attribute, a blank and
+    /// the text of the second passes the filter (a missing attribute counts as empty).
+    uint32_t CountMatching(const YString& name, const YString& first, const YString& second, const TextFilter& filter) const;
+    /// Stable sort of the children by their text of the attribute (ignoring case and accents);
+    /// children without it come first. Nodes are relinked, nothing is allocated.
+    void SortSubItems(const YString& attribute);
+    /// A random variation of this tree taken from other, a tree of the same shape: values,
+    /// matching children and attributes come over by draws of the shared random generator (one
+    /// draw per decision, in a fixed order). Other is consumed: every child of it that matched a
+    /// child of this node is removed and destroyed.
+    void Randomize(YXmlNode& other, bool recursive);
 
 private:
     friend class YXmlTreeBuilder;
