@@ -350,19 +350,38 @@ public:
         if (sink_.fill >= limit_) sink_.Flush();
         sink_.buffer[sink_.fill++] = b;
     }
-    // Bytes below 0x80 taken from units, which are all below 0x80.
+    // Puts the units from the start of units[0, count) that are below 0x80, as far as the
+    // buffer has room after at most one flush; returns how many.
     template <typename Unit>
-    void PutAscii(const Unit* units, int32_t count) {
-        while (count > 0) {
-            if (sink_.fill >= limit_) sink_.Flush();
-            const int64_t room = limit_ - sink_.fill;
-            const int32_t n = room < count ? static_cast<int32_t>(room) : count;
-            uint8_t* out = sink_.buffer + sink_.fill;
-            for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(units[i]);
-            sink_.fill += n;
-            units += n;
-            count -= n;
+    int32_t PutAsciiRun(const Unit* units, int32_t count) {
+        if (sink_.fill >= limit_) sink_.Flush();
+        const int64_t room = limit_ - sink_.fill;
+        const int32_t most = room < count ? static_cast<int32_t>(room) : count;
+        uint8_t* out = sink_.buffer + sink_.fill;
+        int32_t n = 0;
+        if constexpr (sizeof(Unit) == sizeof(char16_t) && std::endian::native == std::endian::little) {
+            // Eight units at a time while all are ASCII: two words of four lanes, packed.
+            auto pack = [](uint64_t x) {
+                x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+                return static_cast<uint32_t>(x | (x >> 16));
+            };
+            while (most - n >= 8) {
+                uint64_t a, b;
+                std::memcpy(&a, units + n, 8);
+                std::memcpy(&b, units + n + 4, 8);
+                if (((a | b) & 0xFF80FF80FF80FF80ull) != 0) break;
+                const uint32_t low = pack(a), high = pack(b);
+                std::memcpy(out + n, &low, 4);
+                std::memcpy(out + n + 4, &high, 4);
+                n += 8;
+            }
         }
+        while (n < most && static_cast<std::make_unsigned_t<Unit>>(units[n]) < 0x80) {
+            out[n] = static_cast<uint8_t>(units[n]);
+            ++n;
+        }
+        sink_.fill += n;
+        return n;
     }
 
 private:
@@ -376,14 +395,9 @@ void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
     uint32_t high = 0;  // pending high surrogate, 0 when none
     int32_t i = 0;
     while (i < count) {
-        if (!high) {
-            int32_t run = i;
-            while (run < count && static_cast<std::make_unsigned_t<Unit>>(units[run]) < 0x80) ++run;
-            if (run > i) {
-                out.PutAscii(units + i, run - i);
-                i = run;
-                continue;
-            }
+        if (!high && static_cast<std::make_unsigned_t<Unit>>(units[i]) < 0x80) {
+            i += out.PutAsciiRun(units + i, count - i);
+            continue;
         }
         const uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i++]);
         uint32_t c;
