@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kOrdinary = 0;
-constexpr uint8_t kSkippable = 1;
-constexpr uint8_t kSpecial = 2;
-
 YString FromUnits(const std::u16string& units) {
     return YString(units.data(), static_cast<int32_t>(units.size()));
 }
@@ -106,8 +102,7 @@ bool YXmlParser::EnsureChar() {
     return true;
 }
 
-void YXmlParser::SkipSkippable() {
-    if (position_ < length_ && ClassOf(units_[position_]) != kSkippable) return;
+void YXmlParser::SkipSkippableSlow() {
     while (EnsureChar()) {
         if (ClassOf(units_[position_]) != kSkippable) return;
         ++position_;
