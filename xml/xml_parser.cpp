@@ -24,6 +24,15 @@ void AssignUnits(YString& text, const char16_t* units, int32_t count) {
     }
 }
 
+// Whether one of the four units at p is '"' or '&' (a zero lane test on both differences).
+bool HasQuoteOrAmpersand(const char16_t* p) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t quote = w ^ (kLanes * u'"'), ampersand = w ^ (kLanes * u'&');
+    return (((quote - kLanes) & ~quote) | ((ampersand - kLanes) & ~ampersand)) & kHigh;
+}
+
 [[noreturn]] void ThrowSyntax(const char* text) {
     YString message("Invalid file contents. ");
     message.Append(YString(text));
@@ -344,6 +353,7 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             ++position_;
             // A value that ends on its line and holds no entity is taken from the line itself.
             int32_t end = position_;
+            while (length_ - end >= 4 && !HasQuoteOrAmpersand(units_ + end)) end += 4;
             bool entity = false;
             while (end < length_ && units_[end] != u'"') entity |= units_[end++] == u'&';
             if (end < length_ && !entity) {
