@@ -96,6 +96,10 @@ public:
     /// failure leaves an existing destination as it was. Copying a file onto itself (by any
     /// spelling) throws "Could not copy file \"{0}\" onto itself." and leaves it untouched.
     static void Copy(YString source, YString destination);
+    /// A file is copied with Copy; a folder is created at the target and its entries copied
+    /// into it one by one, in listing order. A link to a folder is not followed. Throws what
+    /// Copy and CreatePathRecursive throw; what was copied before the failure stays.
+    static void CopyRecursive(YString source, YString target);
     /// Copy(source, JoinPath(directory, GetFileName(source))).
     static void CopyToDirectory(YString source, YString directory);
     /// Moves a file (rename, else copy and delete) or a directory tree entry by entry; a link is

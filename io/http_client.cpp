@@ -569,6 +569,8 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
     if (!path.IsEmpty()) {
         curl_easy_setopt(impl_->handle, CURLOPT_BUFFERSIZE, 100000L);
         impl_->filePath = path;
+        // A resume gives the previous writer of the file a moment to let go of it.
+        if (offset != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         bool opened = offset != 0 ? impl_->file.OpenExistingAtEnd(path) : impl_->file.Create(path);
         if (!opened)
             throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);

@@ -67,6 +67,22 @@ FolderTable BuildTable() {
         table.folders[kFolderDownloads] = home + "/Downloads";
         table.folders[kFolderProgramFiles] = root + "/programs";
         table.config = root + "/config";
+        const std::string common = root + "/common";
+        const std::string userData = home + "/.local/share";
+        table.folders[kFolderCompanyData] = common + "/Corvanta";
+        table.folders[kFolderUserCompanyData] = userData + "/Corvanta";
+        table.folders[kFolderCommonDocuments] = common + "/Documents";
+        table.folders[kFolderCommonPrograms] = root + "/programs/common";
+        table.folders[kFolderStartMenu] = table.folders[kFolderStartMenuPrograms] = common + "/applications";
+        table.folders[kFolderUserStartMenu] = table.folders[kFolderUserStartMenuPrograms] = userData + "/applications";
+        table.folders[kFolderCommonDesktop] = common + "/Desktop";
+        table.folders[kFolderSystem] = root + "/system";
+        table.folders[kFolderCompanyLibrary] = common + "/Corvanta/LIB";
+        table.folders[kFolderFonts] = userData + "/fonts";
+        table.folders[kFolderMusic] = home + "/Music";
+        table.folders[kFolderVideos] = home + "/Videos";
+        table.folders[kFolderPictures] = home + "/Pictures";
+        table.folders[kFolderTemp] = root + "/tmp";
         return table;
     }
     std::string home = HomeFolder();
@@ -81,6 +97,23 @@ FolderTable BuildTable() {
     if (data.empty() || data[0] != '/') data = home + "/.local/share";
     table.folders[kFolderProgramFiles] = StripTrailingSlash(data);
     table.config = XdgConfigHome(home);
+    // The all-users company data lives with the system's variable data; there is no shared
+    // documents or desktop folder (the portable layer falls back to the user's).
+    const std::string userData = StripTrailingSlash(data);
+    table.folders[kFolderCompanyData] = "/var/lib/Corvanta";
+    table.folders[kFolderUserCompanyData] = userData + "/Corvanta";
+    table.folders[kFolderCommonPrograms] = "/usr/local/share";
+    table.folders[kFolderStartMenu] = table.folders[kFolderStartMenuPrograms] = "/usr/share/applications";
+    table.folders[kFolderUserStartMenu] = table.folders[kFolderUserStartMenuPrograms] = userData + "/applications";
+    table.folders[kFolderSystem] = "/usr/lib";
+    table.folders[kFolderCompanyLibrary] = "/var/lib/Corvanta/LIB";
+    table.folders[kFolderFonts] = userData + "/fonts";
+    table.folders[kFolderMusic] = UserDir(home, "XDG_MUSIC_DIR", "Music");
+    table.folders[kFolderVideos] = UserDir(home, "XDG_VIDEOS_DIR", "Videos");
+    table.folders[kFolderPictures] = UserDir(home, "XDG_PICTURES_DIR", "Pictures");
+    std::string temp = Env("TMPDIR");
+    if (temp.empty() || temp[0] != '/') temp = "/tmp";
+    table.folders[kFolderTemp] = StripTrailingSlash(temp);
     return table;
 }
 

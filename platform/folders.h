@@ -9,11 +9,27 @@ namespace veltrane::platform {
 
 /// Indices of the folder table.
 enum SystemFolderIndex : int {
-    kFolderHome = 2,          // the user's home folder
-    kFolderDocuments = 4,     // the user's documents folder
-    kFolderProgramFiles = 5,  // where programs of the previous installer generation live
-    kFolderDesktop = 12,      // the user's desktop folder
-    kFolderDownloads = 16,    // "Downloads" beside the documents folder
+    kFolderCompanyData = 0,      // the all-users data folder of the company ("Corvanta")
+    kFolderUserCompanyData = 1,  // the user's data folder of the company
+    kFolderHome = 2,             // the user's home folder
+    kFolderCommonDocuments = 3,  // documents shared by all users; empty where there are none
+    kFolderDocuments = 4,        // the user's documents folder
+    kFolderProgramFiles = 5,     // where programs of the previous installer generation live
+    kFolderCommonPrograms = 6,   // shared program components
+    kFolderStartMenu = 7,        // the all-users application menu
+    kFolderUserStartMenu = 8,    // the user's application menu
+    kFolderStartMenuPrograms = 9,
+    kFolderUserStartMenuPrograms = 10,
+    kFolderCommonDesktop = 11,   // empty where there is none
+    kFolderDesktop = 12,         // the user's desktop folder
+    kFolderSystem = 13,          // the system's library folder
+    kFolderCompanyLibrary = 14,  // "LIB" in the all-users company folder
+    kFolderFonts = 15,           // the user's font folder
+    kFolderDownloads = 16,       // "Downloads" beside the documents folder
+    kFolderMusic = 17,
+    kFolderVideos = 18,
+    kFolderPictures = 19,
+    kFolderTemp = 20,            // the temporary folder
 };
 
 /// The folder for an index of the table; the empty text for an index the table does not hold.

@@ -27,11 +27,13 @@ inline std::string Content(uint32_t seed, size_t size) {
     text.reserve(size);
     uint32_t state = seed * 2654435761u + 1;
     while (text.size() < size) {
-        state = state * 1664525u + 1013904223u;
-        if (state >> 30) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        if ((state & 63) == 0) {
             text += "word" + std::to_string(state % 97) + ' ';
         } else {
-            text += static_cast<char>(state >> 8);
+            text += static_cast<char>(state >> 24);
         }
     }
     text.resize(size);

@@ -65,14 +65,14 @@ TEST(ArchiveWriterTest, EveryFlagCombinationReadsBackByteForByte) {
         CollectFiles(archive, found);
         ASSERT_EQ(found.size(), tree.files.size());
         for (auto& [path, element] : found) {
-            EXPECT_EQ(ReadEntry(archive, *element), tree.files[path]) << path;
+            EXPECT_TRUE(ReadEntry(archive, *element) == tree.files[path]) << path;
             EXPECT_EQ(Attr(*element, "filesize").ToInt64(), static_cast<int64_t>(tree.files[path].size()));
         }
         std::unique_ptr<YArchiveEntryStream> entry = archive.OpenEntry(*found["d.txt"]);
         EXPECT_EQ(entry->GetSize(), 5000);
         entry.reset();
         EXPECT_EQ(ReadEntry(archive, *found["d.txt"], 1), tree.files["d.txt"]);
-        EXPECT_EQ(ReadEntry(archive, *found["sub/deep/c.dat"], 1048576), tree.files["sub/deep/c.dat"]);
+        EXPECT_TRUE(ReadEntry(archive, *found["sub/deep/c.dat"], 1048576) == tree.files["sub/deep/c.dat"]);
 
         if (!(flags & ArchiveFlags::CompressedEntries) || (flags & ArchiveFlags::Sequential)) {
             // Tree order without gaps (stored sizes are known only when uncompressed).

@@ -1,0 +1,350 @@
+#!/usr/bin/env python3
+"""Builds the resource pack that is linked into the program.
+
+The pack is a resource library holding one uncompressed resource "ystyle", itself a resource
+library: a zlib-compressed YBX index (the style definition and the list of its resources) and a
+data block with the style's images (PNG, each zlib-compressed again as the index says) and its
+three fonts (TrueType, stored as they are). The images are drawn here; the fonts come from
+Debian's fonts-roboto-unhinted (Apache-2.0, see fonts-roboto-unhinted.copyright beside this file).
+
+usage: make_style_pack.py OUTPUT [FONT_FOLDER]
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+FONT_FOLDER = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"
+FONTS = {
+    "fontRobotoLight": "Roboto-Light.ttf",
+    "fontRobotoRegular": "Roboto-Regular.ttf",
+    "fontRobotoItalic": "Roboto-Italic.ttf",
+}
+
+# ---- YBX --------------------------------------------------------------------------------------
+
+def ybx_value(value):
+    if isinstance(value, int):
+        for tag, fmt, bits in (("1", "<b", 8), ("2", "<h", 16), ("4", "<i", 32), ("8", "<q", 64)):
+            if -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
+                return tag.encode() + struct.pack(fmt, value)
+    text = str(value)
+    if all(ord(c) <= 255 for c in text):
+        return b"s" + text.encode("latin-1") + b"\0"
+    data = text.encode("utf-8")
+    return b"u" + struct.pack("<i", len(data)) + data
+
+
+class Element:
+    def __init__(self, tag, **attributes):
+        self.name = tag
+        self.attributes = list(attributes.items())
+        self.children = []
+
+    def add(self, tag, **attributes):
+        child = Element(tag, **attributes)
+        self.children.append(child)
+        return child
+
+    def records(self, depth=0):
+        out = b"X" + self.name.encode("latin-1") + b"\0"
+        for key, value in self.attributes:
+            out += b"A" + key.encode("latin-1") + b"\0" + ybx_value(value)
+        for child in self.children:
+            out += child.records(depth + 1)
+        return out + (b"~" if depth == 0 else b"/")
+
+
+def ybx(root):
+    return b"\0YBX" + root.records()
+
+
+def library(index_bytes, data):
+    return struct.pack("<iii", 0, len(index_bytes), len(data)) + index_bytes + data
+
+# ---- drawing ----------------------------------------------------------------------------------
+
+class Image:
+    """RGBA, straight alpha; shapes are anti-aliased by 4x4 supersampling of their coverage."""
+
+    def __init__(self, width, height):
+        self.width, self.height = width, height
+        self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+
+    def blend(self, x, y, colour, coverage):
+        if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
+            return
+        r, g, b, a = colour
+        a = a * coverage / 255.0
+        dr, dg, db, da = self.pixels[y][x]
+        out_a = a + da * (1 - a / 255.0)
+        if out_a <= 0:
+            return
+        mix = lambda s, d: (s * a + d * da * (1 - a / 255.0)) / out_a
+        self.pixels[y][x] = (round(mix(r, dr)), round(mix(g, dg)), round(mix(b, db)), round(out_a))
+
+    def shape(self, inside, colour, box=None):
+        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
+        for y in range(max(0, y0), min(self.height, y1)):
+            for x in range(max(0, x0), min(self.width, x1)):
+                hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
+                self.blend(x, y, colour, hits / 16.0)
+
+    def round_rect(self, x0, y0, x1, y1, radius, colour):
+        def inside(px, py):
+            if not (x0 <= px <= x1 and y0 <= py <= y1):
+                return False
+            cx = min(max(px, x0 + radius), x1 - radius)
+            cy = min(max(py, y0 + radius), y1 - radius)
+            return (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
+        self.shape(inside, colour, (int(x0), int(y0), int(math.ceil(x1)), int(math.ceil(y1))))
+
+    def gradient_rect(self, x0, y0, x1, y1, radius, top, bottom):
+        """A vertical gradient from top to bottom colour inside a rounded outline."""
+        def inside(px, py):
+            cx = min(max(px, x0 + radius), x1 - radius)
+            cy = min(max(py, y0 + radius), y1 - radius)
+            return x0 <= px <= x1 and y0 <= py <= y1 and (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
+        for y in range(int(y0), int(math.ceil(y1))):
+            t = (y - y0) / max(1.0, y1 - y0)
+            colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
+            self.shape(inside, colour, (int(x0), y, int(math.ceil(x1)), y + 1))
+
+    def circle(self, cx, cy, radius, colour):
+        self.shape(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius, colour)
+
+    def ring(self, cx, cy, outer, inner, colour, start=None, end=None):
+        def inside(px, py):
+            d = (px - cx) ** 2 + (py - cy) ** 2
+            if not (inner * inner <= d <= outer * outer):
+                return False
+            if start is None:
+                return True
+            angle = math.atan2(px - cx, cy - py) % (2 * math.pi)
+            return start <= angle <= end
+        self.shape(inside, colour)
+
+    def line(self, xa, ya, xb, yb, width, colour):
+        length = math.hypot(xb - xa, yb - ya) or 1.0
+        def inside(px, py):
+            t = max(0.0, min(1.0, ((px - xa) * (xb - xa) + (py - ya) * (yb - ya)) / (length * length)))
+            return math.hypot(px - (xa + t * (xb - xa)), py - (ya + t * (yb - ya))) <= width / 2
+        self.shape(inside, colour)
+
+    def png(self):
+        raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in self.pixels)
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
+        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+# Colours of the first style: a dark grey face with a blue accent.
+FACE = (58, 62, 68, 255)
+FACE_LIGHT = (86, 92, 101, 255)
+FACE_DARK = (36, 39, 43, 255)
+EDGE = (24, 26, 29, 255)
+ACCENT = (64, 156, 255, 255)
+TEXT = (232, 235, 240, 255)
+WHITE = (255, 255, 255, 255)
+
+
+def icon(colour, symbol):
+    img = Image(32, 32)
+    img.circle(16, 16, 15, colour)
+    if symbol == "yes":
+        img.line(9, 16.5, 14, 22, 3.2, WHITE)
+        img.line(14, 22, 23, 10, 3.2, WHITE)
+    elif symbol == "no":
+        img.line(10, 10, 22, 22, 3.2, WHITE)
+        img.line(22, 10, 10, 22, 3.2, WHITE)
+    elif symbol == "notice":
+        img.circle(16, 9.5, 2, WHITE)
+        img.line(16, 14, 16, 24, 3.4, WHITE)
+    elif symbol == "question":
+        img.ring(16, 12, 6.5, 3.5, WHITE, 5.2, 2 * math.pi)
+        img.ring(16, 12, 6.5, 3.5, WHITE, 0, 2.4)
+        img.line(17.5, 17, 16, 19.5, 3.0, WHITE)
+        img.circle(16, 24, 1.9, WHITE)
+    elif symbol == "exclamation":
+        img.line(16, 8, 16, 19, 3.4, WHITE)
+        img.circle(16, 24, 2, WHITE)
+    return img
+
+
+def check_box(state):
+    img = Image(16, 16)
+    img.round_rect(0.5, 0.5, 15.5, 15.5, 3, EDGE)
+    img.round_rect(1.5, 1.5, 14.5, 14.5, 2.2, FACE_LIGHT if state != "grayed" else FACE)
+    if state == "on":
+        img.line(4, 8.5, 7, 11.5, 2.2, ACCENT)
+        img.line(7, 11.5, 12, 4.5, 2.2, ACCENT)
+    elif state == "grayed":
+        img.round_rect(4.5, 4.5, 11.5, 11.5, 1.5, (128, 132, 138, 255))
+    return img
+
+
+def panel(width, height, caption):
+    img = Image(width, height)
+    img.round_rect(0, 0, width, height, 5, EDGE)
+    img.round_rect(1, 1, width - 1, height - 1, 4, FACE)
+    img.gradient_rect(1, 1, width - 1, caption, 0, FACE_LIGHT, FACE)
+    return img
+
+
+def button(pressed):
+    img = Image(48, 24)
+    img.round_rect(0, 0, 48, 24, 5, EDGE)
+    top, bottom = (FACE_DARK, FACE) if pressed else (FACE_LIGHT, FACE)
+    img.gradient_rect(1, 1, 47, 23, 4, top, bottom)
+    return img
+
+
+def radio(on):
+    img = Image(16, 16)
+    img.circle(8, 8, 7.5, EDGE)
+    img.circle(8, 8, 6.5, FACE_LIGHT)
+    if on:
+        img.circle(8, 8, 3.5, ACCENT)
+    return img
+
+
+def bar(width, height, colour, radius):
+    img = Image(width, height)
+    img.round_rect(0, 0, width, height, radius, EDGE)
+    img.round_rect(1, 1, width - 1, height - 1, max(0, radius - 1), colour)
+    return img
+
+
+def knob(size, part, in_display):
+    img = Image(size, size)
+    c = size / 2.0
+    body = FACE_DARK if in_display else FACE
+    if part == "image":
+        img.circle(c, c, c * 0.78, EDGE)
+        img.circle(c, c, c * 0.74, body)
+        img.line(c, c, c, c * 0.35, max(2, size / 16), TEXT)
+    elif part == "arc":
+        img.ring(c, c, c * 0.98, c * 0.86, ACCENT, 0, 2 * math.pi)
+    else:
+        img.ring(c, c, c * 0.98, c * 0.86, FACE_DARK if not in_display else EDGE, 0, 2 * math.pi)
+    return img
+
+
+def splitter(vertical):
+    img = Image(6 if vertical else 24, 24 if vertical else 6)
+    for i in range(3):
+        if vertical:
+            img.circle(3, 6 + 6 * i, 1.2, FACE_LIGHT)
+        else:
+            img.circle(6 + 6 * i, 3, 1.2, FACE_LIGHT)
+    return img
+
+
+def images():
+    out = [
+        ("bitmapyes", icon((46, 164, 79, 255), "yes")),
+        ("bitmapno", icon((207, 58, 58, 255), "no")),
+        ("bitmapnotice", icon(ACCENT, "notice")),
+        ("bitmapquestion", icon(ACCENT, "question")),
+        ("bitmapexclamation", icon((230, 160, 30, 255), "exclamation")),
+        ("controlcheckboxoff", check_box("off")),
+        ("controlcheckboxon", check_box("on")),
+        ("controlcheckboxgrayed", check_box("grayed")),
+    ]
+    fonts_at = len(out)
+    out += [
+        ("windowimagenormal", panel(64, 64, 24)),
+        ("panelsmallcaptionnormal", panel(48, 32, 14)),
+        ("panelnormalcaptionnormal", panel(48, 40, 18)),
+        ("panellargecaptionnormal", panel(48, 48, 24)),
+        ("displayimagenormal", bar(32, 32, FACE_DARK, 3)),
+        ("menuimagenormal", bar(32, 32, FACE, 2)),
+        ("buttonimagenormal", button(False)),
+        ("buttonimageclicked", button(True)),
+        ("checkboxonnormal", check_box("on")),
+        ("checkboxoffnormal", check_box("off")),
+        ("radiobuttononnormal", radio(True)),
+        ("radiobuttonoffnormal", radio(False)),
+        ("trackerimagenormal", bar(64, 8, FACE_DARK, 4)),
+        ("trackerselectornormal", bar(64, 8, ACCENT, 4)),
+        ("trackervaluebuttonnormal", bar(40, 18, FACE_LIGHT, 4)),
+        ("trackerpointernormal", bar(10, 16, TEXT, 3)),
+        ("vtrackerimagenormal", bar(8, 64, FACE_DARK, 4)),
+        ("vtrackerselectornormal", bar(8, 64, ACCENT, 4)),
+        ("vtrackerpointernormal", bar(16, 10, TEXT, 3)),
+    ]
+    for prefix, size in (("knob", 48), ("rotator", 32)):
+        for in_display in (False, True):
+            middle = "indisplay" if in_display else ""
+            for part in ("image", "imagearc", "imagebackground"):
+                out.append((prefix + middle + part + "normal", knob(size, part[5:] or "image", in_display)))
+    out += [
+        ("vscrollbarlocatornormal", bar(10, 40, FACE_LIGHT, 5)),
+        ("hscrollbarlocatornormal", bar(40, 10, FACE_LIGHT, 5)),
+        ("splittervimagenormal", splitter(True)),
+        ("splitterhimagenormal", splitter(False)),
+    ]
+    return out, fonts_at
+
+
+def style_definition(resources):
+    root = Element("ystyle", name="Veltrane", version=1, fontname="fontRobotoRegular", fontsize=13)
+    root.add("window", image="windowimagenormal", textcolor="E8EBF0", background="3A3E44")
+    root.add("panel", small="panelsmallcaptionnormal", normal="panelnormalcaptionnormal",
+             large="panellargecaptionnormal")
+    root.add("display", image="displayimagenormal")
+    root.add("menu", image="menuimagenormal")
+    root.add("button", image="buttonimagenormal", clicked="buttonimageclicked")
+    root.add("checkbox", on="checkboxonnormal", off="checkboxoffnormal")
+    root.add("radiobutton", on="radiobuttononnormal", off="radiobuttonoffnormal")
+    root.add("tracker", image="trackerimagenormal", selector="trackerselectornormal",
+             valuebutton="trackervaluebuttonnormal", pointer="trackerpointernormal")
+    root.add("vtracker", image="vtrackerimagenormal", selector="vtrackerselectornormal",
+             pointer="vtrackerpointernormal")
+    for kind in ("knob", "rotator"):
+        root.add(kind, image=kind + "imagenormal", arc=kind + "imagearcnormal",
+                 background=kind + "imagebackgroundnormal")
+    root.add("scrollbar", vlocator="vscrollbarlocatornormal", hlocator="hscrollbarlocatornormal")
+    root.add("splitter", vimage="splittervimagenormal", himage="splitterhimagenormal")
+    listing = root.add("resources")
+    for rid, offset, size, compressed in resources:
+        attributes = {"id": rid, "offset": offset, "size": size}
+        if compressed:
+            attributes["compressed"] = 1
+        listing.add("resource" + rid, **attributes)
+    return root
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    font_folder = sys.argv[2] if len(sys.argv) > 2 else FONT_FOLDER
+    drawn, fonts_at = images()
+    entries = []
+    for i, (rid, img) in enumerate(drawn):
+        if i == fonts_at:
+            for font_id, file_name in FONTS.items():
+                with open(os.path.join(font_folder, file_name), "rb") as f:
+                    entries.append((font_id, f.read(), False))
+        entries.append((rid, zlib.compress(img.png(), 9), True))
+    data = b""
+    listing = []
+    for rid, body, compressed in entries:
+        listing.append((rid, len(data), len(body), compressed))
+        data += body
+    assert len(listing) == 46
+    style = library(zlib.compress(ybx(style_definition(listing)), 9), data)
+
+    index = Element("solution")
+    index.add("resources").add("resource", id="ystyle", offset=0, size=len(style))
+    index_bytes = ybx(index)
+    assert len(index_bytes) == 71, len(index_bytes)
+    pack = library(index_bytes, style)
+    with open(sys.argv[1] + ".part", "wb") as f:
+        f.write(pack)
+    os.replace(sys.argv[1] + ".part", sys.argv[1])
+
+
+if __name__ == "__main__":
+    main()
