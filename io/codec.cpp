@@ -1,8 +1,10 @@
 #include "io/codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 
 #include "core/base_letter.h"
 #include "core/code_page_tables.h"
@@ -23,43 +25,84 @@ bool NextByte(YByteSource& source, uint8_t& b) {
     return true;
 }
 
-// Collects the characters of a line and appends them 64 at a time.
+// Collects the characters of a line straight into the line's own storage, which is kept from
+// the previous line when no other text shares it.
 class LineGatherer {
 public:
-    explicit LineGatherer(YString& line) : line_(line) { line_ = YString(); }
+    explicit LineGatherer(YString& line) : line_(line) {
+        if (line_.StorageMode() == YString::kBorrowed || line_.SharedCount() > 1) line_ = YString();
+        line_.Reserve(line_.Capacity() > 0 ? line_.Capacity() : YString::kInlineCapacity);
+        units_ = line_.Data();
+        capacity_ = line_.Capacity();
+        line_.SetLength(0);
+    }
     // Feeds one character; true when it ended the line.
     bool Put(char16_t c) {
         if (c == 0 || c == u'\n') {
-            Flush();
+            Finish();
             return true;
         }
         if (c == u'\r') return false;
-        batch_[count_++] = c;
-        if (count_ == 64) Flush();
+        if (count_ == capacity_) Grow(1);
+        units_[count_++] = c;
         return false;
     }
-    void Flush() {
-        if (count_ > 0) line_.AppendUnits(batch_, count_);
-        count_ = 0;
+    // Appends units that hold no 0, '\n' or '\r'.
+    void PutPlain(const uint8_t* bytes, int32_t n) {
+        if (capacity_ - count_ < n) Grow(n);
+        char16_t* out = units_ + count_;
+        for (int32_t i = 0; i < n; ++i) out[i] = bytes[i];
+        count_ += n;
     }
+    void Finish() { line_.SetLength(count_); }
     bool LastLine() {
-        Flush();
-        return !line_.IsEmpty();
+        Finish();
+        return count_ > 0;
     }
 
 private:
+    void Grow(int32_t added) {
+        line_.SetLength(count_);
+        const int64_t wanted = std::max<int64_t>(int64_t{capacity_} * 2, int64_t{count_} + added);
+        if (wanted > 0x3FFFFFF0) throw std::bad_alloc();
+        line_.Reserve(static_cast<int32_t>(wanted));
+        units_ = line_.Data();
+        capacity_ = line_.Capacity();
+    }
+
     YString& line_;
-    char16_t batch_[64];
+    char16_t* units_ = nullptr;
+    int32_t capacity_ = 0;
     int32_t count_ = 0;
 };
+
+// The length of the run at the start of [p, end) of bytes below 0x80 that need no care in a
+// line: everything but 0, '\n' and '\r' (and, to keep the test short, the other codes below 14).
+int32_t PlainAsciiRun(const uint8_t* p, const uint8_t* end) {
+    const uint8_t* q = p;
+    while (q < end && static_cast<uint8_t>(*q - 14) < 0x80 - 14) ++q;
+    return static_cast<int32_t>(q - p);
+}
 
 // Reads a line of a codec that turns each byte into one character.
 template <class ByteToChar>
 bool ReadByteLine(YByteSource& source, YString& line, ByteToChar toChar) {
+    // Both callers map the bytes below 0x80 to themselves.
     LineGatherer gather(line);
     uint8_t b;
-    while (NextByte(source, b))
+    for (;;) {
+        if (source.position < source.valid) {
+            const uint8_t* from = source.buffer + source.position;
+            const int32_t run = PlainAsciiRun(from, source.buffer + source.valid);
+            if (run > 0) {
+                gather.PutPlain(from, run);
+                source.position += run;
+                continue;
+            }
+        }
+        if (!NextByte(source, b)) break;
         if (gather.Put(toChar(b))) return true;
+    }
     return gather.LastLine();
 }
 
@@ -226,7 +269,19 @@ bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
     uint32_t v = 0;
     int remaining = 0, sequence = 0;
     uint8_t byte;
-    while (NextByte(source, byte)) {
+    for (;;) {
+        if (remaining == 0 && source.position < source.valid) {
+            // Runs of plain ASCII go over in one step; a sequence split by a refill continues
+            // below byte by byte with its state kept.
+            const uint8_t* from = source.buffer + source.position;
+            const int32_t run = PlainAsciiRun(from, source.buffer + source.valid);
+            if (run > 0) {
+                gather.PutPlain(from, run);
+                source.position += run;
+                continue;
+            }
+        }
+        if (!NextByte(source, byte)) break;
         uint32_t b = byte;
         if (remaining == 0) {
             if (b < 0x80) {
@@ -259,9 +314,96 @@ bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
     return gather.LastLine();
 }
 
+namespace {
+
+// Puts bytes into a sink with the flush points of PutByte: the buffer goes to the stream when it
+// holds capacity - 1 bytes (at least one) and another byte comes.
+class SinkWriter {
+public:
+    explicit SinkWriter(YByteSink& sink) : sink_(sink), limit_(sink.capacity - 1 < 1 ? 1 : sink.capacity - 1) {}
+    void Put(uint8_t b) {
+        if (sink_.fill >= limit_) sink_.Flush();
+        sink_.buffer[sink_.fill++] = b;
+    }
+    // Bytes below 0x80 taken from units, which are all below 0x80.
+    template <typename Unit>
+    void PutAscii(const Unit* units, int32_t count) {
+        while (count > 0) {
+            if (sink_.fill >= limit_) sink_.Flush();
+            const int64_t room = limit_ - sink_.fill;
+            const int32_t n = room < count ? static_cast<int32_t>(room) : count;
+            uint8_t* out = sink_.buffer + sink_.fill;
+            for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(units[i]);
+            sink_.fill += n;
+            units += n;
+            count -= n;
+        }
+    }
+
+private:
+    YByteSink& sink_;
+    int64_t limit_;
+};
+
+// The encoding of YUtf8Codec::Encode, straight into the sink; runs of ASCII go over in bulk.
+template <typename Unit>
+void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
+    uint32_t high = 0;  // pending high surrogate, 0 when none
+    int32_t i = 0;
+    while (i < count) {
+        if (!high) {
+            int32_t run = i;
+            while (run < count && static_cast<std::make_unsigned_t<Unit>>(units[run]) < 0x80) ++run;
+            if (run > i) {
+                out.PutAscii(units + i, run - i);
+                i = run;
+                continue;
+            }
+        }
+        const uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i++]);
+        uint32_t c;
+        if (high) {
+            const uint32_t h = high;
+            high = 0;
+            if (u < 0xDC00 || u > 0xDFFF) continue;  // the unpaired high surrogate and u both go
+            c = 0x10000 + ((h - 0xD800) << 10) + (u - 0xDC00);
+        } else if (u >= 0xD800 && u <= 0xDBFF) {
+            high = u;
+            continue;
+        } else if (u >= 0xDC00 && u <= 0xDFFF) {
+            continue;
+        } else {
+            c = u;
+        }
+        if (c < 0x80) {
+            out.Put(static_cast<uint8_t>(c));
+        } else if (c < 0x800) {
+            out.Put(static_cast<uint8_t>(0xC0 | (c >> 6)));
+            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.Put(static_cast<uint8_t>(0xE0 | (c >> 12)));
+            out.Put(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
+            out.Put(static_cast<uint8_t>(c & 0xFF));  // raw byte carried through a text
+        } else {
+            out.Put(static_cast<uint8_t>(0xF0 | (c >> 18)));
+            out.Put(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
+            out.Put(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
+            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+}  // namespace
+
 void YUtf8TextCodec::WriteText(YByteSink& sink, const YString& text) const {
-    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
-    for (int64_t i = 0; i < bytes.size; ++i) sink.PutByte(bytes.data[i]);
+    SinkWriter out(sink);
+    if (const char* bytes = text.BorrowedBytes()) {
+        WriteUtf8Units(out, bytes, text.Length());
+    } else {
+        WriteUtf8Units(out, text.Units(), text.Length());
+    }
 }
 
 void WriteToBuffer(const YString& text, YByteSink& sink, bool terminate) {

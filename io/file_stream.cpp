@@ -70,6 +70,8 @@ void YFileStream::OpenForAppend(const YString& path) {
         Open(path, kWrite);
         Seek(0, 2);
     } catch (const YException&) {
+        // Only a missing file is created; recreating an existing one would wipe what it holds.
+        if (YFile::Exists(path)) throw;
         Open(path, kWrite | kCreate);
     }
 }

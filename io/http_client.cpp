@@ -18,6 +18,7 @@
 #include "core/path.h"
 #include "core/utf8_codec.h"
 #include "io/download_state.h"
+#include "io/file.h"
 #include "io/file_stream.h"
 #include "io/hash_stream.h"
 #include "io/memory_stream.h"
@@ -76,6 +77,14 @@ public:
     bool IsOpen() { return stream_.IsOpen(); }
 
     bool Create(const YString& path) {
+        // A folder that cannot be made shows up as the open's failure.
+        YString folder = GetDirectoryPart(path);
+        if (!YFile::Exists(folder)) {
+            try {
+                YFile::CreatePathRecursive(folder);
+            } catch (const YException&) {
+            }
+        }
         return Open(path, YFileStream::kWrite | YFileStream::kCreate);
     }
 
@@ -560,6 +569,8 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
     if (!path.IsEmpty()) {
         curl_easy_setopt(impl_->handle, CURLOPT_BUFFERSIZE, 100000L);
         impl_->filePath = path;
+        // A resume gives the previous writer of the file a moment to let go of it.
+        if (offset != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         bool opened = offset != 0 ? impl_->file.OpenExistingAtEnd(path) : impl_->file.Create(path);
         if (!opened)
             throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);

@@ -68,7 +68,10 @@ public:
 
     /// Runs the transfer; true when the final status is 200 to 299. Throws YException (513) on
     /// transfer errors (with the library's text), HTTP statuses of 400 or more, an abort, a
-    /// digest mismatch, a write error, and a file download that ended before its last digest.
+    /// digest mismatch and a file download that ended before its last digest; a failed write
+    /// to the file throws the file stream's error (256). A failed connection or a time-out is
+    /// tried once more after a second; a file download then resumes after its verified blocks.
+    /// After any failure the file holds only what was there before plus whole verified blocks.
     bool Perform(int32_t maxRedirects);
 
     /// The next line of the response without its '\n'; empty at the end.

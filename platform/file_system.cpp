@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,6 +95,14 @@ int64_t SecondsOf(const struct statx_timestamp& stamp) { return stamp.tv_sec; }
 std::string ErrorText(int error) {
     char buffer[256];
     return std::string(::strerror_r(error, buffer, sizeof buffer));
+}
+
+int ResolvePath(const std::string& path, std::string& resolved) {
+    char* full = ::realpath(path.c_str(), nullptr);
+    if (!full) return errno;
+    resolved = full;
+    std::free(full);
+    return 0;
 }
 
 PathStatus QueryPath(const std::string& path) {

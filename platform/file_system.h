@@ -18,6 +18,10 @@ struct PathStatus {
 };
 PathStatus QueryPath(const std::string& path);
 
+/// The absolute path with every link and "." or ".." resolved (realpath); 0 or the errno (the
+/// path must exist).
+int ResolvePath(const std::string& path, std::string& resolved);
+
 /// True when the path, following links, is a directory.
 bool IsDirectoryFollowingLinks(const std::string& path);
 

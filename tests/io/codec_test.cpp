@@ -7,6 +7,7 @@
 
 #include "core/code_page_tables.h"
 #include "core/exception.h"
+#include "core/utf8_codec.h"
 #include "io/memory_stream.h"
 
 namespace {
@@ -139,6 +140,40 @@ TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
     EXPECT_FALSE(lines[3].second);
 }
 
+TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
+    // Runs longer than a line's first storage, with sequences of 2, 3 and 4 bytes and carriage
+    // returns at and around the ends of runs, read into one reused line while copies of earlier
+    // lines are kept.
+    const std::string run(150, 'x');
+    const std::string text = run + "\xC3\xA9" + run + "\r\xE2\x82\xAC\n" + "ab\tc\xF0\x9F\x98\x80" + run + "\n" +
+                             "\n" + "short\r\n" + run + run + "\xC3";
+    const Bytes bytes(text.begin(), text.end());
+    const std::u16string wide(150, u'x');
+    const std::vector<YString> expected = {Utf16(wide + u"\u00E9" + wide + u"\u20AC"),
+                                           Utf16(u"ab\tc\U0001F600" + wide), YString(), YString("short"),
+                                           Utf16(wide + wide)};
+    for (int32_t capacity : {1, 2, 3, 4, 5, 7, 64, 1024}) {
+        Source source(bytes);
+        std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
+        YByteSource reader(source.stream, buffer.data(), capacity);
+        YString line("stale");
+        std::vector<YString> kept;
+        // Odd sizes keep shared copies; even ones deep copies, so the line's storage is reused.
+        while (YCodec::Utf8().ReadLine(reader, line))
+            kept.push_back(capacity % 2 ? line : YString(line.Units(), line.Length()));
+        EXPECT_EQ(kept, expected) << capacity;
+        EXPECT_TRUE(line.IsEmpty()) << capacity;
+    }
+    // The byte codecs take the same runs.
+    const std::string latin = run + "\xE9\r" + run + "\n";
+    Source source(Bytes(latin.begin(), latin.end()));
+    uint8_t buffer[7];
+    YByteSource reader(source.stream, buffer, sizeof buffer);
+    YString line;
+    ASSERT_TRUE(YCodec::Ascii().ReadLine(reader, line));
+    EXPECT_EQ(line, Utf16(wide + u"\u00E9" + wide));
+}
+
 TEST(Codec, CodePagesDecodeAndEncodeTheirCharacters) {
     const YCodec& cp1252 = YCodec::FindByName(YString("windows-1252"));
     EXPECT_EQ(cp1252.Decode(Buffer({0x80})), Utf16(u"\u20AC"));
@@ -232,6 +267,24 @@ TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
     EXPECT_EQ(Bytes(big, big + 4), (Bytes{'a', 'b', 'c', 0}));
     WriteToBuffer(Utf16(u"\u00E9"), roomy, false);  // other texts as UTF-8
     EXPECT_EQ(Bytes(big + 4, big + 6), (Bytes{0xC3, 0xA9}));
+}
+
+TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
+    // ASCII runs around sequences, a surrogate pair, a lone high surrogate eating the next unit
+    // and a lone low surrogate; then a borrowed Latin-1 text.
+    const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" +
+                                u'\xDC00' + std::u16string(40, u'g');
+    for (const YString& text : {Utf16(wide), YString("plain \xE9 latin")}) {
+        const Bytes expected = ToBytes(YUtf8Codec::Encode(text, false));
+        for (int32_t capacity : {1, 2, 5, 1024}) {
+            YMemoryStream out;
+            std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
+            YByteSink sink(out, buffer.data(), capacity);
+            YCodec::Utf8().WriteText(sink, text);
+            sink.Flush();
+            EXPECT_EQ(Contents(out), expected) << capacity;
+        }
+    }
 }
 
 TEST(Codec, Utf16WriteTextKeepsUnitsWhole) {

@@ -181,7 +181,9 @@ TEST_F(HttpDownload, PrepareOpensTheFile) {
                   missing.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), kMiB, digests, nullptr);
               }),
               "513: Failed to open file " + local_ + " for writing.");
-    // A fresh download truncates an old file.
+    // A fresh download creates the missing folders and truncates an old file.
+    std::filesystem::remove_all(site_.LocalPath("downloads"));
+    local_ = site_.LocalPath("downloads/a/b/pkg.bin");
     EXPECT_TRUE(Download(0, digests));
     WriteWholeFile(local_, "older and longer");
     EXPECT_TRUE(Download(0, digests));
