@@ -29,7 +29,8 @@ constexpr int32_t kWriterBuffer = 1024;
 
 // Names are one byte per character: Latin-1 as is, others as their base letter or low byte. A
 // zero byte would end the name early and turn the rest into records, so it becomes '?'.
-void PutName(YByteSink& writer, const YString& name) {
+template <typename Text>
+void PutName(YByteSink& writer, const Text& name) {
     const int32_t n = name.Length();
     if (const char* bytes = name.BorrowedBytes()) {
         writer.PutBlock(bytes, n + 1);
@@ -39,18 +40,10 @@ void PutName(YByteSink& writer, const YString& name) {
     for (int32_t i = 0; i < n; ++i) {
         char16_t c = units[i];
         if (c > 255) c = FoldToBaseLetter(c);
-        uint8_t b = static_cast<uint8_t>(c & 0xFF);
+        const uint8_t b = static_cast<uint8_t>(c & 0xFF);
         writer.PutByte(b != 0 ? b : static_cast<uint8_t>('?'));
     }
     writer.PutByte(0);
-}
-
-void PutName(YByteSink& writer, const YShortString& name) {
-    if (const char* bytes = name.BorrowedBytes()) {
-        writer.PutBlock(bytes, name.Length() + 1);
-        return;
-    }
-    PutName(writer, YString(name));
 }
 
 // The element's own records: 'X' and its name, its attributes, its value when not empty.

@@ -95,6 +95,13 @@ TEST(Ybx, TextsChooseLatin1OrUtf8) {
     YXmlNode back;
     LoadBytes(back, SaveBytes(root, false));
     EXPECT_EQ(Describe(back), Describe(root));
+
+    // Names take one byte per character: a base letter for U+0100, and never a zero byte, which
+    // would end the name early (U+4E00 has none and a low byte of 0).
+    YXmlNode named(Text("\xc4\x80\xe4\xb8\x80x"));
+    EXPECT_EQ(SaveBytes(named, false), std::string("\0YBXXA?x\0~", 10));
+    LoadBytes(back, SaveBytes(named, false));
+    EXPECT_EQ(Utf8(back.Name()), "A?x");
 }
 
 TEST(Ybx, EveryFormLoadsToTheSameTree) {
