@@ -76,7 +76,7 @@ class Image:
         if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
             return
         r, g, b, a = colour
-        a = a * coverage / 255.0
+        a = a * coverage
         dr, dg, db, da = self.pixels[y][x]
         out_a = a + da * (1 - a / 255.0)
         if out_a <= 0:
