@@ -240,17 +240,25 @@ TEST(Ybx, DisabledSwitchWritesXmlText) {
     const YString path = FromNative(dir.File("doc.xml"));
     YXmlNode root;
     BuildSample(root);
+    const YString packedPath = FromNative(dir.File("doc.xml.z"));
     SetDisableYBX(true);
     root.SaveFile(path, false);
+    root.SaveFile(packedPath, true);
     YString dollar;
     root.ToText(dollar);
     SetDisableYBX(false);
-    std::ifstream in(dir.File("doc.xml"), std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
-    YXmlNode back;
-    back.LoadFile(path);
-    EXPECT_EQ(Describe(back), Describe(root));
+    auto fileBytes = [&](const char* name) {
+        std::ifstream in(dir.File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(fileBytes("doc.xml").rfind("<?xml", 0), 0u);
+    EXPECT_EQ(fileBytes("doc.xml.z")[0], '\x78');  // zlib around the text
+    for (const YString& saved : {path, packedPath}) {
+        YXmlNode back;
+        back.LoadFile(saved);
+        EXPECT_EQ(Describe(back), Describe(root));
+        EXPECT_EQ(back.GetRequiredSubItem(YString("big"))->Value().GetKind(), YVariant::kText);
+    }
     YXmlNode fromDollar;
     LoadBytes(fromDollar, Utf8(dollar));
     EXPECT_EQ(Describe(fromDollar), Describe(root));
