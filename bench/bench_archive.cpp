@@ -37,21 +37,37 @@ void Run(const char* program, const std::vector<std::string>& arguments) {
     }
 }
 
-// Text-like bytes from a small vocabulary: compresses about as well as typical package content.
+uint32_t Next(uint32_t& state) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
+// Text-like bytes: words of a vocabulary of 512 with a stray byte now and then. Compresses about
+// 3.4:1, like typical package content, without the very long match chains of a tiny vocabulary.
 std::string MakeContent(uint32_t seed, size_t size) {
-    static const char* const kWords[] = {"preset ", "gain ", "0.5 ", "filter ", "<node ", "value=\"", "\" ", "/>\n",
-                                         "attack ", "release ", "12 ", "sample ", "loop ", "-3.25 ", "name ", "bank\n"};
+    static const std::vector<std::string> words = [] {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789<>=\"/ .";
+        std::vector<std::string> list;
+        uint32_t state = 12345;
+        for (int i = 0; i < 512; ++i) {
+            std::string word;
+            const uint32_t length = 3 + Next(state) % 8;
+            for (uint32_t k = 0; k < length; ++k) word += kLetters[Next(state) % (sizeof kLetters - 1)];
+            list.push_back(word + ' ');
+        }
+        return list;
+    }();
     std::string text;
     text.reserve(size + 16);
     uint32_t state = seed * 2654435761u + 7;
     while (text.size() < size) {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        if ((state & 31) == 0) {
-            text += static_cast<char>(state >> 24);
+        const uint32_t r = Next(state);
+        if ((r & 15) == 0) {
+            text += static_cast<char>(r >> 24);
         } else {
-            text += kWords[(state >> 8) & 15];
+            text += words[(r >> 8) & 511];
         }
     }
     text.resize(size);
@@ -172,8 +188,8 @@ void BM_GzipSingleThread(benchmark::State& state) {
 
 BENCHMARK(BM_ExtractContainers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TarExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_WriteContainer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_GzipSingleThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WriteContainer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GzipSingleThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 
