@@ -290,14 +290,13 @@ YByteBuffer YUtf8TextCodec::Encode(const YString& text, bool terminate) const {
 }
 
 bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
-    // The decoding of YUtf8Codec::Decode, byte by byte, except that a zero byte ends the line.
-    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    // A zero byte outside a sequence ends the line, as a line feed does.
     LineGatherer gather(line);
-    uint32_t v = 0;
-    int remaining = 0, sequence = 0;
+    YUtf8Decoder decoder;
+    char16_t units[2];
     uint8_t byte;
     for (;;) {
-        if (remaining == 0 && source.position < source.valid) {
+        if (!decoder.InSequence() && source.position < source.valid) {
             // Runs of plain ASCII go over in one step; a sequence split by a refill continues
             // below byte by byte with its state kept.
             const uint8_t* from = source.buffer + source.position;
@@ -307,34 +306,9 @@ bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
             }
         }
         if (!NextByte(source, byte)) break;
-        uint32_t b = byte;
-        if (remaining == 0) {
-            if (b < 0x80) {
-                if (gather.Put(static_cast<char16_t>(b))) return true;
-            } else if ((b & 0xE0) == 0xC0) {
-                v = b & 0x1F, remaining = 1, sequence = 2;
-            } else if ((b & 0xF0) == 0xE0) {
-                v = b & 0x0F, remaining = 2, sequence = 3;
-            } else if ((b & 0xF8) == 0xF0) {
-                v = b & 0x07, remaining = 3, sequence = 4;
-            }
-            continue;
-        }
-        if ((b & 0xC0) != 0x80) {
-            remaining = 0;  // the interrupting byte goes with the sequence
-            gather.Put(0x0001);
-            continue;
-        }
-        v = (v << 6) | (b & 0x3F);
-        if (--remaining > 0) continue;
-        if (v < kMinimum[sequence] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
-            gather.Put(0xFFFD);
-        } else if (v >= 0x10000) {
-            gather.Put(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
-            gather.Put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        } else if (v != 0xFEFF) {
-            if (gather.Put(static_cast<char16_t>(v))) return true;
-        }
+        const int count = decoder.Put(byte, units);
+        for (int i = 0; i < count; ++i)
+            if (gather.Put(units[i])) return true;
     }
     return gather.LastLine();
 }

@@ -6,11 +6,11 @@
 #include "io/http_client.h"
 #include "xml/module.h"
 
-namespace {
-
 // The pack linked into the program (xml/embedded_pack.cpp).
 extern "C" const uint8_t veltrane_embedded_pack[];
 extern "C" const uint8_t veltrane_embedded_pack_end[];
+
+namespace {
 
 struct Registration {
     const uint8_t* packBytes = veltrane_embedded_pack;

@@ -5,8 +5,8 @@
 #include "core/exception.h"
 #include "core/format.h"
 #include "core/hashed_name.h"
-#include "core/text_compare.h"
 #include "io/file_stream.h"
+#include "xml/xml_names.h"
 
 namespace {
 
@@ -40,13 +40,7 @@ void ReadExactly(YStream& stream, std::vector<uint8_t>& bytes, int64_t n) {
     }
 }
 
-bool SameId(const YString& a, const YString& b) {
-    // Compare through UTF-16 copies: either side may be an 8-bit literal.
-    YString left(a), right(b);
-    left.MakeWritable();
-    right.MakeWritable();
-    return CompareTextNoCase_WW(left.Data(), right.Data(), kWholeText) == 0;
-}
+bool SameId(const YString& a, const YString& b) { return XmlNamesEqual(a, b); }
 
 YHashedName Attr(const char* name) { return YHashedName::FromLiteral(name); }
 

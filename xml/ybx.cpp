@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -28,7 +29,8 @@ constexpr int32_t kWriterBuffer = 1024;
 
 // Names are one byte per character: Latin-1 as is, others as their base letter or low byte. A
 // zero byte would end the name early and turn the rest into records, so it becomes '?'.
-void PutName(YByteSink& writer, const YString& name) {
+template <typename Text>
+void PutName(YByteSink& writer, const Text& name) {
     const int32_t n = name.Length();
     if (const char* bytes = name.BorrowedBytes()) {
         writer.PutBlock(bytes, n + 1);
@@ -38,18 +40,10 @@ void PutName(YByteSink& writer, const YString& name) {
     for (int32_t i = 0; i < n; ++i) {
         char16_t c = units[i];
         if (c > 255) c = FoldToBaseLetter(c);
-        uint8_t b = static_cast<uint8_t>(c & 0xFF);
+        const uint8_t b = static_cast<uint8_t>(c & 0xFF);
         writer.PutByte(b != 0 ? b : static_cast<uint8_t>('?'));
     }
     writer.PutByte(0);
-}
-
-void PutName(YByteSink& writer, const YShortString& name) {
-    if (const char* bytes = name.BorrowedBytes()) {
-        writer.PutBlock(bytes, name.Length() + 1);
-        return;
-    }
-    PutName(writer, YString(name));
 }
 
 // The element's own records: 'X' and its name, its attributes, its value when not empty.
@@ -67,21 +61,57 @@ void WriteOpening(YByteSink& writer, const YXmlNode& node) {
     }
 }
 
-YString ReadName(const YByteBuffer& data, int64_t& position) {
-    const int64_t n = data.GetStringLength(position);
-    YString name = YString::FromLatin1(
-        std::string_view(reinterpret_cast<const char*>(data.data + position), static_cast<size_t>(n)));
-    position += n + 1;
-    return name;
-}
+// Documents repeat a few names many times: each distinct name is converted and hashed once per
+// load and then shared.
+class NameCache {
+public:
+    struct Name {
+        const uint8_t* bytes = nullptr;  // inside the document
+        int64_t length = -1;
+        YString text;
+        YHashedName hashed;  // with blanks removed, for attributes
+        bool hashedSet = false;
+    };
 
-void RemoveWhitespace(YString& text) {
-    YString kept;
-    for (int32_t i = 0; i < text.Length(); ++i) {
-        if (text[i] > 32) kept.AppendChar(text[i]);
+    /// The name at position (its zero byte must lie inside the data); position moves past it.
+    Name& Read(const YByteBuffer& data, int64_t& position) {
+        const int64_t n = data.GetStringLength(position);
+        const uint8_t* bytes = data.data + position;
+        position += n + 1;
+        uint32_t h = 2166136261u ^ static_cast<uint32_t>(n);
+        for (int64_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 16777619u;
+        Name& slot = slots_[h & (kSlots - 1)];
+        if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return slot;
+        slot.bytes = bytes;
+        slot.length = n;
+        slot.text = YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
+        slot.hashedSet = false;
+        return slot;
     }
-    text = kept;
-}
+
+    /// The attribute form of a name: when it holds a blank, every character up to 32 goes.
+    static const YHashedName& AttributeName(Name& name) {
+        if (!name.hashedSet) {
+            YString text = name.text;
+            if (std::memchr(name.bytes, ' ', static_cast<size_t>(name.length))) RemoveWhitespace(text);
+            name.hashed.Set(text);
+            name.hashedSet = true;
+        }
+        return name.hashed;
+    }
+
+private:
+    static void RemoveWhitespace(YString& text) {
+        YString kept;
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            if (text[i] > 32) kept.AppendChar(text[i]);
+        }
+        text = kept;
+    }
+
+    static constexpr uint32_t kSlots = 64;
+    Name slots_[kSlots];
+};
 
 int64_t StartPosition(YStream& stream) {
     try {
@@ -197,15 +227,16 @@ YString& YXmlNode::ToText(YString& out) const {
 void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
     YXmlNode* open = nullptr;
     int32_t depth = 0;
+    auto names = std::make_unique<NameCache>();
     for (;;) {
         // Data that ends before the root's end record is a truncated document.
         if (position < 0 || position >= data.size) ThrowYbx("Unexpected YBX end.");
         const uint8_t command = data.data[position++];
         switch (command) {
             case 'X': {
-                YString name = ReadName(data, position);
+                const YString& name = names->Read(data, position).text;
                 if (!open) {
-                    name_ = std::move(name);
+                    name_ = name;
                     open = this;
                     break;
                 }
@@ -217,9 +248,10 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
             }
             case 'A': {
                 if (!open) ThrowYbx("Incorrect YBX command identifier.");
-                YString name = ReadName(data, position);
-                if (name.Find(YString(" "), 0) >= 0) RemoveWhitespace(name);
-                YXmlAttribute* attribute = YXmlAttribute::Create(name, YVariant());
+                const YHashedName& name = NameCache::AttributeName(names->Read(data, position));
+                // The name is copied with its hash, so the hash is computed once per name.
+                YXmlAttribute* attribute = YXmlAttribute::Create(YString(), YVariant());
+                attribute->name = name;
                 try {
                     position = attribute->value.Read(data, position);
                 } catch (...) {
@@ -251,6 +283,14 @@ void YXmlNode::LoadYbxRaw(YStream& stream) {
     Clear();
     uint8_t magic[4];
     if (stream.Read(magic, 4) < 4 || std::memcmp(magic, kYbxMagic, 4) != 0) ThrowYbx("Not an YBX file.");
+    // A document already in memory is parsed where it lies.
+    if (auto* memory = dynamic_cast<YMemoryStream*>(&stream)) {
+        const int64_t position = memory->GetPosition();
+        const YByteBuffer data = YByteBuffer::Borrow(memory->Data() + position, memory->GetSize() - position);
+        memory->Seek(0, 2);
+        ReadYbx(data, 0);
+        return;
+    }
     std::vector<uint8_t> bytes;
     for (;;) {
         const size_t have = bytes.size();

@@ -95,6 +95,13 @@ TEST(Ybx, TextsChooseLatin1OrUtf8) {
     YXmlNode back;
     LoadBytes(back, SaveBytes(root, false));
     EXPECT_EQ(Describe(back), Describe(root));
+
+    // Names take one byte per character: a base letter for U+0100, and never a zero byte, which
+    // would end the name early (U+4E00 has none and a low byte of 0).
+    YXmlNode named(Text("\xc4\x80\xe4\xb8\x80x"));
+    EXPECT_EQ(SaveBytes(named, false), std::string("\0YBXXA?x\0~", 10));
+    LoadBytes(back, SaveBytes(named, false));
+    EXPECT_EQ(Utf8(back.Name()), "A?x");
 }
 
 TEST(Ybx, EveryFormLoadsToTheSameTree) {
@@ -233,17 +240,25 @@ TEST(Ybx, DisabledSwitchWritesXmlText) {
     const YString path = FromNative(dir.File("doc.xml"));
     YXmlNode root;
     BuildSample(root);
+    const YString packedPath = FromNative(dir.File("doc.xml.z"));
     SetDisableYBX(true);
     root.SaveFile(path, false);
+    root.SaveFile(packedPath, true);
     YString dollar;
     root.ToText(dollar);
     SetDisableYBX(false);
-    std::ifstream in(dir.File("doc.xml"), std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
-    YXmlNode back;
-    back.LoadFile(path);
-    EXPECT_EQ(Describe(back), Describe(root));
+    auto fileBytes = [&](const char* name) {
+        std::ifstream in(dir.File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(fileBytes("doc.xml").rfind("<?xml", 0), 0u);
+    EXPECT_EQ(fileBytes("doc.xml.z")[0], '\x78');  // zlib around the text
+    for (const YString& saved : {path, packedPath}) {
+        YXmlNode back;
+        back.LoadFile(saved);
+        EXPECT_EQ(Describe(back), Describe(root));
+        EXPECT_EQ(back.GetRequiredSubItem(YString("big"))->Value().GetKind(), YVariant::kText);
+    }
     YXmlNode fromDollar;
     LoadBytes(fromDollar, Utf8(dollar));
     EXPECT_EQ(Describe(fromDollar), Describe(root));

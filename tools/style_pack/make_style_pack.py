@@ -76,7 +76,7 @@ class Image:
         if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
             return
         r, g, b, a = colour
-        a = a * coverage / 255.0
+        a = a * coverage
         dr, dg, db, da = self.pixels[y][x]
         out_a = a + da * (1 - a / 255.0)
         if out_a <= 0:
@@ -325,7 +325,10 @@ def main():
     for i, (rid, img) in enumerate(drawn):
         if i == fonts_at:
             for font_id, file_name in FONTS.items():
-                with open(os.path.join(font_folder, file_name), "rb") as f:
+                path = os.path.join(font_folder, file_name)
+                if not os.path.isfile(path):
+                    sys.exit(f"{path} is missing: install fonts-roboto-unhinted (tools/install-deps.sh)")
+                with open(path, "rb") as f:
                     entries.append((font_id, f.read(), False))
         entries.append((rid, zlib.compress(img.png(), 9), True))
     data = b""

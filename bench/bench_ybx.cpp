@@ -1,0 +1,141 @@
+// YBX load and save of the generated 20 MB catalogue beside the XML text parse and write of the
+// same tree, in the same run. Goal: loading YBX at least 3x faster than parsing the text.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "io/memory_stream.h"
+#include "xml/xml_node.h"
+
+namespace {
+
+// The text benchmark's catalogue: many elements with five attributes each.
+const std::string& Catalogue() {
+    static const std::string document = [] {
+        std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<catalogue server=\"https://downloads.invalid/\">\n";
+        const char* hex = "0123456789abcdef";
+        for (int i = 0; text.size() < 20u * 1024 * 1024; ++i) {
+            std::string md5;
+            for (int k = 0; k < 32; ++k) md5 += hex[(i * 7 + k * 13) & 15];
+            text += "\t<package id=\"" + std::to_string(i) + "\" name=\"Tonalith Strings &amp; Pads " +
+                    std::to_string(i) + "\" version=\"17." + std::to_string(i % 10) + "." + std::to_string(i % 97) +
+                    "\" size=\"" + std::to_string(1000000 + i * 37) + "\" md5=\"" + md5 + "\"/>\n";
+        }
+        text += "</catalogue>\n";
+        return text;
+    }();
+    return document;
+}
+
+YXmlNode& Tree() {
+    static YXmlNode* root = [] {
+        auto* node = new YXmlNode;
+        YMemoryStream stream;
+        stream.Attach(const_cast<char*>(Catalogue().data()), static_cast<int64_t>(Catalogue().size()));
+        node->ParseText(stream);
+        return node;
+    }();
+    return *root;
+}
+
+const std::string& YbxBytes(bool compressed) {
+    static std::string plain, packed;
+    std::string& bytes = compressed ? packed : plain;
+    if (bytes.empty()) {
+        YMemoryStream out;
+        Tree().SaveYbx(out, compressed);
+        bytes.assign(reinterpret_cast<const char*>(out.Data()), static_cast<size_t>(out.GetSize()));
+    }
+    return bytes;
+}
+
+void Attach(YMemoryStream& stream, const std::string& bytes) {
+    stream.Attach(const_cast<char*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+}
+
+void BM_ParseText(benchmark::State& state) {
+    for (auto _ : state) {
+        YXmlNode root;
+        YMemoryStream stream;
+        Attach(stream, Catalogue());
+        root.ParseText(stream);
+        benchmark::DoNotOptimize(root.ChildCount());
+    }
+}
+
+void BM_LoadYbx(benchmark::State& state) {
+    const std::string& bytes = YbxBytes(false);
+    for (auto _ : state) {
+        YXmlNode root;
+        YMemoryStream stream;
+        Attach(stream, bytes);
+        root.LoadYbx(stream);
+        benchmark::DoNotOptimize(root.ChildCount());
+    }
+}
+
+void BM_LoadYbxCompressed(benchmark::State& state) {
+    const std::string& bytes = YbxBytes(true);
+    for (auto _ : state) {
+        YXmlNode root;
+        YMemoryStream stream;
+        Attach(stream, bytes);
+        root.LoadYbx(stream);
+        benchmark::DoNotOptimize(root.ChildCount());
+    }
+}
+
+void BM_WriteText(benchmark::State& state) {
+    for (auto _ : state) {
+        YMemoryStream out;
+        Tree().Save(out, false, false);
+        benchmark::DoNotOptimize(out.GetSize());
+    }
+}
+
+void BM_SaveYbx(benchmark::State& state) {
+    for (auto _ : state) {
+        YMemoryStream out;
+        Tree().SaveYbx(out, false);
+        benchmark::DoNotOptimize(out.GetSize());
+    }
+}
+
+BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadYbx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadYbxCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveYbx)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf("text %.1f MB, YBX %.1f MB, compressed YBX %.1f MB\n", Catalogue().size() / 1048576.0,
+                YbxBytes(false).size() / 1048576.0, YbxBytes(true).size() / 1048576.0);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* label, const char* text, const char* ybx) {
+        const double a = reporter.times[text], b = reporter.times[ybx];
+        if (a > 0 && b > 0) std::printf("%-10s text %8.1f ms, YBX %8.1f ms, text/YBX %.2fx\n", label, a, b, a / b);
+    };
+    ratio("load", "BM_ParseText", "BM_LoadYbx");
+    ratio("load (z)", "BM_ParseText", "BM_LoadYbxCompressed");
+    ratio("save", "BM_WriteText", "BM_SaveYbx");
+    return 0;
+}

@@ -1,0 +1,38 @@
+// The YBX reader and the load dispatch on arbitrary bytes. A tree that loads is saved as YBX and
+// must load again.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "core/exception.h"
+#include "io/memory_stream.h"
+#include "xml/xml_node.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    YMemoryStream input;
+    input.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
+    YXmlNode root;
+    bool loaded = true;
+    try {
+        // Odd first bytes go through the whole dispatch (text, "$" lines), the rest to YBX.
+        if (size > 0 && (data[0] & 1)) {
+            root.Load(input);
+        } else {
+            root.LoadYbx(input);
+        }
+    } catch (const YException&) {
+        loaded = false;
+    }
+    if (!loaded) return 0;
+    try {
+        YMemoryStream saved;
+        root.SaveYbx(saved, false);
+        saved.Seek(0, 0);
+        YXmlNode again;
+        again.LoadYbx(saved);
+    } catch (const YException&) {
+        std::abort();  // what was loaded must save and load again
+    }
+    return 0;
+}
