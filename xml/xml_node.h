@@ -40,6 +40,7 @@ public:
     /// Destroys a pool node (and its subtree) that is not linked into a tree. Null is ignored.
     static void Delete(YXmlNode* node) noexcept;
 
+    /// A copy of the name, which the node keeps as a short text.
     YString Name() const { return YString(name_); }
     /// The stored name itself, without a copy.
     const YShortString& ShortName() const noexcept { return name_; }
