@@ -72,18 +72,7 @@ public:
         std::memmove(static_cast<void*>(data + index), static_cast<const void*>(data + index + 1),
                      sizeof(T) * static_cast<size_t>(count - index - 1));
         --count;
-        if (shrink) {
-            int32_t target = FitCapacity(count);
-            if (target != capacity) {
-                if (target == 0) {
-                    std::free(data);
-                    data = nullptr;
-                    capacity = 0;
-                } else {
-                    Reallocate(target);
-                }
-            }
-        }
+        if (shrink) ResizeStorageFor(count);
     }
 
     /// Appends copies of all elements of the other array (which may be this one).
@@ -129,16 +118,7 @@ public:
         if (this == &source) return;
         for (int32_t i = 0; i < count; ++i) data[i].~T();
         count = 0;
-        const int32_t target = FitCapacity(source.count);
-        if (target != capacity) {
-            if (target == 0) {
-                std::free(data);
-                data = nullptr;
-                capacity = 0;
-            } else {
-                Reallocate(target);
-            }
-        }
+        ResizeStorageFor(source.count);
         for (int32_t i = 0; i < source.count; ++i) {
             new (data + i) T(source.data[i]);
             ++count;
@@ -159,6 +139,20 @@ private:
         if (n <= 2) return n;
         return static_cast<int32_t>(FillBelowTopBit(static_cast<uint32_t>(n - 1)) + 1);
     }
+
+    // Grows or shrinks the storage to the fitted capacity for n elements; none for zero.
+    void ResizeStorageFor(int32_t n) {
+        const int32_t target = FitCapacity(n);
+        if (target == capacity) return;
+        if (target == 0) {
+            std::free(data);
+            data = nullptr;
+            capacity = 0;
+        } else {
+            Reallocate(target);
+        }
+    }
+
     void Reallocate(int32_t newCapacity) {
         if (newCapacity <= 0 || static_cast<uint64_t>(newCapacity) > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
         void* grown = std::realloc(static_cast<void*>(data), sizeof(T) * static_cast<size_t>(newCapacity));

@@ -58,6 +58,21 @@ uint32_t YHashedName::Set(const YString& text) {
     return hash_;
 }
 
+uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
+    YShortString name;
+    name.Reserve(count);
+    char16_t* out = name.WritableUnits();
+    uint32_t h = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        out[i] = units[i];
+        h = HashNameStep(h, units[i]);
+    }
+    name.SetLength(count);
+    name_ = std::move(name);
+    hash_ = HashNameFinish(h);
+    return hash_;
+}
+
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b) {
     if (a.Hash() != b.Hash()) return static_cast<int32_t>(a.Hash() - b.Hash());
     return CompareNoCase(a.Name().BorrowedBytes(), a.Name().Units(), b.Name().BorrowedBytes(), b.Name().Units());

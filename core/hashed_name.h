@@ -47,6 +47,8 @@ public:
     static YHashedName FromLiteral(const char* literal);
     /// Stores a short-text copy of the text and returns its hash.
     uint32_t Set(const YString& text);
+    /// The same from UTF-16 units, without an intermediate text.
+    uint32_t Set(const char16_t* units, int32_t count);
 
     uint32_t Hash() const { return hash_; }
     const YShortString& Name() const { return name_; }

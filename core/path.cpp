@@ -27,22 +27,22 @@ bool StartsWithStepUp(const YString& text) {
     return text.Length() == 2 || text.CharAt(2) == u'/';
 }
 
-[[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
+// Path "<name><between><base>".
+[[noreturn]] void ThrowRefusedPath(const YString& name, const char* between, const YString& base) {
     YString message("Path \"");
     message.Append(name);
-    message.Append(YString("\" leaves its base folder \""));
+    message.Append(YString(between));
     message.Append(base);
     message.Append(YString("\"."));
     throw YException(message, YException::kInvalidArgument);
 }
 
+[[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
+    ThrowRefusedPath(name, "\" leaves its base folder \"", base);
+}
+
 [[noreturn]] void ThrowNotPlain(const YString& base, const YString& name) {
-    YString message("Path \"");
-    message.Append(name);
-    message.Append(YString("\" is not a plain relative path inside \""));
-    message.Append(base);
-    message.Append(YString("\"."));
-    throw YException(message, YException::kInvalidArgument);
+    ThrowRefusedPath(name, "\" is not a plain relative path inside \"", base);
 }
 
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }

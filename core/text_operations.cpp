@@ -40,6 +40,19 @@ void CheckLength(int64_t n) {
     if (n > 0x3FFFFFF0) throw std::bad_alloc();
 }
 
+// Makes room for `count` units at `position` (clamped to the text) and returns where they go.
+char16_t* OpenGap(YString& text, int32_t position, int32_t count) {
+    const int32_t length = text.Length();
+    if (position > length) position = length;
+    if (position < 0) position = 0;
+    CheckLength(static_cast<int64_t>(length) + count);
+    text.Reserve(length + count);
+    char16_t* p = text.Data();
+    std::memmove(p + position + count, p + position, sizeof(char16_t) * static_cast<size_t>(length - position + 1));
+    text.SetLength(length + count);
+    return p + position;
+}
+
 }  // namespace
 
 YString YString::Substring(int32_t start, int32_t count) const {
@@ -144,15 +157,7 @@ void YString::InsertUnits(int32_t position, const char16_t* units, int32_t count
         InsertUnits(position, copy.Units(), count);
         return;
     }
-    const int32_t length = Length();
-    if (position > length) position = length;
-    if (position < 0) position = 0;
-    CheckLength(static_cast<int64_t>(length) + count);
-    Reserve(length + count);
-    char16_t* p = Data();
-    std::memmove(p + position + count, p + position, sizeof(char16_t) * static_cast<size_t>(length - position + 1));
-    std::memcpy(p + position, units, sizeof(char16_t) * static_cast<size_t>(count));
-    SetLength(length + count);
+    std::memcpy(OpenGap(*this, position, count), units, sizeof(char16_t) * static_cast<size_t>(count));
 }
 
 void YString::Insert(int32_t position, const YString& text) {
@@ -167,16 +172,9 @@ void YString::Insert(int32_t position, const YString& text) {
         InsertUnits(position, text.Units(), count);
         return;
     }
-    const int32_t length = Length();
-    if (position > length) position = length;
-    if (position < 0) position = 0;
-    CheckLength(static_cast<int64_t>(length) + count);
-    Reserve(length + count);
-    char16_t* p = Data();
-    std::memmove(p + position + count, p + position, sizeof(char16_t) * static_cast<size_t>(length - position + 1));
+    char16_t* gap = OpenGap(*this, position, count);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.BorrowedBytes());
-    for (int32_t i = 0; i < count; ++i) p[position + i] = bytes[i];
-    SetLength(length + count);
+    for (int32_t i = 0; i < count; ++i) gap[i] = bytes[i];
 }
 
 void YString::AppendRepeated(char16_t c, int32_t n) {

@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr char16_t kInterrupted = 0x0001;
-constexpr char16_t kReplacement = 0xFFFD;
-
 template <typename Unit>
 int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
     uint8_t* o = out;
@@ -67,10 +64,7 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
     text.Reserve(room);
     char16_t* out = text.Data();
     int32_t n = 0;
-    uint32_t v = 0;
-    int remaining = 0;
-    int sequence = 0;  // length of the sequence being read
-    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    YUtf8Decoder decoder;
     for (int64_t i = 0; i < size; ++i) {
         if (n + 2 > room) {  // decoding went on past a zero that interrupted a sequence
             text.SetLength(n);
@@ -78,35 +72,8 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
             text.Reserve(room);
             out = text.Data();
         }
-        uint32_t b = in[i];
-        if (remaining == 0) {
-            if (b == 0) break;  // the end of the text
-            if (b < 0x80) {
-                out[n++] = static_cast<char16_t>(b);
-            } else if ((b & 0xE0) == 0xC0) {
-                v = b & 0x1F, remaining = 1, sequence = 2;
-            } else if ((b & 0xF0) == 0xE0) {
-                v = b & 0x0F, remaining = 2, sequence = 3;
-            } else if ((b & 0xF8) == 0xF0) {
-                v = b & 0x07, remaining = 3, sequence = 4;
-            }
-            continue;  // any other byte is skipped
-        }
-        if ((b & 0xC0) != 0x80) {
-            out[n++] = kInterrupted;  // the interrupting byte goes with it
-            remaining = 0;
-            continue;
-        }
-        v = (v << 6) | (b & 0x3F);
-        if (--remaining > 0) continue;
-        if (v < kMinimum[sequence] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
-            out[n++] = kReplacement;
-        } else if (v >= 0x10000) {
-            out[n++] = static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10));
-            out[n++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-        } else if (v != 0xFEFF) {
-            out[n++] = static_cast<char16_t>(v);
-        }
+        if (in[i] == 0 && !decoder.InSequence()) break;  // the end of the text
+        n += decoder.Put(in[i], out + n);
     }
     text.SetLength(n);
     return text;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <type_traits>
@@ -23,6 +24,26 @@ bool NextByte(YByteSource& source, uint8_t& b) {
     if (source.position >= source.valid && !source.TryRefill()) return false;
     b = source.buffer[source.position++];
     return true;
+}
+
+// Bytes below 0x80 that need no care in a line: everything but 0, '\n' and '\r' (and, to keep
+// the test short, the other codes below 14).
+inline bool IsPlain(uint8_t b) { return static_cast<uint8_t>(b - 14) < 0x80 - 14; }
+
+// Widens the eight bytes at p, whose value (loaded from p) is w, into out.
+inline void WidenEight(uint64_t w, const uint8_t* p, char16_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // Spreads four bytes over four 16-bit lanes, twice.
+        auto spread = [](uint64_t x) {
+            x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+            return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+        };
+        const uint64_t low = spread(w & 0xFFFFFFFFull), high = spread(w >> 32);
+        std::memcpy(out, &low, 8);
+        std::memcpy(out + 4, &high, 8);
+    } else {
+        for (int k = 0; k < 8; ++k) out[k] = p[k];
+    }
 }
 
 // Collects the characters of a line straight into the line's own storage, which is kept from
@@ -47,12 +68,27 @@ public:
         units_[count_++] = c;
         return false;
     }
-    // Appends units that hold no 0, '\n' or '\r'.
-    void PutPlain(const uint8_t* bytes, int32_t n) {
-        if (capacity_ - count_ < n) Grow(n);
+    // Takes the run of plain ASCII at the start of [p, end) (see PlainAsciiRun); returns its
+    // length.
+    int32_t PutPlainRun(const uint8_t* p, const uint8_t* end) {
+        const int32_t available = static_cast<int32_t>(end - p);
+        if (capacity_ - count_ < available) Grow(available);
         char16_t* out = units_ + count_;
-        for (int32_t i = 0; i < n; ++i) out[i] = bytes[i];
+        const uint8_t* q = p;
+        // Eight bytes at a time while none of them needs care.
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        while (end - q >= 8) {
+            uint64_t w;
+            std::memcpy(&w, q, 8);
+            if (((w | ((w - 14 * kOnes) & ~w)) & kHigh) != 0) break;
+            WidenEight(w, q, out);
+            q += 8;
+            out += 8;
+        }
+        while (q < end && IsPlain(*q)) *out++ = *q++;
+        const int32_t n = static_cast<int32_t>(q - p);
         count_ += n;
+        return n;
     }
     void Finish() { line_.SetLength(count_); }
     bool LastLine() {
@@ -76,13 +112,6 @@ private:
     int32_t count_ = 0;
 };
 
-// The length of the run at the start of [p, end) of bytes below 0x80 that need no care in a
-// line: everything but 0, '\n' and '\r' (and, to keep the test short, the other codes below 14).
-int32_t PlainAsciiRun(const uint8_t* p, const uint8_t* end) {
-    const uint8_t* q = p;
-    while (q < end && static_cast<uint8_t>(*q - 14) < 0x80 - 14) ++q;
-    return static_cast<int32_t>(q - p);
-}
 
 // Reads a line of a codec that turns each byte into one character.
 template <class ByteToChar>
@@ -93,10 +122,8 @@ bool ReadByteLine(YByteSource& source, YString& line, ByteToChar toChar) {
     for (;;) {
         if (source.position < source.valid) {
             const uint8_t* from = source.buffer + source.position;
-            const int32_t run = PlainAsciiRun(from, source.buffer + source.valid);
-            if (run > 0) {
-                gather.PutPlain(from, run);
-                source.position += run;
+            if (IsPlain(*from)) {
+                source.position += gather.PutPlainRun(from, source.buffer + source.valid);
                 continue;
             }
         }
@@ -263,53 +290,25 @@ YByteBuffer YUtf8TextCodec::Encode(const YString& text, bool terminate) const {
 }
 
 bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
-    // The decoding of YUtf8Codec::Decode, byte by byte, except that a zero byte ends the line.
-    static constexpr uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    // A zero byte outside a sequence ends the line, as a line feed does.
     LineGatherer gather(line);
-    uint32_t v = 0;
-    int remaining = 0, sequence = 0;
+    YUtf8Decoder decoder;
+    char16_t units[2];
     uint8_t byte;
     for (;;) {
-        if (remaining == 0 && source.position < source.valid) {
+        if (!decoder.InSequence() && source.position < source.valid) {
             // Runs of plain ASCII go over in one step; a sequence split by a refill continues
             // below byte by byte with its state kept.
             const uint8_t* from = source.buffer + source.position;
-            const int32_t run = PlainAsciiRun(from, source.buffer + source.valid);
-            if (run > 0) {
-                gather.PutPlain(from, run);
-                source.position += run;
+            if (IsPlain(*from)) {
+                source.position += gather.PutPlainRun(from, source.buffer + source.valid);
                 continue;
             }
         }
         if (!NextByte(source, byte)) break;
-        uint32_t b = byte;
-        if (remaining == 0) {
-            if (b < 0x80) {
-                if (gather.Put(static_cast<char16_t>(b))) return true;
-            } else if ((b & 0xE0) == 0xC0) {
-                v = b & 0x1F, remaining = 1, sequence = 2;
-            } else if ((b & 0xF0) == 0xE0) {
-                v = b & 0x0F, remaining = 2, sequence = 3;
-            } else if ((b & 0xF8) == 0xF0) {
-                v = b & 0x07, remaining = 3, sequence = 4;
-            }
-            continue;
-        }
-        if ((b & 0xC0) != 0x80) {
-            remaining = 0;  // the interrupting byte goes with the sequence
-            gather.Put(0x0001);
-            continue;
-        }
-        v = (v << 6) | (b & 0x3F);
-        if (--remaining > 0) continue;
-        if (v < kMinimum[sequence] || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) {
-            gather.Put(0xFFFD);
-        } else if (v >= 0x10000) {
-            gather.Put(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
-            gather.Put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        } else if (v != 0xFEFF) {
-            if (gather.Put(static_cast<char16_t>(v))) return true;
-        }
+        const int count = decoder.Put(byte, units);
+        for (int i = 0; i < count; ++i)
+            if (gather.Put(units[i])) return true;
     }
     return gather.LastLine();
 }
@@ -325,19 +324,38 @@ public:
         if (sink_.fill >= limit_) sink_.Flush();
         sink_.buffer[sink_.fill++] = b;
     }
-    // Bytes below 0x80 taken from units, which are all below 0x80.
+    // Puts the units from the start of units[0, count) that are below 0x80, as far as the
+    // buffer has room after at most one flush; returns how many.
     template <typename Unit>
-    void PutAscii(const Unit* units, int32_t count) {
-        while (count > 0) {
-            if (sink_.fill >= limit_) sink_.Flush();
-            const int64_t room = limit_ - sink_.fill;
-            const int32_t n = room < count ? static_cast<int32_t>(room) : count;
-            uint8_t* out = sink_.buffer + sink_.fill;
-            for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(units[i]);
-            sink_.fill += n;
-            units += n;
-            count -= n;
+    int32_t PutAsciiRun(const Unit* units, int32_t count) {
+        if (sink_.fill >= limit_) sink_.Flush();
+        const int64_t room = limit_ - sink_.fill;
+        const int32_t most = room < count ? static_cast<int32_t>(room) : count;
+        uint8_t* out = sink_.buffer + sink_.fill;
+        int32_t n = 0;
+        if constexpr (sizeof(Unit) == sizeof(char16_t) && std::endian::native == std::endian::little) {
+            // Eight units at a time while all are ASCII: two words of four lanes, packed.
+            auto pack = [](uint64_t x) {
+                x = (x | (x >> 8)) & 0x0000FFFF0000FFFFull;
+                return static_cast<uint32_t>(x | (x >> 16));
+            };
+            while (most - n >= 8) {
+                uint64_t a, b;
+                std::memcpy(&a, units + n, 8);
+                std::memcpy(&b, units + n + 4, 8);
+                if (((a | b) & 0xFF80FF80FF80FF80ull) != 0) break;
+                const uint32_t low = pack(a), high = pack(b);
+                std::memcpy(out + n, &low, 4);
+                std::memcpy(out + n + 4, &high, 4);
+                n += 8;
+            }
         }
+        while (n < most && static_cast<std::make_unsigned_t<Unit>>(units[n]) < 0x80) {
+            out[n] = static_cast<uint8_t>(units[n]);
+            ++n;
+        }
+        sink_.fill += n;
+        return n;
     }
 
 private:
@@ -351,14 +369,9 @@ void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
     uint32_t high = 0;  // pending high surrogate, 0 when none
     int32_t i = 0;
     while (i < count) {
-        if (!high) {
-            int32_t run = i;
-            while (run < count && static_cast<std::make_unsigned_t<Unit>>(units[run]) < 0x80) ++run;
-            if (run > i) {
-                out.PutAscii(units + i, run - i);
-                i = run;
-                continue;
-            }
+        if (!high && static_cast<std::make_unsigned_t<Unit>>(units[i]) < 0x80) {
+            i += out.PutAsciiRun(units + i, count - i);
+            continue;
         }
         const uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i++]);
         uint32_t c;

@@ -15,25 +15,13 @@
 #include "core/file_type_filter.h"
 #include "io/file_enumerator.h"
 #include "io/native_path.h"
+#include "io/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 
 namespace fs = veltrane::platform;
 
 namespace {
-
-YString WithSystemText(YString message, int error) {
-    YString text = FromNative(fs::ErrorText(error));
-    if (!text.IsEmpty()) {
-        message.AppendChar(u' ');
-        message.Append(text);
-    }
-    return message;
-}
-
-[[noreturn]] void ThrowSystem(const char* format, const YString& path, int error) {
-    throw YException(WithSystemText(YFormat(format).AddText(path).text, error), YException::kGeneral);
-}
 
 // Equal whole texts, ignoring ASCII case and accents.
 bool SameNoCase(const YString& a, const YString& b) { return CompareTextNoCase(a, b) == 0; }
@@ -82,7 +70,7 @@ YString YFile::NormalizePath(YString path) {
 void YFile::GetFileTime(YString path, YDateTime* creation, YDateTime* lastWrite, YDateTime* lastAccess) {
     int64_t times[3] = {0, 0, 0};
     int error = fs::GetFileTimes(ToNative(path), &times[0], &times[1], &times[2]);
-    if (error) ThrowSystem("Cannot retrieve file time of  \"{0}\".", path, error);
+    if (error) ThrowSystemFailure("Cannot retrieve file time of  \"{0}\".", path, error);
     if (creation) *creation = YDateTime::FromFileTime(times[0]);
     if (lastWrite) *lastWrite = YDateTime::FromFileTime(times[1]);
     if (lastAccess) *lastAccess = YDateTime::FromFileTime(times[2]);
@@ -107,16 +95,16 @@ void YFile::SetFileTime(YString path, const YDateTime* /*creation*/, const YDate
                         const YDateTime* lastAccess) {
     std::string native = ToNative(path);
     fs::PathStatus status = fs::QueryPath(native);
-    if (!status.exists) ThrowSystem("Cannot change file time for \"{0}\".", path, ENOENT);
-    if (fs::IsDirectoryFollowingLinks(native)) ThrowSystem("Cannot change file time for \"{0}\".", path, EISDIR);
+    if (!status.exists) ThrowSystemFailure("Cannot change file time for \"{0}\".", path, ENOENT);
+    if (fs::IsDirectoryFollowingLinks(native)) ThrowSystemFailure("Cannot change file time for \"{0}\".", path, EISDIR);
     int64_t write = 0, access = 0;
     if ((lastWrite && !ToFileTimeLoweringDay(*lastWrite, write)) ||
         (lastAccess && !ToFileTimeLoweringDay(*lastAccess, access)))
-        ThrowSystem("Could not set system times to {0}.", path, EINVAL);
+        ThrowSystemFailure("Could not set system times to {0}.", path, EINVAL);
     int error = fs::SetFileTimes(native, lastWrite ? &write : nullptr, lastAccess ? &access : nullptr);
     if (error == ENOENT || error == EACCES || error == EPERM || error == EROFS)
-        ThrowSystem("Cannot change file time for \"{0}\".", path, error);
-    if (error) ThrowSystem("Could not set system times to {0}.", path, error);
+        ThrowSystemFailure("Cannot change file time for \"{0}\".", path, error);
+    if (error) ThrowSystemFailure("Could not set system times to {0}.", path, error);
 }
 
 // ---- lists ----

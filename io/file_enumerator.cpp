@@ -10,6 +10,7 @@
 #include "core/path.h"
 #include "io/file.h"
 #include "io/native_path.h"
+#include "io/system_failure.h"
 #include "io/system_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
@@ -42,11 +43,7 @@ YFileEnumerator::YFileEnumerator(YString directory, bool includeDirectories, boo
         if (!YFile::IsAccessibleDirectory(directory)) {
             int error = impl_->reader.Open(native);
             impl_->reader.Close();
-            YString message = YFormat("Could not access path \"{0}\" to get file list.").AddText(directory).text;
-            YString text = FromNative(fs::ErrorText(error ? error : ENOTDIR));
-            message.AppendChar(u' ');
-            message.Append(text);
-            throw YException(message, YException::kGeneral);
+            ThrowSystemFailure("Could not access path \"{0}\" to get file list.", directory, error ? error : ENOTDIR);
         }
         impl_->reader.Open(native);  // a folder that cannot be read lists as empty
     } else if (includeDirectories) {

@@ -11,29 +11,13 @@
 #include "io/file_enumerator.h"
 #include "io/file_stream.h"
 #include "io/native_path.h"
+#include "io/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace fs = veltrane::platform;
 
 namespace {
-
-YString WithSystemText(YString message, int error) {
-    YString text = FromNative(fs::ErrorText(error));
-    if (!text.IsEmpty()) {
-        message.AppendChar(u' ');
-        message.Append(text);
-    }
-    return message;
-}
-
-[[noreturn]] void ThrowSystem(const char* format, const YString& path, int error) {
-    throw YException(WithSystemText(YFormat(format).AddText(path).text, error), YException::kGeneral);
-}
-
-[[noreturn]] void ThrowSystem(const char* format, const YString& first, const YString& second, int error) {
-    throw YException(WithSystemText(YFormat(format).AddText(first).AddText(second).text, error), YException::kGeneral);
-}
 
 // The empty path is the computer root, which holds every drive: nothing removes or moves it.
 void RefuseComputerRoot(const YString& path, const char* operation) {
@@ -49,7 +33,7 @@ void RefuseComputerRoot(const YString& path, const char* operation) {
 bool YFile::CreatePath(YString path) {
     if (IsDirectory(path)) return false;
     int error = fs::MakeDirectory(ToNative(path));
-    if (error) ThrowSystem("Could not create path \"{0}\".", path, error);
+    if (error) ThrowSystemFailure("Could not create path \"{0}\".", path, error);
     return true;
 }
 
@@ -61,14 +45,14 @@ bool YFile::CreatePathRecursive(YString path) {
         created = CreatePath(path.Substring(0, i)) || created;
     }
     created = CreatePath(path) || created;
-    if (!IsDirectory(path)) ThrowSystem("Could not create path \"{0}\".", path, ENOTDIR);
+    if (!IsDirectory(path)) ThrowSystemFailure("Could not create path \"{0}\".", path, ENOTDIR);
     return created;
 }
 
 void YFile::Rename(YString existing, YString newPath, bool skipIfSame) {
     if (skipIfSame && CompareTextNoAccent(existing, newPath) == 0) return;
     int error = fs::RenameNoReplace(ToNative(existing), ToNative(newPath));
-    if (error) ThrowSystem("Could not rename file \"{0}\" to \"{1}\".", existing, newPath, error);
+    if (error) ThrowSystemFailure("Could not rename file \"{0}\" to \"{1}\".", existing, newPath, error);
 }
 
 void YFile::WalkDirectory(YString path, WalkCallback callback, int64_t userValue, bool skipRoot) {
@@ -96,7 +80,7 @@ void YFile::WalkDirectory(YString path, WalkCallback callback, int64_t userValue
 
 void YFile::RemoveDirectory(YString path) {
     int error = fs::RemoveDirectory(ToNative(path));
-    if (error) ThrowSystem("Could not remove directory \"{0}\".", path, error);
+    if (error) ThrowSystemFailure("Could not remove directory \"{0}\".", path, error);
 }
 
 void YFile::RemoveTree(YString path) {
@@ -140,7 +124,7 @@ void YFile::Copy(YString source, YString destination) {
     int error = fs::ReplaceFile(ToNative(temporary), ToNative(destination));
     if (error) {
         fs::RemoveFile(ToNative(temporary));
-        ThrowSystem("Could not rename file \"{0}\" to \"{1}\".", temporary, destination, error);
+        ThrowSystemFailure("Could not rename file \"{0}\" to \"{1}\".", temporary, destination, error);
     }
 }
 

@@ -108,12 +108,5 @@ int32_t YMemoryStream::ReadLine(char* buffer, int64_t capacity) {
 }
 
 void YMemoryStream::Seek(int64_t offset, int32_t origin) {
-    int64_t target;
-    switch (origin) {
-        case 0: target = offset; break;
-        case 1: target = position_ + offset; break;
-        case 2: target = size_ + offset; break;
-        default: throw YException("Invalid seek origin.", YException::kInvalidArgument);
-    }
-    position_ = std::clamp<int64_t>(target, 0, size_);
+    position_ = ClampedSeekTarget(offset, origin, position_, size_);
 }

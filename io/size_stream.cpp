@@ -39,13 +39,6 @@ void YSizeStream::Seek(int64_t offset, int32_t origin) {
         if (offset == position_) return;
         throw YException("Seeking operation is forbidden for the size-stream.", YException::kIo);
     }
-    int64_t target;
-    switch (origin) {
-        case 0: target = offset; break;
-        case 1: target = position_ + offset; break;
-        case 2: target = length_ + offset; break;
-        default: throw YException("Invalid seek origin.", YException::kInvalidArgument);
-    }
-    position_ = std::clamp<int64_t>(target, 0, length_);
+    position_ = ClampedSeekTarget(offset, origin, position_, length_);
     inner_->Seek(start_ + position_, 0);
 }

@@ -10,6 +10,7 @@
 #include "io/native_path.h"
 #include "io/registry_key.h"
 #include "io/system_folders.h"
+#include "io/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
@@ -75,13 +76,7 @@ int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YStrin
     int exitCode = 0;
     int error = veltrane::platform::SpawnProgram(ToNative(path), argv, wait, exitCode);
     if (error) {
-        YString message = YFormat("Could not execute file \"{0}\".").AddText(path).text;
-        YString text = FromNative(veltrane::platform::ErrorText(error));
-        if (!text.IsEmpty()) {
-            message.AppendChar(u' ');
-            message.Append(text);
-        }
-        throw YException(message, YException::kGeneral);
+        ThrowSystemFailure("Could not execute file \"{0}\".", path, error);
     }
     return wait ? exitCode : 0;
 }

@@ -136,6 +136,17 @@ void YStream::Seek(int64_t offset, int32_t origin) {
     }
 }
 
+int64_t ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size) {
+    int64_t target;
+    switch (origin) {
+        case 0: target = offset; break;
+        case 1: target = position + offset; break;
+        case 2: target = size + offset; break;
+        default: throw YException("Invalid seek origin.", YException::kInvalidArgument);
+    }
+    return std::clamp<int64_t>(target, 0, size);
+}
+
 void YStream::ThrowIncompleteRead() {
     throw YException("Could not read the required data from stream.", YException::kIo);
 }

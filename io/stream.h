@@ -75,6 +75,10 @@ int32_t Base64Encode(const uint8_t* bytes, int32_t count, char16_t* out);
 /// returns their count. Bad base64 characters end the data; a bad hexadecimal digit throws.
 int32_t DecodeTextToStream(YStream& target, const YString& text, bool dollarForm);
 
+/// Where a seek lands in data of `size` bytes read at `position`, clamped to 0..size; an origin
+/// other than 0, 1 or 2 throws "Invalid seek origin." (code 2).
+int64_t ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int64_t size);
+
 /// Copies up to `count` bytes from the source's position; returns the bytes read.
 int64_t CopyStreamBytes(YStream& source, YStream& target, int64_t count);
 

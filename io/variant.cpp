@@ -195,6 +195,15 @@ void YVariant::SetText(const YString& text) {
     text_ = std::move(copy);
 }
 
+void YVariant::SetText(const char16_t* units, int32_t count) {
+    YShortString copy;
+    copy.Reserve(count);
+    if (count > 0) std::memcpy(copy.WritableUnits(), units, sizeof(char16_t) * static_cast<size_t>(count));
+    copy.SetLength(count);
+    Clear();
+    text_ = std::move(copy);
+}
+
 void YVariant::SetBuffer(const void* bytes, int64_t length, bool packed) {
     Clear();
     if (length <= 0) return;

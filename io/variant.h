@@ -36,6 +36,8 @@ public:
     void SetFloat(float v);
     void SetDouble(double v);
     void SetText(const YString& text);
+    /// The same from UTF-16 units, without an intermediate text.
+    void SetText(const char16_t* units, int32_t count);
     /// Stores a copy of the bytes, zlib-compressed at level 9 when packed. A length of 0 or less
     /// leaves an empty text. Stream and zlib errors pass through.
     void SetBuffer(const void* bytes, int64_t length, bool packed);

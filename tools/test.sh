@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 JOBS=$(nproc)
-FUZZ_SECONDS=${FUZZ_SECONDS:-20}
+# Fuzzing shares one time budget among the targets (at least 5 s each), so CI stays bounded.
+FUZZ_BUDGET=${FUZZ_BUDGET:-180}
 
 echo "== g++ build and tests"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
@@ -32,7 +33,10 @@ echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz ta
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF >/dev/null
 cmake --build build/asan -j "$JOBS"
-for target in build/asan/fuzz/fuzz_*; do
+targets=(build/asan/fuzz/fuzz_*)
+FUZZ_SECONDS=$(( FUZZ_BUDGET / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
+[ "$FUZZ_SECONDS" -ge 5 ] || FUZZ_SECONDS=5
+for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   corpus="fuzz/corpus/${name#fuzz_}"

@@ -2,7 +2,6 @@
 
 #include "xml/xml_node.h"
 
-// zlib-compressed XML text; the loader reads it compressed or plain.
-void SaveArchiveDefinition(const YXmlNode& root, YStream& stream) { root.Save(stream, true, true); }
+void SaveArchiveDefinition(const YXmlNode& root, YStream& stream) { root.SaveYbx(stream, true); }
 
-void LoadArchiveDefinition(YXmlNode& root, YStream& stream) { root.LoadText(stream); }
+void LoadArchiveDefinition(YXmlNode& root, YStream& stream) { root.Load(stream); }

@@ -18,6 +18,7 @@
 #include "io/zlib_stream.h"
 #include "xml/archive.h"
 #include "xml/archive_definition.h"
+#include "xml/library_subsystems.h"
 #include "xml/xml_tree_iterator.h"
 
 namespace {
@@ -34,12 +35,7 @@ const YHashedName& FileSizeName() {
     return name;
 }
 
-// The scheduler the compression runs on. The library's shared schedulers are not built yet;
-// until they are, the writer keeps one of its own for the process.
-YTaskScheduler& WriterScheduler() {
-    static YTaskScheduler scheduler;
-    return scheduler;
-}
+YTaskScheduler& WriterScheduler() { return LibrarySubsystems::Instance().schedulers[0]; }
 
 void CopyAll(YStream& source, YStream& target) {
     auto buffer = std::make_unique<uint8_t[]>(kBlock);

@@ -1,7 +1,9 @@
 #include "xml/locked_pool.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -10,6 +12,12 @@ constexpr size_t kAlign = alignof(std::max_align_t);
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 }  // namespace
+
+void LockedPool::SpinLock::lock() noexcept {
+    while (held_.exchange(true, std::memory_order_acquire)) {
+        while (held_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+}
 
 LockedPool::LockedPool(size_t itemSize, size_t blockSize, size_t firstOffset)
     : itemSize_(RoundUp(itemSize < sizeof(void*) ? sizeof(void*) : itemSize, alignof(void*))),
@@ -25,7 +33,7 @@ LockedPool::~LockedPool() {
 }
 
 void* LockedPool::Allocate() {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     if (freeList_) {
         void* item = freeList_;
         freeList_ = *static_cast<void**>(item);
@@ -47,13 +55,13 @@ void* LockedPool::Allocate() {
 
 void LockedPool::Free(void* item) noexcept {
     if (!item) return;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     *static_cast<void**>(item) = freeList_;
     freeList_ = item;
 }
 
 size_t LockedPool::BlockCount() const {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<SpinLock> guard(lock_);
     size_t count = 0;
     for (char* block = blocks_; block; block = *reinterpret_cast<char**>(block)) ++count;
     return count;

@@ -1,8 +1,8 @@
 #pragma once
 // A pool of fixed-size items carved from large blocks and recycled through a free list.
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 
 /// Hands out raw storage for items of one size. Blocks are taken on demand and kept until the
 /// pool is destroyed; a freed item is handed out again before anything new is carved.
@@ -35,5 +35,15 @@ private:
     char* next_ = nullptr;        // next unused item in the newest block
     char* carveLimit_ = nullptr;  // an item may start only below this
     void* freeList_ = nullptr;    // first freed item; its first word points to the next
-    mutable std::mutex lock_;  // held for one list operation (and a block allocation)
+    // Held for one list operation (and a block allocation): so briefly that waiting threads
+    // spin, yielding their time slice, rather than sleep.
+    class SpinLock {
+    public:
+        void lock() noexcept;
+        void unlock() noexcept { held_.store(false, std::memory_order_release); }
+
+    private:
+        std::atomic<bool> held_{false};
+    };
+    mutable SpinLock lock_;
 };

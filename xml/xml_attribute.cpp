@@ -20,7 +20,7 @@ void FreeAttributeNode(void* storage) noexcept { AttributePool().Free(storage); 
 // A new attribute whose name and value `fill` sets; nothing leaks when that throws.
 template <typename Fill>
 YXmlAttribute* YXmlAttribute::Make(Fill&& fill) {
-    auto* attribute = new (AllocAttributeNode()) YXmlAttribute();
+    auto* attribute = new (AllocAttributeNode()) YXmlAttribute;  // the members initialise themselves
     try {
         fill(*attribute);
     } catch (...) {
@@ -41,6 +41,14 @@ YXmlAttribute* YXmlAttribute::CreateText(const YString& name, const YString& tex
     return Make([&](YXmlAttribute& a) {
         a.name.Set(name);
         a.value.SetText(text);
+    });
+}
+
+YXmlAttribute* YXmlAttribute::CreateText(const char16_t* name, int32_t nameLength, const char16_t* text,
+                                         int32_t textLength) {
+    return Make([&](YXmlAttribute& a) {
+        a.name.Set(name, nameLength);
+        a.value.SetText(text, textLength);
     });
 }
 

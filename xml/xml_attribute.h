@@ -20,6 +20,7 @@ struct YXmlAttribute {
     static YXmlAttribute* Create(const YHashedName& name, const YVariant& value);
     /// The same with a text value (what the parser makes).
     static YXmlAttribute* CreateText(const YString& name, const YString& text);
+    static YXmlAttribute* CreateText(const char16_t* name, int32_t nameLength, const char16_t* text, int32_t textLength);
     /// Destroys the attribute and gives its storage back to the pool. Null is ignored.
     static void Destroy(YXmlAttribute* attribute) noexcept;
 

@@ -4,5 +4,8 @@
 #include "core/ystring.h"
 
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
+/// The same for a node's stored name.
+bool XmlNamesEqual(const YShortString& a, const YString& b) noexcept;
 /// True when name begins with prefix (compared the same way).
 bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept;
+bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept;

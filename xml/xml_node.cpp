@@ -343,7 +343,7 @@ void YXmlNode::AppendChildCopiesUnchecked(const YXmlNode& other) {
     const YXmlNode* source = other.firstChild_;
     YXmlNode* target = this;
     while (source) {
-        YXmlNode* copy = target->AddChild(source->name_);
+        YXmlNode* copy = target->AddChild(YString(source->name_));
         copy->value_ = source->value_;
         copy->attributes_.Assign(source->attributes_);
         if (source->firstChild_) {

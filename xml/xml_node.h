@@ -40,7 +40,9 @@ public:
     /// Destroys a pool node (and its subtree) that is not linked into a tree. Null is ignored.
     static void Delete(YXmlNode* node) noexcept;
 
-    const YString& Name() const noexcept { return name_; }
+    YString Name() const { return YString(name_); }
+    /// The stored name itself, without a copy.
+    const YShortString& ShortName() const noexcept { return name_; }
     void SetName(const YString& name) { name_ = name; }
     YVariant& Value() noexcept { return value_; }
     const YVariant& Value() const noexcept { return value_; }
@@ -216,7 +218,7 @@ private:
     YXmlNode* lastChild_ = nullptr;
     int32_t childCount_ = 0;
     YXmlAttachmentSlot slot1_;
-    YString name_;
+    YShortString name_;
     YVariant value_;
     YXmlAttributeList attributes_;
     YXmlAttribute* attributeCache_ = nullptr;

@@ -335,7 +335,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             closing = true;
             break;
         }
-        AssignUnits(attributeName_, attributeToken.units, attributeToken.length);
+        // The token lives in the line, which the skips below may replace.
+        attributeName_.assign(attributeToken.units, static_cast<size_t>(attributeToken.length));
 
         SkipSkippable();
         char16_t found = 0;
@@ -346,6 +347,16 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
         SkipSkippable();
         if (position_ < length_ && units_[position_] == u'"') {
             ++position_;
+            // A value that ends on its line and holds no entity is taken from the line itself.
+            int32_t end = position_;
+            bool entity = false;
+            while (end < length_ && units_[end] != u'"') entity |= units_[end++] == u'&';
+            if (end < length_ && !entity) {
+                attributes.Append(YXmlAttribute::CreateText(attributeName_.data(), static_cast<int32_t>(attributeName_.size()),
+                                                            units_ + position_, end - position_));
+                position_ = end + 1;
+                continue;
+            }
             ReadUntil(u'"', false, scratch_);
         } else {
             if (position_ < length_ && ClassOf(units_[position_]) == kSpecial) ++position_;
@@ -353,8 +364,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             scratch_.assign(value.units, static_cast<size_t>(value.length));
         }
         entities_.DecodeInPlace(scratch_);
-        AssignUnits(attributeValue_, scratch_.data(), static_cast<int32_t>(scratch_.size()));
-        attributes.Append(YXmlAttribute::CreateText(attributeName_, attributeValue_));
+        attributes.Append(YXmlAttribute::CreateText(attributeName_.data(), static_cast<int32_t>(attributeName_.size()),
+                                                    scratch_.data(), static_cast<int32_t>(scratch_.size())));
     }
 
     if (instruction) {

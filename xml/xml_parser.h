@@ -95,8 +95,7 @@ private:
     YXmlEntityTable entities_;
     std::u16string scratch_;
     std::u16string scratch2_;
-    // Reused for every tag, so that short names and values need no allocation.
+    // Reused for every tag, so that names need no allocation.
     YString elementName_;
-    YString attributeName_;
-    YString attributeValue_;
+    std::u16string attributeName_;
 };

@@ -114,8 +114,8 @@ void YXmlNode::Randomize(YXmlNode& other, bool recursive) {
     if (NextRandom32() & 1) value_.Assign(other.value_);
     for (YXmlNode* child = firstChild_; child;) {
         YXmlNode* next = child->next_;
-        const bool sameNext = next && XmlNamesEqual(next->name_, child->name_);
-        YXmlNode* source = other.FindSubItem(child->name_);
+        const bool sameNext = next && XmlNamesEqual(next->name_, child->Name());
+        YXmlNode* source = other.FindSubItem(child->Name());
         if (!source) {
             child = next;
             continue;
@@ -151,7 +151,7 @@ void YXmlNode::Randomize(YXmlNode& other, bool recursive) {
     }
     for (YXmlNode* rest = other.firstChild_; rest; rest = rest->next_) {
         if (!(NextRandom32() & 1)) continue;
-        YXmlNode* copy = AddChild(rest->name_);
+        YXmlNode* copy = AddChild(rest->Name());
         copy->value_.Assign(rest->value_);
         copy->attributes_.Assign(rest->attributes_);
     }

@@ -26,7 +26,7 @@ bool IsBlank(const YString& text) {
 
 bool YXmlTreeBuilder::OnElement(const YString& name, YXmlAttributeList& attributes, bool closing) {
     if (closing) {
-        if (!current_ || !XmlNamesEqual(current_->Name(), name)) ThrowContents("Invalid closing element name.");
+        if (!current_ || !XmlNamesEqual(current_->ShortName(), name)) ThrowContents("Invalid closing element name.");
         --depth_;
         if (current_ == &target_) {
             // The document's first element is complete: nothing after it is read.

@@ -1,6 +1,12 @@
 // The XML text form of a node tree: the document level and the two element forms.
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "core/exception.h"
 #include "io/codec.h"
@@ -23,47 +29,146 @@ constexpr int32_t kWrapColumn = 60;
     throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
 }
 
-// Gathers text and hands it to the writer in pieces of a few kilobytes.
-class Line {
+// The replacements of the characters that the entity table escapes; every other character
+// stays. Each replacement is the table's own escape of the single character, and no entity
+// name holds an escaped character, so escaping character by character gives the table's text.
+class Escapes {
 public:
-    explicit Line(YTextWriter& writer) : writer_(writer) {}
-
-    std::u16string& Units() { return units_; }
-    void Tabs(int32_t count) { units_.append(static_cast<size_t>(count), u'\t'); }
-    void Append(const YString& text) {
-        if (const char16_t* units = text.Units()) {
-            units_.append(units, static_cast<size_t>(text.Length()));
-        } else {
-            for (int32_t i = 0; i < text.Length(); ++i) units_.push_back(text.CharAt(i));
+    explicit Escapes(const YXmlEntityTable& entities) {
+        index_.fill(0);
+        for (int32_t i = 0; i < entities.Count(); ++i) {
+            const char16_t c = entities.Entries()[i].character;
+            if (c >= 256 || index_[c]) continue;
+            const YString escaped = entities.Escape(YString(&c, 1));
+            std::u16string& text = texts_.emplace_back();
+            for (int32_t k = 0; k < escaped.Length(); ++k) text.push_back(escaped.CharAt(k));
+            index_[c] = static_cast<uint8_t>(texts_.size());
         }
     }
-    void Append(const char16_t* text) { units_.append(text); }
+    bool Has(char16_t c) const noexcept { return c < 256 && index_[c]; }
+    /// The replacement of a character that Has.
+    const std::u16string& Of(char16_t c) const noexcept { return texts_[index_[c] - 1]; }
+
+private:
+    std::array<uint8_t, 256> index_;
+    std::vector<std::u16string> texts_;
+};
+
+// Gathers text in one reused text and hands it to the writer in pieces of a few kilobytes.
+class Line {
+public:
+    Line(YTextWriter& writer, const YXmlEntityTable& entities) : writer_(writer), escapes_(entities) {
+        text_.Reserve(kPieceUnits + 1024);
+        units_ = text_.Data();
+        capacity_ = text_.Capacity();
+        text_.SetLength(0);
+    }
+
+    void Tabs(int32_t count) {
+        char16_t* out = Room(count);
+        for (int32_t i = 0; i < count; ++i) out[i] = u'\t';
+        size_ += count;
+    }
+    template <typename Unit>
+    void AppendUnits(const Unit* units, int32_t count) {
+        char16_t* out = Room(count);
+        if constexpr (sizeof(Unit) == sizeof(char16_t)) {
+            std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+        } else {
+            for (int32_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
+        }
+        size_ += count;
+    }
+    template <typename Text>
+    void Append(const Text& text) {
+        if (const char16_t* units = text.Units()) {
+            AppendUnits(units, text.Length());
+        } else {
+            AppendUnits(text.BorrowedBytes(), text.Length());
+        }
+    }
+    void Append(const char16_t* text) {
+        int32_t n = 0;
+        while (text[n]) ++n;
+        AppendUnits(text, n);
+    }
+    /// Appends the text escaped by the entity table.
+    template <typename Text>
+    void AppendEscaped(const Text& text) {
+        if (const char16_t* units = text.Units()) {
+            AppendEscapedUnits(units, text.Length());
+        } else {
+            AppendEscapedUnits(text.BorrowedBytes(), text.Length());
+        }
+    }
     /// Ends a line with a line feed.
     void End() {
-        units_.push_back(u'\n');
+        *Room(1) = u'\n';
+        ++size_;
         FlushIfLarge();
     }
     void FlushIfLarge() {
-        if (units_.size() >= kPieceUnits) Flush();
+        if (size_ >= kPieceUnits) Flush();
     }
     /// Hands what was gathered to the writer.
     void Flush() {
-        if (units_.empty()) return;
-        writer_.WriteText(YString(units_.data(), static_cast<int32_t>(units_.size())));
-        units_.clear();
+        if (size_ == 0) return;
+        text_.SetLength(size_);
+        size_ = 0;
+        writer_.WriteText(text_);
+        units_ = text_.Data();  // private again should the writer have kept a copy
+        capacity_ = text_.Capacity();
     }
 
 private:
-    static constexpr size_t kPieceUnits = 8192;
+    static constexpr int32_t kPieceUnits = 8192;
+
+    char16_t* Room(int32_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return units_ + size_;
+    }
+    void Grow(int32_t count) {
+        const int64_t wanted = std::max<int64_t>(int64_t{capacity_} * 2, int64_t{size_} + count);
+        if (wanted > 0x3FFFFFF0) throw std::bad_alloc();
+        text_.SetLength(size_);
+        text_.Reserve(static_cast<int32_t>(wanted));
+        units_ = text_.Data();
+        capacity_ = text_.Capacity();
+    }
+    template <typename Unit>
+    void AppendEscapedUnits(const Unit* units, int32_t length) {
+        // Copies and tests in one pass, with room for the text as it is; a replacement makes
+        // room for itself and the rest.
+        char16_t* out = Room(length);
+        int32_t written = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+            if (!escapes_.Has(c)) {
+                out[written++] = c;
+                continue;
+            }
+            size_ += written;
+            const std::u16string& replacement = escapes_.Of(c);
+            AppendUnits(replacement.data(), static_cast<int32_t>(replacement.size()));
+            out = Room(length - i - 1);
+            written = 0;
+        }
+        size_ += written;
+    }
+
     YTextWriter& writer_;
-    std::u16string units_;
+    Escapes escapes_;
+    YString text_;
+    char16_t* units_ = nullptr;
+    int32_t capacity_ = 0;
+    int32_t size_ = 0;
 };
 
 // Runs one of the element writers and flushes the gathered text, also when it fails, so that
 // what came before a failing element reaches the writer.
 template <typename Write>
-void WriteThroughLine(YTextWriter& writer, Write&& write) {
-    Line line(writer);
+void WriteThroughLine(YTextWriter& writer, const YXmlEntityTable& entities, Write&& write) {
+    Line line(writer, entities);
     try {
         write(line);
     } catch (...) {
@@ -74,14 +179,19 @@ void WriteThroughLine(YTextWriter& writer, Write&& write) {
 }
 
 // '<', the name and every attribute as ' name="escaped value"'.
-void AppendStartTag(Line& line, const YXmlNode& node, const YXmlEntityTable& entities) {
+void AppendStartTag(Line& line, const YXmlNode& node) {
     line.Append(u"<");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next) {
         line.Append(u" ");
-        line.Append(YString(attribute->name.Name()));
+        line.Append(attribute->name.Name());
         line.Append(u"=\"");
-        entities.EscapeAppend(attribute->value.ToString(), line.Units());
+        const YVariant& value = attribute->value;
+        if (value.GetKind() == YVariant::kText) {
+            line.AppendEscaped(value.Text());
+        } else {
+            line.AppendEscaped(value.ToString());
+        }
         line.Append(u"\"");
     }
 }
@@ -104,7 +214,7 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
             const size_t space = escaped.find(u' ', from + kWrapColumn);
             if (space != std::u16string::npos) to = space;
         }
-        line.Units().append(escaped, from, to - from);
+        line.AppendUnits(escaped.data() + from, static_cast<int32_t>(to - from));
         line.End();
         if (to == length) break;
         from = to + 1;
@@ -112,10 +222,10 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
 }
 
 void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.Name().IsEmpty()) ThrowEmptyName();
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     line.Tabs(level);
-    AppendStartTag(line, node, entities);
+    AppendStartTag(line, node);
     if (!HasContent(node)) {
         line.Append(u"/>");
         line.End();
@@ -129,15 +239,15 @@ void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& enti
         WriteIndented(*child, line, entities, childLevel, depth + 1);
     line.Tabs(level);
     line.Append(u"</");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     line.Append(u">");
     line.End();
 }
 
 void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.Name().IsEmpty()) ThrowEmptyName();
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
     if (depth > kMaxXmlDepth) ThrowTooDeep();
-    AppendStartTag(line, node, entities);
+    AppendStartTag(line, node);
     if (!HasContent(node)) {
         line.Append(u"/>");
         if (level <= 1) line.End();
@@ -146,11 +256,11 @@ void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entit
     }
     line.Append(u">");
     const YString value = node.Value().ToString();
-    if (!value.IsEmpty()) entities.EscapeAppend(value, line.Units());
+    if (!value.IsEmpty()) line.AppendEscaped(value);
     for (const YXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
         WriteCompact(*child, line, entities, level + 1, depth + 1);
     line.Append(u"</");
-    line.Append(node.Name());
+    line.Append(node.ShortName());
     line.Append(u">");
     if (level <= 1) line.End();
     line.FlushIfLarge();
@@ -159,11 +269,11 @@ void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entit
 }  // namespace
 
 void YXmlNode::WriteElementIndented(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const {
-    WriteThroughLine(writer, [&](Line& line) { WriteIndented(*this, line, entities, level, 1); });
+    WriteThroughLine(writer, entities, [&](Line& line) { WriteIndented(*this, line, entities, level, 1); });
 }
 
 void YXmlNode::WriteElementCompact(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const {
-    WriteThroughLine(writer, [&](Line& line) { WriteCompact(*this, line, entities, level, 1); });
+    WriteThroughLine(writer, entities, [&](Line& line) { WriteCompact(*this, line, entities, level, 1); });
 }
 
 void YXmlNode::Save(YStream& stream, bool compressed, bool compact) const {

@@ -3,53 +3,44 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "tests/support/date_time_helpers.h"
 
 namespace {
 
-YDateTime Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int us = 0) {
-    YDateTime v;
-    v.year = static_cast<int16_t>(y);
-    v.month = static_cast<int8_t>(mo);
-    v.day = static_cast<int8_t>(d);
-    v.hour = static_cast<int8_t>(h);
-    v.minute = static_cast<int8_t>(mi);
-    v.second = static_cast<int8_t>(s);
-    v.microseconds = us;
-    return v;
-}
+using veltrane::test::DateTimeOf;
 
 TEST(DateTimeTest, DayCountFollowsTheGregorianLeapYears) {
-    EXPECT_EQ(Make(1, 1, 1).DayNumber(), 0);
-    EXPECT_EQ(Make(1980, 1, 1).DayNumber(), 722814);
-    EXPECT_EQ(Make(2000, 3, 1).DayNumber(), Make(2000, 2, 29).DayNumber() + 1);
-    EXPECT_EQ(Make(1900, 3, 1).DayNumber(), Make(1900, 2, 28).DayNumber() + 1);
-    EXPECT_EQ(Make(2024, 1, 1).DayNumber(), Make(2023, 12, 31).DayNumber() + 1);
-    EXPECT_EQ(Make(2024, 0, 5).DayNumber(), Make(2024, 1, 5).DayNumber());  // month limited to 1..12
-    EXPECT_EQ(Make(1, 1, 1, 0, 0, 0, 1).ToMicroseconds(), 1);
-    EXPECT_EQ(Make(1, 1, 2, 1, 1, 1, 999).ToSeconds(), 86400 + 3661);
+    EXPECT_EQ(DateTimeOf(1, 1, 1).DayNumber(), 0);
+    EXPECT_EQ(DateTimeOf(1980, 1, 1).DayNumber(), 722814);
+    EXPECT_EQ(DateTimeOf(2000, 3, 1).DayNumber(), DateTimeOf(2000, 2, 29).DayNumber() + 1);
+    EXPECT_EQ(DateTimeOf(1900, 3, 1).DayNumber(), DateTimeOf(1900, 2, 28).DayNumber() + 1);
+    EXPECT_EQ(DateTimeOf(2024, 1, 1).DayNumber(), DateTimeOf(2023, 12, 31).DayNumber() + 1);
+    EXPECT_EQ(DateTimeOf(2024, 0, 5).DayNumber(), DateTimeOf(2024, 1, 5).DayNumber());  // month limited to 1..12
+    EXPECT_EQ(DateTimeOf(1, 1, 1, 0, 0, 0, 1).ToMicroseconds(), 1);
+    EXPECT_EQ(DateTimeOf(1, 1, 2, 1, 1, 1, 999).ToSeconds(), 86400 + 3661);
 }
 
 TEST(DateTimeTest, CompareOrdersByEveryField) {
-    EXPECT_EQ(YDateTime::Compare(Make(2024, 3, 15, 7, 5, 9), Make(2024, 3, 15, 7, 5, 9)), 0);
-    EXPECT_EQ(YDateTime::Compare(Make(2024, 3, 15, 7, 5, 9), Make(2024, 3, 15, 7, 5, 9, 1)), -1);
-    EXPECT_EQ(YDateTime::Compare(Make(2025, 1, 1), Make(2024, 12, 31, 23, 59, 59)), 1);
+    EXPECT_EQ(YDateTime::Compare(DateTimeOf(2024, 3, 15, 7, 5, 9), DateTimeOf(2024, 3, 15, 7, 5, 9)), 0);
+    EXPECT_EQ(YDateTime::Compare(DateTimeOf(2024, 3, 15, 7, 5, 9), DateTimeOf(2024, 3, 15, 7, 5, 9, 1)), -1);
+    EXPECT_EQ(YDateTime::Compare(DateTimeOf(2025, 1, 1), DateTimeOf(2024, 12, 31, 23, 59, 59)), 1);
 }
 
 TEST(DateTimeTest, TextFormsAndParsing) {
-    YDateTime v = Make(2024, 3, 15, 7, 5, 9, 250000);
+    YDateTime v = DateTimeOf(2024, 3, 15, 7, 5, 9, 250000);
     EXPECT_EQ(v.ToString(), YString("2024-03-15 07:05:09"));
     EXPECT_EQ(v.TimeToString(true), YString("07:05:09.250000"));
     v.microseconds = 5;
     EXPECT_EQ(v.TimeToString(true), YString("07:05:09.5"));
-    EXPECT_EQ(Make(33, 1, 2).DateToString(), YString("0033-01-02"));
+    EXPECT_EQ(DateTimeOf(33, 1, 2).DateToString(), YString("0033-01-02"));
 
     YDateTime p = YDateTime::Parse("2024-03-15 07:05:09");
-    EXPECT_EQ(YDateTime::Compare(p, Make(2024, 3, 15, 7, 5, 9)), 0);
+    EXPECT_EQ(YDateTime::Compare(p, DateTimeOf(2024, 3, 15, 7, 5, 9)), 0);
     p = YDateTime::Parse("  2024-03-15 07:05:09.250000  ");
     EXPECT_EQ(p.microseconds, 250000);
     EXPECT_EQ(p.second, 9);
     // Both text forms read back.
-    EXPECT_EQ(YDateTime::Compare(YDateTime::Parse(v.ToString()), Make(2024, 3, 15, 7, 5, 9)), 0);
+    EXPECT_EQ(YDateTime::Compare(YDateTime::Parse(v.ToString()), DateTimeOf(2024, 3, 15, 7, 5, 9)), 0);
     p = YDateTime::Parse("2024-03-15 07:05:09.5");
     EXPECT_EQ(p.microseconds, 5);
 }
@@ -80,14 +71,15 @@ TEST(DateTimeTest, PartialTextsKeepTheDefaults) {
 
 TEST(DateTimeTest, FileTimesRoundTripAndRefuseImpossibleDates) {
     int64_t seconds = 0;
-    ASSERT_TRUE(Make(1970, 1, 1).ToFileTime(seconds));
+    ASSERT_TRUE(DateTimeOf(1970, 1, 1).ToFileTime(seconds));
     EXPECT_EQ(seconds, 0);
-    ASSERT_TRUE(Make(2024, 2, 29, 13, 14, 15).ToFileTime(seconds));
+    ASSERT_TRUE(DateTimeOf(2024, 2, 29, 13, 14, 15).ToFileTime(seconds));
     EXPECT_EQ(seconds, 1709212455);
-    EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(seconds), Make(2024, 2, 29, 13, 14, 15)), 0);
-    EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(-1), Make(1969, 12, 31, 23, 59, 59)), 0);
-    for (const YDateTime& bad : {Make(2023, 2, 29), Make(2023, 4, 31), Make(2023, 13, 1), Make(2023, 1, 0),
-                                 Make(2023, 1, 1, 24), Make(2023, 1, 1, 0, 60), Make(1600, 12, 31)}) {
+    EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(seconds), DateTimeOf(2024, 2, 29, 13, 14, 15)), 0);
+    EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(-1), DateTimeOf(1969, 12, 31, 23, 59, 59)), 0);
+    for (const YDateTime& bad : {DateTimeOf(2023, 2, 29), DateTimeOf(2023, 4, 31), DateTimeOf(2023, 13, 1),
+                                 DateTimeOf(2023, 1, 0), DateTimeOf(2023, 1, 1, 24), DateTimeOf(2023, 1, 1, 0, 60),
+                                 DateTimeOf(1600, 12, 31)}) {
         EXPECT_FALSE(bad.ToFileTime(seconds)) << ::testing::PrintToString(bad.ToString());
     }
 }

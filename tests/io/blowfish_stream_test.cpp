@@ -7,10 +7,12 @@
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using veltrane::test::ExpectYException;
 
 Bytes Pattern(size_t n) {
     Bytes b(n);
@@ -34,17 +36,6 @@ Bytes SavedKey(YBlowfishStream& stream) {
     YMemoryStream memory;
     stream.SaveKey(memory, false);
     return Contents(memory);
-}
-
-template <typename F>
-void ExpectYException(F&& f, const char* message, int32_t code) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << message;
-    } catch (const YException& e) {
-        EXPECT_EQ(e.Message(), YString(message));
-        EXPECT_EQ(e.Code(), code);
-    }
 }
 
 }  // namespace

@@ -8,18 +8,14 @@
 #include "core/exception.h"
 #include "io/file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
+using veltrane::test::Ascii;
 using veltrane::test::TempDir;
 
 YString Path(const std::string& ascii) { return YString::FromLatin1(ascii); }
-
-std::string Ascii(const YString& text) {
-    std::string s;
-    for (int32_t i = 0; i < text.Length(); ++i) s.push_back(static_cast<char>(text[i]));
-    return s;
-}
 
 TEST(FileDelete, ReadOnlyFileIsDeleted) {
     TempDir dir;

@@ -15,21 +15,12 @@
 namespace {
 
 namespace sfs = std::filesystem;
+using filetest::MessageOf;
 using filetest::ReadFile;
 using filetest::S;
 using filetest::WriteFile;
 using filetest::Y;
 using veltrane::test::TempDir;
-
-template <typename Action>
-std::string MessageOf(Action action) {
-    try {
-        action();
-    } catch (const YException& e) {
-        return S(e.Message());
-    }
-    return "(no exception)";
-}
 
 // A tree with dot files, a read-only file and folder entries, and a link to a folder outside.
 struct Tree {

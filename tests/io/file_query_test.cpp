@@ -13,6 +13,7 @@
 #include "io/file_enumerator.h"
 #include "io/system_folders.h"
 #include "tests/io/file_test_util.h"
+#include "tests/support/date_time_helpers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -22,23 +23,13 @@ using filetest::ReadFile;
 using filetest::S;
 using filetest::WriteFile;
 using filetest::Y;
+using veltrane::test::DateTimeOf;
 using veltrane::test::TempDir;
 
 std::vector<std::string> ToVector(const YArray<YString>& list) {
     std::vector<std::string> result;
     for (const YString& item : list) result.push_back(S(item));
     return result;
-}
-
-YDateTime Date(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
-    YDateTime v;
-    v.year = static_cast<int16_t>(y);
-    v.month = static_cast<int8_t>(mo);
-    v.day = static_cast<int8_t>(d);
-    v.hour = static_cast<int8_t>(h);
-    v.minute = static_cast<int8_t>(mi);
-    v.second = static_cast<int8_t>(s);
-    return v;
 }
 
 // A tree with a dot file, a sub-folder and a link to a folder outside the tree.
@@ -111,9 +102,9 @@ TEST(FileQueryTest, FileTimesRoundTripWithDayChecks) {
     struct Case {
         YDateTime set, stored;
     };
-    for (const Case& c : {Case{Date(2020, 5, 6, 7, 8, 9), Date(2020, 5, 6, 7, 8, 9)},
-                          Case{Date(2023, 2, 31, 12), Date(2023, 2, 28, 12)}, Case{Date(2024, 2, 31), Date(2024, 2, 29)},
-                          Case{Date(2023, 4, 31), Date(2023, 4, 30)}}) {
+    for (const Case& c : {Case{DateTimeOf(2020, 5, 6, 7, 8, 9), DateTimeOf(2020, 5, 6, 7, 8, 9)},
+                          Case{DateTimeOf(2023, 2, 31, 12), DateTimeOf(2023, 2, 28, 12)}, Case{DateTimeOf(2024, 2, 31), DateTimeOf(2024, 2, 29)},
+                          Case{DateTimeOf(2023, 4, 31), DateTimeOf(2023, 4, 30)}}) {
         YDateTime write = c.set;
         write.microseconds = 123456;  // dropped: file times are kept to the second
         YFile::SetFileTime(Y(file), nullptr, &write, &write);
@@ -124,7 +115,7 @@ TEST(FileQueryTest, FileTimesRoundTripWithDayChecks) {
         EXPECT_EQ(lastWrite.microseconds, 0);
     }
     // A null time is left alone.
-    YDateTime access = Date(2001, 1, 1);
+    YDateTime access = DateTimeOf(2001, 1, 1);
     YFile::SetFileTime(Y(file), nullptr, nullptr, &access);
     YDateTime lastWrite;
     YFile::GetFileTime(Y(file), nullptr, &lastWrite, nullptr);
@@ -144,7 +135,7 @@ TEST(FileQueryTest, FileTimesRoundTripWithDayChecks) {
                   "Cannot retrieve file time of  \"" + temp.Path().string() + "\". ");
     const YString missing = Y(temp.Path() / "missing");
     expectMessage([&] { YFile::SetFileTime(missing, nullptr, &access, nullptr); }, "Cannot change file time for \"");
-    YDateTime impossible = Date(2023, 13, 1);
+    YDateTime impossible = DateTimeOf(2023, 13, 1);
     expectMessage([&] { YFile::SetFileTime(Y(file), nullptr, &impossible, nullptr); }, "Could not set system times to ");
 }
 

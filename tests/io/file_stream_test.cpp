@@ -5,37 +5,25 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "core/exception.h"
 #include "io/console_stream.h"
 #include "io/mapped_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
+using veltrane::test::Ascii;
+using veltrane::test::ReadFile;
 using veltrane::test::TempDir;
+using veltrane::test::WriteFile;
 
 YString Path(const std::string& utf8) {
     YString text;
     for (unsigned char c : utf8) text.AppendChar(c);  // the test paths are ASCII
     return text;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Spill(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Ascii(const YString& text) {
-    std::string s;
-    for (int32_t i = 0; i < text.Length(); ++i) s.push_back(static_cast<char>(text[i]));
-    return s;
 }
 
 TEST(FileStream, WriteReadSeekAndSizes) {
@@ -69,7 +57,7 @@ TEST(FileStream, WriteReadSeekAndSizes) {
         file.Close();  // twice does nothing
         EXPECT_FALSE(file.IsOpen());
     }
-    EXPECT_EQ(Slurp(path), "hello_");
+    EXPECT_EQ(ReadFile(path), "hello_");
 
     YFileStream reader(Path(path), YFileStream::kRead);
     char buffer[16];
@@ -84,7 +72,7 @@ TEST(FileStream, WriteReadSeekAndSizes) {
 TEST(FileStream, IsEndComparesWithTheSizeAtOpen) {
     TempDir dir;
     const std::string path = dir.File("grow.bin");
-    Spill(path, "0123");
+    WriteFile(path, "0123");
     YFileStream file(Path(path), YFileStream::kWrite);
     file.Seek(0, 2);
     file.Write("4567", 4);
@@ -134,7 +122,7 @@ TEST(FileStream, OpenFailuresNameTheFileAndTheError) {
 TEST(FileStream, CreateReplacesAReadOnlyFileAndEmptyPathReopens) {
     TempDir dir;
     const std::string path = dir.File("locked.txt");
-    Spill(path, "old contents");
+    WriteFile(path, "old contents");
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     {
         YFileStream file(Path(path), YFileStream::kWrite | YFileStream::kCreate);
@@ -144,7 +132,7 @@ TEST(FileStream, CreateReplacesAReadOnlyFileAndEmptyPathReopens) {
         char buffer[8];
         EXPECT_EQ(file.Read(buffer, 8), 3);
     }
-    EXPECT_EQ(Slurp(path), "new");
+    EXPECT_EQ(ReadFile(path), "new");
 }
 
 TEST(FileStream, AppendCreatesOrContinues) {
@@ -157,7 +145,7 @@ TEST(FileStream, AppendCreatesOrContinues) {
     log.OpenForAppend(Path(path));
     log.WriteLine("two", false);
     log.Close();
-    EXPECT_EQ(Slurp(path), "one\ntwo\r\n");
+    EXPECT_EQ(ReadFile(path), "one\ntwo\r\n");
 }
 
 // /dev/full accepts the open and refuses every byte with ENOSPC: a full disk.
@@ -193,7 +181,7 @@ TEST(MappedFile, ReadsAndClampsSeeks) {
     const std::string path = dir.File("map.bin");
     std::string bytes(4096, '\0');  // exactly one page
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-    Spill(path, bytes);
+    WriteFile(path, bytes);
 
     YMappedFile map;
     map.Open(Path(path));
@@ -234,7 +222,7 @@ TEST(MappedFile, ReadsAndClampsSeeks) {
 TEST(MappedFile, EmptyAndMissingFilesAreRefused) {
     TempDir dir;
     const std::string empty = dir.File("empty.bin");
-    Spill(empty, "");
+    WriteFile(empty, "");
     YMappedFile map;
     try {
         map.Open(Path(empty));
@@ -265,7 +253,7 @@ namespace {
 TEST(ConsoleStream, ReadsLinesFromStandardInput) {
     TempDir dir;
     const std::string path = dir.File("stdin.txt");
-    Spill(path, "ab\r\n" + std::string(10, 'x') + "\nlast");
+    WriteFile(path, "ab\r\n" + std::string(10, 'x') + "\nlast");
     ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
     YConsoleStream console;
     char buffer[8];

@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "io/memory_stream.h"
 #include "platform/virtual_memory.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -16,9 +17,7 @@ std::string HexDigest(YHashStream& hash) {
     EXPECT_EQ(digest.GetSize(), hash.GetDigestSize());
     YString text;
     YStream::ReadAllHex(digest, text, true);
-    std::string s;
-    for (int32_t i = 0; i < text.Length(); ++i) s.push_back(static_cast<char>(text[i]));
-    return s;
+    return veltrane::test::Ascii(text);
 }
 
 template <typename Hash>

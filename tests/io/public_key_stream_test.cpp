@@ -6,10 +6,12 @@
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using veltrane::test::ExpectYException;
 
 Bytes Pattern(size_t n) {
     Bytes b(n);
@@ -30,17 +32,6 @@ Bytes DecryptAll(YPublicKeyStream& keyed) {
     uint8_t buffer[100];
     for (int64_t got; (got = keyed.Read(buffer, sizeof buffer)) > 0;) back.insert(back.end(), buffer, buffer + got);
     return back;
-}
-
-template <typename F>
-void ExpectYException(F&& f, const char* message, int32_t code) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception, expected " << message;
-    } catch (const YException& e) {
-        EXPECT_EQ(e.Message(), YString(message));
-        EXPECT_EQ(e.Code(), code);
-    }
 }
 
 }  // namespace

@@ -21,21 +21,12 @@
 namespace {
 
 namespace sfs = std::filesystem;
+using filetest::MessageOf;
 using filetest::ReadFile;
 using filetest::S;
 using filetest::WriteFile;
 using filetest::Y;
 using veltrane::test::TempDir;
-
-template <typename Action>
-std::string MessageOf(Action action) {
-    try {
-        action();
-    } catch (const YException& e) {
-        return S(e.Message());
-    }
-    return "(no exception)";
-}
 
 sfs::path ProgramFiles() { return S(GetSystemFolder(kSystemFolderProgramFiles)); }
 

@@ -7,8 +7,11 @@
 
 #include "core/exception.h"
 #include "io/memory_stream.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
+
+using veltrane::test::Ascii;
 
 // A stream with only Read and Write, so every other service is the base's default.
 class BareStream : public YStream {
@@ -31,12 +34,6 @@ private:
     std::string data_;
     size_t pos_ = 0;
 };
-
-std::string Utf8Of(const YString& text) {
-    std::string s;
-    for (int32_t i = 0; i < text.Length(); ++i) s.push_back(static_cast<char>(text[i]));
-    return s;
-}
 
 template <typename F>
 void ExpectThrows(F&& f, const char* message, int32_t code) {
@@ -232,7 +229,7 @@ TEST(StreamBase, CrtErrorText) {
     errno = ENOENT;
     YString text;
     GetCrtErrorText(text);
-    EXPECT_EQ(Utf8Of(text), "No such file or directory");
+    EXPECT_EQ(Ascii(text), "No such file or directory");
 }
 
 }  // namespace

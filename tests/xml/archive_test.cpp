@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "io/hash_stream.h"
 #include "io/memory_stream.h"
 #include "tests/support/temp_dir.h"
+#include "xml/install_log.h"
 #include "xml/preset_merge.h"
 #include "xml/progress_reporter.h"
 #include "archive_test_util.h"
@@ -467,6 +469,16 @@ TEST(ArchiveExtractTest, PresetsFilesAreMergedWhenAsked) {
     }
     EXPECT_EQ(log2.ChildCount(), 1);
     SetPresetFileMerger(nullptr);
+}
+
+TEST(InstallLogTest, TheInstallLogFolderIsThePerUserInstalledProductsFolderAndExists) {
+    const char* root = std::getenv("VELTRANE_ROOT");
+    if (!root || !*root) GTEST_SKIP() << "VELTRANE_ROOT is not set";
+    const std::string path = S(GetInstalledProductsPath());
+    EXPECT_EQ(path.rfind(root, 0), 0u) << path;
+    EXPECT_EQ(stdfs::path(path).filename(), "InstalledProducts");
+    EXPECT_TRUE(stdfs::is_directory(path));
+    EXPECT_EQ(S(GetInstalledProductsPath()), path);
 }
 
 }  // namespace

@@ -151,6 +151,28 @@ TEST(XmlWriter, WhatTheTextFormKeepsAndLoses) {
     }
 }
 
+TEST(XmlWriter, DocumentsLargerThanTheWritersPiecesComeOutWhole) {
+    // One attribute value longer than a piece, with markup spread through it (also at its ends),
+    // then enough elements to pass several pieces.
+    std::string value, escaped;
+    for (int i = 0; i < 3000; ++i) {
+        value += i % 7 ? "abcdef" : "<&\xC3\xA9\">";
+        escaped += i % 7 ? "abcdef" : "&lt;&amp;\xC3\xA9&quot;&gt;";
+    }
+    YXmlNode root(YString("root"));
+    Set(root, "long", V(Text(value)));
+    std::string expected = kDeclaration + "<root long=\"" + escaped + "\">\n";
+    for (int i = 0; i < 2000; ++i) {
+        Set(*root.AddChild(YString("item")), "n", V(int32_t{i}));
+        expected += "\t<item n=\"" + std::to_string(i) + "\"/>\n";
+    }
+    expected += "</root>\n";
+    EXPECT_EQ(Saved(root, false), expected);
+    YXmlNode back;
+    Reload(back, expected);
+    EXPECT_EQ(Dump(back), Dump(root));
+}
+
 TEST(XmlWriter, RefusesNamelessAndTooDeepElements) {
     YXmlNode root(YString("root"));
     root.AddChild(YString("ok"))->AddChild(YString(""));
