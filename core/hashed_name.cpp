@@ -59,17 +59,8 @@ uint32_t YHashedName::Set(const YString& text) {
 }
 
 uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
-    YShortString name;
-    name.Reserve(count);
-    char16_t* out = name.WritableUnits();
-    uint32_t h = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = units[i];
-        h = HashNameStep(h, units[i]);
-    }
-    name.SetLength(count);
-    name_ = std::move(name);
-    hash_ = HashNameFinish(h);
+    name_.Assign(units, count);
+    hash_ = HashName(name_.Units(), count);
     return hash_;
 }
 

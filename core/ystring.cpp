@@ -365,6 +365,23 @@ YShortString& YShortString::operator=(YShortString&& other) noexcept {
     return *this;
 }
 
+void YShortString::Assign(const char16_t* units, int32_t count) {
+    char16_t* old = mode_ == YString::kHeap ? storage_.heap : nullptr;
+    if (count <= kInlineCapacity) {
+        // The inline units share their place with the block pointer, kept above.
+        std::memmove(storage_.inline_units, units, sizeof(char16_t) * static_cast<size_t>(count));
+        storage_.inline_units[count] = 0;
+        mode_ = YString::kInline;
+    } else {
+        char16_t* block = NewBlock(count);
+        CopyUnits(block, units, count);
+        storage_.heap = block;
+        mode_ = YString::kHeap;
+    }
+    length_ = count;
+    if (old) ReleaseBlock(old);
+}
+
 void YShortString::CopyFrom(int32_t length, int32_t mode, const void* storage) {
     length_ = length;
     if (mode == YString::kBorrowed) {

@@ -218,6 +218,8 @@ public:
     ~YShortString();
     YShortString& operator=(const YShortString& other);
     YShortString& operator=(YShortString&& other) noexcept;
+    /// Becomes a private copy of the units (which may lie in this text).
+    void Assign(const char16_t* units, int32_t count);
 
     int32_t Length() const noexcept { return length_; }
     YString::Mode StorageMode() const noexcept { return static_cast<YString::Mode>(mode_); }

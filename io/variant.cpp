@@ -196,10 +196,13 @@ void YVariant::SetText(const YString& text) {
 }
 
 void YVariant::SetText(const char16_t* units, int32_t count) {
+    if (kind_ == kText && !buffer_) {
+        text_.Assign(units, count);
+        value_.i64 = 0;
+        return;
+    }
     YShortString copy;
-    copy.Reserve(count);
-    if (count > 0) std::memcpy(copy.WritableUnits(), units, sizeof(char16_t) * static_cast<size_t>(count));
-    copy.SetLength(count);
+    copy.Assign(units, count);
     Clear();
     text_ = std::move(copy);
 }

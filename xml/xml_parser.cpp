@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kOrdinary = 0;
-constexpr uint8_t kSkippable = 1;
-constexpr uint8_t kSpecial = 2;
-
 YString FromUnits(const std::u16string& units) {
     return YString(units.data(), static_cast<int32_t>(units.size()));
 }
@@ -26,6 +22,15 @@ void AssignUnits(YString& text, const char16_t* units, int32_t count) {
     } else {
         text = YString(units, count);
     }
+}
+
+// Whether one of the four units at p is '"' or '&' (a zero lane test on both differences).
+bool HasQuoteOrAmpersand(const char16_t* p) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t quote = w ^ (kLanes * u'"'), ampersand = w ^ (kLanes * u'&');
+    return (((quote - kLanes) & ~quote) | ((ampersand - kLanes) & ~ampersand)) & kHigh;
 }
 
 [[noreturn]] void ThrowSyntax(const char* text) {
@@ -106,8 +111,7 @@ bool YXmlParser::EnsureChar() {
     return true;
 }
 
-void YXmlParser::SkipSkippable() {
-    if (position_ < length_ && ClassOf(units_[position_]) != kSkippable) return;
+void YXmlParser::SkipSkippableSlow() {
     while (EnsureChar()) {
         if (ClassOf(units_[position_]) != kSkippable) return;
         ++position_;
@@ -349,6 +353,7 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             ++position_;
             // A value that ends on its line and holds no entity is taken from the line itself.
             int32_t end = position_;
+            while (length_ - end >= 4 && !HasQuoteOrAmpersand(units_ + end)) end += 4;
             bool entity = false;
             while (end < length_ && units_[end] != u'"') entity |= units_[end++] == u'&';
             if (end < length_ && !entity) {

@@ -74,7 +74,16 @@ private:
     bool Refill();
     bool EnsureChar();
     char16_t NextSpecial();
-    void SkipSkippable();
+    static constexpr uint8_t kOrdinary = 0;
+    static constexpr uint8_t kSkippable = 1;
+    static constexpr uint8_t kSpecial = 2;
+
+    // Inline for its common case: nothing to skip.
+    void SkipSkippable() {
+        if (position_ < length_ && ClassOf(units_[position_]) != kSkippable) return;
+        SkipSkippableSlow();
+    }
+    void SkipSkippableSlow();
     View ReadToken();
     void ReadTextUntil(char16_t delimiter, std::u16string& out);
     void ReadUntil(char16_t delimiter, bool collapse, std::u16string& out);

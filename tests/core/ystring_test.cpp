@@ -132,6 +132,37 @@ TEST(YShortStringTest, SharesLongTextsWithYStringAndCopiesShortOnes) {
     EXPECT_EQ(literal.StorageMode(), YString::kBorrowed);
 }
 
+TEST(YShortStringTest, AssignCopiesUnitsAlsoFromItsOwnStorage) {
+    const std::u16string units = std::u16string(40, u'a') + u"bcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        int32_t count;
+        YString::Mode mode;
+    } cases[] = {{0, YString::kInline}, {23, YString::kInline}, {24, YString::kHeap}, {65, YString::kHeap}};
+    for (const Case& c : cases) {
+        YShortString text("borrowed");
+        text.Assign(units.data(), c.count);
+        EXPECT_EQ(text.StorageMode(), c.mode) << c.count;
+        EXPECT_EQ(YString(text), YString(units.data(), c.count)) << c.count;
+    }
+    // From its own block: to a shorter block, then inline (where the block pointer lived).
+    YShortString own;
+    own.Assign(units.data(), 65);
+    own.Assign(own.Units() + 5, 50);
+    EXPECT_EQ(YString(own), YString(units.data() + 5, 50));
+    own.Assign(own.Units() + 30, 20);
+    EXPECT_EQ(own.StorageMode(), YString::kInline);
+    EXPECT_EQ(YString(own), YString(units.data() + 35, 20));
+    own.Assign(own.Units() + 2, 10);  // overlapping inline units
+    EXPECT_EQ(YString(own), YString(units.data() + 37, 10));
+    // A block shared with a copy stays whole for the copy.
+    YShortString shared;
+    shared.Assign(units.data(), 30);
+    YShortString copy(shared);
+    shared.Assign(u"x", 1);
+    EXPECT_EQ(YString(copy), YString(units.data(), 30));
+    EXPECT_EQ(copy.SharedCount(), 1);
+}
+
 TEST(TextAppenderTest, AppendsInBatchesOf255) {
     YString target;
     {

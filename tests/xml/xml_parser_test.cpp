@@ -113,6 +113,18 @@ TEST(XmlParser, DecodesTheSixEntitiesOnly) {
     EXPECT_EQ(out.events, (Events{"<a v=&<>'\"\n", "T[&lt; &amp x &#100; &#x41; &bogus;]", "/a"}));
 }
 
+TEST(XmlParser, QuotedValuesEndAtTheirQuoteWhereverItFalls) {
+    // The quote and an entity at every offset of a value, in both input modes.
+    for (int n = 0; n < 10; ++n) {
+        const std::string pad(static_cast<size_t>(n), 'x');
+        const std::string document = "<a p=\"" + pad + "\" q=\"" + pad + "&amp;" + pad + "\" r=\"\"/>";
+        const std::string attributes = " p=" + pad + " q=" + pad + "&" + pad + " r=";
+        const Events expected{"<a" + attributes, "/a" + attributes};  // "/>" repeats the list
+        EXPECT_EQ(ParseText(document).events, expected) << n;
+        EXPECT_EQ(ParseStream(document).events, expected) << n;
+    }
+}
+
 TEST(XmlParser, StopsWhenACallbackAsks) {
     // The empty-element tag's second report is not made after the first asked to stop.
     const Outcome first = ParseText("<a/><b/>", 0);
