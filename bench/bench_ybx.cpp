@@ -88,6 +88,16 @@ void BM_LoadYbxCompressed(benchmark::State& state) {
     }
 }
 
+// No reading at all: a deep copy of the loaded tree, what building the nodes, attributes and
+// texts alone costs. Neither loader can be faster than this.
+void BM_CopyTree(benchmark::State& state) {
+    for (auto _ : state) {
+        YXmlNode root;
+        root.Assign(Tree());
+        benchmark::DoNotOptimize(root.ChildCount());
+    }
+}
+
 void BM_WriteText(benchmark::State& state) {
     for (auto _ : state) {
         YMemoryStream out;
@@ -107,6 +117,7 @@ void BM_SaveYbx(benchmark::State& state) {
 BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadYbx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadYbxCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveYbx)->Unit(benchmark::kMillisecond);
 
@@ -137,5 +148,6 @@ int main(int argc, char** argv) {
     ratio("load", "BM_ParseText", "BM_LoadYbx");
     ratio("load (z)", "BM_ParseText", "BM_LoadYbxCompressed");
     ratio("save", "BM_WriteText", "BM_SaveYbx");
+    ratio("copy floor", "BM_ParseText", "BM_CopyTree");
     return 0;
 }
