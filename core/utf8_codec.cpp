@@ -13,19 +13,7 @@ int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
     for (int32_t i = 0; i < count; ++i) {
         uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i]);
         uint32_t c;
-        if (high) {
-            uint32_t h = high;
-            high = 0;
-            if (u < 0xDC00 || u > 0xDFFF) continue;  // the unpaired high surrogate and u both go
-            c = 0x10000 + ((h - 0xD800) << 10) + (u - 0xDC00);
-        } else if (u >= 0xD800 && u <= 0xDBFF) {
-            high = u;
-            continue;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            continue;
-        } else {
-            c = u;
-        }
+        if (!NextUtf16CodePoint(high, u, c)) continue;
         if (c < 0x80) {
             *o++ = static_cast<uint8_t>(c);
         } else if (c < 0x800) {

@@ -5,6 +5,26 @@
 #include <cstdint>
 
 /// UTF-8 conversions between bytes and YString. Stateless; any thread.
+/// Steps the pairing of UTF-16 units: true when `codePoint` holds a whole character. `high` keeps a
+/// pending high surrogate (0 when none); an unpaired surrogate, and the unit after a lone high
+/// surrogate, are dropped.
+inline bool NextUtf16CodePoint(uint32_t& high, uint32_t unit, uint32_t& codePoint) {
+    if (high) {
+        const uint32_t h = high;
+        high = 0;
+        if (unit < 0xDC00 || unit > 0xDFFF) return false;
+        codePoint = 0x10000 + ((h - 0xD800) << 10) + (unit - 0xDC00);
+        return true;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        high = unit;
+        return false;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+    codePoint = unit;
+    return true;
+}
+
 class YUtf8Codec {
 public:
     /// Decodes up to the first zero byte (or the end). Never fails on bad input: a sequence
