@@ -6,6 +6,8 @@
 // single-threaded gzip -9 of a tar of the same files.
 #include <benchmark/benchmark.h>
 
+#include "bench/time_reporters.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -195,13 +197,7 @@ BENCHMARK(BM_GzipSingleThread)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Collector : benchmark::ConsoleReporter {
-        std::vector<std::pair<std::string, double>> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& run : runs) times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
+    RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto find = [&](const std::string& prefix) {
         for (const auto& [name, time] : reporter.times)

@@ -2,6 +2,8 @@
 // below 1,600 entries) beside std::stable_sort of the same texts, both in natural order.
 #include <benchmark/benchmark.h>
 
+#include "bench/time_reporters.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -53,13 +55,7 @@ BENCHMARK(BM_StdStableSort)->Arg(1000)->Arg(5000);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Collector : benchmark::ConsoleReporter {
-        std::vector<std::pair<std::string, double>> times;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& run : runs) times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
+    RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* size : {"1000", "5000"}) {
         double ours = 0, reference = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/catalogue_document.h"
+#include "bench/time_reporters.h"
 #include "io/memory_stream.h"
 #include "xml/xml_node.h"
 
@@ -106,17 +107,7 @@ BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveYbx)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+using RatioReporter = MedianTimeReporter;
 
 }  // namespace
 
