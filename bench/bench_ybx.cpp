@@ -52,8 +52,8 @@ void BM_ParseText(benchmark::State& state) {
     }
 }
 
-void BM_LoadYbx(benchmark::State& state) {
-    const std::string& bytes = YbxBytes(false);
+void LoadYbxLoop(benchmark::State& state, bool compressed) {
+    const std::string& bytes = YbxBytes(compressed);
     for (auto _ : state) {
         YXmlNode root;
         YMemoryStream stream;
@@ -63,16 +63,8 @@ void BM_LoadYbx(benchmark::State& state) {
     }
 }
 
-void BM_LoadYbxCompressed(benchmark::State& state) {
-    const std::string& bytes = YbxBytes(true);
-    for (auto _ : state) {
-        YXmlNode root;
-        YMemoryStream stream;
-        Attach(stream, bytes);
-        root.LoadYbx(stream);
-        benchmark::DoNotOptimize(root.ChildCount());
-    }
-}
+void BM_LoadYbx(benchmark::State& state) { LoadYbxLoop(state, false); }
+void BM_LoadYbxCompressed(benchmark::State& state) { LoadYbxLoop(state, true); }
 
 // No reading at all: a deep copy of the loaded tree, what building the nodes, attributes and
 // texts alone costs. Neither loader can be faster than this.
