@@ -202,7 +202,7 @@ struct YHttpClient::Impl {
     std::atomic<uint64_t> bytesWritten{0};
     YArray<YString> digests;
     std::string pending;
-    const YProgressDisplay* display = nullptr;
+    const ProgressReporter* display = nullptr;
     DownloadState* state = nullptr;
     YStream* log = nullptr;
     YString host, path, query, url;
@@ -503,7 +503,7 @@ void YHttpClient::SetTimeouts(int32_t connectSeconds, int32_t transferSeconds) {
     curl_easy_setopt(impl_->handle, CURLOPT_TIMEOUT, impl_->transferTimeout);
 }
 
-void YHttpClient::PrepareGet(const YString& url, const YProgressDisplay* display) {
+void YHttpClient::PrepareGet(const YString& url, const ProgressReporter* display) {
     impl_->responseCode = -1;
     impl_->postBody.clear();
     impl_->StartCollector();
