@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/containers/array.h"
+#include "core/progress_port.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
 #include "io/files/native_path.h"
 #include "xml/archive/archive.h"
-#include "xml/archive/progress_reporter.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ uint64_t SmallWork(uint64_t seed, int64_t steps) {
     return x;
 }
 
-int WorkerCount() { return static_cast<int>(std::max(8u, platform::HardwareThreadCount())); }
+int WorkerCount() { return static_cast<int>(std::max(8u, veltrane::platform::HardwareThreadCount())); }
 
 class WorkTask : public YTask {
 public:

@@ -32,29 +32,37 @@ function(veltrane_area name)
 endfunction()
 # veltrane_test_area(<area> DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
-# ThreadSanitizer.
+# ThreadSanitizer. Files named *_manual_test.cpp (long runs such as hashing 4 GiB) go into a third
+# binary, <area>_manual_tests, that is built but left out of ctest: run it by hand like a benchmark.
 function(veltrane_test_area area)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(threaded ${sources})
   list(FILTER threaded INCLUDE REGEX "_threads_test\\.cpp$")
-  list(FILTER sources EXCLUDE REGEX "_threads_test\\.cpp$")
-  foreach(kind plain threads)
-    if(kind STREQUAL plain)
+  set(by_hand ${sources})
+  list(FILTER by_hand INCLUDE REGEX "_manual_test\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "_(threads|manual)_test\\.cpp$")
+  foreach(kind plain threads manual)
+    if(kind STREQUAL "plain")
       set(files ${sources})
       set(target ${area}_tests)
       set(labels ${area})
-    else()
+    elseif(kind STREQUAL "threads")
       set(files ${threaded})
       set(target ${area}_threads_tests)
       set(labels "${area}-threads")  # one label: ctest -L matches by regex, so both -L core and -L threads find it
+    else()
+      set(files ${by_hand})
+      set(target ${area}_manual_tests)
     endif()
     if(files)
       add_executable(${target} ${files})
       target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
-      gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-                           PROPERTIES LABELS "${labels}"
-                           ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root")
+      if(NOT kind STREQUAL "manual")
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS "${labels}"
+                             ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root")
+      endif()
     endif()
   endforeach()
 endfunction()

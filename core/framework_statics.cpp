@@ -14,7 +14,7 @@ struct PredefinedList : FileTypeFilterList {
 
 // Members are built in declaration order and destroyed in reverse.
 struct FrameworkStatics {
-    YStringMap<YModule*> moduleRegistry;
+    YStringMap<YRegisteredModule*> moduleRegistry;
     YEventQueue globalQueue;
     PredefinedList audio{"Audio files", "wav;rf64;yaf;aif;aiff;mp3;flac"};
     PredefinedList image{"Image files", "png;jpg;jpeg;tga;yimg"};
@@ -33,7 +33,7 @@ FrameworkStatics& Statics() {
 
 }  // namespace
 
-YStringMap<YModule*>& ModuleRegistry() { return Statics().moduleRegistry; }
+YStringMap<YRegisteredModule*>& ModuleRegistry() { return Statics().moduleRegistry; }
 YEventQueue& GlobalEventQueue() { return Statics().globalQueue; }
 const FileTypeFilterList& AudioFileTypes() { return Statics().audio; }
 const FileTypeFilterList& ImageFileTypes() { return Statics().image; }

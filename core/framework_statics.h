@@ -12,10 +12,17 @@
 
 class FileTypeFilterList;
 class YEventQueue;
-class YModule;
+
+/// What the module registry holds. The module object of a higher layer derives from it, so the
+/// registry is kept here without knowing that type; only the module code enters entries, so it
+/// may cast them back to its own type.
+class YRegisteredModule {
+public:
+    virtual ~YRegisteredModule() = default;
+};
 
 /// Modules by name; the module code enters, finds and deletes them (it owns them).
-YStringMap<YModule*>& ModuleRegistry();
+YStringMap<YRegisteredModule*>& ModuleRegistry();
 
 /// The queue the GUI's frame tick runs (any thread may post to it).
 YEventQueue& GlobalEventQueue();

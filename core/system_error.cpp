@@ -1,9 +1,35 @@
 #include "core/system_error.h"
 
+#include "core/exception.h"
+#include "core/text/format.h"
 #include "platform/system_error.h"
 
+namespace {
+
+YString WithSystemText(YString message, int error) {
+    const YString text = SystemErrorText(error);
+    if (!text.IsEmpty()) {
+        message.AppendChar(u' ');
+        message.Append(text);
+    }
+    return message;
+}
+
+}  // namespace
+
+// The system's texts are ASCII in the C locale the program runs in.
+YString SystemErrorText(int error) { return YString::FromLatin1(veltrane::platform::ErrorNumberText(error)); }
+
 YString GetSystemErrorText() {
-    const std::string text = veltrane::platform::ErrorNumberText(veltrane::platform::LastErrorNumber());
-    if (text.empty()) return YString("No error description available.");
-    return YString::FromLatin1(text);
+    const YString text = SystemErrorText(veltrane::platform::LastErrorNumber());
+    if (text.IsEmpty()) return YString("No error description available.");
+    return text;
+}
+
+void ThrowSystemFailure(const char* format, const YString& path, int error) {
+    throw YException(WithSystemText(YFormat(format).AddText(path).text, error), YException::kGeneral);
+}
+
+void ThrowSystemFailure(const char* format, const YString& first, const YString& second, int error) {
+    throw YException(WithSystemText(YFormat(format).AddText(first).AddText(second).text, error), YException::kGeneral);
 }

@@ -92,11 +92,6 @@ int64_t SecondsOf(const struct statx_timestamp& stamp) { return stamp.tv_sec; }
 
 }  // namespace
 
-std::string ErrorText(int error) {
-    char buffer[256];
-    return std::string(::strerror_r(error, buffer, sizeof buffer));
-}
-
 int ResolvePath(const std::string& path, std::string& resolved) {
     char* full = ::realpath(path.c_str(), nullptr);
     if (!full) return errno;

@@ -1,14 +1,11 @@
 #pragma once
 // The file-system calls the file class needs, on UTF-8 paths. Failures come back as errno
-// values (0 for success); ErrorText turns one into the system's message.
+// values (0 for success); core/system_error.h turns one into the system's message.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace veltrane::platform {
-
-/// The system's message for an errno value (strerror), thread-safe.
-std::string ErrorText(int error);
 
 /// What a path is, without following a final symbolic link.
 struct PathStatus {

@@ -155,6 +155,8 @@ std::string SystemFolder(int index) {
 
 std::string ConfigFolder() { return Table().config; }
 
+std::string RegistryFilePath() { return ConfigFolder() + "/veltrane/registry.xml"; }
+
 std::vector<std::string> DriveRoots() {
     std::vector<std::string> roots{"/", SystemFolder(kFolderHome)};
     std::ifstream mounts("/proc/self/mounts");

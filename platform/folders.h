@@ -39,6 +39,10 @@ std::string SystemFolder(int index);
 /// The folder that holds the framework's own configuration files (the uninstall registry).
 std::string ConfigFolder();
 
+/// The uninstall registry file, an XML file tests and users can seed (its form and its reader:
+/// xml/module/registry_key.h): ConfigFolder()/veltrane/registry.xml.
+std::string RegistryFilePath();
+
 /// The drive list: "/", the home folder, then the mount points of removable media (below
 /// /media, /run/media and /mnt) in the order the system lists them.
 std::vector<std::string> DriveRoots();

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace veltrane::platform {
+
 bool SecureRandomBytes(void* buffer, size_t length) noexcept {
     auto* out = static_cast<unsigned char*>(buffer);
     while (length > 0) {
@@ -17,3 +19,5 @@ bool SecureRandomBytes(void* buffer, size_t length) noexcept {
     }
     return true;
 }
+
+}  // namespace veltrane::platform

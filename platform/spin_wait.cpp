@@ -4,7 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace platform {
+namespace veltrane::platform {
 
 void CpuPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -19,4 +19,4 @@ uint64_t CurrentThreadId() {
     return id;
 }
 
-}  // namespace platform
+}  // namespace veltrane::platform

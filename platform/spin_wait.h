@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace veltrane::platform {
 
 /// One processor pause hint (eases the core while a spin loop polls).
 void CpuPause();
@@ -12,4 +12,4 @@ void YieldThread();
 /// A process-unique id of the calling thread, never 0.
 uint64_t CurrentThreadId();
 
-}  // namespace platform
+}  // namespace veltrane::platform

@@ -10,7 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-namespace platform {
+namespace veltrane::platform {
 
 int64_t CurrentKernelThreadId() { return static_cast<int64_t>(::syscall(SYS_gettid)); }
 
@@ -99,4 +99,4 @@ unsigned HardwareThreadCount() {
     return count == 0 ? 1 : count;
 }
 
-}  // namespace platform
+}  // namespace veltrane::platform

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <thread>
 
-namespace platform {
+namespace veltrane::platform {
 
 /// What the thread and scheduler code needs of the system beyond std::thread: kernel thread ids,
 /// priorities, processor binding and the processor topology. Every call may come from any thread.
@@ -36,4 +36,4 @@ ProcessorMaskResult DetectMultithreadedCores();
 /// Number of hardware threads, at least 1.
 unsigned HardwareThreadCount();
 
-}  // namespace platform
+}  // namespace veltrane::platform

@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Builds and runs every test: a g++ build, then a clang build with AddressSanitizer and
-# UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs each briefly), then a
-# ThreadSanitizer build of the tests labelled "threads". Ends with ctest's summary of the
-# sanitizer run. Exits non-zero on any failure.
+# Builds and runs every test: first the layer check (tools/check_layers.py), then a g++ build,
+# a ThreadSanitizer build of the tests labelled "threads", then a clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
+# each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
+# Long runs (the *_manual_tests binaries, the benchmarks) are built but not run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 JOBS=$(nproc)
-# Fuzzing shares one time budget among the targets (at least 5 s each), so CI stays bounded.
-FUZZ_BUDGET=${FUZZ_BUDGET:-180}
+# Fuzzing shares one time budget; the targets run JOBS at a time, each for its share of
+# FUZZ_BUDGET * JOBS (at least 5 s), so the stage takes about FUZZ_BUDGET seconds of wall time.
+FUZZ_BUDGET=${FUZZ_BUDGET:-120}
+
+# Compiler cache when the machine has one; the cache lives outside the tree.
+LAUNCHER=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+echo "== layer check"
+python3 tools/check_layers.py
 
 echo "== g++ build and tests"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${LAUNCHER[@]}" >/dev/null
 cmake --build build/gcc -j "$JOBS"
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
@@ -21,7 +33,7 @@ tail -n 3 build/gcc-ctest.log
 echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF >/dev/null
+  -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
 mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
 if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"; fi
 ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
@@ -31,23 +43,32 @@ tail -n 3 build/tsan-ctest.log
 echo "   (${SECONDS}s so far)"
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF >/dev/null
+  -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
 cmake --build build/asan -j "$JOBS"
-targets=(build/asan/fuzz/fuzz_*)
-FUZZ_SECONDS=$(( FUZZ_BUDGET / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
+targets=()
+for target in build/asan/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
+FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
 [ "$FUZZ_SECONDS" -ge 5 ] || FUZZ_SECONDS=5
-for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
+fuzz() {
+  local target=$1 name
   name=$(basename "$target")
-  corpus="fuzz/corpus/${name#fuzz_}"
-  args=(-max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0)
+  local corpus="fuzz/corpus/${name#fuzz_}"
   # New inputs go to a scratch folder in the build tree; the checked-in seeds are only read.
-  work="build/fuzz-work/$name"
+  local work="build/fuzz-work/$name"
   mkdir -p "$work"
-  dirs=("$work")
+  local dirs=("$work")
   if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
   echo "fuzzing $name for ${FUZZ_SECONDS}s"
-  "$target" "${args[@]}" "${dirs[@]}" >"build/$name.log" 2>&1 || { tail -n 40 "build/$name.log"; exit 1; }
+  "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "${dirs[@]}" \
+    >"build/$name.log" 2>&1 || { tail -n 40 "build/$name.log"; return 1; }
+}
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT  # a failed target ends the others too
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then wait -n || exit 1; running=$((running - 1)); fi
+  fuzz "$target" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do wait -n || exit 1; running=$((running - 1)); done
 echo "   (${SECONDS}s so far)"
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900

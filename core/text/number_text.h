@@ -1,6 +1,6 @@
 #pragma once
 // Number text: YString::FromInt, YString::ToInt64 and YString::FromDouble are members of
-// YString (core/ystring.h); this header holds the digit writer they share with the formatter.
+// YString (core/text/ystring.h); this header holds the digit writer they share with the formatter.
 #include <cstdint>
 
 /// The most digits and fill characters an integer text gets; larger minimums are cut to it.

@@ -96,7 +96,7 @@ public:
     void AppendLatin1(const char* bytes, int32_t count);
     void AppendUnits(const char16_t* units, int32_t count);
     void AppendChar(char16_t c) { AppendUnits(&c, 1); }
-    /// Replaces the text with the decoding of zero-terminated UTF-8 bytes (core/short_text.cpp).
+    /// Replaces the text with the decoding of zero-terminated UTF-8 bytes (core/text/short_text.cpp).
     void AssignUtf8(const char* utf8);
 
     /// The number the text starts with, after leading blanks (a ',' reads as the decimal point);
@@ -231,7 +231,7 @@ public:
     YString ToString() const { return YString(*this); }
     int32_t SharedCount() const noexcept;
 
-    // Short text conversions (core/short_text.cpp).
+    // Short text conversions (core/text/short_text.cpp).
     /// The borrowed bytes in mode 0, else nullptr.
     const char* BorrowedBytes() const noexcept { return mode_ == YString::kBorrowed ? storage_.borrowed : nullptr; }
     /// The zero-terminated units in modes 1 and 2, else nullptr.

@@ -13,19 +13,19 @@ int32_t BackOff(bool keepSpinning, Poll&& poll) {
     for (int i = 0; i < 64; ++i, ++n)
         if (poll(n)) return n + 1;
     for (int i = 0; i < 256; ++i, ++n) {
-        platform::CpuPause();
+        veltrane::platform::CpuPause();
         if (poll(n)) return n + 1;
     }
     for (int i = 0; i < 256; ++i, ++n) {
-        for (int k = 0; k < 4; ++k) platform::CpuPause();
+        for (int k = 0; k < 4; ++k) veltrane::platform::CpuPause();
         if (poll(n)) return n + 1;
     }
     if (!keepSpinning) {
-        platform::YieldThread();
+        veltrane::platform::YieldThread();
         return n;
     }
     for (int i = 0; i < 256; ++i, ++n) {
-        for (int k = 0; k < 16; ++k) platform::CpuPause();
+        for (int k = 0; k < 16; ++k) veltrane::platform::CpuPause();
         if (poll(n)) return n + 1;
     }
     return n;
@@ -70,12 +70,12 @@ void YRecursiveLock::AddReader(uint64_t t) {
 
 int32_t YRecursiveLock::SharedCountOfThisThread() {
     std::shared_lock lock(guard_);
-    int32_t i = FindReader(platform::CurrentThreadId());
+    int32_t i = FindReader(veltrane::platform::CurrentThreadId());
     return i < 0 ? 0 : readers_[i].count;
 }
 
 bool YRecursiveLock::Lock(bool wait, bool exclusive, bool keepSpinning) {
-    uint64_t t = platform::CurrentThreadId();
+    uint64_t t = veltrane::platform::CurrentThreadId();
     return exclusive ? LockExclusive(wait, keepSpinning, t) : LockShared(wait, keepSpinning, t);
 }
 
@@ -152,7 +152,7 @@ void YRecursiveLock::Unlock(bool exclusive) {
         if (exclusiveDepth_.fetch_sub(1) <= 1) owner_.store(0);
         return;
     }
-    int32_t i = FindReader(platform::CurrentThreadId());
+    int32_t i = FindReader(veltrane::platform::CurrentThreadId());
     if (i < 0) return;
     if (readers_[i].count-- < 2) readers_.RemoveAt(i, true);
 }

@@ -17,7 +17,7 @@ std::atomic<bool (*)()> usePerformanceCores{&SettingOn};
 void YTaskScheduler::ListLock::lock() {
     for (int n = 0; n < 100; ++n) {
         if (mutex_.try_lock()) return;
-        platform::CpuPause();
+        veltrane::platform::CpuPause();
     }
     mutex_.lock();
 }
@@ -93,7 +93,7 @@ void YTask::WaitDone(bool keepSpinning) const {
         int32_t state = state_.load(std::memory_order_acquire);
         if (state == kIdle) return;
         // Short waits stay in user mode; longer ones sleep until the state changes.
-        if (n < spins) platform::CpuPause();
+        if (n < spins) veltrane::platform::CpuPause();
         else state_.wait(state, std::memory_order_acquire);
     }
 }
@@ -186,7 +186,7 @@ YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
 }
 
 void YTaskScheduler::SetWorkerCount(bool restrictToPerformanceCores, int32_t n) {
-    if (n < 0) n = static_cast<int32_t>(std::max(8u, platform::HardwareThreadCount()));
+    if (n < 0) n = static_cast<int32_t>(std::max(8u, veltrane::platform::HardwareThreadCount()));
     if (n == static_cast<int32_t>(workers_.size())) return;
     StopWorkers();
     bool restrict = restrictToPerformanceCores && usePerformanceCores.load()();
@@ -238,7 +238,7 @@ int32_t YTaskWorker::Run() {
         for (int n = 0; n < kSpinPolls && !signalled && StopCount() <= 0; ++n) {
             // Read first, so spinning workers do not fight over the counter's cache line.
             if (scheduler_.signal_.Count() > 0) signalled = scheduler_.signal_.Wait(false);
-            if (!signalled) platform::CpuPause();
+            if (!signalled) veltrane::platform::CpuPause();
         }
         if (!signalled && !scheduler_.signal_.Wait(true)) continue;
         if (StopCount() > 0) break;

@@ -15,7 +15,7 @@ std::once_flag performanceCoreDetection;
 
 void DetectPerformanceCores() {
     ExceptionGuard("Detect CPU performance information", [] {
-        platform::ProcessorMaskResult result = platform::DetectMultithreadedCores();
+        veltrane::platform::ProcessorMaskResult result = veltrane::platform::DetectMultithreadedCores();
         if (result.error != 0) {
             std::string message =
                 "Failed to get processor information: " + std::to_string(result.error);
@@ -56,7 +56,7 @@ void YThread::Entry(YThread* thread) {
     Gate& gate = thread->gate_;
     {
         std::unique_lock lock(gate.mutex);
-        gate.kernelId = platform::CurrentKernelThreadId();
+        gate.kernelId = veltrane::platform::CurrentKernelThreadId();
         gate.published = true;
         gate.changed.notify_all();
         gate.changed.wait(lock, [&] { return gate.released || gate.abandoned; });
@@ -112,7 +112,7 @@ void YThread::CreateLocked() {
         gate_.changed.wait(gate, [&] { return gate_.published; });
     }
     if (restrictToPerformanceCores_)
-        platform::BindThreadToProcessors(thread_.native_handle(), performanceCoreMask.load());
+        veltrane::platform::BindThreadToProcessors(thread_.native_handle(), performanceCoreMask.load());
 }
 
 void YThread::Create() {
@@ -163,8 +163,8 @@ void YThread::SetPriority(int32_t level) {
         kernelId = gate_.kernelId;
     }
     // Linux lets only privileged processes raise priorities; the level stays recorded.
-    platform::PriorityOutcome outcome = platform::SetThreadPriorityLevel(kernelId, level);
-    if (outcome == platform::PriorityOutcome::Failed && !FinishedLocked()) ThrowPriorityFailure();
+    veltrane::platform::PriorityOutcome outcome = veltrane::platform::SetThreadPriorityLevel(kernelId, level);
+    if (outcome == veltrane::platform::PriorityOutcome::Failed && !FinishedLocked()) ThrowPriorityFailure();
 }
 
 bool YThread::Wait(uint32_t milliseconds) {

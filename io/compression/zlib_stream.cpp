@@ -28,10 +28,7 @@ struct YZlibStream::State {
 
 YZlibStream::YZlibStream() = default;
 
-YZlibStream::~YZlibStream() {
-    EndState();
-    if (ownsInner) delete inner_;
-}
+YZlibStream::~YZlibStream() { EndState(); }
 
 int32_t YZlibStream::LevelOfQuality(int32_t quality) { return std::clamp((quality - 1) / 10, 0, 9); }
 
@@ -69,6 +66,12 @@ void YZlibStream::Init(YStream* inner, bool compress, int32_t quality) {
         state_.reset();
         throw YException("Could not initialize inflating.", YException::kOpen);
     }
+}
+
+void YZlibStream::Init(std::unique_ptr<YStream> inner, bool compress, int32_t quality) {
+    Terminate();  // forgets the old inner stream first, so an owned one may go
+    ownedInner_ = std::move(inner);
+    Init(ownedInner_.get(), compress, quality);
 }
 
 void YZlibStream::WriteCompressed(uint8_t* bytes, int64_t count) {

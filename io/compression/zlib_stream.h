@@ -11,8 +11,8 @@
 class YZlibStream : public YStream {
 public:
     YZlibStream();
-    /// Terminates and deletes the inner stream when `ownsInner`. An unfinished compressor is
-    /// released without throwing; what it would still have written is lost.
+    /// Deletes an inner stream it was given to own. An unfinished compressor is released without
+    /// throwing; what it would still have written is lost.
     ~YZlibStream() override;
     YZlibStream(const YZlibStream&) = delete;
     YZlibStream& operator=(const YZlibStream&) = delete;
@@ -21,13 +21,15 @@ public:
     /// stream the stream stays inactive. Throws "ZLIB stream has not been terminated." (256) on an
     /// unfinished compressor, "Could not initialize deflating."/"...inflating." (257).
     void Init(YStream* inner, bool compress, int32_t quality);
+    /// The same with an inner stream this stream owns from now on (also when Init throws); it is
+    /// deleted with this stream or when another owned inner stream replaces it.
+    void Init(std::unique_ptr<YStream> inner, bool compress, int32_t quality);
     /// Ends a decompressor, or a finished compressor; an unfinished compressor throws "ZLIB
     /// stream has not been terminated." (code 256) and keeps its state. The inner stream stays.
     void Terminate();
     /// Flushes the compressor's last bytes to the inner stream (not flushed itself) and ends it.
     void Finish();
 
-    bool ownsInner = false;
     bool scrambled = false;
 
     YStream* GetSubstream() override { return inner_; }
@@ -51,6 +53,7 @@ private:
 
     bool compress_ = false;
     YStream* inner_ = nullptr;
+    std::unique_ptr<YStream> ownedInner_;
     std::unique_ptr<State> state_;
     int64_t position_ = 0;
     bool atEnd_ = false;

@@ -73,7 +73,7 @@ uint32_t AddWords(uint32_t* a, const uint32_t* b, int32_t n) {
 
 uint32_t RandomWord() {
     uint32_t value;
-    if (!SecureRandomBytes(&value, sizeof value))
+    if (!veltrane::platform::SecureRandomBytes(&value, sizeof value))
         throw YException("Could not draw random numbers from the system.", YException::kGeneral);
     return value;
 }
@@ -342,7 +342,7 @@ void YBigInteger::ModInverse(YBigInteger& a, YBigInteger& modulus) {
 void YBigInteger::RandomPrime(int32_t rounds) {
     if (words_.empty()) throw YException("Big integer object has not been initialized.", YException::kGeneral);
     CheckModularSize(Count());
-    if (!SecureRandomBytes(words_.data(), words_.size() * sizeof(uint32_t)))
+    if (!veltrane::platform::SecureRandomBytes(words_.data(), words_.size() * sizeof(uint32_t)))
         throw YException("Could not draw random numbers from the system.", YException::kGeneral);
     words_[0] |= 1;
     const uint32_t two[1] = {2};

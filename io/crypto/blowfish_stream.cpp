@@ -29,7 +29,7 @@ void YBlowfishStream::DecryptBlock(const uint8_t* cipherBlock, uint8_t* plainBlo
 
 void YBlowfishStream::GenerateKey(bool) {
     uint8_t key[YBlowfishCipher::kKeyBytes];
-    if (!SecureRandomBytes(key, sizeof key))
+    if (!veltrane::platform::SecureRandomBytes(key, sizeof key))
         throw YException("Could not draw random numbers from the system.", YException::kGeneral);
     SetKey(key);
 }

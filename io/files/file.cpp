@@ -9,13 +9,13 @@
 
 #include "core/containers/array.h"
 #include "core/exception.h"
+#include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "core/file_type_filter.h"
 #include "io/files/file_enumerator.h"
 #include "io/files/native_path.h"
-#include "io/files/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 

@@ -112,7 +112,8 @@ public:
 
     // ---- installed software and program launch ----
     /// The folder of an installation of the previous generation: the uninstall registry's
-    /// "UninstallString" folder, else program-files/Corvanta/<product>, else that path with
+    /// "UninstallString" folder (asked through the reader SetUninstallStringReader installed),
+    /// else program-files/Corvanta/<product>, else that path with
     /// "Corvanta " removed; only a folder holding "setup.state" counts. Throws "Software
     /// installation has not been found. Please use the newest installer." when none does.
     static YString GetSoftwareInstallationPath(YString product);
@@ -141,3 +142,10 @@ int32_t CompareFileListEntries(const YString& a, const YString& b);
 
 /// Suspends the calling thread.
 void SleepMilliseconds(int32_t milliseconds);
+
+/// How YFile::GetSoftwareInstallationPath reads a product's "UninstallString" from the uninstall
+/// registry. The registry file is XML, so its reader lives with the XML code, which installs it
+/// at the library start (xml/module/registry_key.h); until then the registry is not asked. The
+/// reader throws YException when the product has no entry. Installed before threads start.
+using UninstallStringReader = YString (*)(const YString& product);
+void SetUninstallStringReader(UninstallStringReader reader);

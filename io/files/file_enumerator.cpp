@@ -6,11 +6,11 @@
 
 #include "core/exception.h"
 #include "core/file_type_filter.h"
+#include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "io/files/native_path.h"
-#include "io/files/system_failure.h"
 #include "io/files/system_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"

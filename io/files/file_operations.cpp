@@ -1,9 +1,9 @@
 // The operations of YFile that change the file system.
-#include <atomic>
 #include <cerrno>
 
 #include "core/containers/array.h"
 #include "core/exception.h"
+#include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
@@ -11,9 +11,8 @@
 #include "io/files/file_enumerator.h"
 #include "io/streams/file_stream.h"
 #include "io/files/native_path.h"
-#include "io/files/system_failure.h"
+#include "io/files/whole_file_writer.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 
 namespace fs = veltrane::platform;
 
@@ -100,32 +99,18 @@ void YFile::RemoveTree(YString path) {
 void YFile::Copy(YString source, YString destination) {
     if (fs::SameFile(ToNative(source), ToNative(destination)))
         throw YException(YFormat("Could not copy file \"{0}\" onto itself.").AddText(source).text, YException::kGeneral);
-    // The bytes go to a temporary file beside the destination, which replaces it only when the
-    // copy is complete: a failure never leaves a destination cut short.
-    static std::atomic<int64_t> counter{0};
-    YString temporary = destination;
-    temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
-    try {
-        YFileStream in(source, 1);
-        YFileStream out(temporary, 6);
-        char buffer[65536];
-        for (;;) {
-            int64_t got = in.Read(buffer, sizeof buffer);
-            if (got <= 0) break;
-            out.Write(buffer, got);
-            if (got < static_cast<int64_t>(sizeof buffer)) break;
-        }
-        out.Close();
-        in.Close();
-    } catch (...) {
-        fs::RemoveFile(ToNative(temporary));
-        throw;
+    // A failure never leaves a destination cut short.
+    YFileStream in(source, 1);
+    YWholeFileWriter out(destination);
+    char buffer[65536];
+    for (;;) {
+        int64_t got = in.Read(buffer, sizeof buffer);
+        if (got <= 0) break;
+        out.Stream().Write(buffer, got);
+        if (got < static_cast<int64_t>(sizeof buffer)) break;
     }
-    int error = fs::ReplaceFile(ToNative(temporary), ToNative(destination));
-    if (error) {
-        fs::RemoveFile(ToNative(temporary));
-        ThrowSystemFailure("Could not rename file \"{0}\" to \"{1}\".", temporary, destination, error);
-    }
+    in.Close();
+    out.Commit();
 }
 
 void YFile::CopyToDirectory(YString source, YString directory) { Copy(source, JoinPath(directory, GetFileName(source))); }

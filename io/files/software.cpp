@@ -4,13 +4,12 @@
 
 #include "core/containers/array.h"
 #include "core/exception.h"
+#include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "io/files/native_path.h"
-#include "io/files/registry_key.h"
 #include "io/files/system_folders.h"
-#include "io/files/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
@@ -42,7 +41,11 @@ bool StartsWithNoCase(const YString& text, const char* prefix) {
     return true;
 }
 
+UninstallStringReader g_uninstallStringReader = nullptr;
+
 }  // namespace
+
+void SetUninstallStringReader(UninstallStringReader reader) { g_uninstallStringReader = reader; }
 
 bool YFile::HasSetupState(YString folder) { return Exists(JoinPath(folder, "setup.state")); }
 
@@ -50,10 +53,8 @@ YString YFile::GetSoftwareInstallationPath(YString product) {
     YString candidate;
     bool found = false;
     ExceptionGuard("YFile::GetSoftwareInstallationPath", [&] {
-        RegistryKey key;
-        key.Open(RegistryKey::Root::LocalMachine, "software\\microsoft\\windows\\currentversion\\uninstall");
-        key.Open(product);
-        candidate = GetDirectoryPart(NormalizePath(key.GetValueText("UninstallString")));
+        if (!g_uninstallStringReader) return;
+        candidate = GetDirectoryPart(NormalizePath(g_uninstallStringReader(product)));
         found = HasSetupState(candidate);
     });
     if (found) return candidate;

@@ -202,7 +202,7 @@ struct YHttpClient::Impl {
     std::atomic<uint64_t> bytesWritten{0};
     YArray<YString> digests;
     std::string pending;
-    const YProgressDisplay* display = nullptr;
+    const ProgressReporter* display = nullptr;
     DownloadState* state = nullptr;
     YStream* log = nullptr;
     YString host, path, query, url;
@@ -518,7 +518,7 @@ void YHttpClient::SetLowSpeedLimit(int32_t bytesPerSecond, int32_t windowSeconds
     curl_easy_setopt(impl_->handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(windowSeconds));
 }
 
-void YHttpClient::PrepareGet(const YString& url, const YProgressDisplay* display) {
+void YHttpClient::PrepareGet(const YString& url, const ProgressReporter* display) {
     impl_->responseCode = -1;
     impl_->postBody.clear();
     impl_->StartCollector();

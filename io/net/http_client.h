@@ -8,7 +8,7 @@
 
 #include "core/containers/array.h"
 #include "core/text/ystring.h"
-#include "io/net/progress_display.h"
+#include "core/progress_port.h"
 
 class YStream;
 class YMemoryStream;
@@ -59,7 +59,7 @@ public:
     void SetLowSpeedLimit(int32_t bytesPerSecond, int32_t windowSeconds);
 
     /// A GET of `url` into memory; `display` (borrowed, may be null) follows its progress.
-    void PrepareGet(const YString& url, const YProgressDisplay* display);
+    void PrepareGet(const YString& url, const ProgressReporter* display);
     /// A GET of base + path + "?name=value&..." (values percent-encoded) into memory.
     void PrepareGetWithQuery(const YString& base, const YString& path, const std::vector<YFormField>* fields);
     /// A form POST to "https://<host>:443<path>"; a scheme in `host` is dropped.

@@ -4,11 +4,11 @@
 
 #include "core/containers/byte_buffer.h"
 #include "core/exception.h"
+#include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "platform/file_io.h"
-#include "platform/system_error.h"
 
 namespace {
 
@@ -16,8 +16,6 @@ std::string NativePath(const YString& path) {
     YByteBuffer bytes = YUtf8Codec::Encode(path, false);
     return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
 }
-
-YString ErrorTextOf(int error) { return YString::FromLatin1(veltrane::platform::ErrorNumberText(error)); }
 
 constexpr const char* kWriteError = "Error writing to file \"{0}\", error \"{1}\".";
 
@@ -31,7 +29,7 @@ YFileStream::~YFileStream() {
 
 void YFileStream::ThrowFileError(const char* pattern, int error) const {
     YFormat format{YString(pattern)};
-    format.AddText(name_).AddText(ErrorTextOf(error));
+    format.AddText(name_).AddText(SystemErrorText(error));
     throw YException(format.text, YException::kIo);
 }
 
@@ -57,7 +55,7 @@ void YFileStream::Open(const YString& path, int32_t flags) {
                                    ? "File \"{0}\" could not be created. Make sure there is no write-protected "
                                      "file already existing.\nError: \"{1}\"."
                                    : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".")};
-        format.AddText(name_).AddText(ErrorTextOf(error));
+        format.AddText(name_).AddText(SystemErrorText(error));
         throw YException(format.text, YException::kOpen);
     }
     read_ = write_ = file;

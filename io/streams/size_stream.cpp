@@ -4,17 +4,26 @@
 
 #include "core/exception.h"
 
-void YSizeStream::Init(YStream* inner, int64_t length, bool seekable, bool ownsInner) {
+void YSizeStream::Init(YStream* inner, int64_t length, bool seekable) {
+    if (inner != ownedInner_.get()) ownedInner_.reset();
+    SetWindow(inner, length, seekable);
+}
+
+void YSizeStream::Init(std::unique_ptr<YStream> inner, int64_t length, bool seekable) {
+    ownedInner_ = std::move(inner);
+    SetWindow(ownedInner_.get(), length, seekable);
+}
+
+void YSizeStream::SetWindow(YStream* inner, int64_t length, bool seekable) {
     inner_ = inner;
     length_ = length;
     seekable_ = seekable;
-    ownsInner_ = ownsInner;
     position_ = 0;
     start_ = seekable ? inner->GetPosition() : 0;
 }
 
 void YSizeStream::ReleaseInner() {
-    if (ownsInner_) delete inner_;
+    ownedInner_.reset();
     inner_ = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "io/streams/stream.h"
 
@@ -8,13 +9,15 @@
 class YSizeStream : public YStream {
 public:
     YSizeStream() = default;
-    ~YSizeStream() override { ReleaseInner(); }
+    ~YSizeStream() override = default;
     YSizeStream(const YSizeStream&) = delete;
     YSizeStream& operator=(const YSizeStream&) = delete;
 
-    /// A seekable window starts at the inner stream's current position. With `ownsInner` the
-    /// window deletes the inner stream when released.
-    void Init(YStream* inner, int64_t length, bool seekable, bool ownsInner);
+    /// A seekable window starts at the inner stream's current position. The inner stream is
+    /// borrowed: it must outlive the window's use.
+    void Init(YStream* inner, int64_t length, bool seekable);
+    /// The same with an inner stream the window owns and deletes when released or set up again.
+    void Init(std::unique_ptr<YStream> inner, int64_t length, bool seekable);
     /// Deletes the inner stream when owned; forgets it either way.
     void ReleaseInner();
 
@@ -33,8 +36,10 @@ public:
     bool IsOpen() override { return inner_ != nullptr; }
 
 private:
+    void SetWindow(YStream* inner, int64_t length, bool seekable);
+
     YStream* inner_ = nullptr;
-    bool ownsInner_ = false;
+    std::unique_ptr<YStream> ownedInner_;
     bool seekable_ = false;
     int64_t start_ = 0;
     int64_t position_ = 0;

@@ -7,6 +7,7 @@
 #include "core/text/base_letter.h"
 #include "core/containers/byte_buffer.h"
 #include "core/exception.h"
+#include "core/system_error.h"
 #include "core/text/utf8_codec.h"
 #include "platform/system_error.h"
 
@@ -316,6 +317,5 @@ int64_t CopyStreamBytes(YStream& source, YStream& target, int64_t count) {
 }
 
 void GetCrtErrorText(YString& text) {
-    const std::string message = veltrane::platform::ErrorNumberText(veltrane::platform::LastErrorNumber());
-    text = YString::FromLatin1(message);
+    text = SystemErrorText(veltrane::platform::LastErrorNumber());
 }

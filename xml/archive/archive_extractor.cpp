@@ -1,9 +1,9 @@
 // Extracting a section of a container into a folder, with progress and an install log.
-#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
+#include "core/progress_port.h"
 #include "core/time/date_time.h"
 #include "core/exception.h"
 #include "core/text/format.h"
@@ -14,12 +14,11 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/files/native_path.h"
+#include "io/files/whole_file_writer.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
 #include "xml/archive/preset_merge.h"
-#include "xml/archive/progress_reporter.h"
 
 namespace fs = veltrane::platform;
 
@@ -95,41 +94,19 @@ struct AlignedFree {
     void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(32)); }
 };
 
-YString TemporaryNameFor(const YString& path) {
-    static std::atomic<int64_t> counter{0};
-    YString temporary = path;
-    temporary.Append(YFormat(".{0}-{1}.part").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
-    return temporary;
-}
-
-// Writes the entry under a temporary name beside the target and puts it in place only when the
-// whole entry has been read and written, so an old file survives any failure or cancel.
+// Writes the entry whole or not at all, so an old file survives any failure or cancel.
 int64_t WriteEntryFile(YArchiveEntryStream& entry, const YString& path, uint8_t* buffer, ProgressReporter& reporter) {
-    const YString temporary = TemporaryNameFor(path);
     int64_t written = 0;
-    try {
-        YFileStream out(temporary, YFileStream::kWrite | YFileStream::kCreate);
-        for (;;) {
-            const int64_t got = entry.Read(buffer, kCopyBlock);
-            if (got > 0) out.Write(buffer, got);
-            written += got;
-            if (reporter.window) reporter.window->AddProgress(0, static_cast<double>(got), false);
-            if (reporter.bar) reporter.bar->Increment(static_cast<double>(got), false);
-            if (got < kCopyBlock) break;
-        }
-        out.Close();
-    } catch (...) {
-        fs::RemoveFile(ToNative(temporary));
-        throw;
+    YWholeFileWriter out(path);
+    for (;;) {
+        const int64_t got = entry.Read(buffer, kCopyBlock);
+        if (got > 0) out.Stream().Write(buffer, got);
+        written += got;
+        if (reporter.window) reporter.window->AddProgress(0, static_cast<double>(got), false);
+        if (reporter.bar) reporter.bar->Increment(static_cast<double>(got), false);
+        if (got < kCopyBlock) break;
     }
-    const int error = fs::ReplaceFile(ToNative(temporary), ToNative(path));
-    if (error) {
-        fs::RemoveFile(ToNative(temporary));
-        YString message = YFormat("Could not rename file \"{0}\" to \"{1}\".").AddText(temporary).AddText(path).text;
-        message.AppendChar(u' ');
-        message.Append(FromNative(fs::ErrorText(error)));
-        throw YException(message, YException::kGeneral);
-    }
+    out.Commit();
     return written;
 }
 

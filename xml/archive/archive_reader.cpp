@@ -113,14 +113,14 @@ std::unique_ptr<YArchiveEntryStream> YArchive::OpenEntry(YXmlNode& element) {
         source = stream_;
     }
     if (!(flags_ & ArchiveFlags::CompressedEntries)) {
-        entry->view_.Init(source, size, true, false);
+        entry->view_.Init(source, size, true);
     } else if (flags_ & ArchiveFlags::Bzip2) {
         entry->bzip2_.Init(source, false, 100);
-        entry->view_.Init(&entry->bzip2_, size, false, false);
+        entry->view_.Init(&entry->bzip2_, size, false);
     } else {
         entry->zlib_.Init(source, false, 100);
         entry->zlib_.scrambled = (flags_ & ArchiveFlags::Scrambled) != 0;
-        entry->view_.Init(&entry->zlib_, size, false, false);
+        entry->view_.Init(&entry->zlib_, size, false);
     }
     return entry;
 }

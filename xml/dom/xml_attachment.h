@@ -3,6 +3,7 @@
 // own. Nothing in the framework fills them yet; releasing a slot deletes an owned object.
 
 #include <cstdint>
+#include <memory>
 
 /// Base of an object kept in an attachment slot.
 class YXmlAttachment {
@@ -14,21 +15,26 @@ struct YXmlAttachmentSlot {
     static constexpr int32_t kHoldsObject = 2;
 
     int32_t state = 0;
-    YXmlAttachment* object = nullptr;
-    bool owned = false;
+    YXmlAttachment* object = nullptr;  // the held object, owned or borrowed
+    std::unique_ptr<YXmlAttachment> owned;  // set when the slot owns the object
 
-    /// Deletes the object when the slot holds and owns one; the slot ends empty.
+    /// Deletes the object when the slot owns one; the slot ends empty.
     void Release() noexcept {
-        if (state == kHoldsObject && object && owned) delete object;
+        owned.reset();
         state = 0;
         object = nullptr;
-        owned = false;
     }
-    /// Stores an object; with owned the slot deletes it on release.
-    void Set(YXmlAttachment* value, bool own) noexcept {
+    /// Stores a borrowed object: it must outlive the slot's use, the slot never deletes it.
+    void Set(YXmlAttachment* value) noexcept {
         Release();
         state = kHoldsObject;
         object = value;
-        owned = own;
+    }
+    /// Stores an object the slot owns from now on and deletes on release.
+    void Set(std::unique_ptr<YXmlAttachment> value) noexcept {
+        Release();
+        state = kHoldsObject;
+        object = value.get();
+        owned = std::move(value);
     }
 };

@@ -157,7 +157,7 @@ public:
     /// ParseText through a zlib inflater, and when that fails, plain from the same position.
     void LoadText(YStream& stream);
 
-    // ---- binary (YBX) form and the load/save dispatch (xml/ybx.cpp) -------------------------------
+    // ---- binary (YBX) form and the load/save dispatch (xml/ybx/ybx.cpp) -------------------------------
 
     /// Appends the records of this element and its subtree; depth 0 marks the root. Throws
     /// YException for a tree nested deeper than kMaxXmlDepth.
@@ -183,7 +183,7 @@ public:
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;
 
-    // ---- whole-tree queries, sorting and randomising (xml/xml_query.cpp) -----------------------
+    // ---- whole-tree queries, sorting and randomising (xml/dom/xml_query.cpp) -----------------------
 
     /// Nodes below this one (any depth, not this node) whose name matches.
     int32_t CountSubItems(const YString& name) const;

@@ -5,8 +5,9 @@
 #include "core/framework_statics.h"
 #include "io/net/http_client.h"
 #include "xml/module/module.h"
+#include "xml/module/registry_key.h"
 
-// The pack linked into the program (xml/embedded_pack.cpp).
+// The pack linked into the program (xml/module/embedded_pack.cpp).
 extern "C" const uint8_t veltrane_embedded_pack[];
 extern "C" const uint8_t veltrane_embedded_pack_end[];
 
@@ -80,6 +81,7 @@ void LoadEmbeddedResources() {
     } catch (const YException&) {
         // Its result is not examined: downloads report their own failure later.
     }
+    InstallUninstallRegistryReader();
     SetGlobalLockActive(true);
     g_started.store(true);
 }

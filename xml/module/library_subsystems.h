@@ -71,7 +71,8 @@ int32_t LinkedResourcePackSize();
 /// The library start, effective once until a shutdown: attaches the resource library to the
 /// registered pack without copying, attaches the auxiliary block, fills the text table, sets the
 /// worker priorities (above normal, highest, above normal), starts the HTTP library's global
-/// state and switches the global lock on. A damaged pack throws YException (nothing is on then).
+/// state, installs the uninstall-registry reader and switches the global lock on. A damaged
+/// pack throws YException (nothing is on then).
 void LoadEmbeddedResources();
 /// True from the end of the start to the start of the shutdown.
 bool LibraryStarted();

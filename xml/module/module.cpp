@@ -19,6 +19,9 @@ namespace {
 
 std::atomic<uint8_t> g_messageBoxShowing{0};
 FontLibraryHooks g_fontHooks;
+// Every entry of the registry was entered by this file as a YModule.
+YModule* AsModule(YRegisteredModule* entry) { return static_cast<YModule*>(entry); }
+
 YString& ProgramFile() {
     static YString file;
     return file;
@@ -37,7 +40,7 @@ YModule::YModule() {
         throw YException(YString(), YString("WinSock could not be initialized."), YException::kSystemLibrary);
     documentName_ = YString("Doc");
     LoadEmbeddedResources();
-    mainThreadId_ = platform::CurrentKernelThreadId();
+    mainThreadId_ = services::CurrentKernelThreadId();
     services::SetDenormalsAreZeroAndFlushToZero();
     ExceptionGuard("InitYLibrarySubSystems", [] {
         services::StartComponentLibrary();
@@ -73,7 +76,7 @@ int32_t YModule::Run() { return 0; }
 
 YModule* FindModule(const YString& name) {
     ScopedLock lock(LibrarySubsystems::Instance().moduleRegistryLock);
-    return ModuleRegistry().Find(name);
+    return AsModule(ModuleRegistry().Find(name));
 }
 
 void RegisterModule(const YString& name, std::unique_ptr<YModule> module) {
@@ -84,8 +87,8 @@ void RegisterModule(const YString& name, std::unique_ptr<YModule> module) {
 int32_t ModuleCount() { return ModuleRegistry().EntryCount(); }
 
 void ClearModuleRegistry() {
-    YStringMap<YModule*>& registry = ModuleRegistry();
-    registry.ForEach([](const YString&, YModule*& module) {
+    YStringMap<YRegisteredModule*>& registry = ModuleRegistry();
+    registry.ForEach([](const YString&, YRegisteredModule*& module) {
         delete module;
         module = nullptr;
     });
@@ -94,7 +97,7 @@ void ClearModuleRegistry() {
 
 YModule& GetOrCreateModule(const YString& name, const std::function<std::unique_ptr<YModule>()>& create) {
     ScopedLock lock(LibrarySubsystems::Instance().moduleRegistryLock);
-    if (YModule* found = ModuleRegistry().Find(name)) return *found;
+    if (YModule* found = AsModule(ModuleRegistry().Find(name))) return *found;
     if (ModuleCount() == 0) GetInstructionSetLevel();
     std::unique_ptr<YModule> module = create();
     module->SetName(name);

@@ -13,11 +13,12 @@
 #include <memory>
 
 #include "core/containers/array.h"
+#include "core/framework_statics.h"
 #include "core/events/event.h"
 #include "core/text/ystring.h"
 #include "io/streams/console_stream.h"
 
-class YModule : public YEventReceiver {
+class YModule : public YEventReceiver, public YRegisteredModule {
 public:
     /// Starts the framework. Throws YException ("WinSock could not be initialized.", code 512)
     /// when the network library cannot start; nothing further is started then.
@@ -48,7 +49,7 @@ public:
     /// file. The entry (and tests) may set it before Initialize.
     static void SetProgramFile(const YString& path);
 
-    // ---- data paths (xml/data_paths.cpp). Never throw: creation and copy errors are swallowed.
+    // ---- data paths (xml/module/data_paths.cpp). Never throw: creation and copy errors are swallowed.
 
     /// The user's company folder + name; created unless it is missing and fallBackToGlobal is
     /// set, in which case the all-users path is returned instead.

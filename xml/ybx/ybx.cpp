@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "core/text/base_letter.h"
@@ -13,8 +12,8 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/files/native_path.h"
+#include "io/files/whole_file_writer.h"
 #include "io/compression/zlib_stream.h"
-#include "platform/file_system.h"
 #include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
 
@@ -121,41 +120,6 @@ int64_t StartPosition(YStream& stream) {
     }
 }
 
-// Writes the bytes to a temporary file beside the path, then renames it over the path, so no
-// failure can leave the old file truncated or half written.
-void ReplaceFileWith(const YString& path, YMemoryStream& content) {
-    static std::atomic<uint32_t> counter{0};
-    std::random_device device;
-    YString temporary(path);
-    temporary.Append(YString("."));
-    temporary.Append(YString::FromInt(static_cast<int64_t>(device() ^ (counter.fetch_add(1) << 20)), 16, 8, u'0'));
-    temporary.Append(YString(".tmp"));
-    const std::string nativeTemporary = ToNative(temporary);
-    try {
-        YFileStream file(temporary, YFileStream::kWrite | YFileStream::kCreate);
-        content.Seek(0, 0);
-        const int64_t size = content.GetSize();
-        for (int64_t done = 0; done < size;) {
-            const int64_t n = size - done < kCopyBlock ? size - done : kCopyBlock;
-            file.Write(content.Data() + done, n);
-            done += n;
-        }
-        file.Close();
-        const int error = veltrane::platform::ReplaceFile(nativeTemporary, ToNative(path));
-        if (error != 0) {
-            YFormat format(YString("Could not rename file \"{0}\" to \"{1}\"."));
-            format.AddText(temporary).AddText(path);
-            YString message = format.text;
-            message.Append(YString(" "));
-            message.Append(FromNative(veltrane::platform::ErrorText(error)));
-            throw YException(message, YException::kGeneral);
-        }
-    } catch (...) {
-        veltrane::platform::RemoveFile(nativeTemporary);
-        throw;
-    }
-}
-
 }  // namespace
 
 bool DisableYBX() noexcept { return g_disableYbx.load(std::memory_order_relaxed); }
@@ -212,7 +176,7 @@ void YXmlNode::SaveYbx(YStream& stream, bool compressed) const {
 void YXmlNode::SaveFile(const YString& path, bool compressed) const {
     YMemoryStream memory;
     SaveYbx(memory, compressed);
-    ReplaceFileWith(path, memory);
+    WriteWholeFile(path, memory.Data(), memory.GetSize());
 }
 
 YString& YXmlNode::ToText(YString& out) const {

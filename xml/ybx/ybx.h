@@ -2,7 +2,7 @@
 // YBX, the binary form of an XML tree: the magic 00 'Y' 'B' 'X', then one-byte records ('X' an
 // element starts, 'A' an attribute, 'V' the value, '/' an element ends, '~' the root ends) with
 // names as zero-terminated Latin-1 bytes and values in YVariant's binary form. The readers and
-// writers are members of YXmlNode (xml/xml_node.h); this header holds the format's constants and
+// writers are members of YXmlNode (xml/dom/xml_node.h); this header holds the format's constants and
 // the process-wide switch that makes every save write XML text instead.
 
 #include <cstdint>

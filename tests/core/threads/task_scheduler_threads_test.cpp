@@ -181,7 +181,7 @@ TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
 
 TEST(TaskSchedulerTest, WorkerCountAndManyTasksFromManyThreads) {
     YTaskScheduler scheduler;
-    int32_t expected = static_cast<int32_t>(std::max(8u, platform::HardwareThreadCount()));
+    int32_t expected = static_cast<int32_t>(std::max(8u, veltrane::platform::HardwareThreadCount()));
     scheduler.SetWorkerCount(false, -1);
     EXPECT_EQ(scheduler.WorkerCount(), expected);
     scheduler.SetWorkerCount(false, -1);   // the same number: nothing changes

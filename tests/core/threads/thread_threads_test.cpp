@@ -249,7 +249,7 @@ TEST_F(ThreadTest, PerformanceCoreMaskFollowsTheTopology) {
     thread.SetBody([] { return 0; });
     thread.Start();
     EXPECT_TRUE(thread.Terminate());
-    platform::ProcessorMaskResult detected = platform::DetectMultithreadedCores();
+    veltrane::platform::ProcessorMaskResult detected = veltrane::platform::DetectMultithreadedCores();
     uint32_t expected = detected.mask != 0 ? detected.mask : 0xFFFFFFFFu;
     EXPECT_EQ(YThread::PerformanceCoreMask(), expected);
 }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -215,10 +216,10 @@ TEST(CompressionStreams, UnfinishedCompressorRefusesSetUpButIsDestroyedQuietly) 
 }
 
 TEST(ZlibStream, OwnsInnerDeletesIt) {
-    auto* out = new YMemoryStream;
+    auto owned = std::make_unique<YMemoryStream>();
+    YMemoryStream* out = owned.get();
     YZlibStream s;
-    s.ownsInner = true;
-    s.Init(out, true, 100);
+    s.Init(std::move(owned), true, 100);
     s.Write("abc", 3);
     s.Finish();
     EXPECT_EQ(s.GetSubstream(), out);

@@ -253,19 +253,26 @@ TEST(HttpClient, SplitUrl) {
 }
 
 TEST(HttpClient, ProgressDisplayFollowsTransfer) {
-    struct Window : YProgressWindowTarget {
+    struct Window : YProgressWindowControl {
         double last = -1;
         int32_t row = -1;
         void SetProgress(double value, int32_t r, int32_t) override { last = value, row = r; }
+        void SetRange(int32_t, double, double, double, const YString&, bool) override { ADD_FAILURE(); }
+        void SetRowText(int32_t, const YString&, bool) override { ADD_FAILURE(); }
+        void AddProgress(int32_t, double, bool) override { ADD_FAILURE(); }
     } window;
-    struct Bar : YProgressBarTarget {
+    struct Bar : YProgressBarControl {
         double last = -1;
         bool forced = true;
         void SetValue(double value, bool force) override { last = value, forced = force; }
+        void SetRangeAndValue(double, double, double, bool) override { ADD_FAILURE(); }
+        void Increment(double, bool) override { ADD_FAILURE(); }
     } bar;
     TestSite site;
     site.Publish("big.bin", PatternBytes(3 << 20, 7));
-    YProgressDisplay display{&window, &bar};
+    ProgressReporter display;
+    display.window = &window;
+    display.bar = &bar;
     YHttpClient client;
     client.SetCaFile(Wide(site.CaFile()));
     client.PrepareGet(Wide(site.Url("big.bin")), &display);

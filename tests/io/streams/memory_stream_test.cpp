@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/exception.h"
@@ -120,7 +121,7 @@ TEST(MemoryStream, BorrowedBlockIsNeverGrownOrFreed) {
 TEST(SizeStream, WindowLimitsReadsAndWrites) {
     YMemoryStream inner;
     YSizeStream window;
-    window.Init(&inner, 10, false, false);
+    window.Init(&inner, 10, false);
     try {
         window.Write("0123456789AB", 12);
         FAIL();
@@ -134,7 +135,7 @@ TEST(SizeStream, WindowLimitsReadsAndWrites) {
     inner.Write("tail", 4);
     inner.Seek(2, 0);
     YSizeStream reader;
-    reader.Init(&inner, 5, false, false);
+    reader.Init(&inner, 5, false);
     char buffer[16];
     EXPECT_EQ(reader.Read(buffer, 16), 5);
     EXPECT_EQ(std::string(buffer, 5), "23456");
@@ -151,11 +152,12 @@ TEST(SizeStream, WindowLimitsReadsAndWrites) {
 }
 
 TEST(SizeStream, SeekableWindowMovesTheInnerStream) {
-    YMemoryStream* inner = new YMemoryStream;
+    auto owned = std::make_unique<YMemoryStream>();
+    YMemoryStream* inner = owned.get();
     inner->SetSize(200);
     inner->Seek(100, 0);
     YSizeStream window;
-    window.Init(inner, 50, true, true);  // owns and deletes the inner stream
+    window.Init(std::move(owned), 50, true);  // owns and deletes the inner stream
     window.Seek(4, 0);
     EXPECT_EQ(inner->GetPosition(), 104);
     window.Seek(-10, 2);

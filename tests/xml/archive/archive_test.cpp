@@ -8,12 +8,12 @@
 
 #include "core/containers/array.h"
 #include "core/exception.h"
+#include "core/progress_port.h"
 #include "io/streams/hash_stream.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 #include "xml/archive/install_log.h"
 #include "xml/archive/preset_merge.h"
-#include "xml/archive/progress_reporter.h"
 #include "tests/xml/archive/archive_test_util.h"
 
 namespace {
@@ -37,6 +37,7 @@ struct RecordingWindow : YProgressWindowControl {
         if (cancelAfter > 0) --cancelAfter;
         calls.push_back("add " + std::to_string(static_cast<int64_t>(amount)));
     }
+    void SetProgress(double, int32_t, int32_t) override { calls.push_back("set"); }
 };
 
 struct RecordingBar : YProgressBarControl {
@@ -47,6 +48,7 @@ struct RecordingBar : YProgressBarControl {
         value = v;
     }
     void Increment(double amount, bool) override { value += amount; }
+    void SetValue(double v, bool) override { value = v; }
 };
 
 struct RecordingText : YProgressTextControl {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,9 +266,9 @@ TEST(XmlNode, DestroyingANodeDeletesOwnedAttachments) {
     CountedAttachment borrowed(deleted);
     {
         YXmlNode root(YString("root"));
-        root.Attachment(0).Set(new CountedAttachment(deleted), true);
-        root.AddChild(YString("c"))->Attachment(2).Set(new CountedAttachment(deleted), true);
-        root.Attachment(1).Set(&borrowed, false);
+        root.Attachment(0).Set(std::make_unique<CountedAttachment>(deleted));
+        root.AddChild(YString("c"))->Attachment(2).Set(std::make_unique<CountedAttachment>(deleted));
+        root.Attachment(1).Set(&borrowed);
     }
     EXPECT_EQ(deleted, 2);
 }

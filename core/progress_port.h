@@ -1,19 +1,19 @@
 #pragma once
-// The progress targets of one installation as extraction drives them. The real window, bar and
-// text control belong to the GUI; these narrow interfaces let extraction run without knowing
-// them. Every target is borrowed and may be absent.
+// What long work (a transfer, an extraction, a merge) needs of the progress window, the progress
+// bar and the step text that show it. The widgets themselves belong to the GUI; this narrow port
+// lets io and xml drive them, and lets a user's Cancel reach the work, without knowing them.
 
 #include <cstdint>
 
 #include "core/text/ystring.h"
 
-/// A control that can own the questions of a presets merge (the window or the bar).
+/// A control that can own the questions raised during the work (the window or the bar).
 class YProgressControl {
 public:
     virtual ~YProgressControl() = default;
 };
 
-/// A progress window; extraction uses its row 0. Called on the extracting thread.
+/// A progress window with rows; called on the thread that runs the work.
 class YProgressWindowControl : public YProgressControl {
 public:
     virtual void SetRange(int32_t row, double minimum, double maximum, double position, const YString& text,
@@ -22,6 +22,8 @@ public:
     virtual void SetRowText(int32_t row, const YString& text, bool force) = 0;
     /// Throws YException "Processing has been cancelled." when the user pressed Cancel.
     virtual void AddProgress(int32_t row, double amount, bool force) = 0;
+    /// Moves a row to a new position, clamped to the row's range.
+    virtual void SetProgress(double value, int32_t row, int32_t refreshMode) = 0;
 };
 
 /// A progress bar; safe to update from a thread other than the GUI thread.
@@ -29,6 +31,8 @@ class YProgressBarControl : public YProgressControl {
 public:
     virtual void SetRangeAndValue(double minimum, double maximum, double value, bool force) = 0;
     virtual void Increment(double amount, bool force) = 0;
+    /// Stores the value; repaints at most every 100 ms unless forced.
+    virtual void SetValue(double value, bool force) = 0;
 };
 
 /// A text control that shows the current step.
@@ -39,7 +43,8 @@ public:
     virtual void Repaint() = 0;
 };
 
-/// The progress targets of one installation; used by one thread at a time.
+/// The progress targets of one piece of work; each is borrowed (it must outlive the work) and
+/// may be absent. Used by one thread at a time.
 struct ProgressReporter {
     YProgressWindowControl* window = nullptr;
     YProgressTextControl* text = nullptr;

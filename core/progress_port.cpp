@@ -1,4 +1,4 @@
-#include "xml/archive/progress_reporter.h"
+#include "core/progress_port.h"
 
 #include <chrono>
 

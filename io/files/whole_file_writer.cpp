@@ -1,0 +1,60 @@
+#include "io/files/whole_file_writer.h"
+
+#include <atomic>
+
+#include "core/exception.h"
+#include "core/system_error.h"
+#include "core/text/format.h"
+#include "io/files/native_path.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+
+namespace fs = veltrane::platform;
+
+namespace {
+
+YString TemporaryNameFor(const YString& target) {
+    static std::atomic<int64_t> counter{0};
+    YString temporary = target;
+    temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
+    return temporary;
+}
+
+}  // namespace
+
+YWholeFileWriter::YWholeFileWriter(const YString& target)
+    : target_(target), temporary_(TemporaryNameFor(target)) {
+    try {
+        file_.Open(temporary_, YFileStream::kWrite | YFileStream::kCreate);
+    } catch (...) {
+        fs::RemoveFile(ToNative(temporary_));
+        throw;
+    }
+}
+
+YWholeFileWriter::~YWholeFileWriter() {
+    if (committed_) return;
+    ExceptionGuard("YWholeFileWriter::~YWholeFileWriter", [this] { file_.Close(); });
+    fs::RemoveFile(ToNative(temporary_));
+}
+
+void YWholeFileWriter::Commit() {
+    file_.Close();
+    committed_ = true;
+    const int error = fs::ReplaceFile(ToNative(temporary_), ToNative(target_));
+    if (error) {
+        fs::RemoveFile(ToNative(temporary_));
+        ThrowSystemFailure("Could not rename file \"{0}\" to \"{1}\".", temporary_, target_, error);
+    }
+}
+
+void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size) {
+    constexpr int64_t kBlock = 1 << 20;
+    YWholeFileWriter writer(target);
+    for (int64_t done = 0; done < size;) {
+        const int64_t n = size - done < kBlock ? size - done : kBlock;
+        writer.Stream().Write(data + done, n);
+        done += n;
+    }
+    writer.Commit();
+}

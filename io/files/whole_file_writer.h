@@ -1,0 +1,38 @@
+#pragma once
+// The one way to write a file whole or not at all. The bytes go to a temporary file beside the
+// target, named "<target>.<process id>-<n>.tmp"; Commit closes it (flushing every byte) and
+// renames it over the target in one step. A failure, an exception or a cancel before Commit
+// removes the temporary file and leaves the old target as it was.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text/ystring.h"
+#include "io/streams/file_stream.h"
+
+/// One file being written; one thread.
+class YWholeFileWriter {
+public:
+    /// Creates the temporary file; throws YException as YFileStream does when it cannot.
+    explicit YWholeFileWriter(const YString& target);
+    /// Without a Commit, closes and removes the temporary file. Never throws.
+    ~YWholeFileWriter();
+    YWholeFileWriter(const YWholeFileWriter&) = delete;
+    YWholeFileWriter& operator=(const YWholeFileWriter&) = delete;
+
+    /// The temporary file's stream; valid until Commit.
+    YStream& Stream() { return file_; }
+    /// Closes the temporary file and renames it over the target. Throws YException: a write
+    /// error from the close, or "Could not rename file \"{0}\" to \"{1}\"." with the system's
+    /// text; the temporary file is gone then and the target untouched.
+    void Commit();
+
+private:
+    YString target_;
+    YString temporary_;
+    YFileStream file_;
+    bool committed_ = false;
+};
+
+/// Writes `size` bytes whole-or-nothing to `target` (see YWholeFileWriter).
+void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size);
