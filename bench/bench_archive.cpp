@@ -16,7 +16,7 @@
 #include "core/containers/array.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "xml/archive/archive.h"
 #include "xml/archive/progress_reporter.h"
 

@@ -14,7 +14,7 @@
 #include "core/text/text_compare.h"
 #include "core/file_type_filter.h"
 #include "io/files/file_enumerator.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/system_failure.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"

@@ -1,7 +1,7 @@
 #include "io/files/registry_key.h"
 
 #include "core/exception.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/registry.h"
 
 namespace reg = veltrane::platform;

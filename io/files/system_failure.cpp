@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "core/text/format.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "xml/archive/archive.h"
