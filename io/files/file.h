@@ -40,7 +40,9 @@ public:
     /// The size in bytes of a file that can be opened for reading, else -1.
     static int64_t GetFileSize(YString path);
     /// The absolute normal form: relative paths get the current directory in front, '\' becomes
-    /// '/', one trailing '/' goes (the root "/" stays). The empty path stays empty.
+    /// '/', one trailing '/' goes (the root "/" stays). The empty path stays empty. A path with a
+    /// drive letter ("C:\x") keeps it and gets no current directory: it names a drive this
+    /// system does not have, and every query and operation answers for it as for a missing drive.
     static YString NormalizePath(YString path);
 
     // ---- file times (UTC, to the second) ----
