@@ -92,11 +92,6 @@ int64_t SecondsOf(const struct statx_timestamp& stamp) { return stamp.tv_sec; }
 
 }  // namespace
 
-bool IsDrivePath(const std::string& path) {
-    const char c = path.size() >= 2 ? path[0] : 0;
-    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && path[1] == ':';
-}
-
 std::string ErrorText(int error) {
     char buffer[256];
     return std::string(::strerror_r(error, buffer, sizeof buffer));
@@ -109,6 +104,11 @@ int ResolvePath(const std::string& path, std::string& resolved) {
     resolved = full;
     std::free(full);
     return 0;
+}
+
+bool IsDrivePath(const std::string& path) {
+    const char c = path.size() >= 2 ? path[0] : 0;
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && path[1] == ':';
 }
 
 PathStatus QueryPath(const std::string& path) {
@@ -143,8 +143,8 @@ int64_t FileSize(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
-    return !IsDrivePath(a) && !IsDrivePath(b) && ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return !IsDrivePath(a) && !IsDrivePath(b) && ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 struct DirectoryReader::Impl {

@@ -10,12 +10,6 @@ namespace veltrane::platform {
 /// The system's message for an errno value (strerror), thread-safe.
 std::string ErrorText(int error);
 
-/// True for a path that begins with a drive letter ("C:", "C:/x", "c:x"), as a Windows build
-/// stores them. This system has no drives, and such a path is never read against the current
-/// folder (where "C:" would be an ordinary name): every call below answers for it as for a
-/// missing drive (ENOENT, nothing there) without asking the system.
-bool IsDrivePath(const std::string& path);
-
 /// What a path is, without following a final symbolic link.
 struct PathStatus {
     bool exists = false;     // something (also a dangling link) stands at the path
@@ -23,6 +17,12 @@ struct PathStatus {
     bool link = false;       // a symbolic link
 };
 PathStatus QueryPath(const std::string& path);
+
+/// True for a path that begins with a drive letter ("C:", "C:/x", "c:x"), as a Windows build
+/// stores them. This system has no drives, and such a path is never read against the current
+/// folder (where "C:" would be an ordinary name): every call here answers for it as for a
+/// missing drive (ENOENT, nothing there) without asking the system.
+bool IsDrivePath(const std::string& path);
 
 /// The absolute path with every link and "." or ".." resolved (realpath); 0 or the errno (the
 /// path must exist).

@@ -27,7 +27,8 @@ public:
         if (high_) {
             const uint32_t high = high_;
             high_ = 0;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) return PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
             n = PutCodePoint(kReplacement, out);
         }
         if (unit >= 0xD800 && unit <= 0xDBFF) {

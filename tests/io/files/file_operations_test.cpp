@@ -312,7 +312,8 @@ TEST(FileOperationsTest, DriveLetterPathsNameAMissingDrive) {
     auto listing = [&] {
         std::vector<std::string> entries;
         for (auto& e : sfs::recursive_directory_iterator(temp.Path()))
-            entries.push_back(e.path().lexically_relative(temp.Path()).string() + (e.is_regular_file() ? "=" + ReadFile(e.path()) : "/"));
+            entries.push_back(e.path().lexically_relative(temp.Path()).string() +
+                              (e.is_regular_file() ? "=" + ReadFile(e.path()) : "/"));
         std::sort(entries.begin(), entries.end());
         return entries;
     };

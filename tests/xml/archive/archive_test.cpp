@@ -395,7 +395,8 @@ TEST(ArchiveExtractTest, ALinkBehindAStepBackInTheDestinationIsFound) {
         YArchive archive;
         archive.Open(Y(site.container));
         ProgressReporter reporter;
-        const std::string message = filetest::MessageOf([&] { archive.Extract(destination, reporter, nullptr, nullptr, false); });
+        const std::string message =
+            filetest::MessageOf([&] { archive.Extract(destination, reporter, nullptr, nullptr, false); });
         if (std::string(name) == "ok.txt") {
             EXPECT_EQ(message, "(no exception)");
             EXPECT_EQ(ReadFile(site.destination / "ok.txt"), "DATA");
