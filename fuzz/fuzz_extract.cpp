@@ -98,18 +98,6 @@ void AppendPiece(std::u16string& path, uint8_t b) {
     }
 }
 
-YVariant Text(const YString& text) {
-    YVariant value;
-    value.SetText(text);
-    return value;
-}
-
-YVariant Number(int64_t n) {
-    YVariant value;
-    value.SetInt64(n);
-    return value;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -130,10 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::u16string path;
         for (; pieces > 0 && i < size; --pieces) AppendPiece(path, data[i++]);
         YXmlNode* entry = root.AddChild(file ? "file" : "dir");
-        entry->SetAttribute(kPath, Text(YString::FromUtf16(path)));
+        YVariant value;
+        value.SetText(YString::FromUtf16(path));
+        entry->SetAttribute(kPath, value);
         if (file) {
-            entry->SetAttribute(kStart, Number(start));
-            entry->SetAttribute(kSize, Number(length));
+            value.SetInt64(start);
+            entry->SetAttribute(kStart, value);
+            value.SetInt64(length);
+            entry->SetAttribute(kSize, value);
         }
     }
 
