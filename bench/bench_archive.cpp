@@ -17,7 +17,7 @@
 #include "core/progress_port.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "xml/archive/archive.h"
 
 namespace {

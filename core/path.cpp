@@ -1,13 +1,22 @@
 #include "core/path.h"
 
+#include <string>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/text/utf8_codec.h"
+#include "platform/file_system.h"
 
 namespace {
 
 int32_t FindLast(const YString& text, char16_t c) {
     for (int32_t i = text.Length() - 1; i >= 0; --i)
+        if (text.CharAt(i) == c) return i;
+    return -1;
+}
+
+int32_t FindFirst(const YString& text, char16_t c) {
+    for (int32_t i = 0; i < text.Length(); ++i)
         if (text.CharAt(i) == c) return i;
     return -1;
 }
@@ -44,8 +53,6 @@ bool StartsWithStepUp(const YString& text) {
 [[noreturn]] void ThrowNotPlain(const YString& base, const YString& name) {
     ThrowRefusedPath(name, "\" is not a plain relative path inside \"", base);
 }
-
-bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 }  // namespace
 
@@ -113,21 +120,23 @@ YString JoinPath(const YString& base, const YString& relative) {
 }
 
 YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
-    if (strict && (name.IsEmpty() || (name.Length() >= 2 && IsAsciiLetter(name.CharAt(0)) && name.CharAt(1) == u':')))
-        ThrowNotPlain(base, name);
+    // Decided on the bytes the file system will see. The conversion goes character by character,
+    // so the joined path's native form is the base's and the components' joined by '/'.
     std::vector<YString> parts;
     int32_t start = 0;
     const int32_t n = name.Length();
     for (int32_t i = 0; i <= n; ++i) {
-        char16_t c = i < n ? name.CharAt(i) : u'/';
-        if (c == 0) ThrowLeavesBase(base, name.Substring(0, i));
-        if (c != u'/' && c != u'\\') continue;
+        if (i < n && name.CharAt(i) != u'/' && name.CharAt(i) != u'\\') continue;
         YString part = name.Substring(start, i - start);
+        const std::string native = ToNative(part);
+        if (strict && start == 0 && (n == 0 || veltrane::platform::IsDrivePath(native))) ThrowNotPlain(base, name);
         start = i + 1;
-        const bool dot = part.Length() == 1 && part.CharAt(0) == u'.';
-        const bool dotDot = part.Length() == 2 && part.CharAt(0) == u'.' && part.CharAt(1) == u'.';
-        if (strict && (part.IsEmpty() || dot || dotDot)) ThrowNotPlain(base, name);
-        if (part.IsEmpty() || dot) continue;
+        if (native.find('\0') != std::string::npos) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
+        if (native.find_first_of("/\\") != std::string::npos) ThrowLeavesBase(base, name);
+        const bool dot = native == ".";
+        const bool dotDot = native == "..";
+        if (strict && (native.empty() || dot || dotDot)) ThrowNotPlain(base, name);
+        if (native.empty() || dot) continue;
         if (dotDot) {
             if (parts.empty()) ThrowLeavesBase(base, name);
             parts.pop_back();

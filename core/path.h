@@ -30,4 +30,6 @@ YString JoinPath(const YString& base, const YString& relative);
 /// already be plain: an empty name, a leading separator, a drive letter ("C:"), and any empty,
 /// "." or ".." component throw "Path \"{0}\" is not a plain relative path inside \"{1}\"."
 /// (code 2) instead of being cleaned.
+/// Every component is judged by its native form (ToNative, as the system will get it), so what
+/// the name passes as is, natively, only plain components below the base.
 YString JoinPathConfined(const YString& base, const YString& name, bool strict = false);

@@ -7,9 +7,17 @@
 
 #include <cerrno>
 
+#include "platform/file_system.h"
+
 namespace veltrane::platform {
 
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    if (IsDrivePath(path)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen(path.c_str(), mode);
+}
 
 int SeekFile(std::FILE* file, int64_t offset, int origin) {
     const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
@@ -29,6 +37,10 @@ int TruncateFile(std::FILE* file, int64_t size) {
 
 bool ReadOnlyMapping::OpenFile(const std::string& path) {
     Close();
+    if (IsDrivePath(path)) {
+        errno = ENOENT;
+        return false;
+    }
     fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     return fd_ >= 0;
 }

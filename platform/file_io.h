@@ -1,5 +1,6 @@
 #pragma once
-// Buffered C runtime files and read-only file mappings, by UTF-8 path.
+// Buffered C runtime files and read-only file mappings, by UTF-8 path. A path with a drive
+// letter opens nothing (ENOENT), as IsDrivePath in file_system.h says.
 
 #include <cstdint>
 #include <cstdio>

@@ -93,6 +93,7 @@ int64_t SecondsOf(const struct statx_timestamp& stamp) { return stamp.tv_sec; }
 }  // namespace
 
 int ResolvePath(const std::string& path, std::string& resolved) {
+    if (IsDrivePath(path)) return ENOENT;
     char* full = ::realpath(path.c_str(), nullptr);
     if (!full) return errno;
     resolved = full;
@@ -100,10 +101,15 @@ int ResolvePath(const std::string& path, std::string& resolved) {
     return 0;
 }
 
+bool IsDrivePath(const std::string& path) {
+    const char c = path.size() >= 2 ? path[0] : 0;
+    return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && path[1] == ':';
+}
+
 PathStatus QueryPath(const std::string& path) {
     PathStatus status;
     struct stat info {};
-    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return status;
+    if (path.empty() || IsDrivePath(path) || ::lstat(path.c_str(), &info) != 0) return status;
     status.exists = true;
     status.directory = S_ISDIR(info.st_mode);
     status.link = S_ISLNK(info.st_mode);
@@ -112,7 +118,7 @@ PathStatus QueryPath(const std::string& path) {
 
 bool IsDirectoryFollowingLinks(const std::string& path) {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !path.empty() && !IsDrivePath(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool IsAccessibleDirectory(const std::string& path) {
@@ -121,6 +127,7 @@ bool IsAccessibleDirectory(const std::string& path) {
 }
 
 int64_t FileSize(const std::string& path) {
+    if (IsDrivePath(path)) return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat info {};
@@ -131,8 +138,8 @@ int64_t FileSize(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return !IsDrivePath(a) && !IsDrivePath(b) && ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 struct DirectoryReader::Impl {
@@ -144,6 +151,7 @@ DirectoryReader::~DirectoryReader() { Close(); }
 
 int DirectoryReader::Open(const std::string& path) {
     Close();
+    if (IsDrivePath(path)) return ENOENT;
     impl_->dir = ::opendir(path.c_str());
     return impl_->dir ? 0 : errno;
 }
@@ -179,11 +187,23 @@ void DirectoryReader::Close() {
     }
 }
 
-int MakeDirectory(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
-int RemoveDirectory(const std::string& path) { return ::rmdir(path.c_str()) == 0 ? 0 : errno; }
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int MakeDirectory(const std::string& path) {
+    if (IsDrivePath(path)) return ENOENT;
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int RemoveDirectory(const std::string& path) {
+    if (IsDrivePath(path)) return ENOENT;
+    return ::rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& path) {
+    if (IsDrivePath(path)) return ENOENT;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (IsDrivePath(from) || IsDrivePath(to)) return ENOENT;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     int error = errno;
     if (error == EINVAL) {
@@ -208,11 +228,13 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {
+    if (IsDrivePath(from) || IsDrivePath(to)) return ENOENT;
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite, int64_t* lastAccess) {
     struct statx info {};
+    if (IsDrivePath(path)) return ENOENT;
     unsigned mask = STATX_TYPE | STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
     if (::statx(AT_FDCWD, path.c_str(), 0, mask, &info) != 0) return errno;
     if (S_ISDIR(info.stx_mode)) return EISDIR;
@@ -224,6 +246,7 @@ int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite,
 }
 
 int SetFileTimes(const std::string& path, const int64_t* lastWrite, const int64_t* lastAccess) {
+    if (IsDrivePath(path)) return ENOENT;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return errno;
     if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -244,6 +267,9 @@ std::string CurrentDirectory() {
     }
 }
 
-int ChangeDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0 ? 0 : errno; }
+int ChangeDirectory(const std::string& path) {
+    if (IsDrivePath(path)) return ENOENT;
+    return ::chdir(path.c_str()) == 0 ? 0 : errno;
+}
 
 }  // namespace veltrane::platform

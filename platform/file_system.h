@@ -15,6 +15,12 @@ struct PathStatus {
 };
 PathStatus QueryPath(const std::string& path);
 
+/// True for a path that begins with a drive letter ("C:", "C:/x", "c:x"), as a Windows build
+/// stores them. This system has no drives, and such a path is never read against the current
+/// folder (where "C:" would be an ordinary name): every call here answers for it as for a
+/// missing drive (ENOENT, nothing there) without asking the system.
+bool IsDrivePath(const std::string& path);
+
 /// The absolute path with every link and "." or ".." resolved (realpath); 0 or the errno (the
 /// path must exist).
 int ResolvePath(const std::string& path, std::string& resolved);

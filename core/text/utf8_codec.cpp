@@ -9,29 +9,9 @@ namespace {
 template <typename Unit>
 int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
     uint8_t* o = out;
-    uint32_t high = 0;  // pending high surrogate, 0 when none
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        uint32_t c;
-        if (!NextUtf16CodePoint(high, u, c)) continue;
-        if (c < 0x80) {
-            *o++ = static_cast<uint8_t>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<uint8_t>(0xC0 | (c >> 6));
-            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *o++ = static_cast<uint8_t>(0xE0 | (c >> 12));
-            *o++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
-            *o++ = static_cast<uint8_t>(c & 0xFF);  // raw byte carried through a text
-        } else {
-            *o++ = static_cast<uint8_t>(0xF0 | (c >> 18));
-            *o++ = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-            *o++ = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        }
-    }
+    YUtf8Encoder encoder;
+    for (int32_t i = 0; i < count; ++i) o += encoder.Put(static_cast<std::make_unsigned_t<Unit>>(units[i]), o);
+    o += encoder.Finish(o);
     return o - out;
 }
 
@@ -76,3 +56,10 @@ YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) {
     out.Resize(written);
     return out;
 }
+
+std::string ToNative(const YString& text) {
+    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+}
+
+YString FromNative(const std::string& text) { return YUtf8Codec::Decode(text.data(), static_cast<int64_t>(text.size())); }

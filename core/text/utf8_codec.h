@@ -1,30 +1,86 @@
 #pragma once
+// UTF-8 conversions between bytes and YString. Every conversion of a text to UTF-8 (file names,
+// program arguments, header lines, stored texts) goes through YUtf8Encoder, so one rule holds
+// everywhere: a text puts '.', '/', '\', CR, LF or NUL into the bytes only as those characters
+// themselves, never through an escape or a dropped unit.
 #include "core/containers/byte_buffer.h"
 #include "core/text/ystring.h"
 
 #include <cstdint>
+#include <string>
 
-/// UTF-8 conversions between bytes and YString. Stateless; any thread.
-/// Steps the pairing of UTF-16 units: true when `codePoint` holds a whole character. `high` keeps a
-/// pending high surrogate (0 when none); an unpaired surrogate, and the unit after a lone high
-/// surrogate, are dropped.
-inline bool NextUtf16CodePoint(uint32_t& high, uint32_t unit, uint32_t& codePoint) {
-    if (high) {
-        const uint32_t h = high;
-        high = 0;
-        if (unit < 0xDC00 || unit > 0xDFFF) return false;
-        codePoint = 0x10000 + ((h - 0xD800) << 10) + (unit - 0xDC00);
-        return true;
-    }
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-        high = unit;
-        return false;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
-    codePoint = unit;
-    return true;
-}
+/// Turns UTF-16 units into the UTF-8 bytes of their characters, one unit at a time. A surrogate
+/// pair is one character; an unpaired surrogate becomes U+FFFD (the unit after a lone high
+/// surrogate is kept). The raw-byte escapes U+10FE80..U+10FEFF stand for the bytes 0x80..0xFF that
+/// a decoder could not read and are written as that single byte; U+10FE01..U+10FE7F would stand
+/// for plain ASCII, are no characters, and become U+FFFD like any other invalid one.
+class YUtf8Encoder {
+public:
+    static constexpr int kMostBytesPerUnit = 6;  // U+FFFD for a pending high surrogate, then the unit
 
+    /// True while a high surrogate waits for its low half.
+    bool Pending() const { return high_ != 0; }
+
+    /// Feeds one unit; writes the 0 to 6 bytes it completes to `out` and returns their count.
+    int Put(uint32_t unit, uint8_t* out) {
+        int n = 0;
+        if (high_) {
+            const uint32_t high = high_;
+            high_ = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+            n = PutCodePoint(kReplacement, out);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high_ = unit;
+            return n;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) unit = kReplacement;
+        return n + PutCodePoint(unit, out + n);
+    }
+
+    /// Writes what a high surrogate left at the end owes (U+FFFD, 3 bytes) and returns the count.
+    int Finish(uint8_t* out) {
+        if (!high_) return 0;
+        high_ = 0;
+        return PutCodePoint(kReplacement, out);
+    }
+
+private:
+    static constexpr uint32_t kReplacement = 0xFFFD;
+
+    static int PutCodePoint(uint32_t c, uint8_t* out) {
+        if (c < 0x80) {
+            out[0] = static_cast<uint8_t>(c);
+            return 1;
+        }
+        if (c < 0x800) {
+            out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
+            out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+            return 2;
+        }
+        if (c < 0x10000) {
+            out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
+            out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+            return 3;
+        }
+        if (c >= 0x10FE80 && c <= 0x10FEFF) {
+            out[0] = static_cast<uint8_t>(c & 0xFF);  // a raw byte carried through a text
+            return 1;
+        }
+        if (c >= 0x10FE01 && c < 0x10FE80) return PutCodePoint(kReplacement, out);
+        out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+        out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+        out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+        out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+        return 4;
+    }
+
+    uint32_t high_ = 0;  // pending high surrogate, 0 when none
+};
+
+/// Whole texts to and from UTF-8. Stateless; any thread.
 class YUtf8Codec {
 public:
     /// Decodes up to the first zero byte (or the end). Never fails on bad input: a sequence
@@ -34,11 +90,16 @@ public:
     static YString Decode(const YByteBuffer& bytes);
     static YString Decode(const void* bytes, int64_t size);
 
-    /// Encodes the text into a new owned buffer. Unpaired surrogates are dropped; the code
-    /// points U+10FE01..U+10FEFF are written as the single raw byte of their low 8 bits.
-    /// With `terminate` a zero byte follows and is counted in the size.
+    /// Encodes the text into a new owned buffer by the rules of YUtf8Encoder (at most 3 bytes a
+    /// unit). With `terminate` a zero byte follows and is counted in the size.
     static YByteBuffer Encode(const YString& text, bool terminate);
 };
+
+/// The edge to the platform layer, whose names, paths, arguments and header lines are UTF-8: every
+/// text handed to the system goes out through ToNative, every name it reports comes in through
+/// FromNative. Any thread.
+std::string ToNative(const YString& text);
+YString FromNative(const std::string& text);
 
 /// The decoding of YUtf8Codec::Decode one byte at a time, for readers that stop early (at a
 /// line end, say). A zero byte outside a sequence comes out as U+0000; the caller decides

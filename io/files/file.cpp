@@ -15,7 +15,7 @@
 #include "core/text/text_compare.h"
 #include "core/file_type_filter.h"
 #include "io/files/file_enumerator.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"
 
@@ -53,7 +53,8 @@ int64_t YFile::GetFileSize(YString path) { return fs::FileSize(ToNative(path)); 
 YString YFile::NormalizePath(YString path) {
     if (path.IsEmpty()) return path;
     YString result;
-    if (path.CharAt(0) != u'/' && path.CharAt(0) != u'\\') {
+    // A drive letter names no folder here and is never read against the current directory.
+    if (path.CharAt(0) != u'/' && path.CharAt(0) != u'\\' && !fs::IsDrivePath(ToNative(path.Substring(0, 2)))) {
         result = NormalizePath(FromNative(fs::CurrentDirectory()));
         if (result.IsEmpty() || result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
     }

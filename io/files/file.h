@@ -3,7 +3,9 @@
 // run on any thread, and two threads working on the same files coordinate themselves.
 // Paths are YString values with '/' (or, in stored data, '\') separators; joined paths use '/'.
 // Failed system calls throw YException (code 0, empty context) whose message ends with a blank
-// and the system's error text.
+// and the system's error text. A path with a drive letter ("C:\x", stored by a Windows build)
+// names a drive this system does not have: queries find nothing there and operations fail with
+// "No such file or directory", whatever the current directory holds.
 //
 // Links: no operation that walks, removes, moves or lists a tree follows a symbolic link to a
 // directory; such a link is listed, removed or moved as a link (the folder it points to is never
@@ -40,7 +42,8 @@ public:
     /// The size in bytes of a file that can be opened for reading, else -1.
     static int64_t GetFileSize(YString path);
     /// The absolute normal form: relative paths get the current directory in front, '\' becomes
-    /// '/', one trailing '/' goes (the root "/" stays). The empty path stays empty.
+    /// '/', one trailing '/' goes (the root "/" stays). The empty path stays empty. A path with a
+    /// drive letter gets no current directory in front.
     static YString NormalizePath(YString path);
 
     // ---- file times (UTC, to the second) ----

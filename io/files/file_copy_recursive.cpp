@@ -1,7 +1,7 @@
 #include "core/containers/array.h"
 #include "core/path.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
 void YFile::CopyRecursive(YString source, YString target) {

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "core/containers/byte_buffer.h"
 #include "core/exception.h"
 #include "core/system_error.h"
 #include "core/text/format.h"
@@ -11,9 +10,7 @@
 // Linux deletes a file whatever its permission bits (the folder's decide), so there are no
 // attributes to clear first; changing them could only leave a file behind that nobody may read.
 void YFile::Delete(YString path) {
-    YByteBuffer bytes = YUtf8Codec::Encode(path, false);
-    const std::string native(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
-    const int error = veltrane::platform::RemoveFile(native);
+    const int error = veltrane::platform::RemoveFile(ToNative(path));
     if (error == 0) return;
     ThrowSystemFailure("Could not delete file \"{0}\".", path, error);
 }

@@ -10,7 +10,7 @@
 #include "core/text/format.h"
 #include "core/path.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"
 #include "platform/file_system.h"
 #include "platform/folders.h"

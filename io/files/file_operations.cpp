@@ -10,7 +10,7 @@
 #include "io/files/file.h"
 #include "io/files/file_enumerator.h"
 #include "io/streams/file_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/whole_file_writer.h"
 #include "platform/file_system.h"
 

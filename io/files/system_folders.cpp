@@ -2,7 +2,7 @@
 
 #include "core/path.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/folders.h"
 
 YString GetSystemFolder(int32_t index) {

@@ -5,7 +5,7 @@
 #include "core/exception.h"
 #include "core/system_error.h"
 #include "core/text/format.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 

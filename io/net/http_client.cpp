@@ -28,11 +28,6 @@ namespace {
 
 constexpr double kMiB = 1048576.0;
 
-std::string ToUtf8(const YString& text) {
-    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
-    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
-}
-
 std::string Md5Hex(const char* data, size_t size) {
     static const char kHex[] = "0123456789ABCDEF";
     YMd5Stream md5;
@@ -231,7 +226,7 @@ struct YHttpClient::Impl {
 
     void SetUrl(const YString& text) {
         url = text;
-        urlUtf8 = ToUtf8(text);
+        urlUtf8 = ToNative(text);
         curl_easy_setopt(handle, CURLOPT_URL, urlUtf8.c_str());
     }
 
@@ -502,7 +497,7 @@ YHttpClient::~YHttpClient() {
 }
 
 void YHttpClient::SetCaFile(const YString& path) {
-    impl_->caFile = ToUtf8(path);
+    impl_->caFile = ToNative(path);
     curl_easy_setopt(impl_->handle, CURLOPT_CAINFO, impl_->caFile.empty() ? nullptr : impl_->caFile.c_str());
 }
 
@@ -569,7 +564,7 @@ void YHttpClient::PreparePost(const YString& host, const YString& path, const st
     impl_->StartCollector();
     impl_->SetUrl(Concat({"https://", server, ":443", path}));
     curl_easy_setopt(impl_->handle, CURLOPT_POST, 1L);
-    impl_->postBody = fields ? ToUtf8(JoinFields(*fields)) : std::string();
+    impl_->postBody = fields ? ToNative(JoinFields(*fields)) : std::string();
     curl_easy_setopt(impl_->handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(impl_->postBody.size()));
     curl_easy_setopt(impl_->handle, CURLOPT_POSTFIELDS, impl_->postBody.c_str());
     impl_->WriteIntoMemory();
@@ -605,7 +600,11 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
 void YHttpClient::SetExpectedSize(uint64_t bytes) { impl_->expectedSize = bytes; }
 
 void YHttpClient::AddHeader(const YString& name, const YString& value) {
-    impl_->headerLines.push_back(ToUtf8(Concat({name, ": ", value})));
+    // Checked on the bytes that go out: a line break would end this header and start one of the
+    // sender's choosing.
+    std::string line = ToNative(Concat({name, ": ", value}));
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+    impl_->headerLines.push_back(std::move(line));
 }
 
 void YHttpClient::SetLogStream(YStream* stream) { impl_->log = stream; }
@@ -706,7 +705,7 @@ void YHttpClient::SplitUrl(const YString& url, YString& host, YString& path, int
 
 YString YHttpClient::PercentEncode(const YString& text) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string bytes = ToUtf8(text);
+    std::string bytes = ToNative(text);
     std::string out;
     out.reserve(bytes.size() * 3);
     for (unsigned char c : bytes) {

@@ -76,6 +76,7 @@ public:
     void SetExpectedSize(uint64_t bytes);
 
     /// Appends "name: value" to the request headers; takes effect even after a Prepare call.
+    /// Always one line: a CR, LF or NUL in the name or value goes out as a blank.
     void AddHeader(const YString& name, const YString& value);
     /// Borrowed; file downloads write one progress line per MiB into it. Null: no logging.
     void SetLogStream(YStream* stream);

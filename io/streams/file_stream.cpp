@@ -12,11 +12,6 @@
 
 namespace {
 
-std::string NativePath(const YString& path) {
-    YByteBuffer bytes = YUtf8Codec::Encode(path, false);
-    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
-}
-
 constexpr const char* kWriteError = "Error writing to file \"{0}\", error \"{1}\".";
 
 }  // namespace
@@ -48,7 +43,7 @@ void YFileStream::Open(const YString& path, int32_t flags) {
     } else {
         mode = "r+b";
     }
-    std::FILE* file = mode ? veltrane::platform::OpenFile(NativePath(name_), mode) : nullptr;
+    std::FILE* file = mode ? veltrane::platform::OpenFile(ToNative(name_), mode) : nullptr;
     if (!file) {
         const int error = mode ? errno : EINVAL;
         YFormat format{YString(flags & kCreate

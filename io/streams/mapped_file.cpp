@@ -13,8 +13,7 @@
 namespace {
 
 std::string NativePath(const YString& path) {
-    YByteBuffer bytes = YUtf8Codec::Encode(path, false);
-    std::string native(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+    std::string native = ToNative(path);
     std::replace(native.begin(), native.end(), '\\', '/');
     return native;
 }

@@ -366,34 +366,21 @@ private:
 // The encoding of YUtf8Codec::Encode, straight into the sink; runs of ASCII go over in bulk.
 template <typename Unit>
 void WriteUtf8Units(SinkWriter& out, const Unit* units, int32_t count) {
-    uint32_t high = 0;  // pending high surrogate, 0 when none
+    YUtf8Encoder encoder;
+    uint8_t bytes[YUtf8Encoder::kMostBytesPerUnit];
     int32_t i = 0;
     while (i < count) {
-        if (!high && static_cast<std::make_unsigned_t<Unit>>(units[i]) < 0x80) {
+        const uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        if (!encoder.Pending() && u < 0x80) {
             i += out.PutAsciiRun(units + i, count - i);
             continue;
         }
-        const uint32_t u = static_cast<std::make_unsigned_t<Unit>>(units[i++]);
-        uint32_t c;
-        if (!NextUtf16CodePoint(high, u, c)) continue;
-        if (c < 0x80) {
-            out.Put(static_cast<uint8_t>(c));
-        } else if (c < 0x800) {
-            out.Put(static_cast<uint8_t>(0xC0 | (c >> 6)));
-            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.Put(static_cast<uint8_t>(0xE0 | (c >> 12)));
-            out.Put(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-        } else if (c >= 0x10FE01 && c <= 0x10FEFF) {
-            out.Put(static_cast<uint8_t>(c & 0xFF));  // raw byte carried through a text
-        } else {
-            out.Put(static_cast<uint8_t>(0xF0 | (c >> 18)));
-            out.Put(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-            out.Put(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-            out.Put(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-        }
+        ++i;
+        const int n = encoder.Put(u, bytes);
+        for (int k = 0; k < n; ++k) out.Put(bytes[k]);
     }
+    const int n = encoder.Finish(bytes);
+    for (int k = 0; k < n; ++k) out.Put(bytes[k]);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/exception.h"
 #include "core/text/format.h"
+#include "core/text/utf8_codec.h"
 
 namespace {
 
@@ -99,6 +102,40 @@ TEST(PathTextTest, StrictConfinedJoinRefusesEveryNameThatIsNotPlain) {
             EXPECT_EQ(e.Code(), YException::kInvalidArgument);
             EXPECT_EQ(e.Message(), YFormat("Path \"{0}\" is not a plain relative path inside \"/base\".").AddText(name).text);
         }
+    }
+}
+
+// Names that read as plain characters but would reach the system as "..", '/' or '\' if the
+// conversion to UTF-8 let escapes of ASCII bytes or lone surrogates through. Judged by what the
+// system gets: the native form of the result.
+TEST(PathTextTest, ConfinedJoinIsJudgedByTheNativeForm) {
+    const char16_t low = 0xDC00, high = 0xD800;
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct Case {
+        std::u16string name;
+        bool strict;
+        std::string native;  // of the result; empty: refused
+    };
+    for (const Case& c : {
+             // An archive entry: U+10FE2E U+10FE2E U+10FE2F before the name, once "../name".
+             Case{u"\U0010FE2E\U0010FE2E\U0010FE2Fname", true, "/base/" + fffd + fffd + fffd + "name"},
+             // An archive writer's "srcpath": ".." and a lone low surrogate, once "../x".
+             Case{std::u16string(u"..") + low + u"/x", false, "/base/.." + fffd + "/x"},
+             Case{std::u16string(u"..") + low + u"/x", true, "/base/.." + fffd + "/x"},
+             Case{std::u16string(u".") + high + u".", true, "/base/." + fffd + "."},
+             Case{u"a\U0010FE5C..\U0010FE2F..", true, "/base/a" + fffd + ".." + fffd + ".."},
+             Case{std::u16string(1, high) + u"/..", true, ""},
+             Case{std::u16string(1, high) + u"/..", false, "/base"},
+             Case{u"\U0010FE00", true, "/base/\xF4\x8F\xB8\x80"},
+         }) {
+        const YString name = YString::FromUtf16(c.name);
+        std::string native;
+        try {
+            native = ToNative(JoinPathConfined("/base", name, c.strict));
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), YException::kInvalidArgument);
+        }
+        EXPECT_EQ(native, c.native) << ToNative(name) << (c.strict ? " strict" : "");
     }
 }
 

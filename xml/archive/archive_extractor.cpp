@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/progress_port.h"
 #include "core/time/date_time.h"
@@ -13,7 +15,7 @@
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/whole_file_writer.h"
 #include "platform/file_system.h"
 #include "xml/archive/archive.h"
@@ -45,33 +47,60 @@ int64_t LeadingInteger(const YString& text) {
     return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
 }
 
-// The path as the system sees it once every link is followed: the deepest part that exists,
-// resolved, with the rest appended. A part that exists but cannot be resolved (a dangling link)
-// gives the empty text.
-std::string ResolveExisting(const YString& path) {
-    YString existing = path;
-    std::string rest;
-    while (!existing.IsEmpty() && !YFile::Exists(existing)) {
-        rest = "/" + ToNative(GetFileName(existing)) + rest;
-        existing = GetDirectoryPart(existing);
+// An absolute native path without ".", empty and ".." components, each ".." taking the component
+// before it away (at the root it stays at the root), as the system walks the path.
+std::string WithoutSteps(const std::string& path) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
     }
-    std::string resolved;
-    if (fs::ResolvePath(existing.IsEmpty() ? std::string(".") : ToNative(existing), resolved) != 0) return {};
-    if (resolved == "/" && !rest.empty()) return rest;
-    return resolved + rest;
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    return result.empty() ? "/" : result;
+}
+
+// The native path as the system will follow it once the missing folders on the way are made: the
+// deepest part that exists, resolved with every link, the rest appended, and the steps of the rest
+// taken away. A ".." in the rest can lead back into folders that exist and may hold links, so such
+// a result is resolved once more. A part that exists but cannot be resolved (a
+// dangling link) gives the empty text.
+std::string ResolveExisting(const std::string& path) {
+    std::string current = path;
+    for (int round = 0; round < 2; ++round) {  // the second round has no steps left
+        std::string existing = current;
+        std::string rest;
+        while (!existing.empty() && !fs::QueryPath(existing).exists) {
+            const size_t cut = existing.find_last_of('/');
+            rest = (cut == std::string::npos ? "/" + existing : existing.substr(cut)) + rest;
+            existing = cut == std::string::npos ? std::string() : cut == 0 ? std::string("/") : existing.substr(0, cut);
+        }
+        std::string resolved;
+        if (fs::ResolvePath(existing.empty() ? std::string(".") : existing, resolved) != 0) return {};
+        current = WithoutSteps(resolved + rest);
+        if ((rest + "/").find("/../") == std::string::npos) return current;
+    }
+    return {};  // still stepping back: refuse
 }
 
 // Joins an entry's path to the destination, refusing names that are not plain relative paths
-// and names that an existing link would lead out of the destination.
+// and names that an existing link would lead out of the destination. Both sides of the
+// comparison are resolved native paths without steps, so "dest/../x" never passes as inside.
 class EntryPaths {
 public:
-    explicit EntryPaths(const YString& destination) : destination_(destination) {
-        resolvedDestination_ = ResolveExisting(destination);
-    }
+    explicit EntryPaths(const YString& destination)
+        : destination_(destination), resolvedDestination_(ResolveExisting(ToNative(destination))) {}
 
     YString Join(const YString& name) const {
         YString full = JoinPathConfined(destination_, name, true);
-        const std::string resolved = ResolveExisting(full);
+        const std::string resolved = ResolveExisting(ToNative(full));
         const std::string& base = resolvedDestination_;
         const bool inside = !resolved.empty() && !base.empty() &&
                             (resolved == base || (resolved.compare(0, base.size(), base) == 0 &&

@@ -8,7 +8,7 @@
 #include "core/threads/lock.h"
 #include "core/path.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
 #include "platform/thread_control.h"
 #include "xml/module/library_subsystems.h"

@@ -8,7 +8,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
 #include "platform/folders.h"
 #include "xml/dom/xml_node.h"

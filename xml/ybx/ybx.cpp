@@ -11,7 +11,7 @@
 #include "io/text/text_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/whole_file_writer.h"
 #include "io/compression/zlib_stream.h"
 #include "xml/dom/xml_attribute.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -104,15 +105,43 @@ TEST(Utf8Encode, CodePointsSurrogatesAndRawBytes) {
     EXPECT_EQ(Encode(Wide(u"\u00E9")), (V{0xC3, 0xA9}));
     EXPECT_EQ(Encode(Wide(u"\U0001F600x")), (V{0xF0, 0x9F, 0x98, 0x80, 0x78}));
     EXPECT_EQ(Encode(Wide(u"\u20AC")), (V{0xE2, 0x82, 0xAC}));
-    EXPECT_EQ(Encode(Wide(std::u16string(1, char16_t(0xDC00)))), V{});
-    EXPECT_EQ(Encode(Wide(std::u16string{char16_t(0xD800), u'x'})), V{});
-    EXPECT_EQ(Encode(Wide(std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)})), V{});
-    EXPECT_EQ(Encode(Wide(u"\U0010FE41\U0010FEFF")), (V{0x41, 0xFF}));  // raw-byte escape
-    EXPECT_EQ(Encode(Wide(u"\U0010FE00")), (V{0xF4, 0x8F, 0xB8, 0x80}));
+    EXPECT_EQ(Encode(Wide(u"\U0010FE00")), (V{0xF4, 0x8F, 0xB8, 0x80}));  // below the escapes
     EXPECT_EQ(Encode(YString("caf\xE9")), (V{'c', 'a', 'f', 0xC3, 0xA9}));  // borrowed Latin-1
     EXPECT_EQ(Encode(YString("ab"), true), (V{'a', 'b', 0}));
     EXPECT_EQ(Encode(YString(""), true), V{0});
     EXPECT_EQ(Encode(YString("")), V{});
+}
+
+// Names and header lines are made of these bytes: no text may reach '.', '/', '\', CR, LF or NUL
+// but through those characters themselves.
+TEST(Utf8Encode, EscapesStandOnlyForHighBytesAndLoneSurrogatesBecomeReplacements) {
+    using V = std::vector<uint8_t>;
+    const V fffd{0xEF, 0xBF, 0xBD};
+    auto join = [](std::initializer_list<V> parts) {
+        V all;
+        for (const V& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const char16_t high = 0xD800, low = 0xDC00;
+    struct Case {
+        std::u16string text;
+        V expected;
+    };
+    for (const Case& c : {
+             // An archive entry "../name" in disguise: U+10FE2E U+10FE2E U+10FE2F, then the name.
+             Case{Decode({0xF4, 0x8F, 0xB8, 0xAE, 0xF4, 0x8F, 0xB8, 0xAE, 0xF4, 0x8F, 0xB8, 0xAF, 'n'}),
+                  join({fffd, fffd, fffd, {'n'}})},
+             Case{u"\U0010FE0D\U0010FE0A", join({fffd, fffd})},     // CR LF in a header line
+             Case{u"\U0010FE5C\U0010FE00", join({fffd, {0xF4, 0x8F, 0xB8, 0x80}})},  // '\'; U+10FE00 is a character
+             Case{u"\U0010FE01\U0010FE7F\U0010FE80\U0010FEFF", join({fffd, fffd, {0x80, 0xFF}})},
+             Case{std::u16string(u"..") + low, join({{'.', '.'}, fffd})},  // stays a name, never ".."
+             Case{std::u16string(1, high) + u"/x", join({fffd, {'/', 'x'}})},  // the unit after it is kept
+             Case{std::u16string(u"a") + high, join({{'a'}, fffd})},
+             Case{std::u16string{low, high, low}, join({fffd, {0xF0, 0x90, 0x80, 0x80}})},
+             Case{std::u16string{high, high, low}, join({fffd, {0xF0, 0x90, 0x80, 0x80}})},
+         }) {
+        EXPECT_EQ(Encode(Wide(c.text)), c.expected);
+    }
 }
 
 TEST(Utf8, RoundTripsEveryCodePoint) {

@@ -3,12 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/containers/array.h"
 #include "core/exception.h"
+#include "core/path.h"
 #include "io/files/file.h"
+#include "io/streams/file_stream.h"
 #include "tests/io/files/file_test_util.h"
 #include "tests/support/temp_dir.h"
 
@@ -288,6 +293,70 @@ TEST(FileOperationsTest, SmallServices) {
     EXPECT_EQ(sfs::current_path(), temp.Path());
     sfs::current_path(before);
     SleepMilliseconds(1);
+}
+
+// A path with a drive letter, as a Windows build stores it, names a drive this system does not have.
+// The working folder holds entries of those very names; none may be found, made or changed.
+TEST(FileOperationsTest, DriveLetterPathsNameAMissingDrive) {
+    TempDir temp;
+    struct Restore {
+        sfs::path folder = sfs::current_path();
+        ~Restore() { sfs::current_path(folder); }
+    } restore;
+    sfs::current_path(temp.Path());
+    WriteFile(temp.Path() / "C:" / "x", "decoy");
+    WriteFile(temp.Path() / "C:x", "decoy");
+    WriteFile(temp.Path() / "c:\\x\\y.txt", "decoy");
+    sfs::create_directory(temp.Path() / "Q:");
+    WriteFile(temp.Path() / "real.txt", "real");
+    auto listing = [&] {
+        std::vector<std::string> entries;
+        for (auto& e : sfs::recursive_directory_iterator(temp.Path()))
+            entries.push_back(e.path().lexically_relative(temp.Path()).string() +
+                              (e.is_regular_file() ? "=" + ReadFile(e.path()) : "/"));
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = listing();
+
+    struct Case {
+        const char* path;
+        const char* normal;
+    };
+    for (const Case c : {Case{"Q:", "Q:"}, Case{"C:/x", "C:/x"}, Case{"C:x", "C:x"}, Case{"c:\\x\\y.txt", "c:/x/y.txt"}}) {
+        SCOPED_TRACE(c.path);
+        const YString path(c.path);
+        EXPECT_EQ(S(YFile::NormalizePath(path)), c.normal);
+        EXPECT_FALSE(YFile::Exists(path));
+        EXPECT_FALSE(YFile::IsFile(path));
+        EXPECT_FALSE(YFile::IsDirectory(path));
+        EXPECT_FALSE(YFile::IsAccessibleDirectory(path));
+        EXPECT_EQ(YFile::GetFileSize(path), -1);
+        YArray<YString> list;
+        YFile::AddToFileList(true, true, "", path, true, list, nullptr);
+        EXPECT_EQ(list.Count(), 0);
+        YFile::SetCurrentDirectory(path);
+        EXPECT_EQ(sfs::current_path(), temp.Path());
+
+        EXPECT_EQ(MessageOf([&] { YFile::CreatePath(path); }),
+                  "Could not create path \"" + std::string(c.path) + "\". No such file or directory");
+        for (auto operation : std::vector<std::function<void()>>{
+                 [&] { YFile::CreatePathRecursive(JoinPath(path, "new")); },
+                 [&] { YFile::GetFileTime(path, nullptr, nullptr, nullptr); },
+                 [&] { YFileStream stream(path, YFileStream::kRead); },
+                 [&] { YFileStream stream(path, YFileStream::kWrite | YFileStream::kCreate); },
+                 [&] { YFile::Copy("real.txt", path); },
+                 [&] { YFile::Copy(path, "copy.txt"); },
+                 [&] { YFile::Rename("real.txt", path, false); },
+                 [&] { YFile::Move(path, "moved"); },
+                 [&] { YFile::Delete(path); },
+                 [&] { YFile::RemoveDirectory(path); },
+                 [&] { YFile::RemoveTree(path); },
+             }) {
+            EXPECT_NE(MessageOf(operation), "(no exception)");
+        }
+    }
+    EXPECT_EQ(listing(), before);
 }
 
 }  // namespace

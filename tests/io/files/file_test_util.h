@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "core/text/ystring.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "tests/support/text_helpers.h"
 
 namespace filetest {

@@ -139,6 +139,24 @@ TEST(HttpClient, SendsFixedAndAddedHeaders) {
     EXPECT_NE(requests[1].acceptEncoding, "");
 }
 
+// A header value from outside must not start a header of its own: neither through the escapes of
+// CR and LF (U+10FE0D U+10FE0A) nor through the characters themselves.
+TEST(HttpClient, AnAddedHeaderStaysOneLine) {
+    TestSite site;
+    site.Publish("file.txt", "0123456789");
+    for (const std::u16string& value : {std::u16string(u"x\U0010FE0D\U0010FE0ARange: bytes=4-"),
+                                        std::u16string(u"x\r\nRange: bytes=4-"), std::u16string(u"x\nRange: bytes=4-")}) {
+        YHttpClient client;
+        client.SetCaFile(Wide(site.CaFile()));
+        client.PrepareGet(Wide(site.Url("file.txt")), nullptr);
+        client.AddHeader("X-Note", YString::FromUtf16(value));
+        ASSERT_TRUE(client.Perform(5));
+        EXPECT_EQ(client.ResponseCode(), 200);
+        EXPECT_EQ(Narrow(client.GetResponseText()), "0123456789");
+        EXPECT_EQ(site.Server().Requests().back().range, "");
+    }
+}
+
 TEST(HttpClient, QueryValuesAndUrlTextsTravelAsUtf8) {
     TestSite site;
     std::u16string name = u"\u00FC\u4E2D\U0001F600.txt";

@@ -270,10 +270,11 @@ TEST(Codec, SinkPassesFullBuffersOnAndWritesLargeBlocksDirectly) {
 }
 
 TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
-    // ASCII runs around sequences, a surrogate pair, a lone high surrogate eating the next unit
-    // and a lone low surrogate; then a borrowed Latin-1 text.
+    // ASCII runs around sequences, a surrogate pair, a lone high surrogate before a unit, a lone
+    // low surrogate, raw-byte escapes (U+10FE2E stands for no byte, U+10FEE9 for 0xE9) and a high
+    // surrogate at the very end; then a borrowed Latin-1 text.
     const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" +
-                                u'\xDC00' + std::u16string(40, u'g');
+                                u'\xDC00' + u"\U0010FE2E\U0010FEE9" + std::u16string(40, u'g') + u'\xD800';
     for (const YString& text : {Utf16(wide), YString("plain \xE9 latin")}) {
         const Bytes expected = ToBytes(YUtf8Codec::Encode(text, false));
         for (int32_t capacity : {1, 2, 5, 1024}) {

@@ -358,6 +358,57 @@ TEST(ArchiveExtractTest, HostileEntryPathsAreRefusedAndNothingIsWritten) {
     }
 }
 
+// Names whose characters are plain but whose UTF-8 was once "../": the raw-byte escapes of '.',
+// '.' and '/' (U+10FE2E U+10FE2E U+10FE2F), and ".." with a lone low surrogate.
+TEST(ArchiveExtractTest, DisguisedStepsStayInsideTheirFolders) {
+    Site site;
+    const std::string escaped = "\xF4\x8F\xB8\xAE\xF4\x8F\xB8\xAE\xF4\x8F\xB8\xAF";
+    WriteHandmade(site.container, "DATA", 0, [&](YXmlNode& root) {
+        root.AddChild("dir")->SetAttribute(YHashedName::FromLiteral("path"), Str(Y(escaped + "made")));
+        AddPlaced(root, Y(escaped + "name"), 0, 4);
+    });
+    const auto before = site.Outside();
+    YArchive archive;
+    archive.Open(Y(site.container));
+    ProgressReporter reporter;
+    archive.Extract(site.Dest(), reporter, nullptr, nullptr, false);
+    EXPECT_EQ(site.Outside(), before);
+    const std::string replaced = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+    EXPECT_EQ(site.DestinationEntries(), (std::vector<std::string>{replaced + "made", replaced + "name"}));
+
+    // The writer's "srcpath" reads below its base only.
+    YXmlNode root("Package");
+    YXmlNode* file = AddFile(root, "x");
+    const std::u16string srcpath = std::u16string(u"..") + char16_t(0xDC00) + u"/outside/keep.txt";
+    file->SetAttribute(YHashedName::FromLiteral("srcpath"), Str(YString::FromUtf16(srcpath)));
+    EXPECT_THROW(YArchive::OpenSourceFile(site.Dest(), *file), YException) << "read ../outside/keep.txt";
+}
+
+// A destination spelled with a step back ("new/../dest") is compared in its resolved form, so a
+// link inside it still counts as leading out.
+TEST(ArchiveExtractTest, ALinkBehindAStepBackInTheDestinationIsFound) {
+    Site site;
+    stdfs::create_directory_symlink(site.outside, site.destination / "link");
+    const YString destination = Y(site.dir.Path() / "new" / ".." / "dest");
+    const auto before = site.Outside();
+    for (const char* name : {"link/evil.txt", "ok.txt"}) {
+        SCOPED_TRACE(name);
+        WriteHandmade(site.container, "DATA", 0, [&](YXmlNode& root) { AddPlaced(root, name, 0, 4); });
+        YArchive archive;
+        archive.Open(Y(site.container));
+        ProgressReporter reporter;
+        const std::string message =
+            filetest::MessageOf([&] { archive.Extract(destination, reporter, nullptr, nullptr, false); });
+        if (std::string(name) == "ok.txt") {
+            EXPECT_EQ(message, "(no exception)");
+            EXPECT_EQ(ReadFile(site.destination / "ok.txt"), "DATA");
+        } else {
+            EXPECT_NE(message.find("leads out of its destination folder"), std::string::npos) << message;
+            EXPECT_EQ(site.Outside(), before) << "nothing made or written outside";
+        }
+    }
+}
+
 TEST(ArchiveExtractTest, DamagedOrShortEntriesLeaveOldFilesWhole) {
     Site site;
     const std::string big = Content(5, 1500000);

@@ -7,7 +7,7 @@
 
 #include "core/path.h"
 #include "io/files/file.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/module/module.h"

@@ -6,7 +6,7 @@
 
 #include "core/threads/lock.h"
 #include "io/streams/memory_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
 #include "tests/support/temp_dir.h"
 #include "tests/xml/xml_test_util.h"

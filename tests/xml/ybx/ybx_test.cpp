@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/streams/memory_stream.h"
-#include "io/files/native_path.h"
+#include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
