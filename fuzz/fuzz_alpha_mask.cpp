@@ -6,7 +6,7 @@
 
 #include "core/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
-#include "io/memory_stream.h"
+#include "io/streams/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keep allocations small: sizes come from the input.

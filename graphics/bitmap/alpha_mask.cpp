@@ -7,9 +7,9 @@
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/bitmap/stretch_mapping.h"
-#include "io/memory_stream.h"
-#include "io/stream.h"
-#include "io/zlib_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/streams/stream.h"
+#include "io/compression/zlib_stream.h"
 
 using stretch_detail::ClampCoordinate;
 using stretch_detail::RoundEven;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "io/memory_stream.h"
-#include "io/zlib_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/compression/zlib_stream.h"
 #include "tests/support/text_helpers.h"
 
 namespace {
