@@ -140,33 +140,27 @@ void YAlphaMask::Resize(YPixelSize size, int32_t filter) {
     MarkChanged();
 }
 
-void YAlphaMask::RotateCounterClockwise(YAlphaMask& target) const {
+void YAlphaMask::Rotate(YAlphaMask& target, bool clockwise) const {
     if (&target == this) {
         YAlphaMask copy;
         copy.CopyResized(*this, Size(), 0);
-        copy.RotateCounterClockwise(target);
+        copy.Rotate(target, clockwise);
         return;
     }
     target.Allocate({height_, width_});
     if (target.bytes_)
         for (int32_t y = 0; y < height_; ++y)
-            for (int32_t x = 0; x < width_; ++x) target.Row(width_ - 1 - x)[y] = Row(y)[x];
+            for (int32_t x = 0; x < width_; ++x) {
+                if (clockwise)
+                    target.Row(x)[height_ - 1 - y] = Row(y)[x];
+                else
+                    target.Row(width_ - 1 - x)[y] = Row(y)[x];
+            }
     target.MarkChanged();
 }
 
-void YAlphaMask::RotateClockwise(YAlphaMask& target) const {
-    if (&target == this) {
-        YAlphaMask copy;
-        copy.CopyResized(*this, Size(), 0);
-        copy.RotateClockwise(target);
-        return;
-    }
-    target.Allocate({height_, width_});
-    if (target.bytes_)
-        for (int32_t y = 0; y < height_; ++y)
-            for (int32_t x = 0; x < width_; ++x) target.Row(x)[height_ - 1 - y] = Row(y)[x];
-    target.MarkChanged();
-}
+void YAlphaMask::RotateCounterClockwise(YAlphaMask& target) const { Rotate(target, false); }
+void YAlphaMask::RotateClockwise(YAlphaMask& target) const { Rotate(target, true); }
 
 void YAlphaMask::StretchCopy(YAlphaMask& destination, YPixelRect& rect, const YAlphaMask& source, float sourceLeft,
                              float sourceTop, float sourceRight, float sourceBottom, uint8_t factor, int32_t filter) {

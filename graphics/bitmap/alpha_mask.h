@@ -50,6 +50,7 @@ public:
 private:
     /// Clears and allocates width x height bytes (uninitialised), size and clip set.
     void Allocate(YPixelSize size);
+    void Rotate(YAlphaMask& target, bool clockwise) const;
 
     std::vector<uint32_t> cache_;
     std::unique_ptr<YBitmap> colouredBitmap_;

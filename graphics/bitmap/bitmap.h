@@ -142,6 +142,16 @@ private:
     void TakeStorage(YBitmap& other);
     /// The pixels, or in palette form the 256 entries, with their count.
     uint32_t* ColourData(int64_t& count);
+    /// Calls `change` with the bytes of every pixel (or palette entry), then marks the bitmap
+    /// changed; nothing without pixels.
+    template <typename Change>
+    void RecolourEach(Change&& change) {
+        int64_t count;
+        uint32_t* data = ColourData(count);
+        if (!data) return;
+        for (int64_t i = 0; i < count; ++i) change(reinterpret_cast<uint8_t*>(data + i));
+        MarkChanged();
+    }
 
     bool paletteForm_ = false;
     uint32_t* pixels_ = nullptr;      // 32-bit form

@@ -46,11 +46,7 @@ void YBitmap::CopyRect(YPixelRect rect, const YBitmap& source, YPixelPoint sourc
 }
 
 void YBitmap::SetAlpha(uint8_t alpha) {
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) data[i] = (data[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alpha) << 24;
-    MarkChanged();
+    RecolourEach([alpha](uint8_t* p) { p[3] = alpha; });
 }
 
 void YBitmap::BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t colour) {
@@ -192,23 +188,16 @@ void YBitmap::RotateClockwise() {
 }
 
 void YBitmap::InvertColors() {
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) data[i] ^= 0x00FFFFFFu;
-    MarkChanged();
+    RecolourEach([](uint8_t* p) {
+        for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(255 - p[c]);
+    });
 }
 
 void YBitmap::InvertValue() {
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = Bytes(data + i);
+    RecolourEach([](uint8_t* p) {
         const uint32_t top = std::max({p[0], p[1], p[2]});
         for (int c = 0; c < 3; ++c) p[c] = top == 0 ? 255 : static_cast<uint8_t>(p[c] * (255 - top) / top);
-    }
-    MarkChanged();
+    });
 }
 
 void YBitmap::BleedTransparentColors() {
@@ -261,44 +250,29 @@ void YBitmap::BleedTransparentColors() {
 void YBitmap::AdjustContrastBrightness(double contrast, double brightness) {
     const int64_t c = ScaledSetting(contrast), d = ScaledSetting(brightness);
     if (c == 255 && d == 0) return;
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = Bytes(data + i);
+    RecolourEach([c, d](uint8_t* p) {
         for (int k = 0; k < 3; ++k) p[k] = ClampByte(c * (p[k] - 127) / 255 + d + 127);
-    }
-    MarkChanged();
+    });
 }
 
 void YBitmap::AdjustHsv(double hueShift, double saturation, double value) {
     const int64_t dh = ScaledSetting(hueShift), ds = ScaledSetting(saturation), dv = ScaledSetting(value);
     if (dh == 0 && ds == 0 && dv == 0) return;
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = Bytes(data + i);
+    RecolourEach([dh, ds, dv](uint8_t* p) {
         uint8_t h, s, v;
         RgbToHsv(p, h, s, v);
         HsvToRgb(p, static_cast<uint8_t>(((h + dh) % 256 + 256) % 256), ClampByte((ds + 256) * s / 256),
                  ClampByte(dv + v));
-    }
-    MarkChanged();
+    });
 }
 
 void YBitmap::ScaleSaturation(int32_t offset, float factor) {
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = Bytes(data + i);
+    RecolourEach([offset, factor](uint8_t* p) {
         uint8_t h, s, v;
         RgbToHsv(p, h, s, v);
         const int64_t scaled = int64_t{offset} + stretch_detail::TruncClamped(static_cast<float>(s) * factor);
         HsvToRgb(p, h, scaled > 254 ? 255 : scaled <= 0 ? 0 : static_cast<uint8_t>(scaled), v);
-    }
-    MarkChanged();
+    });
 }
 
 void YBitmap::Colorize(const ColorizeSetting& setting) {
@@ -307,18 +281,14 @@ void YBitmap::Colorize(const ColorizeSetting& setting) {
     if (strength == 0 && std::fabs(setting.brightness) < 1e-10 && std::fabs(setting.contrast - 1.0) < 1e-10 &&
         std::fabs(setting.saturation) < 1e-10 && std::fabs(setting.hue) < 1e-10)
         return;
-    int64_t count;
-    uint32_t* data = ColourData(count);
-    if (!data) return;
     uint32_t target = setting.colour;
     uint8_t hue, colourSaturation, colourValue;
     RgbToHsv(Bytes(&target), hue, colourSaturation, colourValue);
-    for (int64_t i = 0; i < count; ++i) {
-        uint8_t* p = Bytes(data + i);
+    RecolourEach([&](uint8_t* p) {
         if (setting.shiftValue) {
             uint32_t colour = setting.colour;  // scratch for ColorizePixel
             ColorizePixel(p, Bytes(&colour), setting.keepSaturation, true, setting.valueMode);
-            continue;
+            return;
         }
         uint32_t result = 0;
         if (setting.keepSaturation) {
@@ -333,8 +303,7 @@ void YBitmap::Colorize(const ColorizeSetting& setting) {
             p[c] = strength == 255 ? r[c]
                    : strength == 0 ? p[c]
                                    : static_cast<uint8_t>((p[c] * (255 - strength) + r[c] * strength) >> 8);
-    }
-    MarkChanged();
+    });
     AdjustContrastBrightness(setting.contrast, setting.brightness);
     AdjustHsv(setting.hue, setting.saturation, 0.0);
 }
