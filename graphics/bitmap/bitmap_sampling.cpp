@@ -1,6 +1,7 @@
 // The samplers of YBitmap and the copies that call them once per destination pixel.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/bitmap/bitmap.h"
@@ -69,24 +70,6 @@ inline uint32_t ScaleAlpha(uint32_t pixel, uint32_t factor) {
     return (pixel & 0x00FFFFFFu) | (alpha << 24);
 }
 
-/// One destination row of a bilinear stretch from a source of at least 2 x 2 pixels.
-void BilinearRow(const BilinearRows& rows, const BilinearColumn* columns, uint32_t* out, int32_t count,
-                 uint32_t factor) {
-    if (rows.weight == 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            const BilinearColumn c = columns[i];
-            out[i] = ScaleAlpha(Mix(rows.upper[c.x0], rows.upper[c.x0 + 1], c.weight), factor);
-        }
-        return;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        const BilinearColumn c = columns[i];
-        const uint32_t upper = Mix(rows.upper[c.x0], rows.upper[c.x0 + 1], c.weight);
-        const uint32_t lower = Mix(rows.lower[c.x0], rows.lower[c.x0 + 1], c.weight);
-        out[i] = ScaleAlpha(Mix(upper, lower, rows.weight), factor);
-    }
-}
-
 /// One Catmull-Rom step in the order the drawing code has always evaluated it, held to 0..255.
 inline int32_t CubicByte(float p0, float p1, float p2, float p3, float u) {
     const float u2 = u * u;
@@ -103,6 +86,104 @@ inline uint32_t NearestPixel(const YBitmap& source, float x, float y) {
     const int32_t sy = std::clamp(RoundEven(y), 0, source.Height() - 1);
     return source.Pixel(sx, sy);
 }
+
+/// (a x first + b x second) >> 8 on every byte. With the weights (255 - t, t) for t in 1..254,
+/// (256, 0) for t = 0 and (0, 256) for t = 255 this is exactly Mix; no sum passes 16 bits, so the
+/// compiler may do it 8 or 16 bytes at a time.
+void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, const uint16_t* __restrict first,
+              const uint16_t* __restrict second, uint8_t* __restrict out,
+              int64_t count) {
+    for (int64_t j = 0; j < count; ++j)
+        out[j] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(a[j] * first[j]) +
+                                                            static_cast<uint16_t>(b[j] * second[j])) >>
+                                      8);
+}
+
+void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t first, uint16_t second,
+              uint8_t* __restrict out, int64_t count) {
+    for (int64_t j = 0; j < count; ++j)
+        out[j] = static_cast<uint8_t>(
+            static_cast<uint16_t>(static_cast<uint16_t>(a[j] * first) + static_cast<uint16_t>(b[j] * second)) >> 8);
+}
+
+void WeightsOf(uint32_t t, uint16_t& first, uint16_t& second) {
+    first = static_cast<uint16_t>(t == 0 ? 256 : t == 255 ? 0 : 255 - t);
+    second = static_cast<uint16_t>(t == 0 ? 0 : t == 255 ? 256 : t);
+}
+
+/// The bilinear stretch of a source of at least 2 x 2 pixels, row by row: each source row is
+/// mixed across once for all the destination rows that use it, then the two mixed rows are
+/// mixed down. The same arithmetic as SampleBilinear, bit for bit.
+class BilinearStretch {
+public:
+    BilinearStretch(const YBitmap& source, const stretch_detail::StretchMapping& m)
+        : source_(source), count_(m.rect.right - m.rect.left + 1) {
+        const size_t n = static_cast<size_t>(count_);
+        corners_.resize(n);
+        first_.resize(4 * n);
+        second_.resize(4 * n);
+        gatherLeft_.resize(n);
+        gatherRight_.resize(n);
+        for (int b = 0; b < 2; ++b) mixed_[b].resize(n);
+        for (int32_t i = 0; i < count_; ++i) {
+            const BilinearColumn c = ColumnAt(source.Width(), static_cast<float>(i) * m.stepX + m.sourceLeft);
+            corners_[static_cast<size_t>(i)] = c.x0;
+            uint16_t first, second;
+            WeightsOf(c.weight, first, second);
+            for (int k = 0; k < 4; ++k) {
+                first_[4 * static_cast<size_t>(i) + static_cast<size_t>(k)] = first;
+                second_[4 * static_cast<size_t>(i) + static_cast<size_t>(k)] = second;
+            }
+        }
+    }
+
+    void Row(float y, uint32_t* out, uint32_t factor) {
+        const BilinearRows rows = RowsAt(source_, y);
+        const int32_t y0 = static_cast<int32_t>((rows.upper - source_.Pixels()) / source_.Width());
+        const uint32_t* upper = Mixed(y0);
+        auto* bytes = reinterpret_cast<uint8_t*>(out);
+        if (rows.weight == 0) {
+            std::memcpy(bytes, upper, 4 * static_cast<size_t>(count_));
+        } else {
+            const uint32_t* lower = Mixed(y0 + 1);
+            upper = Mixed(y0);  // still cached: two rows are kept
+            uint16_t first, second;
+            WeightsOf(rows.weight, first, second);
+            MixBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), first, second,
+                     bytes, 4 * int64_t{count_});
+        }
+        // A factor of 255 leaves every alpha as it is: ((a + 1) x 255) >> 8 = a.
+        if (factor != 255)
+            for (int32_t i = 0; i < count_; ++i) out[i] = ScaleAlpha(out[i], factor);
+    }
+
+private:
+    /// Source row `y` mixed across, from the two-row cache.
+    const uint32_t* Mixed(int32_t y) {
+        for (int b = 0; b < 2; ++b)
+            if (mixedRow_[b] == y) return mixed_[b].data();
+        const int b = next_;
+        next_ ^= 1;
+        const uint32_t* row = source_.Row(y);
+        for (int32_t i = 0; i < count_; ++i) {
+            gatherLeft_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)]];
+            gatherRight_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)] + 1];
+        }
+        MixBytes(reinterpret_cast<const uint8_t*>(gatherLeft_.data()), reinterpret_cast<const uint8_t*>(gatherRight_.data()),
+                 first_.data(), second_.data(), reinterpret_cast<uint8_t*>(mixed_[b].data()), 4 * int64_t{count_});
+        mixedRow_[b] = y;
+        return mixed_[b].data();
+    }
+
+    const YBitmap& source_;
+    int32_t count_;
+    std::vector<int32_t> corners_;
+    std::vector<uint16_t> first_, second_;  // per byte
+    std::vector<uint32_t> gatherLeft_, gatherRight_;
+    std::vector<uint32_t> mixed_[2];
+    int32_t mixedRow_[2] = {-1, -1};
+    int next_ = 0;
+};
 
 }  // namespace
 
@@ -146,14 +227,13 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
     const bool nearest = filter == kNearest || source.Width() < 2 || source.Height() < 2;
     if (!nearest && filter != kBilinear && filter != kBicubic) return;
     const uint32_t factor = colour >> 24;
-    // Every row samples the same columns: their corners and weights are worked out once, exactly
-    // as SampleBilinear works them out for each pixel.
-    std::vector<BilinearColumn> columns;
     if (!nearest && filter == kBilinear) {
-        columns.resize(static_cast<size_t>(m.rect.right - m.rect.left + 1));
-        for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
-            columns[static_cast<size_t>(x - m.rect.left)] =
-                ColumnAt(source.width_, static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft);
+        BilinearStretch stretch(source, m);
+        for (int32_t y = m.rect.top; y <= m.rect.bottom; ++y)
+            stretch.Row(static_cast<float>(y - m.rect.top) * m.stepY + m.sourceTop, destination.Row(y) + m.rect.left,
+                        factor);
+        destination.MarkChanged();
+        return;
     }
     for (int32_t y = m.rect.top; y <= m.rect.bottom; ++y) {
         const float fy = static_cast<float>(y - m.rect.top) * m.stepY + m.sourceTop;
@@ -162,8 +242,6 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
             for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
                 out[x] = ScaleAlpha(NearestPixel(source, static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft, fy),
                                     factor);
-        } else if (filter == kBilinear) {
-            BilinearRow(RowsAt(source, fy), columns.data(), out + m.rect.left, m.rect.right - m.rect.left + 1, factor);
         } else {
             for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
                 out[x] = ScaleAlpha(source.SampleBicubic(static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft, fy),

@@ -86,6 +86,40 @@ TEST(BitmapStretch, FactorsAndFilters) {
     EXPECT_EQ(target.Pixel(1, 1), 0xFF000003u);
 }
 
+TEST(BitmapStretch, BilinearRowsMatchTheSampler) {
+    // The row-by-row bilinear stretch gives what SampleBilinear gives for each pixel, for
+    // shrinking and growing, odd sizes, a partial alpha factor and a clipped destination.
+    YBitmap source(YPixelSize{13, 9});
+    uint32_t seed = 12345;
+    for (int32_t i = 0; i < 13 * 9; ++i) source.Pixels()[i] = seed = seed * 1664525u + 1013904223u;
+    struct Case {
+        YPixelSize size;
+        YPixelRect clip;
+        uint32_t colour;
+    } cases[] = {
+        {{7, 5}, {0, 0, 6, 4}, 0xFFFFFFFF},
+        {{31, 22}, {0, 0, 30, 21}, 0x80FFFFFF},
+        {{29, 3}, {3, 1, 20, 2}, 0x40000000},
+    };
+    for (const Case& c : cases) {
+        YBitmap target(c.size);
+        target.SetClipRect(c.clip);
+        YPixelRect rect{0, 0, c.size.width - 1, c.size.height - 1};
+        YBitmap::StretchCopy(target, rect, source, 0.5f, 0.25f, 12, 8, c.colour, YBitmap::kBilinear);
+        const float stepX = 11.5f / static_cast<float>(c.size.width - 1);
+        const float stepY = 7.75f / static_cast<float>(c.size.height - 1);
+        const float left = 0.5f + static_cast<float>(rect.left) * stepX;
+        const float top = 0.25f + static_cast<float>(rect.top) * stepY;
+        for (int32_t y = rect.top; y <= rect.bottom; ++y)
+            for (int32_t x = rect.left; x <= rect.right; ++x) {
+                const uint32_t p = source.SampleBilinear(static_cast<float>(x - rect.left) * stepX + left,
+                                                         static_cast<float>(y - rect.top) * stepY + top);
+                const uint32_t alpha = (((p >> 24) + 1) * (c.colour >> 24)) >> 8;
+                ASSERT_EQ(target.Pixel(x, y), (p & 0xFFFFFF) | alpha << 24) << x << "," << y;
+            }
+    }
+}
+
 TEST(BitmapStretch, ClippingMapsTheSourceAndWritesTheRectangleBack) {
     const YBitmap source = Gradient(10, 10);
     // A one-pixel-wide destination samples the source's left edge (step 0).
