@@ -220,6 +220,15 @@ TEST(Bitmap, SystemBitmapsAndClearing) {
     bitmap.FreeAlphaSystemBitmap();
     EXPECT_EQ(bitmap.AlphaSystemBitmap(), nullptr);
 
+    // Pixels that live in their own section are their own GDI copy: the section stays.
+    YBitmap backed;
+    backed.CreateSystemBitmap({2, 2});
+    backed.Pixels()[3] = 0x01020304;
+    const gdi::HGDIOBJ section = backed.SystemBitmap()->Handle();
+    backed.MakeSystemBitmap();
+    EXPECT_EQ(backed.SystemBitmap()->Handle(), section);
+    EXPECT_EQ(backed.Pixels()[3], 0x01020304u);
+
     // A failed GDI copy leaves a holder without handle and size.
     gdi::FailNextCalls("CreateDIBSection", 1);
     bitmap.MakeSystemBitmap();
