@@ -13,6 +13,7 @@
 #include <string_view>
 
 class YShortString;
+struct YByteBuffer;
 
 namespace text_detail {
 // The block header in front of the characters; shared by YString and YShortString.
@@ -114,6 +115,11 @@ public:
 
     /// Bytes of a heap block for n characters: the smallest power of two of at least 2n + 10.
     static int32_t HeapBlockSizeFor(int32_t n) noexcept;
+
+    /// The text as UTF-16 units for a system call, with a zero unit at the end when `terminate`.
+    /// A UTF-16 text is borrowed, valid only while the text lives unchanged; a borrowed 8-bit
+    /// text is widened (Latin-1) into an owned block. Throws std::bad_alloc.
+    static void ToWideChars(const YString& text, YByteBuffer& buffer, bool terminate);
 
     // ---- Number text (number_text.cpp) ----
     /// The value in `base` (2..16, digits "0123456789ABCDEF") with at least `minimumDigits`

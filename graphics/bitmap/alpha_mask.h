@@ -1,0 +1,59 @@
+#pragma once
+// The 8-bit coverage image of glyphs, icons and masks: rows of exactly `width` bytes from the top
+// row, 0 transparent, 255 opaque. One thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap/image_base.h"
+
+class YBitmap;
+class YStream;
+
+class YAlphaMask : public YImageBase {
+public:
+    YAlphaMask();
+    ~YAlphaMask() override;
+
+    /// Frees the bytes and the caches: 0 x 0, empty clip.
+    void Clear();
+
+    /// Reads the "MASK" stream: the tag, int32 width and height, two unused int32 words, then
+    /// width x height bytes, all little-endian. Throws YException: the incomplete-read error for a
+    /// short read, "Alphamask stream content is invalid." for a wrong tag or a size that is
+    /// negative or past the image limit. Until the coverage bytes are read the mask is
+    /// unchanged; a size larger than what a sized stream still holds is an incomplete read, found
+    /// before anything is allocated.
+    void Read(YStream& stream);
+    /// Reads a mask from a memory block; with `compressed` through zlib first, falling back to
+    /// the plain form when that fails.
+    void LoadFromMemory(const void* data, int64_t size, bool compressed);
+
+    /// This mask becomes the source resampled to `size` (filter 0 nearest, else bilinear).
+    void CopyResized(const YAlphaMask& source, YPixelSize size, int32_t filter);
+    void Resize(YPixelSize size, int32_t filter);
+    /// A rotated copy into `target` (cleared first; width and height swapped).
+    void RotateCounterClockwise(YAlphaMask& target) const;
+    void RotateClockwise(YAlphaMask& target) const;
+
+    /// Replaces the destination bytes of `rect` (clipped and written back) with the source
+    /// rectangle (float edges) resampled and scaled by `factor`.
+    static void StretchCopy(YAlphaMask& destination, YPixelRect& rect, const YAlphaMask& source, float sourceLeft,
+                            float sourceTop, float sourceRight, float sourceBottom, uint8_t factor, int32_t filter);
+
+    uint8_t* Bytes() { return bytes_.get(); }
+    const uint8_t* Bytes() const { return bytes_.get(); }
+    uint8_t* Row(int32_t y) { return bytes_.get() + static_cast<int64_t>(y) * width_; }
+    const uint8_t* Row(int32_t y) const { return bytes_.get() + static_cast<int64_t>(y) * width_; }
+
+private:
+    /// Clears and allocates width x height bytes (uninitialised), size and clip set.
+    void Allocate(YPixelSize size);
+
+    std::vector<uint32_t> cache_;
+    std::unique_ptr<YBitmap> colouredBitmap_;
+    int32_t colourKey_ = -1;
+    ImageBytes bytes_;
+    ImageBytes spans_;
+};

@@ -1,0 +1,26 @@
+#include "graphics/bitmap/image_memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+constexpr int64_t kDefaultPixelLimit = int64_t{1} << 28;
+std::atomic<int64_t> pixelLimit{kDefaultPixelLimit};
+}  // namespace
+
+int64_t ImagePixelLimit() { return pixelLimit.load(std::memory_order_relaxed); }
+
+void SetImagePixelLimit(int64_t pixels) {
+    pixelLimit.store(pixels > 0 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);
+}
+
+void* AllocateImageMemory(int64_t bytes) {
+    if (bytes < 0) throw std::bad_alloc();
+    const int64_t rounded = bytes == 0 ? 32 : (bytes + 31) / 32 * 32;  // aligned_alloc wants a multiple
+    void* memory = std::aligned_alloc(32, static_cast<size_t>(rounded));
+    if (!memory) throw std::bad_alloc();
+    return memory;
+}
+
+void FreeImageMemory(void* memory) noexcept { std::free(memory); }
