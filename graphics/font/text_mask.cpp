@@ -1,8 +1,11 @@
 #include "graphics/font/text_mask.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "graphics/bitmap/alpha_mask.h"
+#include "graphics/bitmap/bitmap.h"
 #include "graphics/font/font.h"
 #include "graphics/font/text_layout.h"
 
@@ -53,4 +56,31 @@ void YAlphaMask::AddMask(YPixelRect rect, const YAlphaMask& source, YPixelPoint 
         }
     }
     MarkChanged();
+}
+
+void YAlphaMask::SetSize(YPixelSize size) {
+    Allocate(size);
+    MarkChanged();
+}
+
+void YAlphaMask::Fill(uint8_t value) {
+    if (bytes_) std::memset(bytes_.get(), value, static_cast<size_t>(static_cast<int64_t>(width_) * height_));
+    spans_.reset();
+    cache_.clear();
+    colouredBitmap_.reset();
+    colourKey_ = -1;
+    MarkChanged();
+}
+
+const YBitmap& YAlphaMask::GetColoredBitmap(uint32_t colour) {
+    if (colouredBitmap_ && colourKey_ == static_cast<int32_t>(colour)) return *colouredBitmap_;
+    auto bitmap = std::make_unique<YBitmap>(Size());
+    const uint32_t alpha = (colour >> 24) + 1;
+    const int64_t count = static_cast<int64_t>(width_) * height_;
+    uint32_t* pixels = bitmap->Pixels();
+    for (int64_t i = 0; i < count && pixels; ++i)
+        pixels[i] = (colour & 0x00FFFFFFu) | (((alpha * bytes_[i]) >> 8) << 24);
+    colouredBitmap_ = std::move(bitmap);
+    colourKey_ = static_cast<int32_t>(colour);
+    return *colouredBitmap_;
 }
