@@ -193,6 +193,26 @@ TEST_F(FontFaceTest, GlyphMasksEqualFreeTypesRendering) {
     }
 }
 
+TEST_F(FontFaceTest, BitmapFontGlyphsThatAreNotGreyHaveNoMask) {
+    // A one-bit bitmap font: its glyphs come as one bit per pixel, which is no coverage mask.
+    const std::string bdf =
+        "STARTFONT 2.1\nFONT -T-Tiny-Medium-R-Normal--8-80-75-75-C-40-ISO10646-1\nSIZE 8 75 75\n"
+        "FONTBOUNDINGBOX 4 8 0 -1\nSTARTPROPERTIES 3\nFAMILY_NAME \"Tiny\"\nFONT_ASCENT 7\nFONT_DESCENT 1\n"
+        "ENDPROPERTIES\nCHARS 1\nSTARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 4 0\nBBX 4 2 0 0\nBITMAP\n"
+        "60\n90\nENDCHAR\nENDFONT\n";
+    YMemoryStream stream;
+    stream.Write(bdf.data(), static_cast<int64_t>(bdf.size()));
+    stream.Seek(0, 0);
+    YFont font;
+    font.SetFromMemory(stream, false, false, -8, 0);
+    ASSERT_NE(font.Face(), nullptr);
+    EXPECT_EQ(U8(font.Face()->faceName), "Tiny");
+    const YGlyph* glyph = font.Face()->GetGlyph(u'A');
+    EXPECT_NE(glyph->glyphIndex, 0u);
+    EXPECT_EQ(glyph->mask, nullptr);
+    EXPECT_EQ(glyph->advanceX, 4 * 64);
+}
+
 TEST_F(FontFaceTest, PrivateFaceFromMemory) {
     YMemoryStream stream;
     const std::string bytes = ReadBytes(Roboto("Roboto-Regular.ttf"));
