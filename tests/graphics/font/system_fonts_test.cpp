@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include "graphics/font/system_fonts.h"
 #include "tests/graphics/font/font_test_util.h"
 #include "xml/dom/xml_node.h"
+#include "xml/module/module.h"
 
 using namespace fonttest;
 namespace fs = std::filesystem;
@@ -252,4 +254,23 @@ TEST_F(SystemFontsTest, SetTwiceOpensNothingAndAFailedRequestIsTriedAgain) {
     EXPECT_THROW(font.Set(missing), YException);
     EXPECT_EQ(font.Face(), face);
     EXPECT_EQ(U8(font.Request().name), "DejaVu Sans Book");
+}
+
+TEST_F(SystemFontsTest, FontFoldersAreListedWhenTheyExist) {
+    const std::string root = std::getenv("VELTRANE_ROOT");
+    const std::string user = root + "/home/.fonts";
+    std::error_code ignored;
+    fs::remove_all(user, ignored);
+    auto listed = [] {
+        std::vector<std::string> folders;
+        for (const YString& folder : FontFolderList()) folders.push_back(U8(folder));
+        return folders;
+    };
+    const std::string own = U8(YModule::GetDataPath_Global(Y("Fonts")));
+    EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts"}));
+    fs::create_directories(user);
+    fs::create_directories(root + "/home/.local/share/fonts");
+    EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts", root + "/home/.local/share/fonts", user}));
+    fs::remove_all(user, ignored);
+    fs::remove_all(root + "/home/.local/share/fonts", ignored);
 }
