@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "bench/time_reporters.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
@@ -136,40 +136,20 @@ BENCHMARK(FirstRendering_GetGlyph)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstRendering_FreeType)->Unit(benchmark::kMillisecond);
 BENCHMARK(LayOutAndDraw_WarmCache)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const char* pairs[][4] = {
-            {"2,000 glyphs, first rendering", "FirstRendering_GetGlyph", "FirstRendering_FreeType", "1.1"},
-            {"10,000 lines laid out and drawn", "LayOutAndDraw_WarmCache", "FirstRendering_FreeType", "-"},
-        };
-        std::printf("\n%-34s %12s %16s %8s %6s\n", "work", "ours (ms)", "FreeType (ms)", "ratio", "goal");
-        for (const auto& p : pairs) {
-            auto ours = times_.find(p[1]);
-            auto reference = times_.find(p[2]);
-            if (ours == times_.end() || reference == times_.end() || reference->second <= 0) continue;
-            std::printf("%-34s %12.2f %16.2f %8.2f %6s\n", p[0], ours->second, reference->second,
-                        ours->second / reference->second, p[3]);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double reference = reporter.times["FirstRendering_FreeType"];
+    const char* rows[][3] = {{"2,000 glyphs, first rendering", "FirstRendering_GetGlyph", "1.1"},
+                             {"10,000 lines laid out and drawn", "LayOutAndDraw_WarmCache", "-"}};
+    std::printf("\n%-34s %14s %16s %8s %6s\n", "work", "ours (ms)", "FreeType loop (ms)", "ratio", "goal");
+    for (const auto& row : rows) {
+        const double ours = reporter.times[row[1]];
+        if (reference > 0) std::printf("%-34s %14.2f %16.2f %8.2f %6s\n", row[0], ours, reference, ours / reference, row[2]);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/font_library.h"
-#include "graphics/font/freetype_access.h"
 #include "graphics/font/system_fonts.h"
 #include "tests/graphics/font/font_test_util.h"
 #include "xml/dom/xml_node.h"
@@ -21,21 +20,11 @@ namespace {
 
 class SystemFontsTest : public FontTest {};
 
-// The descriptor of face 0 of a font file, through a FreeType face of the test's own.
+// The descriptor part of a face opened from the bytes (kept alive with it).
 YFontDescriptor Describe(const std::string& bytes) {
-    FT_Face face = nullptr;
-    EXPECT_EQ(font_detail::NewMemoryFace(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         static_cast<int64_t>(bytes.size()), &face),
-              0);
-    YFontDescriptor descriptor;
-    try {
-        descriptor.SetFromFace(face);
-    } catch (...) {
-        font_detail::DoneFace(face);
-        throw;
-    }
-    font_detail::DoneFace(face);
-    return descriptor;
+    YFontFace face;
+    face.OpenFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    return face;
 }
 
 YFontRequest Request(const char* name, bool bold, bool italic, bool acceptOtherStyles, double height = 12) {
