@@ -45,8 +45,6 @@ void ReleaseFontLibrary() {
     g_library = nullptr;
 }
 
-int FontLibraryUseCount() { return g_useCount; }
-
 namespace font_detail {
 
 FT_Error NewMemoryFace(const uint8_t* bytes, int64_t size, FT_Face* face) {

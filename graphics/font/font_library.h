@@ -8,5 +8,3 @@ void AcquireFontLibrary();
 /// Counter - 1; the last call deletes the system font list (and clears its scanned flag), every
 /// registered font face, and ends the font engine. Faces and fonts still held become invalid.
 void ReleaseFontLibrary();
-/// The current use count.
-int FontLibraryUseCount();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graphics/bitmap/alpha_mask.h"
+#include "graphics/bitmap/bitmap.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/text_layout.h"
@@ -261,4 +262,10 @@ TEST_F(TextLayoutTest, AddMask) {
         destination.AddMask(YPixelRect{1, 0, 5, 1}, source, YPixelPoint{0, 0}, c.intensity, c.inverted);
         EXPECT_EQ(std::vector<uint8_t>(destination.Bytes(), destination.Bytes() + 6), c.expected);
     }
+
+    // The coloured form: the colour with the mask's coverage as alpha, kept for that colour.
+    const YBitmap& red = source.GetColoredBitmap(0x80FF0000);
+    EXPECT_EQ(red.Pixel(0, 1), 0x80FF0000u);  // (0x80 + 1) x 255 >> 8
+    EXPECT_EQ(red.Pixel(1, 0), 0x32FF0000u);  // (0x80 + 1) x 100 >> 8
+    EXPECT_EQ(&source.GetColoredBitmap(0x80FF0000), &red);
 }
