@@ -1,6 +1,7 @@
 // The samplers of YBitmap and the copies that call them once per destination pixel.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/bitmap/stretch_mapping.h"
@@ -42,15 +43,48 @@ inline BilinearRows RowsAt(const YBitmap& bitmap, float y) {
             static_cast<uint32_t>(RoundEven((y - static_cast<float>(y0)) * 255.0f)) & 0xFF};
 }
 
-inline uint32_t SampleRows(const BilinearRows& rows, int32_t width, float x) {
+/// The column part: the left corner and the horizontal weight.
+struct BilinearColumn {
+    int32_t x0;
+    uint32_t weight;
+};
+
+inline BilinearColumn ColumnAt(int32_t width, float x) {
     x = ClampCoordinate(x, static_cast<float>(width - 1));
     const int32_t x0 = LowerCorner(static_cast<int32_t>(x), width);
-    const uint32_t p00 = rows.upper[x0];
-    if (width < 2) return rows.lower ? Mix(p00, rows.lower[x0], rows.weight) : p00;
-    const uint32_t t = static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF;
-    const uint32_t upper = Mix(p00, rows.upper[x0 + 1], t);
+    return {x0, width < 2 ? 0u : static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF};
+}
+
+inline uint32_t SampleRows(const BilinearRows& rows, int32_t width, float x) {
+    const BilinearColumn column = ColumnAt(width, x);
+    const uint32_t p00 = rows.upper[column.x0];
+    if (width < 2) return rows.lower ? Mix(p00, rows.lower[column.x0], rows.weight) : p00;
+    const uint32_t upper = Mix(p00, rows.upper[column.x0 + 1], column.weight);
     if (!rows.lower) return upper;
-    return Mix(upper, Mix(rows.lower[x0], rows.lower[x0 + 1], t), rows.weight);
+    return Mix(upper, Mix(rows.lower[column.x0], rows.lower[column.x0 + 1], column.weight), rows.weight);
+}
+
+inline uint32_t ScaleAlpha(uint32_t pixel, uint32_t factor) {
+    const uint32_t alpha = (((pixel >> 24) + 1) * factor) >> 8;
+    return (pixel & 0x00FFFFFFu) | (alpha << 24);
+}
+
+/// One destination row of a bilinear stretch from a source of at least 2 x 2 pixels.
+void BilinearRow(const BilinearRows& rows, const BilinearColumn* columns, uint32_t* out, int32_t count,
+                 uint32_t factor) {
+    if (rows.weight == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            const BilinearColumn c = columns[i];
+            out[i] = ScaleAlpha(Mix(rows.upper[c.x0], rows.upper[c.x0 + 1], c.weight), factor);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const BilinearColumn c = columns[i];
+        const uint32_t upper = Mix(rows.upper[c.x0], rows.upper[c.x0 + 1], c.weight);
+        const uint32_t lower = Mix(rows.lower[c.x0], rows.lower[c.x0 + 1], c.weight);
+        out[i] = ScaleAlpha(Mix(upper, lower, rows.weight), factor);
+    }
 }
 
 /// One Catmull-Rom step in the order the drawing code has always evaluated it, held to 0..255.
@@ -68,11 +102,6 @@ inline uint32_t NearestPixel(const YBitmap& source, float x, float y) {
     const int32_t sx = std::clamp(RoundEven(x), 0, source.Width() - 1);
     const int32_t sy = std::clamp(RoundEven(y), 0, source.Height() - 1);
     return source.Pixel(sx, sy);
-}
-
-inline uint32_t ScaleAlpha(uint32_t pixel, uint32_t factor) {
-    const uint32_t alpha = (((pixel >> 24) + 1) * factor) >> 8;
-    return (pixel & 0x00FFFFFFu) | (alpha << 24);
 }
 
 }  // namespace
@@ -117,6 +146,15 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
     const bool nearest = filter == kNearest || source.Width() < 2 || source.Height() < 2;
     if (!nearest && filter != kBilinear && filter != kBicubic) return;
     const uint32_t factor = colour >> 24;
+    // Every row samples the same columns: their corners and weights are worked out once, exactly
+    // as SampleBilinear works them out for each pixel.
+    std::vector<BilinearColumn> columns;
+    if (!nearest && filter == kBilinear) {
+        columns.resize(static_cast<size_t>(m.rect.right - m.rect.left + 1));
+        for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
+            columns[static_cast<size_t>(x - m.rect.left)] =
+                ColumnAt(source.width_, static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft);
+    }
     for (int32_t y = m.rect.top; y <= m.rect.bottom; ++y) {
         const float fy = static_cast<float>(y - m.rect.top) * m.stepY + m.sourceTop;
         uint32_t* out = destination.Row(y);
@@ -125,10 +163,7 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
                 out[x] = ScaleAlpha(NearestPixel(source, static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft, fy),
                                     factor);
         } else if (filter == kBilinear) {
-            const BilinearRows rows = RowsAt(source, fy);
-            for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
-                out[x] = ScaleAlpha(
-                    SampleRows(rows, source.width_, static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft), factor);
+            BilinearRow(RowsAt(source, fy), columns.data(), out + m.rect.left, m.rect.right - m.rect.left + 1, factor);
         } else {
             for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
                 out[x] = ScaleAlpha(source.SampleBicubic(static_cast<float>(x - m.rect.left) * m.stepX + m.sourceLeft, fy),

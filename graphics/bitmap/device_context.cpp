@@ -13,7 +13,14 @@ void Check(int32_t result) {
 }
 }  // namespace
 
-YDeviceContext::YDeviceContext(gdi::HWND window) { AttachWindow(window); }
+YDeviceContext::YDeviceContext(gdi::HWND window) {
+    try {
+        AttachWindow(window);
+    } catch (...) {
+        Release();  // no destructor runs for a constructor that throws
+        throw;
+    }
+}
 
 YDeviceContext::YDeviceContext(const YDeviceContext& other) : record_(other.record_) {
     if (record_) ++record_->referenceCount;
