@@ -147,8 +147,8 @@ void YFontFace::RenderGlyph(char16_t code, YGlyph& record) {
     const FT_GlyphSlot slot = face_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
     // Rows are copied one by one with FreeType's pitch, which may be padded or negative; a
-    // bitmap that is not 8-bit grey gives no mask.
-    if (bitmap.rows == 0 || bitmap.width == 0 || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    // bitmap that is not 8-bit grey (or has no bytes) gives no mask.
+    if (bitmap.rows == 0 || bitmap.width == 0 || !bitmap.buffer || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
         record.mask.reset();
     } else {
         auto mask = std::make_unique<YAlphaMask>();
