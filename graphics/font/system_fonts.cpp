@@ -10,10 +10,9 @@
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "graphics/font/font.h"
-#include "graphics/font/freetype_access.h"
+#include "graphics/font/font_face.h"
 #include "io/files/file.h"
 #include "io/files/native_path.h"
-#include "io/streams/file_stream.h"
 #include "platform/folders.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
@@ -24,31 +23,6 @@ const YHashedName kPathAttribute = YHashedName::FromLiteral("Path");
 
 bool IsAsciiAlphanumeric(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-}
-
-// The whole file in memory, as FreeType reads faces from memory.
-std::vector<uint8_t> ReadWholeFile(const YString& path) {
-    YFileStream file(path, YFileStream::kRead);
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    for (int64_t n; (n = file.Read(chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
-    return bytes;
-}
-
-// The descriptor of face 0 of a font file; false when FreeType cannot open it.
-bool DescribeFontFile(const YString& path, YFontDescriptor& descriptor) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    FT_Face face = nullptr;
-    if (font_detail::NewMemoryFace(bytes.data(), static_cast<int64_t>(bytes.size()), &face) != 0) return false;
-    descriptor.path = path;
-    try {
-        descriptor.SetFromFace(face);
-    } catch (...) {
-        font_detail::DoneFace(face);
-        throw;
-    }
-    font_detail::DoneFace(face);
-    return true;
 }
 
 // A path taken from the lookup cache is used only when it names an existing file inside one of
@@ -68,13 +42,6 @@ bool IsTrustedFontPath(const YString& path) {
             return true;
     }
     return false;
-}
-
-void CopyDescriptor(const YFontDescriptor& from, YFontDescriptor& to) {
-    to.path = from.path;
-    to.faceName = from.faceName;
-    to.italic = from.italic;
-    to.bold = from.bold;
 }
 
 }  // namespace
@@ -141,9 +108,11 @@ void YFont::ReScanSystemFonts() {
         });
 
         for (const YString& path : paths) {
+            // A file FreeType cannot open, or whose face has no family name, is skipped.
             ExceptionGuard("YFont::ReScanSystemFonts", [&] {
-                auto descriptor = std::make_unique<YFontDescriptor>();
-                if (!DescribeFontFile(path, *descriptor)) return;
+                YFontFace face;
+                face.LoadFile(path);
+                auto descriptor = std::make_unique<YFontDescriptor>(face);
                 descriptor->Exchange({true, document.AddChild("Font")});
                 list.fonts.push_back(std::move(descriptor));
                 changed = true;
@@ -207,7 +176,7 @@ void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, b
                              YException::kGeneral);
         chosen = first->get();
     }
-    CopyDescriptor(*chosen, out);
+    static_cast<YFontDescriptor&>(out) = *chosen;
     ExceptionGuard("GetSystemFontDescriptor save cache", [&] {
         YVariant value;
         value.SetText(out.path);
