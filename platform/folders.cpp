@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace veltrane::platform {
@@ -156,6 +157,17 @@ std::string SystemFolder(int index) {
 std::string ConfigFolder() { return Table().config; }
 
 std::string RegistryFilePath() { return ConfigFolder() + "/veltrane/registry.xml"; }
+
+std::vector<std::string> FontFolders() {
+    const std::string root = StripTrailingSlash(Env("VELTRANE_ROOT"));
+    std::vector<std::string> folders;
+    for (const std::string& folder : {root + "/usr/share/fonts", root + "/usr/local/share/fonts",
+                                      SystemFolder(kFolderFonts), SystemFolder(kFolderHome) + "/.fonts"}) {
+        struct stat info {};
+        if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) folders.push_back(folder);
+    }
+    return folders;
+}
 
 std::vector<std::string> DriveRoots() {
     std::vector<std::string> roots{"/", SystemFolder(kFolderHome)};

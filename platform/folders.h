@@ -43,6 +43,11 @@ std::string ConfigFolder();
 /// xml/module/registry_key.h): ConfigFolder()/veltrane/registry.xml.
 std::string RegistryFilePath();
 
+/// The folders that hold installed fonts, each listed only when it exists: the system's
+/// (/usr/share/fonts, /usr/local/share/fonts), then the user's (the folder-table entry
+/// kFolderFonts, ~/.local/share/fonts, and ~/.fonts). Below $VELTRANE_ROOT when it is set.
+std::vector<std::string> FontFolders();
+
 /// The drive list: "/", the home folder, then the mount points of removable media (below
 /// /media, /run/media and /mnt) in the order the system lists them.
 std::vector<std::string> DriveRoots();

@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libbz2-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev openssl ca-certificates
   libpugixml-dev libsodium-dev libpixman-1-dev python3
   curl
-  fonts-roboto-unhinted
+  fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
 )
 
 missing=()

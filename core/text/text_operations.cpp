@@ -241,6 +241,12 @@ void YString::KeepAlphanumeric() {
     });
 }
 
+void YString::RemoveWhitespace() {
+    Filter(*this, [](char16_t c) { return c > 32; });
+}
+
+void YString::KeepIf(bool (*keep)(char16_t)) { Filter(*this, keep); }
+
 void YString::RemoveControlChars() {
     Filter(*this, [](char16_t c) { return c == 0 || c == 9 || c == 10 || c >= 32; });
 }

@@ -169,6 +169,10 @@ public:
     void TrimRight();
     /// Keeps 0-9, A-Z and a-z only.
     void KeepAlphanumeric();
+    /// Removes every character of code 32 or less.
+    void RemoveWhitespace();
+    /// Keeps only the characters the predicate accepts, in their order.
+    void KeepIf(bool (*keep)(char16_t));
     /// Removes the codes 1-8 and 11-31; tab, line feed and zero units stay.
     void RemoveControlChars();
     /// Accented letters become their base letters (case kept).

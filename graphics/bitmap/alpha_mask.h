@@ -8,6 +8,7 @@
 
 #include "graphics/bitmap/image_base.h"
 
+class TextLayout;
 class YBitmap;
 class YStream;
 
@@ -41,6 +42,21 @@ public:
     /// rectangle (float edges) resampled and scaled by `factor`.
     static void StretchCopy(YAlphaMask& destination, YPixelRect& rect, const YAlphaMask& source, float sourceLeft,
                             float sourceTop, float sourceRight, float sourceBottom, uint8_t factor, int32_t filter);
+
+    // ---- what the glyph and text code uses (graphics/font/text_mask.cpp) ----
+    /// Clears, then width x height uninitialised bytes with a whole clip; a side below 1 leaves
+    /// the mask empty. Throws std::bad_alloc past the image limit.
+    void SetSize(YPixelSize size);
+    /// Sets every byte, then drops the derived caches (span list, cache buffer, coloured bitmap).
+    void Fill(uint8_t value);
+    /// The mask in the colour (0xAARRGGBB) with alpha ((colour alpha + 1) x byte) >> 8; cached
+    /// for that colour and owned by the mask.
+    const YBitmap& GetColoredBitmap(uint32_t colour);
+    /// Adds every glyph mask the layout places into this mask.
+    void DrawLayout(TextLayout& layout, uint8_t intensity);
+    /// Adds the source's coverage (or its complement when inverted), scaled by intensity + 1 and
+    /// saturating at 255, into the rectangle clipped like a blit.
+    void AddMask(YPixelRect rect, const YAlphaMask& source, YPixelPoint sourcePoint, uint8_t intensity, bool inverted);
 
     uint8_t* Bytes() { return bytes_.get(); }
     const uint8_t* Bytes() const { return bytes_.get(); }

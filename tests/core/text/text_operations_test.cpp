@@ -145,6 +145,15 @@ TEST(TextOperations, OwnCharactersCanBeInsertedAndAppended) {
     EXPECT_EQ(b.Length(), static_cast<int32_t>(b0.size() * 8));
 }
 
+TEST(TextOperations, RemoveWhitespaceAndKeepIf) {
+    YString a = Wide(std::u16string(u" S\u0001e\tgoe\0 UI\u00A0", 13));
+    a.RemoveWhitespace();
+    EXPECT_EQ(U16(a), u"SegoeUI\u00A0");
+    YString b("Ab-Cd_9\xE9");
+    b.KeepIf([](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    EXPECT_EQ(U16(b), u"AC");
+}
+
 TEST(TextOperations, Cleaning) {
     YString lower("MiXeD 123 \xC9");
     lower.MakeLowerAscii();

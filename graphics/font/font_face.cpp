@@ -1,0 +1,217 @@
+#include "graphics/font/font_face.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/containers/array.h"
+#include "core/exception.h"
+#include "graphics/bitmap/alpha_mask.h"
+#include "graphics/font/freetype_access.h"
+#include "io/streams/file_stream.h"
+#include "xml/module/library_subsystems.h"
+
+namespace {
+
+// The registered faces, guarded by the library's font-face lock.
+YArray<YFontFace*>& Registry() {
+    static YArray<YFontFace*> faces;
+    return faces;
+}
+
+YCriticalSection& RegistryLock() { return LibrarySubsystems::Instance().fontFaceLock; }
+
+constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;  // 0x24
+constexpr double kRetryFactor = 0.8999999761581421;                        // 0.9 in single precision
+// The largest size in pixels whose 26.6 value FreeType takes (a signed 32-bit number).
+constexpr double kLargestSize = 0x7FFFFFFF / 64.0;
+
+[[noreturn]] void ThrowSizeRefused() {
+    throw YException("Unable to accept required font size.", YException::kGeneral);
+}
+
+void ReadRest(YStream& stream, std::vector<uint8_t>& bytes) {
+    uint8_t chunk[65536];
+    for (int64_t n; (n = stream.Read(chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+}
+
+}  // namespace
+
+YGlyph::YGlyph() = default;
+YGlyph::~YGlyph() = default;
+
+YFontFace::YFontFace() = default;
+
+YFontFace::~YFontFace() {
+    for (YGlyph& glyph : direct_) glyph.mask.reset();
+    hash_.Clear(false, true);
+    font_detail::DoneFace(face_);
+}
+
+void YFontFace::LoadFile(const YString& path) {
+    YFileStream file(path, YFileStream::kRead);
+    LoadStream(file);
+    this->path = path;
+}
+
+void YFontFace::LoadStream(YStream& stream) {
+    try {
+        ReadRest(stream, fontBytes_);
+        OpenFromMemory(fontBytes_.data(), static_cast<int64_t>(fontBytes_.size()));
+    } catch (...) {
+        std::vector<uint8_t>().swap(fontBytes_);
+        throw;
+    }
+}
+
+void YFontFace::OpenFromMemory(const uint8_t* bytes, int64_t size) {
+    FT_Face face = nullptr;
+    const FT_Error error = font_detail::NewMemoryFace(bytes, size, &face);
+    if (error == FT_Err_Unknown_File_Format)
+        throw YException("Invalid file contents. Unknown font file format.", YException::kIo);
+    if (error != 0) throw YException("Invalid file contents. Invalid font file format.", YException::kIo);
+    font_detail::DoneFace(face_);
+    face_ = face;
+    SetFromFace(face_);
+    ascent_ = descent_ = lineHeight_ = 0;
+}
+
+void YFontFace::SynthesizeStyles(bool bold, bool italic) {
+    bool transform = false;
+    if (italic && !this->italic) {
+        this->italic = 1;
+        shear_ = 0x4000;
+        if (bold && !this->bold) {
+            this->bold = 1;
+            widening_ = 0x14000;
+        }
+        transform = true;
+    } else if (bold && !this->bold) {
+        this->bold = 1;
+        widening_ = 0x14000;
+        transform = true;
+    }
+    if (!transform) return;
+    FT_Matrix matrix{widening_, shear_, 0, 0x10000};
+    FT_Set_Transform(face_, &matrix, nullptr);
+}
+
+bool YFontFace::TrySize(double height, double width) {
+    FT_Error error;
+    if (width >= 0 && height >= 0) {
+        error = FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(width * 64), static_cast<FT_F26Dot6>(height * 64), 0, 0);
+    } else {
+        error = FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(static_cast<int64_t>(-width)),
+                                   static_cast<FT_UInt>(static_cast<int64_t>(-height)));
+    }
+    return error == 0 && face_->size && face_->size->metrics.height > 0;
+}
+
+void YFontFace::SetSize(double height, double width) {
+    // A size that is no number or beyond the 26.6 range would never be accepted, and converting
+    // it to an integer is undefined: refuse it before FreeType sees it.
+    if (!std::isfinite(height) || !std::isfinite(width) || std::fabs(height) > kLargestSize ||
+        std::fabs(width) > kLargestSize)
+        ThrowSizeRefused();
+    while (!TrySize(height, width)) {
+        height *= kRetryFactor;
+        if (height <= 1.0) ThrowSizeRefused();
+    }
+    const FT_Size_Metrics& metrics = face_->size->metrics;
+    ascent_ = static_cast<int32_t>(metrics.ascender / 64);
+    descent_ = -static_cast<int32_t>(metrics.descender / 64);
+    lineHeight_ = std::max(static_cast<int32_t>(metrics.height / 64), ascent_ + descent_);
+    height_ = height;
+    width_ = width;
+}
+
+const YGlyph* YFontFace::GetGlyph(char16_t code) {
+    ScopedLock lock(glyphLock_);
+    if (code < 256) {
+        YGlyph& record = direct_[code];
+        if (!record.rendered) RenderGlyph(code, record);
+        return &record;
+    }
+    if (YGlyph* found = hash_.Find(code)) return found;
+    auto record = std::make_unique<YGlyph>();
+    RenderGlyph(code, *record);
+    YGlyph* result = record.get();
+    hash_.Insert(code, std::move(record));
+    return result;
+}
+
+void YFontFace::RenderGlyph(char16_t code, YGlyph& record) {
+    record.rendered = 1;
+    record.glyphIndex = FT_Get_Char_Index(face_, code);
+    if (record.glyphIndex == 0) return;
+    if (FT_Load_Glyph(face_, record.glyphIndex, kLoadFlags) != 0) return;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    // Rows are copied one by one with FreeType's pitch, which may be padded or negative; a
+    // bitmap that is not 8-bit grey (or has no bytes) gives no mask.
+    if (bitmap.rows == 0 || bitmap.width == 0 || !bitmap.buffer || bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        record.mask.reset();
+    } else {
+        auto mask = std::make_unique<YAlphaMask>();
+        const int32_t width = static_cast<int32_t>(bitmap.width);
+        const int32_t rows = static_cast<int32_t>(bitmap.rows);
+        mask->SetSize(YPixelSize{width, rows});
+        const unsigned char* row = bitmap.buffer;
+        for (int32_t y = 0; y < rows; ++y, row += bitmap.pitch) std::memcpy(mask->Row(y), row, static_cast<size_t>(width));
+        record.mask = std::move(mask);
+    }
+    record.advanceX = static_cast<int32_t>(slot->advance.x);
+    record.advanceY = static_cast<int32_t>(slot->advance.y / 64);
+    record.left = slot->bitmap_left;
+    record.top = slot->bitmap_top;
+}
+
+YFontFace* GetFontFace(const YFontDescriptor& descriptor, double height, double width) {
+    ScopedLock lock(RegistryLock());
+    YArray<YFontFace*>& faces = Registry();
+    for (YFontFace* face : faces) {
+        if (SameFontName(face->faceName, descriptor.faceName) && face->italic == descriptor.italic &&
+            face->bold == descriptor.bold && std::fabs(face->height_ - height) < 1e-4 &&
+            std::fabs(face->width_ - width) < 1e-4) {
+            face->references_.fetch_add(1);
+            return face;
+        }
+    }
+    auto face = std::make_unique<YFontFace>();
+    face->LoadFile(descriptor.path);
+    face->SynthesizeStyles(descriptor.bold != 0, descriptor.italic != 0);
+    face->SetSize(height, width);
+    faces.Append_String(face.get());
+    face->references_.store(1);
+    face->registered_ = true;
+    return face.release();
+}
+
+void ReleaseFontFace(YFontFace* face) {
+    if (!face) return;
+    if (!face->registered_) {
+        delete face;
+        return;
+    }
+    ScopedLock lock(RegistryLock());
+    if (face->references_.fetch_sub(1) > 1) return;
+    YArray<YFontFace*>& faces = Registry();
+    for (int32_t i = 0; i < faces.Count(); ++i) {
+        if (faces[i] == face) {
+            faces.RemoveAt_String(i, true, true);
+            delete face;
+            return;
+        }
+    }
+}
+
+void DeleteAllFontFaces() {
+    ScopedLock lock(RegistryLock());
+    YArray<YFontFace*>& faces = Registry();
+    for (YFontFace* face : faces) delete face;
+    faces.Clear_Strings();
+}
+
+int32_t RegisteredFontFaceCount() {
+    ScopedLock lock(RegistryLock());
+    return Registry().Count();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The process-wide font library (FreeType), started and ended by a plain use counter. The module
+// calls both through the hooks this library installs; tests call them directly. Only the 0 to 1
+// and 1 to 0 steps do work. Main thread, while no text is laid out elsewhere.
+
+/// Counter + 1; the first call starts the font engine.
+void AcquireFontLibrary();
+/// Counter - 1; the last call deletes the system font list (and clears its scanned flag), every
+/// registered font face, and ends the font engine. Faces and fonts still held become invalid.
+void ReleaseFontLibrary();

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "core/exception.h"
+#include "graphics/font/font.h"
+#include "graphics/font/font_face.h"
+#include "graphics/font/font_library.h"
+#include "graphics/font/system_fonts.h"
+#include "tests/graphics/font/font_test_util.h"
+#include "xml/dom/xml_node.h"
+#include "xml/module/module.h"
+
+using namespace fonttest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SystemFontsTest : public FontTest {};
+
+// The descriptor part of a face opened from the bytes (kept alive with it).
+YFontDescriptor Describe(const std::string& bytes) {
+    YFontFace face;
+    face.OpenFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+    return face;
+}
+
+YFontRequest Request(const char* name, bool bold, bool italic, bool acceptOtherStyles, double height = 12) {
+    YFontRequest request;
+    request.name = Y(name);
+    request.bold = bold;
+    request.italic = italic;
+    request.acceptOtherStyles = acceptOtherStyles;
+    request.height = height;
+    return request;
+}
+
+std::string ErrorOf(const std::function<void()>& step, int32_t* code = nullptr) {
+    try {
+        step();
+    } catch (const YException& e) {
+        if (code) *code = e.Code();
+        return U8(e.Message());
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST_F(SystemFontsTest, FaceNamesFromFiles) {
+    const struct {
+        std::string file;
+        const char* faceName;
+        uint8_t bold, italic;
+    } cases[] = {
+        {DejaVu("DejaVuSans.ttf"), "DejaVu Sans Book", 0, 0},  // Debian names the regular style "Book"
+        {DejaVu("DejaVuSans-Bold.ttf"), "DejaVu Sans", 1, 0},
+        {DejaVu("DejaVuSans-BoldOblique.ttf"), "DejaVu Sans Bold Oblique", 1, 1},
+        {Roboto("Roboto-Regular.ttf"), "Roboto", 0, 0},
+        {Roboto("Roboto-Italic.ttf"), "Roboto", 0, 1},
+    };
+    for (const auto& c : cases) {
+        const YFontDescriptor descriptor = Describe(ReadBytes(c.file));
+        EXPECT_EQ(U8(descriptor.faceName), c.faceName) << c.file;
+        EXPECT_EQ(descriptor.bold, c.bold) << c.file;
+        EXPECT_EQ(descriptor.italic, c.italic) << c.file;
+    }
+    int32_t code = -1;
+    EXPECT_EQ(ErrorOf([] { Describe(WithoutNameTable(DejaVu("DejaVuSans.ttf"))); }, &code), "Invalid font family name.");
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(SystemFontsTest, LookupKeysAndDescriptorExchange) {
+    EXPECT_EQ(U8(YSystemFontCache::LookupKey(Y("Ab Cd"), true, false)), "AbCdB0");
+    EXPECT_EQ(U8(YSystemFontCache::LookupKey(Y("Segoe UI"), true, false)), "SegoeUIB0");
+    EXPECT_EQ(U8(YSystemFontCache::LookupKey(Y(" D\xC3\xA9j\xC3\xA0-Vu\t"), false, true)), "DjVu0I");
+
+    YXmlNode element(Y("Font"));
+    YFontDescriptor saved;
+    saved.path = Y("/f/a.ttf");
+    saved.faceName = Y("A Book");
+    saved.bold = 1;
+    saved.Exchange({true, &element});
+    EXPECT_EQ(element.Attributes().Count(), 3);  // no "I" for a style that is not set
+    YFontDescriptor loaded;
+    loaded.italic = 1;
+    loaded.Exchange({false, &element});
+    EXPECT_EQ(U8(loaded.path), "/f/a.ttf");
+    EXPECT_EQ(U8(loaded.faceName), "A Book");
+    EXPECT_EQ(loaded.bold, 1);
+    EXPECT_EQ(loaded.italic, 0);
+}
+
+TEST_F(SystemFontsTest, StylesAndFallbacks) {
+    Install(DejaVu("DejaVuSans-Bold.ttf"), SystemFontFolder() + "/dejavu", "DejaVuSans-Bold.ttf");
+    Install(Roboto("Roboto-Regular.ttf"), SystemFontFolder() + "/roboto", "Roboto-Regular.ttf");
+
+    // Only a Bold file in the family "DejaVu Sans": asked regular with other styles accepted.
+    YFontDescriptor out;
+    YSystemFontCache::GetSystemFontDescriptor(Y("DejaVu Sans"), false, false, true, out);
+    EXPECT_EQ(U8(out.path), SystemFontFolder() + "/dejavu/DejaVuSans-Bold.ttf");
+    EXPECT_EQ(out.bold, 1);
+    YFont onlyBold;
+    onlyBold.Set(Request("DejaVu Sans", false, false, true));
+    ASSERT_NE(onlyBold.Face(), nullptr);
+    EXPECT_EQ(onlyBold.Face()->bold, 1);  // the file's face, unchanged
+    EXPECT_EQ(onlyBold.Face()->Widening(), 0x10000);
+
+    // Only a Regular file asked bold: refused without other styles, widened with them (the
+    // lookup cache then answers the key whatever the flag).
+    int32_t code = -1;
+    YFont refused;
+    EXPECT_EQ(ErrorOf([&] { refused.Set(Request("Roboto", true, false, false)); }, &code),
+              "Font Roboto was not found in the system with correct styles.");
+    EXPECT_EQ(code, 0);
+    YFont widened;
+    widened.Set(Request("roboto", true, false, true));
+    EXPECT_EQ(U8(widened.Face()->path), SystemFontFolder() + "/roboto/Roboto-Regular.ttf");
+    EXPECT_EQ(widened.Face()->bold, 1);
+    EXPECT_EQ(widened.Face()->Widening(), 0x14000);
+    EXPECT_EQ(ErrorOf([&] { refused.Set(Request("No Such Font", false, false, true)); }, &code),
+              "Font No Such Font was not found in the system.");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(refused.Face(), nullptr);
+}
+
+TEST_F(SystemFontsTest, SecondRequestComesFromTheLookupCache) {
+    Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    YFontDescriptor first;
+    YSystemFontCache::GetSystemFontDescriptor(Y("DejaVu Sans Book"), false, false, false, first);
+    ASSERT_TRUE(SystemFontList::Instance().scanned);
+
+    // A fresh library has no list; the same key is answered without a scan.
+    ReleaseFontLibrary();
+    AcquireFontLibrary();
+    YFontDescriptor second;
+    YSystemFontCache::GetSystemFontDescriptor(Y("dejavu sans book"), false, false, false, second);
+    EXPECT_FALSE(SystemFontList::Instance().scanned);
+    EXPECT_EQ(U8(second.path), U8(first.path));
+    EXPECT_EQ(U8(second.faceName), "dejavu sans book");  // the request's name, as asked
+}
+
+TEST_F(SystemFontsTest, LookupCacheEntriesOutsideTheFontFoldersOrGoneAreResolvedAnew) {
+    const std::string moved = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/b", "DejaVuSans.ttf");
+    const struct {
+        std::string cachedPath;
+    } cases[] = {
+        {DejaVu("DejaVuSans.ttf")},                     // a real font, but outside the font folders
+        {SystemFontFolder() + "/a/DejaVuSans.ttf"},     // inside, but the file was removed
+        {SystemFontFolder() + "/b/../b/DejaVuSans.ttf"},  // not a plain path
+    };
+    for (const auto& c : cases) {
+        YXmlNode cache(Y("YSystemFontCache"));
+        YVariant value;
+        value.SetText(Y(c.cachedPath));
+        YHashedName key;
+        key.Set(Y("DejaVuSansBook00"));
+        cache.SetAttribute(key, value);
+        cache.SaveFile(Y(LookupCachePath()), false);
+
+        YFontDescriptor out;
+        YSystemFontCache::GetSystemFontDescriptor(Y("DejaVu Sans Book"), false, false, false, out);
+        EXPECT_EQ(U8(out.path), moved) << c.cachedPath;
+        YXmlNode rewritten;
+        rewritten.LoadFile(Y(LookupCachePath()));
+        YString entry;
+        rewritten.GetAttributeText(entry, key, YString());
+        EXPECT_EQ(U8(entry), moved) << c.cachedPath;
+    }
+}
+
+TEST_F(SystemFontsTest, ScanReconcilesTheAllFontsCache) {
+    const std::string kept = Install(Roboto("Roboto-Regular.ttf"), SystemFontFolder(), "Roboto-Regular.ttf");
+    YFont::EnsureSystemFonts();
+    ASSERT_EQ(SystemFontList::Instance().fonts.size(), 1u);
+
+    // Next start: a cached file is gone, a new one sits in a sub-folder, a collection holds two
+    // faces, a file without a family name is skipped and a text file is no font at all.
+    fs::remove(kept);
+    const std::string added = Install(Roboto("Roboto-Italic.ttf"), SystemFontFolder() + "/sub/deeper", "RI.TTF");
+    const std::string collection = SystemFontFolder() + "/pair.otf";
+    WriteBytes(collection, MakeCollection({DejaVu("DejaVuSans.ttf"), DejaVu("DejaVuSans-Bold.ttf")}));
+    WriteBytes(SystemFontFolder() + "/nameless.ttf", WithoutNameTable(DejaVu("DejaVuSans.ttf")));
+    WriteBytes(SystemFontFolder() + "/text.ttf", "not a font");
+    ReleaseFontLibrary();
+    AcquireFontLibrary();
+    YFont::EnsureSystemFonts();
+
+    const auto& fonts = SystemFontList::Instance().fonts;
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(U8(fonts[0]->path), collection);  // sorted by face name: "DejaVu Sans Book" first
+    EXPECT_EQ(U8(fonts[0]->faceName), "DejaVu Sans Book");
+    EXPECT_EQ(U8(fonts[1]->path), added);
+    EXPECT_EQ(fonts[1]->italic, 1);
+
+    YXmlNode cache;
+    cache.LoadFile(Y(AllFontsCachePath()));
+    std::vector<std::string> cached;
+    for (YXmlNode* child = cache.FirstChild(); child; child = child->NextSibling()) {
+        YString path;
+        child->GetAttributeText(path, YHashedName::FromLiteral("Path"), YString());
+        cached.push_back(U8(path));
+    }
+    EXPECT_EQ(cached, (std::vector<std::string>{collection, added}));  // the stale element dropped
+}
+
+TEST_F(SystemFontsTest, SortKeepsFamiliesTogetherInStyleOrder) {
+    SystemFontList list;
+    const struct {
+        const char* name;
+        uint8_t italic, bold;
+    } entries[] = {{"b", 1, 1}, {"A", 0, 1}, {"b", 0, 0}, {"a", 1, 0}, {"B", 1, 0}, {"a", 0, 0}, {"b", 1, 0}};
+    for (const auto& e : entries) {
+        auto descriptor = std::make_unique<YFontDescriptor>();
+        descriptor->faceName = Y(e.name);
+        descriptor->italic = e.italic;
+        descriptor->bold = e.bold;
+        list.fonts.push_back(std::move(descriptor));
+    }
+    SortSystemFonts(list);
+    std::string order;
+    for (const auto& d : list.fonts) order += U8(d->faceName) + std::to_string(d->italic) + std::to_string(d->bold) + " ";
+    EXPECT_EQ(order, "a00 A01 a10 b00 B10 b10 b11 ");  // B10 before b10: scan order kept
+}
+
+TEST_F(SystemFontsTest, SetTwiceOpensNothingAndAFailedRequestIsTriedAgain) {
+    Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    YFont font;
+    font.Set(Request("DejaVu Sans Book", false, false, false));
+    YFontFace* face = font.Face();
+    ASSERT_NE(face, nullptr);
+    fs::remove(LookupCachePath());
+    font.Set(Request("DEJAVU SANS BOOK", false, false, false));
+    EXPECT_EQ(font.Face(), face);
+    EXPECT_EQ(face->ReferenceCount(), 1);
+    EXPECT_FALSE(fs::exists(LookupCachePath()));  // no lookup was made
+
+    // A failing request is not remembered: repeating it fails again, the old face stays.
+    const YFontRequest missing = Request("Missing", false, false, true);
+    EXPECT_THROW(font.Set(missing), YException);
+    EXPECT_THROW(font.Set(missing), YException);
+    EXPECT_EQ(font.Face(), face);
+    EXPECT_EQ(U8(font.Request().name), "DejaVu Sans Book");
+}
+
+TEST_F(SystemFontsTest, FontFoldersAreListedWhenTheyExist) {
+    const std::string root = std::getenv("VELTRANE_ROOT");
+    const std::string user = root + "/home/.fonts";
+    std::error_code ignored;
+    fs::remove_all(user, ignored);
+    auto listed = [] {
+        std::vector<std::string> folders;
+        for (const YString& folder : FontFolderList()) folders.push_back(U8(folder));
+        return folders;
+    };
+    const std::string own = U8(YModule::GetDataPath_Global(Y("Fonts")));
+    EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts"}));
+    fs::create_directories(user);
+    fs::create_directories(root + "/home/.local/share/fonts");
+    EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts", root + "/home/.local/share/fonts", user}));
+    fs::remove_all(user, ignored);
+    fs::remove_all(root + "/home/.local/share/fonts", ignored);
+}
