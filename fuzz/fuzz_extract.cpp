@@ -21,7 +21,7 @@
 #include "io/text/variant.h"
 #include "platform/process.h"
 #include "xml/archive/archive.h"
-#include "xml/archive/progress_reporter.h"
+#include "core/progress_port.h"
 
 namespace {
 
