@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
                     }
                     state.SetItemsProcessed(state.iterations() * n);
                 });
-    RunTimeCollector reporter;
+    MedianTimeReporter reporter;  // with --benchmark_repetitions, the medians
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::map<std::string, double> time(reporter.times.begin(), reporter.times.end());
+    const std::map<std::string, double>& time = reporter.times;
     auto at = [&](const Kernel& k, int32_t n, const char* side) {
         const auto it = time.find(std::string(k.name) + "/" + std::to_string(n) + "/" + side);
         return it == time.end() ? 0.0 : it->second;

@@ -9,6 +9,7 @@
 #include "kernels/kernel_steps.h"
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 template <class B>
 void NegateArray(float* data, int32_t count) {
@@ -188,4 +189,5 @@ void PerpendicularVectors2D(double* out, const double* in, int32_t count) {
     }
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

@@ -6,6 +6,7 @@
 #include "kernels/kernels.h"
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// The key is a sequential recurrence, so the loop stays byte-serial; B::kScrambleBytesPerPass
 /// bytes a pass, then the rest one at a time.
@@ -28,4 +29,5 @@ void ScrambleBytes(uint8_t* data, int32_t length, uint8_t* keyByte) {
     *keyByte = key;
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

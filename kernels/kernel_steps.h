@@ -15,6 +15,10 @@
 #include <tuple>
 
 namespace veltrane::kernels::body {
+// The bodies have internal linkage: each build source compiles its own copies, none is merged
+// with another build's, and the compiler sees every step and lambda called once, so it inlines
+// them into the kernel.
+namespace {
 
 /// kPerItem: lanes per element, 2 for kernels over (x, y) or complex pairs.
 template <class Widths, int kPerItem = 1>
@@ -26,15 +30,22 @@ struct VectorSteps<std::tuple<>, kPerItem> {
     static int32_t Run(int32_t, Step&&) { return 0; }
 };
 
-/// Steps of the first width while a whole vector remains, then one step of each narrower width
-/// where a whole vector remains; returns the first element left over.
+/// Steps of the first width while a whole vector remains (two a pass), then one step of each
+/// narrower width where a whole vector remains; returns the first element left over.
 template <int kPerItem, class First, class... Rest>
 struct VectorSteps<std::tuple<First, Rest...>, kPerItem> {
     template <class Step>
     static int32_t Run(int32_t count, Step&& step) {
         int32_t i = 0;
         constexpr int32_t kFirst = First::kLanes / kPerItem;
-        for (; count - i >= kFirst; i += kFirst) step(First{}, i);
+        for (; count - i >= 2 * kFirst; i += 2 * kFirst) {
+            step(First{}, i);
+            step(First{}, i + kFirst);
+        }
+        if (count - i >= kFirst) {
+            step(First{}, i);
+            i += kFirst;
+        }
         ((count - i >= Rest::kLanes / kPerItem ? (step(Rest{}, i), i += Rest::kLanes / kPerItem) : 0), ...);
         return i;
     }
@@ -81,4 +92,5 @@ uint32_t PhaseToAccumulator(double phase) {
     return static_cast<uint32_t>(static_cast<uint64_t>(D::TruncToInt64(fraction * 4294967295.0)));
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

@@ -6,6 +6,7 @@
 #include "kernels/kernel_steps.h"
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// The 2x2 matrix from the inputs to the outputs: width mix first, then the balance.
 struct PanMatrix {
@@ -70,4 +71,5 @@ void ApplyPanLaw(float* outL, float* outR, const float* inL, const float* inR, i
     }
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

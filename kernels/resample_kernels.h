@@ -7,6 +7,7 @@
 #include "kernels/resample_frame.h"
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// One function for every level (a sequential loop: the stop test depends on each sum). The sum
 /// wraps instead of overflowing.
@@ -78,4 +79,5 @@ void ResampleCubic(float* out, int32_t count, const float* source, int32_t sourc
     ResampleCubicFrame(out, count, source, sourceLength, start, rate, &InterpolateCubic<B>);
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

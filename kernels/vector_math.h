@@ -8,6 +8,7 @@
 #include <cstdint>
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// Sine (kCosine false) or cosine of every lane: reduction by multiples of pi/4 in three fused
 /// steps, then the Cephes polynomials. A finite lane whose reduction overflows (|a| >= about
@@ -117,9 +118,11 @@ typename O::V ApproxPowf(typename O::V b, typename O::V y) {
     return ApproxExpf<O>(y * ApproxLogf<O>(b));
 }
 
+}  // namespace
 }  // namespace veltrane::kernels::body
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// The test hooks of one build (vector_math_hooks.h) over its float forms Forms...: each hook
 /// runs the form whose lane count was asked for; a last part vector is padded with 1.
@@ -160,4 +163,5 @@ struct VectorMathTestHooks {
     }
 };
 
+}  // namespace
 }  // namespace veltrane::kernels::body

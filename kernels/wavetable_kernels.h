@@ -15,6 +15,7 @@
 #include "kernels/kernel_steps.h"
 
 namespace veltrane::kernels::body {
+namespace {  // see kernel_steps.h
 
 /// The one-at-a-time step's table index and fraction: phase * 8192 in double.
 template <class B>
@@ -25,6 +26,22 @@ int32_t TableIndexOneAtATime(float phase, float& t) {
     return static_cast<int32_t>(k & 8191);
 }
 
+/// A vector step's reading at integer positions k (any int) and fractions t: the neighbours
+/// taken AND 8191, a separate multiply and add in every build.
+template <class O, bool kCubic, class I, class V>
+V ReadWrapped(const float* T, I k, V t) {
+    const auto wrap = O::SetInt(8191);
+    const V y0 = O::Gather(T, O::AndInt(k, wrap));
+    const V y1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(1)), wrap));
+    if constexpr (kCubic) {
+        const V ym1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(-1)), wrap));
+        const V y2 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(2)), wrap));
+        return CatmullRom<O, false>(ym1, y0, y1, y2, t);
+    } else {
+        return (y1 - y0) * t + y0;
+    }
+}
+
 template <class B, bool kCubic>
 void WavetableRead(const float* const* table, float* out, const float* phase, int32_t count) {
     const float* const T = *table;
@@ -33,17 +50,7 @@ void WavetableRead(const float* const* table, float* out, const float* phase, in
         using O = decltype(ops);
         const auto x = O::Load(phase + i) * O::Set(8192.0f);
         const auto k = O::Trunc(x);
-        const auto t = x - O::ToFloat(k);
-        const auto wrap = O::SetInt(8191);
-        const auto y0 = O::Gather(T, O::AndInt(k, wrap));
-        const auto y1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(1)), wrap));
-        if constexpr (kCubic) {
-            const auto ym1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(-1)), wrap));
-            const auto y2 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(2)), wrap));
-            O::Store(out + i, CatmullRom<O, false>(ym1, y0, y1, y2, t));
-        } else {
-            O::Store(out + i, (y1 - y0) * t + y0);
-        }
+        O::Store(out + i, ReadWrapped<O, kCubic>(T, k, x - O::ToFloat(k)));
     });
     using S = typename B::Float1;
     for (int32_t i = vectorCount; i < count; ++i) {
@@ -89,16 +96,7 @@ double RunOscillator(const float* const* table, float* out, double start, double
         const auto acc = O::Ramp(p + static_cast<uint32_t>(i) * step, step);
         const auto k = O::template ShiftRightLogical<19>(acc);
         const auto t = O::ToFloat(O::AndInt(acc, O::SetInt(524287))) * O::Set(0x1p-19f);
-        const auto wrap = O::SetInt(8191);
-        const auto y0 = O::Gather(T, k);
-        const auto y1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(1)), wrap));
-        if constexpr (kCubic) {
-            const auto ym1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(-1)), wrap));
-            const auto y2 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(2)), wrap));
-            O::Store(out + i, CatmullRom<O, false>(ym1, y0, y1, y2, t));
-        } else {
-            O::Store(out + i, (y1 - y0) * t + y0);
-        }
+        O::Store(out + i, ReadWrapped<O, kCubic>(T, k, t));
     });
     using S = typename B::Float1;
     uint32_t acc = p + static_cast<uint32_t>(done) * step;
@@ -140,4 +138,5 @@ double FillRampFloat(float* out, int32_t count, double a, double b) { return Fil
 template <class B>
 double FillRampDouble(double* out, int32_t count, double a, double b) { return FillRamp<B>(out, count, a, b); }
 
+}  // namespace
 }  // namespace veltrane::kernels::body

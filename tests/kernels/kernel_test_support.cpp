@@ -31,20 +31,25 @@ const std::vector<int32_t>& TestCounts() {
     return counts;
 }
 
-std::vector<float> RandomFloats(size_t n, float lo, float hi, uint32_t seed) {
-    std::mt19937 engine(seed);
-    std::uniform_real_distribution<float> d(lo, hi);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(engine);
+namespace {
+
+template <class T, class Engine>
+std::vector<T> Random(size_t n, T lo, T hi, uint32_t seed) {
+    Engine engine(seed);
+    std::uniform_real_distribution<T> d(lo, hi);
+    std::vector<T> v(n);
+    for (T& x : v) x = d(engine);
     return v;
 }
 
+}  // namespace
+
+std::vector<float> RandomFloats(size_t n, float lo, float hi, uint32_t seed) {
+    return Random<float, std::mt19937>(n, lo, hi, seed);
+}
+
 std::vector<double> RandomDoubles(size_t n, double lo, double hi, uint32_t seed) {
-    std::mt19937_64 engine(seed);
-    std::uniform_real_distribution<double> d(lo, hi);
-    std::vector<double> v(n);
-    for (double& x : v) x = d(engine);
-    return v;
+    return Random<double, std::mt19937_64>(n, lo, hi, seed);
 }
 
 namespace {

@@ -161,8 +161,8 @@ TEST(WavetableReaders, PhasesOutsideTheContractStayInsideTheTable) {
 // ---- Phase ramp, oscillators, value ramps ----
 
 uint32_t Accumulator(double v) {
-    const double fraction = v - std::trunc(v);
-    return static_cast<uint32_t>(static_cast<int64_t>(fraction * 4294967295.0));
+    const double scaled = (v - std::trunc(v)) * 4294967295.0;
+    return std::isfinite(scaled) ? static_cast<uint32_t>(static_cast<int64_t>(scaled)) : 0;
 }
 constexpr double kToPhase = 1.0 / 4294967295.0;
 
@@ -203,6 +203,24 @@ TEST(PhaseRamp, WorkedValues) {
         EXPECT_NEAR(second[0], exact, 0x1p-24);
         EXPECT_EQ(build.table->fillPhaseRamp(first.data(), 2.75, 0.1, 0), static_cast<float>(Accumulator(0.75)) * 0x1p-32f);
     }
+}
+
+// A negative start or increment converts through a signed truncation in every build (the part
+// below 0 wraps to the phase below 1); NaN and infinite values give phase 0.
+TEST(PhaseRamp, NegativeAndNonFinitePhasesConvertAlikeInEveryBuild) {
+    const Wavetable table = RandomTable(7);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const double cases[][2] = {{-0.25, -0.01}, {-3.75, 0.003}, {nan, 0.01}, {0.5, inf}, {1e300, -1e300}};
+    for (const TestBuild& build : RunnableBuilds())
+        for (const auto& c : cases) {
+            const uint32_t p = Accumulator(c[0]), step = Accumulator(c[1]);
+            Floats phases(37), samples(37), expected(37);
+            build.table->fillPhaseRamp(phases.data(), c[0], c[1], 37);
+            for (uint32_t i = 0; i < 37; ++i) expected[i] = static_cast<float>(static_cast<double>(p + i * step) * kToPhase);
+            EXPECT_TRUE(SameBits(expected, phases)) << build.name << " " << c[0] << " " << c[1];
+            const double next = build.table->runWavetableOscillator(table.holder(), samples.data(), c[0], c[1], 37);
+            EXPECT_EQ(next, static_cast<double>(p + 37u * step) * kToPhase) << build.name << " " << c[0] << " " << c[1];
+        }
 }
 
 /// The oscillator as each build splits it: `vectorCount` samples with wrapped neighbours and a
