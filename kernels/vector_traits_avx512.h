@@ -4,9 +4,11 @@
 
 // GCC 12's AVX-512 intrinsics fill their undefined operands with self-initialised registers,
 // which its own -W(maybe-)uninitialized then reports at every use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
 #include <immintrin.h>
 
 #include <cstdint>
@@ -103,4 +105,6 @@ struct Double8 {
 
 }  // namespace veltrane::kernels::avx512
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif

@@ -24,7 +24,11 @@ private:
     Floats storage_;
 };
 
-int64_t Position(double samples) { return static_cast<int64_t>(samples * 4294967296.0); }
+/// As the processor's truncating conversion: NaN and values out of range give INT64_MIN.
+int64_t Position(double samples) {
+    const double scaled = samples * 4294967296.0;
+    return scaled >= -0x1p63 && scaled < 0x1p63 ? static_cast<int64_t>(scaled) : INT64_MIN;
+}
 
 Floats ResampleReference(const Channel& source, int32_t count, double start, double rate, bool fused, int32_t* validOut = nullptr) {
     const int32_t last = source.sourceLength();

@@ -113,8 +113,9 @@ TEST(WavetableReaders, WorkedValuesAndTheGuardSamples) {
                                       : (table[0] - table[8191]) * t + table[8191], 1e-6f);
             EXPECT_GT(out[4], 150.0f) << "the one-at-a-time step reads the guard at 8192";
             for (int32_t count : {1, 2, 3}) {  // no vector step at all
+                const Floats nearOne(count, below1);
                 Floats few(count);
-                read(table.holder(), few.data(), phase.data() + 3, count);
+                read(table.holder(), few.data(), nearOne.data(), count);
                 EXPECT_GT(few[0], 150.0f) << count;
             }
             Floats untouched(2, -7.0f);
