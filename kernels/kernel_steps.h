@@ -70,7 +70,7 @@ void ForEachDouble(int32_t count, Step&& step) {
 /// Catmull-Rom through y0 (t = 0) and y1 (t = 1), in this order of operations. Fused: the
 /// products of the final sum fused onto the running sum (the AVX builds' fused steps).
 template <class O, bool kFused, class V>
-V CatmullRom(V ym1, V y0, V y1, V y2, V t) {
+[[gnu::always_inline]] inline V CatmullRom(V ym1, V y0, V y1, V y2, V t) {
     const V half = O::Set(0.5f);
     const V c3 = ((y0 - y1) * O::Set(3.0f) - ym1 + y2) * half;
     const V c2 = (y1 + y1 + ym1) - (y0 * O::Set(5.0f) + y2) * half;

@@ -29,7 +29,7 @@ int32_t TableIndexOneAtATime(float phase, float& t) {
 /// A vector step's reading at integer positions k (any int) and fractions t: the neighbours
 /// taken AND 8191, a separate multiply and add in every build.
 template <class O, bool kCubic, class I, class V>
-V ReadWrapped(const float* T, I k, V t) {
+[[gnu::always_inline]] inline V ReadWrapped(const float* T, I k, V t) {
     const auto wrap = O::SetInt(8191);
     const V y0 = O::Gather(T, O::AndInt(k, wrap));
     const V y1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(1)), wrap));
