@@ -10,6 +10,10 @@
 // each build and the linker would keep one copy, possibly AVX-512 code on an AVX2 processor:
 // tools/check_kernel_isa.py checks the library for vector code outside the AVX namespaces.
 //
+// A body that calls another kernel (FillRamp, ScaleThenOffset, FillPositionRamp) calls it as
+// Pointer.Get()(args), or from code compiled for any processor (as ResampleCubic's frame does),
+// so that no inline call wrapper with float arguments is compiled by an AVX build.
+//
 // Each build source exports only data: its own table (null where it borrows another level's
 // build) and, for the AVX builds, the vector-maths test hooks. The dispatch (compiled for any
 // processor) composes the level tables from them.

@@ -29,7 +29,8 @@ int64_t FillPositionRamp(int64_t* positions, int32_t count, int64_t start, int64
 
 /// Catmull-Rom at each position (fused in the AVX builds). Vector steps of B::PositionSteps:
 /// where the step's indices are consecutive the neighbours are loaded as runs of the source,
-/// otherwise gathered; lanes outside 0 .. last read nothing and give 0.
+/// otherwise each lane's four neighbours are gathered as one run; lanes outside 0 .. last read
+/// nothing and give 0.
 template <class B>
 void InterpolateCubic(float* out, const int64_t* positions, int32_t count, const float* source, int32_t last) {
     const int32_t done = VectorSteps<typename B::PositionSteps>::Run(count, [&](auto ops, int32_t i) {
@@ -46,10 +47,7 @@ void InterpolateCubic(float* out, const int64_t* positions, int32_t count, const
                 y1 = O::Load(source + first + 1);
                 y2 = O::Load(source + first + 2);
             } else {
-                ym1 = O::Gather(source, O::AddInt(k, O::SetInt(-1)));
-                y0 = O::Gather(source, k);
-                y1 = O::Gather(source, O::AddInt(k, O::SetInt(1)));
-                y2 = O::Gather(source, O::AddInt(k, O::SetInt(2)));
+                O::GatherRuns(source, O::AddInt(k, O::SetInt(-1)), ym1, y0, y1, y2);
             }
             O::Store(out + i, CatmullRom<O, B::kFused>(ym1, y0, y1, y2, t));
         } else if (!O::Any(within)) {

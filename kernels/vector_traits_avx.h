@@ -60,6 +60,22 @@ struct AvxFloat8 {
     }
 
     static V Gather(const float* base, I index) { return _mm256_i32gather_ps(base, index, 4); }
+    /// base[k .. k + 3] of every lane as four vectors: a four-float load per lane and a transpose
+    /// (cheaper than four gathers of neighbours).
+    static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
+        alignas(32) int32_t k[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(k), index);
+        const V r0 = _mm256_set_m128(_mm_loadu_ps(base + k[4]), _mm_loadu_ps(base + k[0]));
+        const V r1 = _mm256_set_m128(_mm_loadu_ps(base + k[5]), _mm_loadu_ps(base + k[1]));
+        const V r2 = _mm256_set_m128(_mm_loadu_ps(base + k[6]), _mm_loadu_ps(base + k[2]));
+        const V r3 = _mm256_set_m128(_mm_loadu_ps(base + k[7]), _mm_loadu_ps(base + k[3]));
+        const V t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpacklo_ps(r2, r3);
+        const V t2 = _mm256_unpackhi_ps(r0, r1), t3 = _mm256_unpackhi_ps(r2, r3);
+        a = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+        b = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+        c = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        d = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    }
     static V MaskGather(const float* base, I index, M mask) {
         return _mm256_mask_i32gather_ps(_mm256_setzero_ps(), base, index, mask, 4);
     }
@@ -150,6 +166,12 @@ struct AvxFloat4 {
     }
 
     static V Gather(const float* base, I index) { return _mm_i32gather_ps(base, index, 4); }
+    static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
+        alignas(16) int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]), d = _mm_loadu_ps(base + k[3]);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+    }
     static V MaskGather(const float* base, I index, M mask) {
         return _mm_mask_i32gather_ps(_mm_setzero_ps(), base, index, mask, 4);
     }

@@ -65,6 +65,12 @@ struct Float16 {
     }
 
     static V Gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }
+    static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
+        a = Gather(base, index);
+        b = Gather(base + 1, index);
+        c = Gather(base + 2, index);
+        d = Gather(base + 3, index);
+    }
     static V MaskGather(const float* base, I index, M mask) {
         return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), mask, index, base, 4);
     }
@@ -76,6 +82,9 @@ struct Float16 {
         return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
     }
 
+    static M IndexWithin(I index, int32_t last) {
+        return _mm512_mask_cmple_epi32_mask(_mm512_cmpge_epi32_mask(index, _mm512_setzero_si512()), index, SetInt(last));
+    }
     static M Less(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
     static M IsNan(V a) { return _mm512_cmp_ps_mask(a, a, _CMP_UNORD_Q); }
     static M LessInt(I a, I b) { return _mm512_cmplt_epi32_mask(a, b); }

@@ -50,6 +50,14 @@ struct Float4 {
         _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
         return _mm_setr_ps(base[k[0]], base[k[1]], base[k[2]], base[k[3]]);
     }
+    /// base[k], base[k + 1], base[k + 2], base[k + 3] of every lane as four vectors: a
+    /// four-float load per lane and a transpose.
+    static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
+        alignas(16) int32_t k[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
+        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]), d = _mm_loadu_ps(base + k[3]);
+        _MM_TRANSPOSE4_PS(a, b, c, d);
+    }
     /// Reads only the lanes whose mask is set; the others are 0.
     static V MaskGather(const float* base, I index, M mask) {
         alignas(16) int32_t k[4];

@@ -27,10 +27,19 @@ int32_t TableIndexOneAtATime(float phase, float& t) {
 }
 
 /// A vector step's reading at integer positions k (any int) and fractions t: the neighbours
-/// taken AND 8191, a separate multiply and add in every build.
+/// taken AND 8191, a separate multiply and add in every build. Where no lane's neighbours wrap,
+/// each lane's four neighbours are one run of the table (the same values, fetched cheaper).
 template <class O, bool kCubic, class I, class V>
 [[gnu::always_inline]] inline V ReadWrapped(const float* T, I k, V t) {
     const auto wrap = O::SetInt(8191);
+    if constexpr (kCubic) {
+        const auto first = O::AddInt(k, O::SetInt(-1));
+        if (O::All(O::IndexWithin(first, 8188))) {
+            V ym1, y0, y1, y2;
+            O::GatherRuns(T, first, ym1, y0, y1, y2);
+            return CatmullRom<O, false>(ym1, y0, y1, y2, t);
+        }
+    }
     const V y0 = O::Gather(T, O::AndInt(k, wrap));
     const V y1 = O::Gather(T, O::AndInt(O::AddInt(k, O::SetInt(1)), wrap));
     if constexpr (kCubic) {
