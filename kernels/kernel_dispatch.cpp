@@ -1,7 +1,48 @@
-#include "kernels/kernels.h"
 #include "core/instruction_set.h"
+#include "kernels/kernel_builds.h"
+#include "kernels/vector_math_hooks.h"
 
 namespace veltrane::kernels {
+
+namespace {
+
+template <class Function>
+Function PickBuild(KernelLevels levels, int build, Function generic, Function avx2, Function avx512) {
+    switch (BuildRunAt(levels, build)) {
+        case 0: return generic;
+        case 1: return avx2;
+        default: return avx512;
+    }
+}
+
+/// The table of one build: its own functions and, where it has none, those of the build that
+/// stands in for it.
+KernelBuild ComposeBuild(int build) {
+    return KernelBuild{
+#define VELTRANE_PICK_KERNEL(Name, member, levels, Signature)                                      \
+    .member = PickBuild(KernelLevels::levels, build, generic::kOwnKernels.member, avx2::kOwnKernels.member, \
+                        avx512::kOwnKernels.member),
+        VELTRANE_KERNEL_LIST(VELTRANE_PICK_KERNEL)
+#undef VELTRANE_PICK_KERNEL
+    };
+}
+
+}  // namespace
+
+const KernelBuild& GenericKernels() {
+    static const KernelBuild build = ComposeBuild(0);
+    return build;
+}
+
+const KernelBuild& Avx2Kernels() {
+    static const KernelBuild build = ComposeBuild(1);
+    return build;
+}
+
+const KernelBuild& Avx512Kernels() {
+    static const KernelBuild build = ComposeBuild(2);
+    return build;
+}
 
 const KernelBuild& KernelBuildForLevel(int level) {
     if (level > 8) return Avx512Kernels();
@@ -9,28 +50,35 @@ const KernelBuild& KernelBuildForLevel(int level) {
     return GenericKernels();
 }
 
-namespace {
-
-// Picks the build for this processor, keeps it in the kernel's pointer and forwards the call
-// unchanged.
-template <auto Member, auto& Pointer, class... Args>
-void Dispatch(Args... args) {
-    auto build = KernelBuildForLevel(GetInstructionSetLevel()).*Member;
-    Pointer.Resolve(build);
-    return build(args...);
+const VectorMathHooks* VectorMathOfBuild(int build) {
+    if (build == 1) return &avx2::kVectorMath;
+    if (build == 2) return &avx512::kVectorMath;
+    return nullptr;
 }
-
-void ScrambleBytesDispatcher(uint8_t* data, int32_t length, uint8_t* key);
-
-}  // namespace
-
-KernelPointer<void(uint8_t*, int32_t, uint8_t*)> ScrambleBytes{ScrambleBytesDispatcher};
 
 namespace {
 
-void ScrambleBytesDispatcher(uint8_t* data, int32_t length, uint8_t* key) {
-    Dispatch<&KernelBuild::scrambleBytes, ScrambleBytes>(data, length, key);
-}
+/// A kernel's pointer starts at its dispatcher, which has the kernel's very signature: it picks
+/// the build for this processor, keeps it in the pointer and forwards the call unchanged (a tail
+/// call), so the first call behaves like every later one. Threads that race through it all store
+/// the same function.
+template <auto Member, auto& Pointer, class Signature>
+struct KernelDispatcher;
+
+template <auto Member, auto& Pointer, class R, class... Args>
+struct KernelDispatcher<Member, Pointer, R(Args...)> {
+    static R Call(Args... args) {
+        const auto build = KernelBuildForLevel(GetInstructionSetLevel()).*Member;
+        Pointer.Resolve(build);
+        return build(args...);
+    }
+};
 
 }  // namespace
+
+#define VELTRANE_DEFINE_KERNEL_POINTER(Name, member, levels, Signature) \
+    constinit KernelPointer<Signature> Name{&KernelDispatcher<&KernelBuild::member, Name, Signature>::Call};
+VELTRANE_KERNEL_LIST(VELTRANE_DEFINE_KERNEL_POINTER)
+#undef VELTRANE_DEFINE_KERNEL_POINTER
+
 }  // namespace veltrane::kernels

@@ -5,28 +5,168 @@
 
 namespace veltrane::kernels {
 
-using ScrambleBytesFunction = void (*)(uint8_t* data, int32_t length, uint8_t* key);
-
-/// One build of every kernel: the list of kernels. Each instruction-set level has one table, from
-/// its own source compiled with that level's flags; where a kernel has no build of its own at a
-/// level, the table names the build it uses there.
-struct KernelBuild {
-    ScrambleBytesFunction scrambleBytes;
+/// Which level's function each level runs. Most kernels have a build per level; the others name
+/// here which build stands in (the dispatcher stores the same function for those levels).
+enum class KernelLevels {
+    EachLevel,     // generic, AVX2 and AVX-512 builds
+    OneForAll,     // one function (the generic build's) at every level
+    GenericAt512,  // generic, AVX2; the AVX-512 level runs the generic build
+    Avx2At512,     // generic, AVX2; the AVX-512 level runs the AVX2 build
 };
 
+// The list of kernels, in the order their pointers are declared:
+//   X(PointerName, tableMember, KernelLevels value, signature)
+// Everything else is generated from it: the kernel pointers and their dispatchers
+// (kernel_dispatch.cpp), the tables of builds (KernelBuild), and each build's own table
+// (kernels_generic.cpp, kernels_avx2.cpp, kernels_avx512.cpp), which takes every kernel of the
+// list from the template body::PointerName<Build> of the kernel bodies. A new kernel is one line
+// here, in its place, plus its body template; nothing else names it.
+//
+// A kernel with a float and a double form has a pointer per form (FillRampFloat,
+// FillRampDouble); callers call the overload without the suffix (FillRamp), declared below.
+// Arrays are raw pointers with a signed count; a count of 0 or less writes nothing. Kernels keep
+// no state, take no lock and throw nothing.
+// clang-format off
+#define VELTRANE_KERNEL_LIST(X) \
+    /* Wavetable readers and oscillators. A table is 8192 floats of one cycle with guard samples */ \
+    /* at -1, 8192 and 8193, passed as the address of its owner's table pointer. */ \
+    X(WavetableReadLinear, wavetableReadLinear, EachLevel, \
+      void(const float* const* table, float* out, const float* phase, int32_t count)) \
+    X(WavetableReadCubic, wavetableReadCubic, EachLevel, \
+      void(const float* const* table, float* out, const float* phase, int32_t count)) \
+    X(FillPhaseRamp, fillPhaseRamp, EachLevel, \
+      double(float* out, double start, double increment, int32_t count)) \
+    X(RunWavetableOscillator, runWavetableOscillator, EachLevel, \
+      double(const float* const* table, float* out, double start, double increment, int32_t count)) \
+    X(RunWavetableOscillatorCubic, runWavetableOscillatorCubic, EachLevel, \
+      double(const float* const* table, float* out, double start, double increment, int32_t count)) \
+    /* Phase-shaping modes 1 to 29 come here, in mode order. */ \
+    /* Audio buffer kernels. */ \
+    X(NegateArray, negateArray, EachLevel, void(float* data, int32_t count)) \
+    X(FillRampFloat, fillRampFloat, EachLevel, double(float* out, int32_t count, double a, double b)) \
+    X(ClampArray, clampArray, EachLevel, \
+      void(float* out, const float* in, int32_t count, float lo, float hi)) \
+    X(DeinterleaveStereo, deinterleaveStereo, EachLevel, \
+      void(void* left, void* right, const void* interleaved, int32_t count)) \
+    X(AddScaled, addScaled, EachLevel, void(float* acc, const float* in, int32_t count, float gain)) \
+    X(OffsetThenScale, offsetThenScale, EachLevel, \
+      void(float* out, const float* in, int32_t count, float offset, float scale)) \
+    X(ScaleThenOffsetFloat, scaleThenOffsetFloat, EachLevel, \
+      void(float* out, const float* in, int32_t count, float scale, float offset)) \
+    X(ScaleToStereo, scaleToStereo, EachLevel, \
+      void(float* left, float* right, const float* in, int32_t count, float gain)) \
+    X(AddScaledToStereo, addScaledToStereo, EachLevel, \
+      void(float* left, float* right, const float* in, int32_t count, float gain)) \
+    X(MultiplyToStereo, multiplyToStereo, EachLevel, \
+      void(float* left, float* right, const float* in, const float* gains, int32_t count)) \
+    X(AddMultipliedToStereo, addMultipliedToStereo, EachLevel, \
+      void(float* left, float* right, const float* in, const float* gains, int32_t count)) \
+    X(WeightedSum, weightedSum, EachLevel, \
+      void(float* out, const float* a, const float* b, int32_t count, float wa, float wb)) \
+    X(MultiplyConjugate, multiplyConjugate, EachLevel, \
+      void(float* out, const float* x, const float* y, int32_t count)) \
+    X(FourthPowerFloat, fourthPowerFloat, EachLevel, void(float* out, const float* in, int32_t count)) \
+    X(ApplyPanLaw, applyPanLaw, EachLevel, \
+      void(float* outL, float* outR, const float* inL, const float* inR, int32_t count, float gain, \
+           float balance, float width, uint8_t add, const float* gains)) \
+    /* Envelope segment kernels, float, come here. */ \
+    /* General kernels. */ \
+    X(FillRampDouble, fillRampDouble, EachLevel, double(double* out, int32_t count, double a, double b)) \
+    X(ScaleThenOffsetDouble, scaleThenOffsetDouble, EachLevel, \
+      void(double* out, const double* in, int32_t count, double scale, double offset)) \
+    X(NormalizeVectors2D, normalizeVectors2D, EachLevel, void(double* out, const double* in, int32_t count)) \
+    X(PerpendicularVectors2D, perpendicularVectors2D, EachLevel, \
+      void(double* out, const double* in, int32_t count)) \
+    X(FourthPowerDouble, fourthPowerDouble, EachLevel, void(double* out, const double* in, int32_t count)) \
+    /* Envelope segment kernels, double, come here. */ \
+    /* Resampling and byte kernels. */ \
+    X(FillPositionRamp, fillPositionRamp, OneForAll, \
+      int64_t(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* valid)) \
+    X(ResampleCubic, resampleCubic, EachLevel, \
+      void(float* out, int32_t count, const float* source, int32_t sourceLength, double start, double rate)) \
+    X(ScrambleBytes, scrambleBytes, GenericAt512, void(uint8_t* data, int32_t length, uint8_t* key))
+// clang-format on
+
+template <class Signature>
+using KernelFunction = Signature*;
+
+/// One function per kernel for one instruction-set level, in the list's order.
+struct KernelBuild {
+#define VELTRANE_KERNEL_MEMBER(Name, member, levels, Signature) KernelFunction<Signature> member;
+    VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_MEMBER)
+#undef VELTRANE_KERNEL_MEMBER
+};
+
+/// The tables of the three levels. Any thread; a table whose level the processor lacks may be
+/// read but its own functions must not be called.
 const KernelBuild& GenericKernels();  // x86-64 with SSE2
 const KernelBuild& Avx2Kernels();     // AVX2 and FMA
 const KernelBuild& Avx512Kernels();   // AVX-512 F, DQ, BW, VL
 
-/// The build the dispatchers choose for an instruction-set level (GetInstructionSetLevel): above
+/// The table the dispatchers choose for an instruction-set level (GetInstructionSetLevel): above
 /// 8 the AVX-512 table, 8 the AVX2 table, below 8 the generic one.
 const KernelBuild& KernelBuildForLevel(int level);
 
-/// XORs the bytes in place with a running key byte and advances the key after each byte
-/// (key = (key + kScrambleAddend) ^ kScrambleMask); the final key is stored back, so consecutive
-/// calls continue one key sequence and the same call unscrambles. A length of 0 or less changes
-/// nothing. These three values are part of the stored format of scrambled data.
-extern KernelPointer<void(uint8_t*, int32_t, uint8_t*)> ScrambleBytes;
+/// The kernels' pointer names in the list's order.
+inline constexpr const char* kKernelNames[] = {
+#define VELTRANE_KERNEL_NAME(Name, member, levels, Signature) #Name,
+    VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_NAME)
+#undef VELTRANE_KERNEL_NAME
+};
+
+/// The kernel pointers. Call a kernel only through its pointer: the first call picks the build
+/// for this processor and keeps it. Any thread may call any kernel at any time.
+#define VELTRANE_KERNEL_POINTER(Name, member, levels, Signature) extern KernelPointer<Signature> Name;
+VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_POINTER)
+#undef VELTRANE_KERNEL_POINTER
+
+// ---- What the kernels compute (see the kernel bodies for the order of each build's steps) ----
+//
+// Wavetable readers: out[i] = the table read at the fractional part of phase[i] (cycles; phase *
+// 8192 must fit an int), linearly or with Catmull-Rom; out may equal phase. Vector steps take the
+// neighbours AND 8191; the last count mod 4 elements, one at a time in double, read the guard
+// samples. Any phase, also negative, huge or NaN, stays inside the table and its guards.
+// FillPhaseRamp: out[i] = phase i of a 32-bit accumulator (2^32 steps a cycle) started at start
+// and advanced by increment; returns the next phase at float precision.
+// RunWavetableOscillator(Cubic): reads the table at that accumulator (index = top 13 bits);
+// returns the next phase (within one accumulator step). FillRamp: out[i] = a + b + ... + b
+// (repeated double sums); returns the next sum.
+//
+// Element-wise kernels: out may be an input of the same element type (in place), never an
+// overlapping array at another offset. NegateArray and PerpendicularVectors2D flip sign bits;
+// ClampArray: max(lo, min(hi, x)); DeinterleaveStereo copies count >> 1 frames bit for bit;
+// MultiplyConjugate: x times the conjugate of y over count complex (re, im) pairs;
+// NormalizeVectors2D: (x, y) / sqrt(max(x^2 + y^2, 1e-10)) over count pairs.
+// AddScaled, ScaleThenOffset, WeightedSum, MultiplyConjugate, NormalizeVectors2D and ApplyPanLaw
+// use fused multiply-adds in the AVX2 and AVX-512 builds (last-bit differences to generic).
+//
+// ApplyPanLaw: equal-power width (-1 swaps, 0 mono, 1 unchanged), then a balance that moves one
+// channel into the other, times gain and gains[i] (null for none); add != 0 adds to the outputs.
+//
+// FillPositionRamp: writes 32.32 positions start + i * step until a next position would exceed
+// limit; *valid = how many positions have a next one within it; returns the next position.
+// ResampleCubic: out[i] = source read with Catmull-Rom at start + i * rate (samples), for the
+// positions FillPositionRamp counts valid against sourceLength, 0 after them. Reads only
+// source[-1 .. sourceLength + 2]; positions outside 0 .. sourceLength give 0. Takes its position
+// buffer from the heap above 1024 outputs.
+
+/// The float and double forms under one name.
+inline double FillRamp(float* out, int32_t count, double a, double b) { return FillRampFloat(out, count, a, b); }
+inline double FillRamp(double* out, int32_t count, double a, double b) { return FillRampDouble(out, count, a, b); }
+inline void ScaleThenOffset(float* out, const float* in, int32_t count, float scale, float offset) {
+    ScaleThenOffsetFloat(out, in, count, scale, offset);
+}
+inline void ScaleThenOffset(double* out, const double* in, int32_t count, double scale, double offset) {
+    ScaleThenOffsetDouble(out, in, count, scale, offset);
+}
+inline void FourthPower(float* out, const float* in, int32_t count) { FourthPowerFloat(out, in, count); }
+inline void FourthPower(double* out, const double* in, int32_t count) { FourthPowerDouble(out, in, count); }
+
+/// ScrambleBytes XORs the bytes in place with a running key byte and advances the key after each
+/// byte (key = (key + kScrambleAddend) ^ kScrambleMask); the final key is stored back, so
+/// consecutive calls continue one key sequence and the same call unscrambles. These three values
+/// are part of the stored format of scrambled data.
+using ScrambleBytesFunction = KernelFunction<void(uint8_t*, int32_t, uint8_t*)>;
 constexpr uint8_t kScrambleSeed = 0x6B;
 constexpr uint8_t kScrambleAddend = 0x3D;
 constexpr uint8_t kScrambleMask = 0xA5;

@@ -1,35 +1,42 @@
-// AVX2 build: compiled with -mavx2 -mfma; chosen only at level 8 and above.
-#include "kernels/kernels.h"
+// AVX2 build: compiled with -mavx2 -mfma; chosen only at level 8 and above. 8 floats or 4
+// doubles a vector, then a 4-float step where the kernel has one; fused multiply-adds where the
+// kernels say so.
+#include <tuple>
+
+#include "kernels/array_kernels.h"
+#include "kernels/byte_scrambler.h"
+#include "kernels/kernel_builds.h"
+#include "kernels/pan_law.h"
+#include "kernels/resample_kernels.h"
+#include "kernels/vector_math.h"
+#include "kernels/vector_math_hooks.h"
+#include "kernels/vector_traits_avx.h"
+#include "kernels/vector_traits_scalar.h"
+#include "kernels/wavetable_kernels.h"
 
 namespace veltrane::kernels::avx2 {
-namespace {
 
-void ScrambleBytes(uint8_t* data, int32_t length, uint8_t* keyByte) {
-    if (length <= 0) return;
-    uint8_t key = *keyByte;
-    int32_t i = 0;
-    // Same recurrence as the generic build, four bytes a pass.
-    for (; i + 4 <= length; i += 4) {
-        for (int j = 0; j < 4; ++j) {
-            data[i + j] ^= key;
-            key = static_cast<uint8_t>((key + kScrambleAddend) ^ kScrambleMask);
-        }
-    }
-    for (; i < length; ++i) {
-        data[i] ^= key;
-        key = static_cast<uint8_t>((key + kScrambleAddend) ^ kScrambleMask);
-    }
-    *keyByte = key;
-}
+struct Tag {};
+using Float8 = AvxFloat8<Tag>;
+using Float4 = AvxFloat4<Tag>;
 
-}  // namespace
+struct Build {
+    static constexpr int kIndex = 1;
+    static constexpr bool kFused = true;
+    using Floats = std::tuple<Float8, Float4>;
+    using Doubles = std::tuple<AvxDouble4<Tag>>;
+    using Float1 = ScalarFloat<Tag, true>;
+    using Double1 = ScalarDouble<Tag, true>;
+    using LinearOscillatorSteps = std::tuple<Float8>;
+    using CubicOscillatorSteps = std::tuple<Float8>;
+    using PositionSteps = std::tuple<Float8, Float4>;
+    static constexpr int kScrambleBytesPerPass = 4;
+};
+
+constinit const KernelBuild kOwnKernels{VELTRANE_KERNEL_LIST(VELTRANE_OWN_KERNEL)};
+
+using Hooks = body::VectorMathTestHooks<Float4, Float8>;
+constinit const VectorMathHooks kVectorMath{&Hooks::SinHook, &Hooks::CosHook, &Hooks::ExpHook, &Hooks::LogHook,
+                                            &Hooks::PowHook};
+
 }  // namespace veltrane::kernels::avx2
-
-namespace veltrane::kernels {
-
-const KernelBuild& Avx2Kernels() {
-    static constexpr KernelBuild build{avx2::ScrambleBytes};
-    return build;
-}
-
-}  // namespace veltrane::kernels

@@ -1,36 +1,33 @@
-// Generic build: any x86-64 processor (SSE2).
-#include "kernels/kernels.h"
+// Generic build: any x86-64 processor (SSE2), 4 floats or 2 doubles a vector, no fused
+// multiply-adds.
+#include <tuple>
+
+#include "kernels/array_kernels.h"
+#include "kernels/byte_scrambler.h"
+#include "kernels/kernel_builds.h"
+#include "kernels/pan_law.h"
+#include "kernels/resample_kernels.h"
+#include "kernels/vector_traits_scalar.h"
+#include "kernels/vector_traits_sse2.h"
+#include "kernels/wavetable_kernels.h"
 
 namespace veltrane::kernels::generic {
-namespace {
 
-void ScrambleBytes(uint8_t* data, int32_t length, uint8_t* keyByte) {
-    if (length <= 0) return;
-    uint8_t key = *keyByte;
-    int32_t i = 0;
-    // The key is a sequential recurrence, so the loop stays byte-serial; two bytes a pass.
-    for (; i + 2 <= length; i += 2) {
-        data[i] ^= key;
-        key = static_cast<uint8_t>((key + kScrambleAddend) ^ kScrambleMask);
-        data[i + 1] ^= key;
-        key = static_cast<uint8_t>((key + kScrambleAddend) ^ kScrambleMask);
-    }
-    for (; i < length; ++i) {
-        data[i] ^= key;
-        key = static_cast<uint8_t>((key + kScrambleAddend) ^ kScrambleMask);
-    }
-    *keyByte = key;
-}
+struct Tag {};
 
-}  // namespace
+struct Build {
+    static constexpr int kIndex = 0;
+    static constexpr bool kFused = false;
+    using Floats = std::tuple<Float4>;
+    using Doubles = std::tuple<Double2>;
+    using Float1 = ScalarFloat<Tag, false>;
+    using Double1 = ScalarDouble<Tag, false>;
+    using LinearOscillatorSteps = std::tuple<>;  // every sample one at a time
+    using CubicOscillatorSteps = std::tuple<Float4>;
+    using PositionSteps = std::tuple<Float4>;
+    static constexpr int kScrambleBytesPerPass = 2;
+};
+
+constinit const KernelBuild kOwnKernels{VELTRANE_KERNEL_LIST(VELTRANE_OWN_KERNEL)};
 
 }  // namespace veltrane::kernels::generic
-
-namespace veltrane::kernels {
-
-const KernelBuild& GenericKernels() {
-    static constexpr KernelBuild build{generic::ScrambleBytes};
-    return build;
-}
-
-}  // namespace veltrane::kernels

@@ -1,0 +1,10 @@
+// The references for the compiler to vectorise: compiled with -O3 -mavx2 -mfma.
+#include "bench/kernels/reference_loops.h"
+
+namespace veltrane::bench {
+
+namespace autovec { struct Tag {}; }
+
+const ReferenceLoops& AutoVectorisedLoops() { return Loops<autovec::Tag>::kLoops; }
+
+}  // namespace veltrane::bench

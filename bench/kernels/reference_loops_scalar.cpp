@@ -1,0 +1,10 @@
+// The references as scalar loops: compiled with -O2 -fno-tree-vectorize.
+#include "bench/kernels/reference_loops.h"
+
+namespace veltrane::bench {
+
+namespace scalar { struct Tag {}; }
+
+const ReferenceLoops& ScalarLoops() { return Loops<scalar::Tag>::kLoops; }
+
+}  // namespace veltrane::bench

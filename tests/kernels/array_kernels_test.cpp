@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <functional>
+
+#include "tests/kernels/kernel_test_support.h"
+
+namespace veltrane::kernels::test {
+namespace {
+
+using Floats = std::vector<float>;
+using Doubles = std::vector<double>;
+
+// One-input float kernels (out, in, count) against a per-element reference, separate and in
+// place, with the arrays' surroundings untouched.
+void CheckFloatMap(void (*KernelBuild::*member)(float*, const float*, int32_t),
+                   const std::function<float(bool fused, float)>& reference) {
+    ForEachCase([&](const TestBuild& build, int32_t count, int offset) {
+        const Floats in = RandomFloats(count, -3.0f, 3.0f, count * 7 + offset);
+        Floats expected(in.size());
+        for (size_t i = 0; i < in.size(); ++i) expected[i] = reference(build.fused, in[i]);
+        Guarded<float> input(in, offset), out(count, (offset + 1) % 4), inPlace(in, offset);
+        (build.table->*member)(out.data(), input.data(), count);
+        (build.table->*member)(inPlace.data(), inPlace.data(), count);
+        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(SameBits(expected, inPlace.values()));
+        EXPECT_TRUE(out.GuardsIntact() && inPlace.GuardsIntact() && input.GuardsIntact());
+        EXPECT_EQ(input.values(), in);
+    });
+}
+
+TEST(ElementwiseKernels, OneInputFloatKernels) {
+    const float offset = 0.37f, scale = -1.75f;
+    const std::function<float(bool, float)> offsetThenScale = [&](bool, float x) { return (x + offset) * scale; };
+    const std::function<float(bool, float)> scaleThenOffset = [&](bool f, float x) { return MulAdd(f, x, scale, offset); };
+    const std::function<float(bool, float)> fourth = [](bool, float x) {
+        const volatile float a = x * x;
+        const volatile float b = a * x;
+        return b * x;
+    };
+    const std::function<float(bool, float)> clamp = [](bool, float x) { return std::max(-1.0f, std::min(1.5f, x)); };
+
+    CheckFloatMap(&KernelBuild::fourthPowerFloat, fourth);
+    // The kernels with more arguments, with fixed values.
+    ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {
+        const Floats in = RandomFloats(count, -3.0f, 3.0f, count + 11 * offset_);
+        Floats e1(in.size()), e2(in.size()), e3(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            e1[i] = offsetThenScale(build.fused, in[i]);
+            e2[i] = scaleThenOffset(build.fused, in[i]);
+            e3[i] = clamp(build.fused, in[i]);
+        }
+        Guarded<float> input(in, offset_), o1(count, offset_), o2(count, 3 - offset_), o3(in, offset_);
+        build.table->offsetThenScale(o1.data(), input.data(), count, offset, scale);
+        build.table->scaleThenOffsetFloat(o2.data(), input.data(), count, scale, offset);
+        build.table->clampArray(o3.data(), o3.data(), count, -1.0f, 1.5f);  // in place
+        EXPECT_TRUE(SameBits(e1, o1.values()));
+        EXPECT_TRUE(SameBits(e2, o2.values()));
+        EXPECT_TRUE(SameBits(e3, o3.values()));
+        EXPECT_TRUE(o1.GuardsIntact() && o2.GuardsIntact() && o3.GuardsIntact());
+        if (build.index != 0) {
+            Guarded<float> generic(count, offset_);
+            GenericKernels().scaleThenOffsetFloat(generic.data(), input.data(), count, scale, offset);
+            Floats terms(in.size());
+            for (size_t i = 0; i < in.size(); ++i) terms[i] = std::fabs(in[i] * scale) + std::fabs(offset);
+            EXPECT_TRUE(WithinUlpsOf(generic.values(), o2.values(), terms, 1));
+        }
+    });
+}
+
+TEST(ElementwiseKernels, NegateFlipsOnlyTheSignBit) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        Floats in = RandomFloats(count, -3.0f, 3.0f, count);
+        if (count > 2) {
+            in[0] = 0.0f;
+            in[1] = std::bit_cast<float>(0x7FC12345u);  // a NaN with a payload
+        }
+        Floats expected(in);
+        for (float& x : expected) x = std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u);
+        Guarded<float> data(in, offset);
+        build.table->negateArray(data.data(), count);
+        EXPECT_TRUE(SameBits(expected, data.values()));
+        EXPECT_TRUE(data.GuardsIntact());
+    });
+}
+
+TEST(ElementwiseKernels, ClampWorkedValues) {
+    for (const TestBuild& build : RunnableBuilds()) {
+        Floats in{0.5f, 2.0f, -3.0f, 0.0f, 1.0f, 0.25f, 7.0f, -0.5f, 0.75f};
+        Floats out(in.size());
+        build.table->clampArray(out.data(), in.data(), 9, 0.0f, 1.0f);
+        EXPECT_EQ(out, (Floats{0.5f, 1.0f, 0.0f, 0.0f, 1.0f, 0.25f, 1.0f, 0.0f, 0.75f})) << build.name;
+        build.table->clampArray(out.data(), in.data(), 9, 1.0f, 0.0f);  // lo > hi: lo wins
+        EXPECT_EQ(out, Floats(9, 1.0f)) << build.name;
+    }
+}
+
+TEST(ElementwiseKernels, AddScaledAndWeightedSum) {
+    const float gain = 0.8125f, wa = 0.3f, wb = 0.7f;
+    ForEachCase([&](const TestBuild& build, int32_t count, int offset) {
+        const Floats a = RandomFloats(count, -2.0f, 2.0f, count * 3 + 1), b = RandomFloats(count, -2.0f, 2.0f, count * 5 + 2);
+        Floats addScaled(a.size()), weighted(a.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            addScaled[i] = MulAdd(build.fused, b[i], gain, a[i]);
+            weighted[i] = MulAdd(build.fused, a[i], wa, b[i] * wb);
+        }
+        Guarded<float> acc(a, offset), aIn(a, (offset + 1) % 4), in(b, 3 - offset), out(count, (offset + 2) % 4),
+            inPlace(a, offset);
+        build.table->addScaled(acc.data(), in.data(), count, gain);
+        build.table->weightedSum(out.data(), aIn.data(), in.data(), count, wa, wb);
+        build.table->weightedSum(inPlace.data(), inPlace.data(), in.data(), count, wa, wb);
+        EXPECT_TRUE(SameBits(addScaled, acc.values()));
+        EXPECT_TRUE(SameBits(weighted, out.values()));
+        EXPECT_TRUE(SameBits(weighted, inPlace.values()));
+        EXPECT_TRUE(acc.GuardsIntact() && out.GuardsIntact() && inPlace.GuardsIntact());
+        if (build.index != 0) {
+            Guarded<float> generic(a, offset);
+            GenericKernels().addScaled(generic.data(), in.data(), count, gain);
+            Floats terms(a.size());
+            for (size_t i = 0; i < a.size(); ++i) terms[i] = std::fabs(b[i] * gain) + std::fabs(a[i]);
+            EXPECT_TRUE(WithinUlpsOf(generic.values(), acc.values(), terms, 1));
+        }
+    });
+}
+
+TEST(ElementwiseKernels, StereoSpreadsWriteAndAddTheSameProduct) {
+    const float gain = -0.6f;
+    ForEachCase([&](const TestBuild& build, int32_t count, int offset) {
+        const Floats in = RandomFloats(count, -2.0f, 2.0f, count + 3), gains = RandomFloats(count, 0.0f, 1.0f, count + 4);
+        const Floats left0 = RandomFloats(count, -1.0f, 1.0f, count + 5), right0 = RandomFloats(count, -1.0f, 1.0f, count + 6);
+        Guarded<float> input(in, offset), gainArray(gains, 3 - offset);
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool add = variant & 1, perSample = variant & 2;
+            Guarded<float> left(left0, offset), right(right0, (offset + 1) % 4);
+            Floats expectedL(in.size()), expectedR(in.size());
+            for (size_t i = 0; i < in.size(); ++i) {
+                const float v = in[i] * (perSample ? gains[i] : gain);
+                expectedL[i] = add ? left0[i] + v : v;
+                expectedR[i] = add ? right0[i] + v : v;
+            }
+            if (variant == 0) build.table->scaleToStereo(left.data(), right.data(), input.data(), count, gain);
+            if (variant == 1) build.table->addScaledToStereo(left.data(), right.data(), input.data(), count, gain);
+            if (variant == 2) build.table->multiplyToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
+            if (variant == 3) build.table->addMultipliedToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
+            EXPECT_TRUE(SameBits(expectedL, left.values())) << variant;
+            EXPECT_TRUE(SameBits(expectedR, right.values())) << variant;
+            EXPECT_TRUE(left.GuardsIntact() && right.GuardsIntact()) << variant;
+        }
+    });
+}
+
+TEST(ElementwiseKernels, DeinterleaveCopiesBitsOfWholeFrames) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        std::vector<uint32_t> in(count);
+        for (int32_t i = 0; i < count; ++i) in[i] = 0x7F800001u + static_cast<uint32_t>(i) * 2654435761u;  // NaNs too
+        const int32_t frames = count >> 1;
+        Guarded<uint32_t> input(in, offset), left(frames, 3 - offset), right(frames, offset);
+        build.table->deinterleaveStereo(left.data(), right.data(), input.data(), count);
+        for (int32_t j = 0; j < frames; ++j) {
+            ASSERT_EQ(left.values()[j], in[2 * j]);
+            ASSERT_EQ(right.values()[j], in[2 * j + 1]);
+        }
+        EXPECT_TRUE(left.GuardsIntact() && right.GuardsIntact());
+    });
+}
+
+TEST(ElementwiseKernels, MultiplyConjugateOverComplexPairs) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        const Floats x = RandomFloats(2 * count, -2.0f, 2.0f, count + 7), y = RandomFloats(2 * count, -2.0f, 2.0f, count + 8);
+        Floats expected(x.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const float a = x[2 * i], b = x[2 * i + 1], c = y[2 * i], d = y[2 * i + 1];
+            expected[2 * i] = MulAdd(build.fused, a, c, b * d);
+            expected[2 * i + 1] = MulAdd(build.fused, b, c, -(a * d));
+        }
+        Guarded<float> xs(x, offset), ys(y, 3 - offset), out(2 * count, (offset + 1) % 4);
+        build.table->multiplyConjugate(out.data(), xs.data(), ys.data(), count);
+        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(out.GuardsIntact());
+        build.table->multiplyConjugate(ys.data(), xs.data(), ys.data(), count);  // out aliases y
+        EXPECT_TRUE(SameBits(expected, ys.values()));
+        Guarded<float> ys2(y, offset);
+        build.table->multiplyConjugate(xs.data(), xs.data(), ys2.data(), count);  // out aliases x
+        EXPECT_TRUE(SameBits(expected, xs.values()));
+    });
+    for (const TestBuild& build : RunnableBuilds()) {
+        const float x[2] = {1, 2}, y[2] = {3, 4};
+        float out[2];
+        build.table->multiplyConjugate(out, x, y, 1);
+        EXPECT_EQ(out[0], 11.0f);
+        EXPECT_EQ(out[1], 2.0f);
+    }
+}
+
+TEST(ElementwiseKernels, DoubleKernels) {
+    const double scale = 1.0 / 3.0, offset = -0.125;
+    ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {
+        const Doubles in = RandomDoubles(2 * count, -4.0, 4.0, count + 9);
+        Doubles scaled(in.size()), fourth(in.size()), normal(in.size()), perpendicular(in.size());
+        for (size_t i = 0; i < in.size(); ++i) {
+            scaled[i] = MulAdd(build.fused, in[i], scale, offset);
+            const volatile double a = in[i] * in[i];
+            const volatile double b = a * in[i];
+            fourth[i] = b * in[i];
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const double x = in[2 * i], y = in[2 * i + 1];
+            const double s = 1.0 / std::sqrt(std::max(MulAdd(build.fused, x, x, y * y), 1e-10));
+            normal[2 * i] = x * s;
+            normal[2 * i + 1] = y * s;
+            perpendicular[2 * i] = -y;
+            perpendicular[2 * i + 1] = x;
+        }
+        Guarded<double> input(in, offset_), o1(2 * count, 3 - offset_), o2(2 * count, offset_), o3(in, offset_),
+            o4(in, (offset_ + 1) % 4);
+        build.table->scaleThenOffsetDouble(o1.data(), input.data(), 2 * count, scale, offset);
+        build.table->fourthPowerDouble(o2.data(), input.data(), 2 * count);
+        build.table->normalizeVectors2D(o3.data(), o3.data(), count);  // in place
+        build.table->perpendicularVectors2D(o4.data(), o4.data(), count);
+        EXPECT_TRUE(SameBits(scaled, o1.values()));
+        EXPECT_TRUE(SameBits(fourth, o2.values()));
+        EXPECT_TRUE(SameBits(normal, o3.values()));
+        EXPECT_TRUE(SameBits(perpendicular, o4.values()));
+        EXPECT_TRUE(o1.GuardsIntact() && o2.GuardsIntact() && o3.GuardsIntact() && o4.GuardsIntact());
+        Guarded<double> separate(2 * count, offset_);
+        build.table->normalizeVectors2D(separate.data(), input.data(), count);
+        EXPECT_TRUE(SameBits(normal, separate.values()));
+        if (build.index != 0) {
+            Guarded<double> generic(2 * count, offset_);
+            GenericKernels().normalizeVectors2D(generic.data(), input.data(), count);
+            // Unit vectors: the fused squared length moves s by at most half an ulp before the
+            // square root, the reciprocal and the product round.
+            EXPECT_TRUE(WithinUlpsOf(generic.values(), separate.values(), Doubles(in.size(), 1.0), 2));
+        }
+    });
+}
+
+TEST(ElementwiseKernels, VectorWorkedValues) {
+    for (const TestBuild& build : RunnableBuilds()) {
+        SCOPED_TRACE(build.name);
+        const double in[8] = {3, 4, 0, 0, 1e-6, 0, 1, 0};
+        double out[8];
+        build.table->normalizeVectors2D(out, in, 4);
+        EXPECT_DOUBLE_EQ(out[0], 0.6);
+        EXPECT_DOUBLE_EQ(out[1], 0.8);
+        EXPECT_EQ(out[2], 0.0);
+        EXPECT_EQ(out[3], 0.0);
+        EXPECT_NEAR(out[4], 0.1, 1e-12);  // the floor of the squared length, not unit length
+        build.table->perpendicularVectors2D(out, in + 6, 1);
+        EXPECT_EQ(out[0], 0.0);
+        EXPECT_TRUE(std::signbit(out[0]));
+        EXPECT_EQ(out[1], 1.0);
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::kernels::test
