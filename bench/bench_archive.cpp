@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "core/array.h"
-#include "io/file.h"
-#include "io/file_stream.h"
-#include "io/native_path.h"
-#include "xml/archive.h"
-#include "xml/progress_reporter.h"
+#include "core/containers/array.h"
+#include "io/files/file.h"
+#include "io/streams/file_stream.h"
+#include "io/files/native_path.h"
+#include "xml/archive/archive.h"
+#include "xml/archive/progress_reporter.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/string_map.h"
+#include "core/containers/string_map.h"
 
 namespace {
 

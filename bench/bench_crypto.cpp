@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "io/big_integer.h"
-#include "io/ed25519.h"
+#include "io/crypto/big_integer.h"
+#include "io/crypto/ed25519.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "io/http_client.h"
+#include "io/net/http_client.h"
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
 

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/array.h"
-#include "core/ystring.h"
-#include "io/file.h"
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "io/files/file.h"
 
 namespace {
 

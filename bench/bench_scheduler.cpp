@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/task_scheduler.h"
+#include "core/threads/task_scheduler.h"
 #include "platform/thread_control.h"
 
 namespace {

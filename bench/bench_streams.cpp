@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "io/bzip2_stream.h"
-#include "io/hash_stream.h"
-#include "io/memory_stream.h"
-#include "io/zlib_stream.h"
+#include "io/compression/bzip2_stream.h"
+#include "io/streams/hash_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/compression/zlib_stream.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text_searcher.h"
-#include "core/ystring.h"
+#include "core/text/text_searcher.h"
+#include "core/text/ystring.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "bench/catalogue_document.h"
 #include "bench/time_reporters.h"
-#include "io/memory_stream.h"
-#include "xml/xml_node.h"
+#include "io/streams/memory_stream.h"
+#include "xml/dom/xml_node.h"
 
 namespace {
 

@@ -1,9 +1,17 @@
 # veltrane_area(<name> DEPS <public libs...> [PRIVATE <libs...>])
-# One static library per area, from every source below the area's folder.
+# One static library per area, from every source below the area's folder, except folders that are
+# areas of their own (they hold a CMakeLists.txt, like platform/display). Kernel sources take their
+# instruction-set flags from their names: *_avx2.cpp and *_avx512.cpp.
 function(veltrane_area name)
   cmake_parse_arguments(A "" "" "DEPS;PRIVATE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.S)
+  file(GLOB_RECURSE nested RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(sub ${nested})
+    get_filename_component(dir ${sub} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
+  endforeach()
   if(NOT sources)  # an area whose first sources have not come yet
     add_library(veltrane_${name} INTERFACE)
     target_include_directories(veltrane_${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -13,8 +21,15 @@ function(veltrane_area name)
   add_library(veltrane_${name} STATIC ${sources})
   target_include_directories(veltrane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(veltrane_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
+  foreach(src ${sources})
+    if(src MATCHES "_avx512\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS
+        "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512bw;-mavx512vl")
+    elseif(src MATCHES "_avx2\\.cpp$")
+      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    endif()
+  endforeach()
 endfunction()
-
 # veltrane_test_area(<area> DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
 # ThreadSanitizer.

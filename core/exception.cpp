@@ -1,6 +1,6 @@
 #include "core/exception.h"
 
-#include "core/format.h"
+#include "core/text/format.h"
 
 #include <atomic>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 class YFormat;
 

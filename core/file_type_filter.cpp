@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/array.h"
+#include "core/containers/array.h"
 #include "core/path.h"
-#include "core/text_compare.h"
+#include "core/text/text_compare.h"
 
 FileFilter::FileFilter(const YString& description, const YString& patternsText) : description(description) {
     YArray<YString> split;

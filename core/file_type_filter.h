@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 /// One named set of extensions, sorted; no extensions accepts every file.
 struct FileFilter {

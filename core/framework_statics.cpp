@@ -1,8 +1,8 @@
 #include "core/framework_statics.h"
 
-#include "core/event_queue.h"
+#include "core/events/event_queue.h"
 #include "core/file_type_filter.h"
-#include "core/scratch_pool.h"
+#include "core/containers/scratch_pool.h"
 
 namespace {
 

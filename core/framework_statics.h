@@ -8,7 +8,7 @@
 // Each accessor also builds the objects on first use, so code that runs during static
 // initialisation finds them ready. The objects are shared later under their own rules.
 
-#include "core/string_map.h"
+#include "core/containers/string_map.h"
 
 class FileTypeFilterList;
 class YEventQueue;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/text_compare.h"
-#include "core/ystring.h"
+#include "core/text/text_compare.h"
+#include "core/text/ystring.h"
 #include "platform/cpu_id.h"
 
 namespace {

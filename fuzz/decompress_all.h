@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/exception.h"
-#include "io/memory_stream.h"
+#include "io/streams/memory_stream.h"
 
 /// Reads a new decompressing stream over the bytes to its end, or to 64 MiB of output; a
 /// YException ends the reading. `setup` sets the stream's options before it starts.

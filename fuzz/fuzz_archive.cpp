@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "core/exception.h"
-#include "io/bzip2_stream.h"
-#include "io/hash_stream.h"
-#include "io/memory_stream.h"
-#include "io/zlib_stream.h"
-#include "xml/archive.h"
-#include "xml/archive_entry_stream.h"
+#include "io/compression/bzip2_stream.h"
+#include "io/streams/hash_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/compression/zlib_stream.h"
+#include "xml/archive/archive.h"
+#include "xml/archive/archive_entry_stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/decompress_all.h"
-#include "io/bzip2_stream.h"
+#include "io/compression/bzip2_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecompressAll<YBzip2Stream>(data, size, [](YBzip2Stream&) {});

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "io/codec.h"
-#include "io/memory_stream.h"
+#include "io/text/text_codec.h"
+#include "io/streams/memory_stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/date_time.h"
+#include "core/time/date_time.h"
 #include "core/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

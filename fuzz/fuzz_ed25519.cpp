@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "io/ed25519.h"
+#include "io/crypto/ed25519.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/exception.h"
-#include "io/hex_text_stream.h"
-#include "io/memory_stream.h"
+#include "io/streams/hex_text_stream.h"
+#include "io/streams/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YMemoryStream text;

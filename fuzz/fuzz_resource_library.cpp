@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "core/exception.h"
-#include "io/memory_stream.h"
-#include "xml/resource_library.h"
+#include "io/streams/memory_stream.h"
+#include "xml/resources/resource_library.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "core/format_scanner.h"
+#include "core/text/format_scanner.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "io/stored_string.h"
+#include "io/crypto/stored_string.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

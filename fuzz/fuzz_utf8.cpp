@@ -1,6 +1,6 @@
 // UTF-8 decoding of arbitrary bytes, and encoding of what came out: no crash, no sanitizer
 // report, and a decoded text survives encoding and decoding again unchanged.
-#include "core/utf8_codec.h"
+#include "core/text/utf8_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "core/exception.h"
-#include "io/codec.h"
-#include "io/memory_stream.h"
-#include "io/variant.h"
+#include "io/text/text_codec.h"
+#include "io/streams/memory_stream.h"
+#include "io/text/variant.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YByteBuffer source(static_cast<int64_t>(size));

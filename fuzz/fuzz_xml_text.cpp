@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/exception.h"
-#include "io/memory_stream.h"
-#include "xml/xml_node.h"
-#include "xml/xml_parser.h"
+#include "io/streams/memory_stream.h"
+#include "xml/dom/xml_node.h"
+#include "xml/text/xml_parser.h"
 
 namespace {
 

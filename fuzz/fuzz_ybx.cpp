@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "core/exception.h"
-#include "io/memory_stream.h"
-#include "xml/xml_node.h"
+#include "io/streams/memory_stream.h"
+#include "xml/dom/xml_node.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YMemoryStream input;

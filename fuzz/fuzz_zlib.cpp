@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/decompress_all.h"
-#include "io/zlib_stream.h"
+#include "io/compression/zlib_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool scrambled : {false, true})

@@ -4,7 +4,7 @@
 // name's position is its value, and Name(i) turns a value back into its text. Users test for an
 // empty text before Find and map -1 to their own default (noted per list).
 
-#include "core/keyword_table.h"
+#include "core/containers/keyword_table.h"
 
 const KeywordTable3& HorizontalAlignNames();  // "Left", "Center", "Right"; not found: 1
 const KeywordTable3& VerticalAlignNames();    // "Top", "Center", "Bottom"; not found: 1

@@ -3,7 +3,7 @@
 // use, kept for the whole run). Users test for an empty text before Find and map -1 to their own
 // default.
 
-#include "core/keyword_table.h"
+#include "core/containers/keyword_table.h"
 
 /// The style's named integer settings, by the index under which the drawer returns them
 /// ("XSpaceInYContent" ... "UnitColorizeTracker"). Not found: 0.

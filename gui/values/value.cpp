@@ -1,7 +1,7 @@
 #include "gui/values/value.h"
 
-#include "core/hashed_name.h"
-#include "xml/xml_node.h"
+#include "core/containers/hashed_name.h"
+#include "xml/dom/xml_node.h"
 
 YValue::~YValue() { attachment.Release(); }
 

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "core/caption_ref.h"
-#include "core/character_filter.h"
-#include "core/ystring.h"
-#include "xml/xml_attachment.h"
+#include "core/events/caption_ref.h"
+#include "core/text/character_filter.h"
+#include "core/text/ystring.h"
+#include "xml/dom/xml_attachment.h"
 
 class YControl;
 class YXmlNode;

@@ -2,7 +2,7 @@
 // The display and entry texts that several value types share: decibels, hertz, panorama, and
 // the shape mix text of the signal generator, which that subsystem supplies.
 
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 /// "silence" below 1e-10; else 20 × log10(ratio) with 2 decimals when its magnitude is below
 /// 10, else 1, and " dB": 0.5 → "-6.02 dB".

@@ -1,5 +1,5 @@
 #include "core/exception.h"
-#include "core/format.h"
+#include "core/text/format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event.h"
-#include "core/event_queue.h"
+#include "core/events/event.h"
+#include "core/events/event_queue.h"
 #include "core/file_type_filter.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <map>
 
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 namespace {
 

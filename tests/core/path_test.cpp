@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "core/format.h"
+#include "core/text/format.h"
 
 namespace {
 

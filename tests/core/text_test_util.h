@@ -1,5 +1,5 @@
 #pragma once
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 #include <string>
 

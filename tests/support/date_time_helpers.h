@@ -1,5 +1,5 @@
 #pragma once
-#include "core/date_time.h"
+#include "core/time/date_time.h"
 
 namespace veltrane::test {
 

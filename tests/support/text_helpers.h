@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/exception.h"
-#include "core/ystring.h"
+#include "core/text/ystring.h"
 
 namespace veltrane::test {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "core/exception.h"
-#include "core/utf8_codec.h"
-#include "core/ystring.h"
-#include "io/memory_stream.h"
-#include "io/variant.h"
+#include "core/text/utf8_codec.h"
+#include "core/text/ystring.h"
+#include "io/streams/memory_stream.h"
+#include "io/text/variant.h"
 
 namespace xmltest {
 

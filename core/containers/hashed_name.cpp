@@ -1,0 +1,62 @@
+#include "core/containers/hashed_name.h"
+
+#include "core/text/text_compare.h"
+
+namespace {
+
+// A borrowed byte enters sign-extended, as the 8-bit hash always read it.
+char16_t WidenSigned(char c) { return static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(c))); }
+
+uint32_t HashBytes(const char* bytes, int32_t count) {
+    uint32_t h = 0;
+    for (int32_t i = 0; i < count; ++i) h = HashNameStep(h, WidenSigned(bytes[i]));
+    return HashNameFinish(h);
+}
+
+// Whole-text comparison ignoring case and accents, each side read in its own storage.
+int32_t CompareNoCase(const char* a8, const char16_t* a16, const char* b8, const char16_t* b16) {
+    if (a8) return b8 ? CompareTextNoCase_AA(a8, b8, kWholeText) : CompareTextNoCase_AW(a8, b16, kWholeText);
+    return b8 ? CompareTextNoCase_WA(a16, b8, kWholeText) : CompareTextNoCase_WW(a16, b16, kWholeText);
+}
+
+}  // namespace
+
+uint32_t HashName(const char16_t* units, int32_t count) {
+    uint32_t h = 0;
+    for (int32_t i = 0; i < count; ++i) h = HashNameStep(h, units[i]);
+    return HashNameFinish(h);
+}
+
+uint32_t HashName(const YString& name) {
+    if (const char* bytes = name.BorrowedBytes()) return HashBytes(bytes, name.Length());
+    return HashName(name.Units(), name.Length());
+}
+
+uint32_t HashName(const YShortString& name) {
+    if (const char* bytes = name.BorrowedBytes()) return HashBytes(bytes, name.Length());
+    return HashName(name.Units(), name.Length());
+}
+
+YHashedName YHashedName::FromLiteral(const char* literal) {
+    YHashedName n;
+    n.name_ = YShortString(literal);
+    n.hash_ = HashBytes(literal, n.name_.Length());
+    return n;
+}
+
+uint32_t YHashedName::Set(const YString& text) {
+    name_ = YShortString(text);
+    hash_ = HashName(name_);
+    return hash_;
+}
+
+uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
+    name_.Assign(units, count);
+    hash_ = HashName(name_.Units(), count);
+    return hash_;
+}
+
+int32_t CompareHashedName(const YHashedName& a, const YHashedName& b) {
+    if (a.Hash() != b.Hash()) return static_cast<int32_t>(a.Hash() - b.Hash());
+    return CompareNoCase(a.Name().BorrowedBytes(), a.Name().Units(), b.Name().BorrowedBytes(), b.Name().Units());
+}

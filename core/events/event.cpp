@@ -1,0 +1,350 @@
+#include "core/events/event.h"
+
+#include <algorithm>
+
+#include "core/events/event_queue.h"
+#include "core/exception.h"
+#include "core/threads/lock.h"
+
+namespace {
+
+class GlobalLockScope {
+public:
+    GlobalLockScope() { EnterGlobalLock(); }
+    ~GlobalLockScope() { LeaveGlobalLock(); }
+    GlobalLockScope(const GlobalLockScope&) = delete;
+    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
+};
+
+[[noreturn]] void ThrowIndexOutOfRange() {
+    throw YException("Index out of range.", YException::kGeneral);
+}
+
+}  // namespace
+
+// A dispatch running on an event. The event marks it when it is destroyed meanwhile, so the
+// dispatch never touches the event again.
+struct YEvent::DispatchFrame {
+    DispatchFrame* next = nullptr;
+    uint64_t changesAtSnapshot = 0;
+    bool eventGone = false;
+};
+
+// The listeners as they were when the dispatch began; small lists stay on the stack.
+struct YEvent::Snapshot {
+    static constexpr std::size_t kInline = 4;
+    YListenerRecord inlineRecords[kInline];
+    std::vector<YListenerRecord> more;
+    std::size_t count = 0;
+
+    void Add(const YListenerRecord& record) {
+        if (count < kInline) inlineRecords[count] = record;
+        else more.push_back(record);
+        ++count;
+    }
+    const YListenerRecord& operator[](std::size_t i) const {
+        return i < kInline ? inlineRecords[i] : more[i - kInline];
+    }
+};
+
+// ---- YEventReceiver
+
+YEventReceiver::~YEventReceiver() { DisconnectAll(); }
+
+void YEventReceiver::DisconnectAll() {
+    GlobalLockScope lock;
+    while (!connections_.IsEmpty()) {
+        YEvent* event = connections_[0];
+        int32_t before = connections_.Count();
+        event->YEvent::RemoveListener(this);
+        if (connections_.Count() == before) connections_.RemoveAt(0, true);
+    }
+}
+
+int32_t YEventReceiver::ConnectionCount() const {
+    GlobalLockScope lock;
+    return connections_.Count();
+}
+
+void YEventReceiver::AddConnection(YEvent* event) {
+    if (std::find(connections_.begin(), connections_.end(), event) == connections_.end())
+        connections_.InsertAt(connections_.Count(), event);
+}
+
+void YEventReceiver::RemoveConnection(YEvent* event) {
+    auto it = std::find(connections_.begin(), connections_.end(), event);
+    if (it != connections_.end()) connections_.RemoveAt(static_cast<int32_t>(it - connections_.begin()), true);
+}
+
+// ---- YEvent: listeners
+
+YEvent::~YEvent() {
+    // The typed event has already left its queue (YEventOf's destructor); this covers the rest.
+    GlobalLockScope lock;
+    RemoveFromQueueLocked();
+    for (DispatchFrame* frame = frames_; frame; frame = frame->next) frame->eventGone = true;
+    frames_ = nullptr;
+    for (const YListenerRecord& record : listeners_) record.receiver->RemoveConnection(this);
+    listeners_.Clear();
+}
+
+void YEvent::Teardown() {
+    GlobalLockScope lock;
+    RemoveFromQueueLocked();
+    ClearPendingRecords();
+    for (DispatchFrame* frame = frames_; frame; frame = frame->next) frame->eventGone = true;
+    frames_ = nullptr;
+    for (const YListenerRecord& record : listeners_) record.receiver->RemoveConnection(this);
+    listeners_.Clear();
+    ++listenerChanges_;
+}
+
+void YEvent::AddRecord(const YListenerRecord& record) {
+    GlobalLockScope lock;
+    YListenerRecord stored = record;
+    stored.id = nextListenerId_++;
+    listeners_.InsertAt(listeners_.Count(), stored);
+    record.receiver->AddConnection(this);
+}
+
+void YEvent::AddRecordOnce(const YListenerRecord& record) {
+    GlobalLockScope lock;
+    for (const YListenerRecord& existing : listeners_)
+        if (existing.SameCall(record)) return;
+    YListenerRecord stored = record;
+    stored.id = nextListenerId_++;
+    listeners_.InsertAt(listeners_.Count(), stored);
+    record.receiver->AddConnection(this);
+}
+
+void YEvent::RemoveListener(YEventReceiver* receiver) {
+    GlobalLockScope lock;
+    bool removed = false;
+    for (int32_t i = listeners_.Count(); i-- > 0;) {
+        if (listeners_[i].receiver == receiver) {
+            RemoveRecordLocked(i);
+            removed = true;
+        }
+    }
+    if (removed) receiver->RemoveConnection(this);
+}
+
+void YEvent::RemoveListenerAt(int32_t index) {
+    GlobalLockScope lock;
+    if (index < 0 || index >= listeners_.Count()) ThrowIndexOutOfRange();
+    YEventReceiver* receiver = listeners_[index].receiver;
+    RemoveRecordLocked(index);
+    // Keep the receiver's connection only while it still has a record here.
+    bool stillListed = std::any_of(listeners_.begin(), listeners_.end(),
+                                   [&](const YListenerRecord& r) { return r.receiver == receiver; });
+    if (!stillListed) receiver->RemoveConnection(this);
+}
+
+void YEvent::RemoveRecordLocked(int32_t index) {
+    listeners_.RemoveAt(index, true);
+    ++listenerChanges_;
+}
+
+int32_t YEvent::ListenerCount() const {
+    GlobalLockScope lock;
+    return listeners_.Count();
+}
+
+// ---- YEvent: dispatch
+
+void YEvent::TakeSnapshotLocked(Snapshot& snapshot, DispatchFrame& frame) {
+    for (const YListenerRecord& record : listeners_) snapshot.Add(record);
+    frame.changesAtSnapshot = listenerChanges_;
+    frame.next = frames_;
+    frames_ = &frame;
+}
+
+bool YEvent::StillConnectedLocked(const DispatchFrame& frame, uint64_t id) const {
+    if (listenerChanges_ == frame.changesAtSnapshot) return true;
+    return std::any_of(listeners_.begin(), listeners_.end(),
+                       [id](const YListenerRecord& r) { return r.id == id; });
+}
+
+bool YEvent::RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame& frame, void* record,
+                         const char* context) {
+    bool result = false;
+    for (std::size_t i = 0; i < snapshot.count; ++i) {
+        const YListenerRecord& listener = snapshot[i];
+        {
+            GlobalLockScope lock;
+            if (frame.eventGone) return result;
+            if (!event->StillConnectedLocked(frame, listener.id)) continue;
+        }
+        if (ExceptionGuard(context, [&] { listener.thunk(listener.target, listener.member, record); }))
+            result = true;
+    }
+    GlobalLockScope lock;
+    if (!frame.eventGone) {
+        DispatchFrame** link = &event->frames_;
+        while (*link != &frame) link = &(*link)->next;
+        *link = frame.next;
+    }
+    return result;
+}
+
+bool YEvent::Dispatch(void* record, const char* context) {
+    Snapshot snapshot;
+    DispatchFrame frame;
+    {
+        GlobalLockScope lock;
+        if (listeners_.IsEmpty()) return false;
+        TakeSnapshotLocked(snapshot, frame);
+    }
+    return RunSnapshot(this, snapshot, frame, record, context);
+}
+
+// ---- YEvent: pending records
+
+bool YEvent::PostRecord(YEventQueue* queue, YEventQueue** recordQueue, const void* record) {
+    if (!queue) return false;
+    GlobalLockScope lock;
+    if (listeners_.IsEmpty()) return false;
+    queue_ = queue;
+    *recordQueue = queue;
+    PushPendingRecord(record);
+    queue->Add(this);
+    return true;
+}
+
+void YEvent::RunOldestPending() {
+    alignas(16) unsigned char record[64];
+    Snapshot snapshot;
+    DispatchFrame frame;
+    {
+        GlobalLockScope lock;
+        if (PendingRecordCount() == 0) return;
+        // Run outside of the queue: its entry for this record goes too.
+        if (queue_) queue_->RemoveFirstLocked(this);
+        TakeOldestLocked(record);
+        TakeSnapshotLocked(snapshot, frame);
+    }
+    RunSnapshot(this, snapshot, frame, record, "YEvent::ExecutePendingEvent");
+}
+
+void YEvent::DropPending() {
+    GlobalLockScope lock;
+    if (PendingRecordCount() == 0) return;
+    RemoveFromQueueLocked();
+    ClearPendingRecords();
+    queue_ = nullptr;
+}
+
+// An event forgets its queue once nothing of it is pending there, so a queue destroyed later
+// is never reached through it.
+void YEvent::TakeOldestLocked(void* out) {
+    PopPendingRecord(out);
+    if (PendingRecordCount() == 0) queue_ = nullptr;
+}
+
+void YEvent::RemovePendingIndex(int32_t index) {
+    GlobalLockScope lock;
+    if (index < 0 || index >= PendingRecordCount()) ThrowIndexOutOfRange();
+    RemovePendingRecordAt(index);
+    if (queue_) {
+        YInlineArray<YEvent*, 32>& entries = queue_->events_;
+        for (int32_t i = entries.Count(); i-- > 0;) {
+            if (entries[i] == this) {
+                entries.RemoveAt(i, false);
+                break;
+            }
+        }
+        if (PendingRecordCount() == 0) queue_ = nullptr;
+    }
+}
+
+int32_t YEvent::PendingCount() const {
+    GlobalLockScope lock;
+    return PendingRecordCount();
+}
+
+void YEvent::RemoveFromQueueLocked() {
+    if (!queue_) return;
+    queue_->RemoveLocked(this);
+}
+
+// ---- YEventQueue
+
+YEventQueue::~YEventQueue() {
+    GlobalLockScope lock;
+    for (YEvent* event : events_) {
+        if (event->queue_ == this) {
+            event->queue_ = nullptr;
+            event->ClearPendingRecords();
+        }
+    }
+    events_.Clear();
+}
+
+void YEventQueue::Add(YEvent* event) {
+    GlobalLockScope lock;
+    events_.InsertAt(events_.Count(), event);
+}
+
+void YEventQueue::Remove(YEvent* event) {
+    GlobalLockScope lock;
+    RemoveLocked(event);
+    if (event->queue_ == this) event->queue_ = nullptr;
+}
+
+void YEventQueue::RemoveFirstLocked(YEvent* event) {
+    for (int32_t i = 0; i < events_.Count(); ++i) {
+        if (events_[i] == event) {
+            events_.RemoveAt(i, false);
+            return;
+        }
+    }
+}
+
+void YEventQueue::RemoveLocked(YEvent* event) {
+    // Storage is kept: a busy queue holds on to its block.
+    int32_t kept = 0;
+    for (int32_t i = 0; i < events_.Count(); ++i)
+        if (events_[i] != event) events_[kept++] = events_[i];
+    while (events_.Count() > kept) events_.ForgetAt(events_.Count() - 1);
+}
+
+void YEventQueue::RemoveAt(int32_t index) {
+    GlobalLockScope lock;
+    if (index < 0 || index >= events_.Count()) ThrowIndexOutOfRange();
+    YEvent* event = events_[index];
+    events_.RemoveAt(index, false);
+    if (event->queue_ == this &&
+        std::find(events_.begin(), events_.end(), event) == events_.end())
+        event->queue_ = nullptr;
+}
+
+int32_t YEventQueue::Count() const {
+    GlobalLockScope lock;
+    return events_.Count();
+}
+
+void YEventQueue::ExecutePending() {
+    int32_t n;
+    {
+        GlobalLockScope lock;
+        n = events_.Count();
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        alignas(16) unsigned char record[64];
+        YEvent::Snapshot snapshot;
+        YEvent::DispatchFrame frame;
+        YEvent* event;
+        {
+            // Taking the entry, its record and the listeners in one step means that an event
+            // destroyed by another thread meanwhile cannot be reached any more.
+            GlobalLockScope lock;
+            if (events_.IsEmpty()) return;
+            event = events_[0];
+            events_.RemoveAt(0, false);
+            if (event->PendingRecordCount() == 0) continue;
+            event->TakeOldestLocked(record);
+            event->TakeSnapshotLocked(snapshot, frame);
+        }
+        YEvent::RunSnapshot(event, snapshot, frame, record, "YEvent::ExecutePendingEvent");
+    }
+}

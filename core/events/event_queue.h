@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "core/containers/inline_array.h"
+
+class YEvent;
+
+/// Events whose records were posted, in posting order, one entry per pending record. Any thread
+/// may post; one thread runs the queue (for the global queue: the GUI thread at each frame tick).
+/// All bookkeeping is under the process-wide global lock, which is never held while a listener
+/// runs.
+class YEventQueue {
+public:
+    YEventQueue() = default;
+    YEventQueue(const YEventQueue&) = delete;
+    YEventQueue& operator=(const YEventQueue&) = delete;
+    /// Records still queued are dropped without running; their events forget this queue.
+    virtual ~YEventQueue();
+
+    /// Appends an entry for the event (duplicates allowed). Post calls it; callers rarely do.
+    void Add(YEvent* event);
+    /// Removes every entry of the event.
+    void Remove(YEvent* event);
+    /// Removes one entry; throws YException "Index out of range." (code 0).
+    void RemoveAt(int32_t index);
+
+    /// Runs, oldest first, as many entries as were queued when the call began; records posted
+    /// meanwhile (also by these listeners) wait for the next call.
+    void ExecutePending();
+
+    int32_t Count() const;
+
+private:
+    friend class YEvent;
+    void RemoveLocked(YEvent* event);        // global lock held
+    void RemoveFirstLocked(YEvent* event);   // global lock held
+
+    YInlineArray<YEvent*, 32> events_;
+};
+
+/// The process-wide queue that the GUI's frame tick runs.
+YEventQueue& GlobalEventQueue();

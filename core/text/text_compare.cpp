@@ -1,0 +1,149 @@
+#include "core/text/text_compare.h"
+
+#include "core/containers/array.h"
+#include "core/text/base_letter.h"
+#include "core/text/text_units.h"
+
+namespace {
+
+inline uint32_t Fold(uint32_t c, bool noCase) {
+    if (c >= 192) c = FoldToBaseLetter(static_cast<char16_t>(c));
+    if (noCase && c >= 'A' && c <= 'Z') c += 32;
+    return c;
+}
+
+template <typename A, typename B>
+int32_t CompareFolded(const A* a, const B* b, int32_t limit, bool noCase) {
+    for (; limit > 0; --limit, ++a, ++b) {
+        const uint32_t x = Fold(*a, noCase), y = Fold(*b, noCase);
+        if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
+        if (x == 0) return 0;
+    }
+    return 0;
+}
+
+inline bool IsRunChar(uint32_t c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
+
+// The run of digits, '+' and '-' at p (at most limit characters) and its value; '+' and '-'
+// count as -5 and -3. Unsigned arithmetic so that long runs wrap instead of overflowing.
+template <typename T>
+int32_t ReadRun(const T* p, int32_t limit, int64_t& value) {
+    uint64_t v = 0;
+    int32_t n = 0;
+    while (n < limit && IsRunChar(p[n])) {
+        v = v * 10 + static_cast<uint64_t>(static_cast<int64_t>(p[n]) - 48);
+        ++n;
+    }
+    value = static_cast<int64_t>(v);
+    return n;
+}
+
+template <typename A, typename B>
+int32_t NaturalImpl(const A* a, const B* b, int32_t limit) {
+    while (limit > 0) {
+        if (IsRunChar(*a) && IsRunChar(*b)) {
+            int64_t va, vb;
+            int32_t la = ReadRun(a, limit, va);
+            int32_t lb = ReadRun(b, limit, vb);
+            if (va != vb) return va < vb ? -1 : 1;
+            const uint32_t ea = a[la], eb = b[lb];
+            if (ea == 0) return -static_cast<int32_t>(eb);
+            if (eb == 0) return 1;
+            if (ea <= 32) ++la;
+            if (eb <= 32) ++lb;
+            a += la;
+            b += lb;
+            limit -= la < lb ? la : lb;
+            continue;
+        }
+        for (;;) {
+            const uint32_t x = Fold(*a, true), y = Fold(*b, true);
+            if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
+            if (x == 0) return 0;
+            ++a;
+            ++b;
+            if (--limit == 0) return 0;
+            if (x <= 32) break;
+        }
+    }
+    return 0;
+}
+
+const unsigned char* U8(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+
+// The integer at the start of a version component: optional '-', digits; at most n characters.
+int64_t LeadingNumber(const YString& text, int32_t n) {
+    int32_t i = 0;
+    bool negative = false;
+    if (n > 0 && text[0] == u'-') {
+        negative = true;
+        i = 1;
+    }
+    uint64_t v = 0;
+    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) v = v * 10 + (text[i] - u'0');
+    return static_cast<int64_t>(negative ? 0 - v : v);
+}
+
+}  // namespace
+
+int32_t CompareTextNoCase_AA(const char* a, const char* b, int32_t n) { return CompareFolded(U8(a), U8(b), n, true); }
+int32_t CompareTextNoCase_AW(const char* a, const char16_t* b, int32_t n) { return CompareFolded(U8(a), b, n, true); }
+int32_t CompareTextNoCase_WA(const char16_t* a, const char* b, int32_t n) { return CompareFolded(a, U8(b), n, true); }
+int32_t CompareTextNoCase_WW(const char16_t* a, const char16_t* b, int32_t n) { return CompareFolded(a, b, n, true); }
+
+int32_t CompareTextNoAccent_AA(const char* a, const char* b, int32_t n) { return CompareFolded(U8(a), U8(b), n, false); }
+int32_t CompareTextNoAccent_AW(const char* a, const char16_t* b, int32_t n) { return CompareFolded(U8(a), b, n, false); }
+int32_t CompareTextNoAccent_WA(const char16_t* a, const char* b, int32_t n) { return CompareFolded(a, U8(b), n, false); }
+int32_t CompareTextNoAccent_WW(const char16_t* a, const char16_t* b, int32_t n) { return CompareFolded(a, b, n, false); }
+
+int32_t CompareNatural_AA(const char* a, const char* b, int32_t n) { return NaturalImpl(U8(a), U8(b), n); }
+int32_t CompareNatural_AW(const char* a, const char16_t* b, int32_t n) { return NaturalImpl(U8(a), b, n); }
+int32_t CompareNatural_WA(const char16_t* a, const char* b, int32_t n) { return NaturalImpl(a, U8(b), n); }
+int32_t CompareNatural_WW(const char16_t* a, const char16_t* b, int32_t n) { return NaturalImpl(a, b, n); }
+
+int32_t CompareTextNoCase(const YString& a, const YString& b) {
+    return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, true); }); });
+}
+
+int32_t CompareTextNoAccent(const YString& a, const YString& b) {
+    return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, false); }); });
+}
+
+int32_t CompareNatural(const YString& a, const YString& b) {
+    return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return NaturalImpl(x, y, kWholeText); }); });
+}
+
+int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
+    // Positions outside a text read as its terminator.
+    auto at = [](const YString& s, int64_t i) -> uint32_t { return (i >= 0 && i < s.Length()) ? s[static_cast<int32_t>(i)] : 0u; };
+    for (int64_t k = 0; k < count; ++k) {
+        const uint32_t own = at(*this, ownStart + k);
+        const int32_t d = static_cast<int32_t>(Fold(own, true)) - static_cast<int32_t>(Fold(at(other, otherStart + k), true));
+        if (d != 0 || own == 0) return d;
+    }
+    return 0;
+}
+
+int32_t CompareVersionPart(const YString& own, const YString& other) {
+    const int64_t a = LeadingNumber(own, own.Length() < 2 ? own.Length() : 2);
+    const int64_t b = LeadingNumber(other, other.Length() < 2 ? other.Length() : 2);
+    if (a != b) return a < b ? -1 : 1;
+    const bool ownLetter = own.Length() >= 3, otherLetter = other.Length() >= 3;
+    if (!ownLetter || !otherLetter) return ownLetter == otherLetter ? 0 : (ownLetter ? 1 : -1);
+    const int8_t x = static_cast<int8_t>(own[2] & 0xFF), y = static_cast<int8_t>(other[2] & 0xFF);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+bool CompareVersionsNewer(const YString& own, const YString& other) {
+    if (CompareTextNoCase(own, other) == 0) return false;
+    YArray<YString> a, b;
+    own.Split(u'.', a, YString());
+    other.Split(u'.', b, YString());
+    const int32_t n = a.count < b.count ? a.count : b.count;
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t x = LeadingNumber(a[i], a[i].Length());
+        const int64_t y = LeadingNumber(b[i], b[i].Length());
+        if (x != y) return x > y;
+    }
+    return false;
+}

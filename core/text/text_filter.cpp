@@ -1,0 +1,45 @@
+#include "core/text/text_filter.h"
+
+#include "core/containers/array.h"
+
+void TextFilter::SetText(const YString& text) {
+    Clear(false, false);
+    YArray<YString> alternatives;
+    text.Split(u'|', alternatives, YString());
+    for (const YString& alternative : alternatives) {
+        YArray<YString> words;
+        alternative.Split(u'&', words, YString());
+        if (words.Count() == 0) continue;
+        auto list = std::make_unique<WordList>();
+        for (const YString& word : words) {
+            auto searcher = std::make_unique<TextSearcher>();
+            searcher->SetPattern(word, false);
+            list->push_back(std::move(searcher));
+        }
+        alternatives_.push_back(std::move(list));
+    }
+}
+
+void TextFilter::Clear(bool onlyDrop, bool freeStorage) {
+    if (onlyDrop) {
+        // The caller owns the word lists now.
+        for (auto& list : alternatives_) static_cast<void>(list.release());
+    }
+    alternatives_.clear();
+    if (freeStorage) alternatives_.shrink_to_fit();
+}
+
+bool TextFilter::Matches(const YString& text) const {
+    if (alternatives_.empty()) return true;
+    for (const auto& list : alternatives_) {
+        bool all = true;
+        for (const auto& searcher : *list) {
+            if (searcher->Find(text, 0) < 0) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return true;
+    }
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "io/streams/stream.h"
+
+/// Deflates what is written into an inner stream (zlib format), or inflates what is read from
+/// it; one direction per set-up. Writing: Init(inner, true, q), Write..., Finish. Reading:
+/// Init(inner, false, q), Read until a short read or IsEnd. With `scrambled` the compressed bytes
+/// pass through the byte scrambler (the archive container's hidden entries). One user at a time.
+class YZlibStream : public YStream {
+public:
+    YZlibStream();
+    /// Terminates and deletes the inner stream when `ownsInner`. An unfinished compressor is
+    /// released without throwing; what it would still have written is lost.
+    ~YZlibStream() override;
+    YZlibStream(const YZlibStream&) = delete;
+    YZlibStream& operator=(const YZlibStream&) = delete;
+
+    /// Quality 1..100 maps to zlib level (quality - 1) / 10 held within 0..9. Without an inner
+    /// stream the stream stays inactive. Throws "ZLIB stream has not been terminated." (256) on an
+    /// unfinished compressor, "Could not initialize deflating."/"...inflating." (257).
+    void Init(YStream* inner, bool compress, int32_t quality);
+    /// Ends a decompressor, or a finished compressor; an unfinished compressor throws "ZLIB
+    /// stream has not been terminated." (code 256) and keeps its state. The inner stream stays.
+    void Terminate();
+    /// Flushes the compressor's last bytes to the inner stream (not flushed itself) and ends it.
+    void Finish();
+
+    bool ownsInner = false;
+    bool scrambled = false;
+
+    YStream* GetSubstream() override { return inner_; }
+    void Write(const void* data, int64_t length) override;
+    /// Corrupt data throws "Source compressed stream has invalid content." (code 256); an inner
+    /// stream that ends before the compressed data does throws it with code 0.
+    int64_t Read(void* buffer, int64_t length) override;
+    /// Seek(0, 0) on a decompressor starts over from the inner stream's start; other seeks read
+    /// forward.
+    void Seek(int64_t offset, int32_t origin) override;
+    int64_t GetPosition() override { return position_; }
+    void Flush() override { inner_->Flush(); }
+    bool IsEnd() override { return atEnd_; }
+
+    static int32_t LevelOfQuality(int32_t quality);
+
+private:
+    struct State;
+    void WriteCompressed(uint8_t* bytes, int64_t count);
+    void EndState() noexcept;
+
+    bool compress_ = false;
+    YStream* inner_ = nullptr;
+    std::unique_ptr<State> state_;
+    int64_t position_ = 0;
+    bool atEnd_ = false;
+    uint8_t key_ = 0;
+    // Compressed bytes read ahead. 32 KiB rather than 4 KiB: inflate copies up to its 32 KiB
+    // window after every call, which small reads would pay for on every block.
+    uint8_t input_[32768];
+    uint8_t output_[4096];
+};

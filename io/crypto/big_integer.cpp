@@ -1,0 +1,356 @@
+#include "io/crypto/big_integer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "core/exception.h"
+#include "platform/secure_random.h"
+
+namespace {
+
+constexpr int32_t kMaxModular = YBigInteger::kMaxModularWords;
+constexpr int32_t kMaxInverse = YBigInteger::kMaxInverseWords;
+
+void ThrowTooLarge() { throw YException("Number is too large for the modular arithmetic.", YException::kInvalidArgument); }
+
+void CheckModularSize(int32_t n) {
+    if (n > kMaxModular) ThrowTooLarge();
+}
+
+int32_t SignificantWords(const uint32_t* w, int32_t n) {
+    while (n > 0 && w[n - 1] == 0) --n;
+    return n;
+}
+
+bool IsZeroWords(const uint32_t* w, int32_t n) { return SignificantWords(w, n) == 0; }
+
+// -1, 0 or 1 as a is below, equal to or above b (both n words).
+int CompareWords(const uint32_t* a, const uint32_t* b, int32_t n) {
+    for (int32_t i = n - 1; i >= 0; --i)
+        if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// out (na + nb words) = a * b; out must not overlap a or b.
+void MultiplyWords(uint32_t* out, const uint32_t* a, int32_t na, const uint32_t* b, int32_t nb) {
+    std::fill(out, out + na + nb, 0u);
+    for (int32_t i = 0; i < na; ++i) {
+        uint64_t carry = 0;
+        const uint64_t ai = a[i];
+        if (ai == 0) continue;
+        for (int32_t j = 0; j < nb; ++j) {
+            const uint64_t t = ai * b[j] + out[i + j] + carry;
+            out[i + j] = static_cast<uint32_t>(t);
+            carry = t >> 32;
+        }
+        out[i + nb] = static_cast<uint32_t>(carry);
+    }
+}
+
+// a -= b over n words; returns the borrow.
+uint32_t SubtractWords(uint32_t* a, const uint32_t* b, int32_t n) {
+    int64_t borrow = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int64_t t = static_cast<int64_t>(a[i]) - b[i] - borrow;
+        a[i] = static_cast<uint32_t>(t);
+        borrow = t < 0 ? 1 : 0;
+    }
+    return static_cast<uint32_t>(borrow);
+}
+
+// a += b over n words; returns the carry.
+uint32_t AddWords(uint32_t* a, const uint32_t* b, int32_t n) {
+    uint64_t carry = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        carry += static_cast<uint64_t>(a[i]) + b[i];
+        a[i] = static_cast<uint32_t>(carry);
+        carry >>= 32;
+    }
+    return static_cast<uint32_t>(carry);
+}
+
+uint32_t RandomWord() {
+    uint32_t value;
+    if (!SecureRandomBytes(&value, sizeof value))
+        throw YException("Could not draw random numbers from the system.", YException::kGeneral);
+    return value;
+}
+
+// Word buffer on the stack for the usual sizes; larger divisions take the heap.
+class Scratch {
+public:
+    explicit Scratch(int32_t words) {
+        if (words > kStackWords) heap_ = std::make_unique<uint32_t[]>(words);
+    }
+    uint32_t* Data() { return heap_ ? heap_.get() : stack_; }
+
+private:
+    static constexpr int32_t kStackWords = 2 * kMaxInverse + 2;
+    uint32_t stack_[kStackWords];
+    std::unique_ptr<uint32_t[]> heap_;
+};
+
+}  // namespace
+
+// ---- word routines ----
+
+int32_t DivideTwoWords(uint32_t* quotient, uint32_t* remainder, uint32_t high, uint32_t low, uint32_t divisor) {
+    if ((divisor & 0x80000000u) == 0) {
+        *quotient = 0;
+        *remainder = 0;
+        return -1;
+    }
+    int32_t result = 0;
+    if (high >= divisor) {
+        high -= divisor;
+        result = 1;
+    }
+    const uint64_t num = (static_cast<uint64_t>(high) << 32) | low;
+    *quotient = static_cast<uint32_t>(num / divisor);
+    *remainder = static_cast<uint32_t>(num % divisor);
+    return result;
+}
+
+int32_t DivideWords(uint32_t* quotient, uint32_t* remainder, const uint32_t* dividend, int32_t n,
+                    const uint32_t* divisor, int32_t divisorWords) {
+    if (n <= 0) return IsZeroWords(divisor, divisorWords) ? -1 : 0;
+    std::fill(quotient, quotient + n, 0u);
+    std::fill(remainder, remainder + n, 0u);
+    const int32_t nu = SignificantWords(dividend, n);
+    const int32_t nv = SignificantWords(divisor, divisorWords);
+    if (nv == 0) return -1;
+    if (nu < nv) {
+        std::copy(dividend, dividend + n, remainder);
+        return 0;
+    }
+    if (nv == 1) {
+        const uint64_t v = divisor[0];
+        uint64_t rem = 0;
+        for (int32_t i = nu - 1; i >= 0; --i) {
+            const uint64_t cur = (rem << 32) | dividend[i];
+            quotient[i] = static_cast<uint32_t>(cur / v);
+            rem = cur % v;
+        }
+        remainder[0] = static_cast<uint32_t>(rem);
+        return 0;
+    }
+    // Knuth's algorithm D: normalise so the divisor's top bit is set, then estimate each quotient
+    // word from the top words of the running remainder.
+    Scratch unBuffer(nu + 1), vnBuffer(nv);
+    uint32_t* un = unBuffer.Data();
+    uint32_t* vn = vnBuffer.Data();
+    const int s = std::countl_zero(divisor[nv - 1]);
+    auto shifted = [s](uint32_t hi, uint32_t lo) { return s == 0 ? hi : (hi << s) | (lo >> (32 - s)); };
+    for (int32_t i = nv - 1; i > 0; --i) vn[i] = shifted(divisor[i], divisor[i - 1]);
+    vn[0] = divisor[0] << s;
+    un[nu] = s == 0 ? 0 : dividend[nu - 1] >> (32 - s);
+    for (int32_t i = nu - 1; i > 0; --i) un[i] = shifted(dividend[i], dividend[i - 1]);
+    un[0] = dividend[0] << s;
+
+    const uint64_t base = uint64_t{1} << 32;
+    for (int32_t j = nu - nv; j >= 0; --j) {
+        const uint64_t num = (static_cast<uint64_t>(un[j + nv]) << 32) | un[j + nv - 1];
+        uint64_t qhat = num / vn[nv - 1];
+        uint64_t rhat = num % vn[nv - 1];
+        while (qhat >= base || qhat * vn[nv - 2] > ((rhat << 32) | un[j + nv - 2])) {
+            --qhat;
+            rhat += vn[nv - 1];
+            if (rhat >= base) break;
+        }
+        int64_t k = 0, t;
+        for (int32_t i = 0; i < nv; ++i) {
+            const uint64_t p = qhat * vn[i];
+            t = static_cast<int64_t>(un[i + j]) - k - static_cast<int64_t>(p & 0xFFFFFFFFu);
+            un[i + j] = static_cast<uint32_t>(t);
+            k = static_cast<int64_t>(p >> 32) - (t >> 32);
+        }
+        t = static_cast<int64_t>(un[j + nv]) - k;
+        un[j + nv] = static_cast<uint32_t>(t);
+        quotient[j] = static_cast<uint32_t>(qhat);
+        if (t < 0) {  // the estimate was one too large: add the divisor back
+            quotient[j] -= 1;
+            uint64_t carry = 0;
+            for (int32_t i = 0; i < nv; ++i) {
+                carry += static_cast<uint64_t>(un[i + j]) + vn[i];
+                un[i + j] = static_cast<uint32_t>(carry);
+                carry >>= 32;
+            }
+            un[j + nv] += static_cast<uint32_t>(carry);
+        }
+    }
+    for (int32_t i = 0; i < nv; ++i) remainder[i] = s == 0 ? un[i] : (un[i] >> s) | (un[i + 1] << (32 - s));
+    return 0;
+}
+
+void ModMulWords(uint32_t* result, const uint32_t* a, const uint32_t* b, const uint32_t* modulus, int32_t n) {
+    CheckModularSize(n);
+    if (n <= 0) return;
+    uint32_t product[2 * kMaxModular], quotient[2 * kMaxModular], remainder[2 * kMaxModular];
+    MultiplyWords(product, a, n, b, n);
+    DivideWords(quotient, remainder, product, 2 * n, modulus, n);
+    std::copy(remainder, remainder + n, result);
+}
+
+int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* exponent, const uint32_t* modulus,
+                    int32_t n) {
+    if (n <= 0) return -1;
+    CheckModularSize(n);
+    const int32_t ne = SignificantWords(exponent, n);
+    if (ne == 0) throw YException("Exponent must not be zero.", YException::kInvalidArgument);
+    // base mod modulus, so that an exponent of 1 gives a reduced result too
+    uint32_t b[kMaxModular], quotient[kMaxModular], r[kMaxModular];
+    DivideWords(quotient, b, base, n, modulus, n);
+    std::copy(b, b + n, r);
+    const int top = 31 - std::countl_zero(exponent[ne - 1]);
+    for (int32_t bit = (ne - 1) * 32 + top - 1; bit >= 0; --bit) {
+        ModMulWords(r, r, r, modulus, n);
+        if ((exponent[bit >> 5] >> (bit & 31)) & 1) ModMulWords(r, r, b, modulus, n);
+    }
+    std::copy(r, r + n, result);
+    return 0;
+}
+
+void ModInverseWords(uint32_t* result, const uint32_t* a, const uint32_t* modulus, int32_t n) {
+    if (n > kMaxInverse) ThrowTooLarge();
+    if (n <= 0) return;
+    uint32_t u[kMaxInverse], v[kMaxInverse], x0[kMaxInverse] = {}, x1[kMaxInverse] = {};
+    uint32_t q[kMaxInverse], r[kMaxInverse], product[2 * kMaxInverse];
+    std::copy(a, a + n, u);
+    std::copy(modulus, modulus + n, v);
+    x0[0] = 1;
+    bool positive = true;
+    // The coefficients alternate in sign, so their magnitudes are kept with one sign flag.
+    while (!IsZeroWords(v, n)) {
+        DivideWords(q, r, u, n, v, n);
+        MultiplyWords(product, q, n, x1, n);
+        AddWords(product, x0, n);  // x2 = x0 + q * x1, below the modulus
+        std::copy(x1, x1 + n, x0);
+        std::copy(product, product + n, x1);
+        std::copy(v, v + n, u);
+        std::copy(r, r + n, v);
+        positive = !positive;
+    }
+    if (positive) {
+        std::copy(x0, x0 + n, result);
+    } else {
+        std::copy(modulus, modulus + n, result);
+        SubtractWords(result, x0, n);
+    }
+}
+
+bool IsProbablePrime(const uint32_t* words, int32_t n, int32_t rounds) {
+    if (n <= 0 || (words[0] & 1) == 0) return false;
+    CheckModularSize(n);
+    const int32_t significant = SignificantWords(words, n);
+    if (significant == 1 && words[0] == 1) return false;
+    static const uint32_t kSmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
+                                            53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
+    for (uint32_t p : kSmallPrimes) {
+        uint64_t rem = 0;
+        for (int32_t i = significant - 1; i >= 0; --i) rem = ((rem << 32) | words[i]) % p;
+        if (rem == 0) return false;
+    }
+    if (rounds <= 0) return true;
+
+    uint32_t minusOne[kMaxModular], d[kMaxModular], base[kMaxModular] = {}, x[kMaxModular];
+    std::copy(words, words + n, minusOne);
+    minusOne[0] -= 1;  // odd, so no borrow
+    std::copy(minusOne, minusOne + n, d);
+    int32_t s = 0;
+    while ((d[0] & 1) == 0) {  // n - 1 = d * 2^s
+        for (int32_t i = 0; i < n; ++i) d[i] = (d[i] >> 1) | (i + 1 < n ? d[i + 1] << 31 : 0);
+        ++s;
+    }
+    uint32_t one[kMaxModular] = {};
+    one[0] = 1;
+    for (int32_t round = 0; round < rounds; ++round) {
+        // A base from 2 to n - 2 (for a one-word number) or to 2^32 - 1.
+        const uint32_t draw = RandomWord();
+        base[0] = significant == 1 ? 2 + draw % (words[0] - 3) : 2 + draw % 0xFFFFFFFEu;
+        ModPowWords(x, base, d, words, n);
+        if (CompareWords(x, one, n) == 0 || CompareWords(x, minusOne, n) == 0) continue;
+        bool passed = false;
+        for (int32_t i = 1; i < s && !passed; ++i) {
+            ModMulWords(x, x, x, words, n);
+            if (CompareWords(x, minusOne, n) == 0) passed = true;
+            else if (CompareWords(x, one, n) == 0) return false;
+        }
+        if (!passed) return false;
+    }
+    return true;
+}
+
+// ---- YBigInteger ----
+
+void YBigInteger::Resize(int32_t count) { words_.resize(static_cast<size_t>(std::max(count, 0)), 0u); }
+
+void YBigInteger::Assign(uint32_t value) {
+    if (words_.empty()) words_.resize(1);
+    std::fill(words_.begin(), words_.end(), 0u);
+    words_[0] = value;
+}
+
+bool YBigInteger::IsZero() const noexcept { return IsZeroWords(words_.data(), Count()); }
+
+bool YBigInteger::operator==(const YBigInteger& other) const noexcept {
+    const int32_t a = SignificantWords(words_.data(), Count());
+    return a == SignificantWords(other.words_.data(), other.Count()) &&
+           std::equal(words_.begin(), words_.begin() + a, other.words_.begin());
+}
+
+void YBigInteger::Multiply(YBigInteger& a, YBigInteger& b) {
+    const int32_t n = std::max(a.Count(), b.Count());
+    a.Resize(n);
+    b.Resize(n);
+    std::vector<uint32_t> product(2 * static_cast<size_t>(n));
+    if (n > 0) MultiplyWords(product.data(), a.Words(), n, b.Words(), n);
+    words_ = std::move(product);
+}
+
+void YBigInteger::DivMod(YBigInteger& quotient, YBigInteger& dividend, YBigInteger& divisor, YBigInteger& remainder) {
+    const int32_t n = std::max(dividend.Count(), divisor.Count());
+    dividend.Resize(n);
+    std::vector<uint32_t> q(n), r(n);
+    DivideWords(q.data(), r.data(), dividend.Words(), n, divisor.Words(), divisor.Count());
+    quotient.words_ = std::move(q);
+    remainder.words_ = std::move(r);
+}
+
+void YBigInteger::ModPow(YBigInteger& base, YBigInteger& exponent, YBigInteger& modulus) {
+    const int32_t n = std::max({base.Count(), exponent.Count(), modulus.Count()});
+    CheckModularSize(n);
+    base.Resize(n);
+    exponent.Resize(n);
+    modulus.Resize(n);
+    std::vector<uint32_t> out(n);
+    ModPowWords(out.data(), base.Words(), exponent.Words(), modulus.Words(), n);
+    words_ = std::move(out);
+}
+
+void YBigInteger::ModInverse(YBigInteger& a, YBigInteger& modulus) {
+    const int32_t n = std::max({a.Count(), modulus.Count(), Count()});
+    if (n > kMaxInverse) ThrowTooLarge();
+    a.Resize(n);
+    modulus.Resize(n);
+    std::vector<uint32_t> out(n);
+    ModInverseWords(out.data(), a.Words(), modulus.Words(), n);
+    words_ = std::move(out);
+}
+
+void YBigInteger::RandomPrime(int32_t rounds) {
+    if (words_.empty()) throw YException("Big integer object has not been initialized.", YException::kGeneral);
+    CheckModularSize(Count());
+    if (!SecureRandomBytes(words_.data(), words_.size() * sizeof(uint32_t)))
+        throw YException("Could not draw random numbers from the system.", YException::kGeneral);
+    words_[0] |= 1;
+    const uint32_t two[1] = {2};
+    for (;;) {
+        uint32_t carry = AddWords(words_.data(), two, 1);
+        for (size_t i = 1; carry != 0 && i < words_.size(); ++i) carry = ++words_[i] == 0 ? 1 : 0;
+        if (carry != 0) words_.push_back(1);
+        words_.back() |= 0xC0000000u;
+        if (IsProbablePrime(words_.data(), Count(), rounds)) return;
+    }
+}

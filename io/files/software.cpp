@@ -1,0 +1,90 @@
+// Installed software of the previous generation and program launch (YFile).
+#include <string>
+#include <vector>
+
+#include "core/containers/array.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/path.h"
+#include "io/files/file.h"
+#include "io/files/native_path.h"
+#include "io/files/registry_key.h"
+#include "io/files/system_folders.h"
+#include "io/files/system_failure.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+
+namespace {
+
+char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+// Removes every occurrence of `word` (ASCII case ignored), searching on where each one stood.
+YString RemoveAllNoCase(const YString& text, const YString& word) {
+    YString result;
+    const int32_t n = text.Length();
+    const int32_t k = word.Length();
+    for (int32_t i = 0; i < n;) {
+        bool match = k > 0 && i + k <= n;
+        for (int32_t j = 0; match && j < k; ++j) match = LowerAscii(text.CharAt(i + j)) == LowerAscii(word.CharAt(j));
+        if (match) {
+            i += k;
+        } else {
+            result.AppendChar(text.CharAt(i++));
+        }
+    }
+    return result;
+}
+
+bool StartsWithNoCase(const YString& text, const char* prefix) {
+    int32_t i = 0;
+    for (; prefix[i]; ++i)
+        if (i >= text.Length() || LowerAscii(text.CharAt(i)) != static_cast<char16_t>(prefix[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool YFile::HasSetupState(YString folder) { return Exists(JoinPath(folder, "setup.state")); }
+
+YString YFile::GetSoftwareInstallationPath(YString product) {
+    YString candidate;
+    bool found = false;
+    ExceptionGuard("YFile::GetSoftwareInstallationPath", [&] {
+        RegistryKey key;
+        key.Open(RegistryKey::Root::LocalMachine, "software\\microsoft\\windows\\currentversion\\uninstall");
+        key.Open(product);
+        candidate = GetDirectoryPart(NormalizePath(key.GetValueText("UninstallString")));
+        found = HasSetupState(candidate);
+    });
+    if (found) return candidate;
+    candidate = JoinPath(JoinPath(GetSystemFolder(kSystemFolderProgramFiles), "Corvanta"), product);
+    if (HasSetupState(candidate)) return candidate;
+    candidate = RemoveAllNoCase(candidate, "Corvanta ");
+    if (HasSetupState(candidate)) return candidate;
+    throw YException("Software installation has not been found. Please use the newest installer.",
+                     YException::kGeneral);
+}
+
+int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait, bool /*shellOnly*/) {
+    if (!directory.IsEmpty()) SetCurrentDirectory(directory);
+    // The program by its absolute path: no search along PATH, no shell, no "open" of a document.
+    YString path = NormalizePath(program);
+    std::vector<std::string> argv;
+    if (arguments) {
+        for (int32_t i = 0; i < arguments->Count(); ++i) argv.push_back(ToNative((*arguments)[i]));
+    }
+    int exitCode = 0;
+    int error = veltrane::platform::SpawnProgram(ToNative(path), argv, wait, exitCode);
+    if (error) {
+        ThrowSystemFailure("Could not execute file \"{0}\".", path, error);
+    }
+    return wait ? exitCode : 0;
+}
+
+void YFile::ExecuteWWW(YString address) {
+    if (address.IsEmpty()) return;
+    // Only web addresses go to the desktop's opener; it is never asked to open a file or run a
+    // program named by outside text.
+    if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return;
+    ExceptionGuard("YFile::ExecuteWWW", [&] { veltrane::platform::OpenWithDesktop(ToNative(address)); });
+}

@@ -1,0 +1,701 @@
+#include "io/net/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/time/date_time.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/threads/lock.h"
+#include "core/path.h"
+#include "core/text/utf8_codec.h"
+#include "io/net/download_state.h"
+#include "io/files/file.h"
+#include "io/streams/file_stream.h"
+#include "io/streams/hash_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/streams/stream.h"
+
+namespace {
+
+constexpr double kMiB = 1048576.0;
+
+std::string ToUtf8(const YString& text) {
+    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
+    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+}
+
+std::string Md5Hex(const char* data, size_t size) {
+    static const char kHex[] = "0123456789ABCDEF";
+    YMd5Stream md5;
+    md5.Write(data, static_cast<int64_t>(size));
+    md5.Finish();
+    uint8_t digest[16];
+    md5.GetDigest(digest);
+    std::string text;
+    for (uint8_t b : digest) {
+        text.push_back(kHex[b >> 4]);
+        text.push_back(kHex[b & 15]);
+    }
+    return text;
+}
+
+// One line "<local date and time> <text>" into the log; a failure is noted in the log itself.
+void WriteLogLine(YStream* log, const YString& text) noexcept {
+    try {
+        if (!log || !log->IsOpen()) return;
+        YString line = YDateTime::Now().ToString();
+        line.Append(" ");
+        line.Append(text);
+        log->WriteLine(line, false);
+        log->Flush();
+    } catch (const YException& e) {
+        try {
+            log->Flush();
+            YString line("Exception in WriteToLog! ");
+            line.Append(e.Message());
+            log->WriteLine(line, false);
+            log->Flush();
+        } catch (...) {
+        }
+    } catch (...) {
+    }
+}
+
+// The download target. Only whole verified blocks are written to it, and every failure path cuts
+// it back to them, so a later attempt can resume after the last one.
+class OutputFile {
+public:
+    bool IsOpen() { return stream_.IsOpen(); }
+
+    bool Create(const YString& path) {
+        // A folder that cannot be made shows up as the open's failure.
+        YString folder = GetDirectoryPart(path);
+        if (!YFile::Exists(folder)) {
+            try {
+                YFile::CreatePathRecursive(folder);
+            } catch (const YException&) {
+            }
+        }
+        return Open(path, YFileStream::kWrite | YFileStream::kCreate);
+    }
+
+    bool OpenExistingAtEnd(const YString& path) {
+        if (!Open(path, YFileStream::kWrite)) return false;
+        try {
+            stream_.Seek(0, 2);
+        } catch (const YException&) {
+            CloseQuietly();
+            return false;
+        }
+        return true;
+    }
+
+    // Flushed at once: a block counts as written only when the system has taken all of it, and
+    // a full disk shows up here rather than in a later buffered write.
+    void Write(const char* data, size_t size) {
+        stream_.Write(data, static_cast<int64_t>(size));
+        stream_.Flush();
+    }
+
+    void Restart() {
+        stream_.Seek(0, 0);
+        stream_.Truncate();
+    }
+
+    /// Throws when buffered bytes cannot be written out (a full disk).
+    void Close() { stream_.Close(); }
+
+    void CloseKeeping(uint64_t verified) noexcept {
+        CloseQuietly();
+        // Reopened after the close, so that no buffered byte can land behind the cut.
+        try {
+            YFileStream cut(path_, YFileStream::kWrite);
+            cut.Seek(static_cast<int64_t>(verified), 0);
+            cut.Truncate();
+            cut.Close();
+        } catch (...) {
+        }
+    }
+
+private:
+    bool Open(const YString& path, int32_t flags) {
+        try {
+            stream_.Open(path, flags);
+            path_ = path;
+            return true;
+        } catch (const YException&) {
+            return false;
+        }
+    }
+
+    void CloseQuietly() noexcept {
+        try {
+            stream_.Close();
+        } catch (...) {
+        }
+    }
+
+    YFileStream stream_;
+    YString path_;
+};
+
+YString Latin1UpToZero(std::string_view bytes) {
+    size_t zero = bytes.find('\0');
+    return YString::FromLatin1(zero == std::string_view::npos ? bytes : bytes.substr(0, zero));
+}
+
+bool IsAsciiAlnum(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        unsigned char a = static_cast<unsigned char>(text[i]);
+        unsigned char b = static_cast<unsigned char>(prefix[i]);
+        if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+        if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+        if (a != b) return false;
+    }
+    return true;
+}
+
+// Hexadecimal digests compared without letter case.
+bool SameHexNoCase(const YString& expected, const std::string& computed) {
+    if (expected.Length() != static_cast<int32_t>(computed.size())) return false;
+    for (int32_t i = 0; i < expected.Length(); ++i) {
+        char16_t c = expected.CharAt(i);
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+        if (c != static_cast<unsigned char>(computed[static_cast<size_t>(i)])) return false;
+    }
+    return true;
+}
+
+YString Concat(std::initializer_list<YString> parts) {
+    YString result;
+    for (const YString& part : parts) result.Append(part);
+    return result;
+}
+
+}  // namespace
+
+struct YHttpClient::Impl {
+    enum class Target { kNone, kMemory, kFile };
+
+    CURL* handle = nullptr;
+    std::vector<std::string> headerLines;  // UTF-8 "Name: value"
+    curl_slist* headerList = nullptr;
+    Target target = Target::kNone;
+    std::string response;
+    size_t readPosition = 0;
+    OutputFile file;
+    YString filePath;
+    std::atomic<uint64_t> bytesWritten{0};
+    YArray<YString> digests;
+    std::string pending;
+    const YProgressDisplay* display = nullptr;
+    DownloadState* state = nullptr;
+    YStream* log = nullptr;
+    YString host, path, query, url;
+    std::string urlUtf8;
+    std::string postBody;
+    int32_t responseCode = -1;
+    YString errorText;
+    std::string caFile;
+    long connectTimeout = 30;
+    long transferTimeout = 600;
+
+    // Set by a callback that failed; rethrown by Perform once the library has returned.
+    std::exception_ptr callbackError;
+    bool answerChecked = false;  // the status of this attempt's answer has been looked at
+
+    ~Impl() {
+        if (headerList) curl_slist_free_all(headerList);
+        if (handle) curl_easy_cleanup(handle);
+    }
+
+    void StartCollector() {
+        response.clear();
+        target = Target::kMemory;
+    }
+
+    void SetUrl(const YString& text) {
+        url = text;
+        urlUtf8 = ToUtf8(text);
+        curl_easy_setopt(handle, CURLOPT_URL, urlUtf8.c_str());
+    }
+
+    void InstallHeaders() {
+        if (headerList) curl_slist_free_all(headerList);
+        headerList = nullptr;
+        bool ranged = false;
+        for (const std::string& line : headerLines) {
+            curl_slist* grown = curl_slist_append(headerList, line.c_str());
+            if (!grown) throw YException("Out of memory.", YException::kTransfer);
+            headerList = grown;
+            ranged = ranged || StartsWithNoCase(line, "Range:");
+        }
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList);
+        // A compressed answer to a byte range would not line up with the file's bytes.
+        curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, ranged ? nullptr : "");
+    }
+
+    // A repeated file request asks for what is still missing, not for the stale first range.
+    void ResumeRangeForRetry() {
+        pending.clear();
+        std::string range = "Range: bytes=" + std::to_string(bytesWritten.load()) + "-";
+        bool replaced = false;
+        for (std::string& line : headerLines) {
+            if (StartsWithNoCase(line, "Range:")) {
+                line = range;
+                replaced = true;
+            }
+        }
+        if (!replaced && bytesWritten.load() > 0) headerLines.push_back(range);
+        InstallHeaders();
+        if (state) {  // the library counts the new transfer from zero
+            ScopedLock hold(state->lock);
+            state->lastPublished = 0;
+            state->bytesBefore = static_cast<double>(bytesWritten.load());
+        }
+    }
+
+    CURLcode RunOnce() {
+        callbackError = nullptr;
+        answerChecked = false;
+        CURLcode result = curl_easy_perform(handle);
+        long code = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+        responseCode = static_cast<int32_t>(code);
+        return result;
+    }
+
+    // Keeps only the verified blocks and closes the file; used on every failure path.
+    void AbandonFile() noexcept {
+        if (!file.IsOpen()) return;
+        file.CloseKeeping(bytesWritten.load());
+    }
+
+    // A server that ignores the range sends the whole file: start it again from zero.
+    void CheckAnswer() {
+        answerChecked = true;
+        long code = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+        if (code == 200 && bytesWritten.load() > 0) {
+            file.Restart();
+            bytesWritten.store(0);
+            pending.clear();
+            if (state) {
+                ScopedLock hold(state->lock);
+                state->bytesBefore = 0;
+            }
+        }
+    }
+
+    bool VerifyBlock(uint64_t index, const char* data, size_t size) const {
+        if (index >= static_cast<uint64_t>(digests.Count())) return false;
+        return SameHexNoCase(digests[index], Md5Hex(data, size));
+    }
+
+    void WriteBlocks() {
+        while (pending.size() >= kBlockSize) {
+            uint64_t index = bytesWritten.load() / kBlockSize;
+            if (!VerifyBlock(index, pending.data(), kBlockSize))
+                throw YException("MD5 mismatch detected, retrying.", YException::kTransfer);
+            file.Write(pending.data(), kBlockSize);
+            bytesWritten.fetch_add(kBlockSize);
+            pending.erase(0, kBlockSize);
+        }
+    }
+
+    void FinishFileData() {
+        if (pending.empty()) return;
+        uint64_t index = bytesWritten.load() / kBlockSize;
+        if (!VerifyBlock(index, pending.data(), pending.size()))
+            throw YException("MD5 mismatch detected after retries.", YException::kTransfer);
+        file.Write(pending.data(), pending.size());
+        bytesWritten.fetch_add(pending.size());
+        pending.clear();
+    }
+
+    // Complete means: every digest was checked and, when the side file's size is known, exactly
+    // that many bytes are on disk. A body that simply stops early is not a finished file.
+    void CheckComplete() {
+        uint64_t written = bytesWritten.load();
+        uint64_t blocks = (written + kBlockSize - 1) / kBlockSize;
+        bool complete = blocks == static_cast<uint64_t>(digests.Count());
+        if (state) {
+            ScopedLock hold(state->lock);
+            if (state->totalSize > 0 && static_cast<double>(written) != state->totalSize) complete = false;
+        }
+        if (!complete)
+            throw YException("The download ended before the whole file arrived.", YException::kTransfer);
+    }
+
+    void WriteToLog(const YString& text) noexcept { WriteLogLine(log, text); }
+
+    int OnStateProgress(curl_off_t expected, curl_off_t received) {
+        curl_off_t bytesPerSecond = 0;
+        curl_easy_getinfo(handle, CURLINFO_SPEED_DOWNLOAD_T, &bytesPerSecond);
+        double speed = static_cast<double>(bytesPerSecond) / kMiB;
+        double share = expected < 1025 ? 0.0 : static_cast<double>(received) / static_cast<double>(expected);
+        double f = share;
+
+        ScopedLock hold(state->lock);
+        // Looked at on every call, not only per MiB: the library calls in about once a second
+        // even while nothing arrives, so a dead server cannot hold up an abort.
+        if (state->abortRequested) {
+            state->abortRequested = false;
+            return 1;
+        }
+        uint64_t now = static_cast<uint64_t>(received);
+        if (now < state->lastPublished + kBlockSize) return 0;
+        state->lastPublished = now;
+        if (state->bytesBefore > 0) f = (state->bytesBefore + static_cast<double>(received)) / state->totalSize;
+        if (!(speed > 0)) return 0;
+
+        double remainingMiB = std::trunc((state->totalSize - static_cast<double>(bytesWritten.load())) / kMiB);
+        int64_t remainingSeconds = std::llround(remainingMiB / speed);
+        if (state->itemIsPackage) {
+            float start = state->progressStart;
+            float end = state->progressEnd;
+            float value = start + (end - start) * static_cast<float>(share);
+            state->progress = std::clamp(value, std::min(start, end), std::max(start, end));
+        } else {
+            state->progress = std::clamp(f, 0.0, 1.0);
+        }
+        state->statusText = YFormat("Downloading {0} {1} ... {2.2} MB/s, downloaded {3.1} MB, remaining {4}")
+                                .AddText(state->itemIsPackage ? "package" : "addon")
+                                .AddText(state->itemName)
+                                .AddDouble(speed)
+                                .AddInt(static_cast<int64_t>(bytesWritten.load() / kBlockSize))
+                                .AddText(FormatDuration(remainingSeconds))
+                                .text;
+        WriteToLog(state->statusText);
+        return 0;
+    }
+
+    static size_t OnResponseData(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        size_t n = size * count;
+        if (self && self->target == Target::kMemory) {
+            try {
+                self->response.append(data, n);
+            } catch (...) {
+                self->callbackError = std::current_exception();
+                return 0;
+            }
+        }
+        return n;
+    }
+
+    static size_t OnFileData(char* data, size_t size, size_t count, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        size_t n = size * count;
+        try {
+            if (self->target != Target::kFile)
+                throw YException("No file to write the download to.", YException::kTransfer);
+            if (!self->answerChecked) self->CheckAnswer();
+            self->pending.append(data, n);
+            self->WriteBlocks();
+            return n;
+        } catch (...) {
+            self->callbackError = std::current_exception();
+            return n == 0 ? 1 : 0;  // anything but n ends the transfer
+        }
+    }
+
+    static int OnProgress(void* user, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t) {
+        auto* self = static_cast<Impl*>(user);
+        try {
+            if (self->state) return self->OnStateProgress(expected, received);
+            if (self->display) {
+                double f = expected < 1025 ? 0.0 : static_cast<double>(received) / static_cast<double>(expected);
+                if (self->display->window) self->display->window->SetProgress(f, 0, 0);
+                if (self->display->bar) self->display->bar->SetValue(f, false);
+            }
+            return 0;
+        } catch (...) {
+            self->callbackError = std::current_exception();
+            return 1;
+        }
+    }
+
+    void EnableProgress() {
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+    }
+
+    void WriteIntoMemory() {
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Impl::OnResponseData);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+    }
+};
+
+void YHttpClient::StartLibrary() {
+    if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK)
+        throw YException("Failed to initialize libcurl", YException::kSystemLibrary);
+}
+
+void YHttpClient::EndLibrary() { curl_global_cleanup(); }
+
+YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
+    impl_->handle = curl_easy_init();
+    if (!impl_->handle) throw YException("Failed to initialize libcurl", YException::kTransfer);
+    CURL* h = impl_->handle;
+
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    sslSupport = (info->features & CURL_VERSION_SSL) != 0;
+    http2Support = (info->features & CURL_VERSION_HTTP2) != 0;
+    http3Support = (info->features & CURL_VERSION_HTTP3) != 0;
+    tlsAvailable = sslSupport;
+
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(h, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    long version = CURL_HTTP_VERSION_1_1;
+    if (http2Support) version = CURL_HTTP_VERSION_2_0;
+    if (http3Support) version = CURL_HTTP_VERSION_3;
+    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, version);
+    curl_easy_setopt(h, CURLOPT_USERAGENT, "Corvanta tessaly.");
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_AUTOREFERER, 0L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, impl_->transferTimeout);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, impl_->connectTimeout);
+    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 0L);
+    curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 60L);
+    curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 30L);
+    impl_->headerLines = {"Accept: */*", "Accept-Language: en-US,en;q=0.9"};
+    impl_->InstallHeaders();
+}
+
+YHttpClient::~YHttpClient() {
+    impl_->AbandonFile();
+}
+
+void YHttpClient::SetCaFile(const YString& path) {
+    impl_->caFile = ToUtf8(path);
+    curl_easy_setopt(impl_->handle, CURLOPT_CAINFO, impl_->caFile.empty() ? nullptr : impl_->caFile.c_str());
+}
+
+void YHttpClient::SetTimeouts(int32_t connectSeconds, int32_t transferSeconds) {
+    impl_->connectTimeout = connectSeconds;
+    impl_->transferTimeout = transferSeconds;
+    curl_easy_setopt(impl_->handle, CURLOPT_CONNECTTIMEOUT, impl_->connectTimeout);
+    curl_easy_setopt(impl_->handle, CURLOPT_TIMEOUT, impl_->transferTimeout);
+}
+
+void YHttpClient::PrepareGet(const YString& url, const YProgressDisplay* display) {
+    impl_->responseCode = -1;
+    impl_->postBody.clear();
+    impl_->StartCollector();
+    if (display) {
+        impl_->display = display;
+        impl_->state = nullptr;
+        impl_->EnableProgress();
+    }
+    impl_->SetUrl(url);
+    impl_->WriteIntoMemory();
+}
+
+namespace {
+
+YString JoinFields(const std::vector<YFormField>& fields) {
+    YString text;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) text.Append("&");
+        text.Append(fields[i].name);
+        text.Append("=");
+        text.Append(YHttpClient::PercentEncode(fields[i].value));
+    }
+    return text;
+}
+
+}  // namespace
+
+void YHttpClient::PrepareGetWithQuery(const YString& base, const YString& path,
+                                      const std::vector<YFormField>* fields) {
+    impl_->responseCode = -1;
+    impl_->postBody.clear();
+    impl_->host = base;
+    impl_->path = path;
+    impl_->query = YString();
+    if (fields && !fields->empty()) impl_->query = Concat({"?", JoinFields(*fields)});
+    impl_->StartCollector();
+    impl_->SetUrl(Concat({base, path, impl_->query}));
+    impl_->WriteIntoMemory();
+}
+
+void YHttpClient::PreparePost(const YString& host, const YString& path, const std::vector<YFormField>* fields) {
+    impl_->responseCode = -1;
+    YString server = host;
+    int32_t slashes = host.Find("//", 0);
+    if (slashes > 0) server = host.Substring(slashes + 2, host.Length());
+    impl_->host = server;
+    impl_->path = path;
+    impl_->StartCollector();
+    impl_->SetUrl(Concat({"https://", server, ":443", path}));
+    curl_easy_setopt(impl_->handle, CURLOPT_POST, 1L);
+    impl_->postBody = fields ? ToUtf8(JoinFields(*fields)) : std::string();
+    curl_easy_setopt(impl_->handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(impl_->postBody.size()));
+    curl_easy_setopt(impl_->handle, CURLOPT_POSTFIELDS, impl_->postBody.c_str());
+    impl_->WriteIntoMemory();
+}
+
+void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, uint64_t offset,
+                                      const YArray<YString>& digests, DownloadState* state) {
+    impl_->digests = digests;
+    impl_->bytesWritten.store(offset);
+    impl_->pending.clear();
+    impl_->url = url;
+    if (!path.IsEmpty()) {
+        curl_easy_setopt(impl_->handle, CURLOPT_BUFFERSIZE, 100000L);
+        impl_->filePath = path;
+        // A resume gives the previous writer of the file a moment to let go of it.
+        if (offset != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        bool opened = offset != 0 ? impl_->file.OpenExistingAtEnd(path) : impl_->file.Create(path);
+        if (!opened)
+            throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);
+        impl_->target = Impl::Target::kFile;
+    }
+    if (state) {
+        impl_->state = state;
+        impl_->display = nullptr;
+        impl_->EnableProgress();
+        curl_easy_setopt(impl_->handle, CURLOPT_BUFFERSIZE, 131072L);
+    }
+    impl_->SetUrl(url);
+    curl_easy_setopt(impl_->handle, CURLOPT_WRITEFUNCTION, &Impl::OnFileData);
+    curl_easy_setopt(impl_->handle, CURLOPT_WRITEDATA, impl_.get());
+}
+
+void YHttpClient::AddHeader(const YString& name, const YString& value) {
+    impl_->headerLines.push_back(ToUtf8(Concat({name, ": ", value})));
+}
+
+void YHttpClient::SetLogStream(YStream* stream) { impl_->log = stream; }
+
+bool YHttpClient::Perform(int32_t maxRedirects) {
+    Impl& d = *impl_;
+    if (!d.handle) throw YException("cURL not initialized", YException::kTransfer);
+    d.InstallHeaders();
+    long redirects = maxRedirects > 1 ? std::min(maxRedirects, kMaxRedirects) : kMaxRedirects;
+    curl_easy_setopt(d.handle, CURLOPT_MAXREDIRS, redirects);
+    d.errorText = YString();
+
+    CURLcode result = d.RunOnce();
+    bool retryable = result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT ||
+                     result == CURLE_OPERATION_TIMEDOUT;
+    if (!d.callbackError && retryable) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (d.target == Impl::Target::kFile) d.ResumeRangeForRetry();
+        else d.response.clear();
+        result = d.RunOnce();
+    }
+
+    try {
+        if (d.callbackError) std::rethrow_exception(d.callbackError);
+        if (result == CURLE_ABORTED_BY_CALLBACK) {
+            bool silent = false;
+            if (d.state) {
+                ScopedLock hold(d.state->lock);
+                silent = d.state->progress == 0;
+            }
+            throw YException(silent ? YString() : YString("Current donwload has been aborted."),
+                             YException::kTransfer);
+        }
+        if (result != CURLE_OK) throw YException(YString(curl_easy_strerror(result)), YException::kTransfer);
+        if (d.target == Impl::Target::kFile) {
+            d.FinishFileData();
+            d.CheckComplete();
+            d.file.Close();  // throws when buffered bytes cannot be written
+        }
+    } catch (...) {
+        d.AbandonFile();
+        throw;
+    }
+
+    bool success = static_cast<uint32_t>(d.responseCode - 200) < 100;
+    if (!success) d.errorText = YFormat("HTTP status {0}").AddInt(d.responseCode).text;
+    return success;
+}
+
+YString YHttpClient::ReadResponseLine() {
+    std::string_view all(impl_->response);
+    size_t position = impl_->readPosition;
+    if (position >= all.size()) return YString();
+    size_t end = all.find('\n', position);
+    std::string_view line = all.substr(position, (end == std::string_view::npos ? all.size() : end) - position);
+    impl_->readPosition = end == std::string_view::npos ? all.size() : end + 1;
+    return Latin1UpToZero(line);
+}
+
+YString YHttpClient::GetResponseText() const { return Latin1UpToZero(impl_->response); }
+
+void YHttpClient::CopyResponseToStream(YMemoryStream& stream) const {
+    stream.Clear();
+    if (!impl_->response.empty())
+        stream.Write(impl_->response.data(), static_cast<int64_t>(impl_->response.size()));
+    stream.Seek(0, 0);
+}
+
+int32_t YHttpClient::ResponseCode() const { return impl_->responseCode; }
+const YString& YHttpClient::ErrorText() const { return impl_->errorText; }
+uint64_t YHttpClient::BytesWritten() const { return impl_->bytesWritten.load(); }
+
+void YHttpClient::SplitUrl(const YString& url, YString& host, YString& path, int16_t& port) {
+    YString rest = url;
+    int32_t scheme = url.Find("://", 0);
+    if (scheme >= 0) rest = url.Substring(scheme + 3, url.Length());
+    int32_t slash = rest.Find("/", 0);
+    if (slash >= 0) {
+        host = rest.Substring(0, slash);
+        path = rest.Substring(slash, rest.Length());
+    } else {
+        host = rest;
+        path = YString("/");
+    }
+    port = 443;
+    int32_t colon = host.Find(":", 0);
+    if (colon >= 0) {
+        // Wraps like a 16-bit accumulator: only the low 16 bits of the number are kept.
+        port = static_cast<int16_t>(host.Substring(colon + 1, host.Length()).ToInt64(10));
+        if (port == 0) port = 443;
+        host = host.Substring(0, colon);
+    }
+}
+
+YString YHttpClient::PercentEncode(const YString& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string bytes = ToUtf8(text);
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (unsigned char c : bytes) {
+        if (IsAsciiAlnum(c)) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+    }
+    return YString::FromLatin1(out);
+}

@@ -1,0 +1,154 @@
+#include "io/streams/file_stream.h"
+
+#include <cerrno>
+
+#include "core/containers/byte_buffer.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/text/utf8_codec.h"
+#include "io/files/file.h"
+#include "platform/file_io.h"
+#include "platform/system_error.h"
+
+namespace {
+
+std::string NativePath(const YString& path) {
+    YByteBuffer bytes = YUtf8Codec::Encode(path, false);
+    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+}
+
+YString ErrorTextOf(int error) { return YString::FromLatin1(veltrane::platform::ErrorNumberText(error)); }
+
+constexpr const char* kWriteError = "Error writing to file \"{0}\", error \"{1}\".";
+
+}  // namespace
+
+YFileStream::YFileStream(const YString& path, int32_t flags) { Open(path, flags); }
+
+YFileStream::~YFileStream() {
+    ExceptionGuard("YFileStream::~YFileStream", [this] { Close(); });
+}
+
+void YFileStream::ThrowFileError(const char* pattern, int error) const {
+    YFormat format{YString(pattern)};
+    format.AddText(name_).AddText(ErrorTextOf(error));
+    throw YException(format.text, YException::kIo);
+}
+
+void YFileStream::Open(const YString& path, int32_t flags) {
+    Close();
+    if (!path.IsEmpty()) name_ = path;
+    if (name_.IsEmpty())
+        throw YException("Empty filename cannot be created. This is an internal error.", YException::kGeneral);
+    const char* mode = nullptr;
+    if (!(flags & kWrite)) {
+        if (flags & kRead) mode = "rb";
+    } else if (flags & kCreate) {
+        // A read-only file in the way is deleted rather than refused; failures show at the open.
+        ExceptionGuard("YFileStream::Open", [this] { YFile::Delete(name_); });
+        mode = "w+b";
+    } else {
+        mode = "r+b";
+    }
+    std::FILE* file = mode ? veltrane::platform::OpenFile(NativePath(name_), mode) : nullptr;
+    if (!file) {
+        const int error = mode ? errno : EINVAL;
+        YFormat format{YString(flags & kCreate
+                                   ? "File \"{0}\" could not be created. Make sure there is no write-protected "
+                                     "file already existing.\nError: \"{1}\"."
+                                   : "File \"{0}\" could not be opened. Make sure that it exists.\nError: \"{1}\".")};
+        format.AddText(name_).AddText(ErrorTextOf(error));
+        throw YException(format.text, YException::kOpen);
+    }
+    read_ = write_ = file;
+    direction_ = Direction::kNone;
+    sizeAtOpen_ = GetSize();
+}
+
+void YFileStream::OpenForAppend(const YString& path) {
+    try {
+        Open(path, kWrite);
+        Seek(0, 2);
+    } catch (const YException&) {
+        // Only a missing file is created; recreating an existing one would wipe what it holds.
+        if (YFile::Exists(path)) throw;
+        Open(path, kWrite | kCreate);
+    }
+}
+
+void YFileStream::Close() {
+    std::FILE* read = read_;
+    std::FILE* write = write_;
+    ForgetHandles();
+    direction_ = Direction::kNone;
+    int error = 0;
+    if (read && std::fclose(read) != 0) error = errno;
+    if (write && write != read && std::fclose(write) != 0 && error == 0) error = errno;
+    if (error != 0) ThrowFileError(kWriteError, error);
+}
+
+void YFileStream::CheckOpen() const {
+    if (!read_ && !write_) throw YException("File stream is not initialized.", YException::kNotInitialized);
+}
+
+void YFileStream::Turn(Direction direction) {
+    if (direction_ != direction && direction_ != Direction::kNone && read_ == write_)
+        veltrane::platform::SeekFile(read_, 0, 1);
+    direction_ = direction;
+}
+
+void YFileStream::Write(const void* data, int64_t length) {
+    CheckOpen();
+    if (length <= 0) return;
+    Turn(Direction::kWriting);
+    const char* bytes = static_cast<const char*>(data);
+    while (length > 0) {
+        const size_t written = std::fwrite(bytes, 1, static_cast<size_t>(length), write_);
+        if (written == 0) ThrowFileError(kWriteError, errno);
+        bytes += written;
+        length -= static_cast<int64_t>(written);
+    }
+}
+
+int64_t YFileStream::Read(void* buffer, int64_t length) {
+    CheckOpen();
+    if (length <= 0) return 0;
+    Turn(Direction::kReading);
+    const size_t got = std::fread(buffer, 1, static_cast<size_t>(length), read_);
+    if (static_cast<int64_t>(got) < length && !std::feof(read_) && std::ferror(read_))
+        ThrowFileError("Error reading from file \"{0}\", error \"{1}\".", errno);
+    return static_cast<int64_t>(got);
+}
+
+void YFileStream::Seek(int64_t offset, int32_t origin) {
+    CheckOpen();
+    if (veltrane::platform::SeekFile(read_, offset, origin) != 0)
+        ThrowFileError("Error performing seek \"{0}\", error \"{1}\".", errno);
+    direction_ = Direction::kNone;
+}
+
+int64_t YFileStream::GetPosition() {
+    CheckOpen();
+    return veltrane::platform::TellFile(read_);
+}
+
+void YFileStream::Flush() {
+    CheckOpen();
+    if (std::fflush(write_) != 0) ThrowFileError(kWriteError, errno);
+}
+
+bool YFileStream::IsEnd() { return GetPosition() >= sizeAtOpen_; }
+
+void YFileStream::Truncate() {
+    CheckOpen();
+    if (veltrane::platform::TruncateFile(write_, GetPosition()) != 0) ThrowFileError(kWriteError, errno);
+}
+
+int64_t YFileStream::GetSize() {
+    CheckOpen();
+    const int64_t position = GetPosition();
+    Seek(0, 2);
+    const int64_t size = GetPosition();
+    Seek(position, 0);
+    return size;
+}

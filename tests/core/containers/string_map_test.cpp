@@ -1,0 +1,138 @@
+#include "core/containers/string_map.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+
+namespace {
+
+YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }
+
+struct Counted {
+    explicit Counted(int* deaths) : deaths(deaths) {}
+    virtual ~Counted() { ++*deaths; }
+    int* deaths;
+};
+
+TEST(StringMap, KeysMatchWithoutRegardToCase) {
+    YStringMap<uint8_t> names;
+    names.Insert(YString("Settings.xml"), 1);
+    EXPECT_EQ(names.BucketOf(YString("SETTINGS.XML")), names.BucketOf(YString("settings.xml")));
+    EXPECT_TRUE(names.Contains(YString("SETTINGS.XML")));
+    EXPECT_TRUE(names.Contains(Utf16(u"settings.xml")));
+    EXPECT_FALSE(names.Contains(YString("settings.xm")));
+}
+
+TEST(StringMap, AccentedKeyIsFoundOnlyWhenBothHashesShareTheBucket) {
+    // Find an accented spelling whose hash falls into the plain key's bucket and one that does not.
+    int same = -1, other = -1;
+    for (int i = 0; i < 200 && (same < 0 || other < 0); ++i) {
+        std::string n = std::to_string(i);
+        YString plain = YString::FromLatin1("e" + n);
+        std::u16string accented = u"\u00E9" + std::u16string(n.begin(), n.end());
+        bool sameBucket = ((HashName(plain) ^ HashName(Utf16(accented))) & 31) == 0;
+        (sameBucket ? same : other) = i;
+    }
+    ASSERT_GE(same, 0);
+    ASSERT_GE(other, 0);
+    for (auto [i, found] : {std::pair{same, true}, std::pair{other, false}}) {
+        YStringMap<uint8_t> map;
+        std::string n = std::to_string(i);
+        map.Insert(YString::FromLatin1("e" + n), 1);
+        EXPECT_EQ(map.Contains(Utf16(u"\u00E9" + std::u16string(n.begin(), n.end()))), found) << i;
+    }
+}
+
+TEST(StringMap, FortyKeysOfOneBucketStaySortedIgnoringCaseAndAccents) {
+    std::vector<YString> keys;
+    for (int i = 0; keys.size() < 40; ++i) {
+        std::u16string k = (i % 3 == 0 ? u"\u00C9" : (i % 3 == 1 ? u"e" : u"E"));
+        std::string n = std::to_string(i);
+        k += std::u16string(n.begin(), n.end());
+        YString key = Utf16(k);
+        if ((HashName(key) & 31) == 9) keys.push_back(key);
+    }
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    YStringMap<const void*> map;
+    std::vector<int32_t> capacities;
+    for (auto& k : keys) {
+        map.Insert(k, &k);
+        int32_t c = map.BucketAt(9).Capacity();
+        if (capacities.empty() || capacities.back() != c) capacities.push_back(c);
+    }
+    EXPECT_EQ(capacities, (std::vector<int32_t>{1, 2, 3, 4, 8, 16, 32, 64}));
+    const auto& bucket = map.BucketAt(9);
+    for (int32_t i = 1; i < bucket.Count(); ++i)
+        EXPECT_LE(TextKeyTraits::Compare(bucket[i - 1].key, bucket[i].key), 0) << i;
+    for (auto& k : keys) EXPECT_EQ(map.Find(k), &k);
+}
+
+TEST(StringMap, KeyInsertedTwiceIsStoredTwice) {
+    YStringMap<YString> table;
+    table.Insert(YString("name"), YString("first"));
+    table.Insert(YString("NAME"), YString("second"));
+    EXPECT_EQ(table.EntryCount(), 2);
+    int32_t b = table.BucketOf(YString("name"));
+    EXPECT_EQ(table.BucketAt(b).Count(), 2);
+    EXPECT_GE(table.SearchBucket(b, YString("Name")), 0);
+    const YString* found = table.FindValue(YString("name"));
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(*found == YString("first") || *found == YString("second"));
+}
+
+TEST(StringMap, EmptyMapAnswersWithoutATableAndClearStartsOver) {
+    int deaths = 0;
+    YStringMap<std::unique_ptr<Counted>> modules;
+    EXPECT_FALSE(modules.Contains(YString("x")));
+    EXPECT_EQ(modules.FindValue(YString("x")), nullptr);
+    EXPECT_EQ(modules.Find(YString("x")), nullptr);
+    EXPECT_EQ(modules.AllocatedBuckets(), 0);
+
+    for (int i = 0; i < 100; ++i)
+        modules.Insert(YString::FromLatin1("module " + std::to_string(i)), std::make_unique<Counted>(&deaths));
+    EXPECT_EQ(modules.BucketCount(), 32);
+    EXPECT_NE(modules.Find(YString("MODULE 42")), nullptr);
+    modules.Clear();
+    EXPECT_EQ(deaths, 100);
+    EXPECT_EQ(modules.EntryCount(), 0);
+    EXPECT_EQ(modules.AllocatedBuckets(), 0);
+    modules.Insert(YString("again"), std::make_unique<Counted>(&deaths));
+    EXPECT_EQ(modules.BucketCount(), 32);
+    EXPECT_EQ(modules.Mask(), 31);
+}
+
+TEST(StringMap, RemovingAModuleDeletesItUnlessKept) {
+    int deaths = 0;
+    YStringMap<std::unique_ptr<Counted>> modules;
+    modules.Insert(YString("a"), std::make_unique<Counted>(&deaths));
+    int32_t b = modules.BucketOf(YString("a"));
+    Counted* kept = modules.Find(YString("a"));
+    modules.RemoveAt(b, 0, true, true);
+    EXPECT_EQ(deaths, 0);
+    delete kept;
+    modules.Insert(YString("a"), std::make_unique<Counted>(&deaths));
+    modules.RemoveAt(b, 0, false, true);
+    EXPECT_EQ(deaths, 2);
+    EXPECT_THROW(modules.RemoveAt(b, 0, false, true), YException);
+}
+
+TEST(StringMap, TextValuesSurviveBucketGrowth) {
+    YStringMap<YString> table;
+    std::vector<std::string> names;
+    for (int i = 0; i < 500; ++i) {
+        names.push_back("key " + std::to_string(i));
+        table.Insert(YString::FromLatin1(names.back()), YString::FromLatin1(std::string(70, 'v') + std::to_string(i)));
+    }
+    for (int i = 0; i < 500; ++i) {
+        const YString* v = table.FindValue(YString::FromLatin1(names[i]));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(*v, YString::FromLatin1(std::string(70, 'v') + std::to_string(i)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "core/text/character_filter.h"
+#include "core/file_type_filter.h"
+#include "core/text/text_filter.h"
+
+namespace {
+
+TEST(TextFilterTest, AlternativesAndWords) {
+    TextFilter filter;
+    EXPECT_TRUE(filter.Matches("anything"));
+    filter.SetText("");
+    EXPECT_TRUE(filter.Matches("anything"));
+    filter.SetText("piano|guitar");
+    EXPECT_TRUE(filter.Matches("Grand Piano"));
+    EXPECT_TRUE(filter.Matches(YString::FromUtf16(u"Guitars")));
+    EXPECT_FALSE(filter.Matches("Drums"));
+    filter.SetText("piano&grand");
+    EXPECT_TRUE(filter.Matches("Grand Piano"));
+    EXPECT_FALSE(filter.Matches("Piano"));
+    filter.SetText("|drum|");  // empty alternatives are left out
+    EXPECT_EQ(filter.AlternativeCount(), 1);
+    EXPECT_FALSE(filter.Matches("Piano"));
+    filter.SetText("a&&b");  // an empty word matches everything
+    EXPECT_TRUE(filter.Matches("ba"));
+}
+
+TEST(TextFilterTest, AccentsAndSpecialCharacters) {
+    TextFilter filter;
+    filter.SetText(YString::FromUtf16(u"caf\u00e9"));
+    EXPECT_TRUE(filter.Matches(YString::FromUtf16(u"Cafe Noir")));
+    EXPECT_TRUE(filter.Matches(YString::FromUtf16(u"CAF\u00c9")));
+    filter.SetText(YString::FromUtf16(u"\u00b0"));
+    EXPECT_TRUE(filter.Matches(YString::FromUtf16(u"90\u00b0")));
+    EXPECT_FALSE(filter.Matches(YString::FromUtf16(u"90")));
+}
+
+TEST(CharacterFilterTest, AcceptedCharactersAndKeyGroups) {
+    auto acceptsAll = [](const CharacterFilter& filter, const char16_t* text) {
+        for (const char16_t* c = text; *c; ++c)
+            if (!filter.Accept(*c)) return false;
+        return true;
+    };
+    EXPECT_TRUE(acceptsAll(TheIntegerFilter(), u"-12"));
+    EXPECT_FALSE(TheIntegerFilter().Accept(u'.'));
+    EXPECT_TRUE(acceptsAll(TheNumberFilter(), u"1,5"));
+    EXPECT_TRUE(acceptsAll(TheNumberFilter(), u"-1.5"));
+    EXPECT_FALSE(TheNumberFilter().Accept(u'e'));
+    EXPECT_TRUE(acceptsAll(TheAlphanumericFilter(), u"Az09"));
+    EXPECT_FALSE(TheAlphanumericFilter().Accept(u'_'));
+    EXPECT_FALSE(TheAlphanumericFilter().Accept(u'\u00e9'));
+    EXPECT_TRUE(acceptsAll(TheAnyTextFilter(), u"\u00e9_ -"));
+    struct Case {
+        const CharacterFilter* filter;
+        uint8_t groups;
+    };
+    for (const Case c : {Case{&TheAnyTextFilter(), 23}, Case{&TheAlphanumericFilter(), 3}, Case{&TheIntegerFilter(), 2},
+                         Case{&TheNumberFilter(), 6}}) {
+        uint8_t groups = 0;
+        c.filter->GetKeyGroups(groups);
+        EXPECT_EQ(groups, c.groups);
+    }
+    EXPECT_EQ(&CharacterFilterForAttribute("INT"), &TheIntegerFilter());
+    EXPECT_EQ(&CharacterFilterForAttribute("Float"), &TheNumberFilter());
+    EXPECT_EQ(&CharacterFilterForAttribute("integer"), &TheAnyTextFilter());
+}
+
+TEST(FileTypeFilterListTest, AcceptsByExtensionWithoutCase) {
+    FileTypeFilterList list;
+    EXPECT_FALSE(list.Accepts("song.wav"));
+    list.Add("Image files", "png;JPG;bmp");
+    list.Add("Audio files", "wav;aif");
+    EXPECT_TRUE(list.Accepts("/x/song.WAV"));
+    EXPECT_TRUE(list.Accepts("photo.jpg"));
+    EXPECT_FALSE(list.Accepts("notes.txt"));
+    EXPECT_FALSE(list.Accepts("README"));
+    ASSERT_NE(list.FindFilter("aif"), nullptr);
+    EXPECT_EQ(list.FindFilter("aif")->description, YString("Audio files"));
+    list.Add("All files", "");
+    EXPECT_TRUE(list.Accepts("README"));
+    EXPECT_EQ(list.FindFilter("png")->description, YString("Image files"));  // first in the order added
+    list.ClearArray(false, true);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+
+TEST(OwnedRecordListsTest, ClearingDeletesOrOnlyForgets) {
+    StringTripleList list;
+    auto record = std::make_unique<StringTriple>();
+    record->first = "a";
+    StringTriple* kept = record.get();
+    list.Add(std::move(record));
+    list.Clear(true, false);  // the caller has taken the record over
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(kept->first, YString("a"));
+    delete kept;
+    list.Add(std::make_unique<StringTriple>());
+    list.Clear(false, true);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+#include "core/text/base_letter.h"
+#include "core/containers/byte_buffer.h"
+#include "core/exception.h"
+#include "core/text/utf8_codec.h"
+#include "tests/core/text_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::u16string Decode(const std::vector<uint8_t>& bytes) {
+    return U16(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size())));
+}
+
+std::vector<uint8_t> Encode(const YString& text, bool terminate = false) {
+    YByteBuffer b = YUtf8Codec::Encode(text, terminate);
+    return std::vector<uint8_t>(b.data, b.data + b.size);
+}
+
+TEST(BaseLetter, FoldsAccentedLettersOnly) {
+    struct Case {
+        char16_t in, out;
+    } cases[] = {
+        {u'A', u'A'},     {0x00BF, 0x00BF}, {0x00C0, u'A'},   {0x00C9, u'E'},   {0x00E7, u'c'},
+        {0x00E9, u'e'},   {0x00C6, 0x00C6}, {0x0130, u'I'},   {0x1E9B, 0x017F}, {0x2260, u'='},
+        {0x304C, 0x304B}, {0xFB4E, 0x05E4}, {0x212B, 0x212B}, {0x0344, 0x0344}, {0xAC00, 0xAC00},
+        {0xFF21, 0xFF21}, {0xFFFF, 0xFFFF},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FoldToBaseLetter(c.in), c.out) << std::hex << int(c.in);
+}
+
+TEST(HexDigit, ValuesAndRejects) {
+    EXPECT_EQ(HexDigitValue(u'0'), 0);
+    EXPECT_EQ(HexDigitValue(u'9'), 9);
+    EXPECT_EQ(HexDigitValue(u'A'), 10);
+    EXPECT_EQ(HexDigitValue(u'f'), 15);
+    for (char16_t bad : {u'g', u'G', u'/', u':', u'@', u' ', char16_t(0xFF10)}) {
+        try {
+            HexDigitValue(bad);
+            ADD_FAILURE() << "no throw for " << int(bad);
+        } catch (const YException& e) {
+            EXPECT_EQ(U16(e.Message()), u"Invalid character to be converted to a number.");
+            EXPECT_EQ(e.Code(), 0);
+        }
+    }
+}
+
+TEST(Utf8Decode, WellFormedAndBrokenInput) {
+    struct Case {
+        std::vector<uint8_t> in;
+        std::u16string out;
+    } cases[] = {
+        {{0xEF, 0xBB, 0xBF, 0x41}, u"A"},
+        {{0x41, 0xEF, 0xBB, 0xBF, 0x42}, u"AB"},             // a BOM anywhere is dropped
+        {{0xC3, 0xA9}, u"\u00E9"},
+        {{0xE2, 0x82, 0xAC}, u"\u20AC"},
+        {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},
+        {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
+        {{0xC3, 0x41, 0x42}, u"\u0001B"},                     // interrupted: the 'A' goes with it
+        {{0xE2, 0x82}, u""},                                  // cut short at the end: dropped
+        {{0x41, 0x00, 0x42}, u"A"},                           // zero ends the text
+        {{0xC3, 0x00, 0x42}, u"\u0001B"},                     // ... but not inside a sequence
+        {{0x80, 0xBF, 0xF8, 0xFF, 0x41}, u"A"},               // stray bytes skipped
+        {{0xC0, 0x80}, u"\uFFFD"},                            // over-long zero
+        {{0xC1, 0xBF}, u"\uFFFD"},                            // over-long 2-byte
+        {{0xE0, 0x80, 0xAF}, u"\uFFFD"},                      // over-long 3-byte
+        {{0xF0, 0x8F, 0xBF, 0xBF}, u"\uFFFD"},                // over-long 4-byte
+        {{0xED, 0xA0, 0x80}, u"\uFFFD"},                      // encoded surrogate
+        {{0xED, 0xBF, 0xBF, 0x41}, u"\uFFFDA"},
+        {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD"},                // above U+10FFFF
+        {{0xF7, 0xBF, 0xBF, 0xBF}, u"\uFFFD"},
+        {{}, u""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Decode(c.in), c.out);
+}
+
+TEST(Utf8Decode, TextGoesOnPastAZeroThatInterruptsASequence) {
+    std::string bytes("ab\xC3");
+    bytes.push_back('\0');
+    for (int i = 0; i < 100; ++i) bytes += "xy";
+    bytes.push_back('\0');
+    bytes += "ignored";
+    std::u16string expected(u"ab\u0001");
+    for (int i = 0; i < 100; ++i) expected += u"xy";
+    EXPECT_EQ(U16(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()))), expected);
+}
+
+TEST(Utf8Decode, FromByteBufferAndLongInput) {
+    std::string s;
+    for (int i = 0; i < 100; ++i) s += "\xC3\xA9x";
+    YByteBuffer b = YByteBuffer::Borrow(s.data(), static_cast<int64_t>(s.size()));
+    YString t = YUtf8Codec::Decode(b);
+    ASSERT_EQ(t.Length(), 200);
+    EXPECT_EQ(t[198], 0x00E9);
+    EXPECT_EQ(t[199], u'x');
+}
+
+TEST(Utf8Encode, CodePointsSurrogatesAndRawBytes) {
+    using V = std::vector<uint8_t>;
+    EXPECT_EQ(Encode(Wide(u"\u00E9")), (V{0xC3, 0xA9}));
+    EXPECT_EQ(Encode(Wide(u"\U0001F600x")), (V{0xF0, 0x9F, 0x98, 0x80, 0x78}));
+    EXPECT_EQ(Encode(Wide(u"\u20AC")), (V{0xE2, 0x82, 0xAC}));
+    EXPECT_EQ(Encode(Wide(std::u16string(1, char16_t(0xDC00)))), V{});
+    EXPECT_EQ(Encode(Wide(std::u16string{char16_t(0xD800), u'x'})), V{});
+    EXPECT_EQ(Encode(Wide(std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)})), V{});
+    EXPECT_EQ(Encode(Wide(u"\U0010FE41\U0010FEFF")), (V{0x41, 0xFF}));  // raw-byte escape
+    EXPECT_EQ(Encode(Wide(u"\U0010FE00")), (V{0xF4, 0x8F, 0xB8, 0x80}));
+    EXPECT_EQ(Encode(YString("caf\xE9")), (V{'c', 'a', 'f', 0xC3, 0xA9}));  // borrowed Latin-1
+    EXPECT_EQ(Encode(YString("ab"), true), (V{'a', 'b', 0}));
+    EXPECT_EQ(Encode(YString(""), true), V{0});
+    EXPECT_EQ(Encode(YString("")), V{});
+}
+
+TEST(Utf8, RoundTripsEveryCodePoint) {
+    std::u16string all;
+    for (uint32_t c = 1; c < 0x110000; c += (c < 0x800 ? 1 : 37)) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFEFF || (c >= 0x10FE01 && c <= 0x10FEFF)) continue;
+        if (c < 0x10000) {
+            all.push_back(static_cast<char16_t>(c));
+        } else {
+            all.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            all.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        }
+    }
+    YByteBuffer bytes = YUtf8Codec::Encode(Wide(all), false);
+    EXPECT_TRUE(U16(YUtf8Codec::Decode(bytes)) == all);  // too long to print
+}
+
+TEST(ByteBuffer, ResizeKeepsLeadingBytes) {
+    YByteBuffer b(4);
+    std::memcpy(b.data, "abcd", 4);
+    b.Resize(2);
+    ASSERT_EQ(b.size, 2);
+    EXPECT_EQ(std::memcmp(b.data, "ab", 2), 0);
+    b.Resize(1000);
+    ASSERT_EQ(b.size, 1000);
+    EXPECT_EQ(std::memcmp(b.data, "ab", 2), 0);
+    b.Resize(0);
+    EXPECT_EQ(b.size, 0);
+}
+
+TEST(ByteBuffer, ResizeOfBorrowedBlockCopiesIt) {
+    char outside[4] = {'w', 'x', 'y', 'z'};
+    YByteBuffer b = YByteBuffer::Borrow(outside, 4);
+    b.Resize(6);
+    EXPECT_FALSE(b.borrowed);
+    EXPECT_NE(static_cast<void*>(b.data), static_cast<void*>(outside));
+    EXPECT_EQ(std::memcmp(b.data, "wxyz", 4), 0);
+    b.data[0] = 'Q';
+    EXPECT_EQ(outside[0], 'w');
+}
+
+TEST(ByteBuffer, GetStringLength) {
+    char bytes[] = {'a', 'b', 0, 0, 'c'};
+    YByteBuffer b = YByteBuffer::Borrow(bytes, 5);
+    EXPECT_EQ(b.GetStringLength(0), 2);
+    EXPECT_EQ(b.GetStringLength(2), 0);
+    EXPECT_EQ(b.GetStringLength(3), 0);
+    struct Bad {
+        int64_t offset;
+        const char16_t* message;
+    } bad[] = {
+        {5, u"Invalid buffer GetStringLength call."},
+        {-1, u"Invalid buffer GetStringLength call."},
+        {4, u"Not a terminated string for GetStringLength."},
+    };
+    for (const Bad& c : bad) {
+        try {
+            b.GetStringLength(c.offset);
+            ADD_FAILURE() << c.offset;
+        } catch (const YException& e) {
+            EXPECT_EQ(U16(e.Message()), c.message);
+            EXPECT_EQ(e.Code(), 0);
+        }
+    }
+}
+
+TEST(ByteBufferPool, RecordsAreReusedAndBlocksFreed) {
+    YByteBuffer* a = ByteBufferPool::Allocate();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->data, nullptr);
+    a->Resize(64);  // owned block: freed by Free (ASan reports a leak otherwise)
+    ByteBufferPool::Free(a);
+    YByteBuffer* b = ByteBufferPool::Allocate();
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(b->data, nullptr);
+    EXPECT_EQ(b->size, 0);
+    char outside[3];
+    *b = YByteBuffer::Borrow(outside, 3);
+    ByteBufferPool::Free(b);  // a borrowed block is left alone
+    ByteBufferPool::Free(nullptr);
+}
+
+}  // namespace

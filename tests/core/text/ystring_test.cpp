@@ -1,0 +1,185 @@
+#include "core/text/ystring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+YString Repeat(char c, int n) {
+    YString text;
+    for (int i = 0; i < n; ++i) text.AppendChar(static_cast<char16_t>(c));
+    return text;
+}
+
+TEST(YStringTest, HeapBlockSizeIsSmallestPowerOfTwoForTextHeaderAndTerminator) {
+    struct Case { int32_t n, bytes; };
+    for (const Case c : {Case{60, 256}, Case{123, 256}, Case{124, 512}, Case{0, 16}, Case{3, 16}, Case{4, 32}}) {
+        EXPECT_EQ(YString::HeapBlockSizeFor(c.n), c.bytes) << c.n;
+    }
+}
+
+TEST(YStringTest, LiteralIsBorrowedAndReadAsLatin1) {
+    YString text("caf\xE9");
+    EXPECT_EQ(text.StorageMode(), YString::kBorrowed);
+    EXPECT_EQ(text.Length(), 4);
+    EXPECT_EQ(text.CharAt(3), u'\u00E9');
+    EXPECT_EQ(text, YString::FromUtf16(u"caf\u00E9"));
+}
+
+TEST(YStringTest, CopyRulesFollowLengthAndMode) {
+    YString inline59 = Repeat('a', 59);
+    EXPECT_EQ(inline59.StorageMode(), YString::kInline);
+    YString copy59(inline59);
+    EXPECT_EQ(copy59.StorageMode(), YString::kInline);
+
+    YString heap60 = Repeat('b', 60);
+    ASSERT_EQ(heap60.StorageMode(), YString::kHeap);
+    EXPECT_EQ(heap60.HeapBlockBytes(), 256);
+    {
+        YString shared(heap60);
+        EXPECT_EQ(shared.StorageMode(), YString::kHeap);
+        EXPECT_EQ(heap60.SharedCount(), 2);
+    }
+    EXPECT_EQ(heap60.SharedCount(), 1);
+
+    YString literal("borrowed");
+    YString borrowedCopy(literal);
+    EXPECT_EQ(borrowedCopy.StorageMode(), YString::kBorrowed);
+    EXPECT_EQ(borrowedCopy.BorrowedBytes(), literal.BorrowedBytes());
+}
+
+TEST(YStringTest, ShortenedHeapTextIsCopiedInline) {
+    YString heap = Repeat('c', 100);
+    heap.Data();
+    heap.SetLength(10);
+    YString copy(heap);
+    EXPECT_EQ(copy.StorageMode(), YString::kInline);
+    EXPECT_EQ(heap.SharedCount(), 1);
+    EXPECT_EQ(copy, Repeat('c', 10));
+}
+
+TEST(YStringTest, WritingToASharedCopyLeavesTheOtherUnchanged) {
+    YString original = Repeat('d', 80);
+    YString copy(original);
+    ASSERT_EQ(original.SharedCount(), 2);
+    copy.Data()[0] = u'X';
+    EXPECT_EQ(original.CharAt(0), u'd');
+    EXPECT_EQ(copy.CharAt(0), u'X');
+    EXPECT_EQ(original.SharedCount(), 1);
+    EXPECT_EQ(copy.SharedCount(), 1);
+}
+
+TEST(YStringTest, AppendingKeepsBorrowedTextUntilItChanges) {
+    YString text("0123456789");
+    text.Append(YString());
+    EXPECT_EQ(text.StorageMode(), YString::kBorrowed);
+    text.Append("x");
+    EXPECT_EQ(text.StorageMode(), YString::kInline);
+    EXPECT_EQ(text, YString("0123456789x"));
+}
+
+TEST(YStringTest, ReserveMovesToHeapOnlyPastInlineRoom) {
+    YString text = Repeat('e', 5);
+    text.Reserve(59);
+    EXPECT_EQ(text.StorageMode(), YString::kInline);
+    text.Reserve(60);
+    EXPECT_EQ(text.StorageMode(), YString::kHeap);
+    EXPECT_EQ(text.HeapBlockBytes(), 256);
+    EXPECT_EQ(text, Repeat('e', 5));
+}
+
+TEST(YStringTest, AppendingATextToItselfDoublesIt) {
+    for (int n : {3, 40, 70}) {
+        YString text = Repeat('f', n);
+        text.Append(text);
+        EXPECT_EQ(text, Repeat('f', 2 * n)) << n;
+    }
+    YString literal("ab");
+    literal.Append(literal);
+    EXPECT_EQ(literal, YString("abab"));
+}
+
+TEST(YStringTest, AssignmentReleasesAndSharesAndSelfAssignmentIsHarmless) {
+    YString a = Repeat('g', 70);
+    YString b = Repeat('h', 70);
+    b = a;
+    EXPECT_EQ(a.SharedCount(), 2);
+    YString& alias = b;
+    b = alias;
+    EXPECT_EQ(b, Repeat('g', 70));
+    YString moved(std::move(b));
+    EXPECT_TRUE(b.IsEmpty());  // NOLINT: a moved-from text is the shared empty text
+    EXPECT_EQ(a.SharedCount(), 2);
+}
+
+TEST(YShortStringTest, SharesLongTextsWithYStringAndCopiesShortOnes) {
+    YString long60 = Repeat('i', 60);
+    YShortString shortCopy(long60);
+    EXPECT_EQ(shortCopy.StorageMode(), YString::kHeap);
+    EXPECT_EQ(long60.SharedCount(), 2);
+    EXPECT_EQ(shortCopy.ToString(), long60);
+
+    YString inline30 = Repeat('j', 30);
+    YShortString fromInline(inline30);
+    EXPECT_EQ(fromInline.StorageMode(), YString::kHeap);
+    EXPECT_EQ(fromInline.SharedCount(), 1);
+    EXPECT_EQ(YString(fromInline), inline30);
+
+    YShortString small(Repeat('k', 23));
+    EXPECT_EQ(small.StorageMode(), YString::kInline);
+    YShortString literal("name");
+    EXPECT_EQ(literal.StorageMode(), YString::kBorrowed);
+}
+
+TEST(YShortStringTest, AssignCopiesUnitsAlsoFromItsOwnStorage) {
+    const std::u16string units = std::u16string(40, u'a') + u"bcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        int32_t count;
+        YString::Mode mode;
+    } cases[] = {{0, YString::kInline}, {23, YString::kInline}, {24, YString::kHeap}, {65, YString::kHeap}};
+    for (const Case& c : cases) {
+        YShortString text("borrowed");
+        text.Assign(units.data(), c.count);
+        EXPECT_EQ(text.StorageMode(), c.mode) << c.count;
+        EXPECT_EQ(YString(text), YString(units.data(), c.count)) << c.count;
+    }
+    // From its own block: to a shorter block, then inline (where the block pointer lived).
+    YShortString own;
+    own.Assign(units.data(), 65);
+    own.Assign(own.Units() + 5, 50);
+    EXPECT_EQ(YString(own), YString(units.data() + 5, 50));
+    own.Assign(own.Units() + 30, 20);
+    EXPECT_EQ(own.StorageMode(), YString::kInline);
+    EXPECT_EQ(YString(own), YString(units.data() + 35, 20));
+    own.Assign(own.Units() + 2, 10);  // overlapping inline units
+    EXPECT_EQ(YString(own), YString(units.data() + 37, 10));
+    // A block shared with a copy stays whole for the copy.
+    YShortString shared;
+    shared.Assign(units.data(), 30);
+    YShortString copy(shared);
+    shared.Assign(u"x", 1);
+    EXPECT_EQ(YString(copy), YString(units.data(), 30));
+    EXPECT_EQ(copy.SharedCount(), 1);
+}
+
+TEST(TextAppenderTest, AppendsInBatchesOf255) {
+    YString target;
+    {
+        TextAppender appender(target);
+        for (int i = 0; i < 600; ++i) {
+            appender.Put(u'a' + i % 26);
+            if (i == 254) {
+                EXPECT_EQ(target.Length(), 255);
+            }
+            if (i == 509) {
+                EXPECT_EQ(target.Length(), 510);
+            }
+        }
+        EXPECT_EQ(target.Length(), 510);
+    }
+    EXPECT_EQ(target.Length(), 600);
+    EXPECT_EQ(target.CharAt(599), u'a' + 599 % 26);
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "core/threads/task_scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/exception.h"
+#include "platform/thread_control.h"
+
+namespace {
+
+// A task that runs a function; its runs are counted.
+class FunctionTask : public YTask {
+public:
+    explicit FunctionTask(std::function<void()> work = {}) : work_(std::move(work)) {}
+    void Run(YTaskScheduler&, YTaskWorker&) override {
+        ++runs;
+        if (work_) work_();
+    }
+    bool IsReady() override { return ready.load(); }
+    std::atomic<int> runs{0};
+    std::atomic<bool> ready{true};
+
+private:
+    std::function<void()> work_;
+};
+
+// Holds the only worker of a scheduler until released, so that tasks pile up behind it.
+class Blocker {
+public:
+    explicit Blocker(YTaskScheduler& scheduler)
+        : task_([this] {
+              while (!released_.load()) std::this_thread::yield();
+          }) {
+        scheduler.AddTask(&task_, 4);
+        while (task_.GetState() != YTask::kRunning) std::this_thread::yield();
+    }
+    ~Blocker() { Release(); }
+    void Release() {
+        released_ = true;
+        task_.WaitDone();
+    }
+
+private:
+    std::atomic<bool> released_{false};
+    FunctionTask task_;
+};
+
+std::string Text(const YString& text) {
+    std::string out;
+    for (int32_t i = 0; i < text.Length(); ++i) out.push_back(static_cast<char>(text[i]));
+    return out;
+}
+
+TEST(TaskSchedulerTest, HigherLevelsFirstAndOldestFirstWithinALevel) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    std::mutex mutex;
+    std::string order;
+    auto note = [&](char name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            order.push_back(name);
+        };
+    };
+    FunctionTask a(note('a')), b(note('b')), c(note('c')), d(note('d')), e(note('e'));
+    FunctionTask notReady(note('n'));
+    notReady.ready = false;
+    {
+        Blocker blocker(scheduler);
+        EXPECT_TRUE(scheduler.AddTask(&a, 0));
+        EXPECT_FALSE(scheduler.AddTask(&a, 3));   // already queued: left alone
+        EXPECT_TRUE(scheduler.AddTask(&notReady, 4));
+        EXPECT_TRUE(scheduler.AddTask(&b, 4));
+        EXPECT_TRUE(scheduler.AddTask(&c, 0));
+        EXPECT_TRUE(scheduler.AddTask(&d, 4));
+        EXPECT_TRUE(scheduler.AddTask(&e, 2));
+        EXPECT_EQ(scheduler.QueuedCount(0), 2);
+        EXPECT_EQ(scheduler.QueuedCount(4), 3);
+    }
+    for (FunctionTask* t : {&a, &b, &c, &d, &e}) t->WaitDone();
+    EXPECT_EQ(order, "bdeac");   // the task that was not ready was passed over
+    EXPECT_EQ(notReady.GetState(), YTask::kQueued);
+    notReady.ready = true;       // the workers keep looking and find it now
+    notReady.WaitDone();
+    EXPECT_EQ(order, "bdeacn");
+    EXPECT_EQ(a.runs.load(), 1);
+}
+
+TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    FunctionTask first, second, third, cancelled, dropped;
+
+    first.SetNext(&second);
+    first.SetNext(&second);   // the same successor again is accepted
+    try {
+        first.SetNext(&third);
+        ADD_FAILURE() << "a second successor was accepted";
+    } catch (const YException& e) {
+        EXPECT_EQ(Text(e.Message()), "Next task already set.");
+        EXPECT_EQ(e.Code(), 0);
+    }
+    scheduler.AddTask(&first, 1);
+    first.WaitDone();
+    second.WaitDone();
+    EXPECT_EQ(second.runs.load(), 1);
+
+    cancelled.SetNext(&dropped);
+    {
+        Blocker blocker(scheduler);
+        scheduler.AddTask(&cancelled, 1);
+        cancelled.Cancel();
+    }
+    cancelled.WaitDone();
+    EXPECT_EQ(cancelled.runs.load(), 0);
+    EXPECT_EQ(dropped.GetState(), YTask::kIdle);
+    EXPECT_EQ(dropped.runs.load(), 0);
+    EXPECT_TRUE(scheduler.AddTask(&cancelled, 1));   // queuing clears the cancellation
+    cancelled.WaitDone();
+    EXPECT_EQ(cancelled.runs.load(), 1);
+
+    // A running task added again with chain runs once more after its current run.
+    std::atomic<bool> go{false};
+    FunctionTask again([&] {
+        while (!go.load()) std::this_thread::yield();
+    });
+    scheduler.AddTask(&again, 2);
+    while (again.GetState() != YTask::kRunning) std::this_thread::yield();
+    EXPECT_FALSE(scheduler.AddTask(&again, 2));         // without chain: left alone
+    EXPECT_TRUE(scheduler.AddTask(&again, 2, true));
+    go = true;
+    again.WaitDone();
+    EXPECT_EQ(again.runs.load(), 2);
+
+    EXPECT_THROW(scheduler.AddTask(&third, 5), YException);
+    EXPECT_THROW(scheduler.AddTask(&third, -1), YException);
+}
+
+YString lastReport;
+void KeepReport(const YString& text) { lastReport = text; }
+
+TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
+    SetErrorReportHook(&KeepReport);
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    int calls = 0;
+    FunctionTask framework([&] {
+        throw YException(YString::FromLatin1("failure " + std::to_string(++calls)), 0);
+    });
+    FunctionTask other([] { throw std::runtime_error("not ours"); });
+    FunctionTask unknown([] { throw 42; });
+    FunctionTask after;
+
+    for (int i = 0; i < 2; ++i) {
+        scheduler.AddTask(&framework, 2);
+        framework.WaitDone();
+    }
+    EXPECT_EQ(Text(framework.Errors()), "failure 1\nfailure 2");
+
+    for (FunctionTask* task : {&other, &unknown}) {
+        lastReport = YString();
+        scheduler.AddTask(task, 2);
+        task->WaitDone();
+        EXPECT_EQ(Text(task->Errors()), "SYSTEM EXCEPTION! YTask::Execute");
+        EXPECT_EQ(Text(lastReport), "SYSTEM EXCEPTION! YTask::Execute");
+    }
+    scheduler.AddTask(&after, 2);   // the one worker is still there
+    after.WaitDone();
+    EXPECT_EQ(after.runs.load(), 1);
+    EXPECT_TRUE(after.Errors().IsEmpty());
+    SetErrorReportHook(nullptr);
+}
+
+TEST(TaskSchedulerTest, WorkerCountAndManyTasksFromManyThreads) {
+    YTaskScheduler scheduler;
+    int32_t expected = static_cast<int32_t>(std::max(8u, platform::HardwareThreadCount()));
+    scheduler.SetWorkerCount(false, -1);
+    EXPECT_EQ(scheduler.WorkerCount(), expected);
+    scheduler.SetWorkerCount(false, -1);   // the same number: nothing changes
+    EXPECT_EQ(scheduler.WorkerCount(), expected);
+    scheduler.SetWorkerPriority(4);        // above normal; refused quietly without privileges
+    EXPECT_EQ(scheduler.WorkerPriority(), 4);
+
+    // Tasks added from several threads and from inside running tasks all run once.
+    constexpr int kPerThread = 500;
+    std::atomic<int> total{0};
+    std::vector<std::unique_ptr<FunctionTask>> children(4 * kPerThread);
+    std::vector<std::unique_ptr<FunctionTask>> parents(4 * kPerThread);
+    for (int i = 0; i < 4 * kPerThread; ++i) {
+        children[i] = std::make_unique<FunctionTask>([&] { ++total; });
+        parents[i] = std::make_unique<FunctionTask>([&, i] {
+            ++total;
+            scheduler.AddTask(children[i].get(), i % 5);
+        });
+    }
+    std::vector<std::thread> adders;
+    for (int t = 0; t < 4; ++t) {
+        adders.emplace_back([&, t] {
+            for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i)
+                scheduler.AddTask(parents[i].get(), i % 5);
+        });
+    }
+    for (std::thread& adder : adders) adder.join();
+    for (auto& task : parents) task->WaitDone();
+    for (auto& task : children) task->WaitDone();
+    EXPECT_EQ(total.load(), 8 * kPerThread);
+
+    scheduler.SetWorkerCount(false, 2);
+    EXPECT_EQ(scheduler.WorkerCount(), 2);
+    FunctionTask last;
+    scheduler.AddTask(&last, 0);
+    last.WaitDone();
+    EXPECT_EQ(last.runs.load(), 1);
+}
+
+TEST(TaskSchedulerTest, SchedulerWithoutWorkersLeavesItsTasksToTheirOwners) {
+    FunctionTask queued;
+    {
+        YTaskScheduler scheduler;
+        scheduler.AddTask(&queued, 3);
+        EXPECT_EQ(queued.GetState(), YTask::kQueued);
+    }
+    EXPECT_EQ(queued.GetState(), YTask::kIdle);   // unlinked, not run, not deleted
+    EXPECT_EQ(queued.runs.load(), 0);
+    queued.WaitDone();
+    EXPECT_FALSE(queued.GetDebugName().IsEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers for the file tests: real files in temp folders, texts at the UTF-8 boundary.
+#include <filesystem>
+#include <string>
+
+#include "core/exception.h"
+#include "core/text/ystring.h"
+#include "io/files/native_path.h"
+#include "tests/support/text_helpers.h"
+
+namespace filetest {
+
+inline YString Y(const std::string& text) { return FromNative(text); }
+inline YString Y(const std::filesystem::path& path) { return FromNative(path.string()); }
+inline std::string S(const YString& text) { return ToNative(text); }
+
+using veltrane::test::ReadFile;
+using veltrane::test::WriteFile;
+
+/// The message of the YException the action throws, or "(no exception)".
+template <typename Action>
+std::string MessageOf(Action action) {
+    try {
+        action();
+    } catch (const YException& e) {
+        return S(e.Message());
+    }
+    return "(no exception)";
+}
+
+}  // namespace filetest

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/containers/array.h"
+#include "core/exception.h"
+#include "io/files/file.h"
+#include "io/files/registry_key.h"
+#include "io/files/system_folders.h"
+#include "platform/registry.h"
+#include "tests/io/files/file_test_util.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace sfs = std::filesystem;
+using filetest::MessageOf;
+using filetest::ReadFile;
+using filetest::S;
+using filetest::WriteFile;
+using filetest::Y;
+using veltrane::test::TempDir;
+
+sfs::path ProgramFiles() { return S(GetSystemFolder(kSystemFolderProgramFiles)); }
+
+// Every test seeds the same registry file (tests may run in parallel processes), written to a
+// temporary name and renamed into place so that no reader sees half a file.
+const char kRegistry[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<!-- seeded by the tests -->
+<registry>
+  <key name="HKEY_LOCAL_MACHINE">
+    <key name="SOFTWARE\Microsoft\Windows">
+      <key name="CurrentVersion">
+        <key name="Uninstall">
+          <key name="Corvanta Registered">
+            <value name="UninstallString">@PF@/Elsewhere/Registered/uninstall.exe</value>
+          </key>
+          <key name="Corvanta Stale">
+            <value name="UninstallString" type="sz">@PF@/Nowhere/uninstall.exe</value>
+          </key>
+          <key name="Values">
+            <value name="Expand" type="expand_sz">%ProgramFiles%\x &amp; &lt;y&gt; &#xE9;</value>
+            <value name="Multi" type="multi_sz"><string>first</string><string>second</string></value>
+            <value name="Negative" type="dword">0xFFFFFFFE</value>
+            <value name="Big" type="qword">12345678901234</value>
+            <value name="Blob" type="binary">00ff</value>
+          </key>
+        </key>
+      </key>
+    </key>
+  </key>
+</registry>
+)";
+
+void SeedRegistry() {
+    std::string text = kRegistry;
+    const std::string pf = ProgramFiles().string();
+    for (size_t at; (at = text.find("@PF@")) != std::string::npos;) text.replace(at, 4, pf);
+    const sfs::path file = veltrane::platform::RegistryFilePath();
+    const sfs::path temporary = file.string() + "." + std::to_string(getpid());
+    WriteFile(temporary, text);
+    sfs::rename(temporary, file);
+}
+
+// Creates an installation folder (with or without its marker) that is removed again.
+struct Installation {
+    sfs::path folder;
+    Installation(const sfs::path& where, bool marker) : folder(where) {
+        sfs::create_directories(folder);
+        if (marker) WriteFile(folder / "setup.state", "");
+    }
+    ~Installation() { sfs::remove_all(folder); }
+};
+
+TEST(RegistryKeyTest, ReadsTheValueKindsAsText) {
+    SeedRegistry();
+    RegistryKey key;
+    key.Open(RegistryKey::Root::LocalMachine, "software\\microsoft\\windows\\currentversion\\uninstall");
+    key.Open("values");
+    EXPECT_EQ(key.GetValueText("Expand"), YString::FromUtf16(u"%ProgramFiles%\\x & <y> \u00e9"));
+    EXPECT_EQ(key.GetValueText("multi"), YString("first"));
+    EXPECT_EQ(key.GetValueText("Negative"), YString("-2"));
+    EXPECT_EQ(key.GetValueText("Big"), YString("12345678901234"));
+    EXPECT_EQ(key.GetValueText("Blob"), YString(""));
+    EXPECT_EQ(MessageOf([&] { key.GetValueText("Missing"); }), "Cannot get registry value Missing.");
+    EXPECT_EQ(MessageOf([&] { key.Open("Nothing"); }), "Cannot open registry key Nothing.");
+    EXPECT_EQ(key.GetValueText("Big"), YString("12345678901234"));  // the old key is kept
+    key.Close();
+    EXPECT_EQ(MessageOf([&] { key.GetValueText("Big"); }), "Cannot get registry value Big.");
+    RegistryKey other;
+    EXPECT_EQ(MessageOf([&] { other.Open(RegistryKey::Root::CurrentUser, "software"); }),
+              "Cannot open registry key software.");
+}
+
+TEST(InstalledSoftwareTest, FindsTheFolderThatHoldsTheMarker) {
+    SeedRegistry();
+    const sfs::path pf = ProgramFiles();
+    {
+        // The registry's folder wins when it holds the marker.
+        Installation registered(pf / "Elsewhere" / "Registered", true);
+        Installation fallback(pf / "Corvanta" / "Corvanta Registered", true);
+        EXPECT_EQ(S(YFile::GetSoftwareInstallationPath("Corvanta Registered")), registered.folder.string());
+    }
+    {
+        // Without the marker the registry's folder is never returned.
+        Installation unmarked(pf / "Elsewhere" / "Registered", false);
+        Installation second(pf / "Corvanta" / "Corvanta Registered", true);
+        EXPECT_EQ(S(YFile::GetSoftwareInstallationPath("Corvanta Registered")), second.folder.string());
+    }
+    {
+        // No uninstall key: the third candidate drops the maker's name from the last component.
+        Installation third(pf / "Corvanta" / "Synth", true);
+        EXPECT_EQ(S(YFile::GetSoftwareInstallationPath("corvanta Synth")), third.folder.string());
+        EXPECT_EQ(S(YFile::GetSoftwareInstallationPath("Synth")), third.folder.string());
+    }
+    const std::string notFound = "Software installation has not been found. Please use the newest installer.";
+    EXPECT_EQ(MessageOf([] { YFile::GetSoftwareInstallationPath("Corvanta Stale"); }), notFound);
+    EXPECT_EQ(MessageOf([] { YFile::GetSoftwareInstallationPath("Unknown"); }), notFound);
+}
+
+std::string RunEcho(const YArray<YString>& arguments, int code, const YString& directory, int* exitCode) {
+    TempDir temp;
+    const sfs::path output = temp.Path() / "out.txt";
+    YArray<YString> all;
+    all.Append_String(Y(output));
+    all.Append_String(YString::FromInt(code, 10, 0, u' '));
+    all.AppendAll_Strings(arguments);
+    *exitCode = YFile::Execute(ECHO_ARGS_PATH, &all, directory, true, false);
+    return ReadFile(output);
+}
+
+TEST(ProgramLaunchTest, ArgumentsArriveIntactAndTheExitCodeComesBack) {
+    YArray<YString> arguments;
+    for (const char16_t* argument : {u"two words", u"\"quoted\"", u"it's", u"", u"$HOME;|&`x`", u"caf\u00e9", u"-n"})
+        arguments.Append_String(YString::FromUtf16(argument));
+    int exitCode = -1;
+    const std::string echoed = RunEcho(arguments, 7, "", &exitCode);
+    EXPECT_EQ(exitCode, 7);
+    const std::string cwd = sfs::current_path().string();
+    EXPECT_EQ(echoed, "two words\n\"quoted\"\nit's\n\n$HOME;|&`x`\ncaf\xc3\xa9\n-n\ncwd=" + cwd + "\n");
+
+    YArray<YString> none;
+    EXPECT_EQ(RunEcho(none, 0, "", &exitCode), "cwd=" + cwd + "\n");
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST(ProgramLaunchTest, WorkingDirectoryAndNoWait) {
+    TempDir temp;
+    const sfs::path before = sfs::current_path();
+    int exitCode = -1;
+    YArray<YString> none;
+    EXPECT_EQ(RunEcho(none, 3, Y(temp.Path()), &exitCode), "cwd=" + temp.Path().string() + "\n");
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_EQ(sfs::current_path(), temp.Path());  // the change stays, for the whole process
+    sfs::current_path(before);
+
+    YArray<YString> arguments;
+    arguments.Append_String(Y(temp.Path() / "late.txt"));
+    arguments.Append_String("9");
+    EXPECT_EQ(YFile::Execute(ECHO_ARGS_PATH, &arguments, "", false, false), 0);
+    for (int i = 0; i < 500 && ReadFile(temp.Path() / "late.txt").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadFile(temp.Path() / "late.txt"), "cwd=" + before.string() + "\n");
+}
+
+TEST(ProgramLaunchTest, OnlyProgramsStartAndNothingGoesThroughAShell) {
+    TempDir temp;
+    const sfs::path document = temp.Path() / "notes.txt";
+    WriteFile(document, "touch " + (temp.Path() / "ran").string() + "\n");
+    sfs::permissions(document, sfs::perms::owner_all);  // executable, but no program: no shell reads it
+    for (const YString& program : {Y(document), Y(temp.Path() / "missing"), YString("https://example.com/x"),
+                                   Y(temp.Path())}) {
+        EXPECT_EQ(MessageOf([&] { YFile::Execute(program, nullptr, "", true, true); })
+                      .rfind("Could not execute file \"" + S(YFile::NormalizePath(program)) + "\". ", 0),
+                  0u)
+            << S(program);
+    }
+    EXPECT_FALSE(sfs::exists(temp.Path() / "ran"));
+    // A program named without a folder is not looked up along PATH.
+    EXPECT_THROW(YFile::Execute("sh", nullptr, "", true, false), YException);
+}
+
+TEST(ProgramLaunchTest, WebAddressesOnlyGoToTheDesktopOpener) {
+    // A stand-in for the desktop's opener that writes down what it was given.
+    TempDir temp;
+    const sfs::path opener = temp.Path() / "xdg-open";
+    const sfs::path log = temp.Path() / "opened.txt";
+    WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log.string() + "'\n");
+    sfs::permissions(opener, sfs::perms::owner_all);
+    const std::string path = temp.Path().string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+
+    for (const char* ignored : {"", "file:///etc/passwd", "javascript:alert(1)", "/usr/bin/id", "--help", "ftp://x"})
+        YFile::ExecuteWWW(ignored);
+    YFile::ExecuteWWW("HTTPS://example.com/a b?x=1&y='2'");
+    for (int i = 0; i < 500 && ReadFile(log).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(ReadFile(log), "HTTPS://example.com/a b?x=1&y='2'\n");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "io/net/http_client.h"
+#include "io/streams/memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/io/net/http_test_util.h"
+#include "tests/support/test_site.h"
+
+namespace veltrane::test {
+namespace {
+
+YString Get(TestSite& site, const std::string& name, const std::string& caFile, bool* ok = nullptr) {
+    YHttpClient client;
+    client.SetCaFile(Wide(caFile));
+    client.PrepareGet(Wide(site.Url(name)), nullptr);
+    bool result = client.Perform(5);
+    if (ok) *ok = result;
+    return client.GetResponseText();
+}
+
+TEST(HttpClient, ReadsResponseLineByLine) {
+    TestSite site;
+    site.Publish("lines.txt", std::string("first\r\nsecond\n\nlast"));
+    site.Publish("ok.txt", "OK\r\n");
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    client.PrepareGet(Wide(site.Url("lines.txt")), nullptr);
+    ASSERT_TRUE(client.Perform(5));
+    EXPECT_EQ(client.ResponseCode(), 200);
+    const char* expected[] = {"first\r", "second", "", "last", "", ""};
+    for (const char* line : expected) EXPECT_EQ(Narrow(client.ReadResponseLine()), line);
+
+    YHttpClient ok;
+    ok.SetCaFile(Wide(site.CaFile()));
+    ok.PrepareGet(Wide(site.Url("ok.txt")), nullptr);
+    ASSERT_TRUE(ok.Perform(5));
+    EXPECT_EQ(Narrow(ok.ReadResponseLine()), "OK\r");
+    EXPECT_EQ(Narrow(ok.ReadResponseLine()), "");
+}
+
+TEST(HttpClient, ResponseTextEndsAtZeroByteButCopyKeepsAll) {
+    TestSite site;
+    const std::string bytes("ab\xE9\0cd", 6);
+    site.Publish("zero.bin", bytes);
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    client.PrepareGet(Wide(site.Url("zero.bin")), nullptr);
+    ASSERT_TRUE(client.Perform(5));
+    EXPECT_EQ(client.GetResponseText(), YString::FromUtf16(u"ab\u00E9"));
+    YMemoryStream copy;
+    copy.Write("old contents", 12);
+    client.CopyResponseToStream(copy);
+    EXPECT_EQ(copy.GetPosition(), 0);
+    ASSERT_EQ(copy.GetSize(), 6);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(copy.Data()), 6), bytes);
+}
+
+TEST(HttpClient, StatusAnswers) {
+    TestSite site;
+    site.Publish("file.txt", "content");
+    // 404 arrives as the library's HTTP error; 204 is a success without a body.
+    site.Server().SetFaults({.status = 404});
+    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }),
+              "513: HTTP response code said error");
+    site.Server().SetFaults({.status = 204});
+    bool ok = false;
+    EXPECT_TRUE(Get(site, "file.txt", site.CaFile(), &ok).IsEmpty());
+    EXPECT_TRUE(ok);
+}
+
+TEST(HttpClient, RefusesServersItCannotVerify) {
+    TestSite wrongHost(true, TestSite::Certificate::kOtherHost);
+    wrongHost.Publish("file.txt", "content");
+    EXPECT_EQ(ThrownBy([&] { Get(wrongHost, "file.txt", wrongHost.CaFile()); }),
+              "513: SSL peer certificate or SSH remote key was not OK");
+
+    TestSite site;
+    site.Publish("file.txt", "content");
+    std::string untrusted = site.UntrustedCaFile();
+    for (const std::string& ca : {untrusted, std::string()}) {  // empty: the system's CA store
+        SCOPED_TRACE(ca);
+        EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", ca); }),
+                  "513: SSL peer certificate or SSH remote key was not OK");
+    }
+    EXPECT_EQ(Narrow(Get(site, "file.txt", site.CaFile())), "content");
+}
+
+TEST(HttpClient, FollowsOnlyFewHttpsRedirectsWithoutReferrer) {
+    TestSite site;
+    site.Publish("file.txt", "content");
+    EXPECT_EQ(Narrow(Get(site, "hop/5/file.txt", site.CaFile())), "content");
+    for (const auto& request : site.Server().Requests()) EXPECT_EQ(request.referer, "") << request.path;
+
+    EXPECT_EQ(ThrownBy([&] { Get(site, "hop/6/file.txt", site.CaFile()); }),
+              "513: Number of redirects hit maximum amount");
+
+    site.Server().SetFaults({.redirectToHttp = true, .requests = 1});
+    size_t before = site.Server().Requests().size();
+    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }),
+              "513: Unsupported protocol");
+    EXPECT_EQ(site.Server().Requests().size(), before + 1);  // the http target was never asked
+}
+
+TEST(HttpClient, MaximumRedirectsFromCaller) {
+    TestSite site;
+    site.Publish("file.txt", "content");
+    for (int32_t limit : {2, 3}) {
+        YHttpClient client;
+        client.SetCaFile(Wide(site.CaFile()));
+        client.PrepareGet(Wide(site.Url("hop/3/file.txt")), nullptr);
+        if (limit == 2)
+            EXPECT_EQ(ThrownBy([&] { client.Perform(limit); }), "513: Number of redirects hit maximum amount");
+        else
+            EXPECT_TRUE(client.Perform(limit));
+    }
+}
+
+TEST(HttpClient, SendsFixedAndAddedHeaders) {
+    TestSite site;
+    site.Publish("file.txt", "0123456789");
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    client.PrepareGet(Wide(site.Url("file.txt")), nullptr);
+    client.AddHeader("Range", "bytes=4-");  // after Prepare: Perform installs the list
+    ASSERT_TRUE(client.Perform(5));
+    EXPECT_EQ(client.ResponseCode(), 206);
+    EXPECT_EQ(Narrow(client.GetResponseText()), "456789");
+
+    Get(site, "file.txt", site.CaFile());
+    auto requests = site.Server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].userAgent, "Corvanta tessaly.");
+    EXPECT_EQ(requests[0].range, "bytes=4-");
+    // A compressed answer to a range would not match the file's bytes.
+    EXPECT_EQ(requests[0].acceptEncoding, "");
+    EXPECT_NE(requests[1].acceptEncoding, "");
+}
+
+TEST(HttpClient, QueryValuesAndUrlTextsTravelAsUtf8) {
+    TestSite site;
+    std::u16string name = u"\u00FC\u4E2D\U0001F600.txt";
+    site.Publish("\xC3\xBC\xE4\xB8\xAD\xF0\x9F\x98\x80.txt", "unicode");
+
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    std::vector<YFormField> fields = {{"q", YString::FromUtf16(u"a b\u00E9")},
+                                      {"e", YString::FromUtf16(u"\U0001F600")}};
+    client.PrepareGetWithQuery(Wide(site.Url("")), YString::FromUtf16(name), &fields);
+    ASSERT_TRUE(client.Perform(5));
+    EXPECT_EQ(Narrow(client.GetResponseText()), "unicode");
+    EXPECT_EQ(site.Server().Requests().back().query, "q=a%20b%C3%A9&e=%F0%9F%98%80");
+
+    YHttpClient noFields;
+    noFields.SetCaFile(Wide(site.CaFile()));
+    std::vector<YFormField> none;
+    noFields.PrepareGetWithQuery(Wide(site.Url("")), YString::FromUtf16(name), &none);
+    ASSERT_TRUE(noFields.Perform(5));
+    EXPECT_EQ(site.Server().Requests().back().query, "");
+}
+
+TEST(HttpClient, UnreachableServerIsTriedTwice) {
+    int port;
+    {
+        TestSite site(false);
+        port = site.Server().Port();
+    }  // stopped: nothing listens there now
+    YHttpClient client;
+    client.PrepareGet(Wide("http://127.0.0.1:" + std::to_string(port) + "/x"), nullptr);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), "513: Couldn't connect to server");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+}
+
+TEST(HttpClient, PercentEncode) {
+    struct Case {
+        std::u16string text;
+        const char* encoded;
+    } cases[] = {
+        {u"", ""},
+        {u"Az09", "Az09"},
+        {u"-._~", "%2D%2E%5F%7E"},
+        {u"a b", "a%20b"},
+        {u"\u00E9", "%C3%A9"},
+        {u"\u4E2D", "%E4%B8%AD"},
+        {u"\U0001F600", "%F0%9F%98%80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Narrow(YHttpClient::PercentEncode(YString::FromUtf16(c.text))), c.encoded) << c.encoded;
+}
+
+TEST(HttpClient, SplitUrl) {
+    struct Case {
+        const char* url;
+        const char* host;
+        const char* path;
+        int16_t port;
+    } cases[] = {
+        {"https://hostname/c/d", "hostname", "/c/d", 443},
+        {"hostname:8080", "hostname", "/", 8080},
+        {"hostname:0/x", "hostname", "/x", 443},
+        {"http://h:/p", "h", "/p", 443},
+        {"h:80x/p", "h", "/p", 80},
+    };
+    for (const Case& c : cases) {
+        YString host, path;
+        int16_t port = 0;
+        YHttpClient::SplitUrl(c.url, host, path, port);
+        EXPECT_EQ(Narrow(host), c.host) << c.url;
+        EXPECT_EQ(Narrow(path), c.path) << c.url;
+        EXPECT_EQ(port, c.port) << c.url;
+    }
+}
+
+TEST(HttpClient, ProgressDisplayFollowsTransfer) {
+    struct Window : YProgressWindowTarget {
+        double last = -1;
+        int32_t row = -1;
+        void SetProgress(double value, int32_t r, int32_t) override { last = value, row = r; }
+    } window;
+    struct Bar : YProgressBarTarget {
+        double last = -1;
+        bool forced = true;
+        void SetValue(double value, bool force) override { last = value, forced = force; }
+    } bar;
+    TestSite site;
+    site.Publish("big.bin", PatternBytes(3 << 20, 7));
+    YProgressDisplay display{&window, &bar};
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    client.PrepareGet(Wide(site.Url("big.bin")), &display);
+    ASSERT_TRUE(client.Perform(5));
+    EXPECT_DOUBLE_EQ(window.last, 1.0);
+    EXPECT_EQ(window.row, 0);
+    EXPECT_DOUBLE_EQ(bar.last, 1.0);
+    EXPECT_FALSE(bar.forced);
+}
+
+}  // namespace
+}  // namespace veltrane::test

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "io/net/download_state.h"
+#include "io/net/http_client.h"
+#include "io/streams/memory_stream.h"
+#include "tests/io/net/http_test_util.h"
+#include "tests/support/test_site.h"
+
+namespace veltrane::test {
+namespace {
+
+constexpr size_t kMiB = 1 << 20;
+
+YArray<YString> Texts(const std::vector<std::string>& digests) {
+    YArray<YString> texts;
+    for (const auto& d : digests) texts.Append_String(Wide(d));
+    return texts;
+}
+
+class HttpDownload : public ::testing::Test {
+protected:
+    HttpDownload() { std::filesystem::create_directories(site_.LocalPath("downloads")); }
+
+    // Publishes `bytes` as "pkg.bin" and returns its digests.
+    YArray<YString> PublishPackage(const std::string& bytes, bool lowerCase = false) {
+        content_ = bytes;
+        site_.Publish("pkg.bin", bytes);
+        return Texts(BlockDigests(bytes, lowerCase));
+    }
+
+    // One attempt the way the worker makes it: Range from the offset, then Perform.
+    bool Download(uint64_t offset, const YArray<YString>& digests, DownloadState* state = nullptr,
+                  YHttpClient* configured = nullptr) {
+        YHttpClient own;
+        YHttpClient& client = configured ? *configured : own;
+        client.SetCaFile(Wide(site_.CaFile()));
+        client.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), offset, digests, state);
+        client.AddHeader("Range", Wide("bytes=" + std::to_string(offset) + "-"));
+        return client.Perform(5);
+    }
+
+    std::string Local() const { return ReadWholeFile(local_); }
+
+    TestSite site_;
+    std::string local_ = site_.LocalPath("downloads/pkg.bin");
+    std::string content_;
+};
+
+TEST_F(HttpDownload, CompleteFilesOfEverySize) {
+    struct Case {
+        size_t size;
+        bool lowerCase;
+    } cases[] = {{1, false}, {3 * kMiB, false}, {3 * kMiB + 1, false}, {2 * kMiB + 77, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto digests = PublishPackage(PatternBytes(c.size, static_cast<uint32_t>(c.size)), c.lowerCase);
+        EXPECT_EQ(static_cast<size_t>(digests.Count()), (c.size + kMiB - 1) / kMiB);
+        YHttpClient client;
+        EXPECT_TRUE(Download(0, digests, nullptr, &client));
+        EXPECT_EQ(client.BytesWritten(), c.size);
+        EXPECT_TRUE(Local() == content_);
+    }
+}
+
+TEST_F(HttpDownload, ResumesAfterVerifiedBlocks) {
+    auto digests = PublishPackage(PatternBytes(5 * kMiB + 300, 1));
+    WriteWholeFile(local_, content_.substr(0, 2 * kMiB));
+    EXPECT_TRUE(Download(2 * kMiB, digests));
+    EXPECT_TRUE(Local() == content_);
+    EXPECT_EQ(site_.Server().Requests().back().range, "bytes=2097152-");
+}
+
+TEST_F(HttpDownload, CorruptBlockKeepsTheBlocksBeforeItAndRetrySucceeds) {
+    auto digests = PublishPackage(PatternBytes(6 * kMiB + 5, 2));
+    site_.Server().SetFaults({.corruptByte = 3 * kMiB + 12345});
+    EXPECT_EQ(ThrownBy([&] { Download(0, digests); }), "513: MD5 mismatch detected, retrying.");
+    EXPECT_EQ(Local().size(), 3 * kMiB);
+    EXPECT_TRUE(Local() == content_.substr(0, 3 * kMiB));
+
+    site_.Server().ClearFaults();
+    EXPECT_TRUE(Download(3 * kMiB, digests));
+    EXPECT_TRUE(Local() == content_);
+}
+
+TEST_F(HttpDownload, MissingDigestsFail) {
+    struct Case {
+        size_t size;
+        const char* error;
+        size_t kept;
+    } cases[] = {
+        {3 * kMiB + 10, "513: MD5 mismatch detected after retries.", 3 * kMiB},  // partial last block
+        {3 * kMiB, "513: MD5 mismatch detected, retrying.", 2 * kMiB},           // whole last block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto digests = PublishPackage(PatternBytes(c.size, 3));
+        digests.RemoveAt_String(digests.Count() - 1, false, false);
+        EXPECT_EQ(ThrownBy([&] { Download(0, digests); }), c.error);
+        EXPECT_EQ(Local().size(), c.kept);
+    }
+}
+
+TEST_F(HttpDownload, ShortBodyIsNeverComplete) {
+    auto digests = PublishPackage(PatternBytes(4 * kMiB + 9, 4));
+    struct Case {
+        bool keepsLength;
+        const char* error;
+    } cases[] = {
+        {false, "513: The download ended before the whole file arrived."},  // looks like a clean end
+        {true, "513: Transferred a partial file"},                          // a dropped connection
+    };
+    for (const Case& c : cases) {
+        site_.Server().SetFaults({.cutAfter = 2 * kMiB, .cutKeepsLength = c.keepsLength});
+        EXPECT_EQ(ThrownBy([&] { Download(0, digests); }), c.error);
+        EXPECT_EQ(Local().size(), 2 * kMiB);
+    }
+    // Also when the side file's size is known and the digests would all be used up.
+    site_.Server().SetFaults({.cutAfter = 2 * kMiB});
+    DownloadState state;
+    state.totalSize = static_cast<double>(content_.size());
+    while (digests.Count() > 2) digests.RemoveAt_String(digests.Count() - 1, false, false);
+    EXPECT_EQ(ThrownBy([&] { Download(0, digests, &state); }),
+              "513: The download ended before the whole file arrived.");
+}
+
+TEST_F(HttpDownload, IgnoredRangeStartsTheFileAgain) {
+    auto digests = PublishPackage(PatternBytes(4 * kMiB + 1, 5));
+    WriteWholeFile(local_, content_.substr(0, 2 * kMiB));
+    site_.Server().SetFaults({.ignoreRange = true});
+    DownloadState state;
+    state.bytesBefore = 2 * kMiB;
+    YHttpClient client;
+    EXPECT_TRUE(Download(2 * kMiB, digests, &state, &client));
+    EXPECT_TRUE(Local() == content_);
+    EXPECT_EQ(client.BytesWritten(), content_.size());
+    EXPECT_EQ(state.bytesBefore, 0);
+}
+
+TEST_F(HttpDownload, RetryAfterTimeoutResumesFromLastVerifiedBlock) {
+    auto digests = PublishPackage(PatternBytes(4 * kMiB + 3, 6));
+    site_.Server().SetFaults({.stallAfter = 2 * kMiB + kMiB / 2, .requests = 1});
+    YHttpClient client;
+    client.SetTimeouts(30, 2);
+    EXPECT_TRUE(Download(0, digests, nullptr, &client));
+    EXPECT_TRUE(Local() == content_);
+    auto requests = site_.Server().Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].range, "bytes=0-");
+    EXPECT_EQ(requests[1].range, "bytes=2097152-");
+}
+
+TEST_F(HttpDownload, WriteErrorEndsTheDownload) {
+    auto digests = PublishPackage(PatternBytes(5 * kMiB, 8));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 2 * kMiB + kMiB / 2;
+    if (setrlimit(RLIMIT_FSIZE, &limited) != 0) GTEST_SKIP() << "cannot limit the file size here";
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    std::string error = ThrownBy([&] { Download(0, digests); });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_EQ(error.substr(0, 5), "256: ") << error;
+    EXPECT_EQ(Local().size(), 2 * kMiB);  // only whole verified blocks stay
+    EXPECT_TRUE(Local() == content_.substr(0, 2 * kMiB));
+}
+
+TEST_F(HttpDownload, PrepareOpensTheFile) {
+    auto digests = PublishPackage("new");
+    // A resume needs the partial file.
+    YHttpClient missing;
+    EXPECT_EQ(ThrownBy([&] {
+                  missing.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), kMiB, digests, nullptr);
+              }),
+              "513: Failed to open file " + local_ + " for writing.");
+    // A fresh download creates the missing folders and truncates an old file.
+    std::filesystem::remove_all(site_.LocalPath("downloads"));
+    local_ = site_.LocalPath("downloads/a/b/pkg.bin");
+    EXPECT_TRUE(Download(0, digests));
+    WriteWholeFile(local_, "older and longer");
+    EXPECT_TRUE(Download(0, digests));
+    EXPECT_EQ(Local(), "new");
+}
+
+TEST_F(HttpDownload, PublishesProgressOncePerMiB) {
+    auto digests = PublishPackage(PatternBytes(4 * kMiB + 2, 9));
+    struct Case {
+        bool package;
+        const char* kind;
+    } cases[] = {{true, "package"}, {false, "addon"}};
+    for (const Case& c : cases) {
+        DownloadState state;
+        state.totalSize = static_cast<double>(content_.size());
+        state.itemName = "X";
+        state.itemIsPackage = c.package;
+        state.progressStart = 0.25f;
+        state.progressEnd = 0.5f;
+        YMemoryStream log;
+        YHttpClient client;
+        client.SetLogStream(&log);
+        EXPECT_TRUE(Download(0, digests, &state, &client));
+        std::string lines(reinterpret_cast<const char*>(log.Data()), static_cast<size_t>(log.GetSize()));
+        std::regex line(std::string("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Downloading ") + c.kind +
+                        " X [^\r\n]*\r\n");
+        size_t count = std::distance(std::sregex_iterator(lines.begin(), lines.end(), line), std::sregex_iterator());
+        EXPECT_GE(count, 1u) << lines;
+        EXPECT_LE(count, 4u) << lines;  // at most one line per MiB
+        EXPECT_EQ(std::regex_replace(lines, line, ""), "");
+        std::string status = Narrow(state.statusText);
+        EXPECT_TRUE(std::regex_match(status, std::regex(std::string("Downloading ") + c.kind +
+                                                         " X \\.\\.\\. [0-9]+\\.[0-9]{2} MB/s, downloaded [0-9]+ MB, "
+                                                         "remaining .*")))
+            << status;
+        EXPECT_GE(state.lastPublished, kMiB);
+        double low = c.package ? 0.25 : 0.0;
+        double high = c.package ? 0.5 : 1.0;
+        EXPECT_GE(state.progress, low);
+        EXPECT_LE(state.progress, high);
+    }
+}
+
+TEST_F(HttpDownload, RaisedAbortFlagStopsTheTransfer) {
+    auto digests = PublishPackage(PatternBytes(3 * kMiB, 10));
+    struct Case {
+        double progress;
+        const char* error;
+    } cases[] = {{0.0, "513: "}, {0.5, "513: Current donwload has been aborted."}};
+    for (const Case& c : cases) {
+        DownloadState state;
+        state.totalSize = static_cast<double>(content_.size());
+        state.abortRequested = true;
+        state.progress = c.progress;
+        EXPECT_EQ(ThrownBy([&] { Download(0, digests, &state); }), c.error);
+        EXPECT_FALSE(state.abortRequested);
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::test

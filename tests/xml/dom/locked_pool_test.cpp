@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "xml/dom/locked_pool.h"
+
+namespace {
+
+TEST(LockedPool, CarvesWholeItemsAndReusesFreedOnesFirst) {
+    LockedPool pool(48, 4096, 192);
+    // (4096 - 192) / 48 = 81.3: 81 whole items fit in a block.
+    std::vector<char*> items;
+    for (int i = 0; i < 81; ++i) items.push_back(static_cast<char*>(pool.Allocate()));
+    EXPECT_EQ(pool.BlockCount(), 1u);
+    for (int i = 1; i < 81; ++i) EXPECT_EQ(items[i] - items[i - 1], 48);
+    char* blockStart = items[0] - 192;
+    EXPECT_LE(items[80] + 48, blockStart + 4096);
+
+    char* fromNewBlock = static_cast<char*>(pool.Allocate());
+    EXPECT_EQ(pool.BlockCount(), 2u);
+    EXPECT_TRUE(fromNewBlock < blockStart || fromNewBlock >= blockStart + 4096);
+
+    // Freed items come back most recent first, before anything new is carved.
+    pool.Free(items[3]);
+    pool.Free(items[7]);
+    EXPECT_EQ(pool.Allocate(), items[7]);
+    EXPECT_EQ(pool.Allocate(), items[3]);
+    EXPECT_EQ(static_cast<char*>(pool.Allocate()), fromNewBlock + 48);
+    EXPECT_EQ(pool.BlockCount(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "io/streams/memory_stream.h"
+#include "io/files/native_path.h"
+#include "tests/support/temp_dir.h"
+#include "tests/xml/xml_test_util.h"
+#include "xml/dom/xml_node.h"
+#include "xml/ybx/ybx.h"
+
+using namespace xmltest;
+
+namespace {
+
+std::string SaveBytes(const YXmlNode& node, bool compressed) {
+    YMemoryStream stream;
+    node.SaveYbx(stream, compressed);
+    return Contents(stream);
+}
+
+void LoadBytes(YXmlNode& node, const std::string& bytes) {
+    YMemoryStream stream;
+    Fill(stream, bytes);
+    node.Load(stream);
+}
+
+// The tree as one line of text: names, attributes and values as texts, children in brackets.
+std::string Describe(const YXmlNode& node) {
+    std::string out = Utf8(node.Name());
+    for (const YXmlAttribute* a = node.Attributes().First(); a; a = a->next)
+        out += " " + Utf8(YString(a->name.Name())) + "=" + Utf8(a->value.ToString());
+    if (!node.Value().IsEmpty()) out += " :" + Utf8(node.Value().ToString());
+    if (node.FirstChild()) {
+        out += " [";
+        for (const YXmlNode* c = node.FirstChild(); c; c = c->NextSibling()) out += Describe(*c) + ";";
+        out += "]";
+    }
+    return out;
+}
+
+YHashedName Name(const char* text) {
+    YHashedName name;
+    name.Set(YString(text));
+    return name;
+}
+
+// A document with every kind of value, nesting, repeated names and non-Latin-1 text.
+void BuildSample(YXmlNode& root) {
+    root.SetName(YString("settings"));
+    root.SetAttribute(Name("version"), V(int32_t{17}));
+    root.SetAttribute(Name("title"), V(Text("Gr\xc3\xbc\xc3\x9f \xd0\x96")));
+    YXmlNode* list = root.AddChild(YString("presets"));
+    for (int i = 0; i < 3; ++i) {
+        YXmlNode* preset = list->AddChild(YString("preset"));
+        preset->SetAttribute(Name("name"), V(Text("P" + std::to_string(i))));
+        preset->SetAttribute(Name("gain"), V(0.25 * i));
+        preset->Value().SetText(YString("body"));
+    }
+    YXmlNode* big = root.AddChild(YString("big"));
+    big->SetAttribute(Name("n"), V(int64_t{5000000000}));
+    big->Value().SetInt32(-70000);
+}
+
+}  // namespace
+
+TEST(Ybx, ByteExactRecords) {
+    YXmlNode root(YString("r"));
+    EXPECT_EQ(SaveBytes(root, false), std::string("\0YBXXr\0~", 8));
+
+    YXmlNode nested(YString("a"));
+    nested.AddChild(YString("b"))->AddChild(YString("c"));
+    EXPECT_EQ(SaveBytes(nested, false), std::string("\0YBXXa\0Xb\0Xc\0//~", 16));
+
+    YXmlNode values(YString("v"));
+    values.SetAttribute(Name("n"), V(int32_t{300}));
+    values.AddChild(YString("e"))->Value().SetText(YString());
+    values.AddChild(YString("z"))->Value().SetInt32(0);
+    EXPECT_EQ(SaveBytes(values, false), std::string("\0YBXXv\0An\0" "2\x2c\x01" "Xe\0/Xz\0V1\0/~", 25));
+
+    YXmlNode back;
+    LoadBytes(back, SaveBytes(values, false));
+    const YVariant& n = back.GetRequiredAttribute(Name("n"));
+    EXPECT_EQ(n.GetKind(), YVariant::kInt16);
+    EXPECT_EQ(n.ToInt(), 300);
+}
+
+TEST(Ybx, TextsChooseLatin1OrUtf8) {
+    YXmlNode root(YString("t"));
+    root.SetAttribute(Name("a"), V(Text("\xc3\xbc")));      // u with diaeresis: one byte
+    root.SetAttribute(Name("b"), V(Text("\xd0\x96")));      // above 255: UTF-8 with a count
+    EXPECT_EQ(SaveBytes(root, false), std::string("\0YBXXt\0Aa\0s\xfc\0" "Ab\0u\x02\0\0\0\xd0\x96~", 24));
+    YXmlNode back;
+    LoadBytes(back, SaveBytes(root, false));
+    EXPECT_EQ(Describe(back), Describe(root));
+
+    // Names take one byte per character: a base letter for U+0100, and never a zero byte, which
+    // would end the name early (U+4E00 has none and a low byte of 0).
+    YXmlNode named(Text("\xc4\x80\xe4\xb8\x80x"));
+    EXPECT_EQ(SaveBytes(named, false), std::string("\0YBXXA?x\0~", 10));
+    LoadBytes(back, SaveBytes(named, false));
+    EXPECT_EQ(Utf8(back.Name()), "A?x");
+}
+
+TEST(Ybx, EveryFormLoadsToTheSameTree) {
+    YXmlNode root;
+    BuildSample(root);
+    YMemoryStream xmlPlain, xmlPacked;
+    root.Save(xmlPlain, false, false);
+    root.Save(xmlPacked, true, false);
+    YString dollar;
+    root.ToText(dollar);
+    ASSERT_EQ(dollar[0], u'$');
+
+    const std::string forms[] = {SaveBytes(root, false), SaveBytes(root, true), Contents(xmlPlain), Contents(xmlPacked),
+                                 Utf8(dollar) + "\n"};
+    for (const std::string& form : forms) {
+        // Each form behind a prefix, so loading starts at a position other than 0.
+        YMemoryStream stream;
+        Fill(stream, "junk" + form);
+        stream.Seek(4, 0);
+        YXmlNode back(YString("old"));
+        back.AddChild(YString("stale"));
+        back.Load(stream);
+        EXPECT_EQ(Describe(back), Describe(root)) << form.substr(0, 8);
+    }
+
+    // YBX keeps kinds; XML text gives texts.
+    YXmlNode fromYbx, fromText;
+    LoadBytes(fromYbx, forms[1]);
+    LoadBytes(fromText, forms[2]);
+    EXPECT_EQ(fromYbx.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(Name("n")).GetKind(), YVariant::kInt64);
+    EXPECT_EQ(fromText.GetRequiredSubItem(YString("big"))->GetRequiredAttribute(Name("n")).GetKind(), YVariant::kText);
+}
+
+TEST(Ybx, BuffersSurviveAndAttributeNamesLoseBlanks) {
+    YXmlNode root(YString("r"));
+    const char bytes[] = "\x00\x01\x02binary";
+    root.SetValueBuffer(bytes, sizeof bytes, false);
+    YXmlNode* packed = root.AddChild(YString("p"));
+    packed->SetValueBuffer(bytes, sizeof bytes, true);
+    YXmlAttribute* blank = YXmlAttribute::Create(YString("two words"), V("x"));
+    YXmlAttribute* tab = YXmlAttribute::Create(YString("tab\tname"), V("y"));
+    root.Attributes().Append(blank);
+    root.Attributes().Append(tab);
+
+    YXmlNode back;
+    LoadBytes(back, SaveBytes(root, true));
+    ASSERT_EQ(back.Value().GetKind(), YVariant::kBuffer);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back.Value().Buffer()->data), sizeof bytes),
+              std::string(bytes, sizeof bytes));
+    EXPECT_TRUE(back.FirstChild()->Value().IsPacked());
+    EXPECT_EQ(Utf8(YString(back.Attributes().First()->name.Name())), "twowords");
+    EXPECT_EQ(Utf8(YString(back.Attributes().Last()->name.Name())), "tab\tname");
+}
+
+TEST(Ybx, DamagedDocumentsAreRefused) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\0YBXQ", 5), "Incorrect YBX command identifier."},
+        {std::string("\0YBXAn\0" "11~", 10), "Incorrect YBX command identifier."},
+        {std::string("\0YBX/", 5), "Incorrect YBX command identifier."},
+        {std::string("\0YBX~", 5), "Unexpected YBX end."},
+        {std::string("\0YBXXr\0/", 8), "Incorrect YBX ending."},
+        {std::string("\0YBXXr\0Xc\0~", 11), "Unexpected YBX end."},
+        {std::string("\0YBXXr", 6), "Not a terminated string for GetStringLength."},
+        {std::string("\0YBXX", 5), "Invalid buffer GetStringLength call."},
+        {std::string("\0YBXXr\0V?~", 10), "Unknown variant type."},
+        {std::string("\0YBXXr\0Vb\xff\0\0\0~", 13), "Data range not available."},
+        {std::string("\0YBXXr\0Vu\x00\x00\x00\x80", 13), "Data range not available."},
+        {std::string("\0YBXXr\0Vs", 9), "Data range not available."},
+        {std::string("\0YBXXr\0", 7), "Unexpected YBX end."},
+        {std::string("\0YBY", 4), "Not an YBX file."},
+    };
+    for (const auto& [bytes, message] : cases) {
+        YXmlNode node;
+        YMemoryStream stream;
+        Fill(stream, bytes);
+        EXPECT_EQ(MessageOf([&] { node.LoadYbx(stream); }), message) << bytes.size();
+    }
+
+    // Every cut of a valid document is refused, never read past its end.
+    YXmlNode root;
+    BuildSample(root);
+    const std::string full = SaveBytes(root, false);
+    for (size_t cut = 0; cut < full.size(); ++cut) {
+        YXmlNode node;
+        YMemoryStream stream;
+        Fill(stream, full.substr(0, cut));
+        EXPECT_NE(MessageOf([&] { node.LoadYbx(stream); }), "") << cut;
+    }
+}
+
+TEST(Ybx, LoadRefusesWhatIsNoDocument) {
+    YXmlNode node(YString("n"));
+    EXPECT_NE(MessageOf([&] { LoadBytes(node, "just some words, no markup"); }), "");
+    YMemoryStream empty;
+    try {
+        node.Load(empty);
+        FAIL() << "empty stream loaded";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 256);
+    }
+    // Bytes after the root's end are ignored.
+    LoadBytes(node, std::string("\0YBXXr\0~trailing", 16));
+    EXPECT_EQ(Describe(node), "r");
+}
+
+TEST(Ybx, SaveFileReplacesWholeFilesOnly) {
+    veltrane::test::TempDir dir;
+    const YString path = FromNative(dir.File("doc.ybx"));
+    YXmlNode root;
+    BuildSample(root);
+    root.SaveFile(path, true);
+    YXmlNode back;
+    back.LoadFile(path);
+    EXPECT_EQ(Describe(back), Describe(root));
+
+    // A tree too deep to serialise: the old file stays whole in both modes.
+    YXmlNode deep(YString("d"));
+    YXmlNode* node = &deep;
+    for (int i = 0; i <= kMaxXmlDepth + 1; ++i) node = node->AddChild(YString("x"));
+    auto fileBytes = [&] {
+        std::ifstream in(dir.File("doc.ybx"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = fileBytes();
+    for (bool textMode : {false, true}) {
+        SetDisableYBX(textMode);
+        EXPECT_NE(MessageOf([&] { deep.SaveFile(path, false); }), "");
+        EXPECT_EQ(fileBytes(), before);
+    }
+    SetDisableYBX(false);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
+}
+
+TEST(Ybx, DisabledSwitchWritesXmlText) {
+    veltrane::test::TempDir dir;
+    const YString path = FromNative(dir.File("doc.xml"));
+    YXmlNode root;
+    BuildSample(root);
+    const YString packedPath = FromNative(dir.File("doc.xml.z"));
+    SetDisableYBX(true);
+    root.SaveFile(path, false);
+    root.SaveFile(packedPath, true);
+    YString dollar;
+    root.ToText(dollar);
+    SetDisableYBX(false);
+    auto fileBytes = [&](const char* name) {
+        std::ifstream in(dir.File(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(fileBytes("doc.xml").rfind("<?xml", 0), 0u);
+    EXPECT_EQ(fileBytes("doc.xml.z")[0], '\x78');  // zlib around the text
+    for (const YString& saved : {path, packedPath}) {
+        YXmlNode back;
+        back.LoadFile(saved);
+        EXPECT_EQ(Describe(back), Describe(root));
+        EXPECT_EQ(back.GetRequiredSubItem(YString("big"))->Value().GetKind(), YVariant::kText);
+    }
+    YXmlNode fromDollar;
+    LoadBytes(fromDollar, Utf8(dollar));
+    EXPECT_EQ(Describe(fromDollar), Describe(root));
+}

@@ -1,0 +1,7 @@
+#include "xml/archive/archive_definition.h"
+
+#include "xml/dom/xml_node.h"
+
+void SaveArchiveDefinition(const YXmlNode& root, YStream& stream) { root.SaveYbx(stream, true); }
+
+void LoadArchiveDefinition(YXmlNode& root, YStream& stream) { root.Load(stream); }

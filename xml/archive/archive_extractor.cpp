@@ -1,0 +1,221 @@
+// Extracting a section of a container into a folder, with progress and an install log.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "core/time/date_time.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/containers/hashed_name.h"
+#include "core/path.h"
+#include "core/text/text_compare.h"
+#include "io/files/file.h"
+#include "io/streams/file_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/files/native_path.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "xml/archive/archive.h"
+#include "xml/archive/archive_entry_stream.h"
+#include "xml/archive/preset_merge.h"
+#include "xml/archive/progress_reporter.h"
+
+namespace fs = veltrane::platform;
+
+namespace {
+
+constexpr int64_t kCopyBlock = 1048576;
+constexpr int64_t kMergeBlock = 65536;
+
+const YHashedName& PathName() {
+    static const YHashedName name = YHashedName::FromLiteral("path");
+    return name;
+}
+
+bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+
+// Leading '-' and decimal digits; anything else ends the number, no digits give 0.
+int64_t LeadingInteger(const YString& text) {
+    int32_t i = 0;
+    const bool negative = text.Length() > 0 && text.CharAt(0) == u'-';
+    if (negative) ++i;
+    uint64_t value = 0;
+    for (; i < text.Length() && text.CharAt(i) >= u'0' && text.CharAt(i) <= u'9'; ++i)
+        value = value * 10 + static_cast<uint64_t>(text.CharAt(i) - u'0');
+    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+}
+
+// The path as the system sees it once every link is followed: the deepest part that exists,
+// resolved, with the rest appended. A part that exists but cannot be resolved (a dangling link)
+// gives the empty text.
+std::string ResolveExisting(const YString& path) {
+    YString existing = path;
+    std::string rest;
+    while (!existing.IsEmpty() && !YFile::Exists(existing)) {
+        rest = "/" + ToNative(GetFileName(existing)) + rest;
+        existing = GetDirectoryPart(existing);
+    }
+    std::string resolved;
+    if (fs::ResolvePath(existing.IsEmpty() ? std::string(".") : ToNative(existing), resolved) != 0) return {};
+    if (resolved == "/" && !rest.empty()) return rest;
+    return resolved + rest;
+}
+
+// Joins an entry's path to the destination, refusing names that are not plain relative paths
+// and names that an existing link would lead out of the destination.
+class EntryPaths {
+public:
+    explicit EntryPaths(const YString& destination) : destination_(destination) {
+        resolvedDestination_ = ResolveExisting(destination);
+    }
+
+    YString Join(const YString& name) const {
+        YString full = JoinPathConfined(destination_, name, true);
+        const std::string resolved = ResolveExisting(full);
+        const std::string& base = resolvedDestination_;
+        const bool inside = !resolved.empty() && !base.empty() &&
+                            (resolved == base || (resolved.compare(0, base.size(), base) == 0 &&
+                                                  (base == "/" || resolved[base.size()] == '/')));
+        if (!inside)
+            throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
+                                 .AddText(name)
+                                 .AddText(destination_)
+                                 .text,
+                             YException::kInvalidArgument);
+        return full;
+    }
+
+private:
+    YString destination_;
+    std::string resolvedDestination_;
+};
+
+struct AlignedFree {
+    void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(32)); }
+};
+
+YString TemporaryNameFor(const YString& path) {
+    static std::atomic<int64_t> counter{0};
+    YString temporary = path;
+    temporary.Append(YFormat(".{0}-{1}.part").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
+    return temporary;
+}
+
+// Writes the entry under a temporary name beside the target and puts it in place only when the
+// whole entry has been read and written, so an old file survives any failure or cancel.
+int64_t WriteEntryFile(YArchiveEntryStream& entry, const YString& path, uint8_t* buffer, ProgressReporter& reporter) {
+    const YString temporary = TemporaryNameFor(path);
+    int64_t written = 0;
+    try {
+        YFileStream out(temporary, YFileStream::kWrite | YFileStream::kCreate);
+        for (;;) {
+            const int64_t got = entry.Read(buffer, kCopyBlock);
+            if (got > 0) out.Write(buffer, got);
+            written += got;
+            if (reporter.window) reporter.window->AddProgress(0, static_cast<double>(got), false);
+            if (reporter.bar) reporter.bar->Increment(static_cast<double>(got), false);
+            if (got < kCopyBlock) break;
+        }
+        out.Close();
+    } catch (...) {
+        fs::RemoveFile(ToNative(temporary));
+        throw;
+    }
+    const int error = fs::ReplaceFile(ToNative(temporary), ToNative(path));
+    if (error) {
+        fs::RemoveFile(ToNative(temporary));
+        YString message = YFormat("Could not rename file \"{0}\" to \"{1}\".").AddText(temporary).AddText(path).text;
+        message.AppendChar(u' ');
+        message.Append(FromNative(fs::ErrorText(error)));
+        throw YException(message, YException::kGeneral);
+    }
+    return written;
+}
+
+void MergeEntry(YArchiveEntryStream& entry, const YString& path, ProgressReporter& reporter) {
+    YMemoryStream presets;
+    auto block = std::make_unique<uint8_t[]>(kMergeBlock);
+    for (;;) {
+        const int64_t got = entry.Read(block.get(), kMergeBlock);
+        if (got > 0) presets.Write(block.get(), got);
+        if (got < kMergeBlock) break;
+    }
+    presets.Seek(0, 0);
+    const YDateTime now = YDateTime::Now();
+    YProgressControl& owner = reporter.GetProgressControl();
+    YString report;
+    MergePresetFile(owner, path, presets, now, report);
+}
+
+void AddLogEntry(YXmlNode& log, const char* kind, const YString& path) {
+    log.AddChild(YString(kind))->Value().SetText(path);
+}
+
+void AddTotals(YXmlNode& log, int64_t bytes, int32_t files) {
+    static const YHashedName kSize = YHashedName::FromLiteral("size");
+    static const YHashedName kCount = YHashedName::FromLiteral("count");
+    for (YXmlNode* node = &log; node; node = node->Parent()) {
+        YVariant value;
+        value.SetInt64((node->HasAttribute(kSize) ? node->GetAttribute().ToInt64() : 0) + bytes);
+        node->SetAttribute(kSize, value);
+        value.SetInt32((node->HasAttribute(kCount) ? node->GetAttribute().ToInt() : 0) + files);
+        node->SetAttribute(kCount, value);
+    }
+}
+
+}  // namespace
+
+void YArchive::Extract(const YString& destination, ProgressReporter& reporter, YXmlNode* section, YXmlNode* log,
+                       bool mergePresets) {
+    const YXmlNode& list = section ? *section : *this;
+
+    if (reporter.HasAnyTarget()) {
+        static const YHashedName kFileSize = YHashedName::FromLiteral("filesize");
+        double total = 0;
+        for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
+            if (!IsNamed(*child, "file")) continue;
+            YString text;
+            total += static_cast<double>(LeadingInteger(child->GetAttributeText(text, kFileSize, YString())));
+        }
+        reporter.SetText(YString(), true);
+        const double maximum = total < 1.0 ? 1.0 : total;
+        if (reporter.window) reporter.window->SetRange(0, 0, maximum, 0, YString(), true);
+        if (reporter.bar) reporter.bar->SetRangeAndValue(0, maximum, 0, true);
+    }
+
+    const EntryPaths paths(destination);
+    for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
+        if (!IsNamed(*child, "dir")) continue;
+        const YString relative = child->GetRequiredAttribute(PathName()).ToString();
+        YFile::CreatePathRecursive(paths.Join(relative));
+        if (log) AddLogEntry(*log, "dir", relative);
+    }
+
+    std::unique_ptr<uint8_t, AlignedFree> buffer(new (std::align_val_t(32)) uint8_t[kCopyBlock]);
+    int64_t bytes = 0;
+    int32_t files = 0;
+    for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
+        if (!IsNamed(*child, "file")) continue;
+        const YString relative = child->GetRequiredAttribute(PathName()).ToString();
+        const YString step = YFormat("Extracting {0}").AddText(relative).text;
+        reporter.SetText(step, false);
+        if (reporter.window) reporter.window->SetRowText(0, step, false);
+
+        const YString full = paths.Join(relative);
+        const YString folder = GetDirectoryPart(full);
+        if (log) {
+            AddLogEntry(*log, "file", relative);
+            if (!YFile::IsDirectory(folder)) AddLogEntry(*log, "dir", GetDirectoryPart(relative));
+        }
+        YFile::CreatePathRecursive(folder);
+        std::unique_ptr<YArchiveEntryStream> entry = OpenEntry(*child);
+        if (mergePresets && YFile::Exists(full) && CompareTextNoCase(GetFileExtension(full), YString("presets")) == 0) {
+            MergeEntry(*entry, full, reporter);
+        } else {
+            bytes += WriteEntryFile(*entry, full, buffer.get(), reporter);
+        }
+        ++files;
+    }
+    if (log) AddTotals(*log, bytes, files);
+}

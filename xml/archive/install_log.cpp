@@ -1,0 +1,11 @@
+#include "xml/archive/install_log.h"
+
+#include "core/exception.h"
+#include "io/files/file.h"
+#include "xml/module/module.h"
+
+YString GetInstalledProductsPath() {
+    const YString path = YModule::GetDataPath_User(YString("InstalledProducts"), false);
+    ExceptionGuard("Create install log path", [&] { YFile::CreatePathRecursive(path); });
+    return path;
+}

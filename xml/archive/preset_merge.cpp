@@ -1,0 +1,18 @@
+#include "xml/archive/preset_merge.h"
+
+#include <atomic>
+
+#include "core/exception.h"
+
+namespace {
+std::atomic<PresetFileMerger> installedMerger{nullptr};
+}
+
+void SetPresetFileMerger(PresetFileMerger merger) { installedMerger.store(merger); }
+
+int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,
+                        YString& report) {
+    PresetFileMerger merger = installedMerger.load();
+    if (!merger) YException::NotImplemented("MergePresetFile");
+    return merger(owner, path, presets, time, report);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Element names are compared ignoring ASCII case and accents, without a hash.
+
+#include "core/text/ystring.h"
+
+bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
+/// The same for a node's stored name.
+bool XmlNamesEqual(const YShortString& a, const YString& b) noexcept;
+/// True when name begins with prefix (compared the same way).
+bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept;
+bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept;

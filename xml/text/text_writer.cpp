@@ -1,0 +1,8 @@
+#include "xml/text/text_writer.h"
+
+#include "core/exception.h"
+
+YTextWriter::~YTextWriter() {
+    // On the way out of a failed save: keep what was written so far, add no second error.
+    ExceptionGuard("YTextWriter::~YTextWriter", [this] { sink_.Flush(); });
+}

@@ -1,0 +1,102 @@
+#include "xml/text/xml_tree_builder.h"
+
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "io/streams/stream.h"
+#include "io/compression/zlib_stream.h"
+#include "xml/dom/xml_names.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+[[noreturn]] void ThrowContents(const char* text) {
+    YString message("Invalid file contents. ");
+    message.Append(YString(text));
+    throw YException(message, YException::kIo);
+}
+
+bool IsBlank(const YString& text) {
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        if (text.CharAt(i) > 32) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool YXmlTreeBuilder::OnElement(const YString& name, YXmlAttributeList& attributes, bool closing) {
+    if (closing) {
+        if (!current_ || !XmlNamesEqual(current_->ShortName(), name)) ThrowContents("Invalid closing element name.");
+        --depth_;
+        if (current_ == &target_) {
+            // The document's first element is complete: nothing after it is read.
+            current_ = nullptr;
+            return true;
+        }
+        current_ = current_->Parent();
+        return false;
+    }
+
+    if (++depth_ > kMaxXmlDepth) ThrowContents("Elements are nested too deeply.");
+    if (!current_) {
+        current_ = &target_;
+        target_.SetName(name);
+        sawElement_ = true;
+    } else {
+        current_ = current_->AddChild(name);
+    }
+    // Moved, never copied: the same as unlinking them one by one and appending each.
+    current_->Attributes().AppendAll(attributes);
+    return false;
+}
+
+bool YXmlTreeBuilder::OnText(const YString& text) {
+    if (IsBlank(text)) return false;
+    YString trimmed = text;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    if (!current_) {
+        YFormat format(YString("Text outside of any element. '{0}'"));
+        format.AddText(trimmed.Substring(0, 32));
+        throw YException(format.text, YException::kGeneral);
+    }
+    YVariant& value = current_->Value();
+    if (!value.IsEmpty()) value.AppendText(YString(" "));
+    value.AppendText(trimmed);
+    return false;
+}
+
+void YXmlNode::ParseText(YStream& stream) {
+    Clear();
+    YXmlTreeBuilder builder(*this);
+    YXmlTextSource source(stream, YString("utf-8"));
+    source.Codec().ReadHeader(stream);
+    YXmlParser parser(source);
+    if (!parser.Parse(builder)) throw YException(YString("Error parsing a XML file."), YException::kGeneral);
+    if (!builder.SawElement()) throw YException(YString("The XML does not contain any elements."), YException::kGeneral);
+    if (const YXmlNode* open = builder.OpenElement()) {
+        YString message("Invalid file contents. ");
+        message.Append(YFormat(YString("Element not closed at end of input. '{0}'")).AddText(open->Name()).text);
+        throw YException(message, YException::kIo);
+    }
+}
+
+void YXmlNode::LoadText(YStream& stream) {
+    int64_t start = 0;
+    try {
+        start = stream.GetPosition();
+    } catch (const YException&) {
+        start = 0;
+    }
+    try {
+        YZlibStream inflater;
+        inflater.Init(&stream, false, 0);
+        ParseText(inflater);
+        inflater.Terminate();
+        return;
+    } catch (const YException&) {
+        // Not compressed (or damaged): read the same bytes as plain text.
+    }
+    stream.Seek(start, 0);
+    ParseText(stream);
+}

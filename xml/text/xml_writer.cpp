@@ -1,0 +1,299 @@
+// The XML text form of a node tree: the document level and the two element forms.
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/exception.h"
+#include "io/text/text_codec.h"
+#include "io/streams/stream.h"
+#include "io/compression/zlib_stream.h"
+#include "xml/text/text_writer.h"
+#include "xml/text/xml_entity_table.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+constexpr int32_t kMaxIndent = 32;
+constexpr int32_t kWrapColumn = 60;
+
+[[noreturn]] void ThrowEmptyName() {
+    throw YException(YString("XML entity cannot have empty name."), YException::kGeneral);
+}
+
+[[noreturn]] void ThrowTooDeep() {
+    throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+}
+
+// The replacements of the characters that the entity table escapes; every other character
+// stays. Each replacement is the table's own escape of the single character, and no entity
+// name holds an escaped character, so escaping character by character gives the table's text.
+class Escapes {
+public:
+    explicit Escapes(const YXmlEntityTable& entities) {
+        index_.fill(0);
+        for (int32_t i = 0; i < entities.Count(); ++i) {
+            const char16_t c = entities.Entries()[i].character;
+            if (c >= 256 || index_[c]) continue;
+            const YString escaped = entities.Escape(YString(&c, 1));
+            std::u16string& text = texts_.emplace_back();
+            for (int32_t k = 0; k < escaped.Length(); ++k) text.push_back(escaped.CharAt(k));
+            index_[c] = static_cast<uint8_t>(texts_.size());
+        }
+    }
+    bool Has(char16_t c) const noexcept { return c < 256 && index_[c]; }
+    /// The replacement of a character that Has.
+    const std::u16string& Of(char16_t c) const noexcept { return texts_[index_[c] - 1]; }
+
+private:
+    std::array<uint8_t, 256> index_;
+    std::vector<std::u16string> texts_;
+};
+
+// Gathers text in one reused text and hands it to the writer in pieces of a few kilobytes.
+class Line {
+public:
+    Line(YTextWriter& writer, const YXmlEntityTable& entities) : writer_(writer), escapes_(entities) {
+        text_.Reserve(kPieceUnits + 1024);
+        units_ = text_.Data();
+        capacity_ = text_.Capacity();
+        text_.SetLength(0);
+    }
+
+    void Tabs(int32_t count) {
+        char16_t* out = Room(count);
+        for (int32_t i = 0; i < count; ++i) out[i] = u'\t';
+        size_ += count;
+    }
+    template <typename Unit>
+    void AppendUnits(const Unit* units, int32_t count) {
+        char16_t* out = Room(count);
+        if constexpr (sizeof(Unit) == sizeof(char16_t)) {
+            std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+        } else {
+            for (int32_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
+        }
+        size_ += count;
+    }
+    template <typename Text>
+    void Append(const Text& text) {
+        if (const char16_t* units = text.Units()) {
+            AppendUnits(units, text.Length());
+        } else {
+            AppendUnits(text.BorrowedBytes(), text.Length());
+        }
+    }
+    void Append(const char16_t* text) {
+        int32_t n = 0;
+        while (text[n]) ++n;
+        AppendUnits(text, n);
+    }
+    /// Appends the text escaped by the entity table.
+    template <typename Text>
+    void AppendEscaped(const Text& text) {
+        if (const char16_t* units = text.Units()) {
+            AppendEscapedUnits(units, text.Length());
+        } else {
+            AppendEscapedUnits(text.BorrowedBytes(), text.Length());
+        }
+    }
+    /// Ends a line with a line feed.
+    void End() {
+        *Room(1) = u'\n';
+        ++size_;
+        FlushIfLarge();
+    }
+    void FlushIfLarge() {
+        if (size_ >= kPieceUnits) Flush();
+    }
+    /// Hands what was gathered to the writer.
+    void Flush() {
+        if (size_ == 0) return;
+        text_.SetLength(size_);
+        size_ = 0;
+        writer_.WriteText(text_);
+        units_ = text_.Data();  // private again should the writer have kept a copy
+        capacity_ = text_.Capacity();
+    }
+
+private:
+    static constexpr int32_t kPieceUnits = 8192;
+
+    char16_t* Room(int32_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return units_ + size_;
+    }
+    void Grow(int32_t count) {
+        const int64_t wanted = std::max<int64_t>(int64_t{capacity_} * 2, int64_t{size_} + count);
+        if (wanted > 0x3FFFFFF0) throw std::bad_alloc();
+        text_.SetLength(size_);
+        text_.Reserve(static_cast<int32_t>(wanted));
+        units_ = text_.Data();
+        capacity_ = text_.Capacity();
+    }
+    template <typename Unit>
+    void AppendEscapedUnits(const Unit* units, int32_t length) {
+        // Copies and tests in one pass, with room for the text as it is; a replacement makes
+        // room for itself and the rest.
+        char16_t* out = Room(length);
+        int32_t written = 0;
+        for (int32_t i = 0; i < length; ++i) {
+            const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+            if (!escapes_.Has(c)) {
+                out[written++] = c;
+                continue;
+            }
+            size_ += written;
+            const std::u16string& replacement = escapes_.Of(c);
+            AppendUnits(replacement.data(), static_cast<int32_t>(replacement.size()));
+            out = Room(length - i - 1);
+            written = 0;
+        }
+        size_ += written;
+    }
+
+    YTextWriter& writer_;
+    Escapes escapes_;
+    YString text_;
+    char16_t* units_ = nullptr;
+    int32_t capacity_ = 0;
+    int32_t size_ = 0;
+};
+
+// Runs one of the element writers and flushes the gathered text, also when it fails, so that
+// what came before a failing element reaches the writer.
+template <typename Write>
+void WriteThroughLine(YTextWriter& writer, const YXmlEntityTable& entities, Write&& write) {
+    Line line(writer, entities);
+    try {
+        write(line);
+    } catch (...) {
+        ExceptionGuard("YXmlNode::WriteElement", [&] { line.Flush(); });
+        throw;
+    }
+    line.Flush();
+}
+
+// '<', the name and every attribute as ' name="escaped value"'.
+void AppendStartTag(Line& line, const YXmlNode& node) {
+    line.Append(u"<");
+    line.Append(node.ShortName());
+    for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next) {
+        line.Append(u" ");
+        line.Append(attribute->name.Name());
+        line.Append(u"=\"");
+        const YVariant& value = attribute->value;
+        if (value.GetKind() == YVariant::kText) {
+            line.AppendEscaped(value.Text());
+        } else {
+            line.AppendEscaped(value.ToString());
+        }
+        line.Append(u"\"");
+    }
+}
+
+bool HasContent(const YXmlNode& node) { return node.FirstChild() || !node.Value().IsEmpty(); }
+
+// The escaped value on lines of their own, each split at the first space at or after 60
+// characters from the line's start (the space is dropped).
+void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t tabs) {
+    const YString value = node.Value().ToString();
+    if (value.IsEmpty()) return;
+    std::u16string escaped;
+    entities.EscapeAppend(value, escaped);
+    const size_t length = escaped.size();
+    size_t from = 0;
+    while (from < length) {
+        line.Tabs(tabs);
+        size_t to = length;
+        if (length > from + kWrapColumn) {
+            const size_t space = escaped.find(u' ', from + kWrapColumn);
+            if (space != std::u16string::npos) to = space;
+        }
+        line.AppendUnits(escaped.data() + from, static_cast<int32_t>(to - from));
+        line.End();
+        if (to == length) break;
+        from = to + 1;
+    }
+}
+
+void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
+    if (depth > kMaxXmlDepth) ThrowTooDeep();
+    line.Tabs(level);
+    AppendStartTag(line, node);
+    if (!HasContent(node)) {
+        line.Append(u"/>");
+        line.End();
+        return;
+    }
+    line.Append(u">");
+    line.End();
+    WriteValueLines(node, line, entities, level + 1);
+    const int32_t childLevel = level + 1 < kMaxIndent ? level + 1 : kMaxIndent;
+    for (const YXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
+        WriteIndented(*child, line, entities, childLevel, depth + 1);
+    line.Tabs(level);
+    line.Append(u"</");
+    line.Append(node.ShortName());
+    line.Append(u">");
+    line.End();
+}
+
+void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
+    if (node.ShortName().Length() == 0) ThrowEmptyName();
+    if (depth > kMaxXmlDepth) ThrowTooDeep();
+    AppendStartTag(line, node);
+    if (!HasContent(node)) {
+        line.Append(u"/>");
+        if (level <= 1) line.End();
+        line.FlushIfLarge();
+        return;
+    }
+    line.Append(u">");
+    const YString value = node.Value().ToString();
+    if (!value.IsEmpty()) line.AppendEscaped(value);
+    for (const YXmlNode* child = node.FirstChild(); child; child = child->NextSibling())
+        WriteCompact(*child, line, entities, level + 1, depth + 1);
+    line.Append(u"</");
+    line.Append(node.ShortName());
+    line.Append(u">");
+    if (level <= 1) line.End();
+    line.FlushIfLarge();
+}
+
+}  // namespace
+
+void YXmlNode::WriteElementIndented(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const {
+    WriteThroughLine(writer, entities, [&](Line& line) { WriteIndented(*this, line, entities, level, 1); });
+}
+
+void YXmlNode::WriteElementCompact(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const {
+    WriteThroughLine(writer, entities, [&](Line& line) { WriteCompact(*this, line, entities, level, 1); });
+}
+
+void YXmlNode::Save(YStream& stream, bool compressed, bool compact) const {
+    if (compressed) {
+        YZlibStream deflater;
+        deflater.Init(&stream, true, 100);
+        Save(deflater, false, true);
+        deflater.Finish();
+        deflater.Terminate();
+        return;
+    }
+    YTextWriter writer(stream, YCodec::FindByName(YString("utf-8")));
+    writer.Codec().WriteHeader(stream);
+    writer.WriteLine(YString("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
+    YXmlEntityTable entities;
+    entities.BuildEscapeMap();
+    if (compact) {
+        WriteElementCompact(writer, entities, 0);
+    } else {
+        WriteElementIndented(writer, entities, 0);
+    }
+    writer.Flush();
+}

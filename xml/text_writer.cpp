@@ -1,8 +1,0 @@
-#include "xml/text_writer.h"
-
-#include "core/exception.h"
-
-YTextWriter::~YTextWriter() {
-    // On the way out of a failed save: keep what was written so far, add no second error.
-    ExceptionGuard("YTextWriter::~YTextWriter", [this] { sink_.Flush(); });
-}

@@ -1,0 +1,352 @@
+#include "xml/ybx/ybx.h"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/text/base_letter.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "io/text/text_codec.h"
+#include "io/streams/file_stream.h"
+#include "io/streams/memory_stream.h"
+#include "io/files/native_path.h"
+#include "io/compression/zlib_stream.h"
+#include "platform/file_system.h"
+#include "xml/dom/xml_attribute.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+std::atomic<bool> g_disableYbx{false};
+
+constexpr int64_t kCopyBlock = 65536;
+constexpr int32_t kWriterBuffer = 1024;
+
+[[noreturn]] void ThrowYbx(const char* message) { throw YException(YString(message), YException::kGeneral); }
+
+// Names are one byte per character: Latin-1 as is, others as their base letter or low byte. A
+// zero byte would end the name early and turn the rest into records, so it becomes '?'.
+template <typename Text>
+void PutName(YByteSink& writer, const Text& name) {
+    const int32_t n = name.Length();
+    if (const char* bytes = name.BorrowedBytes()) {
+        writer.PutBlock(bytes, n + 1);
+        return;
+    }
+    const char16_t* units = name.Units();
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t c = units[i];
+        if (c > 255) c = FoldToBaseLetter(c);
+        const uint8_t b = static_cast<uint8_t>(c & 0xFF);
+        writer.PutByte(b != 0 ? b : static_cast<uint8_t>('?'));
+    }
+    writer.PutByte(0);
+}
+
+// The element's own records: 'X' and its name, its attributes, its value when not empty.
+void WriteOpening(YByteSink& writer, const YXmlNode& node) {
+    writer.PutByte('X');
+    PutName(writer, node.Name());
+    for (const YXmlAttribute* a = node.Attributes().First(); a; a = a->next) {
+        writer.PutByte('A');
+        PutName(writer, a->name.Name());
+        a->value.Write(writer);
+    }
+    if (!node.Value().IsEmpty()) {
+        writer.PutByte('V');
+        node.Value().Write(writer);
+    }
+}
+
+// Documents repeat a few names many times: each distinct name is converted and hashed once per
+// load and then shared.
+class NameCache {
+public:
+    struct Name {
+        const uint8_t* bytes = nullptr;  // inside the document
+        int64_t length = -1;
+        YString text;
+        YHashedName hashed;  // with blanks removed, for attributes
+        bool hashedSet = false;
+    };
+
+    /// The name at position (its zero byte must lie inside the data); position moves past it.
+    Name& Read(const YByteBuffer& data, int64_t& position) {
+        const int64_t n = data.GetStringLength(position);
+        const uint8_t* bytes = data.data + position;
+        position += n + 1;
+        uint32_t h = 2166136261u ^ static_cast<uint32_t>(n);
+        for (int64_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 16777619u;
+        Name& slot = slots_[h & (kSlots - 1)];
+        if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return slot;
+        slot.bytes = bytes;
+        slot.length = n;
+        slot.text = YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
+        slot.hashedSet = false;
+        return slot;
+    }
+
+    /// The attribute form of a name: when it holds a blank, every character up to 32 goes.
+    static const YHashedName& AttributeName(Name& name) {
+        if (!name.hashedSet) {
+            YString text = name.text;
+            if (std::memchr(name.bytes, ' ', static_cast<size_t>(name.length))) RemoveWhitespace(text);
+            name.hashed.Set(text);
+            name.hashedSet = true;
+        }
+        return name.hashed;
+    }
+
+private:
+    static void RemoveWhitespace(YString& text) {
+        YString kept;
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            if (text[i] > 32) kept.AppendChar(text[i]);
+        }
+        text = kept;
+    }
+
+    static constexpr uint32_t kSlots = 64;
+    Name slots_[kSlots];
+};
+
+int64_t StartPosition(YStream& stream) {
+    try {
+        return stream.GetPosition();
+    } catch (const YException&) {
+        return 0;
+    }
+}
+
+// Writes the bytes to a temporary file beside the path, then renames it over the path, so no
+// failure can leave the old file truncated or half written.
+void ReplaceFileWith(const YString& path, YMemoryStream& content) {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device device;
+    YString temporary(path);
+    temporary.Append(YString("."));
+    temporary.Append(YString::FromInt(static_cast<int64_t>(device() ^ (counter.fetch_add(1) << 20)), 16, 8, u'0'));
+    temporary.Append(YString(".tmp"));
+    const std::string nativeTemporary = ToNative(temporary);
+    try {
+        YFileStream file(temporary, YFileStream::kWrite | YFileStream::kCreate);
+        content.Seek(0, 0);
+        const int64_t size = content.GetSize();
+        for (int64_t done = 0; done < size;) {
+            const int64_t n = size - done < kCopyBlock ? size - done : kCopyBlock;
+            file.Write(content.Data() + done, n);
+            done += n;
+        }
+        file.Close();
+        const int error = veltrane::platform::ReplaceFile(nativeTemporary, ToNative(path));
+        if (error != 0) {
+            YFormat format(YString("Could not rename file \"{0}\" to \"{1}\"."));
+            format.AddText(temporary).AddText(path);
+            YString message = format.text;
+            message.Append(YString(" "));
+            message.Append(FromNative(veltrane::platform::ErrorText(error)));
+            throw YException(message, YException::kGeneral);
+        }
+    } catch (...) {
+        veltrane::platform::RemoveFile(nativeTemporary);
+        throw;
+    }
+}
+
+}  // namespace
+
+bool DisableYBX() noexcept { return g_disableYbx.load(std::memory_order_relaxed); }
+void SetDisableYBX(bool on) noexcept { g_disableYbx.store(on, std::memory_order_relaxed); }
+
+// ---- writing
+
+void YXmlNode::WriteYbx(YByteSink& writer, int32_t depth) const {
+    // Pre-order without recursion, so deep trees cost no stack.
+    const YXmlNode* node = this;
+    int32_t level = depth;
+    for (;;) {
+        WriteOpening(writer, *node);
+        if (node->firstChild_) {
+            if (level + 1 > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+            node = node->firstChild_;
+            ++level;
+            continue;
+        }
+        for (;;) {
+            writer.PutByte(level < 1 ? '~' : '/');
+            if (node == this) return;
+            if (node->next_) {
+                node = node->next_;
+                break;
+            }
+            node = node->parent_;
+            --level;
+        }
+    }
+}
+
+void YXmlNode::SaveYbx(YStream& stream, bool compressed) const {
+    if (DisableYBX()) {
+        Save(stream, compressed, false);
+        return;
+    }
+    if (compressed) {
+        YZlibStream deflater;
+        deflater.Init(&stream, true, 100);
+        SaveYbx(deflater, false);
+        deflater.Finish();
+        deflater.Terminate();
+        return;
+    }
+    uint8_t buffer[kWriterBuffer];
+    std::memcpy(buffer, kYbxMagic, sizeof kYbxMagic);
+    YByteSink writer(stream, buffer, kWriterBuffer);
+    writer.fill = sizeof kYbxMagic;
+    WriteYbx(writer, 0);
+    writer.Flush();
+}
+
+void YXmlNode::SaveFile(const YString& path, bool compressed) const {
+    YMemoryStream memory;
+    SaveYbx(memory, compressed);
+    ReplaceFileWith(path, memory);
+}
+
+YString& YXmlNode::ToText(YString& out) const {
+    YMemoryStream memory;
+    SaveYbx(memory, true);
+    YStream::ReadAllBase64(memory, out, true, true);
+    return out;
+}
+
+// ---- reading
+
+void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
+    YXmlNode* open = nullptr;
+    int32_t depth = 0;
+    auto names = std::make_unique<NameCache>();
+    for (;;) {
+        // Data that ends before the root's end record is a truncated document.
+        if (position < 0 || position >= data.size) ThrowYbx("Unexpected YBX end.");
+        const uint8_t command = data.data[position++];
+        switch (command) {
+            case 'X': {
+                const YString& name = names->Read(data, position).text;
+                if (!open) {
+                    name_ = name;
+                    open = this;
+                    break;
+                }
+                if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+                YXmlNode* child = New(name);
+                open->LinkChild(child);
+                open = child;
+                break;
+            }
+            case 'A': {
+                if (!open) ThrowYbx("Incorrect YBX command identifier.");
+                const YHashedName& name = NameCache::AttributeName(names->Read(data, position));
+                // The name is copied with its hash, so the hash is computed once per name.
+                YXmlAttribute* attribute = YXmlAttribute::Create(YString(), YVariant());
+                attribute->name = name;
+                try {
+                    position = attribute->value.Read(data, position);
+                } catch (...) {
+                    YXmlAttribute::Destroy(attribute);
+                    throw;
+                }
+                open->attributes_.Append(attribute);
+                break;
+            }
+            case 'V':
+                if (!open) ThrowYbx("Incorrect YBX command identifier.");
+                position = open->value_.Read(data, position);
+                break;
+            case '/':
+                if (!open) ThrowYbx("Incorrect YBX command identifier.");
+                if (open == this) ThrowYbx("Incorrect YBX ending.");
+                open = open->parent_;
+                --depth;
+                break;
+            case '~':
+                if (open && open == this) return;
+                ThrowYbx("Unexpected YBX end.");
+            default: ThrowYbx("Incorrect YBX command identifier.");
+        }
+    }
+}
+
+void YXmlNode::LoadYbxRaw(YStream& stream) {
+    Clear();
+    uint8_t magic[4];
+    if (stream.Read(magic, 4) < 4 || std::memcmp(magic, kYbxMagic, 4) != 0) ThrowYbx("Not an YBX file.");
+    // A document already in memory is parsed where it lies.
+    if (auto* memory = dynamic_cast<YMemoryStream*>(&stream)) {
+        const int64_t position = memory->GetPosition();
+        const YByteBuffer data = YByteBuffer::Borrow(memory->Data() + position, memory->GetSize() - position);
+        memory->Seek(0, 2);
+        ReadYbx(data, 0);
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        const size_t have = bytes.size();
+        bytes.resize(have + kCopyBlock);
+        const int64_t got = stream.Read(bytes.data() + have, kCopyBlock);
+        bytes.resize(have + static_cast<size_t>(got > 0 ? got : 0));
+        if (got < kCopyBlock) break;
+    }
+    const YByteBuffer data = YByteBuffer::Borrow(bytes.data(), static_cast<int64_t>(bytes.size()));
+    ReadYbx(data, 0);
+}
+
+void YXmlNode::LoadYbx(YStream& stream) {
+    const int64_t start = StartPosition(stream);
+    try {
+        YZlibStream inflater;
+        inflater.Init(&stream, false, 0);
+        LoadYbxRaw(inflater);
+        inflater.Terminate();
+        return;
+    } catch (const YException&) {
+        // Not compressed (or damaged): read the same bytes as plain YBX.
+    }
+    stream.Seek(start, 0);
+    LoadYbxRaw(stream);
+}
+
+void YXmlNode::Load(YStream& stream) {
+    const int64_t start = StartPosition(stream);
+    try {
+        LoadYbx(stream);
+        return;
+    } catch (const YException&) {
+    }
+    YException textError(YString(), 0);
+    try {
+        stream.Seek(start, 0);
+        LoadText(stream);
+        return;
+    } catch (const YException& error) {
+        textError = error;
+    }
+    stream.Seek(start, 0);
+    uint8_t first = 0;
+    if (stream.Read(&first, 1) < 1) YStream::ThrowIncompleteRead();
+    // Neither YBX nor XML text nor a "$" line: report it rather than hand back an empty tree.
+    if (first != '$') throw textError;
+    const YString line = YStream::ReadLineText(stream, false);
+    YMemoryStream decoded;
+    DecodeTextToStream(decoded, line, false);
+    decoded.Seek(0, 0);
+    Load(decoded);
+}
+
+void YXmlNode::LoadFile(const YString& path) {
+    YFileStream file;
+    file.Open(path, YFileStream::kRead);
+    Load(file);
+}
