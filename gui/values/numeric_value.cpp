@@ -32,13 +32,13 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 // A number in double (or int64) brought into T: beyond the limits it takes the limit, and a
 // real that is not a number stays one (integers take 0 for it).
 template <typename T>
-T Saturate(double v) {
-    constexpr double lo = static_cast<double>(std::numeric_limits<T>::lowest());
-    constexpr double hi = static_cast<double>(std::numeric_limits<T>::max());
+T Saturate(long double v) {
+    constexpr long double lo = static_cast<long double>(std::numeric_limits<T>::lowest());
+    constexpr long double hi = static_cast<long double>(std::numeric_limits<T>::max());
     if constexpr (std::is_integral_v<T>) {
         if (std::isnan(v)) return 0;
         if (v <= lo) return std::numeric_limits<T>::lowest();
-        if (v >= hi) return std::numeric_limits<T>::max();  // int64: 2^63 rounds up, so >=
+        if (v >= hi) return std::numeric_limits<T>::max();
         return static_cast<T>(v);
     } else {
         if (v < lo) return std::numeric_limits<T>::lowest();
@@ -269,7 +269,8 @@ bool YValueNumber<T>::Step(int32_t n, int32_t shift) {
         const int64_t factor = shift >= 62 ? std::numeric_limits<int64_t>::max() : int64_t{1} << (shift < 0 ? 0 : shift);
         int64_t step = SaturatingMul(inc, factor);
         if (step > maxinc) step = maxinc;
-        number = SaturateInt<T>(SaturatingAdd(*storage_, SaturatingMul(n, step)));
+        // In long double: exact wherever the sum lies within int64.
+        number = Saturate<T>(static_cast<long double>(*storage_) + static_cast<long double>(n) * step);
     } else {
         T step = static_cast<T>(std::ldexp(static_cast<double>(inc), shift));
         if (step > maxinc) step = maxinc;
@@ -285,7 +286,7 @@ bool YValueNumber<T>::StepWheel(int32_t n) {
         if (n == 0) return Store(*storage_);
         const int64_t magnitude = n < 0 ? -static_cast<int64_t>(n) : n;
         const int64_t units = magnitude > 3 ? magnitude / 4 : 1;
-        number = SaturateInt<T>(SaturatingAdd(*storage_, SaturatingMul(n < 0 ? -units : units, inc)));
+        number = Saturate<T>(static_cast<long double>(*storage_) + static_cast<long double>(n < 0 ? -units : units) * inc);
     } else {
         number = Saturate<T>(static_cast<double>(*storage_) + static_cast<double>(n) * static_cast<double>(inc));
     }
