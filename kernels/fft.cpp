@@ -27,42 +27,56 @@ V4 Load(const float* p) {
 }
 void Store(float* p, V4 v) { std::memcpy(p, &v, sizeof v); }
 V4 Splat(float x) { return V4{x, x, x, x}; }
-V4 Reverse(V4 v) { return V4{v[3], v[2], v[1], v[0]}; }
+V4 Reverse(V4 v) { return __builtin_shufflevector(v, v, 3, 2, 1, 0); }
 
 // Eight interleaved floats (re, im pairs) into four real and four imaginary parts, and back.
 void Split(const float* pairs, V4& re, V4& im) {
     const V4 a = Load(pairs), b = Load(pairs + 4);
-    re = V4{a[0], a[2], b[0], b[2]};
-    im = V4{a[1], a[3], b[1], b[3]};
+    re = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    im = __builtin_shufflevector(a, b, 1, 3, 5, 7);
 }
 void Join(float* pairs, V4 re, V4 im) {
-    Store(pairs, V4{re[0], im[0], re[1], im[1]});
-    Store(pairs + 4, V4{re[2], im[2], re[3], im[3]});
+    Store(pairs, __builtin_shufflevector(re, im, 0, 4, 1, 5));
+    Store(pairs + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
 }
 
-// The radix-4 butterfly on four lanes: inputs a..d, factors w1..w3, outputs y0..y3.
-struct Butterfly {
-    V4 r[4], i[4];
+// Rows r[0..3] become columns: out[lane] = {r[0][lane], r[1][lane], r[2][lane], r[3][lane]}.
+void Transpose(const V4 (&r)[4], V4 (&out)[4]) {
+    const V4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const V4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const V4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const V4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// The radix-4 butterfly on four lanes: inputs a..d, factors w1..w3, outputs y0..y3 (in place).
+struct Quad {
+    V4 r0, i0, r1, i1, r2, i2, r3, i3;
 };
-inline Butterfly Radix4Butterfly(const V4 (&xr)[4], const V4 (&xi)[4], V4 w1r, V4 w1i, V4 w2r, V4 w2i, V4 w3r,
-                                 V4 w3i) {
-    const V4 apcR = xr[0] + xr[2], apcI = xi[0] + xi[2];
-    const V4 amcR = xr[0] - xr[2], amcI = xi[0] - xi[2];
-    const V4 bpdR = xr[1] + xr[3], bpdI = xi[1] + xi[3];
-    const V4 jbmdR = xi[3] - xi[1], jbmdI = xr[1] - xr[3];  // j (b - d), j the imaginary unit
-    Butterfly out;
-    out.r[0] = apcR + bpdR;
-    out.i[0] = apcI + bpdI;
+__attribute__((always_inline)) inline void Butterfly(Quad& q, V4 w1r, V4 w1i, V4 w2r, V4 w2i, V4 w3r, V4 w3i) {
+    const V4 apcR = q.r0 + q.r2, apcI = q.i0 + q.i2;
+    const V4 amcR = q.r0 - q.r2, amcI = q.i0 - q.i2;
+    const V4 bpdR = q.r1 + q.r3, bpdI = q.i1 + q.i3;
+    const V4 jbmdR = q.i3 - q.i1, jbmdI = q.r1 - q.r3;  // j (b - d), j the imaginary unit
+    q.r0 = apcR + bpdR;
+    q.i0 = apcI + bpdI;
     const V4 t1R = amcR - jbmdR, t1I = amcI - jbmdI;
-    out.r[1] = t1R * w1r - t1I * w1i;
-    out.i[1] = t1R * w1i + t1I * w1r;
+    q.r1 = t1R * w1r - t1I * w1i;
+    q.i1 = t1R * w1i + t1I * w1r;
     const V4 t2R = apcR - bpdR, t2I = apcI - bpdI;
-    out.r[2] = t2R * w2r - t2I * w2i;
-    out.i[2] = t2R * w2i + t2I * w2r;
+    q.r2 = t2R * w2r - t2I * w2i;
+    q.i2 = t2R * w2i + t2I * w2r;
     const V4 t3R = amcR + jbmdR, t3I = amcI + jbmdI;
-    out.r[3] = t3R * w3r - t3I * w3i;
-    out.i[3] = t3R * w3i + t3I * w3r;
-    return out;
+    q.r3 = t3R * w3r - t3I * w3i;
+    q.i3 = t3R * w3i + t3I * w3r;
+}
+
+__attribute__((always_inline)) inline Quad LoadQuad(const float* xr, const float* xi, int32_t at, int32_t apart) {
+    return {Load(xr + at), Load(xi + at), Load(xr + at + apart), Load(xi + at + apart),
+            Load(xr + at + 2 * apart), Load(xi + at + 2 * apart), Load(xr + at + 3 * apart), Load(xi + at + 3 * apart)};
 }
 
 // One radix-4 pass: 4 × quarter points of `stride` interleaved sub-transforms from (xr, xi)
@@ -77,48 +91,47 @@ void Radix4(int32_t quarter, int32_t stride, const float* xr, const float* xi, f
             const V4 w1r = Splat(wr[p]), w1i = Splat(wi[p]);
             const V4 w2r = Splat(wr[m + p]), w2i = Splat(wi[m + p]);
             const V4 w3r = Splat(wr[2 * m + p]), w3i = Splat(wi[2 * m + p]);
+            float* outR = yr + 4 * s * p;
+            float* outI = yi + 4 * s * p;
             for (int32_t q = 0; q < s; q += 4) {
-                V4 ar[4], ai[4];
-                for (int k = 0; k < 4; ++k) {
-                    ar[k] = Load(xr + q + s * (p + k * m));
-                    ai[k] = Load(xi + q + s * (p + k * m));
-                }
-                const Butterfly y = Radix4Butterfly(ar, ai, w1r, w1i, w2r, w2i, w3r, w3i);
-                for (int k = 0; k < 4; ++k) {
-                    Store(yr + q + s * (4 * p + k), y.r[k]);
-                    Store(yi + q + s * (4 * p + k), y.i[k]);
-                }
+                Quad y = LoadQuad(xr, xi, q + s * p, s * m);
+                Butterfly(y, w1r, w1i, w2r, w2i, w3r, w3i);
+                Store(outR + q, y.r0);
+                Store(outI + q, y.i0);
+                Store(outR + q + s, y.r1);
+                Store(outI + q + s, y.i1);
+                Store(outR + q + 2 * s, y.r2);
+                Store(outI + q + 2 * s, y.i2);
+                Store(outR + q + 3 * s, y.r3);
+                Store(outI + q + 3 * s, y.i3);
             }
         }
         return;
     }
-    // The first pass (one sub-transform): lanes run along the positions p.
+    // The first pass (one sub-transform): lanes run along the positions p, and output k of
+    // position p goes to 4p + k, a 4 × 4 transpose.
     int32_t p = 0;
     for (; p + 4 <= m; p += 4) {
-        V4 ar[4], ai[4];
-        for (int k = 0; k < 4; ++k) {
-            ar[k] = Load(xr + p + k * m);
-            ai[k] = Load(xi + p + k * m);
-        }
-        const Butterfly y = Radix4Butterfly(ar, ai, Load(wr + p), Load(wi + p), Load(wr + m + p), Load(wi + m + p),
-                                            Load(wr + 2 * m + p), Load(wi + 2 * m + p));
-        // Output k of position p goes to 4p + k: a 4 × 4 transpose.
+        Quad y = LoadQuad(xr, xi, p, m);
+        Butterfly(y, Load(wr + p), Load(wi + p), Load(wr + m + p), Load(wi + m + p), Load(wr + 2 * m + p),
+                  Load(wi + 2 * m + p));
+        V4 rows[4], columns[4];
+        Transpose({y.r0, y.r1, y.r2, y.r3}, rows);
+        Transpose({y.i0, y.i1, y.i2, y.i3}, columns);
         for (int lane = 0; lane < 4; ++lane) {
-            Store(yr + 4 * (p + lane), V4{y.r[0][lane], y.r[1][lane], y.r[2][lane], y.r[3][lane]});
-            Store(yi + 4 * (p + lane), V4{y.i[0][lane], y.i[1][lane], y.i[2][lane], y.i[3][lane]});
+            Store(yr + 4 * (p + lane), rows[lane]);
+            Store(yi + 4 * (p + lane), columns[lane]);
         }
     }
     for (; p < m; ++p) {
-        V4 ar[4], ai[4];
+        Quad y = {Splat(xr[p]),         Splat(xi[p]),         Splat(xr[p + m]),     Splat(xi[p + m]),
+                  Splat(xr[p + 2 * m]), Splat(xi[p + 2 * m]), Splat(xr[p + 3 * m]), Splat(xi[p + 3 * m])};
+        Butterfly(y, Splat(wr[p]), Splat(wi[p]), Splat(wr[m + p]), Splat(wi[m + p]), Splat(wr[2 * m + p]),
+                  Splat(wi[2 * m + p]));
+        const V4 outR[4] = {y.r0, y.r1, y.r2, y.r3}, outI[4] = {y.i0, y.i1, y.i2, y.i3};
         for (int k = 0; k < 4; ++k) {
-            ar[k] = Splat(xr[p + k * m]);
-            ai[k] = Splat(xi[p + k * m]);
-        }
-        const Butterfly y = Radix4Butterfly(ar, ai, Splat(wr[p]), Splat(wi[p]), Splat(wr[m + p]), Splat(wi[m + p]),
-                                            Splat(wr[2 * m + p]), Splat(wi[2 * m + p]));
-        for (int k = 0; k < 4; ++k) {
-            yr[4 * p + k] = y.r[k][0];
-            yi[4 * p + k] = y.i[k][0];
+            yr[4 * p + k] = outR[k][0];
+            yi[4 * p + k] = outI[k][0];
         }
     }
 }
