@@ -1,9 +1,8 @@
 #pragma once
-// Names matched without regard to case: YHashedName (a name with its 32-bit hash, the key of XML
-// attributes and the hash of text maps) and NameTable (a small static keyword table).
+// Names matched without regard to case: YHashedName, a name with its 32-bit hash, the key of XML
+// attributes and the hash of text maps. Fixed name lists are core/keyword_table.h.
 
 #include <cstdint>
-#include <mutex>
 
 #include "core/text/ystring.h"
 
@@ -61,44 +60,3 @@ private:
 /// Zero exactly when the names are equal: different hashes give their wrapped difference, equal
 /// hashes the comparison of the names ignoring case and accents.
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b);
-
-namespace detail {
-// PrefixHash of a text over its first n characters (n >= 1).
-uint32_t NamePrefixHash(const YString& text, int32_t n);
-uint32_t NamePrefixHash(const char* text, int32_t n);
-// Chooses the prefix length and fills slot and next; returns the prefix length.
-int32_t BuildNameTable(const char* const* names, int32_t count, int32_t* slot, int32_t* next);
-int32_t FindInNameTable(const char* const* names, int32_t count, const int32_t* slot, const int32_t* next,
-                        int32_t prefixLength, const YString& key);
-}  // namespace detail
-
-/// A fixed list of names turned into their indices; built at the first look-up (once, whatever
-/// thread gets there first) and never changed afterwards, so any thread may use it.
-template <int32_t N>
-class NameTable {
-public:
-    template <class... Names>
-    explicit NameTable(Names... names) : names_{names...} {
-        static_assert(sizeof...(Names) == N, "one name per entry");
-        static_assert(N >= 1 && N <= 64, "a small keyword table");
-    }
-    NameTable(const NameTable&) = delete;
-    NameTable& operator=(const NameTable&) = delete;
-
-    /// Index of the name equal to key ignoring case and accents, or -1.
-    int32_t Find(const YString& key) const {
-        std::call_once(built_, [this] { prefixLength_ = detail::BuildNameTable(names_, N, slot_, next_); });
-        return detail::FindInNameTable(names_, N, slot_, next_, prefixLength_, key);
-    }
-    int32_t PrefixLength() const {
-        Find(YString());
-        return prefixLength_;
-    }
-
-private:
-    const char* names_[N];
-    mutable int32_t slot_[N] = {};
-    mutable int32_t next_[N] = {};
-    mutable int32_t prefixLength_ = 1;
-    mutable std::once_flag built_;
-};

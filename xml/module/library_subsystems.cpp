@@ -92,6 +92,7 @@ void LibrarySubsystems::Shutdown() {
     for (YTaskScheduler& scheduler : schedulers) {
         if (scheduler.WorkerCount() > 0) scheduler.StopWorkers();
     }
+    typeRegistry.reset();
     resources.Close();
     auxiliaryStream.Clear();
     textTable.Clear();

@@ -10,12 +10,21 @@
 // framework thread runs.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/threads/lock.h"
 #include "core/containers/string_map.h"
 #include "core/threads/task_scheduler.h"
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
+
+/// An object that an area above this one keeps in the library for the whole run (the GUI
+/// definitions' type registry): the library owns it and deletes it at shutdown without knowing
+/// its class.
+class LibraryService {
+public:
+    virtual ~LibraryService() = default;
+};
 
 class LibrarySubsystems {
 public:
@@ -28,9 +37,9 @@ public:
     LibrarySubsystems(const LibrarySubsystems&) = delete;
     LibrarySubsystems& operator=(const LibrarySubsystems&) = delete;
 
-    /// Global lock off, workers stopped, resource library closed, auxiliary stream and text table
-    /// emptied, the HTTP library's global state ended, every module still registered deleted.
-    /// Harmless to repeat.
+    /// Global lock off, workers stopped, the type registry deleted, resource library closed,
+    /// auxiliary stream and text table emptied, the HTTP library's global state ended, every
+    /// module still registered deleted. Harmless to repeat.
     void Shutdown();
 
     /// The named text with its "{{{name}}}" references expanded, or the empty text. References
@@ -48,6 +57,8 @@ public:
     YResourceLibrary resources;  // the embedded pack, or the module's "yrf" file
     YMemoryStream auxiliaryStream;
     YStringMap<YString> textTable;
+    /// The GUI definitions' type registry once the GUI has built it (EnsureTypeRegistry).
+    std::unique_ptr<LibraryService> typeRegistry;
 
 private:
     YString ExpandText(const YString& name, int32_t depth) const;

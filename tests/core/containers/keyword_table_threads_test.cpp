@@ -2,14 +2,14 @@
 
 #include <atomic>
 
-#include "core/containers/hashed_name.h"
+#include "core/containers/keyword_table.h"
 #include "tests/support/run_together.h"
 
 namespace {
 
 using veltrane::test::RunTogether;
 
-TEST(NameTableThreads, FirstLookUpsFromManyThreadsBuildTheTableOnce) {
+TEST(KeywordTableThreads, FirstLookUpsFromManyThreadsBuildTheTableOnce) {
     // A fresh table per round, so every round races on the first look-up.
     for (int round = 0; round < 20; ++round) {
         NameTable<7> priorities("Idle", "Lowest", "Low", "Normal", "High", "Highest", "Critical");

@@ -1,0 +1,10 @@
+#include "gui/values/value_editors.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<ValueEditorOpener*> g_opener{nullptr};
+}
+
+void SetValueEditorOpener(ValueEditorOpener* opener) { g_opener.store(opener); }
+ValueEditorOpener* GetValueEditorOpener() { return g_opener.load(); }
