@@ -216,16 +216,19 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
             ++position_;
             continue;
         }
+        // The word runs to the next blank or the end of the line; the search stops at the first
+        // delimiter inside it, so every unit is looked at a bounded number of times however long
+        // the line. The delimiters hold no letters and no blanks, so the case-insensitive search
+        // is a plain one and a match never spans a blank.
         const int32_t start = position_;
         int32_t end = start;
-        while (end < length_ && units_[end] > 32) ++end;
-        // The delimiters hold no letters, so the case-insensitive search is a plain one.
         int32_t found = -1;
-        for (int32_t i = start; i + delimiterLength <= end; ++i) {
-            int32_t k = 0;
-            while (k < delimiterLength && units_[i + k] == delimiter[k]) ++k;
+        for (; end < length_ && units_[end] > 32; ++end) {
+            if (units_[end] != delimiter[0] || length_ - end < delimiterLength) continue;
+            int32_t k = 1;
+            while (k < delimiterLength && units_[end + k] == delimiter[k]) ++k;
             if (k == delimiterLength) {
-                found = i;
+                found = end;
                 break;
             }
         }

@@ -166,6 +166,39 @@ TEST(XmlParser, SyntaxErrorsNameWhatWasFound) {
     }
 }
 
+// A million comments or CDATA sections on one line: each search for "-->" or "]]>" stops at its
+// own delimiter instead of looking at the rest of the line, so the parse is linear (it took
+// minutes when every search scanned to the end of the line).
+TEST(XmlParser, CommentsAndCdataOnOneLongLineParseInOnePass) {
+    struct Counter : YXmlParseCallbacks {
+        bool OnElement(const YString&, YXmlAttributeList&, bool) override {
+            ++elements;
+            return false;
+        }
+        bool OnText(const YString& text) override {
+            texts += text.Length() == 1 && text.CharAt(0) == u'x';
+            return false;
+        }
+        int elements = 0;
+        int texts = 0;
+    };
+    constexpr int kItems = 1000000;
+    for (const std::string item : {"x<!---->", "<![CDATA[x]]>"}) {
+        std::string document = "<a>";
+        document.reserve(item.size() * kItems + 8);
+        for (int i = 0; i < kItems; ++i) document += item;
+        document += "</a>";
+        YMemoryStream stream;
+        xmltest::Fill(stream, document);
+        YXmlTextSource source(stream, YString("utf-8"));
+        YXmlParser parser(source);
+        Counter counter;
+        EXPECT_TRUE(parser.Parse(counter)) << item;
+        EXPECT_EQ(counter.elements, 2) << item;
+        EXPECT_EQ(counter.texts, kItems) << item;
+    }
+}
+
 TEST(XmlParser, StreamModeJoinsLinesInsideQuotedValues) {
     const std::string document = "<a v=\"one\ntwo\" w=\"x&#10;y\">p\r\nq</a>";
     const Outcome stream = ParseStream(document);
