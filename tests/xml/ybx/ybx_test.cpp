@@ -269,16 +269,8 @@ TEST(Ybx, NestingLimitIsTheTextFormsLimit) {
 
     // One level more: refused by the YBX reader, plain or compressed, and by the YBX writer.
     for (bool compressed : {false, true}) {
-        std::string bytes = nested(kMaxXmlDepth + 1);
-        if (compressed) {
-            YMemoryStream packed;
-            YZlibStream deflater;
-            deflater.Init(&packed, true, 100);
-            deflater.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-            deflater.Finish();
-            deflater.Terminate();
-            bytes = Contents(packed);
-        }
+        const std::string plain = nested(kMaxXmlDepth + 1);
+        const std::string bytes = compressed ? Deflate(plain) : plain;
         EXPECT_EQ(MessageOf([&] { LoadBytes(node, bytes); }), "XML elements are nested too deeply.") << compressed;
     }
     LoadBytes(node, nested(kMaxXmlDepth));
