@@ -26,15 +26,22 @@ constexpr int32_t kWrapColumn = 60;
 // the characters that end a name in the parser (! " / < = >), and for an element no leading '?'
 // (that makes an instruction) and for an attribute not "?" alone (that ends one). Names from
 // YBX or from code can hold any of these; writing them would give a file that no longer loads.
+template <typename Unit>
+bool PlainNameUnits(const Unit* units, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        if (c <= u'>' && (c <= 32 || c == u'!' || c == u'"' || c == u'/' || c == u'<' || c == u'=' || c == u'>'))
+            return false;
+    }
+    return true;
+}
+
 template <typename Text>
 void CheckName(const Text& name, bool element) {
     const int32_t length = name.Length();
     if (length == 0) throw YException(YString("XML entity cannot have empty name."), YException::kGeneral);
-    bool valid = !(element ? name.CharAt(0) == u'?' : length == 1 && name.CharAt(0) == u'?');
-    for (int32_t i = 0; i < length && valid; ++i) {
-        const char16_t c = name.CharAt(i);
-        valid = c > 32 && c != u'!' && c != u'"' && c != u'/' && c != u'<' && c != u'=' && c != u'>';
-    }
+    const bool valid = !(element ? name.CharAt(0) == u'?' : length == 1 && name.CharAt(0) == u'?') &&
+                       (name.Units() ? PlainNameUnits(name.Units(), length) : PlainNameUnits(name.BorrowedBytes(), length));
     if (!valid)
         throw YException(YFormat(YString("XML entity cannot have the name '{0}'.")).AddText(YString(name)).text,
                          YException::kGeneral);
