@@ -1,5 +1,5 @@
 // The YBX reader and the load dispatch on arbitrary bytes. A tree that loads is saved as YBX and
-// must load again.
+// must load again, and so must what the text form writes of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         again.LoadYbx(saved);
     } catch (const YException&) {
         std::abort();  // what was loaded must save and load again
+    }
+    // The text form may refuse a tree (a name it cannot write); what it writes must load again.
+    YMemoryStream text;
+    try {
+        root.Save(text, false, (size & 2) != 0);
+    } catch (const YException&) {
+        return 0;
+    }
+    try {
+        text.Seek(0, 0);
+        YXmlNode again;
+        again.ParseText(text);
+    } catch (const YException&) {
+        std::abort();
     }
     return 0;
 }

@@ -120,6 +120,9 @@ void YZlibStream::Finish() {
 int64_t YZlibStream::Read(void* buffer, int64_t length) {
     if (length <= 0 || atEnd_) return 0;
     if (!state_ || compress_) ThrowNotSetUp();
+    // Near the limit ask for one byte more than it allows: getting it shows the data is too large.
+    const int64_t room = outputLimit - position_;
+    if (length > room) length = room + 1;
     z_stream& z = state_->z;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     int64_t produced = 0;
@@ -138,12 +141,14 @@ int64_t YZlibStream::Read(void* buffer, int64_t length) {
         produced += room - z.avail_out;
         if (result == Z_STREAM_END) {
             position_ += produced;
+            if (position_ > outputLimit) ThrowInvalidContent(YException::kIo);
             atEnd_ = true;
             return produced;
         }
         if (result != Z_OK && result != Z_BUF_ERROR) ThrowInvalidContent(YException::kIo);
         if (produced == length) {
             position_ += length;
+            if (position_ > outputLimit) ThrowInvalidContent(YException::kIo);
             return length;
         }
     }
@@ -157,4 +162,29 @@ void YZlibStream::Seek(int64_t offset, int32_t origin) {
         return;
     }
     YStream::Seek(offset, origin);
+}
+
+bool IsZlibHeader(const uint8_t header[2]) noexcept {
+    return (header[0] & 0x0F) == 8 && (header[0] >> 4) <= 7 && ((header[0] << 8) | header[1]) % 31 == 0;
+}
+
+void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read) {
+    int64_t start = 0;
+    try {
+        start = stream.GetPosition();
+    } catch (const YException&) {
+        start = 0;
+    }
+    uint8_t header[2];
+    const bool compressed = stream.Read(header, 2) == 2 && IsZlibHeader(header);
+    stream.Seek(start, 0);
+    if (!compressed) {
+        read(stream);
+        return;
+    }
+    YZlibStream inflater;
+    inflater.Init(&stream, false, 0);
+    inflater.outputLimit = kMaxInflatedDocument;
+    read(inflater);
+    inflater.Terminate();
 }

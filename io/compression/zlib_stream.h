@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "io/streams/stream.h"
@@ -31,6 +33,9 @@ public:
     void Finish();
 
     bool scrambled = false;
+    /// Reading: the most bytes the stream may inflate to. Past it Read throws "Source compressed
+    /// stream has invalid content." (code 256), as for damaged data, before it holds more.
+    int64_t outputLimit = std::numeric_limits<int64_t>::max();
 
     YStream* GetSubstream() override { return inner_; }
     void Write(const void* data, int64_t length) override;
@@ -63,3 +68,19 @@ private:
     uint8_t input_[32768];
     uint8_t output_[4096];
 };
+
+/// The most bytes a compressed document from outside (a settings, YBX or XML file, an archive's
+/// definition) may expand to: 64 MiB, far above any real settings file or catalogue, so that a
+/// few kilobytes of hostile data cannot make a reader hold gigabytes.
+constexpr int64_t kMaxInflatedDocument = int64_t{64} << 20;
+
+/// Whether the two bytes open a zlib stream (method 8, a window of at most 32 KiB and the
+/// header's check value). No form of our plain documents starts so.
+bool IsZlibHeader(const uint8_t header[2]) noexcept;
+
+/// Runs read on the document at the stream's position, which is stored zlib-compressed or as it
+/// is: through an inflater limited to kMaxInflatedDocument when it starts with a zlib header,
+/// else on the stream itself. Compressed data that is damaged or too large ends in the
+/// inflater's error; it is never read again as uncompressed. The stream must seek back to its
+/// start position; read's errors pass through.
+void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read);

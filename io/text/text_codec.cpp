@@ -50,7 +50,8 @@ inline void WidenEight(uint64_t w, const uint8_t* p, char16_t* out) {
 // the previous line when no other text shares it.
 class LineGatherer {
 public:
-    explicit LineGatherer(YString& line) : line_(line) {
+    LineGatherer(YString& line, YByteSource& source) : line_(line), source_(source) {
+        source_.endedAtZero = false;
         if (line_.StorageMode() == YString::kBorrowed || line_.SharedCount() > 1) line_ = YString();
         line_.Reserve(line_.Capacity() > 0 ? line_.Capacity() : YString::kInlineCapacity);
         units_ = line_.Data();
@@ -60,6 +61,7 @@ public:
     // Feeds one character; true when it ended the line.
     bool Put(char16_t c) {
         if (c == 0 || c == u'\n') {
+            source_.endedAtZero = c == 0;
             Finish();
             return true;
         }
@@ -107,6 +109,7 @@ private:
     }
 
     YString& line_;
+    YByteSource& source_;
     char16_t* units_ = nullptr;
     int32_t capacity_ = 0;
     int32_t count_ = 0;
@@ -117,7 +120,7 @@ private:
 template <class ByteToChar>
 bool ReadByteLine(YByteSource& source, YString& line, ByteToChar toChar) {
     // Both callers map the bytes below 0x80 to themselves.
-    LineGatherer gather(line);
+    LineGatherer gather(line, source);
     uint8_t b;
     for (;;) {
         if (source.position < source.valid) {
@@ -291,7 +294,7 @@ YByteBuffer YUtf8TextCodec::Encode(const YString& text, bool terminate) const {
 
 bool YUtf8TextCodec::ReadLine(YByteSource& source, YString& line) const {
     // A zero byte outside a sequence ends the line, as a line feed does.
-    LineGatherer gather(line);
+    LineGatherer gather(line, source);
     YUtf8Decoder decoder;
     char16_t units[2];
     uint8_t byte;
@@ -449,7 +452,7 @@ void YUtf16Codec::WriteHeader(YStream& stream) const {
 }
 
 bool YUtf16Codec::ReadLine(YByteSource& source, YString& line) const {
-    LineGatherer gather(line);
+    LineGatherer gather(line, source);
     for (;;) {
         int32_t left = source.valid - source.position;
         if (left < 2) {

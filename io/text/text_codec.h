@@ -29,6 +29,7 @@ struct YByteSource {
     int32_t capacity;
     int32_t valid = 0;     // bytes in the buffer
     int32_t position = 0;  // next byte to read
+    bool endedAtZero = false;  // the last line read ended at a zero character, not a line feed
 };
 
 /// The small output object through which texts and binary values are written: bytes gather in a
@@ -62,8 +63,9 @@ public:
     /// Reads and checks a byte-order header (UTF-16 only; the others read nothing).
     virtual void ReadHeader(YStream& stream) const = 0;
     virtual void WriteHeader(YStream& stream) const = 0;
-    /// Reads one line: 0 or '\n' ends it, '\r' is dropped. False only when the source ran out
-    /// of data without giving a character. Stream errors other than the end pass through.
+    /// Reads one line: 0 or '\n' ends it (source.endedAtZero tells which), '\r' is dropped. False
+    /// only when the source ran out of data without giving a character. Stream errors other than
+    /// the end pass through.
     virtual bool ReadLine(YByteSource& source, YString& line) const = 0;
     virtual void WriteText(YByteSink& sink, const YString& text) const = 0;
     /// The text followed by '\n'.

@@ -525,7 +525,7 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
             const void* zero = std::memchr(data + body, 0, static_cast<size_t>(size - body));
             if (!zero) throw DataRangeNotAvailable();
             const int64_t n = static_cast<const uint8_t*>(zero) - (data + body);
-            if (n > 0x3FFFFFF0) throw DataRangeNotAvailable();
+            if (n > kMaxInflatedDocument) throw DataRangeNotAvailable();
             result.SetText(YString::FromLatin1(
                 std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
             end = body + n + 1;
@@ -533,7 +533,7 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
         }
         case 'u': {
             const int64_t n = static_cast<int32_t>(integer(4));
-            if (!inside(end, n)) throw DataRangeNotAvailable();
+            if (!inside(end, n) || n > kMaxInflatedDocument) throw DataRangeNotAvailable();
             result.SetText(YUtf8Codec::Decode(data + end, n));
             end += n;
             break;

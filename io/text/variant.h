@@ -81,7 +81,8 @@ public:
     void Write(YByteSink& sink) const;
     /// Reads one value at offset of source into this variant and returns the offset behind it.
     /// Throws "Unknown variant type." or "Data range not available." (code 0); the variant is
-    /// unchanged then.
+    /// unchanged then. A text whose stored form is longer than a compressed document may be
+    /// (kMaxInflatedDocument, 64 MiB) is refused with the latter before anything is allocated.
     int64_t Read(const YByteBuffer& source, int64_t offset);
 
 private:

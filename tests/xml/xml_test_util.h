@@ -7,6 +7,7 @@
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "core/text/ystring.h"
+#include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
 
@@ -51,6 +52,17 @@ inline void Fill(YMemoryStream& stream, std::string_view bytes) {
 /// Everything the stream holds.
 inline std::string Contents(YMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+}
+
+/// The bytes as one zlib stream (level 9).
+inline std::string Deflate(const std::string& bytes) {
+    YMemoryStream out;
+    YZlibStream deflater;
+    deflater.Init(&out, true, 100);
+    deflater.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    deflater.Finish();
+    deflater.Terminate();
+    return Contents(out);
 }
 
 /// The message of the YException that fn throws ("" when it throws none).

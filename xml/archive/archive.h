@@ -48,8 +48,9 @@ public:
     /// Reads the trailer and the definition from the end of the stream (borrowed: it must outlive
     /// the archive), checks the digest and loads the definition into this node. Throws
     /// "Could not read the required data from stream." (256), "Invalid large resource library
-    /// format (incorrect definition size {0})." (0), "Resource library file is corrupt." (0), the
-    /// decoders' "Source compressed stream has invalid content." and the loader's errors.
+    /// format (incorrect definition size {0})." (0), "Resource library file is corrupt." (0) also
+    /// for a definition that expands past kMaxInflatedDocument (64 MiB), the decoders' "Source
+    /// compressed stream has invalid content." and the loader's errors.
     void LoadDefinition(YStream& stream);
     /// A reader of a "file" element of this definition; the caller owns it. Throws "Could not find
     /// required attribute ({0})." for a missing "filestart" or "filesize", and "Archive entry

@@ -1,4 +1,5 @@
 // Extracting a section of a container into a folder, with progress and an install log.
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -36,16 +37,54 @@ const YHashedName& PathName() {
 
 bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
 
-// Leading '-' and decimal digits; anything else ends the number, no digits give 0.
-int64_t LeadingInteger(const YString& text) {
+// The "filesize" of a file element as the progress total reads it: a leading '-' and decimal
+// digits, anything else ends the number, no digits give 0; past INT64_MAX it stays there. A
+// negative size belongs to no entry (OpenEntry refuses it as well), so it is refused here,
+// before it takes part in any sum.
+int64_t ProgressSize(const YXmlNode& file) {
+    static const YHashedName kFileSize = YHashedName::FromLiteral("filesize");
+    YString text;
+    file.GetAttributeText(text, kFileSize, YString());
     int32_t i = 0;
     const bool negative = text.Length() > 0 && text.CharAt(0) == u'-';
     if (negative) ++i;
-    uint64_t value = 0;
-    for (; i < text.Length() && text.CharAt(i) >= u'0' && text.CharAt(i) <= u'9'; ++i)
-        value = value * 10 + static_cast<uint64_t>(text.CharAt(i) - u'0');
-    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    int64_t value = 0;
+    for (; i < text.Length() && text.CharAt(i) >= u'0' && text.CharAt(i) <= u'9'; ++i) {
+        const int digit = text.CharAt(i) - u'0';
+        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
+    }
+    if (negative && value != 0) {
+        YString path;
+        file.GetAttributeText(path, PathName(), YString());
+        throw YException(YFormat("Archive entry \"{0}\" lies outside the file.").AddText(path).text, YException::kIo);
+    }
+    return value;
 }
+
+// Creates folders with their missing parents for one entry. Unless the entry is kept, the
+// folders made for it are removed again when it ends (deepest first, only while empty), so an
+// entry that fails, for a name too long for the file system, a write error or a cancel, leaves
+// no folders behind.
+class EntryFolders {
+public:
+    EntryFolders() = default;
+    EntryFolders(const EntryFolders&) = delete;
+    EntryFolders& operator=(const EntryFolders&) = delete;
+    ~EntryFolders() {
+        for (const YString& folder : made_)
+            ExceptionGuard("YArchive::Extract", [&] { fs::RemoveDirectory(ToNative(folder)); });
+    }
+
+    void Create(const YString& folder) {
+        for (YString missing = folder; !missing.IsEmpty() && !YFile::Exists(missing); missing = GetDirectoryPart(missing))
+            made_.push_back(missing);
+        YFile::CreatePathRecursive(folder);
+    }
+    void Keep() noexcept { made_.clear(); }
+
+private:
+    std::vector<YString> made_;  // deepest first
+};
 
 // An absolute native path without ".", empty and ".." components, each ".." taking the component
 // before it away (at the root it stays at the root), as the system walks the path.
@@ -177,12 +216,9 @@ void YArchive::Extract(const YString& destination, ProgressReporter& reporter, Y
     const YXmlNode& list = section ? *section : *this;
 
     if (reporter.HasAnyTarget()) {
-        static const YHashedName kFileSize = YHashedName::FromLiteral("filesize");
         double total = 0;
         for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
-            if (!IsNamed(*child, "file")) continue;
-            YString text;
-            total += static_cast<double>(LeadingInteger(child->GetAttributeText(text, kFileSize, YString())));
+            if (IsNamed(*child, "file")) total += static_cast<double>(ProgressSize(*child));
         }
         reporter.SetText(YString(), true);
         const double maximum = total < 1.0 ? 1.0 : total;
@@ -194,8 +230,10 @@ void YArchive::Extract(const YString& destination, ProgressReporter& reporter, Y
     for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
         if (!IsNamed(*child, "dir")) continue;
         const YString relative = child->GetRequiredAttribute(PathName()).ToString();
-        YFile::CreatePathRecursive(paths.Join(relative));
+        EntryFolders folders;
+        folders.Create(paths.Join(relative));
         if (log) AddLogEntry(*log, "dir", relative);
+        folders.Keep();
     }
 
     std::unique_ptr<uint8_t, AlignedFree> buffer(new (std::align_val_t(32)) uint8_t[kCopyBlock]);
@@ -214,13 +252,15 @@ void YArchive::Extract(const YString& destination, ProgressReporter& reporter, Y
             AddLogEntry(*log, "file", relative);
             if (!YFile::IsDirectory(folder)) AddLogEntry(*log, "dir", GetDirectoryPart(relative));
         }
-        YFile::CreatePathRecursive(folder);
+        EntryFolders folders;
+        folders.Create(folder);
         std::unique_ptr<YArchiveEntryStream> entry = OpenEntry(*child);
         if (mergePresets && YFile::Exists(full) && CompareTextNoCase(GetFileExtension(full), YString("presets")) == 0) {
             MergeEntry(*entry, full, reporter);
         } else {
             bytes += WriteEntryFile(*entry, full, buffer.get(), reporter);
         }
+        folders.Keep();
         ++files;
     }
     if (log) AddTotals(*log, bytes, files);

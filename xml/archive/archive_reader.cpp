@@ -4,6 +4,7 @@
 #include "core/exception.h"
 #include "core/text/format.h"
 #include "core/containers/hashed_name.h"
+#include "io/compression/zlib_stream.h"
 #include "io/streams/hash_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/archive/archive.h"
@@ -69,10 +70,13 @@ void YArchive::LoadDefinition(YStream& stream) {
             zlib.scrambled = (flags_ & ArchiveFlags::Scrambled) != 0;
             decoder = &zlib;
         }
+        // The stored block is at most 2 MiB, but may expand to any size: a definition larger
+        // than any document may be is damaged (or hostile), and is refused as such.
         uint8_t buffer[kBlock];
         for (;;) {
             int64_t got = decoder->Read(buffer, kBlock);
             if (got > 0) decoded.Write(buffer, got);
+            if (decoded.GetSize() > kMaxInflatedDocument) ThrowCorrupt();
             if (got < kBlock) break;
         }
         decoded.Seek(0, 0);

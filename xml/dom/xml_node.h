@@ -18,8 +18,9 @@ class TextFilter;
 struct YByteSink;
 struct YByteBuffer;
 
-/// Trees deeper than this are refused by the loader, the writer and the copy operations, so
-/// that no document can exhaust the stack. Destruction has no limit.
+/// Levels of nesting, the root counted as the first. Trees deeper than this are refused by the
+/// text and YBX loaders and writers and by the copy operations, so that what one of them accepts
+/// the others accept too and no document can exhaust the stack. Destruction has no limit.
 constexpr int32_t kMaxXmlDepth = 1000;
 
 /// One node of an XML tree. A node owns its attributes and children; children always come from
@@ -149,12 +150,15 @@ public:
     /// Writes the document (declaration, then this node as the root) as UTF-8 XML text;
     /// compressed wraps it in zlib (always the compact form). Throws YException.
     void Save(YStream& stream, bool compressed, bool compact) const;
-    /// The two element forms; throw "XML entity cannot have empty name." for a nameless element.
+    /// The two element forms; throw "XML entity cannot have empty name." for a nameless element
+    /// or attribute and "XML entity cannot have the name '{0}'." for a name the loader would not
+    /// read back as written (a blank or control character, one of ! " / < = >, a leading '?').
     void WriteElementIndented(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const;
     void WriteElementCompact(YTextWriter& writer, const YXmlEntityTable& entities, int32_t level) const;
     /// Replaces the content with the document read from the stream's position. Throws YException.
     void ParseText(YStream& stream);
-    /// ParseText through a zlib inflater, and when that fails, plain from the same position.
+    /// ParseText of the document, inflated when it is zlib-compressed (ReadInflatedOrPlain:
+    /// damaged or oversized compressed data throws the inflater's error).
     void LoadText(YStream& stream);
 
     // ---- binary (YBX) form and the load/save dispatch (xml/ybx/ybx.cpp) -------------------------------
@@ -173,10 +177,12 @@ public:
     void ReadYbx(const YByteBuffer& data, int64_t start);
     /// The magic, then the rest of the stream read into memory. Throws "Not an YBX file.".
     void LoadYbxRaw(YStream& stream);
-    /// YBX compressed or not.
+    /// YBX compressed or not (ReadInflatedOrPlain: damaged or oversized compressed data throws
+    /// the inflater's error).
     void LoadYbx(YStream& stream);
-    /// Any form the framework writes: YBX or XML text, compressed or not, or a "$" line. Data that
-    /// is none of these throws the error of the last attempt.
+    /// Any form the framework writes: YBX or XML text, compressed or not, or a "$" line. A
+    /// document that holds the YBX magic throws its own YBX error; data that is none of these
+    /// throws the error of the text attempt.
     void Load(YStream& stream);
     /// Opens the file for reading (its open error propagates) and calls Load.
     void LoadFile(const YString& path);

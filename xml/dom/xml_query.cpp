@@ -75,39 +75,69 @@ void YXmlNode::SortSubItems(const YString& attribute) {
         YString ka, kb;
         return CompareKeys(a->GetAttributeText(ka, key, none), b->GetAttributeText(kb, key, none)) > 0;
     };
-    // a and b are neighbours, a first; afterwards b stands first.
-    auto swap = [this](YXmlNode* a, YXmlNode* b) {
-        YXmlNode* before = a->previous_;
-        YXmlNode* after = b->next_;
-        (before ? before->next_ : firstChild_) = b;
-        (after ? after->previous_ : lastChild_) = a;
-        b->previous_ = before;
-        b->next_ = a;
-        a->previous_ = b;
-        a->next_ = after;
+    // Bottom-up merge sort over the next links: runs of 1, 2, 4, ... children are merged in
+    // pairs, taking from the left run unless the right one's key is smaller, so equal keys keep
+    // their order (the same order as the bidirectional bubble sort, in O(n log n) comparisons).
+    // Only next links change while merging; the previous links are rebuilt at the end.
+    YXmlNode* list = firstChild_;
+    YXmlNode* tail = nullptr;
+    YXmlNode* left = nullptr;   // what is left of the left run
+    YXmlNode* right = nullptr;  // what is left of the right run, then the rest of the list
+    int64_t leftSize = 0;
+    auto relink = [this](YXmlNode* first) noexcept {
+        YXmlNode* previous = nullptr;
+        for (YXmlNode* c = first; c; c = c->next_) {
+            c->previous_ = previous;
+            previous = c;
+        }
+        firstChild_ = first;
+        lastChild_ = previous;
     };
-    for (;;) {
-        bool swapped = false;
-        for (YXmlNode* c = firstChild_; c->next_;) {
-            if (greater(c, c->next_)) {
-                swap(c, c->next_);
-                swapped = true;
-            } else {
-                c = c->next_;
+    try {
+        for (int64_t width = 1;; width *= 2) {
+            left = list;
+            list = nullptr;
+            tail = nullptr;
+            int32_t merges = 0;
+            while (left) {
+                ++merges;
+                right = left;
+                for (leftSize = 0; leftSize < width && right; ++leftSize) right = right->next_;
+                int64_t rightSize = width;
+                while (leftSize > 0 || (rightSize > 0 && right)) {
+                    YXmlNode* taken;
+                    if (leftSize > 0 && (rightSize == 0 || !right || !greater(left, right))) {
+                        taken = left;
+                        left = left->next_;
+                        --leftSize;
+                    } else {
+                        taken = right;
+                        right = right->next_;
+                        --rightSize;
+                    }
+                    (tail ? tail->next_ : list) = taken;
+                    tail = taken;
+                }
+                left = right;
             }
+            tail->next_ = nullptr;
+            if (merges <= 1) break;
         }
-        if (!swapped) return;
-        swapped = false;
-        for (YXmlNode* c = lastChild_; c->previous_;) {
-            if (greater(c->previous_, c)) {
-                swap(c->previous_, c);
-                swapped = true;
-            } else {
-                c = c->previous_;
-            }
+    } catch (...) {
+        // A key that could not be read ends the sort; the children stay one whole list: the
+        // merged part, the rest of the left run, then the right run and everything after it.
+        YXmlNode* rest = right;
+        if (leftSize > 0) {
+            YXmlNode* last = left;
+            for (int64_t i = 1; i < leftSize; ++i) last = last->next_;
+            last->next_ = right;
+            rest = left;
         }
-        if (!swapped) return;
+        (tail ? tail->next_ : list) = rest;
+        relink(list);
+        throw;
     }
+    relink(list);
 }
 
 void YXmlNode::Randomize(YXmlNode& other, bool recursive) {

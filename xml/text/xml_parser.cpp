@@ -85,6 +85,8 @@ bool YXmlParser::Refill() {
             end_ = true;
             return false;
         }
+        zeroBefore_ = zeroEnd_;
+        zeroEnd_ = source_->LineEndedAtZero();
     } else if (hadLine_) {
         end_ = true;
         return false;
@@ -146,11 +148,22 @@ YXmlParser::View YXmlParser::ReadToken() {
             ++i;
             continue;
         }
+        RefuseZeroBeside(start, i);
         position_ = cls == kSkippable ? i + 1 : i;
         return {units_ + start, i - start};
     }
+    RefuseZeroBeside(start, i);
     position_ = i;  // a token never continues on the next line
     return {units_ + start, i - start};
+}
+
+// A zero character ends a token as a blank does (in stream mode it ends the line), so a name
+// with one inside or at either end would lose it unseen: such a token is refused.
+void YXmlParser::RefuseZeroBeside(int32_t start, int32_t end) const {
+    const bool before = start > 0 ? units_[start - 1] == 0 : zeroBefore_;
+    const bool after = end < length_ ? units_[end] == 0 : zeroEnd_;
+    if (before || after)
+        ThrowSyntax("Name contains a NUL character. '{0}'", YString(units_ + start, end - start));
 }
 
 void YXmlParser::ReadTextUntil(char16_t delimiter, std::u16string& out) {
@@ -216,16 +229,19 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
             ++position_;
             continue;
         }
+        // The word runs to the next blank or the end of the line; the search stops at the first
+        // delimiter inside it, so every unit is looked at a bounded number of times however long
+        // the line. The delimiters hold no letters and no blanks, so the case-insensitive search
+        // is a plain one and a match never spans a blank.
         const int32_t start = position_;
         int32_t end = start;
-        while (end < length_ && units_[end] > 32) ++end;
-        // The delimiters hold no letters, so the case-insensitive search is a plain one.
         int32_t found = -1;
-        for (int32_t i = start; i + delimiterLength <= end; ++i) {
-            int32_t k = 0;
-            while (k < delimiterLength && units_[i + k] == delimiter[k]) ++k;
+        for (; end < length_ && units_[end] > 32; ++end) {
+            if (units_[end] != delimiter[0] || length_ - end < delimiterLength) continue;
+            int32_t k = 1;
+            while (k < delimiterLength && units_[end + k] == delimiter[k]) ++k;
             if (k == delimiterLength) {
-                found = i;
+                found = end;
                 break;
             }
         }

@@ -37,6 +37,8 @@ public:
 
     /// The next line without its line break; false when the stream has nothing left.
     bool ReadLine(YString& line);
+    /// The line read last ended at a zero character rather than a line feed.
+    bool LineEndedAtZero() const noexcept { return bytes_.endedAtZero; }
     const YCodec& Codec() const noexcept { return *codec_; }
     /// Takes effect from the next line on.
     void SetCodec(const YCodec& codec) noexcept { codec_ = &codec; }
@@ -85,6 +87,7 @@ private:
     }
     void SkipSkippableSlow();
     View ReadToken();
+    void RefuseZeroBeside(int32_t start, int32_t end) const;
     void ReadTextUntil(char16_t delimiter, std::u16string& out);
     void ReadUntil(char16_t delimiter, bool collapse, std::u16string& out);
     void ReadUntilSequence(const char16_t* delimiter, std::u16string& out);
@@ -101,6 +104,8 @@ private:
     bool end_ = false;
     bool hadLine_ = false;      // a refill after this one is a line change
     bool lineChanged_ = false;  // set by every refill that moved to a new line
+    bool zeroEnd_ = false;      // stream mode: the current line ended at a zero character
+    bool zeroBefore_ = false;   // stream mode: the line before it did
     YXmlEntityTable entities_;
     std::u16string scratch_;
     std::u16string scratch2_;

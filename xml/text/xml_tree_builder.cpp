@@ -82,21 +82,5 @@ void YXmlNode::ParseText(YStream& stream) {
 }
 
 void YXmlNode::LoadText(YStream& stream) {
-    int64_t start = 0;
-    try {
-        start = stream.GetPosition();
-    } catch (const YException&) {
-        start = 0;
-    }
-    try {
-        YZlibStream inflater;
-        inflater.Init(&stream, false, 0);
-        ParseText(inflater);
-        inflater.Terminate();
-        return;
-    } catch (const YException&) {
-        // Not compressed (or damaged): read the same bytes as plain text.
-    }
-    stream.Seek(start, 0);
-    ParseText(stream);
+    ReadInflatedOrPlain(stream, [this](YStream& document) { ParseText(document); });
 }

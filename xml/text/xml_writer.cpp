@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/text/format.h"
 #include "io/text/text_codec.h"
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"
@@ -21,8 +22,35 @@ namespace {
 constexpr int32_t kMaxIndent = 32;
 constexpr int32_t kWrapColumn = 60;
 
-[[noreturn]] void ThrowEmptyName() {
-    throw YException(YString("XML entity cannot have empty name."), YException::kGeneral);
+// A name the loader reads back as written: not empty, no blank or control character, none of
+// the characters that end a name in the parser (! " / < = >), and for an element no leading '?'
+// (that makes an instruction) and for an attribute not "?" alone (that ends one). Names from
+// YBX or from code can hold any of these; writing them would give a file that no longer loads.
+template <typename Unit>
+bool PlainNameUnits(const Unit* units, int32_t length) {
+    for (int32_t i = 0; i < length; ++i) {
+        const auto c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        if (c <= u'>' && (c <= 32 || c == u'!' || c == u'"' || c == u'/' || c == u'<' || c == u'=' || c == u'>'))
+            return false;
+    }
+    return true;
+}
+
+template <typename Text>
+void CheckName(const Text& name, bool element) {
+    const int32_t length = name.Length();
+    if (length == 0) throw YException(YString("XML entity cannot have empty name."), YException::kGeneral);
+    const bool valid = !(element ? name.CharAt(0) == u'?' : length == 1 && name.CharAt(0) == u'?') &&
+                       (name.Units() ? PlainNameUnits(name.Units(), length) : PlainNameUnits(name.BorrowedBytes(), length));
+    if (!valid)
+        throw YException(YFormat(YString("XML entity cannot have the name '{0}'.")).AddText(YString(name)).text,
+                         YException::kGeneral);
+}
+
+void CheckNames(const YXmlNode& node) {
+    CheckName(node.ShortName(), true);
+    for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next)
+        CheckName(attribute->name.Name(), false);
 }
 
 [[noreturn]] void ThrowTooDeep() {
@@ -222,7 +250,7 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
 }
 
 void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.ShortName().Length() == 0) ThrowEmptyName();
+    CheckNames(node);
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     line.Tabs(level);
     AppendStartTag(line, node);
@@ -245,7 +273,7 @@ void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& enti
 }
 
 void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    if (node.ShortName().Length() == 0) ThrowEmptyName();
+    CheckNames(node);
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     AppendStartTag(line, node);
     if (!HasContent(node)) {

@@ -120,6 +120,32 @@ int64_t StartPosition(YStream& stream) {
     }
 }
 
+// The magic, then the rest of the stream read into memory and parsed. magic turns true once the
+// magic has been read, so that a caller can tell a damaged YBX document from another form.
+void LoadYbxDocument(YXmlNode& node, YStream& stream, bool& magic) {
+    node.Clear();
+    uint8_t bytes[4];
+    if (stream.Read(bytes, 4) < 4 || std::memcmp(bytes, kYbxMagic, 4) != 0) ThrowYbx("Not an YBX file.");
+    magic = true;
+    // A document already in memory is parsed where it lies.
+    if (auto* memory = dynamic_cast<YMemoryStream*>(&stream)) {
+        const int64_t position = memory->GetPosition();
+        const YByteBuffer data = YByteBuffer::Borrow(memory->Data() + position, memory->GetSize() - position);
+        memory->Seek(0, 2);
+        node.ReadYbx(data, 0);
+        return;
+    }
+    std::vector<uint8_t> document;
+    for (;;) {
+        const size_t have = document.size();
+        document.resize(have + kCopyBlock);
+        const int64_t got = stream.Read(document.data() + have, kCopyBlock);
+        document.resize(have + static_cast<size_t>(got > 0 ? got : 0));
+        if (got < kCopyBlock) break;
+    }
+    node.ReadYbx(YByteBuffer::Borrow(document.data(), static_cast<int64_t>(document.size())), 0);
+}
+
 }  // namespace
 
 bool DisableYBX() noexcept { return g_disableYbx.load(std::memory_order_relaxed); }
@@ -134,7 +160,8 @@ void YXmlNode::WriteYbx(YByteSink& writer, int32_t depth) const {
     for (;;) {
         WriteOpening(writer, *node);
         if (node->firstChild_) {
-            if (level + 1 > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+            // level is 0 at the root, so the child is on level + 2 counting the root as the first.
+            if (level + 2 > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
             node = node->firstChild_;
             ++level;
             continue;
@@ -190,7 +217,7 @@ YString& YXmlNode::ToText(YString& out) const {
 
 void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
     YXmlNode* open = nullptr;
-    int32_t depth = 0;
+    int32_t depth = 1;  // the root is the first level, as in the text loader and writer
     auto names = std::make_unique<NameCache>();
     for (;;) {
         // Data that ends before the root's end record is a truncated document.
@@ -244,50 +271,23 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
 }
 
 void YXmlNode::LoadYbxRaw(YStream& stream) {
-    Clear();
-    uint8_t magic[4];
-    if (stream.Read(magic, 4) < 4 || std::memcmp(magic, kYbxMagic, 4) != 0) ThrowYbx("Not an YBX file.");
-    // A document already in memory is parsed where it lies.
-    if (auto* memory = dynamic_cast<YMemoryStream*>(&stream)) {
-        const int64_t position = memory->GetPosition();
-        const YByteBuffer data = YByteBuffer::Borrow(memory->Data() + position, memory->GetSize() - position);
-        memory->Seek(0, 2);
-        ReadYbx(data, 0);
-        return;
-    }
-    std::vector<uint8_t> bytes;
-    for (;;) {
-        const size_t have = bytes.size();
-        bytes.resize(have + kCopyBlock);
-        const int64_t got = stream.Read(bytes.data() + have, kCopyBlock);
-        bytes.resize(have + static_cast<size_t>(got > 0 ? got : 0));
-        if (got < kCopyBlock) break;
-    }
-    const YByteBuffer data = YByteBuffer::Borrow(bytes.data(), static_cast<int64_t>(bytes.size()));
-    ReadYbx(data, 0);
+    bool magic = false;
+    LoadYbxDocument(*this, stream, magic);
 }
 
 void YXmlNode::LoadYbx(YStream& stream) {
-    const int64_t start = StartPosition(stream);
-    try {
-        YZlibStream inflater;
-        inflater.Init(&stream, false, 0);
-        LoadYbxRaw(inflater);
-        inflater.Terminate();
-        return;
-    } catch (const YException&) {
-        // Not compressed (or damaged): read the same bytes as plain YBX.
-    }
-    stream.Seek(start, 0);
-    LoadYbxRaw(stream);
+    ReadInflatedOrPlain(stream, [this](YStream& document) { LoadYbxRaw(document); });
 }
 
 void YXmlNode::Load(YStream& stream) {
     const int64_t start = StartPosition(stream);
+    bool ybx = false;
     try {
-        LoadYbx(stream);
+        ReadInflatedOrPlain(stream, [&](YStream& document) { LoadYbxDocument(*this, document, ybx); });
         return;
     } catch (const YException&) {
+        // Past the magic the document is YBX, and its own error is the one to report.
+        if (ybx) throw;
     }
     YException textError(YString(), 0);
     try {

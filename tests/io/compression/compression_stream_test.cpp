@@ -11,6 +11,7 @@
 #include "io/compression/bzip2_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/compression/zlib_stream.h"
+#include "tests/support/text_helpers.h"
 
 namespace {
 
@@ -161,6 +162,76 @@ void CheckCorruptInput() {
 
 TEST(ZlibStream, TruncatedAndCorruptInputThrow) { CheckCorruptInput<YZlibStream>(); }
 TEST(Bzip2Stream, TruncatedAndCorruptInputThrow) { CheckCorruptInput<YBzip2Stream>(); }
+
+// The output limit lets a stream inflate to exactly the limit; one byte more is refused as
+// damaged data, whatever the size of the reads, and never handed out.
+TEST(ZlibStream, OutputLimitRefusesDataThatInflatesPastIt) {
+    const std::string data = SampleData(10000);
+    const std::string compressed = Compress<YZlibStream>(data);
+    for (int64_t piece : {int64_t{1}, int64_t{1000}, int64_t{10000}, int64_t{1} << 20}) {
+        SCOPED_TRACE(piece);
+        for (int64_t limit : {int64_t{10000}, int64_t{9999}, int64_t{0}}) {
+            YMemoryStream in;
+            in.Write(compressed.data(), static_cast<int64_t>(compressed.size()));
+            in.Seek(0, 0);
+            YZlibStream s;
+            s.Init(&in, false, 100);
+            s.outputLimit = limit;
+            std::string out;
+            std::string buffer(static_cast<size_t>(piece), '\0');
+            auto readAll = [&] {
+                for (;;) {
+                    const int64_t got = s.Read(buffer.data(), piece);
+                    out.append(buffer.data(), static_cast<size_t>(got));
+                    if (got < piece) break;
+                }
+            };
+            if (limit == 10000) {
+                readAll();
+                EXPECT_EQ(out, data);
+            } else {
+                ExpectInvalidContent(readAll, YException::kIo);
+                EXPECT_LE(static_cast<int64_t>(out.size()), limit);
+            }
+        }
+    }
+}
+
+// Compressed documents are inflated, anything else is read as it lies from where the stream
+// stood, and damaged compressed data is reported as damaged, never read again as plain data.
+TEST(ZlibStream, ReadInflatedOrPlainTellsTheFormsApart) {
+    const std::string text = "<?xml version=\"1.0\"?><a/>";
+    const std::string compressed = Compress<YZlibStream>(text);
+    std::string damaged = compressed;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+    const struct Case {
+        std::string bytes;
+        std::string read;  // what the reader got, or the error
+    } cases[] = {
+        {"junk" + text, text},
+        {"junk" + compressed, text},
+        {"junk" + std::string("\0YBX", 4), std::string("\0YBX", 4)},
+        {"junk" + damaged, "Source compressed stream has invalid content."},
+        {"junk" + compressed.substr(0, compressed.size() - 5), "Source compressed stream has invalid content."},
+        {"junkx", "x"},
+        {"junk", ""},
+    };
+    for (const Case& c : cases) {
+        YMemoryStream stream;
+        stream.Write(c.bytes.data(), static_cast<int64_t>(c.bytes.size()));
+        stream.Seek(4, 0);
+        std::string got;
+        try {
+            ReadInflatedOrPlain(stream, [&](YStream& document) {
+                char buffer[256];
+                got.append(buffer, static_cast<size_t>(document.Read(buffer, sizeof buffer)));
+            });
+        } catch (const YException& e) {
+            got = veltrane::test::Ascii(e.Message());
+        }
+        EXPECT_EQ(got, c.read) << c.bytes.size();
+    }
+}
 
 TEST(Bzip2Stream, RoundTripIsStandardBzip2) {
     for (size_t size : {size_t{0}, size_t{1}, size_t{16384}, size_t{400000}}) {

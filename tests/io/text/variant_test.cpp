@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #include "core/exception.h"
+#include "io/compression/zlib_stream.h"
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"
 
@@ -166,6 +168,30 @@ TEST(Variant, ReadRefusesUnknownTagsAndValuesOutsideTheSource) {
     EXPECT_EQ(v.ToInt(), 6);
     EXPECT_THROW(v.Read(source, 4), YException);
     EXPECT_THROW(v.Read(source, -1), YException);
+}
+
+// A stored text longer than any document may be (64 MiB) is refused before a text is made of
+// it: the count of a 'u' text came from the file, and a large one ended in std::bad_alloc.
+TEST(Variant, ReadRefusesTextsLongerThanADocument) {
+    const int64_t n = kMaxInflatedDocument + 1;
+    for (const uint8_t tag : {uint8_t{'s'}, uint8_t{'u'}}) {
+        YByteBuffer source(n + 6);
+        std::memset(source.data, 'a', static_cast<size_t>(source.size));
+        source.data[0] = tag;
+        if (tag == 'u') {
+            for (int i = 0; i < 4; ++i) source.data[1 + i] = static_cast<uint8_t>(n >> (8 * i));
+        } else {
+            source.data[n + 1] = 0;
+        }
+        YVariant v = Text(YString("kept"));
+        try {
+            v.Read(source, 0);
+            ADD_FAILURE() << tag;
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Message(), YString("Data range not available.")) << tag;
+        }
+        EXPECT_EQ(v.ToString(), YString("kept"));
+    }
 }
 
 TEST(Variant, TextToIntegerReadsOnlyALeadingSignAndDigits) {

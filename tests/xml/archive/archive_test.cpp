@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -161,6 +163,55 @@ TEST(ArchiveReaderTest, DefinitionSizeLimitAndDamage) {
         WriteFile(site.container, bytes);
         YArchive archive;
         EXPECT_THROW(archive.Open(Y(site.container)), YException);
+    }
+}
+
+// A bzip2 definition of 118 bytes that expands to a valid document (a root whose value is a
+// buffer of zeros) of 64 MiB, the most a definition may expand to, and one that expands to a
+// byte more: the first opens, the second is refused as damaged before any more is decoded (it
+// opened, and 3 GiB forms took minutes, when nothing bounded the expansion).
+TEST(ArchiveReaderTest, ExpandedDefinitionIsBounded) {
+    struct Case {
+        const char* block;
+        const char* digest;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"\x42\x5A\x68\x39\x31\x41\x59\x26\x53\x59\x70\x6C\xF0\xC5\x04\x1E\xA7\xC7\x80\xC8\x00\x10\x00\x01\x60\x10\x00\x10"
+         "\x00\x10\x08\xA0\x00\x50\x80\x69\xA6\x81\x35\x54\xF5\x03\x23\x8D\xA8\xA8\x09\x65\x22\xA0\x25\xAC\xC9\x15\x01\x2F"
+         "\xB5\x9E\x6B\x35\x9B\xE6\x45\x40\x4B\xCF\xBF\x31\x41\x59\x26\x53\x59\x0A\x7B\xFB\xC3\x00\xA2\x74\xC0\x80\xC0\x00"
+         "\x00\x01\x20\x08\x20\x00\x50\x66\x9A\x09\xAA\x0E\x52\x14\xA9\x6E\xC0\x90\xA1\xD9\x24\x29\x52\xF1\x77\x24\x53\x85"
+         "\x09\x0E\xAA\x21\xA4\x90",
+         "\xA0\x3E\xD5\xDD\xE8\x1D\x36\x6A\x7F\xD6\x4A\xAF\xB6\xD2\xFF\x81", true},
+        {"\x42\x5A\x68\x39\x31\x41\x59\x26\x53\x59\x58\xF5\x43\xB6\x04\x1E\xA7\xC7\x80\xC8\x00\x10\x00\x01\x60\x10\x00\x10"
+         "\x00\x08\x08\xA0\x00\x50\x80\x69\xA6\x81\x35\x54\xF5\x03\x23\x8D\xA8\xA8\x09\x65\x22\xA0\x25\xAC\xC9\x15\x01\x2F"
+         "\xB5\x9E\x6B\x35\x9B\xE6\x45\x40\x4B\xCF\xBF\x31\x41\x59\x26\x53\x59\x27\x96\xD5\xFD\x00\xA2\x74\xC0\x80\xC0\x00"
+         "\x00\x01\x10\x08\x20\x00\x50\x66\x9A\x09\xAA\x0E\x52\x14\xA9\x6E\xC0\x90\xA1\xD9\x24\x29\x52\xF1\x77\x24\x53\x85"
+         "\x09\x09\x67\xC5\x29\x10",
+         "\x14\x76\xE7\x0B\xBA\x56\x81\xF7\xD4\xAF\x39\xA8\x5B\xE4\xA2\xEB", false},
+    };
+    for (const Case& c : cases) {
+        constexpr int64_t kBlock = 118;
+        uint8_t trailer[28] = {};
+        std::memcpy(trailer, c.digest, 16);
+        trailer[16] = kBlock;
+        trailer[24] = ArchiveFlags::CompressedDefinition | ArchiveFlags::Bzip2;
+        YMemoryStream stream;
+        stream.Write(c.block, kBlock);
+        stream.Write(trailer, 28);
+        YArchive archive;
+        if (c.opens) {
+            archive.LoadDefinition(stream);
+            EXPECT_EQ(S(archive.Name()), "r");
+            EXPECT_EQ(archive.Value().Buffer()->size, kMaxInflatedDocument - 14);
+        } else {
+            try {
+                archive.LoadDefinition(stream);
+                ADD_FAILURE() << "opened";
+            } catch (const YException& e) {
+                EXPECT_EQ(S(e.Message()), "Resource library file is corrupt.");
+            }
+        }
     }
 }
 
@@ -406,6 +457,60 @@ TEST(ArchiveExtractTest, ALinkBehindAStepBackInTheDestinationIsFound) {
             EXPECT_NE(message.find("leads out of its destination folder"), std::string::npos) << message;
             EXPECT_EQ(site.Outside(), before) << "nothing made or written outside";
         }
+    }
+}
+
+// A negative "filesize" is refused before the progress total is summed (the most negative one
+// made the total negate INT64_MIN, which the sanitizer build aborts on), so nothing is made.
+TEST(ArchiveExtractTest, NegativeFileSizesAreRefusedBeforeAnything) {
+    YVariant lowest;
+    lowest.SetInt64(INT64_MIN);
+    for (const YVariant& size : {lowest, Str("-9223372036854775808"), Str("-1")}) {
+        SCOPED_TRACE(S(size.ToString()));
+        Site site;
+        WriteHandmade(site.container, "DATA", 0, [&](YXmlNode& root) {
+            root.AddChild("dir")->SetAttribute(YHashedName::FromLiteral("path"), Str("made"));
+            AddPlaced(root, "a.txt", 0, 4)->SetAttribute(YHashedName::FromLiteral("filesize"), size);
+        });
+        YArchive archive;
+        archive.Open(Y(site.container));
+        RecordingBar bar;
+        ProgressReporter reporter;
+        reporter.bar = &bar;
+        try {
+            archive.Extract(site.Dest(), reporter, nullptr, nullptr, false);
+            ADD_FAILURE() << "accepted";
+        } catch (const YException& e) {
+            EXPECT_EQ(S(e.Message()), "Archive entry \"a.txt\" lies outside the file.");
+            EXPECT_EQ(e.Code(), YException::kIo);
+        }
+        EXPECT_EQ(site.DestinationEntries(), std::vector<std::string>{});
+    }
+}
+
+// A name too long for the file system fails its entry, and the folders made for that entry go
+// again: nothing of it stays behind (the parents of the long name stayed).
+TEST(ArchiveExtractTest, AFailedEntryLeavesNoFoldersBehind) {
+    const std::string tooLong(300, 'n');
+    for (const char* kind : {"dir", "file"}) {
+        SCOPED_TRACE(kind);
+        Site site;
+        WriteFile(site.destination / "kept" / "old.txt", "old");
+        WriteHandmade(site.container, "DATA", 0, [&](YXmlNode& root) {
+            AddPlaced(root, "kept/new.txt", 0, 4);
+            root.AddChild("dir")->SetAttribute(YHashedName::FromLiteral("path"), Str("made"));
+            YXmlNode* entry = AddPlaced(root, Y("kept/a/b/" + tooLong), 0, 4);
+            entry->SetName(YString(kind));
+        });
+        YArchive archive;
+        archive.Open(Y(site.container));
+        ProgressReporter reporter;
+        EXPECT_THROW(archive.Extract(site.Dest(), reporter, nullptr, nullptr, false), YException);
+        // What earlier entries made stays (folders come before files); the failed entry's
+        // "kept/a" and "kept/a/b" are gone.
+        std::vector<std::string> expected{"kept", "kept/old.txt", "made"};
+        if (std::string(kind) == "file") expected.insert(expected.begin() + 1, "kept/new.txt");
+        EXPECT_EQ(site.DestinationEntries(), expected);
     }
 }
 

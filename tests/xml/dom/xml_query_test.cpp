@@ -132,6 +132,35 @@ TEST(XmlQuery, SortIsStableAndIgnoresCase) {
     EXPECT_EQ(count, 60);
 }
 
+// A long list in falling order with runs of equal keys: sorted in one go (a quadratic sort took
+// minutes here) into the order of a stable sort, with every link and the ends right.
+TEST(XmlQuery, SortOfALongListIsStable) {
+    constexpr int kCount = 100000;
+    YXmlNode root(YString("list"));
+    const YHashedName k = Name("k"), n = Name("n");
+    std::vector<std::pair<int, int>> reference;
+    for (int i = 0; i < kCount; ++i) {
+        const int key = (kCount - i) / 3;
+        YXmlNode* c = root.AddChild(YString("i"));
+        c->SetAttribute(k, V(YString::FromInt(key, 10, 6, u'0')));
+        c->SetAttribute(n, V(int32_t{i}));
+        reference.emplace_back(key, i);
+    }
+    std::stable_sort(reference.begin(), reference.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    root.SortSubItems(YString("k"));
+    ASSERT_EQ(root.ChildCount(), kCount);
+    const YXmlNode* c = root.FirstChild();
+    EXPECT_EQ(c->PreviousSibling(), nullptr);
+    for (const auto& [key, index] : reference) {
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->Attributes().First()->next->value.ToInt(), index);
+        const YXmlNode* next = c->NextSibling();
+        ASSERT_EQ(next ? next->PreviousSibling() : root.LastChild(), c);
+        c = next;
+    }
+    EXPECT_EQ(c, nullptr);
+}
+
 TEST(XmlQuery, RandomizeTakesFromTheOtherTree) {
     // Value copied (coin 1), then the child replaced by a deep copy (draw % 8 == 1).
     {

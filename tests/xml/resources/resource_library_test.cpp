@@ -3,7 +3,6 @@
 #include <string>
 
 #include "io/streams/memory_stream.h"
-#include "io/compression/zlib_stream.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/resources/resource_library.h"
 
@@ -32,15 +31,6 @@ std::string Library(const std::string& index, const std::string& data) {
     return Int32(0) + Int32(static_cast<int32_t>(index.size())) + Int32(static_cast<int32_t>(data.size())) + index + data;
 }
 
-std::string Deflate(const std::string& bytes) {
-    YMemoryStream out;
-    YZlibStream deflater;
-    deflater.Init(&out, true, 100);
-    deflater.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-    deflater.Finish();
-    deflater.Terminate();
-    return Contents(out);
-}
 
 std::string ReadAll(YStream& stream) {
     std::string out;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "io/compression/zlib_stream.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
@@ -117,13 +116,7 @@ TEST(XmlLoad, NestingHasAFixedLimit) {
 TEST(XmlLoad, LoadTextReadsCompressedOrPlain) {
     const std::string document = "<?xml version=\"1.0\"?>\n<root a=\"1\"><c>v</c></root>";
     YMemoryStream compressed;
-    {
-        YZlibStream deflater;
-        deflater.Init(&compressed, true, 100);
-        deflater.Write(document.data(), static_cast<int64_t>(document.size()));
-        deflater.Finish();
-        deflater.Terminate();
-    }
+    xmltest::Fill(compressed, xmltest::Deflate(document));
     YMemoryStream plain;
     plain.Write("junk", 4);
     plain.Write(document.data(), static_cast<int64_t>(document.size()));

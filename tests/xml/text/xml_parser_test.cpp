@@ -42,11 +42,11 @@ struct Outcome {
     int code = -1;
 };
 
-Outcome ParseText(const std::string& document, int stopAt = -1) {
+Outcome ParseUnits(const YString& document, int stopAt = -1) {
     Outcome out;
     Recorder recorder(stopAt);
     try {
-        YXmlParser parser(Text(document));
+        YXmlParser parser(document);
         out.result = parser.Parse(recorder);
     } catch (const YException& e) {
         out.error = Utf8(e.Message());
@@ -55,6 +55,8 @@ Outcome ParseText(const std::string& document, int stopAt = -1) {
     out.events = recorder.events;
     return out;
 }
+
+Outcome ParseText(const std::string& document, int stopAt = -1) { return ParseUnits(Text(document), stopAt); }
 
 Outcome ParseStream(const std::string& bytes) {
     Outcome out;
@@ -164,6 +166,59 @@ TEST(XmlParser, SyntaxErrorsNameWhatWasFound) {
         EXPECT_EQ(out.error, std::string("Invalid file contents. ") + c.message) << c.document;
         EXPECT_EQ(out.code, 256) << c.document;
     }
+}
+
+// A million comments or CDATA sections on one line: each search for "-->" or "]]>" stops at its
+// own delimiter instead of looking at the rest of the line, so the parse is linear (it took
+// minutes when every search scanned to the end of the line).
+TEST(XmlParser, CommentsAndCdataOnOneLongLineParseInOnePass) {
+    struct Counter : YXmlParseCallbacks {
+        bool OnElement(const YString&, YXmlAttributeList&, bool) override {
+            ++elements;
+            return false;
+        }
+        bool OnText(const YString& text) override {
+            texts += text.Length() == 1 && text.CharAt(0) == u'x';
+            return false;
+        }
+        int elements = 0;
+        int texts = 0;
+    };
+    constexpr int kItems = 1000000;
+    for (const std::string item : {"x<!---->", "<![CDATA[x]]>"}) {
+        std::string document = "<a>";
+        document.reserve(item.size() * kItems + 8);
+        for (int i = 0; i < kItems; ++i) document += item;
+        document += "</a>";
+        YMemoryStream stream;
+        xmltest::Fill(stream, document);
+        YXmlTextSource source(stream, YString("utf-8"));
+        YXmlParser parser(source);
+        Counter counter;
+        EXPECT_TRUE(parser.Parse(counter)) << item;
+        EXPECT_EQ(counter.elements, 2) << item;
+        EXPECT_EQ(counter.texts, kItems) << item;
+    }
+}
+
+// A zero byte ends a name as a blank does (in stream mode it ends the line), so a name it touched
+// was read without it: <a\0> loaded as <a>. A name with a zero inside or at either end is
+// refused in both modes; a zero elsewhere stays a line end or a blank.
+TEST(XmlParser, NamesTouchingANulCharacterAreRefused) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> refused[] = {
+        {"<a\0/>"s, "a"}, {"<\0a/>"s, "a"}, {"<a\0b/>"s, "a"}, {"<a></a\0>"s, "a"}, {"<a b\0=\"1\"/>"s, "b"},
+        {"<a \0b=\"1\"/>"s, "b"},
+    };
+    for (const auto& [document, name] : refused) {
+        for (const Outcome& out : {ParseUnits(YString::FromLatin1(document)), ParseStream(document)}) {
+            EXPECT_EQ(out.error, "Invalid file contents. Name contains a NUL character. '" + name + "'") << document.size();
+            EXPECT_EQ(out.code, 256);
+        }
+    }
+    const std::string accepted = "<a b=\"1\" \0\n>x\0y</a>\0"s;
+    EXPECT_EQ(ParseStream(accepted).events, (Events{"<a b=1", "T[x y]", "/a"}));
+    EXPECT_EQ(ParseUnits(YString::FromLatin1(accepted)).events, (Events{"<a b=1", "T[x y]", "/a"}));
 }
 
 TEST(XmlParser, StreamModeJoinsLinesInsideQuotedValues) {

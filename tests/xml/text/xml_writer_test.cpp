@@ -189,6 +189,49 @@ TEST(XmlWriter, RefusesNamelessAndTooDeepElements) {
     EXPECT_EQ(xmltest::MessageOf([&] { deep.Save(stream, false, false); }), "XML elements are nested too deeply.");
 }
 
+// Names that would not load back as written are refused in both forms; odd names that do load
+// back are written as they are. YBX can carry any name but the zero byte, so a name such as x"
+// came from a YBX file and saved as text that no longer loaded.
+TEST(XmlWriter, WritesOnlyNamesThatLoadBack) {
+    struct Case {
+        std::string element;
+        std::string attribute;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"x\"", "a", true},   {"a b", "a", true},       {"?x", "a", true},      {"a>", "a", true},
+        {"a/", "a", true},    {"!a", "a", true},        {"a=b", "a", true},     {"a<", "a", true},
+        {"a\tb", "a", true},  {std::string("a\0b", 3), "a", true},              {"e", "?", true},
+        {"e", "x\"", true},   {"e", "a b", true},       {"e", "", true},        {"e", "=", true},
+        {"x?", "?x", false},  {"a'b&c", "b'&;", false}, {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false},
+    };
+    // UTF-8 to text, keeping a zero byte (which the decoder takes as the end).
+    auto name = [](const std::string& utf8) {
+        const size_t zero = utf8.find('\0');
+        if (zero == std::string::npos) return Text(utf8);
+        YString text = Text(utf8.substr(0, zero));
+        text.AppendChar(u'\0');
+        text.Append(Text(utf8.substr(zero + 1)));
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element + " " + c.attribute);
+        YXmlNode root(YString("root"));
+        YXmlNode* child = root.AddChild(name(c.element));
+        child->Attributes().Append(YXmlAttribute::Create(name(c.attribute), V("1")));
+        for (bool compact : {false, true}) {
+            if (c.refused) {
+                const std::string message = xmltest::MessageOf([&] { Saved(root, compact); });
+                EXPECT_EQ(message.rfind("XML entity cannot have", 0), 0u) << message;
+                continue;
+            }
+            YXmlNode back;
+            Reload(back, Saved(root, compact));
+            EXPECT_EQ(Dump(back), Dump(root));
+        }
+    }
+}
+
 // A settings document as the manager writes it: every kind of value, nested lists, markup and
 // non-ASCII text, read back into the same tree in both forms.
 TEST(XmlWriter, SettingsFileRoundTrip) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
@@ -190,6 +192,92 @@ TEST(Ybx, DamagedDocumentsAreRefused) {
         Fill(stream, full.substr(0, cut));
         EXPECT_NE(MessageOf([&] { node.LoadYbx(stream); }), "") << cut;
     }
+}
+
+// A compressed document may inflate to 64 MiB: a root whose buffer value makes it exactly that
+// large loads, one byte more is refused as damaged data (it loaded, however far it expanded).
+TEST(Ybx, CompressedDocumentsAreBounded) {
+    const std::string zeros(1 << 20, '\0');
+    for (int64_t extra : {0, 1}) {
+        const int64_t n = kMaxInflatedDocument - 14 + extra;
+        YMemoryStream stream;
+        {
+            YZlibStream deflater;
+            deflater.Init(&stream, true, 11);  // level 1: quick on zeros
+            const std::string head = std::string("\0YBXXr\0Vb", 9) + std::string(reinterpret_cast<const char*>(&n), 4);
+            deflater.Write(head.data(), static_cast<int64_t>(head.size()));
+            for (int64_t left = n; left > 0; left -= static_cast<int64_t>(zeros.size()))
+                deflater.Write(zeros.data(), std::min<int64_t>(left, static_cast<int64_t>(zeros.size())));
+            deflater.Write("~", 1);
+            deflater.Finish();
+            deflater.Terminate();
+        }
+        stream.Seek(0, 0);
+        YXmlNode node;
+        if (extra == 0) {
+            node.Load(stream);
+            EXPECT_EQ(node.Value().Buffer()->size, n);
+        } else {
+            EXPECT_EQ(MessageOf([&] { node.Load(stream); }), "Source compressed stream has invalid content.");
+        }
+    }
+}
+
+// Damaged compressed documents report the damage; they are not read again as uncompressed data
+// (which reported "Not an YBX file." or an XML syntax error instead).
+TEST(Ybx, DamagedCompressedDocumentsReportTheirDamage) {
+    YXmlNode root;
+    BuildSample(root);
+    YMemoryStream text;
+    root.Save(text, true, true);
+    // Each form through Load and through its own loader.
+    for (const bool ybx : {true, false}) {
+        const std::string bytes = ybx ? SaveBytes(root, true) : Contents(text);
+        std::string flipped = bytes;
+        flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x20);
+        for (const std::string& damaged : {flipped, bytes.substr(0, bytes.size() - 8)}) {
+            for (const bool own : {false, true}) {
+                YXmlNode node;
+                YMemoryStream stream;
+                Fill(stream, damaged);
+                const std::string message = MessageOf([&] {
+                    if (!own) node.Load(stream);
+                    if (own && ybx) node.LoadYbx(stream);
+                    if (own && !ybx) node.LoadText(stream);
+                });
+                EXPECT_EQ(message, "Source compressed stream has invalid content.") << ybx << own;
+            }
+        }
+    }
+}
+
+// YBX and the text form have one nesting limit: what one loads the other saves. A YBX document
+// past it reports its own error through Load, not the text attempt's.
+TEST(Ybx, NestingLimitIsTheTextFormsLimit) {
+    auto nested = [](int levels) {
+        std::string bytes("\0YBX", 4);
+        for (int i = 0; i < levels; ++i) bytes += std::string("Xn\0", 3);
+        bytes += std::string(static_cast<size_t>(levels - 1), '/') + "~";
+        return bytes;
+    };
+    // At the limit: loads, and saves in both forms.
+    YXmlNode node;
+    LoadBytes(node, nested(kMaxXmlDepth));
+    YMemoryStream text;
+    node.Save(text, false, true);
+    EXPECT_EQ(SaveBytes(node, false), nested(kMaxXmlDepth));
+
+    // One level more: refused by the YBX reader, plain or compressed, and by the YBX writer.
+    for (bool compressed : {false, true}) {
+        const std::string plain = nested(kMaxXmlDepth + 1);
+        const std::string bytes = compressed ? Deflate(plain) : plain;
+        EXPECT_EQ(MessageOf([&] { LoadBytes(node, bytes); }), "XML elements are nested too deeply.") << compressed;
+    }
+    LoadBytes(node, nested(kMaxXmlDepth));
+    YXmlNode* deepest = &node;
+    while (deepest->FirstChild()) deepest = deepest->FirstChild();
+    deepest->AddChild(YString("n"));
+    EXPECT_EQ(MessageOf([&] { SaveBytes(node, false); }), "XML elements are nested too deeply.");
 }
 
 TEST(Ybx, LoadRefusesWhatIsNoDocument) {
