@@ -9,6 +9,7 @@
 #include "kernels/kernel_builds.h"
 #include "kernels/pan_law.h"
 #include "kernels/resample_kernels.h"
+#include "kernels/segment_kernels.h"
 #include "kernels/vector_math.h"
 #include "kernels/vector_math_hooks.h"
 #include "kernels/vector_traits_avx.h"
