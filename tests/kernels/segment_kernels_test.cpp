@@ -408,5 +408,257 @@ TEST(SegmentKernels, CountZeroOrNegativeWritesNothing) {
             }
 }
 
+// ---- Worked values: each map over 19 copies of every x, so vector and leftover elements meet it ----
+
+constexpr int32_t kCopies = 19;
+
+template <class T>
+std::vector<T> MapCopies(const TestBuild& build, SegmentMapFloatSignature* KernelBuild::*f,
+                         SegmentMapDoubleSignature* KernelBuild::*d, const double* params, double x) {
+    std::vector<T> in(kCopies, static_cast<T>(x)), out(kCopies);
+    if constexpr (std::is_same_v<T, float>) (build.table->*f)(params, out.data(), in.data(), kCopies);
+    else (build.table->*d)(params, out.data(), in.data(), kCopies);
+    return out;
+}
+
+/// Every element of both forms within `tolerance` of `expected` (0: equal; NaN: NaN).
+#define EXPECT_MAPS_TO(Name, block, x, expected, floatTolerance, doubleTolerance)                                  \
+    for (const TestBuild& build : RunnableBuilds()) {                                                            \
+        SCOPED_TRACE(std::string(build.name) + " x = " + std::to_string(x));                                   \
+        for (float v : MapCopies<float>(build, &KernelBuild::segment##Name##MapFloat,                            \
+                                        &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) {          \
+            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                          \
+            else EXPECT_NEAR(v, static_cast<float>(expected), floatTolerance);                                  \
+        }                                                                                                        \
+        for (double v : MapCopies<double>(build, &KernelBuild::segment##Name##MapFloat,                          \
+                                          &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) {        \
+            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                          \
+            else EXPECT_NEAR(v, expected, doubleTolerance);                                                      \
+        }                                                                                                        \
+    }
+
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(SegmentKernels, BezierWorkedValues) {
+    const auto b = MakeBezierSegment(0, 0, 1, 1, -0.5, -1);  // control point (0.25, 0)
+    EXPECT_EQ(b.PlainQuadratic, 0);
+    EXPECT_MAPS_TO(Bezier, b, 0.5, 0.3819660112501051, 6e-8, 2e-16);
+    // Outside the curve's x range the root's argument is negative (x = -1) or exactly 0
+    // (x = -0.125): the root counts as 0, so y is the value at t = TOffset, never NaN.
+    EXPECT_MAPS_TO(Bezier, b, -1.0, 0.25, 0, 0);
+    EXPECT_MAPS_TO(Bezier, b, -0.125, 0.25, 0, 0);
+    // A control point on the chord's middle: a plain quadratic in x for the quadratic kernels.
+    const auto plain = MakeBezierSegment(1, 2, 3, 6, 0, -0.5);
+    EXPECT_EQ(plain.PlainQuadratic, 1);
+    const SegmentQuadraticBlock q{plain.C2, plain.C1, plain.C0};
+    EXPECT_MAPS_TO(Quadratic, q, 2.0, 3.5, 1e-6, 1e-14);  // t = 0.5: 0.25 C2 + 0.5 C1 + C0
+}
+
+TEST(SegmentKernels, PolynomialWorkedValues) {
+    // Single-precision parameters: C2 = 1e39 is infinite before the formula runs.
+    const SegmentQuadraticBlock big{1e39, 0, 0};
+    for (const TestBuild& build : RunnableBuilds()) {
+        const Floats out = MapCopies<float>(build, &KernelBuild::segmentQuadraticMapFloat,
+                                            &KernelBuild::segmentQuadraticMapDouble, big.Params(), 1e-20);
+        for (float v : out) EXPECT_FALSE(std::isfinite(v)) << build.name;
+        EXPECT_NEAR(MapCopies<double>(build, &KernelBuild::segmentQuadraticMapFloat,
+                                      &KernelBuild::segmentQuadraticMapDouble, big.Params(), 1e-20)[0], 0.1, 1e-16);
+    }
+    // A cubic result beyond the float range is stored as infinity.
+    const SegmentCubicBlock cubic{1e30, 0, 0, 0};
+    for (const TestBuild& build : RunnableBuilds())
+        for (float v : MapCopies<float>(build, &KernelBuild::segmentCubicMapFloat, &KernelBuild::segmentCubicMapDouble,
+                                        cubic.Params(), 1e3))
+            EXPECT_EQ(v, std::numeric_limits<float>::infinity()) << build.name;
+    // The quartic ramp from its own start: u = start + Offset = 0, so the first value is C0.
+    const auto quartic = MakeQuarticSegment(0.7, 1.5, -2, 0.7, 3, -1.2345678);
+    for (const TestBuild& build : RunnableBuilds()) {
+        float f[3];
+        double d[3];
+        build.table->segmentQuarticRampFloat(quartic.Params(), f, 0.7, 0.1, 3);
+        build.table->segmentQuarticRampDouble(quartic.Params(), d, 0.7, 0.1, 3);
+        EXPECT_EQ(f[0], static_cast<float>(quartic.C0)) << build.name;
+        EXPECT_EQ(d[0], quartic.C0) << build.name;
+    }
+}
+
+TEST(SegmentKernels, PowerWorkedValues) {
+    const auto p = MakePowerSegment(0, 4, 2, 12, 0.3);
+    EXPECT_MAPS_TO(Power, p, 2.0, 12.0, 0, 0);        // u = 1
+    EXPECT_MAPS_TO(Power, p, 2.0001, 12.0, 0, 0);     // u past 1: w clamped to 0
+    EXPECT_MAPS_TO(Power, p, 0.0, 4.0, 0, 0);         // u = 0
+    EXPECT_MAPS_TO(Power, p, -1.0, 4.0, 0, 0);        // u below 0 counts as 0, at every position
+    EXPECT_MAPS_TO(Power, p, kNan, kNan, 0, 0);       // NaN at every position
+    const auto whole = MakePowerSegment(0, 4, 2, 12, 0.0);  // exponents 1: u below 0 is still 0
+    EXPECT_MAPS_TO(Power, whole, -1.0, 4.0, 0, 0);
+}
+
+TEST(SegmentKernels, StairsAndPulseTables) {
+    const auto stairs = MakeStairsSegment(1, 10, 3, 20, 4);  // 2 stairs a unit of x, 2.5 high
+    const auto pulse = MakePulseSegment(1, 10, 3, 20, 2, 0);  // 2 half periods a unit, A = 10, B = 20
+    const double outside = -2147483648.0 * 2.5 + 10;
+    const struct {
+        double x, stairs, pulse;
+    } table[] = {
+        {1.0, 10, 10},      // u = 0
+        {1.4, 10, 10},      // u = 0.8
+        {1.5, 12.5, 20},    // u = 1: the stair that starts there
+        {2.0, 15, 10},      // u = 2
+        {0.6, 10, 10},      // u = -0.8: truncation towards 0
+        {0.5, 7.5, 20},     // u = -1
+        {0.2, 7.5, 20},     // u = -1.6
+        {1e10, outside, 10}, // beyond 32 bits: -2147483648 (even)
+        {kNan, outside, 10},
+    };
+    for (const auto& row : table) {
+        EXPECT_MAPS_TO(Stairs, stairs, row.x, row.stairs, 0, 0);
+        EXPECT_MAPS_TO(Pulse, pulse, row.x, row.pulse, 0, 0);
+    }
+    // The ramp with a step below 1e-10 holds every element at the stair of start.
+    for (const TestBuild& build : RunnableBuilds()) {
+        double d[kCopies];
+        build.table->segmentStairsRampDouble(stairs.Params(), d, 1.5, 5e-11, kCopies);
+        for (double v : d) EXPECT_EQ(v, 12.5) << build.name;
+    }
+}
+
+TEST(SegmentKernels, ToothAndTriangleWorkedValues) {
+    const auto tooth = MakeToothSegment(0, 0.25, 1, 1.25, 2, 0);          // Base 0.25, Height 1, 2 teeth
+    const auto triangle = MakeTriangleSegment(0, 0.25, 1, 1.25, 1.5, 0);  // Rate 1
+    EXPECT_MAPS_TO(Tooth, tooth, 0.375, 1.0, 0, 0);
+    EXPECT_MAPS_TO(Tooth, tooth, 0.0, 0.25, 0, 0);
+    EXPECT_MAPS_TO(Tooth, tooth, 0.5, 0.25, 0, 0);      // a tooth boundary
+    EXPECT_MAPS_TO(Tooth, tooth, -0.125, 1.0, 0, 0);    // u = -0.25: the pattern continues backwards
+    EXPECT_MAPS_TO(Triangle, triangle, 0.0, 0.25, 0, 0);
+    EXPECT_MAPS_TO(Triangle, triangle, 0.5, 1.25, 0, 0);
+    EXPECT_MAPS_TO(Triangle, triangle, 2.0, 0.25, 0, 0);
+    EXPECT_MAPS_TO(Tooth, tooth, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(Triangle, triangle, kNan, kNan, 0, 0);
+    // In single precision u a hair below a whole number gives f = 1.
+    for (const TestBuild& build : RunnableBuilds()) {
+        const Floats t = MapCopies<float>(build, &KernelBuild::segmentToothMapFloat, &KernelBuild::segmentToothMapDouble,
+                                          tooth.Params(), -5e-10);
+        const Floats r = MapCopies<float>(build, &KernelBuild::segmentTriangleMapFloat,
+                                          &KernelBuild::segmentTriangleMapDouble, triangle.Params(), -1e-9);
+        for (float v : t) EXPECT_EQ(v, 1.25f) << build.name;
+        for (float v : r) EXPECT_EQ(v, 0.25f) << build.name;
+    }
+}
+
+TEST(SegmentKernels, WaveWorkedValues) {
+    const auto wave = MakeWaveSegment(0, 1, 1, 3, 1, 0);  // Mid 2, HalfAmplitude 1, Rate pi
+    EXPECT_MAPS_TO(Wave, wave, 0.0, 1.0, 2e-7, 1e-15);
+    EXPECT_MAPS_TO(Wave, wave, 0.5, 2.0, 2e-7, 1e-15);
+    EXPECT_MAPS_TO(Wave, wave, 1.0, 3.0, 2e-7, 1e-15);
+    EXPECT_MAPS_TO(Wave, wave, kInf, kNan, 0, 0);
+    EXPECT_MAPS_TO(Wave, wave, -kInf, kNan, 0, 0);
+    EXPECT_MAPS_TO(Wave, wave, kNan, kNan, 0, 0);
+}
+
+TEST(SegmentKernels, GaussianAddsToOut) {
+    const auto g = MakeGaussianSegment(1.0, 3.0, 1.0, 1.125, 0.0, 1.0);  // centre 1, Width 0.5, Height 2
+    ASSERT_EQ(g.Width, 0.5);
+    for (const TestBuild& build : RunnableBuilds()) {
+        SCOPED_TRACE(build.name);
+        // Twice over the same ramp: the bump twice. At the centre exactly Height, at x = 2 and 3
+        // 2 exp(-0.25) and 2 exp(-1), far away (|u| > 27.3) nothing.
+        double d[4] = {0.5, 0.5, 0.5, 0.5};
+        float f[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+        for (int pass = 0; pass < 2; ++pass) {
+            build.table->segmentGaussianRampDouble(g.Params(), d, 1.0, 1.0, 3);
+            build.table->segmentGaussianRampFloat(g.Params(), f, 1.0, 1.0, 3);
+        }
+        EXPECT_EQ(d[0], 4.5);
+        EXPECT_EQ(d[1], (0.5 + 2 * std::exp(-0.25)) + 2 * std::exp(-0.25));
+        EXPECT_EQ(d[2], (0.5 + 2 * std::exp(-1.0)) + 2 * std::exp(-1.0));
+        EXPECT_EQ(d[3], 0.5);
+        EXPECT_EQ(f[0], 4.5f);
+        EXPECT_EQ(f[1], (0.5f + static_cast<float>(2 * std::exp(-0.25))) + static_cast<float>(2 * std::exp(-0.25)));
+        const double far[2] = {60.0, kNan};
+        double out[2] = {0.25, 0.25};
+        build.table->segmentGaussianMapDouble(g.Params(), out, far, 2);
+        EXPECT_EQ(out[0], 0.25);
+        EXPECT_TRUE(std::isnan(out[1]));
+    }
+}
+
+// ---- The pair shapes: the split of their ramps and the part at SplitX ----
+
+TEST(SegmentPairs, RampSplitCount) {
+    const struct {
+        double split, start, step;
+        int32_t count, first;
+    } table[] = {
+        {1, 0, 0.25, 10, 5},       // up to and including x = 1
+        {1, 0.9, 0.5, 10, 1},
+        {1, 0, 0.25, 3, 3},        // more than count
+        {1, 1, 0.25, 10, 0},       // start at SplitX: all second
+        {1, 2, 0.25, 10, 0},
+        {1, 0, 0.0, 10, 10},       // step 0: the quotient is infinite
+        {1, 0, 1e-300, 10, 10},    // beyond 32 bits
+        {1, 0, -0.1, 10, 0},       // a negative step never reaches SplitX: nothing, never fewer
+        {1, 0, -1e-300, 10, 0},
+        {1, 0.95, -0.1, 10, 1},    // quotient -0.5 truncates to 0
+        {1, kNan, 0.25, 10, 0},
+        {1, 0, kNan, 10, 10},
+        {1, 0, 0.25, 0, 0},
+        {1, 0, 0.25, -5, 0},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(PairRampFirstCount(row.split, row.start, row.step, row.count), row.first)
+            << row.start << " by " << row.step << " of " << row.count;
+}
+
+TEST(SegmentPairs, RampsSendSplitXFirstAndMapsSecond) {
+    const auto power = MakePowerPairSegment(0, 1, 2, 3, 0.3);  // SplitX 1, both parts 2 there
+    const SegmentQuarticPairBlock quartic{MakeQuarticSegment(0, 0, 0, 0, 1, 0), MakeQuarticSegment(1, 0, 0, 0, 0, 7), 1};
+    // Map: x = SplitX takes the second part; NaN too.
+    EXPECT_MAPS_TO(QuarticPair, quartic, 1.0, 7.0, 0, 0);
+    EXPECT_MAPS_TO(QuarticPair, quartic, 0.5, 0.5, 0, 0);
+    EXPECT_MAPS_TO(QuarticPair, quartic, kNan, kNan, 0, 0);
+    EXPECT_MAPS_TO(PowerPair, power, 1.0, 2.0, 0, 0);
+    EXPECT_MAPS_TO(PowerPair, power, kNan, kNan, 0, 0);
+    // Ramp: x = SplitX (element 4) still takes the first part.
+    Guarded<double> d(9, 1);
+    Guarded<float> f(9, 2);
+    RampQuarticPair(quartic, d.data(), 0.0, 0.25, 9);
+    RampQuarticPair(quartic, f.data(), 0.0, 0.25, 9);
+    EXPECT_EQ(d.values(), (Doubles{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
+    EXPECT_EQ(f.values(), (Floats{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
+    // The power pair's parts meet at SplitX: ramp and map agree everywhere.
+    Doubles xs(9);
+    for (int i = 0; i < 9; ++i) xs[i] = 0.25 * i;
+    Doubles mapped(9);
+    SegmentPowerPairMapDouble(power.Params(), mapped.data(), xs.data(), 9);
+    RampPowerPair(power, d.data(), 0.0, 0.25, 9);
+    EXPECT_EQ(d.values()[4], 2.0);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(d.values()[i], mapped[i], 1e-6) << i;
+    // A negative step from before SplitX: everything to the second part, nothing before out.
+    Guarded<double> back(5, 3);
+    RampQuarticPair(quartic, back.data(), 0.5, -0.1, 5);
+    EXPECT_EQ(back.values(), Doubles(5, 7.0));
+    EXPECT_TRUE(d.GuardsIntact() && f.GuardsIntact() && back.GuardsIntact());
+}
+
+// The seven segment kernels whose AVX-512 level runs the AVX2 build, and no other.
+TEST(SegmentKernels, KernelsSharedByTheAvxLevels) {
+    const std::vector<std::string> shared{"SegmentLinearMapFloat",    "SegmentPowerPairMapFloat",  "SegmentGaussianRampFloat",
+                                          "SegmentGaussianMapFloat",  "SegmentLinearMapDouble",    "SegmentGaussianRampDouble",
+                                          "SegmentGaussianMapDouble"};
+    std::vector<std::string> found;
+#define VELTRANE_TEST_SHARED(Name, member, levels, Signature)                                              \
+    if (std::string(#Name).rfind("Segment", 0) == 0) {                                                       \
+        if (KernelLevels::levels == KernelLevels::Avx2At512) found.push_back(#Name);                         \
+        else EXPECT_EQ(KernelLevels::levels, KernelLevels::EachLevel) << #Name;                              \
+        if (KernelLevels::levels == KernelLevels::Avx2At512)                                                 \
+            EXPECT_EQ(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name;               \
+        else EXPECT_NE(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name;              \
+    }
+    VELTRANE_KERNEL_LIST(VELTRANE_TEST_SHARED)
+#undef VELTRANE_TEST_SHARED
+    EXPECT_EQ(found, shared);
+}
+
 }  // namespace
 }  // namespace veltrane::kernels::test
