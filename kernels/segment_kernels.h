@@ -103,6 +103,18 @@ void WriteRamp(T* out, double start, double step, int32_t count) {
     }
 }
 
+/// The ramp and the map of a formula evaluated in X: float (computed in single) or double.
+template <class B, class X, class T, class Eval>
+void RampIn(T* out, double start, double step, int32_t count, Eval&& eval) {
+    if constexpr (std::is_same_v<X, float>) RampSingle<B>(out, start, step, count, eval);
+    else RampDouble<B>(out, start, step, count, eval);
+}
+template <class B, class X, class T, class Eval>
+void MapIn(T* out, const T* in, int32_t count, Eval&& eval) {
+    if constexpr (std::is_same_v<X, float>) MapFloats<B>(out, in, count, eval);
+    else MapDoubles<B>(out, in, count, eval);
+}
+
 // ---- Linear ----
 
 /// The value advances by dv = step * Slope from start * Slope + Intercept (fused in the AVX
@@ -118,61 +130,36 @@ void LinearRamp(const double* params, T* out, double start, double step, int32_t
     }
 }
 
-template <class B>
-void SegmentLinearRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    LinearRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentLinearRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    LinearRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentLinearMapFloat(const double* params, float* out, const float* in, int32_t count) {
+/// Through the ScaleThenOffset kernel pointer: the float form with the parameters rounded to float.
+template <class B, class T>
+void LinearMap(const double* params, T* out, const T* in, int32_t count) {
     const auto& p = BlockAt<SegmentLinearBlock>(params);
-    kernels::ScaleThenOffsetFloat.Get()(out, in, count, static_cast<float>(p.Slope), static_cast<float>(p.Intercept));
-}
-template <class B>
-void SegmentLinearMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    const auto& p = BlockAt<SegmentLinearBlock>(params);
-    kernels::ScaleThenOffsetDouble.Get()(out, in, count, p.Slope, p.Intercept);
+    if constexpr (std::is_same_v<T, float>)
+        kernels::ScaleThenOffsetFloat.Get()(out, in, count, static_cast<float>(p.Slope), static_cast<float>(p.Intercept));
+    else
+        kernels::ScaleThenOffsetDouble.Get()(out, in, count, p.Slope, p.Intercept);
 }
 
 // ---- Quadratic: ((x x) C2 + C1 x) + C0, fused as fma(C2, x x, C1 x) + C0 ----
 
-template <class B, class P>
-auto Quadratic(P c2, P c1, P c0) {
+/// The formula in T (float: the coefficients rounded to float).
+template <class B, class T>
+auto Quadratic(const double* params) {
+    const auto& p = BlockAt<SegmentQuadraticBlock>(params);
+    const T c2 = static_cast<T>(p.C2), c1 = static_cast<T>(p.C1), c0 = static_cast<T>(p.C0);
     return [=](auto ops, auto x) {
         using O = decltype(ops);
         return O::MulAdd(x * x, O::Set(c2), O::Set(c1) * x) + O::Set(c0);
     };
 }
 
-template <class B>
-auto QuadraticSingle(const double* params) {
-    const auto& p = BlockAt<SegmentQuadraticBlock>(params);
-    return Quadratic<B>(static_cast<float>(p.C2), static_cast<float>(p.C1), static_cast<float>(p.C0));
+template <class B, class T>
+void QuadraticRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, T>(out, start, step, count, Quadratic<B, T>(params));
 }
-template <class B>
-auto QuadraticDouble(const double* params) {
-    const auto& p = BlockAt<SegmentQuadraticBlock>(params);
-    return Quadratic<B>(p.C2, p.C1, p.C0);
-}
-
-template <class B>
-void SegmentQuadraticRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampSingle<B>(out, start, step, count, QuadraticSingle<B>(params));
-}
-template <class B>
-void SegmentQuadraticRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, QuadraticDouble<B>(params));
-}
-template <class B>
-void SegmentQuadraticMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapFloats<B>(out, in, count, QuadraticSingle<B>(params));
-}
-template <class B>
-void SegmentQuadraticMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, QuadraticDouble<B>(params));
+template <class B, class T>
+void QuadraticMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, T>(out, in, count, Quadratic<B, T>(params));
 }
 
 // ---- Bezier: t from the root (0 where its argument is not positive), then the quadratic in t ----
@@ -189,21 +176,13 @@ auto Bezier(const double* params) {
     };
 }
 
-template <class B>
-void SegmentBezierRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Bezier<B>(params));
+template <class B, class T>
+void BezierRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, double>(out, start, step, count, Bezier<B>(params));
 }
-template <class B>
-void SegmentBezierRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Bezier<B>(params));
-}
-template <class B>
-void SegmentBezierMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Bezier<B>(params));
-}
-template <class B>
-void SegmentBezierMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Bezier<B>(params));
+template <class B, class T>
+void BezierMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, double>(out, in, count, Bezier<B>(params));
 }
 
 // ---- Cubic: C1 x + (C3 x x x + C2 x x) + C0, fused as C0 + fma(C1, x, fma(x, x (C3 x), x (C2 x))) ----
@@ -218,21 +197,13 @@ auto Cubic(const double* params) {
     };
 }
 
-template <class B>
-void SegmentCubicRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Cubic<B>(params));
+template <class B, class T>
+void CubicRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, double>(out, start, step, count, Cubic<B>(params));
 }
-template <class B>
-void SegmentCubicRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Cubic<B>(params));
-}
-template <class B>
-void SegmentCubicMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Cubic<B>(params));
-}
-template <class B>
-void SegmentCubicMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Cubic<B>(params));
+template <class B, class T>
+void CubicMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, double>(out, in, count, Cubic<B>(params));
 }
 
 // ---- Quartic in u = x + Offset: C1 u + (C2 u u + (C4 u u u u + C3 u u u)) + C0, fused as
@@ -255,24 +226,11 @@ auto Quartic(const double* params) {
 
 template <class B, class T>
 void QuarticRamp(const double* params, T* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start + BlockAt<SegmentQuarticBlock>(params).Offset, step, count, Quartic<B, false>(params));
+    RampIn<B, double>(out, start + BlockAt<SegmentQuarticBlock>(params).Offset, step, count, Quartic<B, false>(params));
 }
-
-template <class B>
-void SegmentQuarticRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    QuarticRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentQuarticRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    QuarticRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentQuarticMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Quartic<B, true>(params));
-}
-template <class B>
-void SegmentQuarticMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Quartic<B, true>(params));
+template <class B, class T>
+void QuarticMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, double>(out, in, count, Quartic<B, true>(params));
 }
 
 /// With d = u u: u C1 + (d C2 + (C4 d d + C3 u d)) + C0, the part chosen by SplitX > x (NaN:
@@ -288,15 +246,6 @@ void QuarticPairMap(const double* params, T* out, const T* in, int32_t count) {
         const double inner = S::MulAdd(d, p.C2, S::MulAdd(p.C4 * d, d, (p.C3 * u) * d));
         out[i] = static_cast<T>(S::MulAdd(u, p.C1, inner) + p.C0);
     }
-}
-
-template <class B>
-void SegmentQuarticPairMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    QuarticPairMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentQuarticPairMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    QuarticPairMap<B>(params, out, in, count);
 }
 
 // ---- Power: u = max((x + Offset) Scale, 0), w = max(1 - u^E1, 0), y = (1 - w^E2) Height + Base ----
@@ -367,23 +316,10 @@ void PowerMap(const double* params, T* out, const T* in, int32_t count) {
         [&](T x) { return PowerOne<B>(p, x); });
 }
 
-template <class B>
-void SegmentPowerRampFloat(const double* params, float* out, double start, double step, int32_t count) {
+template <class B, class T>
+void PowerRamp(const double* params, T* out, double start, double step, int32_t count) {
     WriteRamp<B>(out, start, step, count);
     PowerMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentPowerRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    WriteRamp<B>(out, start, step, count);
-    PowerMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentPowerMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    PowerMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentPowerMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    PowerMap<B>(params, out, in, count);
 }
 
 /// In double with the C runtime's power, the part chosen by SplitX > x; the final multiply-add
@@ -400,15 +336,6 @@ void PowerPairMap(const double* params, T* out, const T* in, int32_t count) {
         w = 0.0 > w ? 0.0 : w;
         out[i] = static_cast<T>(B::Double1::MulAdd(1.0 - __builtin_pow(w, p.Exponent2), p.Height, p.Base));
     }
-}
-
-template <class B>
-void SegmentPowerPairMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    PowerPairMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentPowerPairMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    PowerPairMap<B>(params, out, in, count);
 }
 
 // ---- Stairs: trunc((x - StartX) StepsPerX) StepHeight + StartY ----
@@ -428,27 +355,13 @@ void StairsMap(const double* params, T* out, const T* in, int32_t count) {
         if constexpr (O::kLanes == 1) return O::MulAdd(k, height, startY);
         else return k * O::Set(height) + O::Set(startY);
     };
-    if constexpr (std::is_same_v<T, float>) MapFloats<B>(out, in, count, eval);
-    else MapDoubles<B>(out, in, count, eval);
+    MapIn<B, T>(out, in, count, eval);
 }
 
-template <class B>
-void SegmentStairsRampFloat(const double* params, float* out, double start, double step, int32_t count) {
+template <class B, class T>
+void StairsRamp(const double* params, T* out, double start, double step, int32_t count) {
     WriteRamp<B>(out, start, step, count);
     StairsMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentStairsRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    WriteRamp<B>(out, start, step, count);
-    StairsMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentStairsMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    StairsMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentStairsMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    StairsMap<B>(params, out, in, count);
 }
 
 // ---- Pulse: LevelA where trunc((x - StartX) HalfPeriodsPerX) is even, else LevelB ----
@@ -464,21 +377,13 @@ auto Pulse(const double* params) {
     };
 }
 
-template <class B>
-void SegmentPulseRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampSingle<B>(out, start, step, count, Pulse<B, float>(params));
+template <class B, class T>
+void PulseRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, T>(out, start, step, count, Pulse<B, T>(params));
 }
-template <class B>
-void SegmentPulseRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Pulse<B, double>(params));
-}
-template <class B>
-void SegmentPulseMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapFloats<B>(out, in, count, Pulse<B, float>(params));
-}
-template <class B>
-void SegmentPulseMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Pulse<B, double>(params));
+template <class B, class T>
+void PulseMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, T>(out, in, count, Pulse<B, T>(params));
 }
 
 // ---- Tooth and triangle on f = u - floor(u), u = (x - StartX) rate ----
@@ -509,37 +414,21 @@ auto Periodic(const double* params) {
     };
 }
 
-template <class B>
-void SegmentToothRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampSingle<B>(out, start, step, count, Periodic<B, float, false>(params));
+template <class B, class T>
+void ToothRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, T>(out, start, step, count, Periodic<B, T, false>(params));
 }
-template <class B>
-void SegmentToothRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Periodic<B, double, false>(params));
+template <class B, class T>
+void ToothMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, T>(out, in, count, Periodic<B, T, false>(params));
 }
-template <class B>
-void SegmentToothMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapFloats<B>(out, in, count, Periodic<B, float, false>(params));
+template <class B, class T>
+void TriangleRamp(const double* params, T* out, double start, double step, int32_t count) {
+    RampIn<B, T>(out, start, step, count, Periodic<B, T, true>(params));
 }
-template <class B>
-void SegmentToothMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Periodic<B, double, false>(params));
-}
-template <class B>
-void SegmentTriangleRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    RampSingle<B>(out, start, step, count, Periodic<B, float, true>(params));
-}
-template <class B>
-void SegmentTriangleRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    RampDouble<B>(out, start, step, count, Periodic<B, double, true>(params));
-}
-template <class B>
-void SegmentTriangleMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    MapFloats<B>(out, in, count, Periodic<B, float, true>(params));
-}
-template <class B>
-void SegmentTriangleMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    MapDoubles<B>(out, in, count, Periodic<B, double, true>(params));
+template <class B, class T>
+void TriangleMap(const double* params, T* out, const T* in, int32_t count) {
+    MapIn<B, T>(out, in, count, Periodic<B, T, true>(params));
 }
 
 // ---- Wave: sin((x - StartX) Rate - pi/2) HalfAmplitude + Mid ----
@@ -569,23 +458,10 @@ void WaveMap(const double* params, T* out, const T* in, int32_t count) {
         });
 }
 
-template <class B>
-void SegmentWaveRampFloat(const double* params, float* out, double start, double step, int32_t count) {
+template <class B, class T>
+void WaveRamp(const double* params, T* out, double start, double step, int32_t count) {
     WriteRamp<B>(out, start, step, count);
     WaveMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentWaveRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    WriteRamp<B>(out, start, step, count);
-    WaveMap<B>(params, out, out, count);
-}
-template <class B>
-void SegmentWaveMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    WaveMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentWaveMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    WaveMap<B>(params, out, in, count);
 }
 
 // ---- Gaussian: out[i] += Height exp(u * -u), u = Width (NegCenter + x) ----
@@ -612,22 +488,47 @@ void GaussianMap(const double* params, T* out, const T* in, int32_t count) {
     for (int32_t i = 0; i < count; ++i) AddGaussian<B>(p, out[i], in[i]);
 }
 
-template <class B>
-void SegmentGaussianRampFloat(const double* params, float* out, double start, double step, int32_t count) {
-    GaussianRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentGaussianRampDouble(const double* params, double* out, double start, double step, int32_t count) {
-    GaussianRamp<B>(params, out, start, step, count);
-}
-template <class B>
-void SegmentGaussianMapFloat(const double* params, float* out, const float* in, int32_t count) {
-    GaussianMap<B>(params, out, in, count);
-}
-template <class B>
-void SegmentGaussianMapDouble(const double* params, double* out, const double* in, int32_t count) {
-    GaussianMap<B>(params, out, in, count);
-}
+// ---- The kernels: each shape's float and double forms of <Shape>Ramp and <Shape>Map ----
+
+#define VELTRANE_SEGMENT_MAPS(Shape)                                                                      \
+    template <class B>                                                                                    \
+    void Segment##Shape##MapFloat(const double* params, float* out, const float* in, int32_t count) {     \
+        Shape##Map<B>(params, out, in, count);                                                            \
+    }                                                                                                     \
+    template <class B>                                                                                    \
+    void Segment##Shape##MapDouble(const double* params, double* out, const double* in, int32_t count) {  \
+        Shape##Map<B>(params, out, in, count);                                                            \
+    }
+#define VELTRANE_SEGMENT_RAMPS_AND_MAPS(Shape)                                                              \
+    VELTRANE_SEGMENT_MAPS(Shape)                                                                          \
+    template <class B>                                                                                    \
+    void Segment##Shape##RampFloat(const double* params, float* out, double start, double step,           \
+                                   int32_t count) {                                                       \
+        Shape##Ramp<B>(params, out, start, step, count);                                                  \
+    }                                                                                                     \
+    template <class B>                                                                                    \
+    void Segment##Shape##RampDouble(const double* params, double* out, double start, double step,         \
+                                    int32_t count) {                                                      \
+        Shape##Ramp<B>(params, out, start, step, count);                                                  \
+    }
+
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Linear)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Quadratic)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Bezier)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Cubic)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Quartic)
+VELTRANE_SEGMENT_MAPS(QuarticPair)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Power)
+VELTRANE_SEGMENT_MAPS(PowerPair)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Stairs)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Pulse)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Tooth)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Triangle)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Wave)
+VELTRANE_SEGMENT_RAMPS_AND_MAPS(Gaussian)
+
+#undef VELTRANE_SEGMENT_RAMPS_AND_MAPS
+#undef VELTRANE_SEGMENT_MAPS
 
 }  // namespace
 }  // namespace veltrane::kernels::body

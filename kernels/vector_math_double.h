@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kernels/segment_steps.h"
+#include "kernels/vector_math.h"
 
 namespace veltrane::kernels::body {
 namespace {  // see kernel_steps.h
@@ -133,7 +134,7 @@ typename O::V CephesSin(typename O::V a) {
 }
 
 /// The double hooks of one build (vector_math_hooks.h) over its widths kLanes...: each runs the
-/// width asked for; a last part vector is padded with 1.
+/// width asked for, like the float hooks of vector_math.h.
 template <class B, int... kLanes>
 struct DoubleMathTestHooks {
     struct Sin { template <class O> static auto Apply(typename O::V a, typename O::V) { return CephesSin<O>(a); } };
@@ -141,24 +142,9 @@ struct DoubleMathTestHooks {
     struct Log { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxLog<O>(a); } };
     struct Pow { template <class O> static auto Apply(typename O::V a, typename O::V b) { return ApproxPow<O>(a, b); } };
 
-    template <class Op, class O>
-    static void Map(double* out, const double* a, const double* b, int32_t count) {
-        int32_t i = 0;
-        for (; count - i >= O::kLanes; i += O::kLanes)
-            O::Store(out + i, Op::template Apply<O>(O::Load(a + i), O::Load(b + i)));
-        if (i >= count) return;
-        double padA[8], padB[8], padOut[8];
-        for (int32_t lane = 0; lane < 8; ++lane) {
-            padA[lane] = i + lane < count ? a[i + lane] : 1.0;
-            padB[lane] = i + lane < count ? b[i + lane] : 1.0;
-        }
-        O::Store(padOut, Op::template Apply<O>(O::Load(padA), O::Load(padB)));
-        for (int32_t lane = 0; i + lane < count; ++lane) out[i + lane] = padOut[lane];
-    }
-
     template <class Op>
     static void Run(double* out, const double* a, const double* b, int32_t count, int32_t lanes) {
-        ((kLanes == lanes ? (Map<Op, AvxDoubles<B, kLanes>>(out, a, b, count), 0) : 0), ...);
+        ((kLanes == lanes ? (VectorMathTestHooks<>::template Map<Op, AvxDoubles<B, kLanes>>(out, a, b, count), 0) : 0), ...);
     }
 
     static void SinHook(double* out, const double* in, int32_t count, int32_t lanes) { Run<Sin>(out, in, in, count, lanes); }
