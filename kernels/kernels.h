@@ -210,6 +210,13 @@ VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_POINTER)
 // source[-1 .. sourceLength + 2]; positions outside 0 .. sourceLength give 0. Takes its position
 // buffer from the heap above 1024 outputs.
 
+// Segment kernels (one ramp and one map per element type and shape; the pair shapes have maps
+// only, their ramps split through RampQuarticPair and RampPowerPair of segment_blocks.h): out[i]
+// = the shape's curve at x(i) or in[i]; the Gaussian kernels add to out. The linear maps call
+// ScaleThenOffset's pointer, the power, stairs and wave ramps write the ramp with FillRamp's
+// first. The AVX builds fuse multiply-adds, and their complete vectors of the power and wave
+// kernels use vector approximations of pow and sin (last-bit differences to generic).
+
 /// The float and double forms under one name.
 inline double FillRamp(float* out, int32_t count, double a, double b) { return FillRampFloat(out, count, a, b); }
 inline double FillRamp(double* out, int32_t count, double a, double b) { return FillRampDouble(out, count, a, b); }
