@@ -86,6 +86,7 @@ void BM_VerifiedDownload(benchmark::State& state) {
         client.SetCaFile(YString::FromLatin1(setup->caFile));
         client.PrepareFileDownload(YString::FromLatin1(setup->url), YString::FromLatin1(target), 0,
                                    setup->digests, nullptr);
+        client.SetExpectedSize(kSize);
         client.AddHeader("Range", "bytes=0-");
         if (!client.Perform(5)) state.SkipWithError("download failed");
     }

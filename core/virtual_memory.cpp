@@ -1,5 +1,7 @@
 #include "core/virtual_memory.h"
 
+#include <algorithm>
+
 #include "core/exception.h"
 #include "core/system_error.h"
 #include "platform/virtual_memory.h"
@@ -11,6 +13,12 @@ int64_t RoundToPages(int64_t size) {
     return size <= 0 ? 0 : (size + page - 1) / page * page;
 }
 
+[[noreturn]] void ThrowResizeFailure() {
+    YString message("Error reallocating virtual memory: ");
+    message.Append(GetSystemErrorText());
+    throw YException(message, YException::kGeneral);
+}
+
 }  // namespace
 
 void* ReserveVirtualMemory(int64_t size) {
@@ -19,6 +27,8 @@ void* ReserveVirtualMemory(int64_t size) {
 }
 
 void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize) {
+    // The pages behind a reservation may belong to another mapping: never touch them.
+    if (!veltrane::platform::FitsReservation(base, std::max(oldSize, newSize))) ThrowResizeFailure();
     const int64_t oldBytes = RoundToPages(oldSize);
     const int64_t newBytes = RoundToPages(newSize);
     if (oldBytes == newBytes) return;
@@ -26,11 +36,7 @@ void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize) {
     const bool done = newBytes > oldBytes
                           ? veltrane::platform::CommitPages(bytes + oldBytes, newBytes - oldBytes)
                           : veltrane::platform::DecommitPages(bytes + newBytes, oldBytes - newBytes);
-    if (!done) {
-        YString message("Error reallocating virtual memory: ");
-        message.Append(GetSystemErrorText());
-        throw YException(message, YException::kGeneral);
-    }
+    if (!done) ThrowResizeFailure();
 }
 
 void ReleaseVirtualMemory(void* base) { veltrane::platform::ReleaseAddressSpace(base); }

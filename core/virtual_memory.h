@@ -10,7 +10,8 @@ void* ReserveVirtualMemory(int64_t size);
 
 /// Commits (growing) or decommits (shrinking) the pages between the two sizes, both rounded up
 /// to whole pages. Throws YException "Error reallocating virtual memory: <system text>" (code 0)
-/// when the system refuses.
+/// when the system refuses, and before touching anything when `base` is not a reservation or
+/// either size lies beyond it.
 void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize);
 
 /// Releases the whole reservation; nothing for null.

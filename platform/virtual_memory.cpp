@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <map>
 #include <mutex>
 
@@ -29,6 +31,16 @@ void* ReserveAddressSpace(int64_t bytes) {
     std::lock_guard<std::mutex> hold(g_reservationsLock);
     g_reservations[base] = static_cast<size_t>(bytes);
     return base;
+}
+
+bool FitsReservation(void* base, int64_t bytes) {
+    {
+        std::lock_guard<std::mutex> hold(g_reservationsLock);
+        auto found = g_reservations.find(base);
+        if (found != g_reservations.end() && bytes <= static_cast<int64_t>(found->second)) return true;
+    }
+    errno = ENOMEM;
+    return false;
 }
 
 bool CommitPages(void* address, int64_t bytes) {

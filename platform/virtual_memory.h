@@ -10,6 +10,10 @@ int64_t PageSize();
 /// Reserves address space without committing it (no access); null when the system refuses.
 void* ReserveAddressSpace(int64_t bytes);
 
+/// True when `base` starts a reservation of at least `bytes` bytes; otherwise false with errno
+/// set to ENOMEM, as the system answers for addresses it has not mapped.
+bool FitsReservation(void* base, int64_t bytes);
+
 /// Makes [address, address + bytes) readable and writable. Both are page-aligned. False (errno
 /// set) when the system refuses.
 bool CommitPages(void* address, int64_t bytes);

@@ -282,6 +282,14 @@ bool DecodePoint(GeP3& h, const uint8_t s[32], const Constants& k) {
     return true;
 }
 
+// True for the eight points whose order divides 8, the identity among them: [8]P is the identity.
+// Under such a key [h]A takes at most eight values whatever the message.
+bool HasSmallOrder(const GeP3& point) {
+    GeP2 p{point.X, point.Y, point.Z};
+    for (int i = 0; i < 3; ++i) p = ToP2(Double(p));
+    return FeIsZero(p.X) && FeIsZero(FeSub(p.Y, p.Z));
+}
+
 void EncodePoint(uint8_t s[32], const GeP2& p) {
     const Fe zInv = FeInvert(p.Z);
     const Fe x = FeMul(p.X, zInv);
@@ -472,10 +480,10 @@ int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t m
     const uint8_t* s = signature + 32;
     if (s[31] & 0xE0) return 0;
     if (!IsScalarBelowL(s)) return 0;  // S + L would verify too: refuse it
-    if (!IsCanonicalY(r)) return 0;
     const Constants& k = Curve();
-    GeP3 minusA;
-    if (!DecodePoint(minusA, publicKey, k)) return 0;
+    GeP3 pointR, minusA;
+    if (!DecodePoint(pointR, r, k) || HasSmallOrder(pointR)) return 0;
+    if (!DecodePoint(minusA, publicKey, k) || HasSmallOrder(minusA)) return 0;
     minusA.X = FeNeg(minusA.X);
     minusA.T = FeNeg(minusA.T);
 

@@ -213,6 +213,7 @@ struct YHttpClient::Impl {
     std::string caFile;
     long connectTimeout = 30;
     long transferTimeout = 600;
+    uint64_t expectedSize = 0;  // 0: not given by the caller
 
     // Set by a callback that failed; rethrown by Perform once the library has returned.
     std::exception_ptr callbackError;
@@ -327,17 +328,21 @@ struct YHttpClient::Impl {
         pending.clear();
     }
 
-    // Complete means: every digest was checked and, when the side file's size is known, exactly
-    // that many bytes are on disk. A body that simply stops early is not a finished file.
+    // The size the finished file must have: the caller's, else the side file's as the state
+    // carries it; 0 when neither is known.
+    double ExpectedSize() {
+        if (expectedSize > 0) return static_cast<double>(expectedSize);
+        if (!state) return 0;
+        ScopedLock hold(state->lock);
+        return state->totalSize > 0 ? state->totalSize : 0;
+    }
+
+    // Complete means: every digest was checked and exactly the expected size is on disk. A body
+    // that simply stops early, even at a block boundary, is not a finished file.
     void CheckComplete() {
         uint64_t written = bytesWritten.load();
         uint64_t blocks = (written + kBlockSize - 1) / kBlockSize;
-        bool complete = blocks == static_cast<uint64_t>(digests.Count());
-        if (state) {
-            ScopedLock hold(state->lock);
-            if (state->totalSize > 0 && static_cast<double>(written) != state->totalSize) complete = false;
-        }
-        if (!complete)
+        if (blocks != static_cast<uint64_t>(digests.Count()) || static_cast<double>(written) != ExpectedSize())
             throw YException("The download ended before the whole file arrived.", YException::kTransfer);
     }
 
@@ -389,6 +394,10 @@ struct YHttpClient::Impl {
         size_t n = size * count;
         if (self && self->target == Target::kMemory) {
             try {
+                if (n > static_cast<size_t>(kMaxResponseSize) - self->response.size()) {
+                    std::string().swap(self->response);
+                    throw YException("The server's answer is larger than 64 MiB.", YException::kTransfer);
+                }
                 self->response.append(data, n);
             } catch (...) {
                 self->callbackError = std::current_exception();
@@ -477,6 +486,7 @@ YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
     curl_easy_setopt(h, CURLOPT_TIMEOUT, impl_->transferTimeout);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, impl_->connectTimeout);
+    SetLowSpeedLimit(kLowSpeedBytesPerSecond, kLowSpeedWindowSeconds);
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 0L);
     curl_easy_setopt(h, CURLOPT_DNS_CACHE_TIMEOUT, 0L);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
@@ -501,6 +511,11 @@ void YHttpClient::SetTimeouts(int32_t connectSeconds, int32_t transferSeconds) {
     impl_->transferTimeout = transferSeconds;
     curl_easy_setopt(impl_->handle, CURLOPT_CONNECTTIMEOUT, impl_->connectTimeout);
     curl_easy_setopt(impl_->handle, CURLOPT_TIMEOUT, impl_->transferTimeout);
+}
+
+void YHttpClient::SetLowSpeedLimit(int32_t bytesPerSecond, int32_t windowSeconds) {
+    curl_easy_setopt(impl_->handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(bytesPerSecond));
+    curl_easy_setopt(impl_->handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(windowSeconds));
 }
 
 void YHttpClient::PrepareGet(const YString& url, const YProgressDisplay* display) {
@@ -587,6 +602,8 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
     curl_easy_setopt(impl_->handle, CURLOPT_WRITEDATA, impl_.get());
 }
 
+void YHttpClient::SetExpectedSize(uint64_t bytes) { impl_->expectedSize = bytes; }
+
 void YHttpClient::AddHeader(const YString& name, const YString& value) {
     impl_->headerLines.push_back(ToUtf8(Concat({name, ": ", value})));
 }
@@ -596,6 +613,10 @@ void YHttpClient::SetLogStream(YStream* stream) { impl_->log = stream; }
 bool YHttpClient::Perform(int32_t maxRedirects) {
     Impl& d = *impl_;
     if (!d.handle) throw YException("cURL not initialized", YException::kTransfer);
+    if (d.target == Impl::Target::kFile && !(d.ExpectedSize() > 0)) {
+        d.AbandonFile();
+        throw YException("The expected size of the download is not known.", YException::kTransfer);
+    }
     d.InstallHeaders();
     long redirects = maxRedirects > 1 ? std::min(maxRedirects, kMaxRedirects) : kMaxRedirects;
     curl_easy_setopt(d.handle, CURLOPT_MAXREDIRS, redirects);

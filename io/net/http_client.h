@@ -29,6 +29,13 @@ public:
     static constexpr uint32_t kBlockSize = 1048576;
     /// Redirects are never followed more often than this, whatever Perform is given.
     static constexpr int32_t kMaxRedirects = 5;
+    /// An answer read into memory (side files, catalogues, form replies) holds at most this many
+    /// bytes, far above any real one; a longer answer ends the transfer.
+    static constexpr int64_t kMaxResponseSize = int64_t{64} << 20;
+    /// A transfer slower than this many bytes per second over the whole window fails like a
+    /// stalled one (a time-out, tried once more).
+    static constexpr int32_t kLowSpeedBytesPerSecond = 1024;
+    static constexpr int32_t kLowSpeedWindowSeconds = 60;
 
     /// The library's process-wide state: started once by the framework's library start before
     /// the first client is made, ended once at shutdown. Not thread-safe.
@@ -46,6 +53,10 @@ public:
     void SetCaFile(const YString& path);
     /// Time limits in seconds (30 to connect, 600 for the whole transfer unless changed).
     void SetTimeouts(int32_t connectSeconds, int32_t transferSeconds);
+    /// The low-speed limit: a transfer that averages fewer than `bytesPerSecond` over
+    /// `windowSeconds` fails with a time-out (kLowSpeedBytesPerSecond and kLowSpeedWindowSeconds
+    /// unless changed).
+    void SetLowSpeedLimit(int32_t bytesPerSecond, int32_t windowSeconds);
 
     /// A GET of `url` into memory; `display` (borrowed, may be null) follows its progress.
     void PrepareGet(const YString& url, const YProgressDisplay* display);
@@ -60,6 +71,9 @@ public:
     /// transfer. Throws YException ("Failed to open file <path> for writing.", 513).
     void PrepareFileDownload(const YString& url, const YString& path, uint64_t offset,
                              const YArray<YString>& digests, DownloadState* state);
+    /// The size of the whole file, when the caller knows it; otherwise the state's total size
+    /// (the side file's) counts. A file download is complete only at that size.
+    void SetExpectedSize(uint64_t bytes);
 
     /// Appends "name: value" to the request headers; takes effect even after a Prepare call.
     void AddHeader(const YString& name, const YString& value);
@@ -67,9 +81,12 @@ public:
     void SetLogStream(YStream* stream);
 
     /// Runs the transfer; true when the final status is 200 to 299. Throws YException (513) on
-    /// transfer errors (with the library's text), HTTP statuses of 400 or more, an abort, a
-    /// digest mismatch and a file download that ended before its last digest; a failed write
-    /// to the file throws the file stream's error (256). A failed connection or a time-out is
+    /// transfer errors (with the library's text), HTTP statuses of 400 or more, an abort, an
+    /// answer in memory longer than kMaxResponseSize ("The server's answer is larger than
+    /// 64 MiB."), a digest mismatch and a file download that ended before its expected size; a
+    /// file download whose size is known neither from SetExpectedSize nor from the state is
+    /// refused before any request ("The expected size of the download is not known."). A failed
+    /// write to the file throws the file stream's error (256). A failed connection or a time-out is
     /// tried once more after a second; a file download then resumes after its verified blocks.
     /// After any failure the file holds only what was there before plus whole verified blocks.
     bool Perform(int32_t maxRedirects);

@@ -107,6 +107,12 @@ struct LoopbackServer::Impl {
         return !stopping;
     }
 
+    // A tenth of a second between drips; false when stopping.
+    bool DripPause() {
+        for (int i = 0; i < 10 && !stopping; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return !stopping;
+    }
+
     void Serve(const httplib::Request& req, httplib::Response& res) {
         Record(req);
         uint64_t generation = faultGeneration;
@@ -179,6 +185,10 @@ struct LoopbackServer::Impl {
                 }
                 int64_t n = std::min<int64_t>(kChunk, sendLength - sent);
                 if (f.stallAfter > sent) n = std::min(n, f.stallAfter - sent);
+                if (f.dripBytesPerSecond > 0) {
+                    n = std::min(n, std::max<int64_t>(1, f.dripBytesPerSecond / 10));
+                    if (!DripPause()) return false;
+                }
                 std::string buffer(static_cast<size_t>(n), '\0');
                 ssize_t got = ::pread(file->fd, buffer.data(), buffer.size(), start + sent);
                 if (got != n) return false;

@@ -13,6 +13,7 @@ struct ServerFaults {
     int64_t cutAfter = -1;          // the body ends after this many bytes...
     bool cutKeepsLength = false;    // ...announcing the full length (a dropped connection) or not
     int64_t stallAfter = -1;        // after this many body bytes nothing more is sent
+    int64_t dripBytesPerSecond = 0; // above 0: the body trickles out at about this rate
     int64_t corruptByte = -1;       // file offset of a byte sent with its bits flipped
     int status = 0;                 // 404 or 204: answered instead of the file
     bool redirectToHttp = false;    // 302 to the same path over plain http

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "io/crypto/big_integer.h"
 #include "io/crypto/sha512.h"
 
 namespace {
@@ -160,8 +162,8 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
         return sig;
     };
     const std::vector<uint8_t> msg = {'x'};
-    // With A and R the identity and S = 0 the group equation holds, so only the encoding checks
-    // stand between these and acceptance.
+    // With A and R the identity and S = 0 the group equation holds; besides the small-order check
+    // the encoding checks refuse these.
     EXPECT_EQ(Verify(Sig(identity), msg, identityPlusP), 0);
     EXPECT_EQ(Verify(Sig(identityPlusP), msg, identity), 0);
     EXPECT_EQ(Verify(Sig(identity), msg, negativeZeroX), 0);
@@ -171,6 +173,60 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), threePlusP), 0);
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), notOnCurve), 0);
     EXPECT_EQ(Verify(Sig(identity), msg, notOnCurve), 0);
+}
+
+// The eight points whose order divides 8, in their canonical encodings.
+const char* const kSmallOrderPoints[] = {
+    "0100000000000000000000000000000000000000000000000000000000000000",  // the identity
+    "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",  // order 2
+    "0000000000000000000000000000000000000000000000000000000000000000",  // order 4
+    "0000000000000000000000000000000000000000000000000000000000000080",
+    "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac037a",  // order 8
+    "c7176a703d4dd84fba3c0b760d10670f2a2053fa2c39ccc64ec7fd7792ac03fa",
+    "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+    "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc85",
+};
+
+TEST(Ed25519, SmallOrderKeysVerifyNothing) {
+    // Under a key A of small order [h]A is one of at most eight points whatever the message, so
+    // with S = 0 and R = -[h]A the equation holds; under the identity R = identity fits every
+    // message. Every (key, R, message) below must still be refused.
+    const std::vector<uint8_t> zeroS(32, 0);
+    for (const char* key : kSmallOrderPoints) {
+        for (const char* r : kSmallOrderPoints) {
+            auto sig = Hex(r);
+            sig.insert(sig.end(), zeroS.begin(), zeroS.end());
+            for (int m = 0; m < 16; ++m) {
+                const std::vector<uint8_t> msg = {static_cast<uint8_t>(m)};
+                EXPECT_EQ(Verify(sig, msg, Hex(key)), 0) << "key " << key << " R " << r << " message " << m;
+            }
+        }
+    }
+}
+
+TEST(Ed25519, SmallOrderRIsRefused) {
+    // The key is the base point B (secret scalar 1). With R the identity and S = h mod L the
+    // equation [S]B = R + [h]B holds for any message, yet such an R is refused.
+    const auto key = Hex("5866666666666666666666666666666666666666666666666666666666666666");
+    const auto identity = Hex(kSmallOrderPoints[0]);
+    for (const std::string text : {"", "update", "another message"}) {
+        const std::vector<uint8_t> msg(text.begin(), text.end());
+        Sha512Context context;
+        uint8_t digest[64];
+        Sha512Init(&context);
+        Sha512Update(&context, identity.data(), 32);
+        Sha512Update(&context, key.data(), 32);
+        Sha512Update(&context, msg.data(), msg.size());
+        Sha512Final(&context, digest);
+        YBigInteger h(16), order(8), quotient, remainder;
+        std::memcpy(h.Words(), digest, 64);
+        std::memcpy(order.Words(), kOrderL.data(), 32);
+        YBigInteger::DivMod(quotient, h, order, remainder);
+        auto sig = identity;
+        sig.resize(64);
+        std::memcpy(sig.data() + 32, remainder.Words(), 32);
+        EXPECT_EQ(Verify(sig, msg, key), 0) << text;
+    }
 }
 
 TEST(Ed25519, NullArgumentsGiveZero) {

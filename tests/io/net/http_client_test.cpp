@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "tests/io/net/http_test_util.h"
 #include "tests/support/test_site.h"
@@ -171,6 +172,44 @@ TEST(HttpClient, UnreachableServerIsTriedTwice) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), "513: Couldn't connect to server");
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+}
+
+TEST(HttpClient, AnswersInMemoryAreBounded) {
+    TestSite site;
+    const int64_t limit = YHttpClient::kMaxResponseSize;
+    // Sparse files: the server reads zeros without 64 MiB being written.
+    std::filesystem::resize_file(site.Publish("limit.bin", ""), limit);
+    std::filesystem::resize_file(site.Publish("over.bin", ""), limit + 2);
+    struct Case {
+        const char* name;
+        ServerFaults faults;
+        const char* error;
+    } cases[] = {
+        {"limit.bin", {}, "no exception"},
+        {"over.bin", {}, "513: The server's answer is larger than 64 MiB."},  // announced length
+        {"over.bin", {.cutAfter = limit + 1}, "513: The server's answer is larger than 64 MiB."},  // none announced
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.Server().SetFaults(c.faults);
+        YHttpClient client;
+        client.SetCaFile(Wide(site.CaFile()));
+        client.PrepareGet(Wide(site.Url(c.name)), nullptr);
+        EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), c.error);
+    }
+    EXPECT_EQ(site.Server().Requests().size(), 3u);  // the limit is not retried
+}
+
+TEST(HttpClient, DeadSlowServerFailsLikeAStalledOne) {
+    TestSite site;
+    site.Publish("slow.txt", std::string(1000, 'x'));
+    site.Server().SetFaults({.dripBytesPerSecond = 200});  // the whole answer would take 5 s
+    YHttpClient client;
+    client.SetCaFile(Wide(site.CaFile()));
+    client.SetLowSpeedLimit(1024, 1);
+    client.PrepareGet(Wide(site.Url("slow.txt")), nullptr);
+    EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), "513: Timeout was reached");
+    EXPECT_EQ(site.Server().Requests().size(), 2u);  // tried once more, as after a stall
 }
 
 TEST(HttpClient, PercentEncode) {

@@ -33,13 +33,15 @@ protected:
         return Texts(BlockDigests(bytes, lowerCase));
     }
 
-    // One attempt the way the worker makes it: Range from the offset, then Perform.
+    // One attempt the way the worker makes it: Range from the offset, then Perform. Without a
+    // state the caller gives the file's size.
     bool Download(uint64_t offset, const YArray<YString>& digests, DownloadState* state = nullptr,
                   YHttpClient* configured = nullptr) {
         YHttpClient own;
         YHttpClient& client = configured ? *configured : own;
         client.SetCaFile(Wide(site_.CaFile()));
         client.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), offset, digests, state);
+        if (!state) client.SetExpectedSize(content_.size());
         client.AddHeader("Range", Wide("bytes=" + std::to_string(offset) + "-"));
         return client.Perform(5);
     }
@@ -119,13 +121,40 @@ TEST_F(HttpDownload, ShortBodyIsNeverComplete) {
         EXPECT_EQ(ThrownBy([&] { Download(0, digests); }), c.error);
         EXPECT_EQ(Local().size(), 2 * kMiB);
     }
-    // Also when the side file's size is known and the digests would all be used up.
-    site_.Server().SetFaults({.cutAfter = 2 * kMiB});
-    DownloadState state;
-    state.totalSize = static_cast<double>(content_.size());
+}
+
+TEST_F(HttpDownload, CompleteOnlyAgainstAKnownSize) {
+    // The side file lists only two digests and the server ends the body cleanly after them:
+    // nothing but the expected size shows that the file is not whole.
+    auto digests = PublishPackage(PatternBytes(4 * kMiB + 9, 11));
     while (digests.Count() > 2) digests.RemoveAt_String(digests.Count() - 1, false, false);
-    EXPECT_EQ(ThrownBy([&] { Download(0, digests, &state); }),
-              "513: The download ended before the whole file arrived.");
+    site_.Server().SetFaults({.cutAfter = 2 * kMiB});
+    struct Case {
+        bool withState;
+        double stateSize;    // the side file's size, as the worker puts it into the state
+        uint64_t callerSize; // 0: not given
+        const char* error;
+    } cases[] = {
+        {false, 0, 0, "513: The expected size of the download is not known."},
+        {true, 0, 0, "513: The expected size of the download is not known."},
+        {false, 0, 4 * kMiB + 9, "513: The download ended before the whole file arrived."},
+        {true, 4 * kMiB + 9, 0, "513: The download ended before the whole file arrived."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.withState << " " << c.stateSize << " " << c.callerSize);
+        const size_t requestsBefore = site_.Server().Requests().size();
+        DownloadState state;
+        state.totalSize = c.stateSize;
+        YHttpClient client;
+        client.SetCaFile(Wide(site_.CaFile()));
+        client.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), 0, digests,
+                                   c.withState ? &state : nullptr);
+        if (c.callerSize > 0) client.SetExpectedSize(c.callerSize);
+        EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), c.error);
+        const bool refused = c.callerSize == 0 && c.stateSize == 0;
+        EXPECT_EQ(site_.Server().Requests().size() - requestsBefore, refused ? 0u : 1u);
+        EXPECT_EQ(Local().size(), refused ? 0 : 2 * kMiB);
+    }
 }
 
 TEST_F(HttpDownload, IgnoredRangeStartsTheFileAgain) {
@@ -133,6 +162,7 @@ TEST_F(HttpDownload, IgnoredRangeStartsTheFileAgain) {
     WriteWholeFile(local_, content_.substr(0, 2 * kMiB));
     site_.Server().SetFaults({.ignoreRange = true});
     DownloadState state;
+    state.totalSize = static_cast<double>(content_.size());
     state.bytesBefore = 2 * kMiB;
     YHttpClient client;
     EXPECT_TRUE(Download(2 * kMiB, digests, &state, &client));
