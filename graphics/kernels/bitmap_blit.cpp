@@ -18,12 +18,13 @@ struct BitmapBlit {
         const bool leftward = same && rect.top == sourcePoint.y && rect.left > sourcePoint.x;
         for (int32_t i = 0; i < height; ++i) {
             const int32_t row = upward ? height - 1 - i : i;
-            const uint8_t* s = reinterpret_cast<const uint8_t*>(source.Row(sourcePoint.y + row) + sourcePoint.x);
-            uint8_t* d = reinterpret_cast<uint8_t*>(target.Row(rect.top + row) + rect.left);
+            const uint32_t* s = source.Row(sourcePoint.y + row) + sourcePoint.x;
+            uint32_t* d = target.Row(rect.top + row) + rect.left;
             if (leftward) {
-                for (int32_t x = width - 1; x >= 0; --x) BlendSource<M>(d + 4 * x, s + 4 * x, alpha);
+                for (int32_t x = width - 1; x >= 0; --x)
+                    BlendSource<M>(reinterpret_cast<uint8_t*>(d + x), reinterpret_cast<const uint8_t*>(s + x), alpha);
             } else {
-                for (int32_t x = 0; x < width; ++x) BlendSource<M>(d + 4 * x, s + 4 * x, alpha);
+                BlendSourceRow<M>(d, s, width, alpha);
             }
         }
     }

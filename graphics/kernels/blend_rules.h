@@ -145,6 +145,59 @@ struct BrightnessRule {
     }
 };
 
+// ---- Rows of four pixels at a time, each channel in a 16-bit lane ----
+// The vector forms of the two most used rules compute exactly what the per-pixel rules do; the
+// compiler's generic vectors keep them free of any instruction set (SSE2 on x86-64 suffices).
+// The vectors stay inside this one function so that no call passes them.
+enum class RowRule { AlphaBlend, Add };
+
+template <RowRule R, bool Opaque>
+inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
+                        void (*apply)(uint8_t*, const uint8_t*, uint32_t)) {
+    using U8x16 = uint8_t __attribute__((vector_size(16)));
+    using U16x16 = uint16_t __attribute__((vector_size(32)));
+    using U32x4 = uint32_t __attribute__((vector_size(16)));
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        U32x4 dp, sp;
+        __builtin_memcpy(&dp, d + i, sizeof dp);
+        __builtin_memcpy(&sp, s + i, sizeof sp);
+        // ((sA + 1) x 255) >> 8 is sA itself.
+        const U32x4 a = Opaque ? sp >> 24 : (((sp >> 24) + 1) * modulatingAlpha) >> 8;
+        const U32x4 spread = a | a << 8 | a << 16;  // the alpha in B, G and R
+        const U16x16 aw = __builtin_convertvector(reinterpret_cast<U8x16>(spread), U16x16);
+        const U16x16 dw = __builtin_convertvector(reinterpret_cast<U8x16>(dp), U16x16);
+        const U16x16 sw = __builtin_convertvector(reinterpret_cast<U8x16>(sp), U16x16);
+        const U32x4 alphaByte = dp & 0xFF000000u;
+        U32x4 result;
+        if constexpr (R == RowRule::AlphaBlend) {
+            const U16x16 mixed = (dw * (255 - aw) + sw * aw) >> 8;
+            result = (reinterpret_cast<U32x4>(__builtin_convertvector(mixed, U8x16)) & 0x00FFFFFFu) | alphaByte;
+            const U32x4 none = reinterpret_cast<U32x4>(a == 0), full = reinterpret_cast<U32x4>(a == 255);
+            result = (dp & none) | (result & ~none);
+            result = (((sp & 0x00FFFFFFu) | alphaByte) & full) | (result & ~full);
+        } else {
+            const U16x16 sum = dw + ((aw * (sw + 1)) >> 8);
+            const U16x16 held = sum | (0 - (sum >> 8));  // a sum above 255 (at most 510) becomes all ones
+            result = (reinterpret_cast<U32x4>(__builtin_convertvector(held, U8x16)) & 0x00FFFFFFu) | alphaByte;
+        }
+        __builtin_memcpy(d + i, &result, sizeof result);
+    }
+    for (; i < count; ++i)
+        apply(reinterpret_cast<uint8_t*>(d + i), reinterpret_cast<const uint8_t*>(s + i),
+              SourceAlpha(s[i] >> 24, modulatingAlpha));
+}
+
+/// The row with the modulating alpha tested once: at 255 it leaves the source alpha as it is.
+template <RowRule R>
+inline void SourceRowFor(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
+                         void (*apply)(uint8_t*, const uint8_t*, uint32_t)) {
+    if (modulatingAlpha == 255)
+        SourceRowOf<R, true>(d, s, count, modulatingAlpha, apply);
+    else
+        SourceRowOf<R, false>(d, s, count, modulatingAlpha, apply);
+}
+
 }  // namespace blend
 
 template <BlendMode M>
@@ -154,7 +207,6 @@ struct BlendRule;
     template <>                            \
     struct BlendRule<BlendMode::mode> : blend::MixedRule<blend::channel> {}
 
-VELTRANE_MIXED_RULE(AlphaBlend, SourceChannel);
 VELTRANE_MIXED_RULE(Combine, CombineChannel);
 VELTRANE_MIXED_RULE(Modulate, ModulateChannel);
 VELTRANE_MIXED_RULE(Screen, ScreenChannel);
@@ -182,6 +234,13 @@ template <>
 struct BlendRule<BlendMode::Lighten> : blend::BrightnessRule<true> {};
 template <>
 struct BlendRule<BlendMode::Darken> : blend::BrightnessRule<false> {};
+
+template <>
+struct BlendRule<BlendMode::AlphaBlend> : blend::MixedRule<blend::SourceChannel> {
+    static void SourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha) {
+        blend::SourceRowFor<blend::RowRule::AlphaBlend>(d, s, count, modulatingAlpha, Apply);
+    }
+};
 
 /// The whole pixel becomes the source colour with alpha a, also at a = 0.
 template <>
@@ -221,6 +280,9 @@ template <>
 struct BlendRule<BlendMode::Add> {
     static void Apply(uint8_t* d, const uint8_t* s, uint32_t a) {
         for (int i = 0; i < 3; ++i) d[i] = static_cast<uint8_t>(std::min(d[i] + ((a * (s[i] + 1u)) >> 8), 255u));
+    }
+    static void SourceRow(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha) {
+        blend::SourceRowFor<blend::RowRule::Add>(d, s, count, modulatingAlpha, Apply);
     }
 };
 
@@ -264,6 +326,19 @@ inline void BlendColor(uint8_t* pixel, const uint8_t* colour, uint32_t coverage)
 template <BlendMode M>
 inline void BlendSource(uint8_t* pixel, const uint8_t* source, uint32_t modulatingAlpha) {
     BlendRule<M>::Apply(pixel, source, blend::SourceAlpha(source[3], modulatingAlpha));
+}
+
+/// A row of source pixels laid on a row of pixels under a modulating alpha; the rows may overlap
+/// only with the target before the source.
+template <BlendMode M>
+inline void BlendSourceRow(uint32_t* pixels, const uint32_t* source, int32_t count, uint32_t modulatingAlpha) {
+    if constexpr (requires { BlendRule<M>::SourceRow(pixels, source, count, modulatingAlpha); }) {
+        BlendRule<M>::SourceRow(pixels, source, count, modulatingAlpha);
+    } else {
+        for (int32_t i = 0; i < count; ++i)
+            BlendSource<M>(reinterpret_cast<uint8_t*>(pixels + i), reinterpret_cast<const uint8_t*>(source + i),
+                           modulatingAlpha);
+    }
 }
 
 /// The table of a per-mode family, indexed by mode value: entry 0 is empty, entry M is

@@ -94,9 +94,9 @@ TEST(BitBlt, EveryModeFollowsTheRuleWithClipAndSourceOffsets) {
     const YPixelRect clip{1, 1, 18, 12};
     const YPixelPoint points[] = {{-3, 1}, {2, -2}, {4, 3}};
     for (const YPixelPoint from : points)
+        for (const uint8_t alpha : {uint8_t{255}, uint8_t{140}})
         for (int32_t m = 1; m < kBlendModeCount; ++m) {
             const auto mode = static_cast<BlendMode>(m);
-            const uint8_t alpha = m % 2 ? 255 : 140;
             Scene scene({20, 14}, static_cast<uint32_t>(m));
             const YBitmap before(scene.target);
             scene.drawer.SetClipRect(clip);
