@@ -96,11 +96,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("\n%-24s %12s %12s %8s %6s\n", "BitBlt 1920 x 1080", "ours (ms)", "pixman (ms)", "ratio", "goal");
     for (int i = 0; i < 6; ++i) {
-        double ours = 0, pixman = 0;
-        for (const auto& [name, time] : reporter.times) {
-            if (name == "Ours/" + std::to_string(i)) ours = time;
-            if (name == "Pixman/" + std::to_string(i)) pixman = time;
-        }
+        const double ours = reporter.TimeOf("Ours/" + std::to_string(i));
+        const double pixman = reporter.TimeOf("Pixman/" + std::to_string(i));
         if (ours <= 0 || pixman <= 0) continue;
         std::printf("%-24s %12.2f %12.2f %8.2f %6s\n", kPairs[i].name, ours, pixman, ours / pixman, kPairs[i].goal);
     }
