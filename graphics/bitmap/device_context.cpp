@@ -155,24 +155,39 @@ void YDeviceContext::AlphaBlend(int32_t left, int32_t top, int32_t right, int32_
 void YDeviceContext::AlphaBlendTiledV(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                       const YDeviceContext& source, int32_t sourceLeft, int32_t sourceTop,
                                       int32_t sourceRight, int32_t sourceBottom, uint8_t alpha, bool perPixelAlpha) {
-    const int32_t bandHeight = sourceBottom - sourceTop + 1;
-    if (bandHeight < 1) return;
-    for (int64_t y = top; y <= bottom; y += bandHeight) {
-        const int32_t bandBottom = static_cast<int32_t>(std::min<int64_t>(y + bandHeight - 1, bottom));
-        AlphaBlend(left, static_cast<int32_t>(y), right, bandBottom, source, sourceLeft, sourceTop, sourceRight,
-                   static_cast<int32_t>(sourceTop + bandBottom - y), alpha, perPixelAlpha);
-    }
+    AlphaBlendBands(true, {left, top, right, bottom}, source, {sourceLeft, sourceTop, sourceRight, sourceBottom}, alpha,
+                    perPixelAlpha);
 }
 
 void YDeviceContext::AlphaBlendTiledH(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                       const YDeviceContext& source, int32_t sourceLeft, int32_t sourceTop,
                                       int32_t sourceRight, int32_t sourceBottom, uint8_t alpha, bool perPixelAlpha) {
-    const int32_t columnWidth = sourceRight - sourceLeft + 1;
-    if (columnWidth < 1) return;
-    for (int64_t x = left; x <= right; x += columnWidth) {
-        const int32_t columnRight = static_cast<int32_t>(std::min<int64_t>(x + columnWidth - 1, right));
-        AlphaBlend(static_cast<int32_t>(x), top, columnRight, bottom, source, sourceLeft, sourceTop,
-                   static_cast<int32_t>(sourceLeft + columnRight - x), sourceBottom, alpha, perPixelAlpha);
+    AlphaBlendBands(false, {left, top, right, bottom}, source, {sourceLeft, sourceTop, sourceRight, sourceBottom},
+                    alpha, perPixelAlpha);
+}
+
+void YDeviceContext::AlphaBlendBands(bool down, YPixelRect target, const YDeviceContext& source, YPixelRect from,
+                                     uint8_t alpha, bool perPixelAlpha) {
+    // Bands of the source's extent along one axis, each stretched along the other; the last band
+    // takes only the part of the source that fits.
+    const int32_t step = down ? from.bottom - from.top + 1 : from.right - from.left + 1;
+    if (step < 1) return;
+    const int32_t start = down ? target.top : target.left;
+    const int32_t end = down ? target.bottom : target.right;
+    for (int64_t position = start; position <= end; position += step) {
+        const int32_t bandEnd = static_cast<int32_t>(std::min<int64_t>(position + step - 1, end));
+        YPixelRect band = target, part = from;
+        if (down) {
+            band.top = static_cast<int32_t>(position);
+            band.bottom = bandEnd;
+            part.bottom = static_cast<int32_t>(from.top + bandEnd - position);
+        } else {
+            band.left = static_cast<int32_t>(position);
+            band.right = bandEnd;
+            part.right = static_cast<int32_t>(from.left + bandEnd - position);
+        }
+        AlphaBlend(band.left, band.top, band.right, band.bottom, source, part.left, part.top, part.right, part.bottom,
+                   alpha, perPixelAlpha);
     }
 }
 

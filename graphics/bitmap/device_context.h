@@ -69,6 +69,8 @@ public:
 
 private:
     void MakeRecord(veltrane::platform::gdi::HWND window, bool windowContext);
+    void AlphaBlendBands(bool down, YPixelRect target, const YDeviceContext& source, YPixelRect from, uint8_t alpha,
+                         bool perPixelAlpha);
 
     DeviceContextRecord* record_ = nullptr;
 };

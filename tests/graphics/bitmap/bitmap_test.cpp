@@ -25,6 +25,17 @@ struct CountedAttachment : YImageAttachment {
     int& deaths;
 };
 
+/// Copies what a DIB section holds into a 32-bit DIB-backed bitmap of the same size, through GDI.
+void ReadBack(YGdiBitmap& section, YBitmap& target) {
+    target.CreateSystemBitmap({section.width, section.height});
+    YDeviceContext from, to;
+    section.CreateDC(from);
+    target.SystemBitmap()->CreateDC(to);
+    to.BitBlt(0, 0, section.width, section.height, from, 0, 0, gdi::kSrcCopy);
+    RestoreGdiObject(section, from);
+    RestoreGdiObject(*target.SystemBitmap(), to);
+}
+
 uint32_t TestPalette(int i) { return 0xFF000000u | static_cast<uint32_t>(i * 0x010203); }
 
 TEST(Bitmap, ConstructionStates) {
@@ -159,14 +170,8 @@ TEST(Bitmap, MakeSystemBitmapOfPaletteCopiesRowByRow) {
 
     // The section draws the palette colours of the indices.
     YBitmap target;
-    target.CreateSystemBitmap({3, 2});
-    YDeviceContext from, to;
-    bitmap.SystemBitmap()->CreateDC(from);
-    target.SystemBitmap()->CreateDC(to);
-    to.BitBlt(0, 0, 3, 2, from, 0, 0, gdi::kSrcCopy);
+    ReadBack(*bitmap.SystemBitmap(), target);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(target.Pixels()[i], TestPalette(i + 1));
-    RestoreGdiObject(*bitmap.SystemBitmap(), from);
-    RestoreGdiObject(*target.SystemBitmap(), to);
 }
 
 TEST(Bitmap, SystemBitmapsAndClearing) {
@@ -209,19 +214,20 @@ TEST(Bitmap, SystemBitmapsAndClearing) {
     ASSERT_NE(bitmap.AlphaSystemBitmap(), nullptr);
     // The premultiplied copy, read back through GDI.
     YBitmap readBack;
-    readBack.CreateSystemBitmap({2, 1});
-    YDeviceContext from, to;
-    bitmap.AlphaSystemBitmap()->CreateDC(from);
-    readBack.SystemBitmap()->CreateDC(to);
-    to.BitBlt(0, 0, 2, 1, from, 0, 0, gdi::kSrcCopy);
+    ReadBack(*bitmap.AlphaSystemBitmap(), readBack);
     EXPECT_EQ(readBack.Pixels()[0], 0x807F2010u);  // each channel (c x 0x80) >> 8
     EXPECT_EQ(readBack.Pixels()[1], 0x00000000u);
-    RestoreGdiObject(*bitmap.AlphaSystemBitmap(), from);
-    RestoreGdiObject(*readBack.SystemBitmap(), to);
-    from.Release();
-    to.Release();
     bitmap.FreeAlphaSystemBitmap();
     EXPECT_EQ(bitmap.AlphaSystemBitmap(), nullptr);
+
+    // Pixels that live in their own section are their own GDI copy: the section stays.
+    YBitmap backed;
+    backed.CreateSystemBitmap({2, 2});
+    backed.Pixels()[3] = 0x01020304;
+    const gdi::HGDIOBJ section = backed.SystemBitmap()->Handle();
+    backed.MakeSystemBitmap();
+    EXPECT_EQ(backed.SystemBitmap()->Handle(), section);
+    EXPECT_EQ(backed.Pixels()[3], 0x01020304u);
 
     // A failed GDI copy leaves a holder without handle and size.
     gdi::FailNextCalls("CreateDIBSection", 1);
