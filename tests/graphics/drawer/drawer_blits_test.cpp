@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -139,6 +140,23 @@ TEST(BitBlt, OverlappingBlockWithinOneBitmapReadsTheOriginal) {
                 return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, 255)};
             })) << kBlendModeNames[static_cast<int32_t>(mode)] << " by (" << shift.x << ", " << shift.y << ")";
         }
+}
+
+// Rectangles and source points anywhere in 32 bits clip without overflowing.
+TEST(BitBlt, FarAwayCoordinatesClip) {
+    YBitmap source(YPixelSize{4, 4});
+    FillVaried(source, 6);
+    Scene scene({8, 8});
+    const YBitmap before(scene.target);
+    scene.drawer.BitBlt({INT32_MIN, 0, 5, 5}, source, {0, 0}, 255, BlendMode::Copy);
+    scene.drawer.BitBlt({0, INT32_MIN, 5, INT32_MAX}, source, {INT32_MAX, 0}, 255, BlendMode::Add);
+    scene.drawer.BitBlt({0, 0, 7, 7}, source, {INT32_MIN, INT32_MIN}, 255, BlendMode::AlphaBlend);
+    EXPECT_TRUE(FollowsRule(BlendMode::Copy, before, scene.target, [](int32_t, int32_t) { return Expected{}; }));
+    scene.drawer.BitBlt({2, 0, INT32_MAX, INT32_MAX}, source, {-3, 0}, 0, BlendMode::Copy);
+    EXPECT_TRUE(FollowsRule(BlendMode::Copy, before, scene.target, [&](int32_t x, int32_t y) {
+        if (x < 5 || y > 3) return Expected{};
+        return Expected{true, source.Pixel(x - 5, y), source.Pixel(x - 5, y) >> 24};
+    }));
 }
 
 // ---- AlphaMask ----
