@@ -166,20 +166,23 @@ inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t 
         const U32x4 a = Opaque ? sp >> 24 : (((sp >> 24) + 1) * modulatingAlpha) >> 8;
         const U32x4 spread = a | a << 8 | a << 16;  // the alpha in B, G and R
         const U16x16 aw = __builtin_convertvector(reinterpret_cast<U8x16>(spread), U16x16);
-        const U16x16 dw = __builtin_convertvector(reinterpret_cast<U8x16>(dp), U16x16);
         const U16x16 sw = __builtin_convertvector(reinterpret_cast<U8x16>(sp), U16x16);
-        const U32x4 alphaByte = dp & 0xFF000000u;
         U32x4 result;
         if constexpr (R == RowRule::AlphaBlend) {
+            const U16x16 dw = __builtin_convertvector(reinterpret_cast<U8x16>(dp), U16x16);
+            const U32x4 alphaByte = dp & 0xFF000000u;
             const U16x16 mixed = (dw * (255 - aw) + sw * aw) >> 8;
             result = (reinterpret_cast<U32x4>(__builtin_convertvector(mixed, U8x16)) & 0x00FFFFFFu) | alphaByte;
             const U32x4 none = reinterpret_cast<U32x4>(a == 0), full = reinterpret_cast<U32x4>(a == 255);
             result = (dp & none) | (result & ~none);
             result = (((sp & 0x00FFFFFFu) | alphaByte) & full) | (result & ~full);
         } else {
-            const U16x16 sum = dw + ((aw * (sw + 1)) >> 8);
-            const U16x16 held = sum | (0 - (sum >> 8));  // a sum above 255 (at most 510) becomes all ones
-            result = (reinterpret_cast<U32x4>(__builtin_convertvector(held, U8x16)) & 0x00FFFFFFu) | alphaByte;
+            // The alpha lanes of aw are 0, so the alpha bytes gain nothing.
+            const U8x16 gain = __builtin_convertvector((aw * (sw + 1)) >> 8, U8x16);
+            const U8x16 d8 = reinterpret_cast<U8x16>(dp);
+            U8x16 sum = d8 + gain;
+            sum |= reinterpret_cast<U8x16>(sum < d8);  // a byte that wrapped is held at 255
+            result = reinterpret_cast<U32x4>(sum);
         }
         __builtin_memcpy(d + i, &result, sizeof result);
     }
