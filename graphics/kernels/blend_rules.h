@@ -171,7 +171,9 @@ inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t 
         if constexpr (R == RowRule::AlphaBlend) {
             const U16x16 dw = __builtin_convertvector(reinterpret_cast<U8x16>(dp), U16x16);
             const U32x4 alphaByte = dp & 0xFF000000u;
-            const U16x16 mixed = (dw * (255 - aw) + sw * aw) >> 8;
+            // d x (255 - a) + s x a, written as 255d + a(s - d): the true value fits in 16 bits,
+            // so the lanes may wrap on the way and still arrive at it.
+            const U16x16 mixed = ((dw << 8) - dw + aw * (sw - dw)) >> 8;
             result = (reinterpret_cast<U32x4>(__builtin_convertvector(mixed, U8x16)) & 0x00FFFFFFu) | alphaByte;
             const U32x4 none = reinterpret_cast<U32x4>(a == 0), full = reinterpret_cast<U32x4>(a == 255);
             result = (dp & none) | (result & ~none);
