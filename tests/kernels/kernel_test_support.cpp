@@ -133,7 +133,9 @@ std::vector<float> ReadReference(const Wavetable& T, const std::vector<float>& p
             const volatile float x = phase[i] * 8192.0f;
             const int32_t whole = _mm_cvtt_ss2si(_mm_set_ss(x));
             t = x - static_cast<float>(whole);
-            k = whole & 8191, km1 = (whole - 1) & 8191, k1 = (whole + 1) & 8191, k2 = (whole + 2) & 8191;
+            const uint32_t u = static_cast<uint32_t>(whole);  // wraps like the vector lanes
+            k = static_cast<int32_t>(u & 8191), km1 = static_cast<int32_t>((u - 1) & 8191);
+            k1 = static_cast<int32_t>((u + 1) & 8191), k2 = static_cast<int32_t>((u + 2) & 8191);
         } else {
             const double x = static_cast<double>(phase[i]) * 8192.0;
             const int64_t whole = _mm_cvttsd_si64(_mm_set_sd(x));
