@@ -271,34 +271,25 @@ void PhaseShapeSqueeze(const float* const* table, float* out, const float* phase
 
 // ---- Modes 4 to 10 ----
 
-template <class B, class Warp, class Window>
+/// Warp the phases into out[], read the table there in place, then weight by a window of the
+/// unshaped phases (modes 4 to 6 and 8 to 10).
+template <class B, auto kWarp, auto kWindow>
 void WarpReadWeight(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
-                    int32_t count, uint8_t cubic, Warp warp, Window window) {
-    if (count <= 0) return;
-    warp(out, phase, param, shift, count);
-    ReadTable<B>(table, out, out, count, cubic);
-    window(out, phase, count);
-}
-
-constexpr auto kNoWindow = [](float*, const float*, int32_t) {};
-
-template <class B>
-void PhaseShapeSync(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
                     int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, SyncWarp<B>, kNoWindow);
+    if (count <= 0) return;
+    kWarp(out, phase, param, shift, count);
+    ReadTable<B>(table, out, out, count, cubic);
+    if constexpr (kWindow != nullptr) kWindow(out, phase, count);
 }
 
-template <class B>
-void PhaseShapeSyncTukey(const float* const* table, float* out, const float* phase, const float* param,
-                         int32_t shift, int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, SyncWarp<B>, ApplyTukeyWindow<B>);
-}
+using Window = void (*)(float*, const float*, int32_t);
 
-template <class B>
-void PhaseShapeSyncHann(const float* const* table, float* out, const float* phase, const float* param,
-                        int32_t shift, int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, SyncWarp<B>, ApplyHannWindow<B>);
-}
+template <class B> constexpr auto& PhaseShapeSync = WarpReadWeight<B, &SyncWarp<B>, Window{}>;
+template <class B> constexpr auto& PhaseShapeSyncTukey = WarpReadWeight<B, &SyncWarp<B>, &ApplyTukeyWindow<B>>;
+template <class B> constexpr auto& PhaseShapeSyncHann = WarpReadWeight<B, &SyncWarp<B>, &ApplyHannWindow<B>>;
+template <class B> constexpr auto& PhaseShapeChirp = WarpReadWeight<B, &ChirpWarp<B>, Window{}>;
+template <class B> constexpr auto& PhaseShapeChirpTukey = WarpReadWeight<B, &ChirpWarp<B>, &ApplyTukeyWindow<B>>;
+template <class B> constexpr auto& PhaseShapeChirpHann = WarpReadWeight<B, &ChirpWarp<B>, &ApplyHannWindow<B>>;
 
 template <class B>
 void PhaseShapeRing(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
@@ -306,24 +297,6 @@ void PhaseShapeRing(const float* const* table, float* out, const float* phase, c
     if (count <= 0) return;
     ReadTable<B>(table, out, phase, count, cubic);
     ApplyRingSine<B>(out, phase, param, shift, count);
-}
-
-template <class B>
-void PhaseShapeChirp(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
-                     int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, ChirpWarp<B>, kNoWindow);
-}
-
-template <class B>
-void PhaseShapeChirpTukey(const float* const* table, float* out, const float* phase, const float* param,
-                          int32_t shift, int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, ChirpWarp<B>, ApplyTukeyWindow<B>);
-}
-
-template <class B>
-void PhaseShapeChirpHann(const float* const* table, float* out, const float* phase, const float* param,
-                         int32_t shift, int32_t count, uint8_t cubic) {
-    WarpReadWeight<B>(table, out, phase, param, shift, count, cubic, ChirpWarp<B>, ApplyHannWindow<B>);
 }
 
 // ---- Modes 11 to 16 ----
