@@ -26,6 +26,11 @@ enum class KernelLevels {
 // FillRampDouble); callers call the overload without the suffix (FillRamp), declared below.
 // Arrays are raw pointers with a signed count; a count of 0 or less writes nothing. Kernels keep
 // no state, take no lock and throw nothing.
+/// The phase-shaping modes' kernels: (table holder, out, phase, param, shift, count, cubic). The
+/// parameter of sample i is param[i >> (shift AND 31)]; cubic != 0 reads the table with Catmull-Rom.
+using PhaseShapeSignature = void(const float* const* table, float* out, const float* phase, const float* param,
+                                 int32_t shift, int32_t count, uint8_t cubic);
+
 /// The four forms of the envelope segment kernels: params points to the shape's block
 /// (segment_blocks.h); a ramp evaluates x = start, start + step, ... (repeated double sums), a
 /// map evaluates in[i] (out may equal in).
@@ -48,7 +53,36 @@ using SegmentMapDoubleSignature = void(const double* params, double* out, const 
       double(const float* const* table, float* out, double start, double increment, int32_t count)) \
     X(RunWavetableOscillatorCubic, runWavetableOscillatorCubic, EachLevel, \
       double(const float* const* table, float* out, double start, double increment, int32_t count)) \
-    /* Phase-shaping modes 1 to 29 come here, in mode order. */ \
+    /* Phase-shaping modes 1 to 29, in mode order (phase_shaping_modes.h has the mode table). */ \
+    X(PhaseShapeSplit, phaseShapeSplit, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapePower, phaseShapePower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSqueeze, phaseShapeSqueeze, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSync, phaseShapeSync, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSyncTukey, phaseShapeSyncTukey, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSyncHann, phaseShapeSyncHann, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeRing, phaseShapeRing, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirp, phaseShapeChirp, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirpTukey, phaseShapeChirpTukey, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirpHann, phaseShapeChirpHann, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSCurve, phaseShapeSCurve, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeOffset, phaseShapeOffset, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeDoubleCycle, phaseShapeDoubleCycle, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeMirrorSplit, phaseShapeMirrorSplit, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeMirrorPower, phaseShapeMirrorPower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseTail, phaseShapeReverseTail, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseBlend, phaseShapeReverseBlend, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeInvertTail, phaseShapeInvertTail, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeFoldAbove, phaseShapeFoldAbove, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeClipBelow, phaseShapeClipBelow, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeGate, phaseShapeGate, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSignedPower, phaseShapeSignedPower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeQuantize, phaseShapeQuantize, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeOffsetProduct, phaseShapeOffsetProduct, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseProduct, phaseShapeReverseProduct, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfMix, phaseShapeSelfMix, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfMixTwice, phaseShapeSelfMixTwice, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfWarp, phaseShapeSelfWarp, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfWarpTwice, phaseShapeSelfWarpTwice, EachLevel, PhaseShapeSignature) \
     /* Audio buffer kernels. */ \
     X(NegateArray, negateArray, EachLevel, void(float* data, int32_t count)) \
     X(FillRampFloat, fillRampFloat, EachLevel, double(float* out, int32_t count, double a, double b)) \

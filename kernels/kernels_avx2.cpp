@@ -7,6 +7,7 @@
 #include "kernels/byte_scrambler.h"
 #include "kernels/kernel_builds.h"
 #include "kernels/pan_law.h"
+#include "kernels/phase_shaping_kernels.h"
 #include "kernels/resample_kernels.h"
 #include "kernels/segment_kernels.h"
 #include "kernels/vector_math.h"

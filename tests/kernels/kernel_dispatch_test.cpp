@@ -36,6 +36,13 @@ TEST(KernelDispatch, ListInDeclaredOrder) {
     const std::vector<std::string> expected{
         "WavetableReadLinear", "WavetableReadCubic", "FillPhaseRamp", "RunWavetableOscillator",
         "RunWavetableOscillatorCubic",
+        "PhaseShapeSplit", "PhaseShapePower", "PhaseShapeSqueeze", "PhaseShapeSync", "PhaseShapeSyncTukey",
+        "PhaseShapeSyncHann", "PhaseShapeRing", "PhaseShapeChirp", "PhaseShapeChirpTukey", "PhaseShapeChirpHann",
+        "PhaseShapeSCurve", "PhaseShapeOffset", "PhaseShapeDoubleCycle", "PhaseShapeMirrorSplit",
+        "PhaseShapeMirrorPower", "PhaseShapeReverseTail", "PhaseShapeReverseBlend", "PhaseShapeInvertTail",
+        "PhaseShapeFoldAbove", "PhaseShapeClipBelow", "PhaseShapeGate", "PhaseShapeSignedPower",
+        "PhaseShapeQuantize", "PhaseShapeOffsetProduct", "PhaseShapeReverseProduct", "PhaseShapeSelfMix",
+        "PhaseShapeSelfMixTwice", "PhaseShapeSelfWarp", "PhaseShapeSelfWarpTwice",
         "NegateArray", "FillRampFloat", "ClampArray", "DeinterleaveStereo", "AddScaled", "OffsetThenScale",
         "ScaleThenOffsetFloat", "ScaleToStereo", "AddScaledToStereo", "MultiplyToStereo", "AddMultipliedToStereo",
         "WeightedSum", "MultiplyConjugate", "FourthPowerFloat", "ApplyPanLaw",
