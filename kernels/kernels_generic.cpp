@@ -8,6 +8,7 @@
 #include "kernels/pan_law.h"
 #include "kernels/phase_shaping_kernels.h"
 #include "kernels/resample_kernels.h"
+#include "kernels/segment_kernels.h"
 #include "kernels/vector_traits_scalar.h"
 #include "kernels/vector_traits_sse2.h"
 #include "kernels/wavetable_kernels.h"
