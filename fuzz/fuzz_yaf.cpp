@@ -1,20 +1,7 @@
-// Arbitrary bytes as a YAF file: each ends in a sample or a YException, never a crash, a hang or an
-// allocation the data merely claims.
-#include <cstddef>
-#include <cstdint>
-
-#include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
-#include "io/streams/memory_stream.h"
+// Arbitrary bytes as a YAF file.
+#include "fuzz/read_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    YMemoryStream stream;
-    stream.Write(data, static_cast<int64_t>(size));
-    stream.Seek(0, 0);
-    AudioSample sample;
-    try {
-        sample.ReadYaf(stream);
-    } catch (const YException&) {
-    }
+    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) { sample.ReadYaf(stream); });
     return 0;
 }

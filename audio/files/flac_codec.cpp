@@ -67,43 +67,40 @@ FLAC__StreamDecoderReadStatus ReadBytes(const FLAC__StreamDecoder*, FLAC__byte b
     }
 }
 
+// A stream service libFLAC can do without (seek, tell, length): a YException gives `refused`;
+// any other fault is kept for the caller to rethrow and gives `failed`.
+template <class Status, class Call>
+Status StreamService(std::exception_ptr& fault, Call&& call, Status ok, Status refused, Status failed) {
+    try {
+        call();
+        return ok;
+    } catch (const YException&) {
+        return refused;
+    } catch (...) {
+        fault = std::current_exception();
+        return failed;
+    }
+}
+
 FLAC__StreamDecoderSeekStatus SeekTo(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
     FlacDecodeClient& client = Client(data);
-    try {
-        client.stream->Seek(static_cast<int64_t>(offset), 0);
-        return FLAC__STREAM_DECODER_SEEK_STATUS_OK;
-    } catch (const YException&) {
-        return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-    } catch (...) {
-        client.fault = std::current_exception();
-        return FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
-    }
+    return StreamService(client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); },
+                         FLAC__STREAM_DECODER_SEEK_STATUS_OK, FLAC__STREAM_DECODER_SEEK_STATUS_ERROR,
+                         FLAC__STREAM_DECODER_SEEK_STATUS_ERROR);
 }
 
 FLAC__StreamDecoderTellStatus Tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
     FlacDecodeClient& client = Client(data);
-    try {
-        *offset = static_cast<FLAC__uint64>(client.stream->GetPosition());
-        return FLAC__STREAM_DECODER_TELL_STATUS_OK;
-    } catch (const YException&) {
-        return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
-    } catch (...) {
-        client.fault = std::current_exception();
-        return FLAC__STREAM_DECODER_TELL_STATUS_ERROR;
-    }
+    return StreamService(client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
+                         FLAC__STREAM_DECODER_TELL_STATUS_OK, FLAC__STREAM_DECODER_TELL_STATUS_ERROR,
+                         FLAC__STREAM_DECODER_TELL_STATUS_ERROR);
 }
 
 FLAC__StreamDecoderLengthStatus Length(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
     FlacDecodeClient& client = Client(data);
-    try {
-        *length = static_cast<FLAC__uint64>(client.stream->GetSize());
-        return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
-    } catch (const YException&) {
-        return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
-    } catch (...) {
-        client.fault = std::current_exception();
-        return FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR;
-    }
+    return StreamService(client.fault, [&] { *length = static_cast<FLAC__uint64>(client.stream->GetSize()); },
+                         FLAC__STREAM_DECODER_LENGTH_STATUS_OK, FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR,
+                         FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR);
 }
 
 FLAC__bool AtEnd(const FLAC__StreamDecoder*, void* data) {
@@ -204,28 +201,16 @@ FLAC__StreamEncoderWriteStatus WriteEncoded(const FLAC__StreamEncoder*, const FL
 
 FLAC__StreamEncoderSeekStatus SeekEncoded(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data) {
     FlacEncodeClient& client = EncodeClient(data);
-    try {
-        client.stream->Seek(static_cast<int64_t>(offset), 0);
-        return FLAC__STREAM_ENCODER_SEEK_STATUS_OK;
-    } catch (const YException&) {
-        return FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED;
-    } catch (...) {
-        client.fault = std::current_exception();
-        return FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
-    }
+    return StreamService(client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); },
+                         FLAC__STREAM_ENCODER_SEEK_STATUS_OK, FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED,
+                         FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR);
 }
 
 FLAC__StreamEncoderTellStatus TellEncoded(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data) {
     FlacEncodeClient& client = EncodeClient(data);
-    try {
-        *offset = static_cast<FLAC__uint64>(client.stream->GetPosition());
-        return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
-    } catch (const YException&) {
-        return FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED;
-    } catch (...) {
-        client.fault = std::current_exception();
-        return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
-    }
+    return StreamService(client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
+                         FLAC__STREAM_ENCODER_TELL_STATUS_OK, FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED,
+                         FLAC__STREAM_ENCODER_TELL_STATUS_ERROR);
 }
 
 uint32_t NearestRate(double rate) {

@@ -8,23 +8,11 @@ namespace {
 
 using namespace veltrane::test;
 
-Bytes Be16(std::initializer_list<int> values) {
-    ByteWriter w;
-    for (int v : values) w.BE16(static_cast<uint16_t>(v));
-    return w.bytes;
-}
-
 TEST(AiffReader, SixteenBitStereoWithAnOddChunkFirst) {
     AudioSample s;
     ReadAiffBytes(s, AiffFile("AIFF", {AiffChunk("NAME", {'h', 'u', 'm'}), AiffChunk("COMM", CommBody(2, 2, 16, 44100.0)),
-                                       AiffChunk("SSND", SsndBody(Be16({32767, -32767, 0, 16384}), 4))}));
-    ASSERT_EQ(s.Channels(), 2);
-    ASSERT_EQ(s.Frames(), 2);
-    EXPECT_EQ(s.SampleRate(), 44100.0);
-    EXPECT_EQ(s.BitsPerSample(), 16);
-    EXPECT_FLOAT_EQ(s.Data(0)[0], 1.0f);
-    EXPECT_FLOAT_EQ(s.Data(1)[0], -1.0f);
-    EXPECT_FLOAT_EQ(s.Data(1)[1], 16384 / 32767.0f);
+                                       AiffChunk("SSND", SsndBody(Samples16(kStereoFrames16, true), 4))}));
+    ExpectStereoFrames16(s);
 }
 
 TEST(AiffReader, DepthsByteOrdersAndCompressionTypes) {
@@ -42,7 +30,7 @@ TEST(AiffReader, DepthsByteOrdersAndCompressionTypes) {
         {"AIFF", nullptr, 24, {0x80, 0x00, 0x00}, -1.0000001f},
         {"AIFF", nullptr, 32, ByteWriter().BE32(0x40000000).bytes, 0.5f},  // integers, not floats
         {"AIFF", nullptr, 64, ByteWriter().BE32(0xC0000000).BE32(0).bytes, -0.5f},
-        {"AIFC", "NONE", 16, Be16({-16384}), -16384 / 32767.0f},
+        {"AIFC", "NONE", 16, Samples16({-16384}, true), -16384 / 32767.0f},
         {"AIFC", "twos", 32, ByteWriter().BE32(0x40000000).bytes, 0.5f},
         {"AIFC", "sowt", 16, ByteWriter().LE16(16384).bytes, 16384 / 32767.0f},  // little-endian
         {"AIFC", "sowt", 8, {0x81}, -127.0f / 127.0f},
@@ -67,7 +55,7 @@ TEST(AiffReader, RatesAreRoundedAndEmptySoundDataGivesAnEmptySample) {
 
 TEST(AiffReader, MalformedFilesFail) {
     const Bytes comm = AiffChunk("COMM", CommBody(1, 2, 16, 8000.0));
-    const Bytes ssnd = AiffChunk("SSND", SsndBody(Be16({1, 2})));
+    const Bytes ssnd = AiffChunk("SSND", SsndBody(Samples16({1, 2}, true)));
     Bytes notForm = AiffFile("AIFF", {comm, ssnd});
     notForm[0] = 'X';
     Bytes overlong = AiffFile("AIFF", {comm});

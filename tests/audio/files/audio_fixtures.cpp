@@ -4,6 +4,8 @@
 #include <FLAC/stream_encoder.h>
 #include <lame/lame.h>
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -55,6 +57,12 @@ ByteWriter& ByteWriter::Raw(const Bytes& more) {
 ByteWriter& ByteWriter::Zeros(size_t n) {
     bytes.insert(bytes.end(), n, 0);
     return *this;
+}
+
+Bytes Samples16(std::initializer_list<int> values, bool bigEndian) {
+    ByteWriter w;
+    for (int v : values) bigEndian ? w.BE16(static_cast<uint16_t>(v)) : w.LE16(static_cast<uint16_t>(v));
+    return w.bytes;
 }
 
 Bytes WavFormatBody(uint16_t tag, int16_t channels, int32_t rate, int16_t bits, uint16_t subTag) {
@@ -277,10 +285,16 @@ YString WriteBytes(const std::string& path, const Bytes& bytes) {
     return text;
 }
 
-std::string AsciiMessage(const YString& text) {
-    std::string out;
-    for (int32_t i = 0; i < text.Length(); ++i) out.push_back(static_cast<char>(text[i] & 0xFF));
-    return out;
+void ExpectStereoFrames16(const AudioSample& s) {
+    ASSERT_EQ(s.Channels(), 2);
+    ASSERT_EQ(s.Frames(), 2);
+    EXPECT_EQ(s.SampleRate(), 44100.0);
+    EXPECT_EQ(s.BitsPerSample(), 16);
+    EXPECT_FLOAT_EQ(s.Data(0)[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.Data(1)[0], -1.0f);
+    EXPECT_EQ(s.Data(0)[1], 0.0f);
+    EXPECT_FLOAT_EQ(s.Data(1)[1], 16384 / 32767.0f);
+    EXPECT_EQ(s.Data(1)[2], 0.0f);  // guard
 }
 
 }  // namespace veltrane::test

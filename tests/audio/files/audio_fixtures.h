@@ -2,11 +2,11 @@
 // Small writers for the audio file tests: RIFF/WAV, AIFF/AIFC and YAF byte builders, and FLAC
 // and MP3 encoders on the real libFLAC and LAME.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
 #include "core/text/ystring.h"
 
 namespace veltrane::test {
@@ -27,6 +27,9 @@ struct ByteWriter {
     ByteWriter& Raw(const Bytes& more);
     ByteWriter& Zeros(size_t n);
 };
+
+/// 16-bit samples, little- or big-endian.
+Bytes Samples16(std::initializer_list<int> values, bool bigEndian = false);
 
 /// A "fmt " body of 16 bytes (or 40 for the extensible tag with a sub-format tag).
 Bytes WavFormatBody(uint16_t tag, int16_t channels, int32_t rate, int16_t bits, uint16_t subTag = 0);
@@ -76,21 +79,9 @@ void ReadMp3Bytes(AudioSample& sample, const Bytes& bytes);
 /// Writes bytes to a file; the path as a YString.
 YString WriteBytes(const std::string& path, const Bytes& bytes);
 
-/// The message of the YException the action throws, or "(none)".
-template <class F>
-std::string MessageOf(F&& f);
-
-std::string AsciiMessage(const YString& text);
-
-template <class F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const YException& e) {
-        return AsciiMessage(e.Message());
-    }
-    return "(none)";
-}
+/// The frames {32767, -32767} and {0, 16384} of 16-bit stereo at 44100 Hz, as the readers give them.
+inline const std::initializer_list<int> kStereoFrames16 = {32767, -32767, 0, 16384};
+void ExpectStereoFrames16(const AudioSample& sample);
 
 /// Lowers the FLAC and MP3 decode limit for a scope.
 class DecodeLimitScope {

@@ -15,24 +15,10 @@ using namespace veltrane::test;
 
 constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 
-Bytes Pcm16(std::initializer_list<int> values) {
-    ByteWriter w;
-    for (int v : values) w.LE16(static_cast<uint16_t>(v));
-    return w.bytes;
-}
-
 TEST(WavReader, SixteenBitStereo) {
     AudioSample s;
-    ReadWavBytes(s, SimpleWav(kPcm, 2, 44100, 16, Pcm16({32767, -32767, 0, 16384})));
-    ASSERT_EQ(s.Channels(), 2);
-    ASSERT_EQ(s.Frames(), 2);
-    EXPECT_EQ(s.SampleRate(), 44100.0);
-    EXPECT_EQ(s.BitsPerSample(), 16);
-    EXPECT_FLOAT_EQ(s.Data(0)[0], 1.0f);
-    EXPECT_FLOAT_EQ(s.Data(1)[0], -1.0f);
-    EXPECT_FLOAT_EQ(s.Data(0)[1], 0.0f);
-    EXPECT_FLOAT_EQ(s.Data(1)[1], 16384 / 32767.0f);
-    EXPECT_EQ(s.Data(1)[2], 0.0f);  // guard
+    ReadWavBytes(s, SimpleWav(kPcm, 2, 44100, 16, Samples16(kStereoFrames16)));
+    ExpectStereoFrames16(s);
 }
 
 TEST(WavReader, EightBitIsCentredOn128) {
@@ -57,7 +43,7 @@ TEST(WavReader, DepthsAndFormats) {
         {kPcm, 32, 0, ByteWriter().LE32(0x40000000).bytes, 0.5f},
         {kFloat, 32, 0, ByteWriter().F32(0.625f).bytes, 0.625f},
         {kFloat, 64, 0, ByteWriter().F64(1e6).bytes, 100.0f},
-        {kExtensible, 16, kPcm, Pcm16({-16384}), -16384 / 32767.0f},
+        {kExtensible, 16, kPcm, Samples16({-16384}), -16384 / 32767.0f},
         // The sub-format decides: the same bytes as float and as integer.
         {kExtensible, 32, kFloat, ByteWriter().F32(0.25f).bytes, 0.25f},
         {kExtensible, 32, kPcm, ByteWriter().F32(0.25f).bytes, 0x3E800000 / 2147483647.0f},
@@ -73,7 +59,7 @@ TEST(WavReader, DepthsAndFormats) {
 
 TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     // 16-bit stereo claiming 10 frames, holding 4 and a half.
-    Bytes file = SimpleWav(kPcm, 2, 44100, 16, Pcm16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    Bytes file = SimpleWav(kPcm, 2, 44100, 16, Samples16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     file.resize(file.size() - 11 * 2);
     AudioSample s;
     ReadWavBytes(s, file);
@@ -104,7 +90,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
 TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
     AudioSample s;
     ReadWavBytes(s, WavFile({RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}), RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)),
-                             RiffChunk("junk", {1, 2, 3}), RiffChunk("data", Pcm16({-32767, 32767}))}));
+                             RiffChunk("junk", {1, 2, 3}), RiffChunk("data", Samples16({-32767, 32767}))}));
     ASSERT_EQ(s.Frames(), 2);
     EXPECT_FLOAT_EQ(s.Data(0)[0], -1.0f);
     EXPECT_EQ(s.SampleRate(), 22050.0);
@@ -120,7 +106,7 @@ TEST(WavReader, NoDataChunkLoadsEmpty) {
 
 TEST(WavReader, MalformedFilesFailWithTheirMessages) {
     const Bytes fmt16 = RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0));
-    const Bytes data = RiffChunk("data", Pcm16({1, 2}));
+    const Bytes data = RiffChunk("data", Samples16({1, 2}));
     Bytes notRiff = WavFile({fmt16, data});
     std::memcpy(notRiff.data(), "RIFX", 4);
     Bytes notWave = WavFile({fmt16, data});
@@ -187,7 +173,7 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
     const Bytes inst = {60, 0xFE, 3, 0, 127, 1, 127};
     const YString path = WriteBytes(dir.File("loop.wav"),
                                     WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("smpl", SmplBody(1)),
-                                             RiffChunk("data", Pcm16({1, 2, 3})), RiffChunk("inst", inst),
+                                             RiffChunk("data", Samples16({1, 2, 3})), RiffChunk("inst", inst),
                                              RiffChunk("LIST", {'a', 'b', 'c'})}));
     AudioSample s;
     s.LoadWavFile(path);
@@ -212,7 +198,7 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
 
     // A sampler chunk without loops.
     const YString plain = WriteBytes(dir.File("plain.wav"), WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
-                                                                      RiffChunk("data", Pcm16({1})), RiffChunk("smpl", SmplBody(0))}));
+                                                                      RiffChunk("data", Samples16({1})), RiffChunk("smpl", SmplBody(0))}));
     s.LoadWavFile(plain);
     ASSERT_NE(s.ChunkList(), nullptr);
     EXPECT_TRUE(s.ChunkList()->hasSampler);
@@ -223,7 +209,7 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
 TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
     TempDir dir;
     const YString path = WriteBytes(dir.File("big.wav"),
-                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Pcm16({5})),
+                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Samples16({5})),
                                              RiffChunk("note", {1, 2}), RiffChunk("huge", Bytes(1048577, 9)),
                                              RiffChunk("last", {3, 4})}));
     AudioSample s;
@@ -237,7 +223,7 @@ TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
 TEST(WavChunks, ABrokenChunkKeepsTheAudioAndTheChunksBeforeIt) {
     TempDir dir;
     ByteWriter w;
-    w.Raw(WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Pcm16({5, 6})),
+    w.Raw(WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Samples16({5, 6})),
                    RiffChunk("note", {1, 2})}))
         .Tag("bad ")
         .LE32(static_cast<uint32_t>(-8));
