@@ -112,6 +112,19 @@ TEST(FlacWriter, DepthAndFullScaleCodes) {
     }
 }
 
+TEST(FlacWriter, NonFiniteSamplesAreClampedToo) {
+    AudioSample s;
+    s.Create(1, 48000.0, 3, true);
+    s.Data(0)[0] = std::nanf("");
+    s.Data(0)[1] = INFINITY;
+    s.Data(0)[2] = -INFINITY;
+    const DecodedFlac decoded = DecodeFlac(WriteToBytes(s));
+    ASSERT_EQ(decoded.interleaved.size(), 3u);
+    EXPECT_EQ(decoded.interleaved[0], 8388605);  // the clamp's upper limit wins over not-a-number
+    EXPECT_EQ(decoded.interleaved[1], 8388605);
+    EXPECT_EQ(decoded.interleaved[2], -8388605);
+}
+
 TEST(FlacWriter, RoundTripsWithinTheTwentyFourBitStep) {
     for (int32_t channels : {1, 2, 3}) {
         AudioSample s;
