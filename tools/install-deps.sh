@@ -10,6 +10,7 @@ PACKAGES=(
   libpugixml-dev libsodium-dev libpixman-1-dev libfftw3-dev python3
   curl
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
+  libsdl2-dev xvfb xauth libxtst-dev libx11-dev
 )
 
 missing=()
