@@ -21,12 +21,10 @@ void HeadlessServer::SetEventSink(EventSink sink) {
 }
 
 void HeadlessServer::Emit(ServerEvent&& event) {
-    EventSink sink;
-    {
-        std::lock_guard hold(sinkMutex_);
-        sink = sink_;
-    }
-    if (sink) sink(std::move(event));
+    // Held through the call, so a sink being replaced (its window system ending) is never
+    // called afterwards.
+    std::lock_guard hold(sinkMutex_);
+    if (sink_) sink_(std::move(event));
 }
 
 int64_t HeadlessServer::NowMs() {

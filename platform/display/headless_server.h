@@ -3,7 +3,7 @@
 // injected by tests at window coordinates, and what a window presented is kept as an image.
 // Monitors, DPI, per-window scales, pointer-warp refusal and clipboard failures are settings a
 // test makes; warning boxes are recorded instead of shown. Any thread; the sink is called on the
-// injecting thread without the server's lock held.
+// injecting thread, one call at a time, without the server's window lock held.
 
 #include <mutex>
 #include <unordered_map>
@@ -95,7 +95,7 @@ private:
     void Emit(ServerEvent&& event);
 
     std::mutex mutex_;
-    std::mutex sinkMutex_;  // the sink is set once; the copy is taken under this lock
+    std::mutex sinkMutex_;  // held while the sink runs: a replaced sink is never called again
     EventSink sink_;
     std::unordered_map<WindowId, Window> windows_;
     WindowId nextId_ = 1;

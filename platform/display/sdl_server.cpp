@@ -411,12 +411,9 @@ private:
     }
 
     void Emit(ServerEvent&& e) {
-        EventSink sink;
-        {
-            std::lock_guard hold(sinkMutex_);
-            sink = sink_;
-        }
-        if (sink) sink(std::move(e));
+        // Held through the call, so a sink being replaced is never called afterwards.
+        std::lock_guard hold(sinkMutex_);
+        if (sink_) sink_(std::move(e));
     }
 
     void Main(std::promise<bool>& started) {
