@@ -79,11 +79,7 @@ void HeadlessServer::Present(WindowId window, const uint32_t* pixels, int32_t wi
         count = 1;
     }
     for (int32_t i = 0; i < count; ++i) {
-        ScreenRect r = rects[i];
-        r.left = std::max(r.left, 0);
-        r.top = std::max(r.top, 0);
-        r.right = std::min(r.right, width - 1);
-        r.bottom = std::min(r.bottom, height - 1);
+        ScreenRect r = rects[i].ClippedTo(width, height);
         for (int32_t y = r.top; y <= r.bottom && r.left <= r.right; ++y) {
             std::memcpy(&w->image[static_cast<size_t>(y) * width + r.left], pixels + static_cast<int64_t>(y) * width + r.left,
                         static_cast<size_t>(r.right - r.left + 1) * 4);

@@ -176,12 +176,8 @@ public:
             }
             std::vector<SDL_Rect> update;
             for (int32_t i = 0; i < count; ++i) {
-                ScreenRect r = rects[i];
-                r.left = std::max(r.left, 0);
-                r.top = std::max(r.top, 0);
-                r.right = std::min(r.right, cw - 1);
-                r.bottom = std::min(r.bottom, ch - 1);
-                if (r.right < r.left || r.bottom < r.top) continue;
+                ScreenRect r = rects[i].ClippedTo(cw, ch);
+                if (r.IsEmpty()) continue;
                 auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
                                r.left * surface->format->BytesPerPixel;
                 SDL_ConvertPixels(r.right - r.left + 1, r.bottom - r.top + 1, SDL_PIXELFORMAT_ARGB8888,

@@ -24,6 +24,12 @@ struct ScreenRect {
     int32_t bottom = -1;
     bool operator==(const ScreenRect&) const = default;
     bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool IsEmpty() const { return right < left || bottom < top; }
+    /// This rectangle cut to a width x height area at 0, 0.
+    ScreenRect ClippedTo(int32_t width, int32_t height) const {
+        return {left < 0 ? 0 : left, top < 0 ? 0 : top, right >= width ? width - 1 : right,
+                bottom >= height ? height - 1 : bottom};
+    }
 };
 
 struct Monitor {
