@@ -93,3 +93,6 @@ void XvfbSession::TypeLetter(char letter) {
 }
 
 }  // namespace windowtest
+
+// SDL starts D-Bus for the desktop's services; libdbus keeps one block for the whole process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
