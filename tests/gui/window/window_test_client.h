@@ -16,6 +16,8 @@ namespace windowtest {
 
 class RecordingClient : public YWindowClient {
 public:
+    virtual ~RecordingClient() = default;
+
     bool OnInput(InputEvent& event) override {
         std::lock_guard hold(mutex);
         inputs.push_back(event);
