@@ -153,6 +153,10 @@ void YWindowSystem::EndThisThread() {
         queue = found->second;
         queues_.erase(found);
     }
+    {
+        std::lock_guard hold(queue->mutex);
+        queue->closed = true;
+    }
     DestroyPending(*queue);
 }
 
@@ -226,7 +230,6 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::Find(WindowId window) {
 void YWindowSystem::DestroyNativeWindow(WindowId window) {
     std::shared_ptr<NativeWindowRecord> record;
     std::shared_ptr<ThreadQueue> owner;
-    std::vector<Loop*> ended;
     {
         std::lock_guard hold(mutex_);
         auto found = windows_.find(window);
@@ -239,22 +242,23 @@ void YWindowSystem::DestroyNativeWindow(WindowId window) {
         auto q = queues_.find(record->owner);
         if (q != queues_.end()) owner = q->second;
     }
+    bool ownerHere = record->owner == std::this_thread::get_id();
     if (owner != nullptr) {
-        // A loop running for the window ends with 0: nothing could end it any more.
+        // The native window waits for its owner, and a loop running for it ends with 0: nothing
+        // could end it any more. Both under one lock, so a loop that ends finds the window there.
         std::lock_guard hold(owner->mutex);
+        if (!ownerHere && !owner->closed) {
+            owner->pendingDestroys.push_back(record);
+            owner->woken = true;
+            record = nullptr;
+        }
         for (Loop* loop : owner->loops) {
-            if (loop->window == window && !loop->ended) loop->ended = true;
+            if (loop->window == window) loop->ended = true;
         }
         owner->changed.notify_all();
     }
-    if (record->owner == std::this_thread::get_id() || owner == nullptr) {
-        DestroyNow(*record);
-        return;
-    }
-    std::lock_guard hold(owner->mutex);
-    owner->pendingDestroys.push_back(record);
-    owner->woken = true;
-    owner->changed.notify_all();
+    // Destroyed here on its owner, or when the owner has ended.
+    if (record != nullptr) DestroyNow(*record);
 }
 
 void YWindowSystem::DestroyNow(NativeWindowRecord& record) {
@@ -485,6 +489,7 @@ int32_t YWindowSystem::RunModalLoop(WindowId window) {
         std::lock_guard hold(queue->mutex);
         queue->loops.erase(std::find(queue->loops.begin(), queue->loops.end(), &loop));
     }
+    DestroyPending(*queue);
     guiLock_.Reacquire(depth);
     return loop.value;
 }

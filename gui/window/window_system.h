@@ -161,6 +161,7 @@ private:
         std::vector<Loop*> loops;
         std::vector<std::shared_ptr<NativeWindowRecord>> pendingDestroys;
         bool woken = false;
+        bool closed = false;  // the thread has ended: nobody destroys pending windows any more
     };
     struct Timer {
         uint64_t id = 0;
