@@ -3,14 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <thread>
+#include <string>
 
 extern char** environ;
 
@@ -24,34 +23,34 @@ XvfbSession::XvfbSession() {
         skipReason_ = "Xvfb is not installed";
         return;
     }
-    for (int n = 77; n < 200 && display_ == nullptr; ++n) {
-        if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-            std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-            continue;
-        std::string name = ":" + std::to_string(n);
-        const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
-        pid_t pid = 0;
-        if (posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) break;
-        for (int tries = 0; tries < 100; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (Display* d = XOpenDisplay(name.c_str())) {
-                display_ = d;
-                break;
-            }
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = 0;  // another server took the number first
-                break;
-            }
-        }
-        if (display_ != nullptr) {
-            pid_ = pid;
-            name_ = name;
-        } else if (pid != 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
+    // Xvfb picks a free display number itself and writes it to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        skipReason_ = "no pipe for Xvfb";
+        return;
     }
-    if (display_ == nullptr) skipReason_ = "could not start Xvfb";
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
+    close(fds[1]);
+    std::string number;
+    if (spawned == 0) {
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        skipReason_ = "could not start Xvfb";
+        return;
+    }
+    pid_ = pid;
+    if (!number.empty()) {
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+    }
+    if (display_ == nullptr) skipReason_ = "Xvfb did not answer";
 }
 
 XvfbSession::~XvfbSession() {

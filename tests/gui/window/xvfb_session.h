@@ -10,8 +10,8 @@ namespace windowtest {
 
 class XvfbSession {
 public:
-    /// Starts Xvfb on the first free display number from :77 and connects to it; on failure
-    /// SkipReason says why.
+    /// Starts Xvfb on a display number it finds free and connects to it; on failure SkipReason
+    /// says why.
     XvfbSession();
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
