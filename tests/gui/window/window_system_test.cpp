@@ -367,3 +367,28 @@ TEST_F(WindowSystemTest, OpenGLWindowsAttachOrFallBackToSoftwareWithTheWarning) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowServerChoice, HeadlessWhenAskedOrWithoutADisplay) {
+    struct Case {
+        const char* headless;
+        const char* display;
+    } cases[] = {{"1", ":0"}, {nullptr, nullptr}, {"0", ""}};
+    const char* oldDisplay = std::getenv("DISPLAY");
+    std::string keep = oldDisplay ? oldDisplay : "";
+    const char* oldWayland = std::getenv("WAYLAND_DISPLAY");
+    std::string keepWayland = oldWayland ? oldWayland : "";
+    unsetenv("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        c.headless ? setenv("VELTRANE_HEADLESS", c.headless, 1) : unsetenv("VELTRANE_HEADLESS");
+        c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+        EXPECT_STREQ(veltrane::platform::display::CreateWindowServer()->Name(), "headless")
+            << (c.headless ? c.headless : "-") << " " << (c.display ? c.display : "-");
+    }
+    unsetenv("VELTRANE_HEADLESS");
+    oldDisplay ? setenv("DISPLAY", keep.c_str(), 1) : unsetenv("DISPLAY");
+    if (oldWayland) setenv("WAYLAND_DISPLAY", keepWayland.c_str(), 1);
+}
+
+}  // namespace
