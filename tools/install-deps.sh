@@ -11,6 +11,7 @@ PACKAGES=(
   curl
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
   libflac-dev libmad0-dev libmp3lame-dev
+  libsdl2-dev xvfb xauth libxtst-dev libx11-dev
 )
 
 missing=()
