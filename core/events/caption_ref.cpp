@@ -30,6 +30,7 @@ void YPlainCaption::SetText(const YString& text) {
 
 void YPlainCaption::SetBitmap(const YBitmap* bitmap) {
     bitmap_ = bitmap;
+    mask_ = nullptr;
     imageKind_ = kBitmapImage;
     flags |= kHasImage;
 }
@@ -37,7 +38,15 @@ void YPlainCaption::SetBitmap(const YBitmap* bitmap) {
 void YPlainCaption::SetStdIcon(int32_t number) {
     stdIcon_ = number;
     bitmap_ = nullptr;
+    mask_ = nullptr;
     imageKind_ = kStdIcon;
+    flags |= kHasImage;
+}
+
+void YPlainCaption::SetMask(const YAlphaMask* mask) {
+    mask_ = mask;
+    bitmap_ = nullptr;
+    imageKind_ = kMaskImage;
     flags |= kHasImage;
 }
 
@@ -87,6 +96,39 @@ YCaptionRef YCaptionRef::FromBitmap(const YBitmap* bitmap, uint8_t imageAlignmen
     YCaptionRef ref;
     YCaptionContent& caption = ref.Detach();
     caption.SetBitmap(bitmap);
+    caption.imageAlignment = imageAlignment;
+    return ref;
+}
+
+YCaptionRef YCaptionRef::FromTextAndStdIcon(const YString& text, int32_t number, uint8_t imageAlignment) {
+    YCaptionRef ref;
+    YCaptionContent& caption = ref.Detach();
+    caption.SetText(text);
+    caption.SetStdIcon(number);
+    caption.imageAlignment = imageAlignment;
+    return ref;
+}
+
+YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide) {
+    YCaptionRef ref = FromCString(text, 8);
+    YCaptionContent& caption = ref.Detach();
+    caption.SetBitmap(picture);
+    caption.imageSide = imageSide;
+    return ref;
+}
+
+YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YAlphaMask* picture, uint8_t imageSide) {
+    YCaptionRef ref = FromCString(text, 8);
+    YCaptionContent& caption = ref.Detach();
+    caption.SetMask(picture);
+    caption.imageSide = imageSide;
+    return ref;
+}
+
+YCaptionRef YCaptionRef::FromMask(const YAlphaMask* mask, uint8_t imageAlignment) {
+    YCaptionRef ref;
+    YCaptionContent& caption = ref.Detach();
+    caption.SetMask(mask);
     caption.imageAlignment = imageAlignment;
     return ref;
 }
