@@ -360,8 +360,10 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
                                        : static_cast<int64_t>(imageHeight) + parts.space + t.height;
     const int32_t bw = Clamp32(std::min<int64_t>(blockWidth, contentWidth));
     const int32_t bh = Clamp32(std::min<int64_t>(blockHeight, contentHeight));
-    const int32_t x = PlaceOnAxis(content.left, content.right, bw, HorizontalPlacement(caption.textLayout, align));
-    const int32_t y = PlaceOnAxis(content.top, content.bottom, bh, VerticalPlacement(caption.textLayout, align));
+    // The text-layout flags place a caption with text where they say; the alignment does the rest.
+    const uint8_t textLayout = parts.hasText ? caption.textLayout : 0;
+    const int32_t x = PlaceOnAxis(content.left, content.right, bw, HorizontalPlacement(textLayout, align));
+    const int32_t y = PlaceOnAxis(content.top, content.bottom, bh, VerticalPlacement(textLayout, align));
 
     YPixelRect imageRect, textRect;
     const int32_t gap = parts.space;
