@@ -16,7 +16,9 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/font/font_library.h"
 #include "gui/markup/stml_document.h"
-#include "tests/gui/markup/markup_test_drawer.h"
+#include "graphics/bitmap/alpha_mask.h"
+#include "graphics/drawer/drawer_services.h"
+#include "graphics/font/font.h"
 
 namespace {
 
@@ -42,13 +44,54 @@ std::string Markup() {
     return text;
 }
 
+constexpr uint32_t kTextColour = 0xFF303030;
+
+// The style the paragraphs are painted in: the system's DejaVu Sans at 12 pixels (bold and
+// italic faces where asked), 20-pixel icons and fixed colours.
+class BenchStyle : public YDrawerStyle {
+public:
+    BenchStyle() {
+        YFont::EnsureSystemFonts();
+        for (int k = 0; k < 3; ++k) {
+            YFontRequest request;
+            request.name = "DejaVu Sans";
+            request.bold = k == 1;
+            request.italic = k == 2;
+            request.acceptOtherStyles = 1;
+            request.height = 12;
+            fonts_[k].Set(request);
+        }
+        icon_.SetSize({20, 20});
+        icon_.Fill(255);
+    }
+    YAlphaMask& GetStdIcon(int32_t, const YDrawerOwner*, uint8_t) override { return icon_; }
+    YBitmap& GetStdBitmap(int32_t, const YDrawerOwner*, uint8_t) override { return bitmap_; }
+    YFont& GetStdFont(int32_t index, const YDrawerOwner*, uint8_t) override {
+        return fonts_[index == 1 || index == 2 ? index : 0];
+    }
+    uint32_t GetStdColor(int32_t index, const YDrawerOwner*, uint8_t) override {
+        static const uint32_t kColours[] = {kTextColour, 0xC8606060, 0xFFC00000, 0xFF00C000, 0xFF0000C0};
+        return index >= 0 && index < 5 ? kColours[index] : kTextColour;
+    }
+    uint32_t AdjustColor(uint32_t colour, const YDrawerOwner*, uint8_t) override { return colour; }
+    int32_t GetStdMetric(int32_t index) override { return index; }
+    int32_t ScaleX(int32_t length) override { return length; }
+    int32_t ScaleY(int32_t length) override { return length; }
+    uint8_t TextShadowStrength() const override { return 0; }
+
+private:
+    YFont fonts_[3];
+    YAlphaMask icon_;
+    YBitmap bitmap_;
+};
+
 struct Ours {
     Ours() {
         AcquireFontLibrary();
-        style = std::make_unique<markuptest::TestStyle>();
+        style = std::make_unique<BenchStyle>();
         document.Parse(YString::FromLatin1(Markup()));
     }
-    std::unique_ptr<markuptest::TestStyle> style;
+    std::unique_ptr<BenchStyle> style;
     StmlDocument document;
 };
 
@@ -63,7 +106,7 @@ void Markup_Ours(benchmark::State& state) {
     YBitmap target({width, kHeight});
     YDrawerToYBitmap drawer(ours.style.get());
     drawer.SetTarget(&target);
-    StmlContext context{&ours.document, &drawer, 0, markuptest::kTextColour};
+    StmlContext context{&ours.document, &drawer, 0, kTextColour};
     for (auto _ : state) {
         for (auto& block : ours.document.children) {
             const int32_t h = block->Layout(context, {width, kHeight});

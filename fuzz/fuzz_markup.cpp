@@ -10,17 +10,15 @@
 #include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"
-#include "tests/gui/markup/markup_test_drawer.h"
+#include "fuzz/markup_fuzz_drawer.h"
 
 namespace {
 constexpr uint32_t kSentinel = 0xFF5A5A5A;
 
-markuptest::TestStyle& Style() {
-    static markuptest::TestStyle* style = [] {
+FuzzStyle& Style() {
+    static FuzzStyle* style = [] {
         AcquireFontLibrary();
-        auto* made = new markuptest::TestStyle();
-        made->iconSize = 7;
-        return made;
+        return new FuzzStyle();
     }();
     return *style;
 }
@@ -36,7 +34,7 @@ void CheckOutsideClip(const YBitmap& bitmap, const YPixelRect& clip) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > 4096) return 0;
-    markuptest::TestStyle& style = Style();
+    FuzzStyle& style = Style();
     const int32_t width = static_cast<int8_t>(data[0]);
     const int32_t height = data[1];
     style.scale = 1 + (data[2] & 1);
@@ -46,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bitmap.Fill(kSentinel);
     const YPixelRect clip{8, 8, 55, 39};
     bitmap.SetClipRect(clip);
-    markuptest::TestDrawer drawer(style, bitmap);
+    FuzzDrawer drawer(style, bitmap);
 
     auto document = std::make_shared<StmlDocument>((data[2] & 2) != 0);
     try {
@@ -54,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const YException&) {
         // what was parsed before the fault stays
     }
-    StmlContext context{document.get(), &drawer, 0, markuptest::kTextColour};
+    StmlContext context{document.get(), &drawer, 0, 0xFF303030};
     int32_t widest = 0;
     document->HeightForWidth(context, width, widest);
     document->MinWidth(context);
