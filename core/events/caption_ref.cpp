@@ -109,20 +109,25 @@ YCaptionRef YCaptionRef::FromTextAndStdIcon(const YString& text, int32_t number,
     return ref;
 }
 
-YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide) {
-    YCaptionRef ref = FromCString(text, 8);
+namespace {
+// A text caption with the picture set by `set` on the given side.
+template <class Picture>
+YCaptionRef TextAndPicture(const char* text, const Picture* picture, uint8_t imageSide,
+                           void (YCaptionContent::*set)(const Picture*)) {
+    YCaptionRef ref = YCaptionRef::FromCString(text, 8);
     YCaptionContent& caption = ref.Detach();
-    caption.SetBitmap(picture);
+    (caption.*set)(picture);
     caption.imageSide = imageSide;
     return ref;
 }
+}  // namespace
+
+YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide) {
+    return TextAndPicture(text, picture, imageSide, &YCaptionContent::SetBitmap);
+}
 
 YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YAlphaMask* picture, uint8_t imageSide) {
-    YCaptionRef ref = FromCString(text, 8);
-    YCaptionContent& caption = ref.Detach();
-    caption.SetMask(picture);
-    caption.imageSide = imageSide;
-    return ref;
+    return TextAndPicture(text, picture, imageSide, &YCaptionContent::SetMask);
 }
 
 YCaptionRef YCaptionRef::FromMask(const YAlphaMask* mask, uint8_t imageAlignment) {

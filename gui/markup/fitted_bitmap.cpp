@@ -4,6 +4,18 @@
 
 namespace {
 int64_t Span(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
+
+// Where the image's extent `w` starts between low and high (extent `W`); filling sets w = W.
+int64_t PlaceAxis(int32_t low, int32_t high, uint64_t W, uint64_t& w, uint8_t alignment, uint8_t fill, uint8_t start,
+                  uint8_t end) {
+    if (alignment & fill) {
+        w = W;
+        return low;
+    }
+    if (alignment & start) return low;
+    if (alignment & end) return high - static_cast<int64_t>(w);
+    return low + (static_cast<int64_t>(W) - static_cast<int64_t>(w) + 1) / 2;
+}
 }  // namespace
 
 YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int32_t imageExtentY,
@@ -22,27 +34,8 @@ YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int
             w = uW;
         }
     }
-    int64_t x, y;
-    if (alignment & kFitFillWidth) {
-        w = uW;
-        x = destination.left;
-    } else if (alignment & kFitLeft) {
-        x = destination.left;
-    } else if (alignment & kFitRight) {
-        x = destination.right - static_cast<int64_t>(w);
-    } else {
-        x = destination.left + (W - static_cast<int64_t>(w) + 1) / 2;
-    }
-    if (alignment & kFitFillHeight) {
-        h = uH;
-        y = destination.top;
-    } else if (alignment & kFitTop) {
-        y = destination.top;
-    } else if (alignment & kFitBottom) {
-        y = destination.bottom - static_cast<int64_t>(h);
-    } else {
-        y = destination.top + (H - static_cast<int64_t>(h) + 1) / 2;
-    }
+    const int64_t x = PlaceAxis(destination.left, destination.right, uW, w, alignment, kFitFillWidth, kFitLeft, kFitRight);
+    const int64_t y = PlaceAxis(destination.top, destination.bottom, uH, h, alignment, kFitFillHeight, kFitTop, kFitBottom);
     return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + static_cast<int64_t>(w)),
             static_cast<int32_t>(y + static_cast<int64_t>(h))};
 }

@@ -5,37 +5,19 @@
 #include <memory>
 
 #include "graphics/bitmap/bitmap.h"
-#include "graphics/font/font_library.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
 namespace {
 
-using markuptest::TestDrawer;
-using markuptest::TestStyle;
-
-class CaptionTest : public ::testing::Test {
+class CaptionTest : public markuptest::DrawingTest {
 protected:
-    void SetUp() override {
-        AcquireFontLibrary();
-        style = std::make_unique<TestStyle>();
-        bitmap = std::make_unique<YBitmap>(YPixelSize{200, 100});
-        drawer = std::make_unique<TestDrawer>(*style, *bitmap);
-    }
     void TearDown() override {
-        drawer.reset();
-        bitmap.reset();
-        style.reset();
         SetCaptionFactory(nullptr);
-        ReleaseFontLibrary();
+        DrawingTest::TearDown();
     }
-    int32_t LineHeight() { return stml::LineHeight(drawer->GetStdFont(0)); }
     int32_t TextWidth(const char* text) { return drawer->GetStdFont(-1).GetTextWidth(text); }
-
-    std::unique_ptr<TestStyle> style;
-    std::unique_ptr<YBitmap> bitmap;
-    std::unique_ptr<TestDrawer> drawer;
 };
 
 // A bitmap that counts how many of its kind are alive.

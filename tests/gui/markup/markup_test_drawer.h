@@ -4,6 +4,8 @@
 // not draw yet (rectangles, outlines, gradients, stretched blits) with a plain alpha blend and
 // records every shape call. The font library must be acquired while fonts are in use.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include "graphics/drawer/drawer_services.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/font/font.h"
+#include "graphics/font/font_face.h"
+#include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"
 
 namespace markuptest {
@@ -172,6 +176,32 @@ private:
             }
         }
     }
+};
+
+/// A 200 x 100 white bitmap, the test style and a drawer on it, with the font library held.
+class DrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AcquireFontLibrary();
+        style = std::make_unique<TestStyle>();
+        bitmap = std::make_unique<YBitmap>(YPixelSize{200, 100});
+        drawer = std::make_unique<TestDrawer>(*style, *bitmap);
+    }
+    void TearDown() override {
+        drawer.reset();
+        bitmap.reset();
+        style.reset();
+        ReleaseFontLibrary();
+    }
+    /// The line height of the normal font.
+    int32_t LineHeight() {
+        const YFont& font = drawer->GetStdFont(0);
+        return font.Face() ? font.Face()->LineHeight() : 0;
+    }
+
+    std::unique_ptr<TestStyle> style;
+    std::unique_ptr<YBitmap> bitmap;
+    std::unique_ptr<TestDrawer> drawer;
 };
 
 }  // namespace markuptest

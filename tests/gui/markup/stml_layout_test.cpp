@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "graphics/font/font_library.h"
 #include "gui/markup/stml_boxes.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
@@ -13,26 +12,15 @@
 namespace {
 
 using markuptest::kTextColour;
-using markuptest::TestDrawer;
-using markuptest::TestStyle;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-class StmlLayoutTest : public ::testing::Test {
+class StmlLayoutTest : public markuptest::DrawingTest {
 protected:
     void SetUp() override {
-        AcquireFontLibrary();
-        style = std::make_unique<TestStyle>();
-        bitmap = std::make_unique<YBitmap>(YPixelSize{200, 100});
-        drawer = std::make_unique<TestDrawer>(*style, *bitmap);
+        DrawingTest::SetUp();
         context.drawer = drawer.get();
         context.color = kTextColour;
-    }
-    void TearDown() override {
-        drawer.reset();
-        bitmap.reset();
-        style.reset();
-        ReleaseFontLibrary();
     }
 
     std::unique_ptr<StmlDocument> Parse(const char* text) {
@@ -46,11 +34,6 @@ protected:
         const int32_t h = document.Layout(context, {width, height});
         document.Paint(context, {0, 0, width - 1, h - 1}, 0);
     }
-    int32_t LineHeight() { return stml::LineHeight(drawer->GetStdFont(0)); }
-
-    std::unique_ptr<TestStyle> style;
-    std::unique_ptr<YBitmap> bitmap;
-    std::unique_ptr<TestDrawer> drawer;
     StmlContext context;
 };
 
