@@ -11,6 +11,16 @@ std::unique_ptr<YCaptionContent> MakePlainCaption() { return std::make_unique<YP
 
 std::atomic<YCaptionFactory> captionFactory{&MakePlainCaption};
 
+// A new caption that `set` gives its image, with the image alignment.
+template <class Set>
+YCaptionRef WithImage(Set&& set, uint8_t imageAlignment) {
+    YCaptionRef ref;
+    YCaptionContent& caption = ref.Detach();
+    set(caption);
+    caption.imageAlignment = imageAlignment;
+    return ref;
+}
+
 }  // namespace
 
 void SetCaptionFactory(YCaptionFactory factory) {
@@ -85,28 +95,20 @@ YCaptionRef YCaptionRef::FromDocument(std::shared_ptr<StmlDocument> document) {
 }
 
 YCaptionRef YCaptionRef::FromStdIcon(int32_t number, uint8_t imageAlignment) {
-    YCaptionRef ref;
-    YCaptionContent& caption = ref.Detach();
-    caption.SetStdIcon(number);
-    caption.imageAlignment = imageAlignment;
-    return ref;
+    return WithImage([&](YCaptionContent& caption) { caption.SetStdIcon(number); }, imageAlignment);
 }
 
 YCaptionRef YCaptionRef::FromBitmap(const YBitmap* bitmap, uint8_t imageAlignment) {
-    YCaptionRef ref;
-    YCaptionContent& caption = ref.Detach();
-    caption.SetBitmap(bitmap);
-    caption.imageAlignment = imageAlignment;
-    return ref;
+    return WithImage([&](YCaptionContent& caption) { caption.SetBitmap(bitmap); }, imageAlignment);
 }
 
 YCaptionRef YCaptionRef::FromTextAndStdIcon(const YString& text, int32_t number, uint8_t imageAlignment) {
-    YCaptionRef ref;
-    YCaptionContent& caption = ref.Detach();
-    caption.SetText(text);
-    caption.SetStdIcon(number);
-    caption.imageAlignment = imageAlignment;
-    return ref;
+    return WithImage(
+        [&](YCaptionContent& caption) {
+            caption.SetText(text);
+            caption.SetStdIcon(number);
+        },
+        imageAlignment);
 }
 
 namespace {
@@ -131,11 +133,7 @@ YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YAlphaMask* 
 }
 
 YCaptionRef YCaptionRef::FromMask(const YAlphaMask* mask, uint8_t imageAlignment) {
-    YCaptionRef ref;
-    YCaptionContent& caption = ref.Detach();
-    caption.SetMask(mask);
-    caption.imageAlignment = imageAlignment;
-    return ref;
+    return WithImage([&](YCaptionContent& caption) { caption.SetMask(mask); }, imageAlignment);
 }
 
 YCaptionRef::YCaptionRef(const YCaptionRef& other) noexcept : block_(other.block_) {
