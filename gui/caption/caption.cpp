@@ -70,6 +70,7 @@ YCaption::YCaption(const YCaption& other)
       ownedBitmap_(other.ownedBitmap_),
       mask_(other.mask_),
       stdIcon_(other.stdIcon_),
+      stdBitmap_(other.stdBitmap_),
       document_(other.document_ ? std::shared_ptr<StmlDocument>(other.document_->CloneDocument()) : nullptr) {}
 
 YCaption::~YCaption() = default;
@@ -88,7 +89,20 @@ void YCaption::ClearImage() {
     ownedBitmap_.reset();
     mask_ = nullptr;
     stdIcon_ = 0;
+    stdBitmap_ = -1;
     flags &= static_cast<uint8_t>(~kHasImage);
+}
+
+void YCaption::SetStdBitmap(int32_t number) {
+    ClearImage();
+    stdBitmap_ = number;
+    imageKind_ = kBitmapImage;
+    flags |= kHasImage;
+}
+
+const YBitmap* YCaption::ShownBitmap(YDrawer& drawer) const {
+    if (imageKind_ != kBitmapImage) return nullptr;
+    return stdBitmap_ >= 0 ? &drawer.GetStdBitmap(stdBitmap_) : bitmap_;
 }
 
 void YCaption::SetBitmap(const YBitmap* bitmap) {
@@ -168,8 +182,7 @@ void YCaption::ReadXml(YXmlNode& node) {
     if (read("icon")) {
         SetStdIcon(std::max(StdIconNames().Find(value), 0));
     } else if (read("bitmap")) {
-        // A standard bitmap shows through the style; kept as its number in the icon slot.
-        SetStdIcon(std::max(StdBitmapNames().Find(value), 0));
+        SetStdBitmap(std::max(StdBitmapNames().Find(value), 0));
     }
     if (read("font")) fontIndex = std::max(FontNames().Find(value), 0);
     if (read("alignment")) alignment = static_cast<uint8_t>(value.ToInt64());
@@ -196,7 +209,10 @@ StmlContext YCaption::MakeContext(YDrawer& drawer) const {
 
 YPixelSize YCaption::ImageSize(YDrawer& drawer) const {
     switch (imageKind_) {
-        case kBitmapImage: return bitmap_ ? bitmap_->Size() : YPixelSize{};
+        case kBitmapImage: {
+            const YBitmap* bitmap = ShownBitmap(drawer);
+            return bitmap ? bitmap->Size() : YPixelSize{};
+        }
         case kMaskImage: return mask_ ? mask_->Size() : YPixelSize{};
         case kStdIconImage: return drawer.GetStdIcon(stdIcon_).Size();
         default: return {};
@@ -366,30 +382,33 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
     const int32_t y = PlaceOnAxis(content.top, content.bottom, bh, VerticalPlacement(textLayout, align));
 
     YPixelRect imageRect, textRect;
-    const int32_t gap = parts.space;
+    const int64_t gap = parts.space, x0 = x, y0 = y, right = x0 + bw - 1, bottom = y0 + bh - 1;
+    auto make = [](int64_t l, int64_t t, int64_t r, int64_t b) {
+        return YPixelRect{Clamp32(l), Clamp32(t), Clamp32(r), Clamp32(b)};
+    };
     switch (caption.imageSide) {
         case kImageRight:
-            textRect = {x, y, x + t.width - 1, y + bh - 1};
-            imageRect = {x + t.width + gap, y, x + bw - 1, y + bh - 1};
+            textRect = make(x0, y0, x0 + t.width - 1, bottom);
+            imageRect = make(x0 + t.width + gap, y0, right, bottom);
             break;
         case kImageLeft:
-            imageRect = {x, y, x + imageWidth - 1, y + bh - 1};
-            textRect = {x + imageWidth + gap, y, x + bw - 1, y + bh - 1};
+            imageRect = make(x0, y0, x0 + imageWidth - 1, bottom);
+            textRect = make(x0 + imageWidth + gap, y0, right, bottom);
             break;
         case kImageBelow:
-            textRect = {x, y, x + bw - 1, y + t.height - 1};
-            imageRect = {x, y + t.height + gap, x + bw - 1, y + bh - 1};
+            textRect = make(x0, y0, right, y0 + t.height - 1);
+            imageRect = make(x0, y0 + t.height + gap, right, bottom);
             break;
         default:  // above
-            imageRect = {x, y, x + bw - 1, y + imageHeight - 1};
-            textRect = {x, y + imageHeight + gap, x + bw - 1, y + bh - 1};
+            imageRect = make(x0, y0, right, y0 + imageHeight - 1);
+            textRect = make(x0, y0 + imageHeight + gap, right, bottom);
             break;
     }
 
     if (parts.hasImage && !imageRect.IsEmpty()) {
         const uint8_t imageOpacity = static_cast<uint8_t>((static_cast<uint32_t>(alpha) * caption.imageAlpha + 127) / 255);
         if (caption.imageKind_ == kBitmapImage) {
-            const YBitmap& bitmap = *caption.bitmap_;
+            const YBitmap& bitmap = *caption.ShownBitmap(drawer);
             PaintBitmapFittedBlend(drawer, imageRect, bitmap, {0, 0, bitmap.Width() - 1, bitmap.Height() - 1},
                                    caption.imageAlignment, imageOpacity, BlendMode::AlphaBlend, bitmap.Size());
         } else {

@@ -42,6 +42,8 @@ public:
     void SetOwnedBitmap(std::unique_ptr<YBitmap> bitmap);
     void SetMask(const YAlphaMask* mask) override;
     void SetStdIcon(int32_t number) override;
+    /// The image is the style's standard bitmap with that number (kind bitmap).
+    void SetStdBitmap(int32_t number);
     /// Resets the caption and shows the document.
     void SetDocument(std::shared_ptr<StmlDocument> document) override;
     /// Parses mark-up into a new document that takes the caption's single-line flag. A parse
@@ -87,6 +89,7 @@ public:
     const YBitmap* Bitmap() const { return bitmap_; }
     const YAlphaMask* Mask() const { return mask_; }
     int32_t StdIcon() const { return stdIcon_; }
+    int32_t StdBitmap() const { return stdBitmap_; }
     bool OwnsBitmap() const { return ownedBitmap_ != nullptr; }
     const std::shared_ptr<StmlDocument>& Document() const { return document_; }
 
@@ -111,12 +114,15 @@ private:
     bool HasTextPart() const;
     int32_t Space(YDrawer& drawer) const;
     void ClearImage();
+    /// The bitmap shown: the referred or owned one, or the standard bitmap; null for none.
+    const YBitmap* ShownBitmap(YDrawer& drawer) const;
 
     ImageKind imageKind_ = kNoImage;
     const YBitmap* bitmap_ = nullptr;
     std::shared_ptr<const YBitmap> ownedBitmap_;
     const YAlphaMask* mask_ = nullptr;
     int32_t stdIcon_ = 0;
+    int32_t stdBitmap_ = -1;
     std::shared_ptr<StmlDocument> document_;
 };
 

@@ -136,7 +136,8 @@ int32_t StmlParagraph::OrFirstLineHeight(const StmlContext& context, int32_t tex
 
 int32_t StmlParagraph::Layout(const StmlContext& context, YPixelSize size) {
     StmlRunSource source(context, *this);
-    TextLayout layout({0, 0, size.width - 1, size.height - 1}, source, flags);
+    const auto last = [](int32_t extent) { return static_cast<int32_t>(std::max<int64_t>(int64_t{extent} - 1, INT32_MIN)); };
+    TextLayout layout({0, 0, last(size.width), last(size.height)}, source, flags);
     height = OrFirstLineHeight(context, layout.TotalHeight());
     return height;
 }

@@ -7,6 +7,9 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
+#include "gui/values/keyword_lists.h"
+#include "gui/values/standard_name_lists.h"
+#include "xml/dom/xml_node.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
 namespace {
@@ -172,6 +175,45 @@ TEST_F(CaptionTest, OwnedAndReferredBitmapsAndCopies) {
     EXPECT_NE(copy.Document().get(), marked.Document().get());  // cloned, not shared
     EXPECT_EQ(copy.Document()->children.size(), 1u);
     EXPECT_NE(copy.Document()->images.Find(3), nullptr);  // and still shows its image
+}
+
+TEST_F(CaptionTest, ReadsOnlyTheAttributesGiven) {
+    YXmlNode node("caption");
+    auto set = [&](const char* name, const char* value) {
+        YVariant text;
+        text.SetText(value);
+        node.SetAttribute(YHashedName::FromLiteral(name), text);
+    };
+    YCaption caption;
+    caption.SetText("old");
+    caption.fontIndex = 3;
+    set("icon", "nosuchicon");
+    set("alignment", "9");
+    set("borderx", "3");
+    caption.ReadXml(node);
+    EXPECT_EQ(caption.Text(), YString("old"));  // no "text": kept
+    EXPECT_EQ(caption.fontIndex, 3);
+    EXPECT_EQ(caption.Image(), YCaption::kStdIconImage);
+    EXPECT_EQ(caption.StdIcon(), 0);
+    EXPECT_EQ(caption.alignment, 9);
+    EXPECT_EQ(caption.borderX, 3);
+    EXPECT_EQ(caption.borderY, 0);
+
+    set("bitmap", "exclamation");
+    caption.ReadXml(node);
+    EXPECT_EQ(caption.Image(), YCaption::kStdIconImage);  // "icon" wins over "bitmap"
+    node.RemoveAttribute(YHashedName::FromLiteral("icon"));
+    caption.ReadXml(node);
+    EXPECT_EQ(caption.Image(), YCaption::kBitmapImage);
+    EXPECT_EQ(caption.StdBitmap(), StdBitmapNames().Find("exclamation"));
+    EXPECT_EQ(caption.GetNaturalSize(*drawer).width, 16 + 4 + 2 * 3 + drawer->GetStdFont(3).GetTextWidth("old"));
+
+    set("stml", "<b>x</b>");
+    set("text", "ignored");
+    set("font", "large1");
+    caption.ReadXml(node);
+    ASSERT_NE(caption.Document(), nullptr);
+    EXPECT_EQ(caption.fontIndex, FontNames().Find("large1"));
 }
 
 TEST_F(CaptionTest, InstalledIntoEveryHandle) {
