@@ -73,7 +73,7 @@ TEST(Yimg, DamagedFiles) {
         {YimgFile(2, 2, 0, 2, -1, 5, jpeg), "YIMG file is corrupt."},
         {YimgFile(262144, 262144, 0, 0, 0, 0, ""), "The YIMG image is too large."},
     };
-    for (const auto& [bytes, message] : cases) EXPECT_EQ(MessageOf([&] { DecodeYimg(bytes); }), message);
+    for (const auto& entry : cases) EXPECT_EQ(MessageOf([&] { DecodeYimg(entry.first); }), entry.second);
 }
 
 TEST(Yimg, RowDeltaAndAlphaPredictor) {
