@@ -1,21 +1,7 @@
-// Arbitrary bytes as a JPEG image: the reader decodes a picture or throws YException, never
-// crashes, reads past its input or allocates past the image limit.
-#include <cstddef>
-#include <cstdint>
-
-#include "core/exception.h"
-#include "graphics/bitmap/bitmap.h"
-#include "io/streams/memory_stream.h"
+// Arbitrary bytes as a JPEG image.
+#include "fuzz/image_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Keep allocations small: sizes come from the input.
-    SetImagePixelLimit(int64_t{1} << 20);
-    try {
-        YMemoryStream stream;
-        stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
-        YBitmap bitmap;
-        bitmap.LoadJpeg(stream);
-    } catch (const YException&) {
-    }
+    DecodeImageInput(data, size, &YBitmap::LoadJpeg);
     return 0;
 }

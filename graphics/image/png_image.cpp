@@ -185,6 +185,14 @@ bool WritePngImage(png_structp png, png_infop info, PngIo& io, const YBitmap& bi
     return true;
 }
 
+/// After libpng has returned: the stream's own failure first, else what libpng ran into.
+[[noreturn]] void ThrowPngFailure(const PngIo& io) {
+    if (io.streamError) std::rethrow_exception(io.streamError);
+    if (io.tooLarge) ThrowImageTooLarge("PNG");
+    if (io.paletteError) throw YException("Error loading PNG palette.", YException::kIo);
+    throw YException("Error loading a PNG file.", YException::kIo);
+}
+
 }  // namespace
 
 void YBitmap::LoadPng(YStream& stream) {
@@ -203,11 +211,7 @@ void YBitmap::LoadPng(YStream& stream) {
         png_infop& info;
         ~Release() { png_destroy_read_struct(&png, &info, nullptr); }
     } release{png, info};
-    if (ReadPngImage(png, info, io, *this)) return;
-    if (io.streamError) std::rethrow_exception(io.streamError);
-    if (io.tooLarge) ThrowImageTooLarge("PNG");
-    if (io.paletteError) throw YException("Error loading PNG palette.", YException::kIo);
-    throw YException("Error loading a PNG file.", YException::kIo);
+    if (!ReadPngImage(png, info, io, *this)) ThrowPngFailure(io);
 }
 
 void YBitmap::SavePng(YStream& stream) const {
@@ -227,9 +231,7 @@ void YBitmap::SavePng(YStream& stream) const {
         png_infop& info;
         ~Release() { png_destroy_write_struct(&png, &info); }
     } release{png, info};
-    if (WritePngImage(png, info, io, *this)) return;
-    if (io.streamError) std::rethrow_exception(io.streamError);
-    throw YException("Error loading a PNG file.", YException::kIo);
+    if (!WritePngImage(png, info, io, *this)) ThrowPngFailure(io);
 }
 
 void YBitmap::LoadPngFile(const YString& path) {

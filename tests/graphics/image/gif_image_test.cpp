@@ -9,13 +9,7 @@ using namespace veltrane::test;
 
 namespace {
 
-YBitmap Decode(std::string bytes) {
-    YMemoryStream stream;
-    AttachBytes(stream, bytes);
-    YBitmap bitmap;
-    bitmap.LoadGif(stream);
-    return bitmap;
-}
+YBitmap Decode(std::string bytes) { return DecodeWith(&YBitmap::LoadGif, std::move(bytes)); }
 
 /// 3 x 9 indices, so that every interlace pass has rows.
 GifSpec Picture() {

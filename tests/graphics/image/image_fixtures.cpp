@@ -269,6 +269,14 @@ std::string Deflate(const std::string& bytes) {
     return out;
 }
 
+YBitmap DecodeWith(void (YBitmap::*reader)(YStream&), std::string bytes) {
+    YMemoryStream stream;
+    AttachBytes(stream, bytes);
+    YBitmap bitmap;
+    (bitmap.*reader)(stream);
+    return bitmap;
+}
+
 uint32_t ColourAt(const YBitmap& bitmap, int x, int y) {
     if (bitmap.IsPalette()) return bitmap.Palette()[bitmap.Indices()[static_cast<int64_t>(y) * bitmap.Width() + x]];
     return bitmap.Pixel(x, y);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "graphics/bitmap/bitmap.h"
 #include "io/streams/memory_stream.h"
 
-class YBitmap;
 
 namespace veltrane::test {
 
@@ -74,6 +74,9 @@ std::string Deflate(const std::string& bytes);
 inline void AttachBytes(YMemoryStream& stream, std::string& bytes) {
     stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
+
+/// The bitmap a stream reader of YBitmap makes of the bytes.
+YBitmap DecodeWith(void (YBitmap::*reader)(YStream&), std::string bytes);
 
 /// The colour a pixel shows: the palette entry of its index, or the 32-bit pixel.
 uint32_t ColourAt(const YBitmap& bitmap, int x, int y);

@@ -22,13 +22,7 @@ std::string PixelBytes(std::initializer_list<uint32_t> pixels) {
     return out;
 }
 
-YBitmap DecodeYimg(std::string bytes) {
-    YMemoryStream stream;
-    AttachBytes(stream, bytes);
-    YBitmap bitmap;
-    bitmap.LoadYimg(stream);
-    return bitmap;
-}
+YBitmap DecodeYimg(std::string bytes) { return DecodeWith(&YBitmap::LoadYimg, std::move(bytes)); }
 
 std::string GreyJpeg(int width, int height, uint8_t value) {
     return EncodeJpeg(width, height, 1, JCS_GRAYSCALE, std::vector<uint8_t>(static_cast<size_t>(width * height), value), false);

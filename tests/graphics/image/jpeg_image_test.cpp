@@ -31,13 +31,7 @@ void ExpectNear(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) {
     EXPECT_NEAR(static_cast<int>(pixel & 255), static_cast<int>(b), 6);
 }
 
-YBitmap Decode(std::string bytes) {
-    YMemoryStream stream;
-    AttachBytes(stream, bytes);
-    YBitmap bitmap;
-    bitmap.LoadJpeg(stream);
-    return bitmap;
-}
+YBitmap Decode(std::string bytes) { return DecodeWith(&YBitmap::LoadJpeg, std::move(bytes)); }
 
 const std::vector<std::vector<uint8_t>> kColours = {{200, 30, 40}, {20, 180, 60}, {30, 40, 210}, {128, 128, 128}};
 
