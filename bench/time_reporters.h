@@ -28,5 +28,12 @@ public:
         for (const Run& run : runs) times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
         ConsoleReporter::ReportRuns(runs);
     }
+    /// The time of the last run with this full name, 0 when none ran.
+    double TimeOf(const std::string& name) const {
+        double time = 0;
+        for (const auto& [runName, runTime] : times)
+            if (runName == name) time = runTime;
+        return time;
+    }
     std::vector<std::pair<std::string, double>> times;
 };

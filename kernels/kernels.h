@@ -26,6 +26,19 @@ enum class KernelLevels {
 // FillRampDouble); callers call the overload without the suffix (FillRamp), declared below.
 // Arrays are raw pointers with a signed count; a count of 0 or less writes nothing. Kernels keep
 // no state, take no lock and throw nothing.
+/// The phase-shaping modes' kernels: (table holder, out, phase, param, shift, count, cubic). The
+/// parameter of sample i is param[i >> (shift AND 31)]; cubic != 0 reads the table with Catmull-Rom.
+using PhaseShapeSignature = void(const float* const* table, float* out, const float* phase, const float* param,
+                                 int32_t shift, int32_t count, uint8_t cubic);
+
+/// The four forms of the envelope segment kernels: params points to the shape's block
+/// (segment_blocks.h); a ramp evaluates x = start, start + step, ... (repeated double sums), a
+/// map evaluates in[i] (out may equal in).
+using SegmentRampFloatSignature = void(const double* params, float* out, double start, double step, int32_t count);
+using SegmentRampDoubleSignature = void(const double* params, double* out, double start, double step, int32_t count);
+using SegmentMapFloatSignature = void(const double* params, float* out, const float* in, int32_t count);
+using SegmentMapDoubleSignature = void(const double* params, double* out, const double* in, int32_t count);
+
 // clang-format off
 #define VELTRANE_KERNEL_LIST(X) \
     /* Wavetable readers and oscillators. A table is 8192 floats of one cycle with guard samples */ \
@@ -40,7 +53,36 @@ enum class KernelLevels {
       double(const float* const* table, float* out, double start, double increment, int32_t count)) \
     X(RunWavetableOscillatorCubic, runWavetableOscillatorCubic, EachLevel, \
       double(const float* const* table, float* out, double start, double increment, int32_t count)) \
-    /* Phase-shaping modes 1 to 29 come here, in mode order. */ \
+    /* Phase-shaping modes 1 to 29, in mode order (phase_shaping_modes.h has the mode table). */ \
+    X(PhaseShapeSplit, phaseShapeSplit, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapePower, phaseShapePower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSqueeze, phaseShapeSqueeze, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSync, phaseShapeSync, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSyncTukey, phaseShapeSyncTukey, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSyncHann, phaseShapeSyncHann, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeRing, phaseShapeRing, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirp, phaseShapeChirp, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirpTukey, phaseShapeChirpTukey, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeChirpHann, phaseShapeChirpHann, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSCurve, phaseShapeSCurve, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeOffset, phaseShapeOffset, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeDoubleCycle, phaseShapeDoubleCycle, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeMirrorSplit, phaseShapeMirrorSplit, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeMirrorPower, phaseShapeMirrorPower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseTail, phaseShapeReverseTail, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseBlend, phaseShapeReverseBlend, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeInvertTail, phaseShapeInvertTail, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeFoldAbove, phaseShapeFoldAbove, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeClipBelow, phaseShapeClipBelow, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeGate, phaseShapeGate, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSignedPower, phaseShapeSignedPower, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeQuantize, phaseShapeQuantize, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeOffsetProduct, phaseShapeOffsetProduct, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeReverseProduct, phaseShapeReverseProduct, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfMix, phaseShapeSelfMix, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfMixTwice, phaseShapeSelfMixTwice, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfWarp, phaseShapeSelfWarp, EachLevel, PhaseShapeSignature) \
+    X(PhaseShapeSelfWarpTwice, phaseShapeSelfWarpTwice, EachLevel, PhaseShapeSignature) \
     /* Audio buffer kernels. */ \
     X(NegateArray, negateArray, EachLevel, void(float* data, int32_t count)) \
     X(FillRampFloat, fillRampFloat, EachLevel, double(float* out, int32_t count, double a, double b)) \
@@ -69,7 +111,33 @@ enum class KernelLevels {
     X(ApplyPanLaw, applyPanLaw, EachLevel, \
       void(float* outL, float* outR, const float* inL, const float* inR, int32_t count, float gain, \
            float balance, float width, uint8_t add, const float* gains)) \
-    /* Envelope segment kernels, float, come here. */ \
+    /* Envelope segment kernels, float (see segment_blocks.h for the blocks). */ \
+    X(SegmentLinearRampFloat, segmentLinearRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentLinearMapFloat, segmentLinearMapFloat, Avx2At512, SegmentMapFloatSignature) \
+    X(SegmentQuadraticRampFloat, segmentQuadraticRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentQuadraticMapFloat, segmentQuadraticMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentBezierRampFloat, segmentBezierRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentBezierMapFloat, segmentBezierMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentCubicRampFloat, segmentCubicRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentCubicMapFloat, segmentCubicMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentQuarticRampFloat, segmentQuarticRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentQuarticMapFloat, segmentQuarticMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentQuarticPairMapFloat, segmentQuarticPairMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentPowerRampFloat, segmentPowerRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentPowerMapFloat, segmentPowerMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentPowerPairMapFloat, segmentPowerPairMapFloat, Avx2At512, SegmentMapFloatSignature) \
+    X(SegmentStairsRampFloat, segmentStairsRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentStairsMapFloat, segmentStairsMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentPulseRampFloat, segmentPulseRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentPulseMapFloat, segmentPulseMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentToothRampFloat, segmentToothRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentToothMapFloat, segmentToothMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentTriangleRampFloat, segmentTriangleRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentTriangleMapFloat, segmentTriangleMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentWaveRampFloat, segmentWaveRampFloat, EachLevel, SegmentRampFloatSignature) \
+    X(SegmentWaveMapFloat, segmentWaveMapFloat, EachLevel, SegmentMapFloatSignature) \
+    X(SegmentGaussianRampFloat, segmentGaussianRampFloat, Avx2At512, SegmentRampFloatSignature) \
+    X(SegmentGaussianMapFloat, segmentGaussianMapFloat, Avx2At512, SegmentMapFloatSignature) \
     /* General kernels. */ \
     X(FillRampDouble, fillRampDouble, EachLevel, double(double* out, int32_t count, double a, double b)) \
     X(ScaleThenOffsetDouble, scaleThenOffsetDouble, EachLevel, \
@@ -78,7 +146,33 @@ enum class KernelLevels {
     X(PerpendicularVectors2D, perpendicularVectors2D, EachLevel, \
       void(double* out, const double* in, int32_t count)) \
     X(FourthPowerDouble, fourthPowerDouble, EachLevel, void(double* out, const double* in, int32_t count)) \
-    /* Envelope segment kernels, double, come here. */ \
+    /* Envelope segment kernels, double. */ \
+    X(SegmentLinearRampDouble, segmentLinearRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentLinearMapDouble, segmentLinearMapDouble, Avx2At512, SegmentMapDoubleSignature) \
+    X(SegmentQuadraticRampDouble, segmentQuadraticRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentQuadraticMapDouble, segmentQuadraticMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentBezierRampDouble, segmentBezierRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentBezierMapDouble, segmentBezierMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentCubicRampDouble, segmentCubicRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentCubicMapDouble, segmentCubicMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentQuarticRampDouble, segmentQuarticRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentQuarticMapDouble, segmentQuarticMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentQuarticPairMapDouble, segmentQuarticPairMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentPowerRampDouble, segmentPowerRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentPowerMapDouble, segmentPowerMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentPowerPairMapDouble, segmentPowerPairMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentStairsRampDouble, segmentStairsRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentStairsMapDouble, segmentStairsMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentPulseRampDouble, segmentPulseRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentPulseMapDouble, segmentPulseMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentToothRampDouble, segmentToothRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentToothMapDouble, segmentToothMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentTriangleRampDouble, segmentTriangleRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentTriangleMapDouble, segmentTriangleMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentWaveRampDouble, segmentWaveRampDouble, EachLevel, SegmentRampDoubleSignature) \
+    X(SegmentWaveMapDouble, segmentWaveMapDouble, EachLevel, SegmentMapDoubleSignature) \
+    X(SegmentGaussianRampDouble, segmentGaussianRampDouble, Avx2At512, SegmentRampDoubleSignature) \
+    X(SegmentGaussianMapDouble, segmentGaussianMapDouble, Avx2At512, SegmentMapDoubleSignature) \
     /* Resampling and byte kernels. */ \
     X(FillPositionRamp, fillPositionRamp, OneForAll, \
       int64_t(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* valid)) \
@@ -149,6 +243,13 @@ VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_POINTER)
 // positions FillPositionRamp counts valid against sourceLength, 0 after them. Reads only
 // source[-1 .. sourceLength + 2]; positions outside 0 .. sourceLength give 0. Takes its position
 // buffer from the heap above 1024 outputs.
+
+// Segment kernels (one ramp and one map per element type and shape; the pair shapes have maps
+// only, their ramps split through RampQuarticPair and RampPowerPair of segment_blocks.h): out[i]
+// = the shape's curve at x(i) or in[i]; the Gaussian kernels add to out. The linear maps call
+// ScaleThenOffset's pointer, the power, stairs and wave ramps write the ramp with FillRamp's
+// first. The AVX builds fuse multiply-adds, and their complete vectors of the power and wave
+// kernels use vector approximations of pow and sin (last-bit differences to generic).
 
 /// The float and double forms under one name.
 inline double FillRamp(float* out, int32_t count, double a, double b) { return FillRampFloat(out, count, a, b); }

@@ -8,8 +8,11 @@
 #include "kernels/byte_scrambler.h"
 #include "kernels/kernel_builds.h"
 #include "kernels/pan_law.h"
+#include "kernels/phase_shaping_kernels.h"
 #include "kernels/resample_kernels.h"
+#include "kernels/segment_kernels.h"
 #include "kernels/vector_math.h"
+#include "kernels/vector_math_double.h"
 #include "kernels/vector_math_hooks.h"
 #include "kernels/vector_traits_avx.h"
 #include "kernels/vector_traits_scalar.h"
@@ -36,7 +39,9 @@ struct Build {
 constinit const KernelBuild kOwnKernels{VELTRANE_KERNEL_LIST(VELTRANE_OWN_KERNEL)};
 
 using Hooks = body::VectorMathTestHooks<Float4, Float8, Float16>;
+using DoubleHooks = body::DoubleMathTestHooks<Build, 2, 4, 8>;
 constinit const VectorMathHooks kVectorMath{&Hooks::SinHook, &Hooks::CosHook, &Hooks::ExpHook, &Hooks::LogHook,
-                                            &Hooks::PowHook};
+                                            &Hooks::PowHook, &DoubleHooks::SinHook, &DoubleHooks::ExpHook,
+                                            &DoubleHooks::LogHook, &DoubleHooks::PowHook};
 
 }  // namespace veltrane::kernels::avx512

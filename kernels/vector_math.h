@@ -134,16 +134,17 @@ struct VectorMathTestHooks {
     struct Log { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxLogf<O>(a); } };
     struct Pow { template <class O> static auto Apply(typename O::V a, typename O::V b) { return ApproxPowf<O>(a, b); } };
 
-    template <class Op, class O>
-    static void Map(float* out, const float* a, const float* b, int32_t count) {
+    /// Also for the double hooks (vector_math_double.h): T is the element type of O.
+    template <class Op, class O, class T>
+    static void Map(T* out, const T* a, const T* b, int32_t count) {
         int32_t i = 0;
         for (; count - i >= O::kLanes; i += O::kLanes)
             O::Store(out + i, Op::template Apply<O>(O::Load(a + i), O::Load(b + i)));
         if (i >= count) return;
-        float padA[16], padB[16], padOut[16];
+        T padA[16], padB[16], padOut[16];
         for (int32_t lane = 0; lane < 16; ++lane) {
-            padA[lane] = i + lane < count ? a[i + lane] : 1.0f;
-            padB[lane] = i + lane < count ? b[i + lane] : 1.0f;
+            padA[lane] = i + lane < count ? a[i + lane] : T(1);
+            padB[lane] = i + lane < count ? b[i + lane] : T(1);
         }
         O::Store(padOut, Op::template Apply<O>(O::Load(padA), O::Load(padB)));
         for (int32_t lane = 0; i + lane < count; ++lane) out[i + lane] = padOut[lane];

@@ -13,6 +13,12 @@ struct VectorMathHooks {
     void (*exp)(float* out, const float* in, int32_t count, int32_t lanes);
     void (*log)(float* out, const float* in, int32_t count, int32_t lanes);
     void (*pow)(float* out, const float* base, const float* exponent, int32_t count, int32_t lanes);
+    // The double approximations (Cephes sine, exponential, logarithm, power) with vectors of
+    // `lanes` doubles: 2 or 4, and 8 in the AVX-512 build.
+    void (*sinDouble)(double* out, const double* in, int32_t count, int32_t lanes);
+    void (*expDouble)(double* out, const double* in, int32_t count, int32_t lanes);
+    void (*logDouble)(double* out, const double* in, int32_t count, int32_t lanes);
+    void (*powDouble)(double* out, const double* base, const double* exponent, int32_t count, int32_t lanes);
 };
 
 /// The hooks of build 1 (AVX2) or 2 (AVX-512); null for the generic build, which calls the C

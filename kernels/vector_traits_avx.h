@@ -25,6 +25,7 @@ struct AvxFloat8 {
     static V Max(V a, V b) { return _mm256_max_ps(a, b); }
     static V Sqrt(V a) { return _mm256_sqrt_ps(a); }
     static V Round(V a) { return _mm256_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+    static V Floor(V a) { return _mm256_round_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
     static V Xor(V a, V b) { return _mm256_xor_ps(a, b); }
     static V Abs(V a) { return _mm256_andnot_ps(Set(-0.0f), a); }
     static V FlipSign(V a) { return Xor(a, Set(-0.0f)); }
@@ -106,6 +107,7 @@ struct AvxFloat8 {
     }
 
     static M Less(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static M LessEqual(V a, V b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
     static M IsNan(V a) { return _mm256_cmp_ps(a, a, _CMP_UNORD_Q); }
     static M LessInt(I a, I b) { return AsFloat(_mm256_cmpgt_epi32(b, a)); }
     static M EqualInt(I a, I b) { return AsFloat(_mm256_cmpeq_epi32(a, b)); }
@@ -134,6 +136,7 @@ struct AvxFloat4 {
     static V Max(V a, V b) { return _mm_max_ps(a, b); }
     static V Sqrt(V a) { return _mm_sqrt_ps(a); }
     static V Round(V a) { return _mm_round_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+    static V Floor(V a) { return _mm_round_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
     static V Xor(V a, V b) { return _mm_xor_ps(a, b); }
     static V Abs(V a) { return _mm_andnot_ps(Set(-0.0f), a); }
     static V FlipSign(V a) { return Xor(a, Set(-0.0f)); }
@@ -197,6 +200,7 @@ struct AvxFloat4 {
     }
 
     static M Less(V a, V b) { return _mm_cmp_ps(a, b, _CMP_LT_OQ); }
+    static M LessEqual(V a, V b) { return _mm_cmp_ps(a, b, _CMP_LE_OQ); }
     static M IsNan(V a) { return _mm_cmp_ps(a, a, _CMP_UNORD_Q); }
     static M LessInt(I a, I b) { return AsFloat(_mm_cmplt_epi32(a, b)); }
     static M EqualInt(I a, I b) { return AsFloat(_mm_cmpeq_epi32(a, b)); }

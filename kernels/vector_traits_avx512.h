@@ -30,6 +30,7 @@ struct Float16 {
     static V Max(V a, V b) { return _mm512_max_ps(a, b); }
     static V Sqrt(V a) { return _mm512_sqrt_ps(a); }
     static V Round(V a) { return _mm512_roundscale_ps(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC); }
+    static V Floor(V a) { return _mm512_roundscale_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
     static V Xor(V a, V b) { return _mm512_xor_ps(a, b); }
     static V Abs(V a) { return _mm512_andnot_ps(Set(-0.0f), a); }
     static V FlipSign(V a) { return Xor(a, Set(-0.0f)); }
@@ -86,6 +87,7 @@ struct Float16 {
         return _mm512_mask_cmple_epi32_mask(_mm512_cmpge_epi32_mask(index, _mm512_setzero_si512()), index, SetInt(last));
     }
     static M Less(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LT_OQ); }
+    static M LessEqual(V a, V b) { return _mm512_cmp_ps_mask(a, b, _CMP_LE_OQ); }
     static M IsNan(V a) { return _mm512_cmp_ps_mask(a, a, _CMP_UNORD_Q); }
     static M LessInt(I a, I b) { return _mm512_cmplt_epi32_mask(a, b); }
     static M EqualInt(I a, I b) { return _mm512_cmpeq_epi32_mask(a, b); }

@@ -29,6 +29,12 @@ struct ScalarFloat {
     static V Max(V a, V b) { return a > b ? a : b; }
     static V Sqrt(V a) { return __builtin_sqrtf(a); }
     static V FlipSign(V a) { return -a; }
+    static V Abs(V a) { return __builtin_fabsf(a); }
+    static V Floor(V a) { return __builtin_floorf(a); }
+    // Ordered comparisons (false where either side is NaN) and the choice they make.
+    static M Less(V a, V b) { return a < b; }
+    static M LessEqual(V a, V b) { return a <= b; }
+    static V Select(M m, V a, V b) { return m ? a : b; }
     /// Truncation toward zero; out-of-range and NaN give INT32_MIN like the vector form.
     static I Trunc(V a) { return _mm_cvtt_ss2si(_mm_set_ss(a)); }
     static V ToFloat(I a) { return static_cast<float>(a); }

@@ -23,6 +23,7 @@ struct Float4 {
     static V Sqrt(V a) { return _mm_sqrt_ps(a); }
     static V Xor(V a, V b) { return _mm_xor_ps(a, b); }
     static V FlipSign(V a) { return Xor(a, Set(-0.0f)); }
+    static V Abs(V a) { return _mm_andnot_ps(Set(-0.0f), a); }
     static V SignOfOddLanes() { return _mm_castsi128_ps(_mm_setr_epi32(0, INT32_MIN, 0, INT32_MIN)); }
     static V DupEven(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 0, 0)); }
     static V DupOdd(V a) { return _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 1, 1)); }
@@ -93,6 +94,8 @@ struct Float4 {
         const __m128i above = _mm_cmpgt_epi32(index, _mm_set1_epi32(last));
         return _mm_castsi128_ps(_mm_xor_si128(_mm_or_si128(below, above), _mm_set1_epi32(-1)));
     }
+    static M Less(V a, V b) { return _mm_cmplt_ps(a, b); }
+    static M LessEqual(V a, V b) { return _mm_cmple_ps(a, b); }
     static bool All(M m) { return _mm_movemask_ps(m) == 0xF; }
     static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
     static V Select(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }

@@ -50,6 +50,8 @@ void SetDenormalsAreZeroAndFlushToZero() {
     _mm_setcsr(_mm_getcsr() | kFlushToZero);
 }
 
+void ClearDenormalsAreZeroAndFlushToZero() { _mm_setcsr(_mm_getcsr() & ~(kDenormalsAreZero | kFlushToZero)); }
+
 bool DenormalsAreZeroAndFlushToZero() {
     const unsigned mode = _mm_getcsr();
     return (mode & kDenormalsAreZero) && (mode & kFlushToZero);

@@ -29,6 +29,8 @@ void SetWarningBoxHandler(void (*handler)(const std::string& text));
 
 /// Denormals-are-zero, then flush-to-zero, for the calling thread (the SSE control register).
 void SetDenormalsAreZeroAndFlushToZero();
+/// Both modes off again for the calling thread (subnormal numbers computed and read as such).
+void ClearDenormalsAreZeroAndFlushToZero();
 /// True when both modes are on for the calling thread.
 bool DenormalsAreZeroAndFlushToZero();
 

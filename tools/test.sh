@@ -17,6 +17,8 @@ FUZZ_BUDGET=${FUZZ_BUDGET:-120}
 LAUNCHER=()
 if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
+  # Paths inside the tree count relative to it, so a fresh clone elsewhere reuses the cache.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
@@ -26,6 +28,8 @@ python3 tools/check_layers.py
 echo "== g++ build and tests"
 cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${LAUNCHER[@]}" >/dev/null
 cmake --build build/gcc -j "$JOBS"
+# No vector instructions of one build may leak into code another processor runs.
+python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log

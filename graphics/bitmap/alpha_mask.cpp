@@ -59,6 +59,33 @@ void YAlphaMask::Clear() {
     SetDimensions(0, 0);
 }
 
+// The span block holds its count in a 32-byte header, so that dropping the block drops the
+// count with it.
+namespace {
+constexpr int64_t kSpanHeader = 32;
+}
+
+void YAlphaMask::SetSpans(const YMaskSpan* spans, int32_t count) {
+    if (count <= 0) {
+        spans_.reset();
+        return;
+    }
+    ImageBytes block = AllocateImageBytes(kSpanHeader + static_cast<int64_t>(count) * sizeof(YMaskSpan));
+    std::memcpy(block.get(), &count, sizeof count);
+    std::memcpy(block.get() + kSpanHeader, spans, static_cast<size_t>(count) * sizeof(YMaskSpan));
+    spans_ = std::move(block);
+}
+
+int32_t YAlphaMask::SpanCount() const {
+    int32_t count = 0;
+    if (spans_) std::memcpy(&count, spans_.get(), sizeof count);
+    return count;
+}
+
+const YMaskSpan* YAlphaMask::Spans() const {
+    return spans_ ? reinterpret_cast<const YMaskSpan*>(spans_.get() + kSpanHeader) : nullptr;
+}
+
 void YAlphaMask::Allocate(YPixelSize size) {
     Clear();
     if (size.width < 1 || size.height < 1) return;

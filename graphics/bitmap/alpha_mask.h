@@ -12,6 +12,13 @@ class TextLayout;
 class YBitmap;
 class YStream;
 
+/// One run of covered pixels in a mask row: the row and its first and last column, inclusive.
+struct YMaskSpan {
+    int32_t row = 0;
+    int32_t first = 0;
+    int32_t last = -1;
+};
+
 class YAlphaMask : public YImageBase {
 public:
     YAlphaMask();
@@ -62,6 +69,12 @@ public:
     const uint8_t* Bytes() const { return bytes_.get(); }
     uint8_t* Row(int32_t y) { return bytes_.get() + static_cast<int64_t>(y) * width_; }
     const uint8_t* Row(int32_t y) const { return bytes_.get() + static_cast<int64_t>(y) * width_; }
+
+    // ---- span list: when a mask has one, the mask blit paints only the pixels of its spans ----
+    /// Replaces the list with a copy of `count` spans (0 drops it). Throws std::bad_alloc.
+    void SetSpans(const YMaskSpan* spans, int32_t count);
+    int32_t SpanCount() const;
+    const YMaskSpan* Spans() const;
 
 private:
     /// Clears and allocates width x height bytes (uninitialised), size and clip set.

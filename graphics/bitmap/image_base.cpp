@@ -23,32 +23,42 @@ bool YImageBase::IntersectClip(YPixelRect& rect) const {
     return rect.IsEmpty();
 }
 
+namespace {
+
+/// One axis of a blit: the destination run [first, last] and the source position of `first`,
+/// cut to the clip run and to the source's extent. In 64 bits, so that far-away coordinates
+/// neither overflow nor wrap around into range. True when nothing remains.
+bool ClipBlitAxis(int32_t& first, int32_t& last, int32_t& sourcePosition, int32_t clipFirst, int32_t clipLast,
+                  int32_t sourceExtent) {
+    int64_t f = first, l = last, s = sourcePosition;
+    if (f < clipFirst) {
+        s += clipFirst - f;
+        f = clipFirst;
+    }
+    if (s < 0) {
+        f -= s;
+        s = 0;
+    }
+    l = std::min<int64_t>(l, clipLast);
+    if (l + s - f >= sourceExtent) l = f + sourceExtent - s - 1;
+    if (l < f) return true;
+    // Inside the clip run and the source, so all three fit in 32 bits again.
+    first = static_cast<int32_t>(f);
+    last = static_cast<int32_t>(l);
+    sourcePosition = static_cast<int32_t>(s);
+    return false;
+}
+
+}  // namespace
+
 bool YImageBase::ClipBlitRect(YPixelRect& rect, const YImageBase& source, YPixelPoint& sourcePoint) const {
     if (rect.IsEmpty()) return true;
-    if (rect.left < clip_.left) {
-        sourcePoint.x += clip_.left - rect.left;
-        rect.left = clip_.left;
+    if (ClipBlitAxis(rect.left, rect.right, sourcePoint.x, clip_.left, clip_.right, source.width_) ||
+        ClipBlitAxis(rect.top, rect.bottom, sourcePoint.y, clip_.top, clip_.bottom, source.height_)) {
+        rect = YPixelRect{};
+        return true;
     }
-    if (rect.top < clip_.top) {
-        sourcePoint.y += clip_.top - rect.top;
-        rect.top = clip_.top;
-    }
-    if (sourcePoint.x < 0) {
-        rect.left -= sourcePoint.x;
-        sourcePoint.x = 0;
-    }
-    if (sourcePoint.y < 0) {
-        rect.top -= sourcePoint.y;
-        sourcePoint.y = 0;
-    }
-    rect.right = std::min(rect.right, clip_.right);
-    rect.bottom = std::min(rect.bottom, clip_.bottom);
-    // In 64 bits: a far-away source point must not wrap around into range.
-    if (int64_t{rect.right} + sourcePoint.x - rect.left >= source.width_)
-        rect.right = static_cast<int32_t>(int64_t{rect.left} + source.width_ - sourcePoint.x - 1);
-    if (int64_t{rect.bottom} + sourcePoint.y - rect.top >= source.height_)
-        rect.bottom = static_cast<int32_t>(int64_t{rect.top} + source.height_ - sourcePoint.y - 1);
-    return rect.IsEmpty();
+    return false;
 }
 
 void YImageBase::SetClipRect(const YPixelRect& rect) {

@@ -1,5 +1,7 @@
 #include "tests/kernels/kernel_test_support.h"
 
+#include <emmintrin.h>
+
 #include <iostream>
 #include <random>
 
@@ -117,6 +119,33 @@ float CatmullRom(bool fused, float ym1, float y0, float y1, float y2, float t, f
     const volatile float e = c1 * t;
     const volatile float f = d + e;
     return f + y0;
+}
+
+std::vector<float> RandomTableSamples(uint32_t seed) { return RandomFloats(8192, -1.0f, 1.0f, seed); }
+
+std::vector<float> ReadReference(const Wavetable& T, const std::vector<float>& phase, bool cubic, bool fused) {
+    const int32_t count = static_cast<int32_t>(phase.size()), vectorCount = count & ~3;
+    std::vector<float> out(phase.size());
+    for (int32_t i = 0; i < count; ++i) {
+        float t;
+        int32_t k, km1, k1, k2;
+        if (i < vectorCount) {
+            const volatile float x = phase[i] * 8192.0f;
+            const int32_t whole = _mm_cvtt_ss2si(_mm_set_ss(x));
+            t = x - static_cast<float>(whole);
+            const uint32_t u = static_cast<uint32_t>(whole);  // wraps like the vector lanes
+            k = static_cast<int32_t>(u & 8191), km1 = static_cast<int32_t>((u - 1) & 8191);
+            k1 = static_cast<int32_t>((u + 1) & 8191), k2 = static_cast<int32_t>((u + 2) & 8191);
+        } else {
+            const double x = static_cast<double>(phase[i]) * 8192.0;
+            const int64_t whole = _mm_cvttsd_si64(_mm_set_sd(x));
+            t = static_cast<float>(x - static_cast<double>(whole));
+            k = static_cast<int32_t>(whole & 8191), km1 = k - 1, k1 = k + 1, k2 = k + 2;
+        }
+        const bool f = fused && i >= vectorCount;
+        out[i] = cubic ? CatmullRom(f, T[km1], T[k], T[k1], T[k2], t) : MulAdd(f, T[k1] - T[k], t, T[k]);
+    }
+    return out;
 }
 
 }  // namespace veltrane::kernels::test

@@ -110,4 +110,36 @@ inline double MulAdd(bool fused, double a, double b, double c) {
 /// its terms.
 float CatmullRom(bool fused, float ym1, float y0, float y1, float y2, float t, float* magnitude = nullptr);
 
+/// A wavetable of 8192 samples with its three guard samples, in storage of exactly that size
+/// (so the sanitizer sees any read outside it). Periodic guards unless given.
+class Wavetable {
+public:
+    explicit Wavetable(const std::vector<float>& samples) : storage_(8195) {
+        std::copy(samples.begin(), samples.end(), storage_.begin() + 1);
+        SetGuards(samples[8191], samples[0], samples[1]);
+    }
+    Wavetable(const Wavetable&) = delete;
+    Wavetable& operator=(const Wavetable&) = delete;
+    void SetGuards(float before, float after, float after2) {
+        storage_[0] = before;
+        storage_[8193] = after;
+        storage_[8194] = after2;
+    }
+    float operator[](int32_t i) const { return storage_[static_cast<size_t>(i + 1)]; }
+    const float* const* holder() const { return &table_; }
+
+private:
+    std::vector<float> storage_;
+    const float* table_ = storage_.data() + 1;
+};
+
+/// 8192 values in [-1, 1), periodic guards.
+std::vector<float> RandomTableSamples(uint32_t seed);
+
+/// The reader as each build splits it: vector steps over count rounded down to 4 (float, wrapped,
+/// separate multiply and add), then one at a time in double with the guards (fused in AVX). The
+/// index conversions truncate as the processor does (NaN and out-of-range give the lowest
+/// integer), then wrap with AND 8191, so any position reads inside the table.
+std::vector<float> ReadReference(const Wavetable& T, const std::vector<float>& phase, bool cubic, bool fused);
+
 }  // namespace veltrane::kernels::test

@@ -10,53 +10,7 @@ namespace {
 
 using Floats = std::vector<float>;
 
-/// A wavetable of 8192 samples with its three guard samples, in storage of exactly that size
-/// (so the sanitizer sees any read outside it). Periodic guards unless given.
-class Wavetable {
-public:
-    explicit Wavetable(const Floats& samples) : storage_(8195) {
-        std::copy(samples.begin(), samples.end(), storage_.begin() + 1);
-        SetGuards(samples[8191], samples[0], samples[1]);
-    }
-    void SetGuards(float before, float after, float after2) {
-        storage_[0] = before;
-        storage_[8193] = after;
-        storage_[8194] = after2;
-    }
-    float operator[](int32_t i) const { return storage_[static_cast<size_t>(i + 1)]; }
-    const float* const* holder() const { return &table_; }
-
-private:
-    Floats storage_;
-    const float* table_ = storage_.data() + 1;
-};
-
-Wavetable RandomTable(uint32_t seed) { return Wavetable(RandomFloats(8192, -1.0f, 1.0f, seed)); }
-
-/// The reader as each build splits it: vector steps over count rounded down to 4 (float, wrapped,
-/// separate multiply and add), then one at a time in double with the guards (fused in AVX).
-Floats ReadReference(const Wavetable& T, const Floats& phase, bool cubic, bool fused) {
-    const int32_t count = static_cast<int32_t>(phase.size()), vectorCount = count & ~3;
-    Floats out(phase.size());
-    for (int32_t i = 0; i < count; ++i) {
-        float t;
-        int32_t k, km1, k1, k2;
-        if (i < vectorCount) {
-            const volatile float x = phase[i] * 8192.0f;
-            const int32_t whole = static_cast<int32_t>(x);
-            t = x - static_cast<float>(whole);
-            k = whole & 8191, km1 = (whole - 1) & 8191, k1 = (whole + 1) & 8191, k2 = (whole + 2) & 8191;
-        } else {
-            const double x = static_cast<double>(phase[i]) * 8192.0;
-            const int64_t whole = static_cast<int64_t>(x);
-            t = static_cast<float>(x - static_cast<double>(whole));
-            k = static_cast<int32_t>(whole % 8192), km1 = k - 1, k1 = k + 1, k2 = k + 2;
-        }
-        const bool f = fused && i >= vectorCount;
-        out[i] = cubic ? CatmullRom(f, T[km1], T[k], T[k1], T[k2], t) : MulAdd(f, T[k1] - T[k], t, T[k]);
-    }
-    return out;
-}
+Wavetable RandomTable(uint32_t seed) { return Wavetable(RandomTableSamples(seed)); }
 
 Floats TestPhases(int32_t count, uint32_t seed) {
     Floats phase = RandomFloats(count, 0.0f, 3.0f, seed);

@@ -1,0 +1,17 @@
+#pragma once
+// Loading an audio file by its name: the reader is chosen by the extension, and for an unknown
+// extension the readers are tried one after the other.
+
+#include "core/text/ystring.h"
+
+class AudioSample;
+
+/// "wav", "aif*" (aiff, aifc), "yaf", "flac" and "mp3" (any case) go to their reader, whose
+/// failure propagates. Any other extension tries WAV, AIFF, YAF and FLAC, then for "mpg" and
+/// "mpeg" MP3; only a YException moves on to the next reader. When none reads the file:
+/// "Unknown audio format {0}." with the path (code 0); when the one that did yields no frames:
+/// "Empty audio file." (code 0).
+void AudioFileLoader(AudioSample& sample, const YString& path);
+
+/// result := the folder of path joined with name.
+void SiblingPath(YString& result, const YString& path, const YString& name);

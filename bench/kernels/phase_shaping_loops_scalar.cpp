@@ -1,0 +1,10 @@
+// The phase-shaping references as scalar loops: compiled with -O2 -fno-tree-vectorize.
+#include "bench/kernels/phase_shaping_loops.h"
+
+namespace veltrane::bench {
+
+namespace scalar_shaping { struct Tag {}; }
+
+const PhaseShapeLoop* ScalarPhaseShapeLoops() { return PhaseShapeLoops<scalar_shaping::Tag>::kLoops; }
+
+}  // namespace veltrane::bench

@@ -1,0 +1,92 @@
+// The software drawer's blits driven by fuzzed geometry, modes, alphas, small bitmaps and mask
+// span lists (in any order, reaching anywhere). Each operation must stay inside the memory of
+// its bitmaps and leave every pixel outside the clip rectangle as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "graphics/bitmap/alpha_mask.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+
+namespace {
+
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool Empty() const { return at_ >= size_; }
+    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+    int32_t Int() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
+        return static_cast<int32_t>(v);
+    }
+    /// Mostly near the bitmaps, sometimes anywhere in int32.
+    int32_t Coordinate() {
+        const uint8_t kind = Byte();
+        if (kind < 8) return Int();
+        return static_cast<int32_t>(static_cast<int8_t>(Byte())) / 4;
+    }
+    YPixelRect Rect() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
+    YPixelPoint Point() { return {Coordinate(), Coordinate()}; }
+    BlendMode Mode() { return static_cast<BlendMode>(static_cast<int8_t>(Byte()) % 30); }
+    void Pixels(YBitmap& bitmap) {
+        for (int32_t y = 0; y < bitmap.Height(); ++y)
+            for (int32_t x = 0; x < bitmap.Width(); ++x)
+                bitmap.Row(y)[x] = static_cast<uint32_t>(Byte()) * 0x01010101u ^ static_cast<uint32_t>(Byte()) << 24;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+YPixelSize SmallSize(Input& in) { return {in.Byte() % 24 + 1, in.Byte() % 24 + 1}; }
+
+void MakeMask(Input& in, YAlphaMask& mask) {
+    const YPixelSize size = SmallSize(in);
+    std::vector<uint8_t> stream(20 + static_cast<size_t>(size.width * size.height));
+    const int32_t header[5] = {0, size.width, size.height, 0, 0};
+    std::memcpy(stream.data(), header, sizeof header);
+    std::memcpy(stream.data(), "MASK", 4);
+    for (size_t i = 20; i < stream.size(); ++i) stream[i] = in.Byte();
+    mask.LoadFromMemory(stream.data(), static_cast<int64_t>(stream.size()), false);
+    std::vector<YMaskSpan> spans(in.Byte() % 12);
+    for (YMaskSpan& span : spans) span = {in.Coordinate(), in.Coordinate(), in.Coordinate()};
+    mask.SetSpans(spans.data(), static_cast<int32_t>(spans.size()));
+}
+
+bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Input in(data, size);
+    YBitmap target(SmallSize(in));
+    in.Pixels(target);
+    YBitmap source(SmallSize(in));
+    in.Pixels(source);
+    YAlphaMask mask;
+    MakeMask(in, mask);
+    YDrawerToYBitmap drawer;
+    drawer.SetTarget(&target);
+    for (int step = 0; step < 16 && !in.Empty(); ++step) {
+        const YBitmap before(target);
+        const YPixelRect clip = drawer.GetClipRect();
+        switch (in.Byte() % 6) {
+            case 0: drawer.SetClipRect(in.Rect()); continue;
+            case 1: drawer.PatBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
+            case 2: drawer.BitBlt(in.Rect(), source, in.Point(), in.Byte(), in.Mode()); break;
+            case 3: drawer.BitBlt(in.Rect(), target, in.Point(), in.Byte(), in.Mode()); break;
+            case 4: drawer.AlphaMask(in.Rect(), mask, in.Point(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            default: drawer.AlphaMask(in.Point(), mask, static_cast<uint32_t>(in.Int()), in.Mode()); break;
+        }
+        for (int32_t y = 0; y < target.Height(); ++y)
+            for (int32_t x = 0; x < target.Width(); ++x)
+                if (!Inside(clip, x, y) && target.Pixel(x, y) != before.Pixel(x, y)) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Arbitrary bytes through one of the audio readers on a memory stream: the read ends in a sample
+// or a YException, never a crash, a hang or an allocation the data merely claims.
+#include <cstddef>
+#include <cstdint>
+
+#include "audio/buffer/audio_sample.h"
+#include "core/exception.h"
+#include "io/streams/memory_stream.h"
+
+/// Runs read(sample, stream) on the bytes; a decodeLimit above 0 lowers the FLAC and MP3
+/// decode limit first, so that small inputs of encoded silence stay cheap.
+template <class Read>
+void ReadAudio(const uint8_t* data, size_t size, int32_t decodeLimit, Read&& read) {
+    if (decodeLimit > 0) SetAudioDecodeLimit(decodeLimit);
+    YMemoryStream stream;
+    stream.Write(data, static_cast<int64_t>(size));
+    stream.Seek(0, 0);
+    AudioSample sample;
+    try {
+        read(sample, stream);
+    } catch (const YException&) {
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+// YDrawer: the drawing interface every control paints through. A paint routine gets a drawer,
+// asks it for the style's fonts, colours and metrics, and draws bitmaps, masks, text, lines,
+// rectangles, circles and polygons with a BlendMode each. The drawers behind it paint into a
+// YBitmap in memory (YDrawerToYBitmap) or through OpenGL, or forward with an offset.
+// Rectangles are inclusive; a drawing operation with None or a mode outside 1 to 26 draws
+// nothing. One thread at a time, the thread that paints; no lock.
+
+#include <cstdint>
+
+#include "core/text/ystring.h"
+#include "graphics/bitmap/image_memory.h"
+#include "graphics/kernels/blend_mode.h"
+#include "graphics/kernels/point_arrays.h"
+
+class GraphFillColors;
+class YAlphaMask;
+class YBitmap;
+class YFont;
+
+/// The paint of the line operations. The software drawer draws one-pixel lines and does not read
+/// the width; the OpenGL drawer takes it as its line width.
+struct LinePaint {
+    uint32_t colour = 0;  // 0xAARRGGBB
+    int32_t width = 1;
+    BlendMode mode = BlendMode::None;
+};
+
+/// A rectangle in doubles: left, top, right, bottom.
+struct YRectF {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
+class YDrawer {
+public:
+    YDrawer() = default;
+    YDrawer(const YDrawer&) = delete;
+    YDrawer& operator=(const YDrawer&) = delete;
+    /// Frees nothing: a drawer owns none of what it draws with.
+    virtual ~YDrawer() = default;
+
+    virtual int32_t GetWidth() = 0;
+    virtual int32_t GetHeight() = 0;
+
+    // ---- Style operations: answered by the style (what it raises reaches the caller) ----
+    virtual YAlphaMask& GetStdIcon(int32_t index) = 0;
+    virtual YBitmap& GetStdBitmap(int32_t index) = 0;
+    /// Index -1 is the owner control's font.
+    virtual YFont& GetStdFont(int32_t index) = 0;
+    virtual uint32_t GetStdColor(int32_t index) = 0;
+    virtual uint32_t AdjustColor(uint32_t colour) = 0;
+    virtual int32_t GetStdMetric(int32_t index) = 0;
+    virtual int32_t ScaleX(int32_t length) = 0;
+    virtual int32_t ScaleY(int32_t length) = 0;
+    virtual uint8_t GetStateFlags() = 0;
+    virtual void SetStateFlags(uint8_t flags) = 0;
+
+    // ---- Clip: every drawing operation stays inside it ----
+    virtual YPixelRect GetClipRect() = 0;
+    /// Held within the target.
+    virtual void SetClipRect(const YPixelRect& rect) = 0;
+
+    // ---- Blits; alpha is a constant opacity that scales each source pixel's alpha ----
+    /// Tiles `patternRect` of the pattern over the destination from its unclipped top-left corner.
+    virtual void PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect, uint8_t alpha,
+                        BlendMode mode) = 0;
+    /// `sourcePoint` is the source pixel that lands on the destination's top-left corner.
+    virtual void BitBlt(const YPixelRect& rect, const YBitmap& source, YPixelPoint sourcePoint, uint8_t alpha,
+                        BlendMode mode) = 0;
+    /// The colour through the mask's coverage; the colour's alpha scales it.
+    virtual void AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YPixelPoint maskPoint, uint32_t colour,
+                           BlendMode mode) = 0;
+    virtual void StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                            BlendMode mode) = 0;
+    /// Rounds the four edges to the nearest integers, halves to even, and draws through the
+    /// integer StretchBlt.
+    virtual void StretchBlt(const YRectF& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                            BlendMode mode);
+    /// The whole mask with its top-left corner at `at`.
+    virtual void AlphaMask(YPixelPoint at, const YAlphaMask& mask, uint32_t colour, BlendMode mode);
+    /// The whole source with its top-left corner at `at`.
+    virtual void BitBlt(YPixelPoint at, const YBitmap& source, uint8_t alpha, BlendMode mode);
+    virtual void StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
+                             uint8_t alpha, BlendMode mode) = 0;
+    virtual void StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
+                             uint8_t alpha, BlendMode mode) = 0;
+    /// `angle` in radians.
+    virtual void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
+                            uint8_t alpha, BlendMode mode) = 0;
+    /// Angles in radians, clockwise on the screen from straight down.
+    virtual void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
+                               double startAngle, double endAngle, uint8_t alpha, BlendMode mode) = 0;
+
+    // ---- Text ----
+    virtual void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags,
+                                uint32_t colour, BlendMode mode) = 0;
+
+    // ---- Lines ----
+    virtual void LineTo(YPixelPoint point, const LinePaint& paint) = 0;
+    virtual void Line(YPixelPoint from, YPixelPoint to, const LinePaint& paint) = 0;
+    virtual void LineToF(YPointF point, const LinePaint& paint) = 0;
+    virtual void LineToF(YPointF from, YPointF to, const LinePaint& paint) = 0;
+    /// Ends the current line strip: the next LineTo or LineToF only moves the pen.
+    virtual void LineToF() = 0;
+
+    // ---- Shapes; the rectangle operations put the caller's corners in order ----
+    virtual void Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) = 0;
+    virtual void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) = 0;
+    /// Direction 1: the colour changes along x; otherwise along y.
+    virtual void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                                       BlendMode mode) = 0;
+    virtual void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) = 0;
+    virtual void FillRoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) = 0;
+    virtual void Circle(YPixelPoint centre, int32_t radius, uint32_t colour, BlendMode mode) = 0;
+    virtual void FillCircle(YPixelPoint centre, int32_t radius, uint32_t colour, BlendMode mode) = 0;
+    virtual void FillTriangle(const YPixelPoint& a, const YPixelPoint& b, const YPixelPoint& c, uint32_t colour,
+                              BlendMode mode) = 0;
+    /// `offset` is added to every point.
+    virtual void PolyLine(const InlinePointArray32& points, const LinePaint& paint, const YPixelPoint& offset) = 0;
+    virtual void PolyLineF(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) = 0;
+    virtual void FillPolygon(const InlinePointArray32& points, uint32_t colour, BlendMode mode,
+                             const YPixelPoint& offset) = 0;
+    virtual void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode,
+                             const YPixelPoint& offset) = 0;
+    virtual void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
+                                         const YPixelPoint& offset) = 0;
+    /// The curve filled down to the baseline. The list may be extended during the call and is
+    /// given back as it was.
+    virtual void PaintHorizontalGraph(SmallArray16& points, int32_t baseline, const GraphFillColors& colours,
+                                      BlendMode mode, const YPixelPoint& offset) = 0;
+    /// The band between the upper and the lower curve.
+    virtual void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour,
+                                              BlendMode mode, const YPixelPoint& offset) = 0;
+    /// Stores the colour into the pixel when it lies inside the clip, no blending.
+    virtual void SetPixel(const YPixelPoint& point, uint32_t colour) = 0;
+
+    // ---- Fields every drawer has ----
+    /// The drawer a forwarding drawer passes its style operations to; borrowed, may be empty.
+    YDrawer* Delegate() const { return delegate_; }
+    void SetDelegate(YDrawer* drawer) { delegate_ = drawer; }
+    /// Added to the text rectangle of aligned text.
+    YPixelPoint Origin() const { return origin_; }
+    void SetOrigin(YPixelPoint origin) { origin_ = origin; }
+    /// 0: no text shadow.
+    uint8_t TextShadowStrength() const { return textShadowStrength_; }
+    void SetTextShadowStrength(uint8_t strength) { textShadowStrength_ = strength; }
+
+private:
+    YDrawer* delegate_ = nullptr;
+    YPixelPoint origin_;
+    uint8_t textShadowStrength_ = 0;
+};

@@ -1,0 +1,9 @@
+#include "graphics/kernels/blend_mode.h"
+
+const char* const kBlendModeNames[kBlendModeCount + 1] = {
+    "None",        "AlphaBlend",        "Combine",    "Modulate",          "Screen",
+    "ModulateScreen", "ScreenModulate", "Color",      "ColorWithSaturation", "ColorMulSaturation",
+    "CopyS",       "CopyV",             "Copy",       "Overlay",           "Invert",
+    "Add",         "Subtract",          "Average",    "Min",               "Max",
+    "Lighten",     "Darken",            "Difference", "IncContrast",       "DecContrast",
+    "LightenByContrast", "DarkenByContrast", ""};

@@ -1,0 +1,8 @@
+#include "graphics/kernels/blit_families.h"
+
+namespace blit_detail {
+
+constinit const std::array<ModeKernels, kBlendModeCount - kFirstHighMode> kHighModeKernels =
+    KernelsFrom<kFirstHighMode>(std::make_index_sequence<kBlendModeCount - kFirstHighMode>());
+
+}  // namespace blit_detail
