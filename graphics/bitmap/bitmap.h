@@ -12,6 +12,10 @@
 #include "graphics/bitmap/gdi_object.h"
 #include "graphics/bitmap/image_base.h"
 
+class YResource;
+class YStream;
+class YString;
+
 /// What Colorize does to a bitmap.
 struct ColorizeSetting {
     bool enabled = false;
@@ -130,6 +134,36 @@ public:
     void AdjustHsv(double hueShift, double saturation, double value);
     void ScaleSaturation(int32_t offset, float factor);
     void Colorize(const ColorizeSetting& setting);
+
+    // ---- Image files (defined in graphics/image/) ----
+    // Readers of outside data: each checks the size against the image limit before allocating
+    // and throws YException on damage; the bitmap then holds what the reader had reached.
+    /// Any supported image file, chosen by the extension (case ignored), else as TGA when the
+    /// file starts with a plausible TGA header. Throws "Could not load image \"{0}\"."
+    void Load(const YString& path);
+    void LoadPng(YStream& stream);
+    void LoadPngFile(const YString& path);
+    /// Palette form, or RGBA written from the B, G, R, A pixels. Throws "Empty image cannot be
+    /// saved to PNG." and "Error loading a PNG file." for library errors; stream errors pass on.
+    void SavePng(YStream& stream) const;
+    /// Through a whole-file writer: a failure leaves an existing file as it was.
+    void SavePngFile(const YString& path) const;
+    /// Opaque 32-bit pixels; CMYK and YCCK images are refused.
+    void LoadJpeg(YStream& stream);
+    /// 8-bit palette, grey and RGB images, with an alpha sample where present.
+    void LoadTiff(const YString& path);
+    /// The first image, with its local colour map and transparent index where given.
+    void LoadGif(YStream& stream);
+    /// With expand, colour-mapped images become 32-bit pixels; else they keep the palette form.
+    void LoadTga(YStream& stream, bool expand);
+    void LoadTgaFile(const YString& path, bool expand);
+    void LoadTgaResource(YResource& resource, bool expand);
+    /// One YIMG container from the stream's position.
+    void LoadYimg(YStream& stream);
+    /// Undoes the row-delta coding of all four channels against the row `rows` above.
+    void DecodeRowDelta(int32_t rows);
+    /// Reads one alpha byte per pixel and undoes the first-block predictor of `rows` rows.
+    void ReadAlphaWithDelta(YStream& stream, int32_t rows);
 
 private:
     /// 256 entries, the index pointer, then (for inline indices) width x height index bytes.

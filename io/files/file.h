@@ -19,6 +19,7 @@
 template <typename T>
 class YArray;
 class FileTypeFilterList;
+class YBitmap;
 
 class YFile {
 public:
@@ -130,6 +131,14 @@ public:
     /// shellOnly is accepted for callers but starts nothing through a shell either.
     /// Throws "Could not execute file \"{0}\"." with the system's text when it cannot start.
     static int32_t Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait, bool shellOnly);
+    // ---- icons ----
+    /// The small picture drawn in front of a path in file lists: a ".directoryicon" picture,
+    /// a built-in folder picture or a built-in file picture by extension; null when a folder's
+    /// ".directoryicon" cannot be loaded. The bitmap belongs to a process-wide cache and is never
+    /// freed by the caller. GUI thread only. The pictures come from the provider graphics
+    /// installs (SetPathIconProvider); without one this throws the not-implemented error.
+    static YBitmap* GetIcon(YString path);
+
     /// Opens an http or https address in the user's browser (the desktop's opener); any other
     /// text, and every failure, is ignored. Never throws.
     static void ExecuteWWW(YString address);
@@ -152,3 +161,9 @@ void SleepMilliseconds(int32_t milliseconds);
 /// reader throws YException when the product has no entry. Installed before threads start.
 using UninstallStringReader = YString (*)(const YString& product);
 void SetUninstallStringReader(UninstallStringReader reader);
+
+/// How YFile::GetIcon finds the picture for a path. The pictures are bitmaps, which io cannot
+/// make, so the graphics library installs the provider when it is linked; installed before
+/// threads start.
+using PathIconProvider = YBitmap* (*)(const YString& path);
+void SetPathIconProvider(PathIconProvider provider);

@@ -275,4 +275,14 @@ TEST(FileListTest, SortedSearchAndStableMergeSort) {
     }
 }
 
+// io alone has no pictures: the graphics library installs them.
+TEST(FileIcon, WithoutAProviderIsNotImplemented) {
+    try {
+        YFile::GetIcon(YString("/"));
+        ADD_FAILURE() << "no exception";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), YException::kNotImplemented);
+    }
+}
+
 }  // namespace

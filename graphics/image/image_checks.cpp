@@ -1,0 +1,26 @@
+#include "graphics/image/image_checks.h"
+
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "graphics/bitmap/image_memory.h"
+#include "io/streams/stream.h"
+
+void CheckImagePixels(int64_t width, int64_t height, const char* format) {
+    // Divided rather than multiplied: sides from a header may be as large as 2^32 each.
+    if (width >= 0 && height >= 0 && (width == 0 || height <= ImagePixelLimit() / width)) return;
+    ThrowImageTooLarge(format);
+}
+
+void ThrowImageTooLarge(const char* format) {
+    throw YException::FromFormat(YString(), YFormat("The {0} image is too large.").AddText(format), YException::kIo);
+}
+
+void ReadExact(YStream& stream, void* buffer, int64_t length) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    while (length > 0) {
+        const int64_t got = stream.Read(bytes, length);
+        if (got <= 0) YStream::ThrowIncompleteRead();
+        bytes += got;
+        length -= got;
+    }
+}

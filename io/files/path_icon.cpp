@@ -1,0 +1,13 @@
+#include "core/exception.h"
+#include "io/files/file.h"
+
+namespace {
+PathIconProvider g_iconProvider = nullptr;
+}  // namespace
+
+void SetPathIconProvider(PathIconProvider provider) { g_iconProvider = provider; }
+
+YBitmap* YFile::GetIcon(YString path) {
+    if (!g_iconProvider) YException::NotImplemented("YFile::GetIcon");
+    return g_iconProvider(path);
+}
