@@ -31,6 +31,24 @@ bool SamePointF(const YPointF& a, const YPointF& b) {
     return std::fabs(a.x - b.x) < 1e-10 && std::fabs(a.y - b.y) < 1e-10;
 }
 
+/// One more point of a line strip: the first only sets the pen; later ones draw from the pen
+/// and move it, unless the mode draws nothing or the point repeats the pen. Every point counts.
+template <class Point, class Kernel, class Same>
+void ContinueStrip(YBitmap* target, int32_t& stripCount, Point point, const uint32_t& colour, Kernel line,
+                   Point& (YBitmap::*pen)(), Same&& same) {
+    if (target) {
+        Point& at = (target->*pen)();
+        if (stripCount <= 0) {
+            at = point;
+        } else if (line && !same(at, point)) {
+            Point from = at, to = point;
+            line(*target, from, to, colour);
+            at = point;
+        }
+    }
+    ++stripCount;
+}
+
 /// A coordinate in doubles truncated toward zero; false when it is not finite. Finite values
 /// beyond int32 are held at its ends.
 bool TruncateToPixel(double value, int32_t& pixel) {
@@ -105,18 +123,8 @@ private:
 
 void YDrawerToYBitmap::LineTo(YPixelPoint point, const LinePaint& paint) {
     ExceptionGuard("YDrawerToYBitmap::LineTo", [&] {
-        YBitmap* target = PixelTarget();
-        if (target) {
-            YPixelPoint& pen = target->CurrentPosition();
-            const IntegerLineKernel line = DrawLineFor(paint.mode);
-            if (stripCount_ <= 0) {
-                pen = point;
-            } else if (line && !(point == pen)) {
-                line(*target, pen, point, paint.colour);
-                pen = point;
-            }
-        }
-        ++stripCount_;
+        ContinueStrip(PixelTarget(), stripCount_, point, paint.colour, DrawLineFor(paint.mode), &YBitmap::CurrentPosition,
+                      [](YPixelPoint a, YPixelPoint b) { return a == b; });
     });
 }
 
@@ -130,19 +138,8 @@ void YDrawerToYBitmap::Line(YPixelPoint from, YPixelPoint to, const LinePaint& p
 
 void YDrawerToYBitmap::LineToF(YPointF point, const LinePaint& paint) {
     ExceptionGuard("YDrawerToYBitmap::LineToF", [&] {
-        YBitmap* target = PixelTarget();
-        if (target) {
-            YPointF& pen = target->CurrentPositionF();
-            const FloatLineKernel line = DrawLineFFor(paint.mode);
-            if (stripCount_ <= 0) {
-                pen = point;
-            } else if (line && !SamePointF(pen, point)) {
-                YPointF from = pen, to = point;
-                line(*target, from, to, paint.colour);
-                pen = point;
-            }
-        }
-        ++stripCount_;
+        ContinueStrip(PixelTarget(), stripCount_, point, paint.colour, DrawLineFFor(paint.mode),
+                      &YBitmap::CurrentPositionF, SamePointF);
     });
 }
 

@@ -36,6 +36,26 @@ inline void PlotClipped(YBitmap& target, const YPixelRect& clip, int64_t x, int6
 
 // ---- Integer line ----
 
+/// Walks the major axis from `major` to `majorEnd`, plotting the pixel nearest the line and its
+/// neighbour across the minor axis at the fractional coverage; `plot` takes (major, minor).
+template <class PlotAt>
+inline void WalkMajorAxis(int32_t& major, int32_t& minor, int32_t majorEnd, int32_t majorLength, int32_t minorLength,
+                          int32_t majorStep, int32_t minorStep, PlotAt&& plot) {
+    int64_t e = -majorLength;
+    while (major != majorEnd) {
+        const auto f = static_cast<int32_t>(((majorLength + e) * 256) / (2 * int64_t{majorLength}));
+        const int32_t af = f < 0 ? -f : f;
+        plot(major, minor, static_cast<uint32_t>(255 - af));
+        if (f != 0) plot(major, int64_t{minor} + (f > 0 ? minorStep : -minorStep), static_cast<uint32_t>(af));
+        e += 2 * int64_t{minorLength};
+        if (e >= 0) {
+            e -= 2 * int64_t{majorLength};
+            minor += minorStep;
+        }
+        major += majorStep;
+    }
+}
+
 template <BlendMode M>
 struct IntegerLine {
     static void Run(YBitmap& target, YPixelPoint from, YPixelPoint to, const uint32_t& colour) {
@@ -44,42 +64,17 @@ struct IntegerLine {
         const uint8_t* c = reinterpret_cast<const uint8_t*>(&colour);
         // Both ends lie inside the clip now, so the differences fit in int32.
         int32_t x = from.x, y = from.y;
-        const int32_t x1 = to.x, y1 = to.y;
-        const int32_t dx = x1 - x, dy = y1 - y;
+        const int32_t dx = to.x - x, dy = to.y - y;
         const int32_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
         const int32_t sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
         if (adx > ady) {
-            const int32_t ny = sy != 0 ? sy : 1;
-            int64_t e = -adx;
-            while (x != x1) {
-                const auto f = static_cast<int32_t>(((adx + e) * 256) / (2 * int64_t{adx}));
-                const int32_t af = f < 0 ? -f : f;
-                PlotClipped<M>(target, clip, x, y, c, static_cast<uint32_t>(255 - af));
-                if (f > 0) PlotClipped<M>(target, clip, x, int64_t{y} + ny, c, static_cast<uint32_t>(af));
-                if (f < 0) PlotClipped<M>(target, clip, x, int64_t{y} - ny, c, static_cast<uint32_t>(af));
-                e += 2 * int64_t{ady};
-                if (e >= 0) {
-                    e -= 2 * int64_t{adx};
-                    y += ny;
-                }
-                x += sx;
-            }
-        } else if (y != y1) {
-            const int32_t nx = sx != 0 ? sx : 1;
-            int64_t e = -ady;
-            while (y != y1) {
-                const auto f = static_cast<int32_t>(((ady + e) * 256) / (2 * int64_t{ady}));
-                const int32_t af = f < 0 ? -f : f;
-                PlotClipped<M>(target, clip, x, y, c, static_cast<uint32_t>(255 - af));
-                if (f > 0) PlotClipped<M>(target, clip, int64_t{x} + nx, y, c, static_cast<uint32_t>(af));
-                if (f < 0) PlotClipped<M>(target, clip, int64_t{x} - nx, y, c, static_cast<uint32_t>(af));
-                e += 2 * int64_t{adx};
-                if (e >= 0) {
-                    e -= 2 * int64_t{ady};
-                    x += nx;
-                }
-                y += sy;
-            }
+            WalkMajorAxis(x, y, to.x, adx, ady, sx, sy != 0 ? sy : 1, [&](int64_t u, int64_t v, uint32_t coverage) {
+                PlotClipped<M>(target, clip, u, v, c, coverage);
+            });
+        } else if (y != to.y) {
+            WalkMajorAxis(y, x, to.y, ady, adx, sy, sx != 0 ? sx : 1, [&](int64_t u, int64_t v, uint32_t coverage) {
+                PlotClipped<M>(target, clip, v, u, c, coverage);
+            });
         }
         PlotClipped<M>(target, clip, x, y, c, 255);
     }
