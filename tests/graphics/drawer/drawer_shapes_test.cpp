@@ -195,9 +195,9 @@ TEST(FloatLine, DegenerateClipsAndNonFiniteEndsDrawNothing) {
     EXPECT_TRUE(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
         d.LineToF({0, 3}, {39, 3}, Pen(c, m));
     }, {40, 30}, {5, 0, 5, 29}).empty());
-    for (const auto& [p, q] : {std::pair<YPointF, YPointF>{{nan, 1}, {5, 5}}, {{1, 1}, {5, inf}}, {{-inf, 1}, {5, 5}}})
+    for (const auto& ends : {std::pair<YPointF, YPointF>{{nan, 1}, {5, 5}}, {{1, 1}, {5, inf}}, {{-inf, 1}, {5, 5}}})
         EXPECT_TRUE(CoveragesOf([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-            d.LineToF(p, q, Pen(c, m));
+            d.LineToF(ends.first, ends.second, Pen(c, m));
         }).empty());
     // Huge but finite ends are cut to the clip.
     const Coverages far = CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
