@@ -2,8 +2,9 @@
 // The per-mode loops behind the lookups of graphics/kernels/shape_kernels.h, one template per
 // family. Their instantiations for modes 1 to 13 and 14 to 26 are built in separate sources
 // (line_kernels_low/high.cpp for the lines, area_kernels_low/high.cpp for spans and circles).
-// The circle sources are compiled without contraction: their coverages depend on each
-// single-precision step being rounded on its own.
+// The circles' coverages depend on each single-precision step being rounded on its own: every
+// multiplication and addition there is a statement of its own, so no compiler fuses them (clang
+// contracts only within one expression, g++ only for a target with fused multiply-add).
 
 #include <algorithm>
 #include <array>
