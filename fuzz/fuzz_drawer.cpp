@@ -1,15 +1,18 @@
-// The software drawer's blits driven by fuzzed geometry, modes, alphas, small bitmaps and mask
-// span lists (in any order, reaching anywhere). Each operation must stay inside the memory of
-// its bitmaps and leave every pixel outside the clip rectangle as it was.
+// The software drawer's blits, lines, polygons, circles and graphs driven by fuzzed geometry
+// (far-off, huge, infinite and NaN coordinates and radii included), modes, alphas, small bitmaps
+// and mask span lists (in any order, reaching anywhere). Each operation must stay inside the
+// memory of its bitmaps, leave every pixel outside the clip rectangle as it was, and end soon.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/drawer/graph_fill_colors.h"
 
 namespace {
 
@@ -31,6 +34,19 @@ public:
     }
     YPixelRect Rect() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
     YPixelPoint Point() { return {Coordinate(), Coordinate()}; }
+    /// Mostly near the bitmaps, sometimes huge, infinite or not a number.
+    double Real() {
+        switch (Byte() % 16) {
+            case 0: return std::numeric_limits<double>::quiet_NaN();
+            case 1: return (Byte() & 1 ? 1 : -1) * std::numeric_limits<double>::infinity();
+            case 2: return static_cast<double>(Int()) * 1e6;
+            case 3: return static_cast<double>(Int());
+            default: return static_cast<double>(static_cast<int8_t>(Byte())) / 3.0;
+        }
+    }
+    YPointF PointF() { return {Real(), Real()}; }
+    int32_t Radius() { return Byte() < 16 ? Int() : Byte() % 40 - 4; }
+    LinePaint Pen() { return {static_cast<uint32_t>(Int()), 1, Mode()}; }
     BlendMode Mode() { return static_cast<BlendMode>(static_cast<int8_t>(Byte()) % 30); }
     void Pixels(YBitmap& bitmap) {
         for (int32_t y = 0; y < bitmap.Height(); ++y)
@@ -59,6 +75,12 @@ void MakeMask(Input& in, YAlphaMask& mask) {
     mask.SetSpans(spans.data(), static_cast<int32_t>(spans.size()));
 }
 
+template <class List, class Make>
+void MakeList(Input& in, List& list, Make&& make) {
+    const int32_t count = in.Byte() % 40;
+    for (int32_t i = 0; i < count; ++i) list.Append(make());
+}
+
 bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 }  // namespace
@@ -76,14 +98,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int step = 0; step < 16 && !in.Empty(); ++step) {
         const YBitmap before(target);
         const YPixelRect clip = drawer.GetClipRect();
-        switch (in.Byte() % 6) {
+        InlinePointArray32 points;
+        SmallArray16 curve, lower;
+        switch (in.Byte() % 20) {
             case 0: drawer.SetClipRect(in.Rect()); continue;
             case 1: drawer.PatBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
             case 2: drawer.BitBlt(in.Rect(), source, in.Point(), in.Byte(), in.Mode()); break;
             case 3: drawer.BitBlt(in.Rect(), target, in.Point(), in.Byte(), in.Mode()); break;
             case 4: drawer.AlphaMask(in.Rect(), mask, in.Point(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
-            default: drawer.AlphaMask(in.Point(), mask, static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 5: drawer.AlphaMask(in.Point(), mask, static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 6: drawer.LineTo(in.Point(), in.Pen()); break;
+            case 7: drawer.Line(in.Point(), in.Point(), in.Pen()); break;
+            case 8: drawer.LineToF(in.PointF(), in.Pen()); break;
+            case 9: drawer.LineToF(in.PointF(), in.PointF(), in.Pen()); break;
+            case 10: drawer.LineToF(); break;
+            case 11: drawer.Circle(in.Point(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 12: drawer.FillCircle(in.Point(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 13: drawer.FillTriangle(in.Point(), in.Point(), in.Point(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 14:
+                MakeList(in, points, [&] { return in.Point(); });
+                drawer.FillPolygon(points, static_cast<uint32_t>(in.Int()), in.Mode(), in.Point());
+                break;
+            case 15:
+                MakeList(in, curve, [&] { return in.PointF(); });
+                drawer.FillPolygon(curve, static_cast<uint32_t>(in.Int()), in.Mode(), in.Point());
+                break;
+            case 16:
+                MakeList(in, points, [&] { return in.Point(); });
+                drawer.PolyLine(points, in.Pen(), in.Point());
+                break;
+            case 17:
+                MakeList(in, curve, [&] { return in.PointF(); });
+                drawer.PolyLineF(curve, in.Pen(), in.Point());
+                break;
+            case 18: {
+                MakeList(in, curve, [&] { return in.PointF(); });
+                const GraphFillColors colours(static_cast<uint32_t>(in.Int()), static_cast<uint32_t>(in.Int()));
+                drawer.PaintHorizontalGraph(curve, in.Coordinate(), colours, in.Mode(), in.Point());
+                break;
+            }
+            default:
+                MakeList(in, curve, [&] { return in.PointF(); });
+                MakeList(in, lower, [&] { return in.PointF(); });
+                drawer.PaintHorizontalIntervalGraph(curve, lower, static_cast<uint32_t>(in.Int()), in.Mode(), in.Point());
+                break;
         }
+        if (step % 4 == 3) drawer.SetPixel(in.Point(), static_cast<uint32_t>(in.Int()));
         for (int32_t y = 0; y < target.Height(); ++y)
             for (int32_t x = 0; x < target.Width(); ++x)
                 if (!Inside(clip, x, y) && target.Pixel(x, y) != before.Pixel(x, y)) std::abort();

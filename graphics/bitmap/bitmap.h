@@ -11,6 +11,7 @@
 
 #include "graphics/bitmap/gdi_object.h"
 #include "graphics/bitmap/image_base.h"
+#include "graphics/kernels/point_arrays.h"
 
 class YResource;
 class YStream;
@@ -89,6 +90,12 @@ public:
     /// Pixels per layout unit: 2 shows the bitmap at half its pixel size.
     int32_t PixelDensity() const { return pixelDensity_; }
     void SetPixelDensity(int32_t density) { pixelDensity_ = density; }
+
+    /// The pens of the line strips and polylines drawn into this bitmap, shared by every drawer
+    /// that paints here: integer (LineTo, PolyLine) and in doubles (LineToF, PolyLineF). They
+    /// hold (0, 0) until a strip or a polyline sets them.
+    YPixelPoint& CurrentPosition() { return currentPosition_; }
+    YPointF& CurrentPositionF() { return currentPositionF_; }
 
     /// Also the system bitmap's clip, unclamped.
     void SetClipRect(const YPixelRect& rect) override;
@@ -194,4 +201,6 @@ private:
     std::unique_ptr<YGdiBitmap> system_;
     std::unique_ptr<YGdiBitmap> alphaSystem_;
     int32_t pixelDensity_ = 1;
+    YPixelPoint currentPosition_;
+    YPointF currentPositionF_;
 };

@@ -26,14 +26,6 @@ struct LinePaint {
     BlendMode mode = BlendMode::None;
 };
 
-/// A rectangle in doubles: left, top, right, bottom.
-struct YRectF {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-};
-
 class YDrawer {
 public:
     YDrawer() = default;

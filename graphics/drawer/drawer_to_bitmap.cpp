@@ -153,14 +153,6 @@ void YDrawerToYBitmap::StretchBltArc(const YPixelRect&, const YBitmap&, const YP
 void YDrawerToYBitmap::AlignedTextOut(YFont&, const YPixelRect&, const YString&, uint8_t, uint32_t, BlendMode) {
     YException::NotImplemented("YDrawerToYBitmap::AlignedTextOut");
 }
-void YDrawerToYBitmap::LineTo(YPixelPoint, const LinePaint&) { YException::NotImplemented("YDrawerToYBitmap::LineTo"); }
-void YDrawerToYBitmap::Line(YPixelPoint, YPixelPoint, const LinePaint&) {
-    YException::NotImplemented("YDrawerToYBitmap::Line");
-}
-void YDrawerToYBitmap::LineToF(YPointF, const LinePaint&) { YException::NotImplemented("YDrawerToYBitmap::LineToF"); }
-void YDrawerToYBitmap::LineToF(YPointF, YPointF, const LinePaint&) {
-    YException::NotImplemented("YDrawerToYBitmap::LineToF");
-}
 void YDrawerToYBitmap::Rectangle(YPixelRect&, uint32_t, BlendMode) {
     YException::NotImplemented("YDrawerToYBitmap::Rectangle");
 }
@@ -175,36 +167,4 @@ void YDrawerToYBitmap::RoundRectangle(const YPixelRect&, int32_t, uint32_t, Blen
 }
 void YDrawerToYBitmap::FillRoundRectangle(const YPixelRect&, int32_t, uint32_t, BlendMode) {
     YException::NotImplemented("YDrawerToYBitmap::FillRoundRectangle");
-}
-void YDrawerToYBitmap::Circle(YPixelPoint, int32_t, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::Circle");
-}
-void YDrawerToYBitmap::FillCircle(YPixelPoint, int32_t, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::FillCircle");
-}
-void YDrawerToYBitmap::FillTriangle(const YPixelPoint&, const YPixelPoint&, const YPixelPoint&, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::FillTriangle");
-}
-void YDrawerToYBitmap::PolyLine(const InlinePointArray32&, const LinePaint&, const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::PolyLine");
-}
-void YDrawerToYBitmap::PolyLineF(const SmallArray16&, const LinePaint&, const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::PolyLineF");
-}
-void YDrawerToYBitmap::FillPolygon(const InlinePointArray32&, uint32_t, BlendMode, const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::FillPolygon");
-}
-void YDrawerToYBitmap::FillPolygon(const SmallArray16&, uint32_t, BlendMode, const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::FillPolygon");
-}
-void YDrawerToYBitmap::PaintHorizontalGraph(SmallArray16&, int32_t, const GraphFillColors&, BlendMode,
-                                            const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::PaintHorizontalGraph");
-}
-void YDrawerToYBitmap::PaintHorizontalIntervalGraph(SmallArray16&, const SmallArray16&, uint32_t, BlendMode,
-                                                    const YPixelPoint&) {
-    YException::NotImplemented("YDrawerToYBitmap::PaintHorizontalIntervalGraph");
-}
-void YDrawerToYBitmap::SetPixel(const YPixelPoint&, uint32_t) {
-    YException::NotImplemented("YDrawerToYBitmap::SetPixel");
 }

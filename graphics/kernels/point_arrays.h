@@ -13,8 +13,20 @@ struct YPointF {
     bool operator==(const YPointF&) const = default;
 };
 
+/// A rectangle in doubles: left, top, right, bottom.
+struct YRectF {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+};
+
 using InlinePointArray64 = YInlineArray<YPixelPoint, 64, 32>;
 /// The drawer's integer point list.
 using InlinePointArray32 = YInlineArray<YPixelPoint, 32, 32>;
-/// The drawer's point list in doubles.
-using SmallArray16 = YInlineArray<YPointF, 32, 32>;
+/// The drawer's point list in doubles. Reserve sets the exact capacity: 1 to 32 keep the points
+/// inline, more move them to an aligned heap block, 0 frees it; the count is left alone.
+class SmallArray16 : public YInlineArray<YPointF, 32, 32> {
+public:
+    void Reserve(int32_t capacity) { SetCapacity(capacity); }
+};

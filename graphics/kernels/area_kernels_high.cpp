@@ -1,0 +1,8 @@
+#include "graphics/kernels/shape_families.h"
+
+namespace shape_detail {
+
+constinit const std::array<AreaKernels, kBlendModeCount - kFirstHighMode> kHighAreaKernels =
+    AreaKernelsFrom<kFirstHighMode>(std::make_index_sequence<kBlendModeCount - kFirstHighMode>());
+
+}  // namespace shape_detail

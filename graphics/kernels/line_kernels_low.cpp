@@ -1,0 +1,8 @@
+#include "graphics/kernels/shape_families.h"
+
+namespace shape_detail {
+
+constinit const std::array<LineKernels, kFirstHighMode - 1> kLowLineKernels =
+    LineKernelsFrom<1>(std::make_index_sequence<kFirstHighMode - 1>());
+
+}  // namespace shape_detail
