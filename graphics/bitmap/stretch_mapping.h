@@ -36,6 +36,14 @@ struct StretchMapping {
     YPixelRect rect;
 };
 
+/// One axis of a stretched mapping: the destination run [first, last] samples the source from
+/// `sourceFirst` to `sourceLast`, corner to corner. Clips the run to [clipFirst, clipLast] and to
+/// the source extent `sourceSize` (moving `sourceFirst` with a clipped first pixel, and dropping
+/// the fraction of a step when it starts before 0); `step` gets the source step per pixel. The
+/// run is written back as it moves; callers test it for emptiness afterwards.
+void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t clipLast, int32_t sourceSize,
+                    float& sourceFirst, float sourceLast, float& step);
+
 /// Clips the destination rectangle (written back) and the source rectangle; false when nothing
 /// is to be drawn.
 bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight,
