@@ -23,6 +23,12 @@ namespace {
 
 int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
+/// A corner size scaled and truncated, held within int32 (NaN gives 0).
+int64_t ScaledCorner(double scale, int32_t corner) {
+    const double size = scale * corner;
+    return size == size ? static_cast<int64_t>(std::clamp(size, -2147483648.0, 2147483647.0)) : 0;
+}
+
 /// A rectangle from 64-bit corners, each held within int32.
 YPixelRect RectOf(int64_t left, int64_t top, int64_t right, int64_t bottom) {
     return {Held(left), Held(top), Held(right), Held(bottom)};
@@ -79,8 +85,8 @@ double YDrawer::PaintNineSlice(const YPixelRect& rect, const YBitmap& bitmap, co
     if (scaled) {
         if (cx > 0 && static_cast<double>(w) / (2.0 * cx) <= scale) scale = static_cast<double>(w) / (2.0 * cx);
         if (cy > 0 && static_cast<double>(h) / (2.0 * cy) <= scale) scale = static_cast<double>(h) / (2.0 * cy);
-        dcx = static_cast<int64_t>(scale * cx);
-        dcy = static_cast<int64_t>(scale * cy);
+        dcx = ScaledCorner(scale, cx);
+        dcy = ScaledCorner(scale, cy);
     }
     if (dcy >= 1) {
         PaintBitmapLayout(RectOf(l + dcx, t, r - dcx, t + dcy - 1), bitmap, RectOf(sl + cx, st, sr - cx, st + cy - 1),
