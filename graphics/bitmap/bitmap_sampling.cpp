@@ -7,7 +7,10 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/bitmap/stretch_mapping.h"
 
+using stretch_detail::BilinearColumn;
 using stretch_detail::ClampCoordinate;
+using stretch_detail::ColumnAt;
+using stretch_detail::LowerCorner;
 using stretch_detail::RoundEven;
 using stretch_detail::TruncClamped;
 
@@ -31,10 +34,6 @@ struct BilinearRows {
     uint32_t weight;
 };
 
-inline int32_t LowerCorner(int32_t i, int32_t size) {
-    if (i < 0) return 0;
-    return size < 2 ? 0 : std::min(i, size - 2);
-}
 
 inline BilinearRows RowsAt(const YBitmap& bitmap, float y) {
     y = ClampCoordinate(y, static_cast<float>(bitmap.Height() - 1));
@@ -44,17 +43,6 @@ inline BilinearRows RowsAt(const YBitmap& bitmap, float y) {
             static_cast<uint32_t>(RoundEven((y - static_cast<float>(y0)) * 255.0f)) & 0xFF};
 }
 
-/// The column part: the left corner and the horizontal weight.
-struct BilinearColumn {
-    int32_t x0;
-    uint32_t weight;
-};
-
-inline BilinearColumn ColumnAt(int32_t width, float x) {
-    x = ClampCoordinate(x, static_cast<float>(width - 1));
-    const int32_t x0 = LowerCorner(static_cast<int32_t>(x), width);
-    return {x0, width < 2 ? 0u : static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF};
-}
 
 inline uint32_t SampleRows(const BilinearRows& rows, int32_t width, float x) {
     const BilinearColumn column = ColumnAt(width, x);

@@ -36,6 +36,73 @@ inline void Combine(YBitmap& target, int32_t x, int32_t y, uint32_t sample, uint
                    modulatingAlpha);
 }
 
+/// Per byte (a x first + b x second) >> 8: with the weights of BilinearWeights this is exactly the
+/// sampler's mix, without a branch. No 16-bit lane overflows.
+inline uint32_t MixWeighted(uint32_t a, uint32_t b, uint32_t first, uint32_t second) {
+    const uint32_t low = (((a & 0x00FF00FFu) * first + (b & 0x00FF00FFu) * second) >> 8) & 0x00FF00FFu;
+    const uint32_t high = (((a >> 8) & 0x00FF00FFu) * first + ((b >> 8) & 0x00FF00FFu) * second) & 0xFF00FF00u;
+    return low | high;
+}
+
+/// The weight pair of a mix by t: (256, 0) at 0, (0, 256) at 255, else (255 - t, t).
+inline void BilinearWeights(uint32_t t, uint32_t& first, uint32_t& second) {
+    first = t == 0 ? 256 : t == 255 ? 0 : 255 - t;
+    second = t == 0 ? 0 : t == 255 ? 256 : t;
+}
+
+/// The bilinear stretch of a source of at least 2 x 2 pixels, bit for bit what sampling each
+/// pixel with YBitmap::SampleBilinear gives. Works in strips of columns: each strip's column
+/// corners and weights are computed once, each source row is mixed across once for all the
+/// destination rows that use it, and the samples of a row are blended as one row.
+template <BlendMode M>
+void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, const YBitmap& source, uint32_t am) {
+    constexpr int32_t kStrip = 256;
+    const int32_t w = source.Width(), h = source.Height();
+    for (int64_t strip = m.rect.left; strip <= m.rect.right; strip += kStrip) {
+        const auto left = static_cast<int32_t>(strip);
+        const auto n = static_cast<int32_t>(std::min<int64_t>(kStrip, int64_t{m.rect.right} - left + 1));
+        int32_t corner[kStrip];
+        uint32_t first[kStrip], second[kStrip];
+        for (int32_t i = 0; i < n; ++i) {
+            const stretch_detail::BilinearColumn c =
+                stretch_detail::ColumnAt(w, At(int64_t{left} + i - m.rect.left, m.stepX, m.sourceLeft));
+            corner[i] = c.x0;
+            BilinearWeights(c.weight, first[i], second[i]);
+        }
+        uint32_t mixed[2][kStrip];
+        int32_t mixedRow[2] = {-1, -1};
+        // Source row y mixed across, into the slot that does not hold `keep`.
+        auto across = [&](int32_t y, int32_t keep) -> const uint32_t* {
+            for (int b = 0; b < 2; ++b)
+                if (mixedRow[b] == y) return mixed[b];
+            const int b = mixedRow[0] == keep ? 1 : 0;
+            const uint32_t* row = source.Row(y);
+            for (int32_t i = 0; i < n; ++i)
+                mixed[b][i] = MixWeighted(row[corner[i]], row[corner[i] + 1], first[i], second[i]);
+            mixedRow[b] = y;
+            return mixed[b];
+        };
+        uint32_t samples[kStrip];
+        for (int32_t y = m.rect.top; y <= m.rect.bottom; ++y) {
+            const float sy = stretch_detail::ClampCoordinate(At(int64_t{y} - m.rect.top, m.stepY, m.sourceTop),
+                                                             static_cast<float>(h - 1));
+            const int32_t y0 = stretch_detail::LowerCorner(static_cast<int32_t>(sy), h);
+            const uint32_t t =
+                static_cast<uint32_t>(stretch_detail::RoundEven((sy - static_cast<float>(y0)) * 255.0f)) & 0xFF;
+            const uint32_t* upper = across(y0, -1);
+            const uint32_t* row = upper;
+            if (t != 0) {
+                const uint32_t* lower = across(y0 + 1, y0);
+                uint32_t a, b;
+                BilinearWeights(t, a, b);
+                for (int32_t i = 0; i < n; ++i) samples[i] = MixWeighted(upper[i], lower[i], a, b);
+                row = samples;
+            }
+            BlendSourceRow<M>(target.Row(y) + left, row, n, am);
+        }
+    }
+}
+
 template <BlendMode M>
 struct StretchBlit {
     static void Run(YBitmap& target, YPixelRect& rect, const YBitmap& source, float x0, float y0, float x1, float y1,
@@ -48,6 +115,10 @@ struct StretchBlit {
         const bool nearest = w < 2 || h < 2 || filter == YBitmap::kNearest;
         if (!nearest && filter != YBitmap::kBilinear && filter != YBitmap::kBicubic) return;
         const uint32_t am = *modulating >> 24;
+        if (!nearest && filter == YBitmap::kBilinear) {
+            BilinearStretch<M>(target, m, source, am);
+            return;
+        }
         for (int32_t y = m.rect.top; y <= m.rect.bottom; ++y) {
             const float sy = At(int64_t{y} - m.rect.top, m.stepY, m.sourceTop);
             if (nearest) {
@@ -56,10 +127,6 @@ struct StretchBlit {
                 const uint32_t* row = source.Row(NearestIndex(sy, h));
                 for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
                     Combine<M>(target, x, y, row[NearestIndex(At(int64_t{x} - m.rect.left, m.stepX, m.sourceLeft), w)],
-                               am);
-            } else if (filter == YBitmap::kBilinear) {
-                for (int32_t x = m.rect.left; x <= m.rect.right; ++x)
-                    Combine<M>(target, x, y, source.SampleBilinear(At(int64_t{x} - m.rect.left, m.stepX, m.sourceLeft), sy),
                                am);
             } else {
                 for (int32_t x = m.rect.left; x <= m.rect.right; ++x)

@@ -113,6 +113,30 @@ TEST(StretchFamilies, EveryModeFollowsTheRule) {
             }
 }
 
+// The bilinear stretch works in strips of columns and mixes source rows once; every pixel must
+// still be the sampler's own value at its position, across strip edges too.
+TEST(StretchFamilies, ScaledBilinearStretchSamplesLikeTheSampler) {
+    YBitmap source(YPixelSize{7, 5});
+    FillVaried(source, 21);
+    const YPixelRect rect{1, 1, 298, 7};
+    const float stepX = 6.0f / 297.0f, stepY = 4.0f / 6.0f;
+    for (int32_t m = 1; m < kBlendModeCount; ++m) {
+        const auto mode = static_cast<BlendMode>(m);
+        YBitmap target(YPixelSize{300, 9});
+        FillVaried(target, static_cast<uint32_t>(m));
+        const YBitmap before(target);
+        YPixelRect r = rect;
+        const uint32_t modulating = 0xC0FFFFFFu;
+        StretchBlitFor(mode)(target, r, source, 0, 0, 6, 4, &modulating, YBitmap::kBilinear);
+        EXPECT_TRUE(FollowsRule(mode, before, target, [&](int32_t x, int32_t y) {
+            if (!Inside(rect, x, y)) return Expected{};
+            const uint32_t s = source.SampleBilinear(static_cast<float>(x - 1) * stepX + 0.0f,
+                                                     static_cast<float>(y - 1) * stepY + 0.0f);
+            return Expected{true, s, blend::SourceAlpha(s >> 24, 0xC0)};
+        }));
+    }
+}
+
 TEST(StretchFamilies, NoneAndOutOfRangeModesHaveNoKernel) {
     for (const int32_t m : {0, 27, -1}) {
         const auto mode = static_cast<BlendMode>(m);
