@@ -35,79 +35,87 @@ void DrawGlyphs(YBitmap& target, const YPixelRect& rect, const YString& text, co
     }
 }
 
+/// The source rectangle's corners as floats, unchanged.
+struct SourceCorners {
+    explicit SourceCorners(const YPixelRect& r)
+        : left(static_cast<float>(r.left)), top(static_cast<float>(r.top)), right(static_cast<float>(r.right)),
+          bottom(static_cast<float>(r.bottom)) {}
+    float left, top, right, bottom;
+};
+
+/// The common start of the geometric blits, inside the operation's guard: draws only with a
+/// target, a source with pixels and a drawing mode, handing the target, the modulating colour and
+/// a copy of the rectangle on.
+template <class Draw>
+void GeometricBlit(const char* context, YBitmap* target, const YPixelRect& rect, const YBitmap& source,
+                   uint8_t alpha, BlendMode mode, Draw&& draw) {
+    ExceptionGuard(context, [&] {
+        if (!target || !YDrawerToYBitmap::PrepareBitmap(source) || !IsDrawingMode(mode)) return;
+        const uint32_t modulating = ModulatingColour(alpha);
+        YPixelRect block = rect;
+        draw(*target, block, &modulating);
+    });
+}
+
 }  // namespace
 
 void YDrawerToYBitmap::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                   uint8_t alpha, BlendMode mode) {
-    ExceptionGuard("YDrawerToYBitmap::StretchBlt", [&] {
-        YBitmap* target = PixelTarget();
-        if (!target || !PrepareBitmap(source) || !IsDrawingMode(mode)) return;
-        const uint32_t modulating = ModulatingColour(alpha);
-        YPixelRect block = rect;
-        const auto l = static_cast<float>(sourceRect.left), t = static_cast<float>(sourceRect.top);
-        const auto r = static_cast<float>(sourceRect.right), b = static_cast<float>(sourceRect.bottom);
-        if (mode == BlendMode::Copy) {
-            YBitmap::StretchCopy(*target, block, source, l, t, r, b, modulating, YBitmap::kBilinear);
-            return;
-        }
-        StretchBlitFor(mode)(*target, block, source, l, t, r, b, &modulating, YBitmap::kBilinear);
-    });
+    const SourceCorners s(sourceRect);
+    GeometricBlit("YDrawerToYBitmap::StretchBlt", PixelTarget(), rect, source, alpha, mode,
+                  [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
+                      if (mode == BlendMode::Copy)
+                          YBitmap::StretchCopy(target, block, source, s.left, s.top, s.right, s.bottom, *modulating,
+                                               YBitmap::kBilinear);
+                      else
+                          StretchBlitFor(mode)(target, block, source, s.left, s.top, s.right, s.bottom, modulating,
+                                               YBitmap::kBilinear);
+                  });
 }
 
 void YDrawerToYBitmap::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                    uint8_t alpha, BlendMode mode) {
-    ExceptionGuard("YDrawerToYBitmap::StretchBltH", [&] {
-        YBitmap* target = PixelTarget();
-        if (!target || !PrepareBitmap(source) || !IsDrawingMode(mode)) return;
-        const uint32_t modulating = ModulatingColour(alpha);
-        StretchBlitHFor(mode)(*target, rect, source, static_cast<float>(sourceRect.left), sourceRect.top,
-                              static_cast<float>(sourceRect.right), sourceRect.bottom, &modulating);
-    });
+    GeometricBlit("YDrawerToYBitmap::StretchBltH", PixelTarget(), rect, source, alpha, mode,
+                  [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
+                      StretchBlitHFor(mode)(target, block, source, static_cast<float>(sourceRect.left), sourceRect.top,
+                                            static_cast<float>(sourceRect.right), sourceRect.bottom, modulating);
+                  });
 }
 
 void YDrawerToYBitmap::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                    uint8_t alpha, BlendMode mode) {
-    ExceptionGuard("YDrawerToYBitmap::StretchBltV", [&] {
-        YBitmap* target = PixelTarget();
-        if (!target || !PrepareBitmap(source) || !IsDrawingMode(mode)) return;
-        const uint32_t modulating = ModulatingColour(alpha);
-        YPixelRect block = rect;
-        StretchBlitVFor(mode)(*target, block, source, sourceRect.left, static_cast<float>(sourceRect.top),
-                              sourceRect.right, static_cast<float>(sourceRect.bottom), &modulating);
-    });
+    GeometricBlit("YDrawerToYBitmap::StretchBltV", PixelTarget(), rect, source, alpha, mode,
+                  [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
+                      StretchBlitVFor(mode)(target, block, source, sourceRect.left, static_cast<float>(sourceRect.top),
+                                            sourceRect.right, static_cast<float>(sourceRect.bottom), modulating);
+                  });
 }
 
 void YDrawerToYBitmap::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                   float angle, uint8_t alpha, BlendMode mode) {
-    ExceptionGuard("YDrawerToYBitmap::RotatedBlt", [&] {
-        YBitmap* target = PixelTarget();
-        if (!target || !PrepareBitmap(source) || !IsDrawingMode(mode)) return;
-        const uint32_t modulating = ModulatingColour(alpha);
-        YPixelRect block = rect;
-        const auto l = static_cast<float>(sourceRect.left), t = static_cast<float>(sourceRect.top);
-        const auto r = static_cast<float>(sourceRect.right), b = static_cast<float>(sourceRect.bottom);
-        if (mode == BlendMode::Copy) {
-            // The kernels' rules for every mode: a rectangle without a span, or an angle that is
-            // not finite, draws nothing.
-            if (block.right == block.left || block.bottom == block.top || !std::isfinite(angle)) return;
-            target->RotatedCopy(block, source, l, t, r, b, angle, modulating);
-            return;
-        }
-        RotateBlitFor(mode)(*target, block, source, l, t, r, b, angle, &modulating);
-    });
+    const SourceCorners s(sourceRect);
+    GeometricBlit("YDrawerToYBitmap::RotatedBlt", PixelTarget(), rect, source, alpha, mode,
+                  [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
+                      if (mode != BlendMode::Copy) {
+                          RotateBlitFor(mode)(target, block, source, s.left, s.top, s.right, s.bottom, angle,
+                                              modulating);
+                          return;
+                      }
+                      // The kernels' rules for every mode: a rectangle without a span, or an angle
+                      // that is not finite, draws nothing.
+                      if (block.right == block.left || block.bottom == block.top || !std::isfinite(angle)) return;
+                      target.RotatedCopy(block, source, s.left, s.top, s.right, s.bottom, angle, *modulating);
+                  });
 }
 
 void YDrawerToYBitmap::StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                      double startAngle, double endAngle, uint8_t alpha, BlendMode mode) {
-    ExceptionGuard("YDrawerToYBitmap::StretchBltArc", [&] {
-        YBitmap* target = PixelTarget();
-        if (!target || !PrepareBitmap(source) || !IsDrawingMode(mode)) return;
-        const uint32_t modulating = ModulatingColour(alpha);
-        YPixelRect block = rect;
-        ArcBlitFor(mode)(*target, block, source, static_cast<float>(sourceRect.left), static_cast<float>(sourceRect.top),
-                         static_cast<float>(sourceRect.right), static_cast<float>(sourceRect.bottom), startAngle,
-                         endAngle, &modulating);
-    });
+    const SourceCorners s(sourceRect);
+    GeometricBlit("YDrawerToYBitmap::StretchBltArc", PixelTarget(), rect, source, alpha, mode,
+                  [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
+                      ArcBlitFor(mode)(target, block, source, s.left, s.top, s.right, s.bottom, startAngle, endAngle,
+                                       modulating);
+                  });
 }
 
 void YDrawerToYBitmap::AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags,

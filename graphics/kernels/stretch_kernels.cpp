@@ -6,40 +6,34 @@ namespace {
 
 using namespace stretch_blit_detail;
 
-template <class Table>
-const typename Table::value_type* Pick(BlendMode mode, const Table& low,
-                                       const std::array<typename Table::value_type, kBlendModeCount - kFirstHighMode>& high) {
+/// The member of a mode's loops, from the low or the high table; nullptr outside 1 to 26.
+template <class Kernels, class Kernel, std::size_t Low, std::size_t High>
+Kernel Lookup(BlendMode mode, const std::array<Kernels, Low>& low, const std::array<Kernels, High>& high,
+              Kernel Kernels::*member) {
     if (!IsDrawingMode(mode)) return nullptr;
     const auto m = static_cast<int32_t>(mode);
-    return m < kFirstHighMode ? &low[static_cast<size_t>(m - 1)] : &high[static_cast<size_t>(m - kFirstHighMode)];
+    return m < kFirstHighMode ? low[static_cast<size_t>(m - 1)].*member
+                              : high[static_cast<size_t>(m - kFirstHighMode)].*member;
 }
-
-const StretchModeKernels* StretchOf(BlendMode mode) { return Pick(mode, kLowStretchKernels, kHighStretchKernels); }
-const RotateModeKernels* RotateOf(BlendMode mode) { return Pick(mode, kLowRotateKernels, kHighRotateKernels); }
 
 }  // namespace
 
 StretchBlitKernel StretchBlitFor(BlendMode mode) {
-    const StretchModeKernels* k = StretchOf(mode);
-    return k ? k->stretch : nullptr;
+    return Lookup(mode, kLowStretchKernels, kHighStretchKernels, &StretchModeKernels::stretch);
 }
 
 StretchBlitHKernel StretchBlitHFor(BlendMode mode) {
-    const StretchModeKernels* k = StretchOf(mode);
-    return k ? k->horizontal : nullptr;
+    return Lookup(mode, kLowStretchKernels, kHighStretchKernels, &StretchModeKernels::horizontal);
 }
 
 StretchBlitVKernel StretchBlitVFor(BlendMode mode) {
-    const StretchModeKernels* k = StretchOf(mode);
-    return k ? k->vertical : nullptr;
+    return Lookup(mode, kLowStretchKernels, kHighStretchKernels, &StretchModeKernels::vertical);
 }
 
 RotateBlitKernel RotateBlitFor(BlendMode mode) {
-    const RotateModeKernels* k = RotateOf(mode);
-    return k ? k->rotate : nullptr;
+    return Lookup(mode, kLowRotateKernels, kHighRotateKernels, &RotateModeKernels::rotate);
 }
 
 ArcBlitKernel ArcBlitFor(BlendMode mode) {
-    const RotateModeKernels* k = RotateOf(mode);
-    return k ? k->arc : nullptr;
+    return Lookup(mode, kLowRotateKernels, kHighRotateKernels, &RotateModeKernels::arc);
 }
