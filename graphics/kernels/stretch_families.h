@@ -51,12 +51,13 @@ inline void BilinearWeights(uint32_t t, uint32_t& first, uint32_t& second) {
 }
 
 /// The bilinear stretch of a source of at least 2 x 2 pixels, bit for bit what sampling each
-/// pixel with YBitmap::SampleBilinear gives. Works in strips of columns: each strip's column
-/// corners and weights are computed once, each source row is mixed across once for all the
-/// destination rows that use it, and the samples of a row are blended as one row.
+/// pixel with YBitmap::SampleBilinear gives. Works in strips of up to 2048 columns (about 50 KB of
+/// stack): each strip's column corners and weights are computed once, each source row is mixed
+/// across once for all the destination rows that use it, and the samples of a row are blended as
+/// one row. Wide strips keep the destination walked row after row, as the prefetcher likes.
 template <BlendMode M>
 void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, const YBitmap& source, uint32_t am) {
-    constexpr int32_t kStrip = 256;
+    constexpr int32_t kStrip = 2048;
     const int32_t w = source.Width(), h = source.Height();
     for (int64_t strip = m.rect.left; strip <= m.rect.right; strip += kStrip) {
         const auto left = static_cast<int32_t>(strip);

@@ -118,11 +118,11 @@ TEST(StretchFamilies, EveryModeFollowsTheRule) {
 TEST(StretchFamilies, ScaledBilinearStretchSamplesLikeTheSampler) {
     YBitmap source(YPixelSize{7, 5});
     FillVaried(source, 21);
-    const YPixelRect rect{1, 1, 298, 7};
-    const float stepX = 6.0f / 297.0f, stepY = 4.0f / 6.0f;
+    const YPixelRect rect{1, 1, 2098, 7};
+    const float stepX = 6.0f / 2097.0f, stepY = 4.0f / 6.0f;
     for (int32_t m = 1; m < kBlendModeCount; ++m) {
         const auto mode = static_cast<BlendMode>(m);
-        YBitmap target(YPixelSize{300, 9});
+        YBitmap target(YPixelSize{2100, 9});
         FillVaried(target, static_cast<uint32_t>(m));
         const YBitmap before(target);
         YPixelRect r = rect;
