@@ -203,6 +203,22 @@ struct StretchBlitV {
     }
 };
 
+/// YBitmap::SampleBilinear written out for a source of at least 2 x 2 pixels, bit for bit.
+inline uint32_t SampleBilinear2x2(const YBitmap& source, float x, float y) {
+    const int32_t h = source.Height();
+    const stretch_detail::BilinearColumn column = stretch_detail::ColumnAt(source.Width(), x);
+    y = stretch_detail::ClampCoordinate(y, static_cast<float>(h - 1));
+    const int32_t y0 = stretch_detail::LowerCorner(static_cast<int32_t>(y), h);
+    const auto t = static_cast<uint32_t>(stretch_detail::RoundEven((y - static_cast<float>(y0)) * 255.0f)) & 0xFF;
+    const uint32_t* upper = source.Row(y0) + column.x0;
+    const uint32_t* lower = source.Row(y0 + 1) + column.x0;
+    uint32_t a, b;
+    BilinearWeights(column.weight, a, b);
+    const uint32_t top = MixWeighted(upper[0], upper[1], a, b), bottom = MixWeighted(lower[0], lower[1], a, b);
+    BilinearWeights(t, a, b);
+    return MixWeighted(top, bottom, a, b);
+}
+
 template <BlendMode M>
 struct RotateBlit {
     static void Run(YBitmap& target, YPixelRect& rect, const YBitmap& source, float x0, float y0, float x1, float y1,
@@ -216,17 +232,32 @@ struct RotateBlit {
         const float stepX = (x1 - x0) / static_cast<float>(spanX), stepY = (y1 - y0) / static_cast<float>(spanY);
         const float offX = x0 - cx, offY = y0 - cy;
         const uint32_t am = *modulating >> 24;
+        const bool wide = source.Width() >= 2 && source.Height() >= 2;
+        // Covered pixels are gathered in runs and blended a run at a time.
+        constexpr int32_t kRun = 256;
+        uint32_t samples[kRun];
         for (int32_t y = rect.top; y <= rect.bottom; ++y) {
             const float dy = At(int64_t{y} - top0, stepY, offY);
+            uint32_t* row = target.Row(y);
+            int32_t runStart = 0, count = 0;
             for (int32_t x = rect.left; x <= rect.right; ++x) {
                 const float dx = At(int64_t{x} - left0, stepX, offX);
                 const float sx = (-s * dy) + ((c * dx) + cx);
-                if (!(sx >= x0 && sx <= x1)) continue;
                 const float sy = (c * dy) + ((s * dx) + cy);
-                if (!(sy >= y0 && sy <= y1)) continue;
+                if (!(sx >= x0 && sx <= x1 && sy >= y0 && sy <= y1)) {
+                    if (count) BlendSourceRow<M>(row + runStart, samples, count, am);
+                    count = 0;
+                    continue;
+                }
+                if (count == kRun) {
+                    BlendSourceRow<M>(row + runStart, samples, count, am);
+                    count = 0;
+                }
+                if (count == 0) runStart = x;
                 // The sampler holds its cell inside the source, whatever the source rectangle.
-                Combine<M>(target, x, y, source.SampleBilinear(sx, sy), am);
+                samples[count++] = wide ? SampleBilinear2x2(source, sx, sy) : source.SampleBilinear(sx, sy);
             }
+            if (count) BlendSourceRow<M>(row + runStart, samples, count, am);
         }
     }
 };

@@ -341,6 +341,31 @@ TEST(RotateBlit, ClippedCallPaintsWhatTheWholeOnePaintsThere) {
             ASSERT_EQ(clipped.Pixel(x, y), Inside(clip, x, y) ? whole.Pixel(x, y) : original.Pixel(x, y)) << x << "," << y;
 }
 
+// Turned positions fall between pixels: each covered pixel is the sampler's value there.
+TEST(RotateBlit, TurnedPixelsFollowTheRuleWithTheSamplersValue) {
+    YBitmap source(YPixelSize{9, 7});
+    FillVaried(source, 13);
+    const float angle = 0.7f, s = std::sin(angle), c = std::cos(angle);
+    const YPixelRect rect{2, 1, 19, 15};
+    for (int32_t m = 1; m < kBlendModeCount; ++m) {
+        const auto mode = static_cast<BlendMode>(m);
+        YBitmap target(YPixelSize{24, 20});
+        FillVaried(target, static_cast<uint32_t>(m));
+        const YBitmap before(target);
+        YPixelRect r = rect;
+        RotateBlitFor(mode)(target, r, source, 0, 0, 8, 6, angle, &kOpaque);
+        EXPECT_TRUE(FollowsRule(mode, before, target, [&](int32_t x, int32_t y) {
+            if (!Inside(rect, x, y)) return Expected{};
+            const float dx = static_cast<float>(x - 2) * (8.0f / 17.0f) + -4.0f;
+            const float dy = static_cast<float>(y - 1) * (6.0f / 14.0f) + -3.0f;
+            const float sx = (-s * dy) + ((c * dx) + 4.0f), sy = (c * dy) + ((s * dx) + 3.0f);
+            if (!(sx >= 0 && sx <= 8 && sy >= 0 && sy <= 6)) return Expected{};
+            const uint32_t v = source.SampleBilinear(sx, sy);
+            return Expected{true, v, v >> 24};
+        }));
+    }
+}
+
 TEST(RotateBlit, ZeroSpanDrawsNothing) {
     YBitmap target = Blank(4, 4);
     YPixelRect rect{1, 0, 1, 3};
