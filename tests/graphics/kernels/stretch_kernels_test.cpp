@@ -53,6 +53,19 @@ std::vector<int32_t> Rows(const YBitmap& b, int32_t x, int32_t from, int32_t to)
 
 // ---- Every family follows the shared rule of each mode ----
 
+/// Draws once per mode onto varied pixels and checks every pixel against the mode's rule.
+void EveryMode(YPixelSize size, const std::function<void(BlendMode, YBitmap&)>& draw,
+               const std::function<Expected(int32_t, int32_t)>& expect) {
+    for (int32_t m = 1; m < kBlendModeCount; ++m) {
+        const auto mode = static_cast<BlendMode>(m);
+        YBitmap target(size);
+        FillVaried(target, static_cast<uint32_t>(m));
+        const YBitmap before(target);
+        draw(mode, target);
+        EXPECT_TRUE(FollowsRule(mode, before, target, expect));
+    }
+}
+
 /// One family drawn once: the call and, per target pixel, the source pixel it should show.
 struct FamilyCase {
     const char* name;
@@ -120,21 +133,19 @@ TEST(StretchFamilies, ScaledBilinearStretchSamplesLikeTheSampler) {
     FillVaried(source, 21);
     const YPixelRect rect{1, 1, 2098, 7};
     const float stepX = 6.0f / 2097.0f, stepY = 4.0f / 6.0f;
-    for (int32_t m = 1; m < kBlendModeCount; ++m) {
-        const auto mode = static_cast<BlendMode>(m);
-        YBitmap target(YPixelSize{2100, 9});
-        FillVaried(target, static_cast<uint32_t>(m));
-        const YBitmap before(target);
-        YPixelRect r = rect;
-        const uint32_t modulating = 0xC0FFFFFFu;
-        StretchBlitFor(mode)(target, r, source, 0, 0, 6, 4, &modulating, YBitmap::kBilinear);
-        EXPECT_TRUE(FollowsRule(mode, before, target, [&](int32_t x, int32_t y) {
+    const uint32_t modulating = 0xC0FFFFFFu;
+    EveryMode(
+        {2100, 9},
+        [&](BlendMode mode, YBitmap& target) {
+            YPixelRect r = rect;
+            StretchBlitFor(mode)(target, r, source, 0, 0, 6, 4, &modulating, YBitmap::kBilinear);
+        },
+        [&](int32_t x, int32_t y) {
             if (!Inside(rect, x, y)) return Expected{};
             const uint32_t s = source.SampleBilinear(static_cast<float>(x - 1) * stepX + 0.0f,
                                                      static_cast<float>(y - 1) * stepY + 0.0f);
             return Expected{true, s, blend::SourceAlpha(s >> 24, 0xC0)};
-        }));
-    }
+        });
 }
 
 TEST(StretchFamilies, NoneAndOutOfRangeModesHaveNoKernel) {
@@ -347,14 +358,13 @@ TEST(RotateBlit, TurnedPixelsFollowTheRuleWithTheSamplersValue) {
     FillVaried(source, 13);
     const float angle = 0.7f, s = std::sin(angle), c = std::cos(angle);
     const YPixelRect rect{2, 1, 19, 15};
-    for (int32_t m = 1; m < kBlendModeCount; ++m) {
-        const auto mode = static_cast<BlendMode>(m);
-        YBitmap target(YPixelSize{24, 20});
-        FillVaried(target, static_cast<uint32_t>(m));
-        const YBitmap before(target);
-        YPixelRect r = rect;
-        RotateBlitFor(mode)(target, r, source, 0, 0, 8, 6, angle, &kOpaque);
-        EXPECT_TRUE(FollowsRule(mode, before, target, [&](int32_t x, int32_t y) {
+    EveryMode(
+        {24, 20},
+        [&](BlendMode mode, YBitmap& target) {
+            YPixelRect r = rect;
+            RotateBlitFor(mode)(target, r, source, 0, 0, 8, 6, angle, &kOpaque);
+        },
+        [&](int32_t x, int32_t y) {
             if (!Inside(rect, x, y)) return Expected{};
             const float dx = static_cast<float>(x - 2) * (8.0f / 17.0f) + -4.0f;
             const float dy = static_cast<float>(y - 1) * (6.0f / 14.0f) + -3.0f;
@@ -362,8 +372,7 @@ TEST(RotateBlit, TurnedPixelsFollowTheRuleWithTheSamplersValue) {
             if (!(sx >= 0 && sx <= 8 && sy >= 0 && sy <= 6)) return Expected{};
             const uint32_t v = source.SampleBilinear(sx, sy);
             return Expected{true, v, v >> 24};
-        }));
-    }
+        });
 }
 
 TEST(RotateBlit, ZeroSpanDrawsNothing) {
