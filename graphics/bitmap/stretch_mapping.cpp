@@ -25,8 +25,11 @@ void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t cl
         sourceLast -= static_cast<float>(int64_t{last} - clipLast) * step;
         last = clipLast;
     }
+    // The source's extent only ever shortens the run: with a tiny step the rounding of the clipped
+    // end can put the last source pixel's column past the clip, and so outside the bitmap.
     if (sourceLast >= static_cast<float>(sourceSize))
-        last = ClampToInt32(int64_t{first} + TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst)));
+        last = std::min(last, ClampToInt32(int64_t{first} +
+                                           TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst))));
 }
 
 bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/bitmap/bitmap.h"
+#include "graphics/bitmap/stretch_mapping.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
 namespace {
@@ -424,6 +425,30 @@ TEST(ArcBlit, SamplesTruncatedPositions) {
     rect = {0, 0, 2, 0};
     ArcBlitFor(BlendMode::Copy)(held, rect, Coded(4, 1), -1.5f, 0, 3.9f, 0, 0, 2 * kPi, &kOpaque);
     EXPECT_EQ(Columns(held, 0, 0, 2), (std::vector<int32_t>{0, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The source's extent only shortens a run: a one-pixel destination right of the clip, whose
+// source reaches past the source's width, once got its end put back outside the clip.
+TEST(StretchMapping, SourceExtentNeverMovesTheEndPastTheClip) {
+    const YBitmap source = Coded(17, 17);
+    YBitmap target = Blank(20, 20);
+    target.SetClipRect({0, 0, 5, 5});
+    YPixelRect rect{17, 0, 17, 3};
+    StretchBlitFor(BlendMode::Copy)(target, rect, source, 0, 0, 660.6f, 3, &kOpaque, YBitmap::kNearest);
+    rect = {0, 17, 3, 17};
+    StretchBlitFor(BlendMode::Copy)(target, rect, source, 0, 0, 3, 660.6f, &kOpaque, YBitmap::kBilinear);
+    rect = {17, 17, 17, 17};
+    ArcBlitFor(BlendMode::Copy)(target, rect, source, 0, 0, 660.6f, 660.6f, 0, 7, &kOpaque);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(target.Pixel(x, y), 0u) << x << "," << y;
+    float first = 0, step = 0;
+    int32_t a = 17, b = 17;
+    stretch_detail::MapStretchAxis(a, b, 0, 5, 17, first, 660.6f, step);
+    EXPECT_LT(b, a);
 }
 
 }  // namespace
