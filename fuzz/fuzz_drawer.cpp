@@ -40,6 +40,12 @@ public:
         return static_cast<int32_t>(static_cast<int8_t>(Byte())) / 4;
     }
     YPixelRect Rect() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
+    /// A rectangle within 2^20 of the bitmaps: the text layout keeps its pen in int32.
+    YPixelRect NearRect() {
+        YPixelRect r = Rect();
+        for (int32_t* v : {&r.left, &r.top, &r.right, &r.bottom}) *v %= 1 << 20;
+        return r;
+    }
     YPixelPoint Point() { return {Coordinate(), Coordinate()}; }
     BlendMode Mode() { return static_cast<BlendMode>(static_cast<int8_t>(Byte()) % 30); }
     /// Any float bit pattern half of the time (NaN, infinities, huge values), else a small one.
@@ -133,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 drawer.StretchBltArc(in.Rect(), source, in.Rect(), in.Double(), in.Double(), in.Byte(), in.Mode());
                 break;
             case 11: {
-                YPixelRect rect = in.Rect();
-                drawer.SetOrigin(in.Point());
+                YPixelRect rect = in.NearRect();
+                drawer.SetOrigin({in.Coordinate() % (1 << 20), in.Coordinate() % (1 << 20)});
                 drawer.SetTextShadowStrength(in.Byte());
                 drawer.AlignedTextOut(TextFont(), rect, in.Text(), in.Byte(), static_cast<uint32_t>(in.Int()),
                                       in.Mode());

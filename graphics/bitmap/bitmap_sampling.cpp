@@ -242,7 +242,8 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
 void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceLeft, float sourceTop,
                           float sourceRight, float sourceBottom, float angle, uint32_t colour) {
     const int32_t left0 = rect.left, top0 = rect.top;
-    const int32_t dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    // Spans and offsets in 64 bits: the rectangle may reach anywhere in int32.
+    const int64_t dw = int64_t{rect.right} - rect.left, dh = int64_t{rect.bottom} - rect.top;
     const float s = std::sin(angle), c = std::cos(angle);
     if (IntersectClip(rect) || !pixels_ || !source.pixels_ || source.paletteForm_) return;
     const float cx = (sourceLeft + sourceRight) * 0.5f, cy = (sourceTop + sourceBottom) * 0.5f;
@@ -253,10 +254,10 @@ void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceL
     const float ox = sourceLeft - cx, oy = sourceTop - cy;
     const uint32_t factor = colour >> 24;
     for (int32_t py = rect.top; py <= rect.bottom; ++py) {
-        const float gy = static_cast<float>(py - top0) * stepY + oy;
+        const float gy = static_cast<float>(int64_t{py} - top0) * stepY + oy;
         uint32_t* out = Row(py);
         for (int32_t px = rect.left; px <= rect.right; ++px) {
-            const float gx = static_cast<float>(px - left0) * stepX + ox;
+            const float gx = static_cast<float>(int64_t{px} - left0) * stepX + ox;
             const float sx = -s * gy + (c * gx + cx);
             if (!(sx >= sourceLeft && sx <= sourceRight)) continue;
             const float sy = c * gy + (s * gx + cy);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -71,6 +72,28 @@ TEST(DrawerGeometryBlits, CallersRectanglesAreNotChanged) {
     scene.drawer.StretchBltArc(rect, source, sourceRect, 0, 7, 255, BlendMode::Add);
     EXPECT_EQ(rect, (YPixelRect{-3, -3, 12, 12}));
     EXPECT_EQ(sourceRect, (YPixelRect{-1, -1, 9, 9}));
+}
+
+// Rectangles reaching the ends of int32 draw only inside the clip (spans are taken in 64 bits).
+TEST(DrawerGeometryBlits, HugeRectanglesStayInsideTheClip) {
+    const YBitmap source = Coded(4, 4);
+    const YPixelRect huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, clip{2, 2, 5, 5};
+    for (const BlendMode mode : {BlendMode::Copy, BlendMode::AlphaBlend}) {
+        Scene scene(8, 8);
+        scene.drawer.SetClipRect(clip);
+        scene.drawer.StretchBlt(huge, source, huge, 255, mode);
+        scene.drawer.StretchBlt(huge, source, {0, 0, 3, 3}, 255, mode);
+        scene.drawer.StretchBltH(huge, source, huge, 255, mode);
+        scene.drawer.StretchBltV(huge, source, {0, 0, 3, 3}, 255, mode);
+        scene.drawer.RotatedBlt(huge, source, {0, 0, 3, 3}, 0.5f, 255, mode);
+        scene.drawer.RotatedBlt(huge, source, huge, 1e30f, 255, mode);
+        scene.drawer.StretchBltArc(huge, source, huge, -1e300, 1e300, 255, mode);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                if (x < clip.left || x > clip.right || y < clip.top || y > clip.bottom) {
+                    ASSERT_EQ(scene.target.Pixel(x, y), 0u) << x << "," << y;
+                }
+    }
 }
 
 TEST(DrawerGeometryBlits, StretchBltHRepeatsTheSourceRowsFromTheUnclippedTop) {
