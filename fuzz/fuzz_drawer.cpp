@@ -1,18 +1,27 @@
-// The software drawer's blits, lines, polygons, circles and graphs driven by fuzzed geometry
-// (far-off, huge, infinite and NaN coordinates and radii included), modes, alphas, small bitmaps
-// and mask span lists (in any order, reaching anywhere). Each operation must stay inside the
-// memory of its bitmaps, leave every pixel outside the clip rectangle as it was, and end soon.
+// The software drawer's blits, stretched, rotated and arc blits, aligned text, bitmap layouts,
+// nine-slice frames, lines, polygons, circles and graphs driven by fuzzed geometry (far-off, huge,
+// infinite and NaN coordinates, angles and radii included), modes, alphas, small bitmaps and mask
+// span lists (in any order, reaching anywhere). Each operation must stay inside the memory of its
+// bitmaps, leave every pixel outside the clip rectangle as it was, and end soon.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <vector>
+
+#include "core/exception.h"
 
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/drawer/graph_fill_colors.h"
+#include "graphics/font/font.h"
+#include "graphics/font/font_library.h"
+#include "io/streams/memory_stream.h"
 
 namespace {
 
@@ -33,6 +42,12 @@ public:
         return static_cast<int32_t>(static_cast<int8_t>(Byte())) / 4;
     }
     YPixelRect Rect() { return {Coordinate(), Coordinate(), Coordinate(), Coordinate()}; }
+    /// A rectangle within 2^20 of the bitmaps: the text layout keeps its pen in int32.
+    YPixelRect NearRect() {
+        YPixelRect r = Rect();
+        for (int32_t* v : {&r.left, &r.top, &r.right, &r.bottom}) *v %= 1 << 20;
+        return r;
+    }
     YPixelPoint Point() { return {Coordinate(), Coordinate()}; }
     /// Mostly near the bitmaps, sometimes huge, infinite or not a number.
     double Real() {
@@ -48,6 +63,22 @@ public:
     int32_t Radius() { return Byte() < 16 ? Int() : Byte() % 40 - 4; }
     LinePaint Pen() { return {static_cast<uint32_t>(Int()), 1, Mode()}; }
     BlendMode Mode() { return static_cast<BlendMode>(static_cast<int8_t>(Byte()) % 30); }
+    /// Any float bit pattern half of the time (NaN, infinities, huge values), else a small one.
+    float Float() {
+        if (Byte() < 128) {
+            const auto bits = static_cast<uint32_t>(Int());
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
+        return static_cast<float>(static_cast<int8_t>(Byte())) / 16.0f;
+    }
+    double Double() { return static_cast<double>(Float()); }
+    YString Text() {
+        YString text;
+        for (int n = Byte() % 8; n > 0; --n) text.AppendChar(static_cast<char16_t>(Byte() % 2 ? Byte() : 10));
+        return text;
+    }
     void Pixels(YBitmap& bitmap) {
         for (int32_t y = 0; y < bitmap.Height(); ++y)
             for (int32_t x = 0; x < bitmap.Width(); ++x)
@@ -81,6 +112,27 @@ void MakeList(Input& in, List& list, Make&& make) {
     for (int32_t i = 0; i < count; ++i) list.Append(make());
 }
 
+/// A real face when the system has DejaVu Sans, else a font without a face.
+YFont& TextFont() {
+    static YFont* font = [] {
+        AcquireFontLibrary();
+        auto* f = new YFont;
+        std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!bytes.empty()) {
+            YMemoryStream stream;
+            stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+            stream.Seek(0, 0);
+            try {
+                f->SetFromMemory(stream, false, false, -11, 0);
+            } catch (const YException&) {
+            }
+        }
+        return f;
+    }();
+    return *font;
+}
+
 bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
 
 }  // namespace
@@ -100,8 +152,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const YPixelRect clip = drawer.GetClipRect();
         InlinePointArray32 points;
         SmallArray16 curve, lower;
-        switch (in.Byte() % 20) {
+        switch (in.Byte() % 28) {
             case 0: drawer.SetClipRect(in.Rect()); continue;
+            case 20: drawer.StretchBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
+            case 21: drawer.StretchBltH(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
+            case 22: drawer.StretchBltV(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
+            case 23: drawer.RotatedBlt(in.Rect(), source, in.Rect(), in.Float(), in.Byte(), in.Mode()); break;
+            case 24:
+                drawer.StretchBltArc(in.Rect(), source, in.Rect(), in.Double(), in.Double(), in.Byte(), in.Mode());
+                break;
+            case 25: {
+                YPixelRect rect = in.NearRect();
+                drawer.SetOrigin({in.Coordinate() % (1 << 20), in.Coordinate() % (1 << 20)});
+                drawer.SetTextShadowStrength(in.Byte());
+                drawer.AlignedTextOut(TextFont(), rect, in.Text(), in.Byte(), static_cast<uint32_t>(in.Int()),
+                                      in.Mode());
+                break;
+            }
+            case 26:
+                try {
+                    drawer.PaintBitmapLayout(in.Rect(), source, in.Rect(), static_cast<BitmapLayout>(in.Byte() % 12),
+                                             in.Byte(), in.Mode());
+                } catch (const YException&) {
+                }
+                break;
+            case 27:
+                try {
+                    const YPixelRect rect = in.Rect(), sourceRect = in.Rect();
+                    const int32_t cx = in.Coordinate(), cy = in.Coordinate();
+                    const auto centre = static_cast<BitmapLayout>(in.Byte() % 6);
+                    const auto edges = static_cast<BitmapLayout>(in.Byte() % 6);
+                    drawer.PaintNineSlice(rect, source, sourceRect, cx, cy, centre, edges, edges, in.Byte(), in.Mode(),
+                                          in.Double());
+                } catch (const YException&) {
+                }
+                break;
             case 1: drawer.PatBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
             case 2: drawer.BitBlt(in.Rect(), source, in.Point(), in.Byte(), in.Mode()); break;
             case 3: drawer.BitBlt(in.Rect(), target, in.Point(), in.Byte(), in.Mode()); break;

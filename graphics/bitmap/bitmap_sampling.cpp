@@ -7,7 +7,10 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/bitmap/stretch_mapping.h"
 
+using stretch_detail::BilinearColumn;
 using stretch_detail::ClampCoordinate;
+using stretch_detail::ColumnAt;
+using stretch_detail::LowerCorner;
 using stretch_detail::RoundEven;
 using stretch_detail::TruncClamped;
 
@@ -31,10 +34,6 @@ struct BilinearRows {
     uint32_t weight;
 };
 
-inline int32_t LowerCorner(int32_t i, int32_t size) {
-    if (i < 0) return 0;
-    return size < 2 ? 0 : std::min(i, size - 2);
-}
 
 inline BilinearRows RowsAt(const YBitmap& bitmap, float y) {
     y = ClampCoordinate(y, static_cast<float>(bitmap.Height() - 1));
@@ -44,17 +43,6 @@ inline BilinearRows RowsAt(const YBitmap& bitmap, float y) {
             static_cast<uint32_t>(RoundEven((y - static_cast<float>(y0)) * 255.0f)) & 0xFF};
 }
 
-/// The column part: the left corner and the horizontal weight.
-struct BilinearColumn {
-    int32_t x0;
-    uint32_t weight;
-};
-
-inline BilinearColumn ColumnAt(int32_t width, float x) {
-    x = ClampCoordinate(x, static_cast<float>(width - 1));
-    const int32_t x0 = LowerCorner(static_cast<int32_t>(x), width);
-    return {x0, width < 2 ? 0u : static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF};
-}
 
 inline uint32_t SampleRows(const BilinearRows& rows, int32_t width, float x) {
     const BilinearColumn column = ColumnAt(width, x);
@@ -254,7 +242,8 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
 void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceLeft, float sourceTop,
                           float sourceRight, float sourceBottom, float angle, uint32_t colour) {
     const int32_t left0 = rect.left, top0 = rect.top;
-    const int32_t dw = rect.right - rect.left, dh = rect.bottom - rect.top;
+    // Spans and offsets in 64 bits: the rectangle may reach anywhere in int32.
+    const int64_t dw = int64_t{rect.right} - rect.left, dh = int64_t{rect.bottom} - rect.top;
     const float s = std::sin(angle), c = std::cos(angle);
     if (IntersectClip(rect) || !pixels_ || !source.pixels_ || source.paletteForm_) return;
     const float cx = (sourceLeft + sourceRight) * 0.5f, cy = (sourceTop + sourceBottom) * 0.5f;
@@ -265,10 +254,10 @@ void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceL
     const float ox = sourceLeft - cx, oy = sourceTop - cy;
     const uint32_t factor = colour >> 24;
     for (int32_t py = rect.top; py <= rect.bottom; ++py) {
-        const float gy = static_cast<float>(py - top0) * stepY + oy;
+        const float gy = static_cast<float>(int64_t{py} - top0) * stepY + oy;
         uint32_t* out = Row(py);
         for (int32_t px = rect.left; px <= rect.right; ++px) {
-            const float gx = static_cast<float>(px - left0) * stepX + ox;
+            const float gx = static_cast<float>(int64_t{px} - left0) * stepX + ox;
             const float sx = -s * gy + (c * gx + cx);
             if (!(sx >= sourceLeft && sx <= sourceRight)) continue;
             const float sy = c * gy + (s * gx + cy);

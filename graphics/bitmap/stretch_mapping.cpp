@@ -8,47 +8,38 @@ namespace {
 int32_t ClampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 }  // namespace
 
+void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t clipLast, int32_t sourceSize,
+                    float& sourceFirst, float sourceLast, float& step) {
+    // Distances in 64 bits: the run may reach anywhere in int32.
+    step = last == first ? 0.0f : (sourceLast - sourceFirst) / static_cast<float>(int64_t{last} - first);
+    const float inverse = step == 0.0f ? 0.0f : 1.0f / step;
+    if (first < clipFirst) {
+        sourceFirst += static_cast<float>(int64_t{clipFirst} - first) * step;
+        first = clipFirst;
+    }
+    if (sourceFirst < 0) {
+        first = ClampToInt32(int64_t{first} - TruncClamped(sourceFirst * inverse));
+        sourceFirst = 0;
+    }
+    if (last > clipLast) {
+        sourceLast -= static_cast<float>(int64_t{last} - clipLast) * step;
+        last = clipLast;
+    }
+    // The source's extent only ever shortens the run: with a tiny step the rounding of the clipped
+    // end can put the last source pixel's column past the clip, and so outside the bitmap.
+    if (sourceLast >= static_cast<float>(sourceSize))
+        last = std::min(last, ClampToInt32(int64_t{first} +
+                                           TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst))));
+}
+
 bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight,
                 float sourceLeft, float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping) {
     if (rect.IsEmpty() || sourceLeft > sourceRight || sourceTop > sourceBottom) return false;
-    const float stepX = rect.right == rect.left ? 0.0f : (sourceRight - sourceLeft) / static_cast<float>(rect.right - rect.left);
-    const float stepY = rect.bottom == rect.top ? 0.0f : (sourceBottom - sourceTop) / static_cast<float>(rect.bottom - rect.top);
-    const float inverseX = stepX == 0.0f ? 0.0f : 1.0f / stepX;
-    const float inverseY = stepY == 0.0f ? 0.0f : 1.0f / stepY;
-
-    if (rect.left < clip.left) {
-        sourceLeft += static_cast<float>(clip.left - rect.left) * stepX;
-        rect.left = clip.left;
-    }
-    if (rect.top < clip.top) {
-        sourceTop += static_cast<float>(clip.top - rect.top) * stepY;
-        rect.top = clip.top;
-    }
-    if (sourceLeft < 0) {
-        rect.left = ClampToInt32(int64_t{rect.left} - TruncClamped(sourceLeft * inverseX));
-        sourceLeft = 0;
-    }
-    if (sourceTop < 0) {
-        rect.top = ClampToInt32(int64_t{rect.top} - TruncClamped(sourceTop * inverseY));
-        sourceTop = 0;
-    }
-    if (rect.right > clip.right) {
-        sourceRight -= static_cast<float>(rect.right - clip.right) * stepX;
-        rect.right = clip.right;
-    }
-    if (rect.bottom > clip.bottom) {
-        sourceBottom -= static_cast<float>(rect.bottom - clip.bottom) * stepY;
-        rect.bottom = clip.bottom;
-    }
-    if (sourceRight >= static_cast<float>(sourceWidth))
-        rect.right = ClampToInt32(int64_t{rect.left} +
-                                  TruncClamped(inverseX * (static_cast<float>(sourceWidth - 1) - sourceLeft)));
-    if (sourceBottom >= static_cast<float>(sourceHeight))
-        rect.bottom = ClampToInt32(int64_t{rect.top} +
-                                   TruncClamped(inverseY * (static_cast<float>(sourceHeight - 1) - sourceTop)));
-
-    mapping.stepX = stepX;
-    mapping.stepY = stepY;
+    // The two axes are independent, so clipping one after the other moves the corners exactly as
+    // clipping them side by side would.
+    MapStretchAxis(rect.left, rect.right, clip.left, clip.right, sourceWidth, sourceLeft, sourceRight, mapping.stepX);
+    MapStretchAxis(rect.top, rect.bottom, clip.top, clip.bottom, sourceHeight, sourceTop, sourceBottom,
+                   mapping.stepY);
     mapping.sourceLeft = sourceLeft;
     mapping.sourceTop = sourceTop;
     mapping.rect = rect;

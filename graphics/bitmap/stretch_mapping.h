@@ -29,12 +29,38 @@ inline int32_t TruncClamped(float v) {
 /// A float held within [0, high]; NaN gives 0.
 inline float ClampCoordinate(float v, float high) { return v >= 0 ? (v <= high ? v : high) : 0.0f; }
 
+/// The first of the two cells a bilinear sample mixes along an axis of `size` pixels.
+inline int32_t LowerCorner(int32_t i, int32_t size) {
+    if (i < 0) return 0;
+    return size < 2 ? 0 : (i < size - 2 ? i : size - 2);
+}
+
+/// The column part of a bilinear sample: the left corner and the horizontal weight.
+struct BilinearColumn {
+    int32_t x0;
+    uint32_t weight;
+};
+
+inline BilinearColumn ColumnAt(int32_t width, float x) {
+    x = ClampCoordinate(x, static_cast<float>(width - 1));
+    const int32_t x0 = LowerCorner(static_cast<int32_t>(x), width);
+    return {x0, width < 2 ? 0u : static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF};
+}
+
 /// Where the destination pixels of a stretched copy sample the source.
 struct StretchMapping {
     float stepX = 0, stepY = 0;
     float sourceLeft = 0, sourceTop = 0;
     YPixelRect rect;
 };
+
+/// One axis of a stretched mapping: the destination run [first, last] samples the source from
+/// `sourceFirst` to `sourceLast`, corner to corner. Clips the run to [clipFirst, clipLast] and to
+/// the source extent `sourceSize` (moving `sourceFirst` with a clipped first pixel, and dropping
+/// the fraction of a step when it starts before 0); `step` gets the source step per pixel. The
+/// run is written back as it moves; callers test it for emptiness afterwards.
+void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t clipLast, int32_t sourceSize,
+                    float& sourceFirst, float sourceLast, float& step);
 
 /// Clips the destination rectangle (written back) and the source rectangle; false when nothing
 /// is to be drawn.

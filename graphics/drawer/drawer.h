@@ -10,6 +10,7 @@
 
 #include "core/text/ystring.h"
 #include "graphics/bitmap/image_memory.h"
+#include "graphics/drawer/drawer_layouts.h"
 #include "graphics/kernels/blend_mode.h"
 #include "graphics/kernels/point_arrays.h"
 
@@ -128,6 +129,32 @@ public:
                                               BlendMode mode, const YPixelPoint& offset) = 0;
     /// Stores the colour into the pixel when it lies inside the clip, no blending.
     virtual void SetPixel(const YPixelPoint& point, uint32_t colour) = 0;
+
+    // ---- Base operations, built from the virtual ones (drawer_base.cpp) ----
+    /// The source rectangle drawn into the rectangle by the layout. Layouts with bit 2 set, and
+    /// an empty bitmap, draw nothing; any other value above 3 throws YException ("Invalid bitmap
+    /// layout flags specified for processing.").
+    void PaintBitmapLayout(const YPixelRect& rect, const YBitmap& bitmap, const YPixelRect& sourceRect,
+                           BitmapLayout layout, uint8_t alpha, BlendMode mode);
+    /// Nine slices: the corners (cx x cy of the source) at their size, or scaled down together
+    /// when they do not fit or `scale` is not 1; edges and centre by their layouts. Returns the
+    /// scale the corners were drawn at. Throws what PaintBitmapLayout throws.
+    double PaintNineSlice(const YPixelRect& rect, const YBitmap& bitmap, const YPixelRect& sourceRect, int32_t cx,
+                          int32_t cy, BitmapLayout centre, BitmapLayout horizontalEdges, BitmapLayout verticalEdges,
+                          uint8_t alpha, BlendMode mode, double scale);
+    /// A two-colour gradient as one-pixel FillRectangle lines, columns for direction 1, rows
+    /// otherwise; only the lines inside the clip are drawn, each coloured as in the unclipped
+    /// gradient.
+    void FillGradientLines(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode);
+    /// One or two FillRectangleGradient calls for the type; other values draw nothing.
+    void FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t to, GradientType type, BlendMode mode);
+    /// The double gradient: halves one above the other for direction 2, side by side otherwise.
+    void FillGradientMirrored(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode);
+    /// The entry for text: moves the caller's rectangle by the origin, draws the shadow when the
+    /// face's line height is 11 or more and the strength gives it alpha, then the text. Colour
+    /// alpha 0 or a font without a face draws nothing. Runs in the guard "YDrawer::AlignedTextOut".
+    void AlignedTextOut(YFont& font, YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
+                        BlendMode mode);
 
     // ---- Fields every drawer has ----
     /// The drawer a forwarding drawer passes its style operations to; borrowed, may be empty.

@@ -134,25 +134,6 @@ void YDrawerToYBitmap::PaintHorizontalPolyLine(const SmallArray16& points, const
 
 // ---- Operations of the later drawing families ----
 
-void YDrawerToYBitmap::StretchBlt(const YPixelRect&, const YBitmap&, const YPixelRect&, uint8_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::StretchBlt");
-}
-void YDrawerToYBitmap::StretchBltH(const YPixelRect&, const YBitmap&, const YPixelRect&, uint8_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::StretchBltH");
-}
-void YDrawerToYBitmap::StretchBltV(const YPixelRect&, const YBitmap&, const YPixelRect&, uint8_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::StretchBltV");
-}
-void YDrawerToYBitmap::RotatedBlt(const YPixelRect&, const YBitmap&, const YPixelRect&, float, uint8_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::RotatedBlt");
-}
-void YDrawerToYBitmap::StretchBltArc(const YPixelRect&, const YBitmap&, const YPixelRect&, double, double, uint8_t,
-                                     BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::StretchBltArc");
-}
-void YDrawerToYBitmap::AlignedTextOut(YFont&, const YPixelRect&, const YString&, uint8_t, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::AlignedTextOut");
-}
 void YDrawerToYBitmap::Rectangle(YPixelRect&, uint32_t, BlendMode) {
     YException::NotImplemented("YDrawerToYBitmap::Rectangle");
 }

@@ -58,24 +58,33 @@ public:
     /// With a span list, only the pixels of its spans inside the block change.
     void AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YPixelPoint maskPoint, uint32_t colour,
                    BlendMode mode) override;
+    using YDrawer::AlignedTextOut;
     using YDrawer::AlphaMask;
     using YDrawer::BitBlt;
     using YDrawer::StretchBlt;
 
-    // The operations below come with the stretched, text, line, rectangle and shape families;
-    // until then they throw YException (code 1, "Service ... is not implemented.").
+    // The geometric blits (drawer_to_bitmap_blits.cpp). Each prepares the source, builds the
+    // modulating colour (alpha << 24) | 0xFFFFFF and hands a copy of the rectangle and the source
+    // rectangle's corners to its mode's kernel; there are no GDI roads.
+    /// Bilinear. Copy stores each sample with alpha ((sA + 1) x alpha) >> 8 (YBitmap::StretchCopy).
     void StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
                     BlendMode mode) override;
     void StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
                      BlendMode mode) override;
     void StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
                      BlendMode mode) override;
+    /// Copy goes through YBitmap::RotatedCopy.
     void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
                     uint8_t alpha, BlendMode mode) override;
     void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                        double startAngle, double endAngle, uint8_t alpha, BlendMode mode) override;
+    /// Lays the text out in the rectangle (target coordinates) and paints each glyph mask with
+    /// the mask loop of the mode. A font without a face draws nothing.
     void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
                         BlendMode mode) override;
+
+    // The operations below come with the line, rectangle and shape families; until then they
+    // throw YException (code 1, "Service ... is not implemented.").
     void LineTo(YPixelPoint point, const LinePaint& paint) override;
     void Line(YPixelPoint from, YPixelPoint to, const LinePaint& paint) override;
     void LineToF(YPointF point, const LinePaint& paint) override;
