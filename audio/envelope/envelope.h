@@ -120,8 +120,13 @@ public:
     void RemoveCoincidentPoints();
     int32_t FindSegmentAt(double x) const;
 
-    /// Saves or loads; takes Lock (shared to save, exclusively to load). See envelope_xml.cpp.
+    /// Saves or loads; takes Lock (shared to save, exclusively to load). A save replaces the keys
+    /// and "Point" children it owns; a load replaces the content it reads and raises the stamp
+    /// (normalize: normalise and refresh the cache first). Changed is not raised.
     void Exchange(YXmlExchange& exchange, bool normalize);
+    /// The points as child elements named `name`: a save writes one per point (with clear, the
+    /// existing ones go first); a load (clear: after deleting the points) appends one per child.
+    void ExchangePoints(YXmlExchange& exchange, const YString& name, bool clear);
     /// Rebuilds curve when the stamp or the envelope changed (or force); true when it rebuilt.
     /// Takes Lock shared. Throws "Invalid control point type." for a type outside 0..12.
     bool Evaluate(EnvelopeCurve& curve, bool raw, bool force) const;
