@@ -30,4 +30,10 @@ CalendarTime Read(bool local) {
 CalendarTime LocalNow() { return Read(true); }
 CalendarTime UtcNow() { return Read(false); }
 
+int64_t MonotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace veltrane::platform

@@ -1,6 +1,8 @@
 #pragma once
 // Readings of the system's wall clock, broken down into calendar fields.
 
+#include <cstdint>
+
 namespace veltrane::platform {
 
 struct CalendarTime {
@@ -16,5 +18,8 @@ struct CalendarTime {
 /// The current local time (the system's time zone) and the current UTC time. Any thread.
 CalendarTime LocalNow();
 CalendarTime UtcNow();
+
+/// Milliseconds of CLOCK_MONOTONIC: timers, double clicks and throttles measure with it. Any thread.
+int64_t MonotonicMilliseconds();
 
 }  // namespace veltrane::platform

@@ -7,10 +7,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev ccache
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev openssl ca-certificates
-  libpugixml-dev libsodium-dev libpixman-1-dev libfftw3-dev python3
+  libpugixml-dev libsodium-dev libpixman-1-dev libfftw3-dev libpango1.0-dev libcairo2-dev python3
   curl
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
   libflac-dev libmad0-dev libmp3lame-dev
+  libsdl2-dev xvfb xauth libxtst-dev libx11-dev
 )
 
 missing=()

@@ -11,6 +11,16 @@ std::unique_ptr<YCaptionContent> MakePlainCaption() { return std::make_unique<YP
 
 std::atomic<YCaptionFactory> captionFactory{&MakePlainCaption};
 
+// A new caption that `set` gives its image, with the image alignment.
+template <class Set>
+YCaptionRef WithImage(Set&& set, uint8_t imageAlignment) {
+    YCaptionRef ref;
+    YCaptionContent& caption = ref.Detach();
+    set(caption);
+    caption.imageAlignment = imageAlignment;
+    return ref;
+}
+
 }  // namespace
 
 void SetCaptionFactory(YCaptionFactory factory) {
@@ -30,6 +40,7 @@ void YPlainCaption::SetText(const YString& text) {
 
 void YPlainCaption::SetBitmap(const YBitmap* bitmap) {
     bitmap_ = bitmap;
+    mask_ = nullptr;
     imageKind_ = kBitmapImage;
     flags |= kHasImage;
 }
@@ -37,7 +48,15 @@ void YPlainCaption::SetBitmap(const YBitmap* bitmap) {
 void YPlainCaption::SetStdIcon(int32_t number) {
     stdIcon_ = number;
     bitmap_ = nullptr;
+    mask_ = nullptr;
     imageKind_ = kStdIcon;
+    flags |= kHasImage;
+}
+
+void YPlainCaption::SetMask(const YAlphaMask* mask) {
+    mask_ = mask;
+    bitmap_ = nullptr;
+    imageKind_ = kMaskImage;
     flags |= kHasImage;
 }
 
@@ -76,19 +95,45 @@ YCaptionRef YCaptionRef::FromDocument(std::shared_ptr<StmlDocument> document) {
 }
 
 YCaptionRef YCaptionRef::FromStdIcon(int32_t number, uint8_t imageAlignment) {
-    YCaptionRef ref;
-    YCaptionContent& caption = ref.Detach();
-    caption.SetStdIcon(number);
-    caption.imageAlignment = imageAlignment;
-    return ref;
+    return WithImage([&](YCaptionContent& caption) { caption.SetStdIcon(number); }, imageAlignment);
 }
 
 YCaptionRef YCaptionRef::FromBitmap(const YBitmap* bitmap, uint8_t imageAlignment) {
-    YCaptionRef ref;
+    return WithImage([&](YCaptionContent& caption) { caption.SetBitmap(bitmap); }, imageAlignment);
+}
+
+YCaptionRef YCaptionRef::FromTextAndStdIcon(const YString& text, int32_t number, uint8_t imageAlignment) {
+    return WithImage(
+        [&](YCaptionContent& caption) {
+            caption.SetText(text);
+            caption.SetStdIcon(number);
+        },
+        imageAlignment);
+}
+
+namespace {
+// A text caption with the picture set by `set` on the given side.
+template <class Picture>
+YCaptionRef TextAndPicture(const char* text, const Picture* picture, uint8_t imageSide,
+                           void (YCaptionContent::*set)(const Picture*)) {
+    YCaptionRef ref = YCaptionRef::FromCString(text, 8);
     YCaptionContent& caption = ref.Detach();
-    caption.SetBitmap(bitmap);
-    caption.imageAlignment = imageAlignment;
+    (caption.*set)(picture);
+    caption.imageSide = imageSide;
     return ref;
+}
+}  // namespace
+
+YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide) {
+    return TextAndPicture(text, picture, imageSide, &YCaptionContent::SetBitmap);
+}
+
+YCaptionRef YCaptionRef::FromTextAndPicture(const char* text, const YAlphaMask* picture, uint8_t imageSide) {
+    return TextAndPicture(text, picture, imageSide, &YCaptionContent::SetMask);
+}
+
+YCaptionRef YCaptionRef::FromMask(const YAlphaMask* mask, uint8_t imageAlignment) {
+    return WithImage([&](YCaptionContent& caption) { caption.SetMask(mask); }, imageAlignment);
 }
 
 YCaptionRef::YCaptionRef(const YCaptionRef& other) noexcept : block_(other.block_) {

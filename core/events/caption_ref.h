@@ -5,6 +5,7 @@
 
 #include "core/text/ystring.h"
 
+class YAlphaMask;
 class YBitmap;
 class YFormat;
 class StmlDocument;
@@ -28,6 +29,8 @@ public:
     virtual void SetBitmap(const YBitmap* bitmap) = 0;
     /// The image is the standard icon with that number; sets kHasImage.
     virtual void SetStdIcon(int32_t number) = 0;
+    /// The image refers to the alpha mask (which must outlive the caption); sets kHasImage.
+    virtual void SetMask(const YAlphaMask* mask) = 0;
     /// Resets the caption and keeps the document; sets kHasDocument.
     virtual void SetDocument(std::shared_ptr<StmlDocument> document) = 0;
 
@@ -37,22 +40,26 @@ public:
     uint8_t textLayout = 8;
     /// Passed to the drawer's fitted-bitmap painting.
     uint8_t imageAlignment = 0;
+    /// Where the image stands: 0 right of the text, 1 left, 2 below, 3 above.
+    uint8_t imageSide = 1;
 };
 
 /// The stand-in caption: keeps text, image and document as given.
 class YPlainCaption : public YCaptionContent {
 public:
-    enum ImageKind : int32_t { kNoImage = -1, kBitmapImage = 0, kStdIcon = 2 };
+    enum ImageKind : int32_t { kNoImage = -1, kBitmapImage = 0, kMaskImage = 1, kStdIcon = 2 };
 
     std::unique_ptr<YCaptionContent> Clone() const override;
     void SetText(const YString& text) override;
     void SetBitmap(const YBitmap* bitmap) override;
     void SetStdIcon(int32_t number) override;
+    void SetMask(const YAlphaMask* mask) override;
     void SetDocument(std::shared_ptr<StmlDocument> document) override;
 
     const YString& Text() const { return text_; }
     ImageKind Image() const { return imageKind_; }
     const YBitmap* Bitmap() const { return bitmap_; }
+    const YAlphaMask* Mask() const { return mask_; }
     int32_t StdIcon() const { return stdIcon_; }
     const std::shared_ptr<StmlDocument>& Document() const { return document_; }
 
@@ -60,6 +67,7 @@ private:
     YString text_;
     ImageKind imageKind_ = kNoImage;
     const YBitmap* bitmap_ = nullptr;
+    const YAlphaMask* mask_ = nullptr;
     int32_t stdIcon_ = 0;
     std::shared_ptr<StmlDocument> document_;
 };
@@ -87,6 +95,14 @@ public:
     static YCaptionRef FromStdIcon(int32_t number, uint8_t imageAlignment);
     /// The caption refers to the bitmap, which must outlive it.
     static YCaptionRef FromBitmap(const YBitmap* bitmap, uint8_t imageAlignment);
+    /// A text and a standard icon beside it.
+    static YCaptionRef FromTextAndStdIcon(const YString& text, int32_t number, uint8_t imageAlignment);
+    /// 8-bit (Latin-1) text and a picture on the given side (0 right, 1 left, 2 below, 3 above);
+    /// the picture is referred to, not owned.
+    static YCaptionRef FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide);
+    static YCaptionRef FromTextAndPicture(const char* text, const YAlphaMask* picture, uint8_t imageSide);
+    /// The caption refers to the mask, which must outlive it.
+    static YCaptionRef FromMask(const YAlphaMask* mask, uint8_t imageAlignment);
 
     YCaptionRef(const YCaptionRef& other) noexcept;
     YCaptionRef(YCaptionRef&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }

@@ -40,12 +40,32 @@ std::atomic<uint8_t> g_globalLockActive{0};
 bool YCriticalSection::Lock(bool wait, bool, bool) {
     if (wait) {
         section_.lock();
-        return true;
+    } else if (!section_.try_lock()) {
+        return false;
     }
-    return section_.try_lock();
+    if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return true;
 }
 
-void YCriticalSection::Unlock(bool) { section_.unlock(); }
+void YCriticalSection::Unlock(bool) {
+    if (--depth_ == 0) owner_.store(std::thread::id(), std::memory_order_relaxed);
+    section_.unlock();
+}
+
+int32_t YCriticalSection::DepthOfThisThread() const {
+    // Only the owner reads depth_ here; another thread sees a foreign or empty owner.
+    return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id() ? depth_ : 0;
+}
+
+int32_t YCriticalSection::ReleaseAll() {
+    int32_t depth = DepthOfThisThread();
+    for (int32_t i = 0; i < depth; ++i) Unlock(true);
+    return depth;
+}
+
+void YCriticalSection::Reacquire(int32_t depth) {
+    for (int32_t i = 0; i < depth; ++i) Lock(true, true, false);
+}
 
 // ---- YRecursiveLock
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 
 #include "core/containers/inline_array.h"
 
@@ -31,8 +32,19 @@ public:
     bool Lock() { return Lock(true, true, false); }
     void Unlock() { Unlock(true); }
 
+    /// Gives back every level the calling thread holds and returns how many that was (0 when
+    /// it holds none): a loop that waits releases the lock this way and re-takes it with
+    /// Reacquire(depth) when it is done waiting.
+    int32_t ReleaseAll();
+    /// Takes `depth` levels (waiting).
+    void Reacquire(int32_t depth);
+    /// Levels the calling thread holds.
+    int32_t DepthOfThisThread() const;
+
 private:
     std::recursive_mutex section_;
+    std::atomic<std::thread::id> owner_{};
+    int32_t depth_ = 0;  // written only by the owner while it holds the lock
 };
 
 /// Recursive reader/writer lock: a thread may take it shared and exclusive many times, the only

@@ -28,6 +28,7 @@ TEST(CaptionRefTest, EachWayOfMakingACaption) {
     auto document = std::shared_ptr<StmlDocument>(reinterpret_cast<StmlDocument*>(0x1000),
                                                   [](StmlDocument*) {});
     auto* bitmap = reinterpret_cast<const YBitmap*>(0x2000);
+    auto* mask = reinterpret_cast<const YAlphaMask*>(0x3000);
     struct Case {
         const char* what;
         YCaptionRef ref;
@@ -43,6 +44,11 @@ TEST(CaptionRefTest, EachWayOfMakingACaption) {
         {"document", YCaptionRef::FromDocument(document), YCaptionContent::kHasDocument, 8, 0, ""},
         {"icon", YCaptionRef::FromStdIcon(17, 0), YCaptionContent::kHasImage, 8, 0, ""},
         {"bitmap", YCaptionRef::FromBitmap(bitmap, 3), YCaptionContent::kHasImage, 8, 3, ""},
+        {"text and icon", YCaptionRef::FromTextAndStdIcon(YString("Go"), 45, 1),
+         YCaptionContent::kHasText | YCaptionContent::kHasImage, 8, 1, "Go"},
+        {"mask", YCaptionRef::FromMask(mask, 2), YCaptionContent::kHasImage, 8, 2, ""},
+        {"text and picture", YCaptionRef::FromTextAndPicture("Saw", mask, 1),
+         YCaptionContent::kHasText | YCaptionContent::kHasImage, 8, 0, "Saw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,6 +64,11 @@ TEST(CaptionRefTest, EachWayOfMakingACaption) {
     EXPECT_EQ(Plain(cases[4].ref).StdIcon(), 17);
     EXPECT_EQ(Plain(cases[5].ref).Image(), YPlainCaption::kBitmapImage);
     EXPECT_EQ(Plain(cases[5].ref).Bitmap(), bitmap);
+    EXPECT_EQ(Plain(cases[6].ref).StdIcon(), 45);
+    EXPECT_EQ(Plain(cases[7].ref).Image(), YPlainCaption::kMaskImage);
+    EXPECT_EQ(Plain(cases[7].ref).Mask(), mask);
+    EXPECT_EQ(Plain(cases[8].ref).Mask(), mask);
+    EXPECT_EQ(Plain(cases[8].ref).imageSide, 1);
 }
 
 TEST(CaptionRefTest, CopiesShareUntilOneChanges) {

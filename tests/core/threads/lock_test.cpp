@@ -74,6 +74,28 @@ TEST(CriticalSection, IsRecursiveAndRefusesOtherThreadsWithoutWait) {
     EXPECT_TRUE(otherGot);
 }
 
+TEST(CriticalSection, ReleaseAllGivesBackEveryLevelForAnotherThreadAndReacquireRestoresThem) {
+    YCriticalSection section;
+    EXPECT_EQ(section.ReleaseAll(), 0);  // holding none
+    section.Lock();
+    section.Lock();
+    section.Lock();
+    EXPECT_EQ(section.DepthOfThisThread(), 3);
+    const int32_t depth = section.ReleaseAll();
+    EXPECT_EQ(depth, 3);
+    bool otherGot = false;
+    std::thread([&] {
+        EXPECT_EQ(section.DepthOfThisThread(), 0);
+        otherGot = section.Lock(false, true, false);
+        if (otherGot) section.Unlock();
+    }).join();
+    EXPECT_TRUE(otherGot);
+    section.Reacquire(depth);
+    EXPECT_EQ(section.DepthOfThisThread(), 3);
+    for (int i = 0; i < 3; ++i) section.Unlock();
+    EXPECT_EQ(section.DepthOfThisThread(), 0);
+}
+
 TEST(RecursiveLock, OwnerLocksAgainExclusiveAndShared) {
     YRecursiveLock lock;
     ASSERT_TRUE(lock.Lock(true, true, false));

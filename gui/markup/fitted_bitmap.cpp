@@ -1,0 +1,59 @@
+#include "gui/markup/fitted_bitmap.h"
+
+#include "graphics/drawer/drawer.h"
+
+namespace {
+int64_t Span(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
+
+// Where the image's extent `w` starts between low and high (extent `W`); filling sets w = W.
+int64_t PlaceAxis(int32_t low, int32_t high, uint64_t W, uint64_t& w, uint8_t alignment, uint8_t fill, uint8_t start,
+                  uint8_t end) {
+    if (alignment & fill) {
+        w = W;
+        return low;
+    }
+    if (alignment & start) return low;
+    if (alignment & end) return high - static_cast<int64_t>(w);
+    return low + (static_cast<int64_t>(W) - static_cast<int64_t>(w) + 1) / 2;
+}
+}  // namespace
+
+YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int32_t imageExtentY,
+                        uint8_t alignment) {
+    const int64_t W = Span(destination.left, destination.right);
+    const int64_t H = Span(destination.top, destination.bottom);
+    if (imageExtentX <= 0 || imageExtentY <= 0 || W <= 0 || H <= 0) return {};
+    uint64_t w = static_cast<uint64_t>(imageExtentX), h = static_cast<uint64_t>(imageExtentY);
+    const auto uW = static_cast<uint64_t>(W), uH = static_cast<uint64_t>(H);
+    if (w > uW || h > uH) {
+        if (uH * w < h * uW) {
+            w = uH * w / h;
+            h = uH;
+        } else {
+            h = h * uW / w;
+            w = uW;
+        }
+    }
+    const int64_t x = PlaceAxis(destination.left, destination.right, uW, w, alignment, kFitFillWidth, kFitLeft, kFitRight);
+    const int64_t y = PlaceAxis(destination.top, destination.bottom, uH, h, alignment, kFitFillHeight, kFitTop, kFitBottom);
+    return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + static_cast<int64_t>(w)),
+            static_cast<int32_t>(y + static_cast<int64_t>(h))};
+}
+
+YPixelRect PaintBitmapFittedBlend(YDrawer& drawer, const YPixelRect& destination, const YBitmap& bitmap,
+                                  const YPixelRect& sourceRect, uint8_t alignment, uint8_t alpha, BlendMode mode,
+                                  YPixelSize displaySize) {
+    const int64_t sourceX = Span(sourceRect.left, sourceRect.right);
+    const int64_t sourceY = Span(sourceRect.top, sourceRect.bottom);
+    if (sourceX > INT32_MAX || sourceY > INT32_MAX) return {};
+    const int64_t w = displaySize.width < 0 ? sourceX : static_cast<int64_t>(displaySize.width) - 1;
+    const int64_t h = displaySize.width < 0 ? sourceY : static_cast<int64_t>(displaySize.height) - 1;
+    const YPixelRect placed = FitImageRect(destination, static_cast<int32_t>(w), static_cast<int32_t>(h), alignment);
+    if (placed.IsEmpty()) return {};
+    if (Span(placed.left, placed.right) == sourceX && Span(placed.top, placed.bottom) == sourceY) {
+        drawer.BitBlt(placed, bitmap, {sourceRect.left, sourceRect.top}, alpha, mode);
+    } else {
+        drawer.StretchBlt(placed, bitmap, sourceRect, alpha, mode);
+    }
+    return placed;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The input record that the window procedure hands to a window's client and that controls
+// receive: kinds, window coordinates, the modifier byte and the key, character and wheel data.
+
+#include <cstdint>
+
+class YControl;
+
+struct InputEvent {
+    enum Kind : int32_t {
+        kLeftDown = 0,
+        kRightDown = 1,
+        kMiddleDown = 2,
+        kLeftUp = 3,
+        kRightUp = 4,
+        kMiddleUp = 5,
+        kLeftDoubleClick = 6,
+        kRightDoubleClick = 7,
+        kMiddleDoubleClick = 8,
+        kMove = 9,
+        kWheel = 10,
+        kLeave = 12,
+        kKeyDown = 13,
+        kKeyUp = 14,
+        kCharacter = 15,
+        kFocusGained = 16,
+        kFocusLost = 17,
+        kActivation = 18,
+        kPopupChainEnded = 21,
+    };
+    static constexpr uint8_t kLeftButton = 0x01;
+    static constexpr uint8_t kMiddleButton = 0x02;
+    static constexpr uint8_t kRightButton = 0x04;
+    static constexpr uint8_t kCtrl = 0x10;
+    static constexpr uint8_t kAlt = 0x20;
+    static constexpr uint8_t kShift = 0x40;
+
+    YControl* target = nullptr;  // borrowed; set by the control dispatch
+    int32_t kind = 0;
+    int32_t x = 0;  // window coordinates
+    int32_t y = 0;
+    uint8_t modifiers = 0;
+    int32_t key = 0;         // Windows virtual-key code of key events
+    uint32_t character = 0;  // code point of character events
+    int32_t wheelDelta = 0;  // 120 per notch
+    int32_t pointer = 0;     // touch pointer index + 1; 0 for the mouse
+    int64_t extra[2] = {};   // a press that repeats an unhandled double click carries extra[0] = 1
+};
+
+using YControlEvent = InputEvent;

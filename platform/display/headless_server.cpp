@@ -1,0 +1,355 @@
+#include "platform/display/headless_server.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace veltrane::platform::display {
+
+HeadlessServer::HeadlessServer() {
+    Monitor primary;
+    primary.bounds = {0, 0, 1919, 1079};
+    primary.usable = {0, 0, 1919, 1039};
+    monitors_.push_back(primary);
+}
+
+void HeadlessServer::SetEventSink(EventSink sink) {
+    std::lock_guard hold(sinkMutex_);
+    sink_ = std::move(sink);
+}
+
+void HeadlessServer::Emit(ServerEvent&& event) {
+    // Held through the call, so a sink being replaced (its window system ending) is never
+    // called afterwards.
+    std::lock_guard hold(sinkMutex_);
+    if (sink_) sink_(std::move(event));
+}
+
+int64_t HeadlessServer::NowMs() {
+    std::lock_guard hold(mutex_);
+    return clock_;
+}
+
+HeadlessServer::Window* HeadlessServer::Find(WindowId window) {
+    auto found = windows_.find(window);
+    return found == windows_.end() ? nullptr : &found->second;
+}
+
+WindowId HeadlessServer::CreateWindow(const WindowParams& params) {
+    std::lock_guard hold(mutex_);
+    if (failCreations_ > 0) {
+        --failCreations_;
+        return 0;
+    }
+    Window w;
+    w.params = params;
+    const ScreenRect& area = monitors_.front().usable;
+    int32_t x = params.x == INT32_MIN ? area.left + (area.right - area.left + 1 - params.width) / 2 : params.x;
+    int32_t y = params.y == INT32_MIN ? area.top + (area.bottom - area.top + 1 - params.height) / 2 : params.y;
+    w.frame = {x, y, x + params.width - 1, y + params.height - 1};
+    w.visible = params.visible;
+    WindowId id = nextId_++;
+    windows_.emplace(id, std::move(w));
+    if (params.visible && !params.tool) foreground_ = id;
+    return id;
+}
+
+void HeadlessServer::DestroyWindow(WindowId window) {
+    std::lock_guard hold(mutex_);
+    windows_.erase(window);
+    if (foreground_ == window) foreground_ = 0;
+}
+
+void HeadlessServer::Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height,
+                             const ScreenRect* rects, int32_t count) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    if (w == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+    if (w->imageWidth != width || w->imageHeight != height) {
+        w->image.assign(static_cast<size_t>(width) * height, 0);
+        w->imageWidth = width;
+        w->imageHeight = height;
+        rects = nullptr;  // a new size is presented whole
+    }
+    ScreenRect whole{0, 0, width - 1, height - 1};
+    if (rects == nullptr) {
+        rects = &whole;
+        count = 1;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        ScreenRect r = rects[i].ClippedTo(width, height);
+        for (int32_t y = r.top; y <= r.bottom && r.left <= r.right; ++y) {
+            std::memcpy(&w->image[static_cast<size_t>(y) * width + r.left], pixels + static_cast<int64_t>(y) * width + r.left,
+                        static_cast<size_t>(r.right - r.left + 1) * 4);
+        }
+    }
+    ++w->presents;
+}
+
+void HeadlessServer::SetTitle(WindowId window, const std::string& title) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->params.title = title;
+}
+
+void HeadlessServer::Move(WindowId window, int32_t x, int32_t y) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) {
+        w->frame = {x, y, x + w->frame.right - w->frame.left, y + w->frame.bottom - w->frame.top};
+    }
+}
+
+void HeadlessServer::Resize(WindowId window, int32_t width, int32_t height) {
+    {
+        std::lock_guard hold(mutex_);
+        Window* w = Find(window);
+        if (w == nullptr) return;
+        w->frame.right = w->frame.left + width - 1;
+        w->frame.bottom = w->frame.top + height - 1;
+    }
+    ServerEvent e;
+    e.type = ServerEvent::kResized;
+    e.window = window;
+    e.width = width;
+    e.height = height;
+    Emit(std::move(e));
+}
+
+ScreenRect HeadlessServer::Frame(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w ? w->frame : ScreenRect{};
+}
+
+void HeadlessServer::SetState(WindowId window, WindowState state) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->state = state;
+}
+
+WindowState HeadlessServer::State(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w ? w->state : WindowState::kNormal;
+}
+
+void HeadlessServer::Show(WindowId window, bool visible) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    if (w == nullptr) return;
+    w->visible = visible;
+    if (visible && !w->params.tool) foreground_ = window;
+    if (!visible && foreground_ == window) foreground_ = 0;
+}
+
+bool HeadlessServer::IsVisible(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w != nullptr && w->visible;
+}
+
+void HeadlessServer::Raise(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    if (w != nullptr && w->visible && !w->params.tool) foreground_ = window;
+}
+
+WindowId HeadlessServer::Foreground() {
+    std::lock_guard hold(mutex_);
+    return foreground_;
+}
+
+double HeadlessServer::WindowScale(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w ? w->scale : 1.0;
+}
+
+void HeadlessServer::AcceptDrops(WindowId window, bool accept) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->drops = accept;
+}
+
+std::vector<Monitor> HeadlessServer::Monitors() {
+    std::lock_guard hold(mutex_);
+    return monitors_;
+}
+
+void HeadlessServer::PointerPosition(int32_t& x, int32_t& y) {
+    std::lock_guard hold(mutex_);
+    x = pointerX_;
+    y = pointerY_;
+}
+
+bool HeadlessServer::WarpPointer(int32_t x, int32_t y) {
+    std::lock_guard hold(mutex_);
+    if (warpRefused_) return false;
+    pointerX_ = x;
+    pointerY_ = y;
+    return true;
+}
+
+uint8_t HeadlessServer::Modifiers() {
+    std::lock_guard hold(mutex_);
+    return modifiers_;
+}
+
+void HeadlessServer::SetCursor(int32_t kind) {
+    std::lock_guard hold(mutex_);
+    cursor_ = kind;
+}
+
+void HeadlessServer::SetCustomCursor(const uint32_t*, int32_t, int32_t, int32_t, int32_t) {
+    std::lock_guard hold(mutex_);
+    cursor_ = -1;
+}
+
+bool HeadlessServer::SetClipboardText(const std::string& text) {
+    std::lock_guard hold(mutex_);
+    if (clipboardFails_) return false;
+    clipboard_ = text;
+    return true;
+}
+
+bool HeadlessServer::GetClipboardText(std::string& text) {
+    std::lock_guard hold(mutex_);
+    if (clipboardFails_) return false;
+    text = clipboard_;
+    return true;
+}
+
+void HeadlessServer::ShowWarning(const std::string& title, const std::string& text) {
+    std::lock_guard hold(mutex_);
+    warnings_.push_back({title, text});
+}
+
+NativeSurface HeadlessServer::Surface(WindowId window) {
+    std::lock_guard hold(mutex_);
+    NativeSurface s;
+    if (Find(window) != nullptr) {
+        s.kind = NativeSurface::kHeadless;
+        s.window = window;
+    }
+    return s;
+}
+
+void HeadlessServer::AdvanceClock(int64_t milliseconds) {
+    {
+        std::lock_guard hold(mutex_);
+        clock_ += std::max<int64_t>(milliseconds, 0);
+    }
+    ServerEvent e;
+    e.type = ServerEvent::kWake;
+    Emit(std::move(e));
+}
+
+void HeadlessServer::Inject(ServerEvent event) {
+    {
+        std::lock_guard hold(mutex_);
+        Window* w = Find(event.window);
+        if (event.type == ServerEvent::kInput && w != nullptr && event.kind <= 12) {
+            pointerX_ = w->frame.left + event.x;
+            pointerY_ = w->frame.top + event.y;
+        }
+        if (event.type == ServerEvent::kInput && (event.kind == 13 || event.kind == 14)) {
+            modifiers_ = event.modifiers & (kModCtrl | kModAlt | kModShift);
+        }
+        if (event.type == ServerEvent::kResized && w != nullptr) {
+            w->frame.right = w->frame.left + event.width - 1;
+            w->frame.bottom = w->frame.top + event.height - 1;
+        }
+    }
+    Emit(std::move(event));
+}
+
+void HeadlessServer::SetWindowScale(WindowId window, double scale) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->scale = scale;
+}
+
+void HeadlessServer::SetMonitors(std::vector<Monitor> monitors) {
+    std::lock_guard hold(mutex_);
+    if (!monitors.empty()) monitors_ = std::move(monitors);
+}
+
+void HeadlessServer::SetWarpRefused(bool refused) {
+    std::lock_guard hold(mutex_);
+    warpRefused_ = refused;
+}
+
+void HeadlessServer::SetClipboardFails(bool fails) {
+    std::lock_guard hold(mutex_);
+    clipboardFails_ = fails;
+}
+
+void HeadlessServer::FailNextCreations(int32_t count) {
+    std::lock_guard hold(mutex_);
+    failCreations_ = count;
+}
+
+void HeadlessServer::SetModifiers(uint8_t modifiers) {
+    std::lock_guard hold(mutex_);
+    modifiers_ = modifiers;
+}
+
+std::vector<HeadlessServer::Warning> HeadlessServer::Warnings() {
+    std::lock_guard hold(mutex_);
+    return warnings_;
+}
+
+int32_t HeadlessServer::Cursor() {
+    std::lock_guard hold(mutex_);
+    return cursor_;
+}
+
+std::vector<WindowId> HeadlessServer::Windows() {
+    std::lock_guard hold(mutex_);
+    std::vector<WindowId> ids;
+    for (const auto& [id, w] : windows_) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+std::string HeadlessServer::Title(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w ? w->params.title : std::string();
+}
+
+bool HeadlessServer::AcceptsDrops(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w != nullptr && w->drops;
+}
+
+std::vector<uint32_t> HeadlessServer::Presented(WindowId window, int32_t& width, int32_t& height) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    width = w ? w->imageWidth : 0;
+    height = w ? w->imageHeight : 0;
+    return w ? w->image : std::vector<uint32_t>();
+}
+
+int32_t HeadlessServer::PresentCount(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w ? w->presents : 0;
+}
+
+bool HeadlessServer::SavePresentedPng(WindowId window, const std::string& path) {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels = Presented(window, width, height);
+    if (pixels.empty()) return false;
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;  // ARGB words in little-endian memory
+    bool ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), width * 4, nullptr) != 0;
+    png_image_free(&image);
+    return ok;
+}
+
+}  // namespace veltrane::platform::display

@@ -1,0 +1,116 @@
+#pragma once
+// The window server without a display: windows are records, the clock is virtual, input is
+// injected by tests at window coordinates, and what a window presented is kept as an image.
+// Monitors, DPI, per-window scales, pointer-warp refusal and clipboard failures are settings a
+// test makes; warning boxes are recorded instead of shown. Any thread; the sink is called on the
+// injecting thread, one call at a time, without the server's window lock held.
+
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/display/window_server.h"
+
+namespace veltrane::platform::display {
+
+class HeadlessServer final : public WindowServer {
+public:
+    /// One 1920x1080 monitor at 96 DPI with a 40-pixel panel at its bottom; the clock at 0.
+    HeadlessServer();
+
+    const char* Name() const override { return "headless"; }
+    void SetEventSink(EventSink sink) override;
+    int64_t NowMs() override;
+    bool VirtualClock() const override { return true; }
+    WindowId CreateWindow(const WindowParams& params) override;
+    void DestroyWindow(WindowId window) override;
+    void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
+                 int32_t count) override;
+    void SetTitle(WindowId window, const std::string& title) override;
+    void Move(WindowId window, int32_t x, int32_t y) override;
+    void Resize(WindowId window, int32_t width, int32_t height) override;
+    ScreenRect Frame(WindowId window) override;
+    void SetState(WindowId window, WindowState state) override;
+    WindowState State(WindowId window) override;
+    void Show(WindowId window, bool visible) override;
+    bool IsVisible(WindowId window) override;
+    void Raise(WindowId window) override;
+    WindowId Foreground() override;
+    double WindowScale(WindowId window) override;
+    void AcceptDrops(WindowId window, bool accept) override;
+    std::vector<Monitor> Monitors() override;
+    void PointerPosition(int32_t& x, int32_t& y) override;
+    bool WarpPointer(int32_t x, int32_t y) override;
+    uint8_t Modifiers() override;
+    void SetCursor(int32_t kind) override;
+    void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY) override;
+    bool SetClipboardText(const std::string& text) override;
+    bool GetClipboardText(std::string& text) override;
+    void ShowWarning(const std::string& title, const std::string& text) override;
+    NativeSurface Surface(WindowId window) override;
+
+    // ---- What tests control ----
+    /// Moves the virtual clock on and wakes every loop.
+    void AdvanceClock(int64_t milliseconds);
+    /// Hands an event to the sink as if the window had received it. Pointer events also move
+    /// the pointer; key events also set the modifiers they carry.
+    void Inject(ServerEvent event);
+    void SetWindowScale(WindowId window, double scale);
+    void SetMonitors(std::vector<Monitor> monitors);
+    void SetWarpRefused(bool refused);
+    void SetClipboardFails(bool fails);
+    /// The next `count` window creations fail.
+    void FailNextCreations(int32_t count);
+    void SetModifiers(uint8_t modifiers);
+
+    // ---- What tests read ----
+    struct Warning {
+        std::string title;
+        std::string text;
+    };
+    std::vector<Warning> Warnings();
+    int32_t Cursor();  // -1: the custom cursor
+    std::vector<WindowId> Windows();
+    std::string Title(WindowId window);
+    bool AcceptsDrops(WindowId window);
+    /// The window's image as presented so far (width x height ARGB); empty before a present.
+    std::vector<uint32_t> Presented(WindowId window, int32_t& width, int32_t& height);
+    int32_t PresentCount(WindowId window);
+    /// Writes the presented image as a PNG file; false when there is none or writing failed.
+    bool SavePresentedPng(WindowId window, const std::string& path);
+
+private:
+    struct Window {
+        WindowParams params;
+        ScreenRect frame;
+        WindowState state = WindowState::kNormal;
+        bool visible = false;
+        bool drops = false;
+        double scale = 1.0;
+        std::vector<uint32_t> image;
+        int32_t imageWidth = 0;
+        int32_t imageHeight = 0;
+        int32_t presents = 0;
+    };
+    Window* Find(WindowId window);
+    void Emit(ServerEvent&& event);
+
+    std::mutex mutex_;
+    std::mutex sinkMutex_;  // held while the sink runs: a replaced sink is never called again
+    EventSink sink_;
+    std::unordered_map<WindowId, Window> windows_;
+    WindowId nextId_ = 1;
+    WindowId foreground_ = 0;
+    int64_t clock_ = 0;
+    std::vector<Monitor> monitors_;
+    int32_t pointerX_ = 0;
+    int32_t pointerY_ = 0;
+    uint8_t modifiers_ = 0;
+    bool warpRefused_ = false;
+    bool clipboardFails_ = false;
+    int32_t failCreations_ = 0;
+    int32_t cursor_ = 0;
+    std::string clipboard_;
+    std::vector<Warning> warnings_;
+};
+
+}  // namespace veltrane::platform::display

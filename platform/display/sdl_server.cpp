@@ -1,0 +1,615 @@
+// The SDL2 back end. SDL is used from one display thread only: every call of the interface is a
+// command that the display thread runs while the caller waits; between commands the thread waits
+// for SDL's events and turns them into ServerEvents for the sink.
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/display/headless_server.h"
+#include "platform/display/window_server.h"
+
+namespace veltrane::platform::display {
+namespace {
+
+// SDL keycodes to Windows virtual-key codes; letters and digits map to their upper-case ASCII.
+int32_t VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 0x61 + (key - SDLK_KP_1);
+    switch (key) {
+        case SDLK_BACKSPACE: return 0x08;
+        case SDLK_TAB: return 0x09;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT: case SDLK_RALT: return 0x12;
+        case SDLK_PAUSE: return 0x13;
+        case SDLK_CAPSLOCK: return 0x14;
+        case SDLK_ESCAPE: return 0x1B;
+        case SDLK_SPACE: return 0x20;
+        case SDLK_PAGEUP: return 0x21;
+        case SDLK_PAGEDOWN: return 0x22;
+        case SDLK_END: return 0x23;
+        case SDLK_HOME: return 0x24;
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_INSERT: return 0x2D;
+        case SDLK_DELETE: return 0x2E;
+        case SDLK_KP_0: return 0x60;
+        case SDLK_KP_MULTIPLY: return 0x6A;
+        case SDLK_KP_PLUS: return 0x6B;
+        case SDLK_KP_MINUS: return 0x6D;
+        case SDLK_KP_PERIOD: return 0x6E;
+        case SDLK_KP_DIVIDE: return 0x6F;
+        case SDLK_SEMICOLON: return 0xBA;
+        case SDLK_EQUALS: return 0xBB;
+        case SDLK_COMMA: return 0xBC;
+        case SDLK_MINUS: return 0xBD;
+        case SDLK_PERIOD: return 0xBE;
+        case SDLK_SLASH: return 0xBF;
+        case SDLK_BACKQUOTE: return 0xC0;
+        case SDLK_LEFTBRACKET: return 0xDB;
+        case SDLK_BACKSLASH: return 0xDC;
+        case SDLK_RIGHTBRACKET: return 0xDD;
+        case SDLK_QUOTE: return 0xDE;
+        default: return 0;
+    }
+}
+
+uint8_t KeyModifiers(uint16_t mod) {
+    uint8_t m = 0;
+    if (mod & KMOD_CTRL) m |= kModCtrl;
+    if (mod & KMOD_ALT) m |= kModAlt;
+    if (mod & KMOD_SHIFT) m |= kModShift;
+    return m;
+}
+
+uint8_t ButtonModifiers(uint32_t buttons) {
+    uint8_t m = 0;
+    if (buttons & SDL_BUTTON_LMASK) m |= kModLeftButton;
+    if (buttons & SDL_BUTTON_MMASK) m |= kModMiddleButton;
+    if (buttons & SDL_BUTTON_RMASK) m |= kModRightButton;
+    return m;
+}
+
+// Index of a button in the input kinds: left 0, right 1, middle 2; -1 for the others.
+int32_t ButtonIndex(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+// Code points of a UTF-8 text.
+std::vector<uint32_t> CodePoints(const char* text) {
+    std::vector<uint32_t> out;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        uint32_t c = *p;
+        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
+        c &= extra == 0 ? 0x7F : extra == 1 ? 0x1F : extra == 2 ? 0x0F : 0x07;
+        ++p;
+        for (int i = 0; i < extra && (*p & 0xC0) == 0x80; ++i, ++p) c = (c << 6) | (*p & 0x3F);
+        out.push_back(c);
+    }
+    return out;
+}
+
+class SdlServer final : public WindowServer {
+public:
+    bool Start() {
+        std::promise<bool> started;
+        auto result = started.get_future();
+        thread_ = std::thread([this, &started] { Main(started); });
+        if (result.get()) return true;
+        thread_.join();
+        return false;
+    }
+
+    ~SdlServer() override {
+        if (!thread_.joinable()) return;
+        Run([this] { stop_ = true; });
+        thread_.join();
+    }
+
+    const char* Name() const override { return "sdl2"; }
+    void SetEventSink(EventSink sink) override {
+        std::lock_guard hold(sinkMutex_);
+        sink_ = std::move(sink);
+    }
+    int64_t NowMs() override { return MonotonicMilliseconds(); }
+    bool VirtualClock() const override { return false; }
+
+    WindowId CreateWindow(const WindowParams& p) override {
+        WindowId id = 0;
+        Run([&] {
+            uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+            flags |= p.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+            if (p.tool) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+            if (p.opengl) flags |= SDL_WINDOW_OPENGL;
+            int x = p.x == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.x;
+            int y = p.y == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.y;
+            SDL_Window* w = SDL_CreateWindow(p.title.c_str(), x, y, p.width, p.height, flags);
+            if (w == nullptr) return;
+            id = SDL_GetWindowID(w);
+            windows_[id] = w;
+        });
+        return id;
+    }
+
+    void DestroyWindow(WindowId window) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) {
+                SDL_DestroyWindow(w);
+                windows_.erase(window);
+            }
+        });
+    }
+
+    void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
+                 int32_t count) override {
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr || pixels == nullptr) return;
+            SDL_Surface* surface = SDL_GetWindowSurface(w);
+            if (surface == nullptr) return;
+            int32_t cw = std::min(width, surface->w);
+            int32_t ch = std::min(height, surface->h);
+            ScreenRect whole{0, 0, cw - 1, ch - 1};
+            if (rects == nullptr) {
+                rects = &whole;
+                count = 1;
+            }
+            std::vector<SDL_Rect> update;
+            for (int32_t i = 0; i < count; ++i) {
+                ScreenRect r = rects[i].ClippedTo(cw, ch);
+                if (r.IsEmpty()) continue;
+                auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
+                               r.left * surface->format->BytesPerPixel;
+                SDL_ConvertPixels(r.right - r.left + 1, r.bottom - r.top + 1, SDL_PIXELFORMAT_ARGB8888,
+                                  pixels + static_cast<int64_t>(r.top) * width + r.left, width * 4,
+                                  surface->format->format, target, surface->pitch);
+                update.push_back({r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+            }
+            if (!update.empty()) SDL_UpdateWindowSurfaceRects(w, update.data(), static_cast<int>(update.size()));
+        });
+    }
+
+    void SetTitle(WindowId window, const std::string& title) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) SDL_SetWindowTitle(w, title.c_str());
+        });
+    }
+    void Move(WindowId window, int32_t x, int32_t y) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) SDL_SetWindowPosition(w, x, y);
+        });
+    }
+    void Resize(WindowId window, int32_t width, int32_t height) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) SDL_SetWindowSize(w, width, height);
+        });
+    }
+    ScreenRect Frame(WindowId window) override {
+        ScreenRect r;
+        Run([&] {
+            if (SDL_Window* w = Find(window)) {
+                int x = 0, y = 0, cw = 0, ch = 0;
+                SDL_GetWindowPosition(w, &x, &y);
+                SDL_GetWindowSize(w, &cw, &ch);
+                r = {x, y, x + cw - 1, y + ch - 1};
+            }
+        });
+        return r;
+    }
+    void SetState(WindowId window, WindowState state) override {
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            if (state == WindowState::kMinimized) SDL_MinimizeWindow(w);
+            else if (state == WindowState::kMaximized) SDL_MaximizeWindow(w);
+            else SDL_RestoreWindow(w);
+        });
+    }
+    WindowState State(WindowId window) override {
+        WindowState s = WindowState::kNormal;
+        Run([&] {
+            if (SDL_Window* w = Find(window)) {
+                uint32_t f = SDL_GetWindowFlags(w);
+                if (f & SDL_WINDOW_MINIMIZED) s = WindowState::kMinimized;
+                else if (f & SDL_WINDOW_MAXIMIZED) s = WindowState::kMaximized;
+            }
+        });
+        return s;
+    }
+    void Show(WindowId window, bool visible) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+        });
+    }
+    bool IsVisible(WindowId window) override {
+        bool v = false;
+        Run([&] {
+            if (SDL_Window* w = Find(window)) v = (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
+        });
+        return v;
+    }
+    void Raise(WindowId window) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) SDL_RaiseWindow(w);
+        });
+    }
+    WindowId Foreground() override {
+        WindowId id = 0;
+        Run([&] {
+            if (SDL_Window* w = SDL_GetKeyboardFocus()) id = SDL_GetWindowID(w);
+        });
+        return id;
+    }
+    double WindowScale(WindowId) override { return 1.0; }
+    void AcceptDrops(WindowId window, bool accept) override {
+        Run([&] {
+            if (Find(window) == nullptr) return;
+            if (accept) drops_[window] = true;
+            else drops_.erase(window);
+            SDL_EventState(SDL_DROPFILE, drops_.empty() ? SDL_DISABLE : SDL_ENABLE);
+        });
+    }
+
+    std::vector<Monitor> Monitors() override {
+        std::vector<Monitor> out;
+        Run([&] {
+            int n = SDL_GetNumVideoDisplays();
+            for (int i = 0; i < n; ++i) {
+                SDL_Rect b{}, u{};
+                if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+                if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+                Monitor m;
+                m.bounds = {b.x, b.y, b.x + b.w - 1, b.y + b.h - 1};
+                m.usable = {u.x, u.y, u.x + u.w - 1, u.y + u.h - 1};
+                float ddpi = 0, hdpi = 0, vdpi = 0;
+                if (SDL_GetDisplayDPI(i, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0) m.dpi = hdpi;
+                out.push_back(m);
+            }
+        });
+        if (out.empty()) out.push_back(Monitor{{0, 0, 639, 479}, {0, 0, 639, 479}, 96.0});
+        return out;
+    }
+    void PointerPosition(int32_t& x, int32_t& y) override {
+        Run([&] {
+            int gx = 0, gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            x = gx;
+            y = gy;
+        });
+    }
+    bool WarpPointer(int32_t x, int32_t y) override {
+        bool ok = false;
+        Run([&] { ok = SDL_WarpMouseGlobal(x, y) == 0; });
+        return ok;
+    }
+    uint8_t Modifiers() override {
+        uint8_t m = 0;
+        Run([&] { m = KeyModifiers(static_cast<uint16_t>(SDL_GetModState())); });
+        return m;
+    }
+    void SetCursor(int32_t kind) override {
+        static constexpr SDL_SystemCursor kSystem[16] = {
+            SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+            SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,
+            SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZENS,
+            SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_HAND};
+        Run([&] {
+            if (kind == 13) {
+                SDL_ShowCursor(SDL_DISABLE);
+                return;
+            }
+            SDL_ShowCursor(SDL_ENABLE);
+            int32_t k = kind >= 0 && kind < 16 ? kind : 0;
+            if (systemCursors_[k] == nullptr) systemCursors_[k] = SDL_CreateSystemCursor(kSystem[k]);
+            if (systemCursors_[k] != nullptr) SDL_SetCursor(systemCursors_[k]);
+        });
+    }
+    void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY) override {
+        Run([&] {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                                width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (s == nullptr) return;
+            SDL_Cursor* c = SDL_CreateColorCursor(s, hotX, hotY);
+            SDL_FreeSurface(s);
+            if (c == nullptr) return;
+            SDL_ShowCursor(SDL_ENABLE);
+            SDL_SetCursor(c);
+            if (customCursor_ != nullptr) SDL_FreeCursor(customCursor_);
+            customCursor_ = c;
+        });
+    }
+
+    bool SetClipboardText(const std::string& text) override {
+        bool ok = false;
+        Run([&] { ok = SDL_SetClipboardText(text.c_str()) == 0; });
+        return ok;
+    }
+    bool GetClipboardText(std::string& text) override {
+        bool ok = false;
+        Run([&] {
+            char* t = SDL_GetClipboardText();
+            if (t == nullptr) return;
+            text = t;
+            ok = true;
+            SDL_free(t);
+        });
+        return ok;
+    }
+    void ShowWarning(const std::string& title, const std::string& text) override {
+        Run([&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr); });
+    }
+    NativeSurface Surface(WindowId window) override {
+        NativeSurface s;
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (!SDL_GetWindowWMInfo(w, &info)) return;
+            if (info.subsystem == SDL_SYSWM_X11) {
+                s.kind = NativeSurface::kX11;
+                s.display = info.info.x11.display;
+                s.window = info.info.x11.window;
+            } else if (info.subsystem == SDL_SYSWM_WAYLAND) {
+                s.kind = NativeSurface::kWayland;
+                s.display = info.info.wl.display;
+                s.surface = info.info.wl.surface;
+            }
+        });
+        return s;
+    }
+
+private:
+    SDL_Window* Find(WindowId window) {
+        auto found = windows_.find(window);
+        return found == windows_.end() ? nullptr : found->second;
+    }
+
+    // Runs `command` on the display thread and waits for it; on the display thread itself, at once.
+    void Run(const std::function<void()>& command) {
+        if (std::this_thread::get_id() == thread_.get_id()) {
+            command();
+            return;
+        }
+        std::promise<void> done;
+        auto finished = done.get_future();
+        {
+            std::lock_guard hold(commandMutex_);
+            commands_.push_back([&] {
+                command();
+                done.set_value();
+            });
+        }
+        SDL_Event wake{};
+        wake.type = wakeEvent_;
+        SDL_PushEvent(&wake);
+        finished.get();
+    }
+
+    void Emit(ServerEvent&& e) {
+        // Held through the call, so a sink being replaced is never called afterwards.
+        std::lock_guard hold(sinkMutex_);
+        if (sink_) sink_(std::move(e));
+    }
+
+    void Main(std::promise<bool>& started) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Back buffers go straight to the window system's own surface, not through a GL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            started.set_value(false);
+            return;
+        }
+        wakeEvent_ = SDL_RegisterEvents(1);
+        SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+        started.set_value(true);
+        while (!stop_) {
+            SDL_Event e;
+            if (SDL_WaitEvent(&e) == 0) continue;
+            if (e.type == wakeEvent_) {
+                std::deque<std::function<void()>> commands;
+                {
+                    std::lock_guard hold(commandMutex_);
+                    commands.swap(commands_);
+                }
+                for (auto& c : commands) c();
+                continue;
+            }
+            Translate(e);
+        }
+        for (SDL_Cursor* c : systemCursors_) {
+            if (c != nullptr) SDL_FreeCursor(c);
+        }
+        if (customCursor_ != nullptr) SDL_FreeCursor(customCursor_);
+        for (auto& [id, w] : windows_) SDL_DestroyWindow(w);
+        windows_.clear();
+        SDL_Quit();
+    }
+
+    void Translate(const SDL_Event& e) {
+        ServerEvent out;
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+                out.window = e.motion.windowID;
+                out.kind = 9;
+                out.x = e.motion.x;
+                out.y = e.motion.y;
+                out.modifiers = ButtonModifiers(e.motion.state);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (e.button.which == SDL_TOUCH_MOUSEID) return;
+                int32_t b = ButtonIndex(e.button.button);
+                if (b < 0) return;
+                out.window = e.button.windowID;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                out.kind = down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? 6 + b : b) : 3 + b;
+                out.x = e.button.x;
+                out.y = e.button.y;
+                out.modifiers = ButtonModifiers(SDL_GetMouseState(nullptr, nullptr));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                out.window = e.wheel.windowID;
+                out.kind = 10;
+                int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                out.wheel = dy * 120;
+                SDL_GetMouseState(&out.x, &out.y);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.window = e.key.windowID;
+                out.kind = e.type == SDL_KEYDOWN ? 13 : 14;
+                out.key = VirtualKey(e.key.keysym.sym);
+                break;
+            case SDL_TEXTINPUT: {
+                for (uint32_t c : CodePoints(e.text.text)) {
+                    ServerEvent ch;
+                    ch.window = e.text.windowID;
+                    ch.kind = 15;
+                    ch.character = c;
+                    ch.modifiers = KeyModifiers(static_cast<uint16_t>(SDL_GetModState()));
+                    Emit(std::move(ch));
+                }
+                return;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                SDL_Window* w = SDL_GetMouseFocus();
+                if (w == nullptr) w = SDL_GetKeyboardFocus();
+                if (w == nullptr) return;
+                int cw = 0, ch = 0;
+                SDL_GetWindowSize(w, &cw, &ch);
+                out.window = SDL_GetWindowID(w);
+                out.kind = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 3 : 9;
+                out.x = static_cast<int32_t>(e.tfinger.x * cw);
+                out.y = static_cast<int32_t>(e.tfinger.y * ch);
+                out.pointer = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERUP);
+                if (out.pointer == 0) return;
+                break;
+            }
+            case SDL_DROPFILE: {
+                out.type = ServerEvent::kDropFiles;
+                out.window = e.drop.windowID;
+                if (e.drop.file != nullptr) {
+                    out.files.emplace_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                if (drops_.count(out.window) == 0) return;
+                // SDL gives no drop position: take the pointer's.
+                int gx = 0, gy = 0, wx = 0, wy = 0;
+                SDL_GetGlobalMouseState(&gx, &gy);
+                if (SDL_Window* w = Find(out.window)) SDL_GetWindowPosition(w, &wx, &wy);
+                out.x = gx - wx;
+                out.y = gy - wy;
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                out.window = e.window.windowID;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: out.type = ServerEvent::kCloseRequest; break;
+                    case SDL_WINDOWEVENT_EXPOSED: out.type = ServerEvent::kExpose; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        out.type = ServerEvent::kResized;
+                        out.width = e.window.data1;
+                        out.height = e.window.data2;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = 16; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = 17; break;
+                    case SDL_WINDOWEVENT_LEAVE: out.kind = 12; break;
+                    default: return;
+                }
+                break;
+            default:
+                return;
+        }
+        if (out.type == ServerEvent::kInput && out.kind != 15 && out.kind < 16 && out.kind != 13 && out.kind != 14) {
+            out.modifiers |= KeyModifiers(static_cast<uint16_t>(SDL_GetModState()));
+        } else if (out.kind == 13 || out.kind == 14) {
+            out.modifiers = KeyModifiers(e.key.keysym.mod);
+        }
+        Emit(std::move(out));
+    }
+
+    // Touch pointers 1-15 by finger; a lifted finger frees its index after this event.
+    int32_t FingerIndex(SDL_FingerID finger, bool lifted) {
+        int32_t free = 0;
+        for (int32_t i = 0; i < 15; ++i) {
+            if (fingers_[i].used && fingers_[i].id == finger) {
+                if (lifted) fingers_[i].used = false;
+                return i + 1;
+            }
+            if (!fingers_[i].used && free == 0) free = i + 1;
+        }
+        if (free == 0 || lifted) return 0;
+        fingers_[free - 1] = {finger, true};
+        return free;
+    }
+
+    std::thread thread_;
+    bool stop_ = false;  // display thread only
+    uint32_t wakeEvent_ = 0;
+    std::mutex commandMutex_;
+    std::deque<std::function<void()>> commands_;
+    std::mutex sinkMutex_;
+    EventSink sink_;
+    // Display thread only:
+    std::map<WindowId, SDL_Window*> windows_;
+    std::map<WindowId, bool> drops_;
+    SDL_Cursor* systemCursors_[16] = {};
+    SDL_Cursor* customCursor_ = nullptr;
+    struct Finger {
+        SDL_FingerID id = 0;
+        bool used = false;
+    };
+    Finger fingers_[15];
+};
+
+bool EnvironmentSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<WindowServer> CreateSdlWindowServer() {
+    auto server = std::make_unique<SdlServer>();
+    if (!server->Start()) return nullptr;
+    return server;
+}
+
+std::unique_ptr<WindowServer> CreateWindowServer() {
+    const char* headless = std::getenv("VELTRANE_HEADLESS");
+    bool forced = headless != nullptr && std::string(headless) == "1";
+    if (!forced && (EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))) {
+        if (auto sdl = CreateSdlWindowServer()) return sdl;
+    }
+    return std::make_unique<HeadlessServer>();
+}
+
+}  // namespace veltrane::platform::display

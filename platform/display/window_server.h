@@ -1,0 +1,163 @@
+#pragma once
+// The window server: native top-level windows, their input, presenting their back buffers, the
+// pointer, cursors, monitors, the clipboard and warning boxes. Two back ends, chosen at start:
+// SDL2 (one display thread owns SDL; every call is carried out there) and the headless server
+// (no display at all; tests drive it through HeadlessServer). Every member may be called from any
+// thread. Input is handed to the event sink on the display thread (SDL) or on the thread that
+// injects it (headless); the sink routes it to the window's owner.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veltrane::platform::display {
+
+using WindowId = uint64_t;  // 0: no window
+
+/// Inclusive screen or window rectangle.
+struct ScreenRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    bool operator==(const ScreenRect&) const = default;
+    bool Contains(int32_t x, int32_t y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool IsEmpty() const { return right < left || bottom < top; }
+    /// This rectangle cut to a width x height area at 0, 0.
+    ScreenRect ClippedTo(int32_t width, int32_t height) const {
+        return {left < 0 ? 0 : left, top < 0 ? 0 : top, right >= width ? width - 1 : right,
+                bottom >= height ? height - 1 : bottom};
+    }
+};
+
+struct Monitor {
+    ScreenRect bounds;
+    ScreenRect usable;  // the work area: bounds less panels and task bars
+    double dpi = 96.0;
+};
+
+/// Modifier bits as the input records carry them.
+constexpr uint8_t kModLeftButton = 0x01;
+constexpr uint8_t kModMiddleButton = 0x02;
+constexpr uint8_t kModRightButton = 0x04;
+constexpr uint8_t kModCtrl = 0x10;
+constexpr uint8_t kModAlt = 0x20;
+constexpr uint8_t kModShift = 0x40;
+
+/// What the server reports. Input kinds are those of the GUI's input record: 0-2 left, right,
+/// middle press, 3-5 releases, 6-8 double clicks, 9 move, 10 wheel, 12 pointer left, 13 key
+/// down, 14 key up, 15 character, 16 focus gained, 17 focus lost.
+struct ServerEvent {
+    enum Type : int32_t {
+        kInput,
+        kCloseRequest,
+        kExpose,     // the window's pixels were lost: present it whole again
+        kResized,    // width and height are the new client size
+        kDropFiles,  // files at (x, y)
+        kWake,       // no window: the clock moved or a loop should look at its timers
+    };
+    Type type = kInput;
+    WindowId window = 0;
+    int32_t kind = 0;
+    int32_t x = 0;  // window coordinates
+    int32_t y = 0;
+    uint8_t modifiers = 0;
+    int32_t key = 0;          // Windows virtual-key code
+    uint32_t character = 0;   // Unicode code point of a character event
+    int32_t wheel = 0;        // 120 per notch
+    int32_t pointer = 0;      // touch pointer index 1-15, 0 for the mouse
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<std::string> files;
+};
+using EventSink = std::function<void(ServerEvent&&)>;
+
+struct WindowParams {
+    std::string title;
+    int32_t x = INT32_MIN;  // INT32_MIN: the server places it
+    int32_t y = INT32_MIN;
+    int32_t width = 1;
+    int32_t height = 1;
+    bool visible = false;
+    bool tool = false;    // no task-bar entry, never activated
+    bool opengl = false;  // the window will carry an OpenGL surface
+};
+
+enum class WindowState : int32_t { kNormal, kMinimized, kMaximized };
+
+/// What an OpenGL context needs to make its surface: the native display and window.
+struct NativeSurface {
+    enum Kind : int32_t { kNone, kX11, kWayland, kHeadless };
+    Kind kind = kNone;
+    void* display = nullptr;  // Display* or wl_display*
+    uint64_t window = 0;      // X11 Window
+    void* surface = nullptr;  // wl_surface*
+};
+
+class WindowServer {
+public:
+    virtual ~WindowServer() = default;
+
+    virtual const char* Name() const = 0;
+    /// Installed once by the window system before its first window.
+    virtual void SetEventSink(EventSink sink) = 0;
+    /// Milliseconds of the server's clock: monotonic, or the headless server's virtual clock.
+    virtual int64_t NowMs() = 0;
+    /// True when the clock moves only when told; the server then sends kWake after each step.
+    virtual bool VirtualClock() const = 0;
+
+    /// 0 when the window could not be made.
+    virtual WindowId CreateWindow(const WindowParams& params) = 0;
+    virtual void DestroyWindow(WindowId window) = 0;
+    /// Shows `pixels` (ARGB, rows of `width`) in the window; only `rects` (window coordinates,
+    /// inclusive) when given, else all of it. The pixels are read before the call returns.
+    virtual void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height,
+                         const ScreenRect* rects, int32_t count) = 0;
+
+    virtual void SetTitle(WindowId window, const std::string& title) = 0;
+    virtual void Move(WindowId window, int32_t x, int32_t y) = 0;
+    virtual void Resize(WindowId window, int32_t width, int32_t height) = 0;
+    /// The client area on the screen.
+    virtual ScreenRect Frame(WindowId window) = 0;
+    virtual void SetState(WindowId window, WindowState state) = 0;
+    virtual WindowState State(WindowId window) = 0;
+    virtual void Show(WindowId window, bool visible) = 0;
+    virtual bool IsVisible(WindowId window) = 0;
+    virtual void Raise(WindowId window) = 0;
+    /// The window that has the keyboard focus, 0 when none of ours has it.
+    virtual WindowId Foreground() = 0;
+    /// The scale the desktop asks of this window (1.0 unless a test or the desktop says else).
+    virtual double WindowScale(WindowId window) = 0;
+    virtual void AcceptDrops(WindowId window, bool accept) = 0;
+
+    /// The first monitor is the primary one; never empty.
+    virtual std::vector<Monitor> Monitors() = 0;
+    /// Screen position of the pointer.
+    virtual void PointerPosition(int32_t& x, int32_t& y) = 0;
+    /// False when the desktop refuses to move the pointer (Wayland does).
+    virtual bool WarpPointer(int32_t x, int32_t y) = 0;
+    /// Ctrl, Alt and Shift bits held now.
+    virtual uint8_t Modifiers() = 0;
+    /// Kinds 0-15 of the standard cursor table.
+    virtual void SetCursor(int32_t kind) = 0;
+    /// A cursor from ARGB pixels, rows of `width`.
+    virtual void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX,
+                                 int32_t hotY) = 0;
+
+    /// False when the clipboard could not be written or read.
+    virtual bool SetClipboardText(const std::string& text) = 0;
+    virtual bool GetClipboardText(std::string& text) = 0;
+    /// A modal warning box with an OK button; returns when it is closed.
+    virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
+    virtual NativeSurface Surface(WindowId window) = 0;
+};
+
+/// The SDL2 back end when a display answers, else the headless server. VELTRANE_HEADLESS=1, or
+/// neither DISPLAY nor WAYLAND_DISPLAY set, chooses the headless server at once.
+std::unique_ptr<WindowServer> CreateWindowServer();
+/// The SDL2 back end; null when SDL cannot open the display.
+std::unique_ptr<WindowServer> CreateSdlWindowServer();
+
+}  // namespace veltrane::platform::display

@@ -1,0 +1,97 @@
+#include "tests/gui/window/xvfb_session.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+extern char** environ;
+
+namespace windowtest {
+namespace {
+Display* X(void* display) { return static_cast<Display*>(display); }
+}  // namespace
+
+XvfbSession::XvfbSession() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) {
+        skipReason_ = "Xvfb is not installed";
+        return;
+    }
+    // Xvfb picks a free display number itself and writes it to the pipe.
+    int fds[2];
+    if (pipe(fds) != 0) {
+        skipReason_ = "no pipe for Xvfb";
+        return;
+    }
+    std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
+    close(fds[1]);
+    std::string number;
+    if (spawned == 0) {
+        pollfd wait{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&wait, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    }
+    close(fds[0]);
+    if (spawned != 0) {
+        skipReason_ = "could not start Xvfb";
+        return;
+    }
+    pid_ = pid;
+    if (!number.empty()) {
+        name_ = ":" + number;
+        display_ = XOpenDisplay(name_.c_str());
+    }
+    if (display_ == nullptr) skipReason_ = "Xvfb did not answer";
+}
+
+XvfbSession::~XvfbSession() {
+    if (display_ != nullptr) XCloseDisplay(X(display_));
+    if (pid_ != 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+std::vector<uint32_t> XvfbSession::Grab(int32_t x, int32_t y, int32_t width, int32_t height) {
+    std::vector<uint32_t> out;
+    XImage* image = XGetImage(X(display_), DefaultRootWindow(X(display_)), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) return out;
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t col = 0; col < width; ++col)
+            out.push_back(static_cast<uint32_t>(XGetPixel(image, col, row) & 0xFFFFFF));
+    XDestroyImage(image);
+    return out;
+}
+
+void XvfbSession::MovePointer(int32_t x, int32_t y) {
+    XTestFakeMotionEvent(X(display_), 0, x, y, 0);
+    XSync(X(display_), False);
+}
+
+void XvfbSession::Click(int32_t button) {
+    XTestFakeButtonEvent(X(display_), static_cast<unsigned>(button), True, 0);
+    XTestFakeButtonEvent(X(display_), static_cast<unsigned>(button), False, 0);
+    XSync(X(display_), False);
+}
+
+void XvfbSession::TypeLetter(char letter) {
+    KeyCode code = XKeysymToKeycode(X(display_), XStringToKeysym(std::string(1, letter).c_str()));
+    XTestFakeKeyEvent(X(display_), code, True, 0);
+    XTestFakeKeyEvent(X(display_), code, False, 0);
+    XSync(X(display_), False);
+}
+
+}  // namespace windowtest
+
+// SDL starts D-Bus for the desktop's services; libdbus keeps one block for the whole process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -1,0 +1,37 @@
+#pragma once
+// A private Xvfb for the display tests, and what they do through Xlib and XTest. Xlib's macros
+// stay inside xvfb_session.cpp.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+
+class XvfbSession {
+public:
+    /// Starts Xvfb on a display number it finds free and connects to it; on failure SkipReason
+    /// says why.
+    XvfbSession();
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    const std::string& SkipReason() const { return skipReason_; }
+    const std::string& DisplayName() const { return name_; }
+
+    /// The screen's pixels (0xRRGGBB) of a rectangle.
+    std::vector<uint32_t> Grab(int32_t x, int32_t y, int32_t width, int32_t height);
+    void MovePointer(int32_t x, int32_t y);
+    void Click(int32_t button);
+    /// Presses and releases the key of the letter.
+    void TypeLetter(char letter);
+
+private:
+    int pid_ = 0;
+    void* display_ = nullptr;
+    std::string name_;
+    std::string skipReason_;
+};
+
+}  // namespace windowtest
