@@ -102,7 +102,35 @@ YEnvelope::YEnvelope() : ChangeStamp(static_cast<int32_t>(NextRandom32())) {
     for (EnvelopePoint& p : PointCache) p.X = p.Y = 0;
 }
 
-YEnvelope::~YEnvelope() { DeletePoints(); }
+YEnvelope::~YEnvelope() { Release(); }
+
+void YEnvelope::Release() {
+    Changed.CancelPending();
+    Changed.DisconnectAll();   // where the event itself listens
+    while (Changed.ListenerCount() > 0) Changed.RemoveListenerAt(Changed.ListenerCount() - 1);
+    DeletePoints();
+}
+
+int32_t YEnvelope::CountSelectedPoints() const {
+    int32_t n = 0;
+    for (const EnvelopePoint* p : Points) n += p->Has(Selected) ? 1 : 0;
+    return n;
+}
+
+void YEnvelope::SelectAll() {
+    for (EnvelopePoint* p : Points) p->Flags |= Selected;
+}
+
+void YEnvelope::DeselectAll() {
+    for (EnvelopePoint* p : Points) p->Flags &= ~static_cast<uint32_t>(Selected);
+}
+
+void YEnvelope::DeleteSelected() {
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+        const EnvelopePoint& p = Point(i);
+        if (p.Has(Selected) && !p.Has(FixedX) && !p.Has(FixedY)) RemovePointAt(i, false, true);
+    }
+}
 
 void YEnvelope::BumpStamp() { ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u); }
 

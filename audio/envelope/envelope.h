@@ -120,6 +120,15 @@ public:
     void RemoveCoincidentPoints();
     int32_t FindSegmentAt(double x) const;
 
+    // Selection (no lock, no stamp, no event: the editing code does that around them).
+    int32_t CountSelectedPoints() const;
+    void SelectAll();
+    void DeselectAll();
+    /// Removes every selected point that is fixed in neither axis.
+    void DeleteSelected();
+    /// The teardown: disconnects and clears Changed, deletes the points and frees the array.
+    void Release();
+
     /// Saves or loads; takes Lock (shared to save, exclusively to load). A save replaces the keys
     /// and "Point" children it owns; a load replaces the content it reads and raises the stamp
     /// (normalize: normalise and refresh the cache first). Changed is not raised.
