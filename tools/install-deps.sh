@@ -10,7 +10,7 @@ PACKAGES=(
   libpugixml-dev libsodium-dev libpixman-1-dev libfftw3-dev libpango1.0-dev libcairo2-dev python3
   curl
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
-  libflac-dev libmad0-dev libmp3lame-dev
+  libflac-dev libmad0-dev libmp3lame-dev libgsl-dev
   libsdl2-dev xvfb xauth libxtst-dev libx11-dev
 )
 
