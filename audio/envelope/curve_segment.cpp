@@ -144,25 +144,21 @@ struct BezierShape {
     };
 };
 
-struct QuarticPairShape {
-    using Block = k::SegmentQuarticPairBlock;
-    static constexpr bool kAnalytic = false;
-    static double Value(const Block& b, double x) { return QuarticValue(x < b.SplitX ? b.First : b.Second, x); }
-    template <class T>
-    static void Ramp(const Block& b, T* o, double s, double st, int32_t n) { k::RampQuarticPair(b, o, s, st, n); }
-    static void Map(const Block& b, float* o, const float* x, int32_t n) { k::SegmentQuarticPairMapFloat(b.Params(), o, x, n); }
-    static void Map(const Block& b, double* o, const double* x, int32_t n) { k::SegmentQuarticPairMapDouble(b.Params(), o, x, n); }
-};
+// The two-part shapes: the first part below SplitX, the second from there on.
+#define PAIR_SHAPE(Shape, Name, PartValue)                                                              \
+    struct Shape {                                                                                      \
+        using Block = k::Segment##Name##PairBlock;                                                      \
+        static constexpr bool kAnalytic = false;                                                        \
+        static double Value(const Block& b, double x) { return PartValue(x < b.SplitX ? b.First : b.Second, x); } \
+        template <class T>                                                                              \
+        static void Ramp(const Block& b, T* o, double s, double st, int32_t n) { k::Ramp##Name##Pair(b, o, s, st, n); } \
+        static void Map(const Block& b, float* o, const float* x, int32_t n) { k::Segment##Name##PairMapFloat(b.Params(), o, x, n); } \
+        static void Map(const Block& b, double* o, const double* x, int32_t n) { k::Segment##Name##PairMapDouble(b.Params(), o, x, n); } \
+    };
 
-struct PowerPairShape {
-    using Block = k::SegmentPowerPairBlock;
-    static constexpr bool kAnalytic = false;
-    static double Value(const Block& b, double x) { return PowerValue(x < b.SplitX ? b.First : b.Second, x); }
-    template <class T>
-    static void Ramp(const Block& b, T* o, double s, double st, int32_t n) { k::RampPowerPair(b, o, s, st, n); }
-    static void Map(const Block& b, float* o, const float* x, int32_t n) { k::SegmentPowerPairMapFloat(b.Params(), o, x, n); }
-    static void Map(const Block& b, double* o, const double* x, int32_t n) { k::SegmentPowerPairMapDouble(b.Params(), o, x, n); }
-};
+PAIR_SHAPE(QuarticPairShape, Quartic, QuarticValue)
+PAIR_SHAPE(PowerPairShape, Power, PowerValue)
+#undef PAIR_SHAPE
 
 struct CubicShape {
     using Block = k::SegmentCubicBlock;
