@@ -18,7 +18,7 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
-#include "graphics/drawer/graph_fill_colors.h"
+#include "graphics/colour/graph_fill_colors.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"

@@ -9,7 +9,7 @@
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
-#include "graphics/drawer/graph_fill_colors.h"
+#include "graphics/colour/graph_fill_colors.h"
 #include "graphics/kernels/shape_kernels.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
-#include "graphics/drawer/graph_fill_colors.h"
+#include "graphics/colour/graph_fill_colors.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
 namespace {
@@ -475,18 +475,6 @@ TEST(SetPixel, StoresInsideTheClipOnly) {
     EXPECT_EQ(scene.target.Pixel(2, 3), 0x80ABCDEFu);
     EXPECT_EQ(scene.target.Pixel(11, 5), 0u);
     EXPECT_EQ(scene.target.Pixel(5, 2), 0u);
-}
-
-TEST(GraphFillColors, UniformityAndAlphaScaling) {
-    GraphFillColors colours(0xFF102030u, 0x01102030u);
-    EXPECT_FALSE(colours.IsUniform());
-    colours.ScaleAlpha(0.5f);
-    EXPECT_EQ(colours.GetCurveColor(0.3), 0x7F102030u);
-    EXPECT_EQ(colours.GetBaseColor(1.0), 0x00102030u);
-    GraphFillColors strong(0xC8000000u, 0xC8000000u);
-    EXPECT_TRUE(strong.IsUniform());
-    strong.ScaleAlpha(2.0f);
-    EXPECT_EQ(strong.GetBaseColor(0), 0xFF000000u);
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+#include "audio/envelope/envelope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/exception.h"
+#include "core/random.h"
+
+namespace veltrane::audio {
+
+namespace {
+
+const PointTypeInfo kPointTypes[kPointTypeCount] = {
+    {6, "Fastest, minimal curvature freedom.", "Mode 1"},
+    {6, "Fast, average curvature freedom.", "Mode 2"},
+    {6, "Very slow, very high curvature freedom.", "Mode 3"},
+    {3, "Normal speed, curvature adjustable in both axes.", "Free 1"},
+    {6, "Double curved shape.", "Double 1"},
+    {6, "Double curved shape with high curvature.", "Double 2"},
+    {4, "Fast, no curvature, provides smooth connection between neighbouring segments.", "Smooth 1"},
+    {4, "Fast, no curvature, provides smooth connection between neighbouring segments.", "Smooth 2"},
+    {2, "Stairs-like image, curvature controls the number of stairs.", "Stairs"},
+    {2, "Pulses, curvature controls the number of pulses.", "Pulses"},
+    {2, "Saw, curvature controls the number of saw teeth.", "Saw"},
+    {2, "Triangles, curvature controls the number of triangles.", "Triangles"},
+    {2, "Sines, curvature controls the number of waves.", "Sines"},
+};
+
+constexpr int32_t kStackSortPoints = 25600;
+
+bool FixedBoth(const EnvelopePoint& p) { return (p.Flags & (FixedX | FixedY)) == (FixedX | FixedY); }
+bool Pinned(const EnvelopePoint& p) { return (p.Flags & (FixedX | Locked)) != 0; }
+
+YString Latin1(const std::string& s) { return YString::FromLatin1(s); }
+
+}  // namespace
+
+const PointTypeInfo& PointTypeInfo::Of(int32_t t) { return kPointTypes[t]; }
+
+void EnvelopePoint::CopyStyle(const EnvelopePoint& other) {
+    constexpr uint32_t kStyle = LockSides | Proportional | IntegralCurvature;
+    Type = other.Type;
+    SmoothingType = other.SmoothingType;
+    Flags = (Flags & ~kStyle) | (other.Flags & kStyle);
+}
+
+YString EnvelopePoint::DescribeShape() const {
+    auto percent = [](double v) { return std::to_string(std::lround(v * 100)); };
+    switch (Type) {
+    case PointMode1: case PointMode2: case PointMode3: case PointDouble1: case PointDouble2:
+        return Latin1(percent(Curvature) + "%");
+    case PointFree1:
+        return Latin1(percent(CurvatureX) + "% x " + percent(Curvature) + "%");
+    case PointStairs: case PointPulses: case PointSaw: case PointTriangles: case PointSines: {
+        static const char* const kOne[] = {"1 stair", "1 pulse", "1 tooth", "1 triangle", "1 wave"};
+        static const char* const kMany[] = {" stairs", " pulses", " teeth", " triangles", " waves"};
+        const double r = Curvature * Curvature * 64;
+        const long n = Has(IntegralCurvature) ? std::max(static_cast<long>(std::floor(r + 0.5)), 1L)
+                                              : std::lround(std::max(r, 0.5));
+        const int k = Type - PointStairs;
+        if (n < 2) return YString(kOne[k]);
+        return Latin1(std::to_string(n) + kMany[k]);
+    }
+    default:
+        return YString();
+    }
+}
+
+// ---- Sorting ----
+
+bool PointGoesBefore(const EnvelopePoint& right, const EnvelopePoint& left) {
+    const double d = left.X - right.X;
+    if (d > 1e-10) return true;
+    if (d < -1e-10) return false;
+    return !FixedBoth(left) && FixedBoth(right);
+}
+
+void MergeSortPoints(EnvelopePoint** items, EnvelopePoint** scratch, int32_t n) {
+    EnvelopePoint** from = items;
+    EnvelopePoint** to = scratch;
+    for (int32_t w = 1; w < n; w *= 2) {
+        for (int32_t s = 0; s < n; s += 2 * w) {
+            const int32_t mid = std::min(s + w, n);
+            const int32_t end = std::min(s + 2 * w, n);
+            int32_t a = s, b = mid, o = s;
+            while (a < mid && b < end) to[o++] = PointGoesBefore(*from[b], *from[a]) ? from[b++] : from[a++];
+            while (a < mid) to[o++] = from[a++];
+            while (b < end) to[o++] = from[b++];
+        }
+        std::swap(from, to);
+    }
+    if (from != items) std::memcpy(items, from, sizeof(EnvelopePoint*) * static_cast<size_t>(n));
+}
+
+// ---- The envelope ----
+
+YEnvelope::YEnvelope() : ChangeStamp(static_cast<int32_t>(NextRandom32())) {
+    InitPointCache();
+    for (EnvelopePoint& p : PointCache) p.X = p.Y = 0;
+}
+
+YEnvelope::~YEnvelope() { Release(); }
+
+void YEnvelope::Release() {
+    Changed.CancelPending();
+    Changed.DisconnectAll();   // where the event itself listens
+    while (Changed.ListenerCount() > 0) Changed.RemoveListenerAt(Changed.ListenerCount() - 1);
+    DeletePoints();
+}
+
+int32_t YEnvelope::CountSelectedPoints() const {
+    int32_t n = 0;
+    for (const EnvelopePoint* p : Points) n += p->Has(Selected) ? 1 : 0;
+    return n;
+}
+
+void YEnvelope::SelectAll() {
+    for (EnvelopePoint* p : Points) p->Flags |= Selected;
+}
+
+void YEnvelope::DeselectAll() {
+    for (EnvelopePoint* p : Points) p->Flags &= ~static_cast<uint32_t>(Selected);
+}
+
+void YEnvelope::DeleteSelected() {
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+        const EnvelopePoint& p = Point(i);
+        if (p.Has(Selected) && !p.Has(FixedX) && !p.Has(FixedY)) RemovePointAt(i, false, true);
+    }
+}
+
+void YEnvelope::BumpStamp() { ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u); }
+
+void YEnvelope::InitPointCache() {
+    for (EnvelopePoint& p : PointCache) p = EnvelopePoint();
+}
+
+void YEnvelope::DeletePoints() {
+    for (EnvelopePoint* p : Points) delete p;
+    Points.Clear();
+}
+
+YEnvelope& YEnvelope::CopyValues(const YEnvelope& other) {
+    if (&other == this) return *this;
+    DeletePoints();
+    Points.SetCapacity(other.Count());
+    for (const EnvelopePoint* p : other.Points) Points.Append(new EnvelopePoint(*p));
+    Mode = other.Mode;
+    MinX = other.MinX;
+    MaxX = other.MaxX;
+    MinY = other.MinY;
+    MaxY = other.MaxY;
+    EnvelopeFillBase = other.EnvelopeFillBase;
+    OverrideUnitsX = other.OverrideUnitsX;
+    OverrideUnitsY = other.OverrideUnitsY;
+    SnapToGridX = other.SnapToGridX;
+    SnapToGridY = other.SnapToGridY;
+    OptionBits = static_cast<uint8_t>((OptionBits & ~StoreRanges) | (other.OptionBits & StoreRanges));
+    Assignable = true;
+    std::copy(std::begin(other.PointCache), std::end(other.PointCache), PointCache);
+    ChangeStamp = static_cast<int32_t>(NextRandom32());
+    return *this;
+}
+
+void YEnvelope::ResetToLine(double startY, double endY) {
+    DeletePoints();
+    BumpStamp();
+    auto* a = new EnvelopePoint(MinX, startY, 0);
+    a->Flags |= FixedX;
+    Points.Append(a);
+    auto* b = new EnvelopePoint(MaxX, endY, 0);
+    b->Flags |= FixedX;
+    Points.Append(b);
+    PointCache[0] = *a;
+    PointCache[1] = *b;
+    BumpStamp();
+}
+
+void YEnvelope::SortPoints() {
+    const int32_t n = Count();
+    if (n < 2) return;
+    if (n < kStackSortPoints) {
+        EnvelopePoint* scratch[kStackSortPoints];
+        MergeSortPoints(Points.Items(), scratch, n);
+    } else {
+        std::unique_ptr<EnvelopePoint*[]> scratch(new EnvelopePoint*[static_cast<size_t>(n)]);
+        MergeSortPoints(Points.Items(), scratch.get(), n);
+    }
+}
+
+void YEnvelope::NormalizePoints() {
+    const int32_t n = Count();
+    const bool cache = (OptionBits & UsePointCache) != 0;
+    auto signature = [&] {
+        uint64_t s = 0;
+        for (const EnvelopePoint* p : Points) {
+            uint64_t bits;
+            std::memcpy(&bits, &p->X, sizeof bits);
+            s = (s - 0x123456789ull) ^ bits;
+        }
+        return s;
+    };
+    const uint64_t before = cache ? signature() : 0;
+    double t = MinX;
+    for (EnvelopePoint* p : Points) {
+        p->X = std::max(MinX, std::min(MaxX, p->X));
+        p->Y = std::max(MinY, std::min(MaxY, p->Y));
+        t = p->X < t ? MaxX + 1 : p->X;
+    }
+    const bool outOfOrder = t > MaxX;
+    if (n >= 2) {
+        for (int32_t i = 1; i < n; ++i) {
+            EnvelopePoint& p = Point(i);
+            const EnvelopePoint& prev = Point(i - 1);
+            if (Pinned(p)) continue;
+            p.X = std::max(p.X, Pinned(prev) ? prev.X + 1e-10 : prev.X);
+        }
+        for (int32_t i = n - 2; i >= 0; --i) {
+            EnvelopePoint& p = Point(i);
+            const EnvelopePoint& next = Point(i + 1);
+            if (Pinned(p)) continue;
+            p.X = std::min(p.X, Pinned(next) ? next.X - 1e-10 : next.X);
+        }
+    }
+    if (outOfOrder) SortPoints();
+    if (cache && signature() != before) {
+        for (int32_t i = 0; i < std::min(n, kCacheSize); ++i) PointCache[i] = Point(i);
+    }
+}
+
+void YEnvelope::RebuildPointCache() {
+    NormalizePoints();
+    for (int32_t i = 0; i < std::min(Count(), kCacheSize); ++i) PointCache[i] = Point(i);
+    BumpStamp();
+}
+
+void YEnvelope::RemovePointAt(int32_t index, bool keep, bool shrink) {
+    if (index < 0 || index >= Count()) throw YException(YString(), "Index out of range.", 0);
+    if (!keep) delete Points[index];
+    Points.ForgetAt(index);
+    if (shrink) {
+        const int32_t c = Count();
+        int32_t wanted = c;
+        if (c > 8) {
+            wanted = 1;
+            while (wanted < c) wanted *= 2;
+        } else {
+            wanted = 8;
+        }
+        if (wanted != Points.Capacity()) Points.SetCapacity(wanted);
+    }
+}
+
+void YEnvelope::RemoveCoincidentPoints() {
+    for (int32_t i = 1; i < Count();) {
+        if (std::abs(Point(i).X - Point(i - 1).X) < 1e-10 && std::abs(Point(i).Y - Point(i - 1).Y) < 1e-10)
+            RemovePointAt(i, false, true);
+        else
+            ++i;
+    }
+}
+
+int32_t YEnvelope::FindSegmentAt(double x) const {
+    const int32_t n = Count();
+    for (int32_t i = 0; i < n; ++i)
+        if (Point(i).X > x) return i - 1;
+    return n;
+}
+
+}  // namespace veltrane::audio

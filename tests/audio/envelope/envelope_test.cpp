@@ -1,0 +1,173 @@
+#include "audio/envelope/envelope.h"
+
+#include <gtest/gtest.h>
+
+#include "core/exception.h"
+#include "core/text/utf8_codec.h"
+
+namespace veltrane::audio {
+namespace {
+
+EnvelopePoint* P(double x, double y, uint32_t flags = kNewPointFlags) {
+    auto* p = new EnvelopePoint(x, y, 0);
+    p->Flags = flags;
+    return p;
+}
+
+std::string Text(const YString& s) { return ToNative(s); }
+
+TEST(EnvelopeTest, DefaultsAndResetToLine) {
+    YEnvelope e;
+    EXPECT_EQ(e.Count(), 0);
+    EXPECT_EQ(e.PointCache[5].Flags, 0x8Cu);
+    EXPECT_EQ(e.PointCache[5].Type, 1);
+    EXPECT_EQ(EnvelopePoint(0.1, 0.2, 0.3).Flags, 0x8Cu);
+    e.MinX = -2;
+    e.MaxX = 3;
+    const int32_t before = e.ChangeStamp;
+    e.ResetToLine(0.2, 1.8);  // y values are not clamped
+    ASSERT_EQ(e.Count(), 2);
+    EXPECT_EQ(e.Point(0).X, -2);
+    EXPECT_EQ(e.Point(1).X, 3);
+    EXPECT_EQ(e.Point(1).Y, 1.8);
+    EXPECT_EQ(e.Point(0).Flags, 0x8Du);
+    EXPECT_EQ(e.PointCache[1].Y, 1.8);
+    EXPECT_NE(e.ChangeStamp, before);
+}
+
+TEST(EnvelopeTest, StampWrapsAndResets) {
+    YEnvelope e;
+    e.ChangeStamp = 2147483647;
+    e.BumpStamp();
+    EXPECT_EQ(e.ChangeStamp, -2147483647 - 1);
+    e.BumpStamp();
+    EXPECT_EQ(e.ChangeStamp, 0);
+    e.ChangeStamp = -1;
+    e.BumpStamp();
+    EXPECT_EQ(e.ChangeStamp, 0);
+}
+
+TEST(EnvelopeTest, RemovePointAtChecksIndexAndShrinks) {
+    YEnvelope e;
+    for (int i = 0; i < 12; ++i) e.AppendPoint(P(i / 12.0, 0));
+    EXPECT_THROW(e.RemovePointAt(-1, false, false), YException);
+    EXPECT_THROW(e.RemovePointAt(12, false, false), YException);
+    EXPECT_EQ(e.Count(), 12);
+    EnvelopePoint* kept = &e.Point(3);
+    e.RemovePointAt(3, true, true);
+    EXPECT_EQ(e.Count(), 11);
+    EXPECT_EQ(e.Points.Capacity(), 16);
+    delete kept;
+    for (int i = 0; i < 3; ++i) e.RemovePointAt(0, false, true);
+    EXPECT_TRUE(e.Points.IsInline());
+    try {
+        e.RemovePointAt(100, false, false);
+        FAIL();
+    } catch (const YException& x) {
+        EXPECT_EQ(Text(x.Message()), "Index out of range.");
+    }
+}
+
+TEST(EnvelopeTest, FindSegmentAt) {
+    YEnvelope e;
+    EXPECT_EQ(e.FindSegmentAt(0.5), 0);
+    e.AppendPoint(P(0.2, 0));
+    e.AppendPoint(P(0.6, 0));
+    EXPECT_EQ(e.FindSegmentAt(0.1), -1);
+    EXPECT_EQ(e.FindSegmentAt(0.3), 0);
+    EXPECT_EQ(e.FindSegmentAt(0.6), 2);
+}
+
+TEST(EnvelopeTest, SortKeepsEqualOrderButFixedPointsLead) {
+    YEnvelope e;
+    e.AppendPoint(P(0.5, 1));
+    e.AppendPoint(P(0.5, 2));
+    e.AppendPoint(P(0.5, 3, FixedX | FixedY));
+    e.AppendPoint(P(0.1, 4));
+    e.SortPoints();
+    double ys[4];
+    for (int i = 0; i < 4; ++i) ys[i] = e.Point(i).Y;
+    EXPECT_EQ(ys[0], 4);
+    EXPECT_EQ(ys[1], 3);
+    EXPECT_EQ(ys[2], 1);
+    EXPECT_EQ(ys[3], 2);
+}
+
+TEST(EnvelopeTest, NormaliseClampsAndRespectsFixedX) {
+    YEnvelope e;
+    e.AppendPoint(P(0, 0.5));
+    e.AppendPoint(P(0.3, 0.5, kNewPointFlags | FixedX));
+    e.AppendPoint(P(0.2, 0.5));
+    e.AppendPoint(P(1.5, 7));
+    e.NormalizePoints();
+    EXPECT_EQ(e.Point(1).X, 0.3);
+    EXPECT_EQ(e.Point(2).X, 0.3 + 1e-10);
+    EXPECT_EQ(e.Point(3).X, 1);
+    EXPECT_EQ(e.Point(3).Y, 1);
+}
+
+TEST(EnvelopeTest, RemoveCoincidentPoints) {
+    YEnvelope e;
+    e.AppendPoint(P(0, 0));
+    e.AppendPoint(P(0, 0, FixedX));
+    e.AppendPoint(P(0, 0));
+    e.AppendPoint(P(0, 1));
+    e.RemoveCoincidentPoints();
+    EXPECT_EQ(e.Count(), 2);
+}
+
+TEST(EnvelopeTest, CopyValuesIsDeepAndGetsAFreshStamp) {
+    YEnvelope a;
+    a.ResetToLine(0.1, 0.9);
+    a.Assignable = false;
+    a.Mode = ModeBells;
+    a.OptionBits = YEnvelope::StoreRanges | YEnvelope::UsePointCache;
+    a.EnvelopeFillBase = 0.25;
+    YEnvelope b;
+    b.CopyValues(a);
+    ASSERT_EQ(b.Count(), 2);
+    EXPECT_NE(&b.Point(0), &a.Point(0));
+    EXPECT_EQ(b.Point(1).Y, 0.9);
+    EXPECT_TRUE(b.Assignable);
+    EXPECT_EQ(b.Mode, ModeBells);
+    EXPECT_EQ(b.OptionBits, YEnvelope::StoreRanges);
+    EXPECT_EQ(b.EnvelopeFillBase, 0.25);
+    EXPECT_NE(b.ChangeStamp, a.ChangeStamp);
+}
+
+TEST(EnvelopePointTest, DescribeShapeAndCopyStyle) {
+    struct Case {
+        int32_t type;
+        double c, cx;
+        uint32_t flags;
+        const char* text;
+    } cases[] = {
+        {PointStairs, 0, 0, kNewPointFlags, "1 stair"},
+        {PointStairs, 0.5, 0, kNewPointFlags, "16 stairs"},
+        {PointPulses, 0.5, 0, 0, "16 pulses"},
+        {PointSaw, 0.2, 0, 0, "3 teeth"},           // r = 2.56, not integral
+        {PointSines, 0.1, 0, kNewPointFlags, "1 wave"},
+        {PointFree1, -0.5, 0.125, 0, "13% x -50%"},
+        {PointMode2, -0.125, 0, 0, "-13%"},
+        {PointSmooth1, 0.5, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        EnvelopePoint p(0, 0, c.c);
+        p.Type = c.type;
+        p.CurvatureX = c.cx;
+        p.Flags = c.flags;
+        EXPECT_EQ(Text(p.DescribeShape()), c.text) << c.type;
+    }
+    EnvelopePoint a(0.3, 0.4, 0.5), b(0, 0, 0);
+    b.Type = PointSaw;
+    b.SmoothingType = 1;
+    b.Flags = FixedX | LockSides;
+    a.CopyStyle(b);
+    EXPECT_EQ(a.Type, PointSaw);
+    EXPECT_EQ(a.SmoothingType, 1);
+    EXPECT_EQ(a.Flags, static_cast<uint32_t>(LockSides));
+    EXPECT_EQ(a.X, 0.3);
+}
+
+}  // namespace
+}  // namespace veltrane::audio
