@@ -62,19 +62,10 @@ BENCHMARK(Pixman)->Arg(1280)->Arg(3000)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n%-28s %12s %12s %8s %6s\n", "work", "ours (ms)", "pixman (ms)", "ratio", "goal");
-    for (const char* side : {"1280", "3000"}) {
-        double ours = 0, pixman = 0;
-        for (const auto& [name, time] : reporter.times) {
-            if (name == std::string("Ours/") + side) ours = time;
-            if (name == std::string("Pixman/") + side) pixman = time;
-        }
-        if (ours <= 0 || pixman <= 0) continue;
-        std::printf("bilinear 2048 -> %-11s %12.2f %12.2f %8.2f %6s\n", side, ours, pixman, ours / pixman, "1.5");
-    }
+    std::vector<ComparisonRow> rows;
+    for (const char* side : {"1280", "3000"})
+        rows.push_back({std::string("bilinear 2048 -> ") + side, std::string("Ours/") + side,
+                        std::string("Pixman/") + side, "1.5"});
+    RunAndCompare(argc, argv, "work", "pixman", rows);
     return 0;
 }

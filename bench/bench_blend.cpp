@@ -90,16 +90,9 @@ BENCHMARK(Pixman)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n%-24s %12s %12s %8s %6s\n", "BitBlt 1920 x 1080", "ours (ms)", "pixman (ms)", "ratio", "goal");
-    for (int i = 0; i < 6; ++i) {
-        const double ours = reporter.TimeOf("Ours/" + std::to_string(i));
-        const double pixman = reporter.TimeOf("Pixman/" + std::to_string(i));
-        if (ours <= 0 || pixman <= 0) continue;
-        std::printf("%-24s %12.2f %12.2f %8.2f %6s\n", kPairs[i].name, ours, pixman, ours / pixman, kPairs[i].goal);
-    }
+    std::vector<ComparisonRow> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back({kPairs[i].name, "Ours/" + std::to_string(i), "Pixman/" + std::to_string(i), kPairs[i].goal});
+    RunAndCompare(argc, argv, "BitBlt 1920 x 1080", "pixman", rows);
     return 0;
 }

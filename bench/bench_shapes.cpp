@@ -119,16 +119,9 @@ BENCHMARK(Cairo)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n%-28s %12s %12s %8s %6s\n", "10,000 shapes, 1920 x 1080", "ours (ms)", "cairo (ms)", "ratio", "goal");
-    for (int i = 0; i < 3; ++i) {
-        const double ours = reporter.TimeOf("Ours/" + std::to_string(i));
-        const double cairo = reporter.TimeOf("Cairo/" + std::to_string(i));
-        if (ours <= 0 || cairo <= 0) continue;
-        std::printf("%-28s %12.2f %12.2f %8.2f %6s\n", kKindNames[i], ours, cairo, ours / cairo, "1.2");
-    }
+    std::vector<ComparisonRow> rows;
+    for (int i = 0; i < 3; ++i)
+        rows.push_back({kKindNames[i], "Ours/" + std::to_string(i), "Cairo/" + std::to_string(i), "1.2"});
+    RunAndCompare(argc, argv, "10,000 shapes, 1920 x 1080", "cairo", rows);
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,3 +38,26 @@ public:
     }
     std::vector<std::pair<std::string, double>> times;
 };
+
+/// One line of a comparison table: the full run names of our side and of the reference, and the goal.
+struct ComparisonRow {
+    std::string label, ours, reference;
+    const char* goal;
+};
+
+/// Runs the registered benchmarks, then prints "label, ours, reference, ratio, goal" for every row
+/// whose two sides both ran.
+inline void RunAndCompare(int argc, char** argv, const char* title, const char* reference,
+                          const std::vector<ComparisonRow>& rows) {
+    benchmark::Initialize(&argc, argv);
+    RunTimeCollector runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    benchmark::Shutdown();
+    const std::string referenceColumn = std::string(reference) + " (ms)";
+    std::printf("\n%-28s %12s %12s %8s %6s\n", title, "ours (ms)", referenceColumn.c_str(), "ratio", "goal");
+    for (const ComparisonRow& row : rows) {
+        const double ours = runs.TimeOf(row.ours), other = runs.TimeOf(row.reference);
+        if (ours <= 0 || other <= 0) continue;
+        std::printf("%-28s %12.2f %12.2f %8.2f %6s\n", row.label.c_str(), ours, other, ours / other, row.goal);
+    }
+}
