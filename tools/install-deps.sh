@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
   libflac-dev libmad0-dev libmp3lame-dev
   libsdl2-dev xvfb xauth libxtst-dev libx11-dev
+  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
