@@ -32,7 +32,9 @@ function(veltrane_area name)
 endfunction()
 # veltrane_test_area(<area> DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
-# ThreadSanitizer. Files named *_manual_test.cpp (long runs such as hashing 4 GiB) go into a third
+# ThreadSanitizer. Tests that start their own X server (Xvfb) are named *_xvfb_test.cpp and go, with
+# their helpers named xvfb_*.cpp, into <area>_xvfb_tests labelled "<area>-xvfb": run with the rest,
+# and alone with -L xvfb. Files named *_manual_test.cpp (long runs such as hashing 4 GiB) go into a
 # binary, <area>_manual_tests, that is built but left out of ctest: run it by hand like a benchmark.
 function(veltrane_test_area area)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
@@ -41,8 +43,10 @@ function(veltrane_test_area area)
   list(FILTER threaded INCLUDE REGEX "_threads_test\\.cpp$")
   set(by_hand ${sources})
   list(FILTER by_hand INCLUDE REGEX "_manual_test\\.cpp$")
-  list(FILTER sources EXCLUDE REGEX "_(threads|manual)_test\\.cpp$")
-  foreach(kind plain threads manual)
+  set(on_xvfb ${sources})
+  list(FILTER on_xvfb INCLUDE REGEX "(_xvfb_test|/xvfb_[^/]*)\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "(_(threads|manual|xvfb)_test|/xvfb_[^/]*)\\.cpp$")
+  foreach(kind plain threads xvfb manual)
     if(kind STREQUAL "plain")
       set(files ${sources})
       set(target ${area}_tests)
@@ -51,6 +55,10 @@ function(veltrane_test_area area)
       set(files ${threaded})
       set(target ${area}_threads_tests)
       set(labels "${area}-threads")  # one label: ctest -L matches by regex, so both -L core and -L threads find it
+    elseif(kind STREQUAL "xvfb")
+      set(files ${on_xvfb})
+      set(target ${area}_xvfb_tests)
+      set(labels "${area}-xvfb")
     else()
       set(files ${by_hand})
       set(target ${area}_manual_tests)

@@ -1,5 +1,7 @@
 #include "platform/display/headless_server.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <png.h>
 
 #include <algorithm>
@@ -8,12 +10,100 @@
 
 namespace veltrane::platform::display {
 
+namespace {
+
+// The EGL display every headless server's OpenGL windows share. EGL hands out one display per
+// platform in a process and eglTerminate would end it for every server, so it is opened once and
+// kept to the end.
+struct EglDisplay {
+    EGLDisplay display = EGL_NO_DISPLAY;  // EGL_NO_DISPLAY: EGL is missing or refused
+    EGLConfig config = nullptr;
+    bool pbuffers = false;  // false: contexts go current without a surface
+};
+
+bool HasExtension(const char* list, const char* name) {
+    if (list == nullptr) return false;
+    size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + length, name)) {
+        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
+    }
+    return false;
+}
+
+EglDisplay OpenEgl() {
+    EglDisplay egl;
+    if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) return egl;
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return egl;
+    EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                           EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                           EGL_NONE};
+    EGLint count = 0;
+    egl.pbuffers = eglChooseConfig(display, attributes, &egl.config, 1, &count) && count == 1;
+    if (!egl.pbuffers) {
+        attributes[1] = 0;  // any surface type: the context draws into a framebuffer object
+        bool surfaceless = HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
+        if (!surfaceless || !eglChooseConfig(display, attributes, &egl.config, 1, &count) || count != 1) {
+            eglTerminate(display);
+            return egl;
+        }
+    }
+    egl.display = display;
+    return egl;
+}
+
+const EglDisplay& SharedEgl() {
+    static const EglDisplay egl = OpenEgl();
+    return egl;
+}
+
+}  // namespace
+
+class HeadlessServer::GlSurface {
+public:
+    /// Null when EGL is missing or refuses, or no pbuffer of this size can be made.
+    static std::unique_ptr<GlSurface> Make(int32_t width, int32_t height) {
+        const EglDisplay& egl = SharedEgl();
+        if (egl.display == EGL_NO_DISPLAY) return nullptr;
+        EGLSurface surface = EGL_NO_SURFACE;
+        if (egl.pbuffers) {
+            const EGLint size[] = {EGL_WIDTH, std::max(width, 1), EGL_HEIGHT, std::max(height, 1), EGL_NONE};
+            surface = eglCreatePbufferSurface(egl.display, egl.config, size);
+            if (surface == EGL_NO_SURFACE) return nullptr;
+        }
+        return std::unique_ptr<GlSurface>(new GlSurface(egl.display, egl.config, surface));
+    }
+    ~GlSurface() {
+        // A surface still current somewhere goes when it is released (EGL defers it).
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
+    GlSurface(const GlSurface&) = delete;
+    GlSurface& operator=(const GlSurface&) = delete;
+
+    void HandOver(NativeSurface& s) const {
+        s.display = display_;
+        s.config = config_;
+        s.surface = surface_;
+    }
+
+private:
+    GlSurface(EGLDisplay display, EGLConfig config, EGLSurface surface)
+        : display_(display), config_(config), surface_(surface) {}
+    EGLDisplay display_;
+    EGLConfig config_;
+    EGLSurface surface_;
+};
+
 HeadlessServer::HeadlessServer() {
     Monitor primary;
     primary.bounds = {0, 0, 1919, 1079};
     primary.usable = {0, 0, 1919, 1039};
     monitors_.push_back(primary);
 }
+
+HeadlessServer::~HeadlessServer() = default;
 
 void HeadlessServer::SetEventSink(EventSink sink) {
     std::lock_guard hold(sinkMutex_);
@@ -50,6 +140,7 @@ WindowId HeadlessServer::CreateWindow(const WindowParams& params) {
     int32_t y = params.y == INT32_MIN ? area.top + (area.bottom - area.top + 1 - params.height) / 2 : params.y;
     w.frame = {x, y, x + params.width - 1, y + params.height - 1};
     w.visible = params.visible;
+    if (params.opengl && !eglRefused_) w.gl = GlSurface::Make(params.width, params.height);
     WindowId id = nextId_++;
     windows_.emplace(id, std::move(w));
     if (params.visible && !params.tool) foreground_ = id;
@@ -226,9 +317,10 @@ void HeadlessServer::ShowWarning(const std::string& title, const std::string& te
 NativeSurface HeadlessServer::Surface(WindowId window) {
     std::lock_guard hold(mutex_);
     NativeSurface s;
-    if (Find(window) != nullptr) {
+    if (Window* w = Find(window)) {
         s.kind = NativeSurface::kHeadless;
         s.window = window;
+        if (w->gl) w->gl->HandOver(s);
     }
     return s;
 }
@@ -290,6 +382,11 @@ void HeadlessServer::FailNextCreations(int32_t count) {
 void HeadlessServer::SetModifiers(uint8_t modifiers) {
     std::lock_guard hold(mutex_);
     modifiers_ = modifiers;
+}
+
+void HeadlessServer::SetEglRefused(bool refused) {
+    std::lock_guard hold(mutex_);
+    eglRefused_ = refused;
 }
 
 std::vector<HeadlessServer::Warning> HeadlessServer::Warnings() {

@@ -2,9 +2,12 @@
 // The window server without a display: windows are records, the clock is virtual, input is
 // injected by tests at window coordinates, and what a window presented is kept as an image.
 // Monitors, DPI, per-window scales, pointer-warp refusal and clipboard failures are settings a
-// test makes; warning boxes are recorded instead of shown. Any thread; the sink is called on the
-// injecting thread, one call at a time, without the server's window lock held.
+// test makes; warning boxes are recorded instead of shown. A window made with `opengl` gets an
+// off-screen EGL surface (see NativeSurface); EGL stays inside the .cpp file. Any thread; the
+// sink is called on the injecting thread, one call at a time, without the server's window lock
+// held.
 
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,6 +19,7 @@ class HeadlessServer final : public WindowServer {
 public:
     /// One 1920x1080 monitor at 96 DPI with a 40-pixel panel at its bottom; the clock at 0.
     HeadlessServer();
+    ~HeadlessServer() override;
 
     const char* Name() const override { return "headless"; }
     void SetEventSink(EventSink sink) override;
@@ -61,6 +65,9 @@ public:
     /// The next `count` window creations fail.
     void FailNextCreations(int32_t count);
     void SetModifiers(uint8_t modifiers);
+    /// While set, OpenGL windows are made without an EGL surface, as where EGL is missing or
+    /// refuses; windows made before keep theirs.
+    void SetEglRefused(bool refused);
 
     // ---- What tests read ----
     struct Warning {
@@ -79,6 +86,7 @@ public:
     bool SavePresentedPng(WindowId window, const std::string& path);
 
 private:
+    class GlSurface;  // one window's EGL surface, destroyed with the window
     struct Window {
         WindowParams params;
         ScreenRect frame;
@@ -90,6 +98,7 @@ private:
         int32_t imageWidth = 0;
         int32_t imageHeight = 0;
         int32_t presents = 0;
+        std::unique_ptr<GlSurface> gl;
     };
     Window* Find(WindowId window);
     void Emit(ServerEvent&& event);
@@ -97,6 +106,7 @@ private:
     std::mutex mutex_;
     std::mutex sinkMutex_;  // held while the sink runs: a replaced sink is never called again
     EventSink sink_;
+    bool eglRefused_ = false;
     std::unordered_map<WindowId, Window> windows_;
     WindowId nextId_ = 1;
     WindowId foreground_ = 0;

@@ -87,13 +87,24 @@ struct WindowParams {
 
 enum class WindowState : int32_t { kNormal, kMinimized, kMaximized };
 
-/// What an OpenGL context needs to make its surface: the native display and window.
+/// What an OpenGL context needs to make its surface: the native display and window. All handles
+/// are borrowed from the server and live until the window is destroyed.
+/// - kX11, kWayland (SDL2): `display` is the Display* or wl_display*, `window` the X11 Window,
+///   `surface` the wl_surface*; the context makes its own EGL window surface on them.
+/// - kHeadless: `window` is the window's id. For a window made with `opengl`, `display` is an
+///   initialised EGLDisplay (Mesa, surfaceless platform), `config` the EGLConfig (RGBA8, desktop
+///   OpenGL) and `surface` an EGLSurface: a pbuffer of the window's size at its creation. Make the
+///   context with `config` and current on `surface`; read its pixels back with glReadPixels.
+///   When the display offers no pbuffers `surface` is null: make the context current without a
+///   surface and draw into a framebuffer object of the window's size. When EGL is missing or
+///   refuses (or the window is not an OpenGL one) `display` is null and no context can be made.
 struct NativeSurface {
     enum Kind : int32_t { kNone, kX11, kWayland, kHeadless };
     Kind kind = kNone;
-    void* display = nullptr;  // Display* or wl_display*
-    uint64_t window = 0;      // X11 Window
-    void* surface = nullptr;  // wl_surface*
+    void* display = nullptr;  // Display*, wl_display* or EGLDisplay
+    uint64_t window = 0;      // X11 Window or the headless window's id
+    void* surface = nullptr;  // wl_surface* or EGLSurface
+    void* config = nullptr;   // EGLConfig (headless)
 };
 
 class WindowServer {

@@ -358,12 +358,8 @@ TEST_F(WindowSystemTest, OpenGLWindowsAttachOrFallBackToSoftwareWithTheWarning) 
     AttachingClient fallback;
     WindowId second = Create(fallback, 16, 16);
     EXPECT_EQ(fallback.attached, nullptr);
-    EXPECT_FALSE(system->Find(second)->UsesOpenGL());
     EXPECT_FALSE(gpu);
-    auto warnings = headless->Warnings();
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text.rfind("Sorry, your system is out of GPU resources.", 0), 0u);
-    EXPECT_NE(warnings[0].text.find("\n\nInformation: no pixel format"), std::string::npos);
+    EXPECT_TRUE(FellBackWithGpuWarning(second, "no pixel format"));
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // A window client that records what its window procedure handed it, paints a solid colour, and
 // can be told to throw or to leave double clicks unhandled; and a fixture over the headless server.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "graphics/drawer/drawer.h"
@@ -89,6 +92,20 @@ public:
         e.x = x;
         e.y = y;
         return e;
+    }
+
+    /// Holds when the OpenGL window draws in software and the one warning box shown so far is the
+    /// GPU warning giving `information` as the reason.
+    ::testing::AssertionResult FellBackWithGpuWarning(WindowId window, const std::string& information) {
+        if (system->Find(window)->UsesOpenGL()) return ::testing::AssertionFailure() << "the window uses OpenGL";
+        auto warnings = headless->Warnings();
+        if (warnings.size() != 1) return ::testing::AssertionFailure() << warnings.size() << " warning boxes";
+        const std::string& text = warnings[0].text;
+        if (text.rfind("Sorry, your system is out of GPU resources.", 0) != 0 ||
+            text.find("\n\nInformation: " + information) == std::string::npos) {
+            return ::testing::AssertionFailure() << "the warning says: " << text;
+        }
+        return ::testing::AssertionSuccess();
     }
 
     YCriticalSection guiLock;
