@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kernels/vector_ops.h"
+#include "kernels/kernels.h"
 
 void CircularSmoother::PadCircular(const float* period, float* out, int32_t n, int32_t total) const {
     // Block copies with the source wrapping at the period's end, so that a padding longer than
@@ -18,8 +18,8 @@ void CircularSmoother::PadCircular(const float* period, float* out, int32_t n, i
 }
 
 void CircularSmoother::FilterDirect(float* out, const float* in, int32_t n) const {
-    veltrane::kernels::VectorMulAdd(out, in, n, taps[0], 0.0f);
-    for (int32_t j = 1; j <= 2 * radius; ++j) veltrane::kernels::VectorAddProduct(out, in + j, n, taps[j]);
+    veltrane::kernels::ScaleThenOffset(out, in, n, taps[0], 0.0f);
+    for (int32_t j = 1; j <= 2 * radius; ++j) veltrane::kernels::AddScaled(out, in + j, n, taps[j]);
 }
 
 void CircularSmoother::FilterFft(float* out, float* in, int32_t n, int32_t total) {

@@ -8,7 +8,7 @@
 #include "core/text/format_scanner.h"
 #include "gui/values/value_text.h"
 #include "io/text/variant.h"
-#include "kernels/vector_ops.h"
+#include "kernels/kernels.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -371,16 +371,16 @@ T YValueNumber<T>::NormalisedToValue(double x) const {
 template <typename T>
 void YValueNumber<T>::NormalisedToValues(double* positions, int32_t count) const {
     RemoveCurveArray(positions, count);
-    veltrane::kernels::VectorMulAdd(positions, positions, count, static_cast<double>(max) - static_cast<double>(min),
-                                    static_cast<double>(min));
+    veltrane::kernels::ScaleThenOffset(positions, positions, count, static_cast<double>(max) - static_cast<double>(min),
+                                       static_cast<double>(min));
 }
 
 template <typename T>
 void YValueNumber<T>::NormalisedToValues(float* positions, int32_t count) const {
     RemoveCurveArray(positions, count);
-    veltrane::kernels::VectorMulAdd(positions, positions, count,
-                                    static_cast<float>(static_cast<double>(max) - static_cast<double>(min)),
-                                    static_cast<float>(min));
+    veltrane::kernels::ScaleThenOffset(positions, positions, count,
+                                       static_cast<float>(static_cast<double>(max) - static_cast<double>(min)),
+                                       static_cast<float>(min));
 }
 
 template class YValueNumber<int32_t>;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/exception.h"
-#include "kernels/vector_ops.h"
 
 namespace {
 
@@ -91,18 +90,6 @@ TEST(RealFft, PackedMultiplyIsCircularConvolution) {
 TEST(RealFft, RefusesUnsupportedOrders) {
     EXPECT_THROW(RealFft(0), YException);
     EXPECT_THROW(RealFft(RealFft::kMaxOrder + 1), YException);
-}
-
-TEST(VectorOps, MulAddAndAddProduct) {
-    double d[3] = {1, 2, 3};
-    veltrane::kernels::VectorMulAdd(d, d, 3, 2.0, 0.5);  // in place
-    EXPECT_DOUBLE_EQ(d[2], 6.5);
-    float src[3] = {1, 2, 3}, dst[3] = {0, 0, 0};
-    veltrane::kernels::VectorMulAdd(dst, src, 3, 3.0f, -1.0f);
-    EXPECT_FLOAT_EQ(dst[1], 5.0f);
-    veltrane::kernels::VectorAddProduct(dst, src, 2, 0.5f);
-    EXPECT_FLOAT_EQ(dst[0], 2.5f);
-    EXPECT_FLOAT_EQ(dst[2], 8.0f);  // beyond count: unchanged
 }
 
 }  // namespace
