@@ -19,6 +19,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
   # Paths inside the tree count relative to it, so a fresh clone elsewhere reuses the cache.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
+  # Debug information would otherwise tie every entry to the folder it was built in.
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
