@@ -3,12 +3,12 @@
 // to 300 pixels a side, radius 2 to 30) and their one-pixel outlines, AlphaBlend / OVER with
 // translucent colours. Prints both times and the ratio ours / Cairo (goal: at most 1.2).
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/cairo_target.h"
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
@@ -79,27 +79,20 @@ void RoundedPath(cairo_t* cr, const Shape& s, double inset) {
 void Cairo(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     YBitmap target(YPixelSize{kWidth, kHeight});
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(target.Pixels()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_line_width(cr, 1.0);
+    const CairoTarget cairo(target);
     for (auto _ : state) {
         for (const Shape& s : Shapes()) {
-            const uint32_t c = s.colour;
-            cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                  (c >> 24) / 255.0);
-            RoundedPath(cr, s, kind == kFilled ? 0.0 : 0.5);
+            cairo.SetColour(s.colour);
+            RoundedPath(cairo.Context(), s, kind == kFilled ? 0.0 : 0.5);
             if (kind == kFilled)
-                cairo_fill(cr);
+                cairo_fill(cairo.Context());
             else
-                cairo_stroke(cr);
+                cairo_stroke(cairo.Context());
         }
-        cairo_surface_flush(surface);
+        cairo.Flush();
         benchmark::DoNotOptimize(target.Pixels());
     }
     state.SetItemsProcessed(state.iterations() * kShapes);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
 }
 
 BENCHMARK(Ours)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);

@@ -1,21 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <utility>
 
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/kernels/rect_families.h"
-#include "tests/graphics/kernels/blend_rule_checker.h"
+#include "tests/graphics/drawer/every_mode_check.h"
 
 namespace {
 
-using rule_check::Expected;
-using rule_check::FillVaried;
-using rule_check::FollowsRule;
-using Coverages = std::map<std::pair<int32_t, int32_t>, uint32_t>;
+using Coverages = rule_check::CoverageMap;
 
 struct Scene {
     explicit Scene(uint32_t background = 0xFF000000u, YPixelSize size = {32, 24}) : target(size) {
@@ -36,37 +32,10 @@ Coverages Visited(Walk&& walk) {
     return map;
 }
 
-using Draw = std::function<void(YDrawerToYBitmap&, uint32_t colour, BlendMode mode)>;
-
-/// Every mode changes exactly the pixels of `map`, each once by its rule at its coverage; None
-/// and values outside 1 to 26 change nothing. With `opaqueStore`, AlphaBlend at alpha 255 stores
-/// the colour as Copy does.
-void ExpectEveryModeFollowsTheRule(const Draw& draw, const Coverages& map, const YPixelRect& clip,
+/// Every mode changes exactly the pixels of `map`, each once by its rule at its coverage.
+void ExpectEveryModeFollowsTheRule(const rule_check::DrawCall& draw, const Coverages& map, const YPixelRect& clip,
                                    bool opaqueStore = false) {
-    ASSERT_FALSE(map.empty());
-    for (const uint32_t colour : {0xC8A05020u, 0xFF10E080u}) {
-        for (int32_t m = 1; m < kBlendModeCount; ++m) {
-            Scene scene;
-            FillVaried(scene.target, static_cast<uint32_t>(m));
-            const YBitmap before(scene.target);
-            scene.drawer.SetClipRect(clip);
-            draw(scene.drawer, colour, static_cast<BlendMode>(m));
-            const bool stores = opaqueStore && m == static_cast<int32_t>(BlendMode::AlphaBlend) && colour >> 24 == 255;
-            const BlendMode rule = stores ? BlendMode::Copy : static_cast<BlendMode>(m);
-            EXPECT_TRUE(FollowsRule(rule, before, scene.target, [&](int32_t x, int32_t y) {
-                const auto it = map.find({x, y});
-                if (it == map.end()) return Expected{};
-                return Expected{true, colour, blend::CoverageAlpha(colour >> 24, it->second)};
-            }));
-        }
-    }
-    for (const BlendMode none : {BlendMode::None, static_cast<BlendMode>(27), static_cast<BlendMode>(-1)}) {
-        Scene scene;
-        FillVaried(scene.target, 3);
-        const YBitmap before(scene.target);
-        draw(scene.drawer, 0xFFFFFFFFu, none);
-        EXPECT_TRUE(FollowsRule(BlendMode::Copy, before, scene.target, [](int32_t, int32_t) { return Expected{}; }));
-    }
+    rule_check::ExpectEveryModeFollowsTheRule(draw, map, clip, {32, 24}, {0xC8A05020u, 0xFF10E080u}, opaqueStore);
 }
 
 // Every mode of the four operations applies its shared rule at each pixel the walks give, partly
