@@ -275,4 +275,30 @@ TEST(RoundRectRules, WorkedValues) {
                                       << " coverage " << c.coverage << std::hex << " over 0x" << c.destination;
 }
 
+// Overlay writes the alpha too: a transparent pixel takes the colour with the weight as its
+// alpha, any other gains the weight. Invert at full weight twice gives the pixel back.
+TEST(RoundRectRules, OverlayAlphaAndInvertTwice) {
+    struct Case {
+        uint32_t destination, colour, coverage, want;
+    };
+    const Case cases[] = {{0x0A000000u, 0xFFFFFFFFu, 128, 0x8A7F7F7Fu},  // alpha 10 + 128
+                          {0xC8102030u, 0xFF405060u, 100, 0xFF223242u},  // 200 + 100 held at 255
+                          {0x00123456u, 0xFF405060u, 200, 0xC8405060u},  // transparent: the colour at 200
+                          {0x40123456u, 0xFF405060u, 255, 0xFF405060u}};
+    for (const Case& c : cases) {
+        uint32_t pixel = c.destination;
+        BlendColor<BlendMode::Overlay>(reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<const uint8_t*>(&c.colour),
+                                       c.coverage);
+        EXPECT_EQ(pixel, c.want) << std::hex << c.destination;
+    }
+    const uint32_t colour = 0xFF405060u;
+    for (const uint32_t value : {0x80000000u, 0x12C83704u, 0xFFFFFFFFu}) {
+        uint32_t pixel = value;
+        for (int twice = 0; twice < 2; ++twice)
+            BlendColor<BlendMode::Invert>(reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<const uint8_t*>(&colour),
+                                          255);
+        EXPECT_EQ(pixel, value);
+    }
+}
+
 }  // namespace
