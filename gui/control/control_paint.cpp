@@ -122,8 +122,8 @@ void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
             flushed_ = YPixelRect();
             CollectPaintList(start, list);
         }
-        for (auto& [control, rect] : list) {
-            ExceptionGuard("YControl::PerformPaintDispatch", [&] { strategy->Paint(*control, rect); });
+        for (auto& entry : list) {
+            ExceptionGuard("YControl::PerformPaintDispatch", [&] { strategy->Paint(*entry.first, entry.second); });
         }
     });
 }

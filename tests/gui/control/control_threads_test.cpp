@@ -58,6 +58,20 @@ TEST_F(ControlThreadsTest, FourThreadsInvalidateWhileTheGuiThreadPaints) {
     EXPECT_GT(rounds, 0);
 }
 
+TEST_F(ControlThreadsTest, AWorkerDisablesTheFocusOwnerAndTheWindowsThreadMovesTheFocus) {
+    YControl* window = MakeWindow(50, 20);
+    auto* a = new SolidControl(window, "a");
+    auto* b = new SolidControl(window, "b");
+    a->SetSize(10, 10);
+    a->SetFocus();
+    std::thread([&] { a->SetEnabled(false); }).join();
+    EXPECT_FALSE(a->IsEnabled());
+    EXPECT_TRUE(a->DirtyFlag());
+    EXPECT_EQ(window->FocusControl(), a);  // not moved from the worker
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(window->FocusControl(), b);
+}
+
 TEST_F(ControlThreadsTest, AWorkersTimerTicksOnTheWorker) {
     std::atomic<bool> ready{false};
     std::atomic<bool> advanced{false};
