@@ -1,8 +1,8 @@
 // One frame of the software repaint: 50 dirty 200 x 40 controls in a 1920 x 1080 window of 500
 // controls, each laid over its window's pixels, painted and copied to the window's back buffer
 // (invalidate, take the dirty rectangles over, copy, paint, blit), beside pixman compositing the
-// same copies with PIXMAN_OP_SRC (the pixels under, the fill, the copy to the window). Prints both
-// times and the ratio ours / pixman (goal: at most 1.2).
+// same copies with PIXMAN_OP_SRC (the window's cached pixels under each control, the fill, the copy
+// to the window's back buffer). Prints both times and the ratio ours / pixman (goal: at most 1.2).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -62,9 +62,13 @@ void Ours(benchmark::State& state) {
 }
 
 void Pixman(benchmark::State& state) {
+    // The same copies as ours: from the window's cached image under each control into the
+    // control's image, the fill, and from there into the window's back buffer.
     std::vector<uint32_t> windowPixels(static_cast<size_t>(kWidth) * kHeight, YFlatStyle::BackgroundColour(YControl::kWindow));
+    std::vector<uint32_t> backPixels(windowPixels.size(), 0);
     pixman_image_t* window =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, windowPixels.data(), kWidth * 4);
+    pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, backPixels.data(), kWidth * 4);
     std::vector<pixman_image_t*> cached;
     for (int32_t i = 0; i < kControls; i += kDirtyEvery)
         cached.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kControlW, kControlH, nullptr, kControlW * 4));
@@ -76,14 +80,15 @@ void Pixman(benchmark::State& state) {
             pixman_image_composite32(PIXMAN_OP_SRC, window, nullptr, cached[n], at.x, at.y, 0, 0, 0, 0, kControlW,
                                      kControlH);
             pixman_image_composite32(PIXMAN_OP_SRC, fill, nullptr, cached[n], 0, 0, 0, 0, 0, 0, kControlW, kControlH);
-            pixman_image_composite32(PIXMAN_OP_SRC, cached[n], nullptr, window, 0, 0, 0, 0, at.x, at.y, kControlW,
+            pixman_image_composite32(PIXMAN_OP_SRC, cached[n], nullptr, back, 0, 0, 0, 0, at.x, at.y, kControlW,
                                      kControlH);
         }
-        benchmark::DoNotOptimize(windowPixels.data());
+        benchmark::DoNotOptimize(backPixels.data());
     }
     state.SetItemsProcessed(state.iterations() * 50);
     for (pixman_image_t* image : cached) pixman_image_unref(image);
     pixman_image_unref(fill);
+    pixman_image_unref(back);
     pixman_image_unref(window);
 }
 

@@ -50,19 +50,18 @@ public:
         const YPixelSize size = control.CurrentSize();
         if (size.width <= 0 || size.height <= 0) return true;
         const uint32_t colour = BackgroundColour(type);
-        // Straight into a bitmap where the drawer paints one (its clip is the target's).
-        if (auto* bitmapDrawer = dynamic_cast<YDrawerToYBitmap*>(&drawer)) {
-            if (YBitmap* target = bitmapDrawer->Target(); target != nullptr && target->Pixels() != nullptr) {
-                YPixelRect area{0, 0, size.width - 1, size.height - 1};
-                target->FillRect(area, colour);
-                return true;
-            }
-        }
-        // Elsewhere a block of the colour at least as large as the control, copied row by row.
-        YBitmap& solid = solids_[BackgroundColour(type)];
+        // A block of the colour at least as large as the control, copied row by row (straight
+        // into the bitmap where the drawer paints one: its clip is the target's).
+        YBitmap& solid = solids_[colour];
         if (solid.Width() < size.width || solid.Height() < size.height) {
             solid.SetSize({std::max(solid.Width(), size.width), std::max(solid.Height(), size.height)});
-            solid.Fill(BackgroundColour(type));
+            solid.Fill(colour);
+        }
+        if (auto* bitmapDrawer = dynamic_cast<YDrawerToYBitmap*>(&drawer)) {
+            if (YBitmap* target = bitmapDrawer->Target(); target != nullptr && target->Pixels() != nullptr) {
+                target->CopyRect({0, 0, size.width - 1, size.height - 1}, solid, {0, 0});
+                return true;
+            }
         }
         drawer.BitBlt({0, 0, size.width - 1, size.height - 1}, solid, {0, 0}, 255, BlendMode::Copy);
         return true;
