@@ -1,0 +1,584 @@
+#include "gui/control/control.h"
+
+#include <algorithm>
+
+#include "core/events/command.h"
+#include "core/events/event_queue.h"
+#include "core/exception.h"
+#include "gui/caption/caption.h"
+#include "gui/control/flat_style.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/layout.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/control/style_services.h"
+#include "gui/window/window_system.h"
+
+YGuiContext& GuiContext() {
+    static YGuiContext context;
+    return context;
+}
+
+YControlStyle& DefaultStyle() {
+    YControlStyle* style = GuiContext().defaultStyle;
+    return style != nullptr ? *style : DefaultFlatStyle();
+}
+
+YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_(parent) {
+    if (parent_ != nullptr) {
+        module_ = parent_->module_;
+        colorize_ = parent_->colorize_;
+        topWindow_ = parent_->rootContainer_;
+        parent_->children_.push_back(this);
+        if (!topWindow_) windowPos_ = parent_->windowPos_;
+    }
+}
+
+YControl::~YControl() {
+    ExceptionGuard("YControl::~YControl", [&] {
+        YControlEventArgs args;
+        args.sender = this;
+        OnDestroy.ExecuteImmediately(args);
+    });
+    if (owningLayout != nullptr) owningLayout->Release(*this);
+    while (!children_.empty()) delete children_.back();
+    layouts_.clear();
+    ExceptionGuard("YControl::~YControl", [&] {
+        if (RepaintStrategy* strategy = Strategy()) strategy->OnControlReleased(*this);
+        StyleInstance().ReleaseControlData(*this);
+    });
+    ForgetInWindow(this);
+    if (native_ != nullptr) DestroyNativeWindow();
+    if (parent_ != nullptr) parent_->RemoveChild(this);
+}
+
+void YControl::RemoveChild(YControl* child) {
+    auto found = std::find(children_.begin(), children_.end(), child);
+    if (found != children_.end()) children_.erase(found);
+    if (clientControl_ == child) clientControl_ = nullptr;
+    if (linked_ == child) linked_ = nullptr;
+}
+
+void YControl::ForgetInWindow(YControl* control) {
+    YControl* top = TopWindow();
+    if (top == nullptr) return;
+    if (top->focus_ == control) top->focus_ = nullptr;
+    if (top->capture_ == control) top->capture_ = nullptr;
+    if (top->hoverControl_ == control) top->hoverControl_ = nullptr;
+}
+
+// ---- The virtual operations' base behaviour
+
+bool YControl::SupportsCompressedPresets() { return false; }
+
+bool YControl::GetPresetName(YXmlNode*, YString& caption) {
+    caption = "Unnamed preset";
+    return false;
+}
+
+bool YControl::SavePreset(YXmlNode*, int32_t, YControl*, bool, const YString&) { return false; }
+bool YControl::LoadPreset(YXmlNode*, YControl*) { return false; }
+void YControl::OnRandomized() {}
+void YControl::ReadXml(YXmlNode&) {}
+void YControl::BeforeDestroy() {
+    if (topWindow_ && visible_ && native_ != nullptr) Hide();
+}
+
+void YControl::OnStyleChanged() {
+    ForgetInWindow(this);
+    hover = false;
+    if (RepaintStrategy* strategy = Strategy()) strategy->OnControlReleased(*this);
+    StyleInstance().ReleaseControlData(*this);
+    if (YControl* top = TopWindow()) top->arranged_ = false;
+}
+
+void YControl::UpdateLayoutBorder() {
+    YStyleInstance& style = StyleInstance();
+    effectiveBorderX = std::max(layoutBorderX, style.MinimalLayoutBorder(0));
+    effectiveBorderY = std::max(layoutBorderY, style.MinimalLayoutBorder(1));
+}
+
+void YControl::UpdateMetrics() {}
+
+void YControl::GetContentSize(int32_t& width, int32_t& height) { width = height = 0; }
+
+uint8_t YControl::GetPlasticAxes() { return static_cast<uint8_t>((plasticX ? 1 : 0) | (plasticY ? 2 : 0)); }
+
+int32_t YControl::ComputePlasticSize(int32_t, int32_t) { YException::NotImplemented("YControl::ComputePlasticSize"); }
+
+void YControl::AdjustClientRect(YPixelRect& rect) {
+    YStyleInstance& style = StyleInstance();
+    const int32_t fx = style.Frame(*this, 0);
+    const int32_t fy = style.Frame(*this, 1);
+    rect.left += fx / 2;
+    rect.right -= fx - fx / 2;
+    rect.top += fy / 2;
+    rect.bottom -= fy - fy / 2;
+}
+
+void YControl::AdjustMinimalSize(int32_t&, int32_t&) {}
+
+uint8_t YControl::GetDrawState() {
+    uint8_t state = 0;
+    if (IsEffectivelyEnabled()) state |= kEnabled;
+    YControl* top = TopWindow();
+    if (top != nullptr && top->focus_ == this) state |= kFocused;
+    if (hover && hoverHighlight) state |= kHighlighted;
+    if (pressedLeft) state |= kPressed;
+    return state;
+}
+
+bool YControl::PaintBackground(YDrawer& drawer) {
+    if (contentType_ <= kNoBackground) return true;
+    return StyleInstance().PaintBackground(*this, drawer);
+}
+
+void YControl::Paint(YDrawer&) {}
+void YControl::Invalidate() { InvalidateRect(OwnRect()); }
+void YControl::Actualise() { Invalidate(); }
+void YControl::GetHelp(YXmlNode&) {}
+bool YControl::HasOwnHelp() { return false; }
+
+void YControl::ResetState() {
+    if (IsCollapsed()) SetCollapsed(false);
+    enabled_ = true;
+    passesEnabled = true;
+    hover = false;
+    pressedLeft = pressedRight = pressedMiddle = false;
+    for (YControl* child : std::vector<YControl*>(children_)) child->ResetState();
+}
+
+void YControl::WriteDocumentation(void* writer) {
+    YControlEventArgs args;
+    args.sender = this;
+    args.value = static_cast<int64_t>(reinterpret_cast<intptr_t>(writer));
+    DocumentationEvent.ExecuteImmediately(args);
+}
+
+bool YControl::PreviewEvent(InputEvent&) { return false; }
+bool YControl::OnWindowFrameMouse(InputEvent&) { return false; }
+bool YControl::OnEvent(InputEvent&) { return false; }
+bool YControl::QueryClose() { return true; }
+void YControl::NotifyChange(YControl*) {}
+bool YControl::DragOver(YControl*, void*, YPixelPoint) { return false; }
+bool YControl::Drop(YControl*, void*, YPixelPoint) { return false; }
+void YControl::DragFinished(YControl*, void*, YPixelPoint, bool) {}
+int32_t YControl::HitTestFrame(YPixelPoint point) {
+    if (passCursorToParent && parent_ != nullptr && !topWindow_) {
+        return parent_->HitTestFrame({point.x + parentOffset_.x, point.y + parentOffset_.y});
+    }
+    return 0;
+}
+
+void YControl::Hide() {
+    if (!topWindow_) {
+        SetVisible(false);
+        return;
+    }
+    visible_ = false;
+    OnHiddenTree(*this);
+    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->ShowWindow(native_->handle, false);
+}
+
+void YControl::OnClosed() {
+    YControlEventArgs args;
+    args.sender = this;
+    OnClose.Post(&GlobalEventQueue(), args);
+}
+
+int32_t YControl::RunModal() {
+    if (native_ == nullptr || windowSystem_ == nullptr) return 2;
+    modal = true;
+    modalResult = 0;
+    const int32_t result = windowSystem_->RunModalLoop(native_->handle);
+    modal = false;
+    return result;
+}
+
+void YControl::ShowModalAsync() { modal = true; }
+void YControl::BeginFrameDrag(int32_t, YPixelPoint) {}
+void YControl::EndFrameDrag() {}
+int32_t YControl::GetResizeBorderSize() { return StyleInstance().ScaleSize(4); }
+
+bool YControl::AcceptFiles(const std::vector<YString>& files, YPixelPoint point) {
+    if (parent_ == nullptr || topWindow_) return false;
+    return parent_->AcceptFiles(files, {point.x + parentOffset_.x, point.y + parentOffset_.y});
+}
+
+bool YControl::SaveState(YXmlNode&) { return false; }
+void YControl::LoadState(YXmlNode&) {}
+
+void YControl::OnStateLoaded() {
+    YControlEventArgs args;
+    args.sender = this;
+    StateLoadedEvent.ExecuteImmediately(args);
+}
+
+void YControl::DoNothing(const YString&) {}
+
+// ---- The tree
+
+YControl* YControl::TopWindow() const {
+    const YControl* control = this;
+    while (control != nullptr && !control->topWindow_) control = control->parent_;
+    return const_cast<YControl*>(control);
+}
+
+int32_t YControl::CountDescendants() const {
+    int32_t count = 0;
+    for (const YControl* child : children_) count += 1 + child->CountDescendants();
+    return count;
+}
+
+bool YControl::IsVisibleRecursive(bool includeRoot) const {
+    for (const YControl* control = this; control != nullptr; control = control->parent_) {
+        if (control->rootContainer_ && !includeRoot) break;
+        if (!control->visible_) return false;
+    }
+    return true;
+}
+
+bool YControl::IsEffectivelyEnabled() const {
+    for (const YControl* control = this; control != nullptr; control = control->parent_) {
+        if (!control->enabled_) return false;
+        if (control->topWindow_ || control->parent_ == nullptr || !control->parent_->passesEnabled) break;
+    }
+    return true;
+}
+
+int32_t YControl::GetBackgroundContentType() const {
+    for (const YControl* control = parent_; control != nullptr; control = control->parent_) {
+        switch (control->contentType_) {
+            case kWindow:
+            case kPanel:
+            case kControl:
+            case kDisplay:
+            case kEdit:
+            case kMenu:
+                return control->contentType_;
+            default:
+                break;
+        }
+        if (control->topWindow_) break;
+    }
+    return kWindow;
+}
+
+YControl* YControl::FindOpenModalChild() {
+    for (YControl* child : children_) {
+        if (child->modal && child->width_ > 0 && child->height_ > 0 && child->IsVisibleRecursive(false)) return child;
+        if (YControl* found = child->FindOpenModalChild()) return found;
+    }
+    return nullptr;
+}
+
+// ---- Geometry
+
+YPixelSize YControl::CurrentSize() const {
+    if (IsCollapsed()) return {std::max(width_, collapsedWidth_), collapsedHeight_};
+    return {width_, height_};
+}
+
+void YControl::SetPosition(int32_t x, int32_t y) {
+    parentOffset_ = {x, y};
+    UpdateWindowPositions();
+}
+
+void YControl::UpdateWindowPositions() {
+    if (topWindow_ || parent_ == nullptr) windowPos_ = {0, 0};
+    else windowPos_ = {parent_->windowPos_.x + parentOffset_.x, parent_->windowPos_.y + parentOffset_.y};
+    for (YControl* child : children_) child->UpdateWindowPositions();
+}
+
+void YControl::SetSize(int32_t width, int32_t height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) {
+        windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
+    }
+    if (topWindow_) RequestRelayout();
+}
+
+// ---- Style
+
+YControlStyle& YControl::GetStyle() const {
+    if (style_ != nullptr) return *style_;
+    const YControl* top = TopWindow();
+    if (top != nullptr && top->style_ != nullptr) return *top->style_;
+    return DefaultStyle();
+}
+
+void YControl::SetStyle(YControlStyle* style) {
+    if (style_ == style) return;
+    style_ = style;
+    OnStyleChanged();
+    RequestRelayout();
+}
+
+YStyleInstance& YControl::StyleInstance() const { return GetStyle().GetScaledInstance(TopWindow()); }
+
+YFont& YControl::GetFont() { return StyleInstance().GetStdFont(fontIndex_, this, GetDrawState()); }
+
+uint32_t YControl::GetStyleColor(int32_t index) { return StyleInstance().GetStdColor(index, this, GetDrawState()); }
+
+double YControl::WindowScale() const {
+    const YControl* top = TopWindow();
+    if (top == nullptr || top->native_ == nullptr || top->windowSystem_ == nullptr) return 1.0;
+    return top->windowSystem_->GetWindowScale(top->native_->handle);
+}
+
+uint8_t YControl::DrawingStateFlags() const { return const_cast<YControl*>(this)->GetDrawState(); }
+
+YDrawerStyle& YControl::PaintStyle() const { return StyleInstance(); }
+
+// ---- Setters
+
+int32_t YControl::SetVisible(bool visible) {
+    const int32_t previous = visible_ ? 1 : 0;
+    if (visible_ == visible) return previous;
+    if (!visible && parent_ != nullptr && !topWindow_) {
+        // The area it leaves belongs to the parent again.
+        const YPixelSize size = CurrentSize();
+        parent_->InvalidateRect({parentOffset_.x, parentOffset_.y, parentOffset_.x + size.width - 1,
+                                 parentOffset_.y + size.height - 1});
+    }
+    visible_ = visible;
+    if (!visible) OnHiddenTree(*this);
+    if (linked_ != nullptr && linked_ != this) linked_->SetVisible(visible);
+    if (visible) Invalidate();
+    if (!topWindow_) {
+        if (YControl* top = TopWindow()) top->RequestRelayout();
+    }
+    return previous;
+}
+
+void YControl::OnHiddenTree(YControl& top) {
+    if (RepaintStrategy* strategy = Strategy()) {
+        std::vector<YControl*> pending{&top};
+        while (!pending.empty()) {
+            YControl* control = pending.back();
+            pending.pop_back();
+            strategy->OnControlHidden(*control);
+            for (YControl* child : control->children_) {
+                if (child->visible_) pending.push_back(child);
+            }
+        }
+    }
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    for (YControl* focus = window->focus_; focus != nullptr; focus = focus->parent_) {
+        if (focus == &top) {
+            window->focus_->MoveFocusAway();
+            break;
+        }
+        if (focus == window) break;
+    }
+}
+
+namespace {
+void CollectTabStops(YControl* control, std::vector<YControl*>& out) {
+    for (YControl* child : control->Children()) {
+        if (child->IsTopWindow()) continue;
+        if (child->tabStop) out.push_back(child);
+        CollectTabStops(child, out);
+    }
+}
+}  // namespace
+
+void YControl::MoveFocusAway() {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    std::vector<YControl*> stops;
+    CollectTabStops(window, stops);
+    auto at = std::find(stops.begin(), stops.end(), this);
+    const size_t start = at == stops.end() ? 0 : static_cast<size_t>(at - stops.begin()) + 1;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        YControl* next = stops[(start + i) % stops.size()];
+        if (next != this && next->IsEffectivelyEnabled() && next->IsVisibleRecursive(false)) {
+            next->SetFocus();
+            return;
+        }
+    }
+    if (window->focus_ == this) {
+        window->focus_ = nullptr;
+        InputEvent lost;
+        lost.kind = InputEvent::kFocusLost;
+        lost.target = this;
+        OnEvent(lost);
+        Invalidate();
+    }
+}
+
+void YControl::SetEnabled(bool enabled) {
+    {
+        ScopedLock hold(lock_);
+        if (enabled_ == enabled) return;
+        enabled_ = enabled;
+    }
+    Invalidate();
+    if (linked_ != nullptr && linked_ != this) linked_->SetEnabled(enabled);
+    if (enabled) return;
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    const bool ownerThread = window->native_ == nullptr || window->native_->owner == std::this_thread::get_id();
+    if (ownerThread) {
+        if (window->focus_ != nullptr && !window->focus_->IsEffectivelyEnabled()) window->focus_->MoveFocusAway();
+        return;
+    }
+    // A worker: the window's thread moves the focus at its next frame tick.
+    YControlEventArgs args;
+    args.sender = this;
+    if (focusCheck_.ListenerCount() == 0) focusCheck_.Connect(this, &YControl::CheckFocus);
+    focusCheck_.Post(&GlobalEventQueue(), args);
+}
+
+void YControl::CheckFocus(YEventArgs24&) {
+    YControl* window = TopWindow();
+    if (window != nullptr && window->focus_ != nullptr && !window->focus_->IsEffectivelyEnabled()) {
+        window->focus_->MoveFocusAway();
+    }
+}
+
+void YControl::SetEnabledAll(const std::vector<YControl*>& controls, bool enabled) {
+    for (YControl* control : controls) {
+        if (control != nullptr) control->SetEnabled(enabled);
+    }
+}
+
+YControl* YControl::FocusControl() const {
+    const YControl* top = TopWindow();
+    return top != nullptr ? top->focus_ : nullptr;
+}
+
+void YControl::SetFocus() {
+    YControl* window = TopWindow();
+    if (window == nullptr || window->focus_ == this) return;
+    YControl* old = window->focus_;
+    window->focus_ = this;
+    if (old != nullptr) {
+        InputEvent lost;
+        lost.kind = InputEvent::kFocusLost;
+        lost.target = old;
+        old->OnEvent(lost);
+        old->Invalidate();
+    }
+    InputEvent gained;
+    gained.kind = InputEvent::kFocusGained;
+    gained.target = this;
+    OnEvent(gained);
+    Invalidate();
+}
+
+void YControl::SetCaption(const YString& text, int32_t captionType) {
+    {
+        ScopedLock hold(lock_);
+        caption_.Detach().SetText(text);
+        captionType_ = captionType;
+    }
+    if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) windowSystem_->SetTitle(native_->handle, text);
+    RequestRelayout();
+}
+
+YString YControl::GetCaption() const {
+    ScopedLock hold(const_cast<YCriticalSection&>(lock_));
+    return ItemText::Get(caption_.Get());
+}
+
+void YControl::SetCaptionType(int32_t type) {
+    captionType_ = type;
+    RequestRelayout();
+}
+
+void YControl::SetHelp(const YString& text) {
+    help_ = text;
+    if (!text.IsEmpty()) useParentHelp = false;
+}
+
+void YControl::SetFont(int32_t index) {
+    fontIndex_ = index;
+    RequestRelayout();
+    Invalidate();
+}
+
+void YControl::SetCollapsed(bool collapsed) {
+    uint8_t& cell = collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_;
+    if ((cell != 0) == collapsed) return;
+    cell = collapsed ? 1 : 0;
+    if (parent_ != nullptr) parent_->Invalidate();
+    Invalidate();
+    if (YControl* top = TopWindow()) top->RequestRelayout();
+    ExecuteOnChange();
+    if (linked_ != nullptr && linked_ != this) linked_->SetCollapsed(collapsed);
+}
+
+void YControl::AddStateItem(YCommand* command) {
+    if (command == nullptr) return;
+    stateItems_.push_back(command);
+    command->owner = this;
+    if ((command->colour >> 24) == 0) command->colour = colorize_;
+}
+
+void YControl::ExecuteOnChange() {
+    YControlEventArgs args;
+    args.sender = this;
+    OnChange.ExecuteImmediately(args);
+}
+
+void YControl::PostOnChange() {
+    YControlEventArgs args;
+    args.sender = this;
+    OnChange.Post(&GlobalEventQueue(), args);
+}
+
+void YControl::CallActualise(YEventArgs&) { Actualise(); }
+
+// ---- The native window
+
+void YControl::CreateNativeWindow(YWindowSystem& system, const YString& title, int32_t x, int32_t y, bool visible) {
+    YWindowSystem::WindowSpec spec;
+    spec.title = title;
+    spec.x = x;
+    spec.y = y;
+    spec.width = std::max(width_, 1);
+    spec.height = std::max(height_, 1);
+    spec.visible = visible;
+    windowSystem_ = &system;
+    native_ = system.CreateNativeWindow(this, spec);
+    if (native_ == nullptr) throw YException("Could not create window.", YException::kGeneral);
+    if (strategy_ == nullptr) strategy_ = std::make_unique<BackBufferRepaint>();
+}
+
+void YControl::DestroyNativeWindow() {
+    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->DestroyNativeWindow(native_->handle);
+    native_.reset();
+}
+
+YDrawer* YControl::WindowDrawer() {
+    YControl* top = TopWindow();
+    if (top == nullptr || top->native_ == nullptr || top->windowSystem_ == nullptr) return nullptr;
+    return &top->windowSystem_->GetDrawer(*top->native_);
+}
+
+// ---- The window procedure's client
+
+bool YControl::OnInput(InputEvent& event) { return OnEvent(event); }
+
+void YControl::OnPaint(YDrawer&, const YPixelRect& dirty) { PerformPaintDispatch(dirty); }
+
+void YControl::OnCloseRequest() {
+    if (QueryClose()) OnClosed();
+}
+
+void YControl::OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) { AcceptFiles(files, {x, y}); }
+
+void YControl::OnResized(int32_t width, int32_t height) {
+    width_ = width;
+    height_ = height;
+    ArrangeTree();
+    Invalidate();
+}
+
+void YControl::AttachOpenGL(YWindowOpenGL&) {
+    SetStrategy(std::make_unique<OffsetProxyRepaint>());
+    wholeWindowRepaint = true;
+}

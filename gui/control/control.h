@@ -1,0 +1,467 @@
+#pragma once
+// YControl: the base of every window and widget. A control owns its children and its layouts,
+// decides its minimal size and its place, keeps its caption, state flags and attachments, and
+// paints through the repaint strategy of its top-level window. YPlainControl is the concrete
+// control without behaviour of its own.
+//
+// Threads: the tree, the layout passes, painting and input belong to the GUI thread (the thread
+// that owns the window). Invalidate, InvalidateRect, SetEnabled and SetCaption may be called from
+// any thread: invalidations are recorded under one process-wide invalidation lock (taken after a
+// control's own lock), which the paint dispatch also takes to hand the dirty rectangles over.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/events/caption_ref.h"
+#include "core/events/event.h"
+#include "core/threads/lock.h"
+#include "core/text/ystring.h"
+#include "graphics/bitmap/image_memory.h"
+#include "graphics/drawer/drawer_services.h"
+#include "gui/control/attachment_table.h"
+#include "gui/window/input_event.h"
+#include "gui/window/native_window_record.h"
+
+class RepaintStrategy;
+class YCommand;
+class YControlStyle;
+class YDrawer;
+class YLayout;
+class YModule;
+class YStyleInstance;
+class YWindowSystem;
+class YXmlNode;
+struct LayoutAccumulators;
+
+/// The record of the control events (change, state loaded, close, destroy, clicks): no queue,
+/// the control as sender, 0.
+using YControlEventArgs = YEventArgs24;
+
+class YControl : public YEventReceiver, public YDrawerOwner, public YWindowClient {
+public:
+    enum ContentType : int32_t {
+        kEmpty = 0,
+        kNoBackground = 1,
+        kWindow = 2,
+        kPanel = 3,
+        kControl = 4,
+        kDisplay = 5,
+        kEditor = 6,
+        kStatic = 7,
+        kCheckBox = 10,
+        kEdit = 17,
+        kProgressBar = 21,
+        kMenu = 23,
+    };
+    /// Placement bits; none on an axis centres on it; 16 fills.
+    enum Placement : int32_t { kLeft = 1, kRight = 2, kTop = 4, kBottom = 8, kFill = 16 };
+    /// Draw-state bits.
+    enum DrawState : uint8_t { kEnabled = 1, kFocused = 2, kHighlighted = 4, kPressed = 8 };
+    /// Caption-bar buttons.
+    enum CaptionButtons : uint8_t { kCloseButton = 1, kMaximizeButton = 2, kMinimizeButton = 4, kHelpButton = 8,
+                                    kCollapseButton = 16 };
+
+    /// Defaults: content type "control", layout ratios 100, borders 0, placement left (centred
+    /// vertically), shown, enabled, tab stop, caption buttons 31; the module and the colorize
+    /// colour from the parent (else 0x808080). Appends itself to the parent, which owns it from
+    /// then on; a child of the root container is a top-level window.
+    YControl(YControl* parent, const YString& name);
+    /// Slot 0. Raises OnDestroy, leaves its window (focus, capture, hover), its layout and its
+    /// parent, deletes its layouts, children, attachments and (a top window) its strategy.
+    ~YControl() override;
+    YControl(const YControl&) = delete;
+    YControl& operator=(const YControl&) = delete;
+
+    // ---- The virtual operations, in their slot order (1 to 45) ----
+    /// Slot 1: false.
+    virtual bool SupportsCompressedPresets();
+    /// Slot 2: "Unnamed preset" as `caption`, false (the preset protocol completes it).
+    virtual bool GetPresetName(YXmlNode* element, YString& caption);
+    /// Slot 3: false (saving presets comes with the preset library).
+    virtual bool SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet, const YString& name);
+    /// Slot 4: false (loading presets comes with the preset library).
+    virtual bool LoadPreset(YXmlNode* element, YControl* control);
+    /// Slot 5: nothing.
+    virtual void OnRandomized();
+    /// Slot 6: nothing here (the GUI definitions read the common attributes).
+    virtual void ReadXml(YXmlNode& element);
+    /// Slot 7: prepares the control for deletion; a shown window is hidden.
+    virtual void BeforeDestroy();
+    /// Slot 8: drops capture and hover, releases the style's data, marks the window for relayout.
+    virtual void OnStyleChanged();
+    /// Slot 9: the effective layout borders from the own ones and the style's minimum.
+    virtual void UpdateLayoutBorder();
+    /// Slot 10: nothing.
+    virtual void UpdateMetrics();
+    /// Slot 11: the size the content needs; the base 0 x 0.
+    virtual void GetContentSize(int32_t& width, int32_t& height);
+    /// Slot 12: bit 0 x, bit 1 y: the axes in which the control stretches (its plastic flags).
+    virtual uint8_t GetPlasticAxes();
+    /// Slot 13: throws YException (code 1, "Service \"YControl::ComputePlasticSize\" is not
+    /// implemented.").
+    virtual int32_t ComputePlasticSize(int32_t axis, int32_t extent);
+    /// Slot 14: the client rectangle inside the own rectangle; the base takes off the style frame.
+    virtual void AdjustClientRect(YPixelRect& rect);
+    /// Slot 15: metrics, the children through the layouts and the client control.
+    virtual void Arrange();
+    /// Slot 16: a last change of the computed minimal size; the base keeps it.
+    virtual void AdjustMinimalSize(int32_t& width, int32_t& height);
+    /// Slot 17: the draw-state byte.
+    virtual uint8_t GetDrawState();
+    /// Slot 18: the style paints the background by content type; false stops the painting.
+    virtual bool PaintBackground(YDrawer& drawer);
+    /// Slot 19: nothing.
+    virtual void Paint(YDrawer& drawer);
+    /// Slot 20: the whole own rectangle.
+    virtual void Invalidate();
+    /// Slot 21: refresh after the shown data changed; the base invalidates.
+    virtual void Actualise();
+    /// Slot 22: the help text into the node's "info" (comes with the help window).
+    virtual void GetHelp(YXmlNode& node);
+    /// Slot 23: false.
+    virtual bool HasOwnHelp();
+    /// Slot 24: expands, enables and clears the transient flags of the control and its children.
+    virtual void ResetState();
+    /// Slot 25: raises DocumentationEvent with the writer in the record's value.
+    virtual void WriteDocumentation(void* writer);
+    /// Slot 26: before routing; the base does not consume.
+    virtual bool PreviewEvent(InputEvent& event);
+    /// Slot 27: frame drags of a window; the base does not consume.
+    virtual bool OnWindowFrameMouse(InputEvent& event);
+    /// Slot 28: the default input handling.
+    virtual bool OnEvent(InputEvent& event);
+    /// Slot 29: true: the window may close.
+    virtual bool QueryClose();
+    /// Slot 30: a child changed; the base does nothing.
+    virtual void NotifyChange(YControl* child);
+    /// Slots 31 to 33: drag and drop; the base refuses.
+    virtual bool DragOver(YControl* source, void* data, YPixelPoint point);
+    virtual bool Drop(YControl* source, void* data, YPixelPoint point);
+    virtual void DragFinished(YControl* target, void* data, YPixelPoint point, bool accepted);
+    /// Slot 34: the cursor index for a point (control coordinates); -1 asks the parent.
+    virtual int32_t HitTestFrame(YPixelPoint point);
+    /// Slot 35: hides a shown window.
+    virtual void Hide();
+    /// Slot 36: the window closed: posts OnClose.
+    virtual void OnClosed();
+    /// Slot 37: runs the window modally; 2 without a native window.
+    virtual int32_t RunModal();
+    /// Slot 38: shows the window with modal flags, without a loop.
+    virtual void ShowModalAsync();
+    /// Slot 39: starts dragging the window frame; the base does nothing.
+    virtual void BeginFrameDrag(int32_t edge, YPixelPoint point);
+    /// Slot 40: ends a frame drag; the base does nothing.
+    virtual void EndFrameDrag();
+    /// Slot 41: the resize border of a window in pixels.
+    virtual int32_t GetResizeBorderSize();
+    /// Slot 42: dropped files; the base hands them to the parent (false without one).
+    virtual bool AcceptFiles(const std::vector<YString>& files, YPixelPoint point);
+    /// Slot 43: writes the state into the node; whether anything was written.
+    virtual bool SaveState(YXmlNode& node);
+    /// Slot 44: reads the state from the node.
+    virtual void LoadState(YXmlNode& node);
+    /// Slot 45: for a child without an entry in a loaded state; raises StateLoadedEvent.
+    virtual void OnStateLoaded();
+
+    /// The framework's empty error hook (and the empty operation of many classes).
+    static void DoNothing(const YString& report);
+
+    // ---- The tree ----
+    const YString& Name() const { return name_; }
+    void SetName(const YString& name) { name_ = name; }
+    YControl* Parent() const { return parent_; }
+    const std::vector<YControl*>& Children() const { return children_; }
+    YModule* Module() const { return module_; }
+    void SetModule(YModule* module) { module_ = module; }
+    /// The top-level window the control belongs to (itself for a window); null when none.
+    YControl* TopWindow() const;
+    bool IsTopWindow() const { return topWindow_; }
+    bool IsRootContainer() const { return rootContainer_; }
+    /// Marks the control as the GUI's root container: its children become top-level windows.
+    void SetRootContainer(bool root) { rootContainer_ = root; }
+    int32_t CountDescendants() const;
+    bool IsVisible() const { return visible_; }
+    /// The control and every ancestor (the root too when asked) are visible.
+    bool IsVisibleRecursive(bool includeRoot = false) const;
+    /// The control and the ancestors whose enabled state it follows are enabled.
+    bool IsEffectivelyEnabled() const;
+    /// The content type of the nearest ancestor of type window, panel, control, display, edit or
+    /// menu; window when there is none.
+    int32_t GetBackgroundContentType() const;
+    /// Depth first, the first control running modally, with positive size, visible with all its
+    /// ancestors.
+    YControl* FindOpenModalChild();
+
+    // ---- Geometry (inclusive rectangles) ----
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    /// The size the control paints with: the collapsed size while collapsed.
+    YPixelSize CurrentSize() const;
+    YPixelRect OwnRect() const { return {0, 0, CurrentSize().width - 1, CurrentSize().height - 1}; }
+    const YPixelRect& ClientRect() const { return clientRect_; }
+    /// Position in the top window and offset in the parent.
+    YPixelPoint WindowPosition() const { return windowPos_; }
+    YPixelPoint ParentOffset() const { return parentOffset_; }
+    /// Moves the control inside its parent (and its subtree inside the window).
+    void SetPosition(int32_t x, int32_t y);
+    /// Resizes; a top-level window is laid out again and its native window resized.
+    void SetSize(int32_t width, int32_t height);
+    int32_t MinWidth() const { return minWidth_; }
+    int32_t MinHeight() const { return minHeight_; }
+
+    // ---- Layout ----
+    const std::vector<std::unique_ptr<YLayout>>& Layouts() const { return layouts_; }
+    /// Takes the layout (a layout's constructor calls it).
+    void AddLayout(std::unique_ptr<YLayout> layout);
+    void DeleteLayouts();
+    YControl* ClientControl() const { return clientControl_; }
+    /// The child that fills the space the layouts leave.
+    void SetClientControl(YControl* child);
+    /// Bottom-up minimal sizes of the control and its shown subtree.
+    void ComputeMinimalSize();
+    /// Clears a content-following size, computes the minimal size and, with grow, enlarges the
+    /// control to it.
+    void UpdateMinimalSize(bool grow);
+    /// Places the control inside the area by its borders, ratios, keep-ratio flags and placement.
+    void PlaceInRect(const YPixelRect& area);
+    /// Arrange of the control, then of its shown children, once the window's layout is enabled.
+    void ArrangeTree();
+    /// The full layout of a top-level window: minimal sizes, window size, arrangement.
+    void LayoutWindow();
+    /// A top-level window runs LayoutWindow, a shown child Invalidate and ArrangeTree.
+    void RequestRelayout();
+    void UpdateLayout() { RequestRelayout(); }
+    /// While off (the default until a window is shown or laid out) the layout passes wait.
+    void SetLayoutEnabled(bool enabled) { layoutEnabled_ = enabled; }
+    bool LayoutEnabled() const;
+    bool Arranged() const { return arranged_; }
+
+    // ---- Painting ----
+    void InvalidateRect(const YPixelRect& rect);
+    /// A top-level window hands the collected dirty rectangles to its native window.
+    void FlushInvalidation();
+    /// Flushes and paints the native window at once.
+    void UpdateWindow();
+    /// Paints the dirty controls of the window (guard "YControl::PerformPaintDispatch");
+    /// `windowDirty` (window coordinates) is repainted whole when the window system asks for
+    /// more than the control base handed it.
+    void PerformPaintDispatch(const YPixelRect& windowDirty);
+    const YPixelRect& DirtyRect() const { return dirty_; }
+    bool DirtyFlag() const { return dirtyFlag_; }
+    void SetDirty(const YPixelRect& rect, bool flag) { dirty_ = rect, dirtyFlag_ = flag; }
+    RepaintStrategy* Strategy() const;
+    /// Replaces the top window's strategy.
+    void SetStrategy(std::unique_ptr<RepaintStrategy> strategy);
+    /// The process-wide invalidation lock.
+    static YCriticalSection& InvalidationLock();
+
+    // ---- Style ----
+    /// The control's own style, else its top window's, else the GUI's default style.
+    YControlStyle& GetStyle() const;
+    void SetStyle(YControlStyle* style);
+    /// The style instance for the control's window scale.
+    YStyleInstance& StyleInstance() const;
+    YFont& GetFont();
+    uint32_t GetStyleColor(int32_t index);
+    /// The native window's scale, 1 without one.
+    double WindowScale() const;
+
+    // ---- State and setters ----
+    int32_t ContentType() const { return contentType_; }
+    void SetContentType(int32_t type) { contentType_ = type; }
+    bool IsEnabled() const { return enabled_; }
+    /// Shows or hides; the strategy frees a hidden control's data, a hidden focus owner passes
+    /// the focus on, the window is laid out again. Returns the previous visibility.
+    int32_t SetVisible(bool visible);
+    /// From any thread: a worker sets the flag and invalidates; the focus move is posted to the
+    /// window's thread. The linked control follows.
+    void SetEnabled(bool enabled);
+    static void SetEnabledAll(const std::vector<YControl*>& controls, bool enabled);
+    /// Makes the control its window's focus control: focus lost (17), then focus gained (16).
+    void SetFocus();
+    YControl* FocusControl() const;
+    void SetCaption(const YString& text, int32_t captionType);
+    YString GetCaption() const;
+    YCaptionRef& CaptionHolder() { return caption_; }
+    int32_t CaptionType() const { return captionType_; }
+    void SetCaptionType(int32_t type);
+    const YString& HelpText() const { return help_; }
+    void SetHelp(const YString& text);
+    int32_t FontIndexValue() const { return fontIndex_; }
+    void SetFont(int32_t index);
+    /// Sets the collapsed state (or the linked cell's) and notifies; the linked label follows.
+    void SetCollapsed(bool collapsed);
+    /// Links the collapsed state to a byte of another object (null: own state).
+    void LinkCollapsedCell(uint8_t* cell) { collapsedCell_ = cell; }
+    bool IsCollapsed() const { return (collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_) != 0; }
+    void SetCollapsedSize(int32_t width, int32_t height) { collapsedWidth_ = width, collapsedHeight_ = height; }
+    YControl* LinkedControl() const { return linked_; }
+    void SetLinkedControl(YControl* control) { linked_ = control; }
+    uint32_t ColorizeColor() const { return colorize_; }
+    void SetColorizeColor(uint32_t colour) { colorize_ = colour; }
+    /// Appends a command to the control's list, makes the control its owner and gives it the
+    /// colorize colour when its own colour has alpha 0.
+    void AddStateItem(YCommand* command);
+    const std::vector<YCommand*>& StateItems() const { return stateItems_; }
+    YAttachmentTable& Attachments() { return attachments_; }
+    YCriticalSection& ControlLock() { return lock_; }
+
+    /// Raises OnChange at once with (no queue, control, 0).
+    void ExecuteOnChange();
+    /// Queues OnChange on the global pending-event queue with the control as sender.
+    void PostOnChange();
+    /// A listener for any event: calls Actualise.
+    void CallActualise(YEventArgs& args);
+
+    // Layout settings the layouts and the GUI definitions read and write.
+    int32_t layoutRatioX = 100;
+    int32_t layoutRatioY = 100;
+    int32_t layoutPlacement = kLeft;
+    int32_t layoutBorderX = 0;
+    int32_t layoutBorderY = 0;
+    int32_t effectiveBorderX = 0;  // the larger of layoutBorderX and the style's minimum
+    int32_t effectiveBorderY = 0;
+    bool keepRatioX = false;  // "layoutsaveratiox"
+    bool keepRatioY = false;
+    bool plasticX = false;
+    bool plasticY = false;
+    bool followsContentSize = false;  // UpdateMinimalSize clears the size first
+    int32_t minClientSizeX = 0;       // unscaled
+    int32_t minClientSizeY = 0;
+    int32_t maxWidth = 0x7fffffff;
+    int32_t maxHeight = 0x7fffffff;
+    bool managed = false;          // positioned by a layout or as client control
+    YLayout* owningLayout = nullptr;
+    int32_t layoutData = 0;        // belongs to the owning layout
+
+    // Flags.
+    bool tabStop = true;
+    bool showFocus = true;
+    bool hoverHighlight = false;
+    bool hover = false;
+    bool textShadow = false;
+    bool passesEnabled = true;     // children follow this control's enabled state
+    bool passCursorToParent = false;
+    bool modal = false;
+    bool wholeWindowRepaint = false;
+    bool pressedLeft = false;
+    bool pressedRight = false;
+    bool pressedMiddle = false;
+    bool useParentHelp = false;
+    uint8_t captionButtons = 31;
+    uint8_t appearance = 0;
+    int32_t modalResult = 0;
+
+    // Events.
+    YEvent24 OnChange;
+    YEvent24 StateLoadedEvent;
+    YEvent24 OnClose;
+    YEvent24 OnDestroy;
+    YEvent24 LeftClickEvent;
+    YEvent24 RightClickEvent;
+    YEvent24 MiddleClickEvent;
+    YEvent24 LeftDoubleClickEvent;
+    YEvent24 RightDoubleClickEvent;
+    YEvent24 MiddleDoubleClickEvent;
+    /// Raised with the input record's address in the value.
+    YEvent24 InputEventRaised;
+    /// Raised by the developer key handler and the documentation hook (value: the writer).
+    YEvent24 DeveloperEvent;
+    YEvent24 DocumentationEvent;
+
+    // ---- The native window (a top-level window) ----
+    /// Gives a top-level window its native window through the window system; the window gets a
+    /// BackBufferRepaint when it has no strategy yet. Throws YException ("Could not create
+    /// window.") when the server refuses.
+    void CreateNativeWindow(YWindowSystem& system, const YString& title, int32_t x, int32_t y, bool visible);
+    /// Destroys the native window (the control stays).
+    void DestroyNativeWindow();
+    NativeWindowRecord* Native() const { return native_.get(); }
+    YWindowSystem* WindowSystem() const { return windowSystem_; }
+    /// The window's drawer clipped to the whole window; null without a native window.
+    YDrawer* WindowDrawer();
+    /// Makes the control a top-level window candidate or not (CreateWindow).
+    void SetTopWindow(bool top) { topWindow_ = top; }
+
+    // ---- YDrawerOwner ----
+    int32_t FontIndex() const override { return fontIndex_; }
+    uint8_t DrawingStateFlags() const override;
+    YDrawerStyle& PaintStyle() const override;
+    bool WantsTextShadow() const override { return textShadow; }
+
+    // ---- YWindowClient (the window procedure's view of a top-level window) ----
+    bool OnInput(InputEvent& event) override;
+    void OnPaint(YDrawer& drawer, const YPixelRect& dirty) override;
+    void OnCloseRequest() override;
+    void OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) override;
+    void OnResized(int32_t width, int32_t height) override;
+    void AttachOpenGL(YWindowOpenGL& drawer) override;
+
+protected:
+    /// Hides the subtree from the strategy (frees cached data) and moves the focus away.
+    void OnHiddenTree(YControl& top);
+    void UpdateWindowPositions();
+
+private:
+    friend class YLayout;
+    void RemoveChild(YControl* child);
+    void ForgetInWindow(YControl* control);
+    void MoveFocusAway();
+    void CheckFocus(YEventArgs24& args);
+    void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list);
+
+    YString name_;
+    YControl* parent_ = nullptr;
+    std::vector<YControl*> children_;  // owned
+    YModule* module_ = nullptr;
+    bool topWindow_ = false;
+    bool rootContainer_ = false;
+    int32_t contentType_ = kControl;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t minWidth_ = 0;
+    int32_t minHeight_ = 0;
+    YPixelRect clientRect_;
+    YPixelPoint windowPos_;
+    YPixelPoint parentOffset_;
+    YPixelRect dirty_;
+    bool dirtyFlag_ = false;
+    bool visible_ = true;
+    std::atomic<bool> enabled_{true};
+    uint8_t collapsed_ = 0;
+    uint8_t* collapsedCell_ = nullptr;
+    int32_t collapsedWidth_ = 0;
+    int32_t collapsedHeight_ = 0;
+    int32_t fontIndex_ = 0;
+    uint32_t colorize_ = 0x808080;
+    YControl* linked_ = nullptr;
+    YString help_;
+    YCaptionRef caption_;
+    int32_t captionType_ = 0;
+    std::vector<YCommand*> stateItems_;
+    YAttachmentTable attachments_;
+    YCriticalSection lock_;
+    std::vector<std::unique_ptr<YLayout>> layouts_;
+    YControl* clientControl_ = nullptr;
+    bool layoutEnabled_ = false;
+    bool arranged_ = false;
+    YControlStyle* style_ = nullptr;
+
+    // Top-level window state.
+    std::unique_ptr<RepaintStrategy> strategy_;
+    YControl* focus_ = nullptr;
+    YControl* capture_ = nullptr;
+    YControl* hoverControl_ = nullptr;
+    std::shared_ptr<NativeWindowRecord> native_;
+    YWindowSystem* windowSystem_ = nullptr;
+    YPixelRect flushed_;  // what FlushInvalidation handed the native window since the last paint
+    YEvent24 focusCheck_;  // a worker's SetEnabled posts the focus check to the window's thread
+};
+
+class YPlainControl : public YControl {
+public:
+    using YControl::YControl;
+};
+

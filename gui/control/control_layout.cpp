@@ -1,0 +1,182 @@
+// The layout passes of the control base: minimal sizes, placement and arrangement.
+
+#include <algorithm>
+
+#include "gui/control/control.h"
+#include "gui/control/layout.h"
+#include "gui/control/style_services.h"
+#include "gui/window/window_system.h"
+
+// ---- YLayout's base behaviour
+
+YLayout::~YLayout() {
+    for (YControl* control : std::vector<YControl*>(controls_)) Remove(*control);
+}
+
+void YLayout::Insert(YControl& control) {
+    control.managed = true;
+    control.owningLayout = this;
+    controls_.push_back(&control);
+}
+
+void YLayout::Remove(YControl& control) {
+    auto found = std::find(controls_.begin(), controls_.end(), &control);
+    if (found != controls_.end()) controls_.erase(found);
+    control.managed = false;
+    control.owningLayout = nullptr;
+}
+
+void YLayout::AddControl(YControl& control) {
+    Insert(control);
+    control.layoutData = 0;
+}
+
+void YLayout::Release(YControl& control) { Remove(control); }
+YPixelRect YLayout::Arrange(YControl&, const YPixelRect& area) { return area; }
+void YLayout::MeasureForLayout(YControl&, LayoutAccumulators&) {}
+void YLayout::MeasureMinimum(YControl&, LayoutAccumulators&) {}
+uint8_t YLayout::GetResizableAxes() { return 0; }
+
+// ---- The control's passes
+
+void YControl::AddLayout(std::unique_ptr<YLayout> layout) {
+    if (layout != nullptr) layouts_.push_back(std::move(layout));
+}
+
+void YControl::DeleteLayouts() { layouts_.clear(); }
+
+void YControl::SetClientControl(YControl* child) {
+    if (clientControl_ != nullptr && clientControl_ != child) clientControl_->managed = false;
+    clientControl_ = child;
+    if (child != nullptr) child->managed = true;
+    RequestRelayout();
+}
+
+bool YControl::LayoutEnabled() const {
+    const YControl* top = TopWindow();
+    return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
+}
+
+void YControl::ComputeMinimalSize() {
+    for (YControl* child : children_) {
+        if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
+    }
+    UpdateLayoutBorder();
+    LayoutAccumulators sums;
+    for (auto& layout : layouts_) layout->MeasureForLayout(*this, sums);
+    int32_t contentW = 0;
+    int32_t contentH = 0;
+    GetContentSize(contentW, contentH);
+    YStyleInstance& style = StyleInstance();
+    int32_t clientW = 0;
+    int32_t clientH = 0;
+    const bool hasClient = clientControl_ != nullptr && clientControl_->visible_;
+    if (hasClient) {
+        clientW = clientControl_->minWidth_ + 2 * clientControl_->effectiveBorderX;
+        clientH = clientControl_->minHeight_ + 2 * clientControl_->effectiveBorderY;
+    }
+    int32_t usedW = sums.usedW;
+    int32_t usedH = sums.usedH;
+    if (!hasClient && contentW == 0) usedW = std::max(0, usedW - sums.gapLeft - sums.gapRight);
+    if (!hasClient && contentH == 0) usedH = std::max(0, usedH - sums.gapTop - sums.gapBottom);
+    const int32_t restW = std::max({sums.restMinW, clientW, style.ScaleSize(minClientSizeX), contentW});
+    const int32_t restH = std::max({sums.restMinH, clientH, style.ScaleSize(minClientSizeY), contentH});
+    int32_t width = usedW + restW + style.Frame(*this, 0);
+    int32_t height = usedH + restH + style.Frame(*this, 1);
+    AdjustMinimalSize(width, height);
+    minWidth_ = width;
+    minHeight_ = height;
+}
+
+void YControl::UpdateMinimalSize(bool grow) {
+    if (followsContentSize) width_ = height_ = 0;
+    ComputeMinimalSize();
+    if (grow) {
+        width_ = std::max(width_, minWidth_);
+        height_ = std::max(height_, minHeight_);
+    }
+}
+
+void YControl::PlaceInRect(const YPixelRect& area) {
+    const int32_t bx = effectiveBorderX;
+    const int32_t by = effectiveBorderY;
+    const YPixelRect inner{area.left + bx, area.top + by, area.right - bx, area.bottom - by};
+    const int32_t aw = std::max(0, inner.right - inner.left + 1);
+    const int32_t ah = std::max(0, inner.bottom - inner.top + 1);
+    int32_t x = inner.left;
+    int32_t y = inner.top;
+    int32_t w = aw;
+    int32_t h = ah;
+    if (keepRatioX && keepRatioY && minWidth_ > 0 && minHeight_ > 0) {
+        w = aw;
+        h = static_cast<int32_t>(static_cast<int64_t>(aw) * minHeight_ / minWidth_);
+        if (h > ah) {
+            h = ah;
+            w = static_cast<int32_t>(static_cast<int64_t>(ah) * minWidth_ / minHeight_);
+        }
+        x = inner.left + (aw - w) / 2;
+        y = inner.top + (ah - h) / 2;
+    } else if (!(keepRatioX || keepRatioY || layoutPlacement == kFill)) {
+        const uint8_t plastic = GetPlasticAxes();
+        if (!(layoutRatioX > 0 || (plastic & 1) != 0)) {
+            w = std::max(width_, minWidth_);
+            if ((layoutPlacement & kLeft) != 0) x = inner.left;
+            else if ((layoutPlacement & kRight) != 0) x = inner.right - w + 1;
+            else x = inner.left + (aw - w) / 2;
+        }
+        if (!(layoutRatioY > 0 || (plastic & 2) != 0)) {
+            h = std::max(height_, minHeight_);
+            if ((layoutPlacement & kTop) != 0) y = inner.top;
+            else if ((layoutPlacement & kBottom) != 0) y = inner.bottom - h + 1;
+            else y = inner.top + (ah - h) / 2;
+        }
+    }
+    width_ = w;
+    height_ = h;
+    SetPosition(x, y);
+}
+
+void YControl::Arrange() {
+    UpdateMetrics();
+    clientRect_ = OwnRect();
+    AdjustClientRect(clientRect_);
+    YPixelRect area = clientRect_;
+    for (auto& layout : layouts_) area = layout->Arrange(*this, area);
+    clientRect_ = area;
+    if (clientControl_ != nullptr && clientControl_->visible_) clientControl_->PlaceInRect(area);
+}
+
+void YControl::ArrangeTree() {
+    if (!LayoutEnabled()) return;
+    Arrange();
+    arranged_ = true;
+    for (YControl* child : std::vector<YControl*>(children_)) {
+        if (child->visible_ && !child->topWindow_) child->ArrangeTree();
+    }
+}
+
+void YControl::LayoutWindow() {
+    if (!topWindow_ || !layoutEnabled_) return;
+    ComputeMinimalSize();
+    const int32_t width = std::max(width_, minWidth_);
+    const int32_t height = std::max(height_, minHeight_);
+    if (width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        if (native_ != nullptr && windowSystem_ != nullptr) {
+            windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
+        }
+    }
+    ArrangeTree();
+    Invalidate();
+}
+
+void YControl::RequestRelayout() {
+    if (!LayoutEnabled()) return;
+    if (topWindow_) {
+        LayoutWindow();
+    } else if (visible_) {
+        Invalidate();
+        ArrangeTree();
+    }
+}

@@ -1,0 +1,129 @@
+// Invalidation and the paint dispatch of the control base.
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "gui/control/control.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/window/window_system.h"
+
+namespace {
+
+YPixelRect Translate(const YPixelRect& rect, int32_t dx, int32_t dy) {
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
+YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+YPixelRect Bounds(const YPixelRect& a, const YPixelRect& b) {
+    if (a.IsEmpty()) return b;
+    if (b.IsEmpty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool Inside(const YPixelRect& inner, const YPixelRect& outer) {
+    return inner.IsEmpty() || (!outer.IsEmpty() && inner.left >= outer.left && inner.top >= outer.top &&
+                               inner.right <= outer.right && inner.bottom <= outer.bottom);
+}
+
+// The dirty rectangles of the shown subtree in window coordinates, unioned.
+void CollectDirty(const YControl& control, YPixelRect& out) {
+    if (!control.IsVisible()) return;
+    if (control.DirtyFlag()) {
+        const YPixelPoint at = control.WindowPosition();
+        out = Bounds(out, Translate(control.DirtyRect(), at.x, at.y));
+    }
+    for (const YControl* child : control.Children()) {
+        if (!child->IsTopWindow()) CollectDirty(*child, out);
+    }
+}
+
+}  // namespace
+
+YCriticalSection& YControl::InvalidationLock() {
+    static YCriticalSection lock;
+    return lock;
+}
+
+RepaintStrategy* YControl::Strategy() const {
+    const YControl* top = TopWindow();
+    return top != nullptr ? top->strategy_.get() : nullptr;
+}
+
+void YControl::SetStrategy(std::unique_ptr<RepaintStrategy> strategy) {
+    YControl* top = TopWindow();
+    if (top == nullptr) return;
+    ScopedLock hold(InvalidationLock());
+    top->strategy_ = std::move(strategy);
+}
+
+void YControl::InvalidateRect(const YPixelRect& rect) {
+    const YPixelRect clipped = Intersect(rect, OwnRect());
+    if (clipped.IsEmpty()) return;
+    YControl* top = TopWindow();
+    if (top == nullptr) return;
+    ScopedLock hold(InvalidationLock());
+    if (top->strategy_ != nullptr) top->strategy_->InvalidateRect(*this, clipped);
+}
+
+void YControl::FlushInvalidation() {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    YPixelRect rect;
+    {
+        ScopedLock hold(InvalidationLock());
+        CollectDirty(*this, rect);
+        rect = Intersect(rect, {0, 0, width_ - 1, height_ - 1});
+        if (rect.IsEmpty()) return;
+        flushed_ = Bounds(flushed_, rect);
+    }
+    windowSystem_->Invalidate(native_->handle, rect);
+}
+
+void YControl::UpdateWindow() {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    FlushInvalidation();
+    windowSystem_->UpdateWindow(native_->handle);
+}
+
+void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pair<YControl*, YPixelRect>>& list) {
+    YPixelRect rect = inherited;
+    if (dirtyFlag_) {
+        rect = Bounds(rect, dirty_);
+        dirty_ = YPixelRect();
+        dirtyFlag_ = false;
+    }
+    rect = Intersect(rect, OwnRect());
+    if (rect.IsEmpty()) rect = YPixelRect();
+    if (!rect.IsEmpty() && contentType_ != kEmpty) list.emplace_back(this, rect);
+    if (IsCollapsed()) return;
+    for (YControl* child : children_) {
+        if (!child->visible_ || child->topWindow_) continue;
+        const YPixelRect inChild =
+            rect.IsEmpty() ? YPixelRect() : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
+        child->CollectPaintList(inChild, list);
+    }
+}
+
+void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
+    ExceptionGuard("YControl::PerformPaintDispatch", [&] {
+        RepaintStrategy* strategy = strategy_.get();
+        if (!topWindow_ || strategy == nullptr || !visible_) return;
+        std::vector<std::pair<YControl*, YPixelRect>> list;
+        {
+            ScopedLock hold(InvalidationLock());
+            // A paint the control base did not ask for (exposure, resize, an OpenGL frame)
+            // repaints the whole area it names.
+            const bool whole = dynamic_cast<OffsetProxyRepaint*>(strategy) != nullptr || wholeWindowRepaint;
+            const YPixelRect external = whole ? YPixelRect{0, 0, width_ - 1, height_ - 1} : windowDirty;
+            YPixelRect start;
+            if (whole || !Inside(windowDirty, flushed_)) start = external;
+            flushed_ = YPixelRect();
+            CollectPaintList(start, list);
+        }
+        for (auto& entry : list) {
+            ExceptionGuard("YControl::PerformPaintDispatch", [&] { strategy->Paint(*entry.first, entry.second); });
+        }
+    });
+}

@@ -1,0 +1,36 @@
+#pragma once
+// YFlatStyle: the plain style the control base uses until the textured style comes: solid
+// backgrounds by content type, fixed colours and metrics, faceless fonts (text measures 0 and
+// draws nothing), an empty icon mask and bitmap. One instance per window scale, made on first use.
+// The thread that paints.
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "graphics/bitmap/alpha_mask.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/font/font.h"
+#include "gui/control/style_services.h"
+
+class YFlatStyle final : public YControlStyle {
+public:
+    YFlatStyle();
+    ~YFlatStyle() override;
+
+    YStyleInstance& GetScaledInstance(YControl* window) override;
+    /// The instance at a scale (1.0 for windows without one).
+    YStyleInstance& InstanceAt(double scale);
+
+    /// The background colour painted for a content type: 0xFF303030 for windows, 0xFF404040
+    /// for panels, 0xFF505050 for any other type above "nobackground".
+    static uint32_t BackgroundColour(int32_t contentType);
+
+private:
+    class Instance;
+    std::mutex mutex_;
+    std::map<double, std::unique_ptr<Instance>> instances_;
+};
+
+/// The style every control without one of its own uses until the GUI start installs another.
+YFlatStyle& DefaultFlatStyle();

@@ -1,0 +1,20 @@
+#pragma once
+// The process's GUI as the control base reaches it: the window-system service, the root
+// container (whose children are top-level windows) and the default style. The GUI start fills it
+// and clears it at shutdown; tests set it up themselves. Read from any thread, written only while
+// no window exists.
+
+class YControl;
+class YControlStyle;
+class YWindowSystem;
+
+struct YGuiContext {
+    YWindowSystem* windowSystem = nullptr;
+    YControl* rootContainer = nullptr;
+    /// Null: the flat style.
+    YControlStyle* defaultStyle = nullptr;
+};
+
+YGuiContext& GuiContext();
+/// The default style, the flat style while none is set.
+YControlStyle& DefaultStyle();

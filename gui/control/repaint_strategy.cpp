@@ -1,0 +1,190 @@
+#include "gui/control/repaint_strategy.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/exception.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "gui/control/control.h"
+#include "gui/control/style_services.h"
+
+namespace {
+
+YPixelRect Translate(const YPixelRect& rect, YPixelPoint by) {
+    return {rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y};
+}
+
+YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// The nearest ancestor with a content type, up to the top window, and the control's offset in
+// it; null when there is none.
+YControl* PaintedAncestor(YControl& control, YPixelPoint& offset) {
+    offset = {0, 0};
+    for (YControl* c = &control; c->Parent() != nullptr && !c->IsTopWindow();) {
+        offset.x += c->ParentOffset().x;
+        offset.y += c->ParentOffset().y;
+        c = c->Parent();
+        if (c->ContentType() != YControl::kEmpty) return c;
+        if (c->IsTopWindow()) break;
+    }
+    return nullptr;
+}
+
+uint8_t ShadowFor(YControl& control) {
+    return control.WantsTextShadow() ? control.StyleInstance().TextShadowFor(control.ContentType()) : 0;
+}
+
+std::mutex& FactoryMutex() {
+    static std::mutex m;
+    return m;
+}
+OffsetDrawerFactory& Factory() {
+    static OffsetDrawerFactory factory;
+    return factory;
+}
+
+std::unique_ptr<YDrawer> MakeOffsetDrawer(const OffsetDrawerSpec& spec) {
+    OffsetDrawerFactory factory;
+    {
+        std::lock_guard hold(FactoryMutex());
+        factory = Factory();
+    }
+    if (!factory) YException::NotImplemented("YOffsetDrawer");
+    return factory(spec);
+}
+
+}  // namespace
+
+void SetOffsetDrawerFactory(OffsetDrawerFactory factory) {
+    std::lock_guard hold(FactoryMutex());
+    Factory() = std::move(factory);
+}
+
+void RepaintStrategy::ReleaseMeasureDrawer(YControl&, YDrawer* drawer) { delete drawer; }
+
+bool RepaintStrategy::UnionDirty(YControl& control, const YPixelRect& rect) {
+    YPixelRect dirty = control.DirtyRect();
+    if (rect.left >= dirty.left && rect.top >= dirty.top && rect.right <= dirty.right && rect.bottom <= dirty.bottom) {
+        return false;
+    }
+    if (dirty.IsEmpty()) {
+        dirty = rect;
+    } else if (!rect.IsEmpty()) {
+        dirty = {std::min(dirty.left, rect.left), std::min(dirty.top, rect.top), std::max(dirty.right, rect.right),
+                 std::max(dirty.bottom, rect.bottom)};
+    }
+    control.SetDirty(dirty, true);
+    return true;
+}
+
+// ---- BackBufferRepaint
+
+bool BackBufferRepaint::InvalidateRect(YControl& control, const YPixelRect& rect) {
+    if (!UnionDirty(control, rect)) return false;
+    if (control.ContentType() == YControl::kEmpty) {
+        YPixelPoint offset;
+        if (YControl* ancestor = PaintedAncestor(control, offset)) {
+            const YPixelRect mapped = Intersect(Translate(rect, offset), ancestor->OwnRect());
+            if (!mapped.IsEmpty()) UnionDirty(*ancestor, mapped);
+        }
+    }
+    return true;
+}
+
+YBitmap& BackBufferRepaint::EnsureBitmap(YControl& control) {
+    const YPixelSize size = control.CurrentSize();
+    YBitmap* bitmap = control.Attachments().FindObject<YBitmap>(kBitmapTag);
+    if (bitmap == nullptr) {
+        auto created = std::make_unique<YBitmap>();
+        bitmap = created.get();
+        control.Attachments().InsertObject(kBitmapTag, std::move(created));
+    } else if (bitmap->Size() == size) {
+        return *bitmap;
+    }
+    bitmap->CreateSystemBitmap(size);
+    bitmap->ResetClipRect();
+    bitmap->Fill(0xFF000000u);
+    return *bitmap;
+}
+
+void BackBufferRepaint::Paint(YControl& control, const YPixelRect& rect) {
+    if (control.ContentType() == YControl::kEmpty) return;
+    YBitmap& bitmap = EnsureBitmap(control);
+    bitmap.SetClipRect(rect);
+    if (control.Parent() == nullptr || control.IsTopWindow()) {
+        if (control.ContentType() != YControl::kWindow && OptionB() != 0) {
+            YPixelRect area = rect;
+            bitmap.FillRect(area, 0xFF000000u);
+        }
+    } else {
+        YPixelPoint offset;
+        YControl* ancestor = PaintedAncestor(control, offset);
+        const YBitmap* under = ancestor != nullptr ? ancestor->Attachments().FindObject<YBitmap>(kBitmapTag) : nullptr;
+        if (under != nullptr) {
+            bitmap.CopyRect(rect, *under, {rect.left + offset.x, rect.top + offset.y});
+        } else {
+            // Nothing painted under it up to the top window: opaque black.
+            YPixelRect area = rect;
+            bitmap.FillRect(area, 0xFF000000u);
+        }
+    }
+    YDrawerToYBitmap drawer(control);
+    drawer.SetTarget(&bitmap);
+    drawer.SetTextShadowStrength(ShadowFor(control));
+    drawer.SetClipRect(rect);
+    if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
+    bitmap.ResetClipRect();
+    if (YDrawer* window = control.WindowDrawer()) {
+        window->BitBlt(Translate(rect, control.WindowPosition()), bitmap, {rect.left, rect.top}, 255, BlendMode::Copy);
+    }
+}
+
+YDrawer* BackBufferRepaint::CreateMeasureDrawer(YControl& control) {
+    auto* drawer = new YDrawerToYBitmap(control);
+    drawer->SetTextShadowStrength(ShadowFor(control));
+    return drawer;
+}
+
+void BackBufferRepaint::OnControlHidden(YControl& control) { control.Attachments().Remove(kBitmapTag); }
+void BackBufferRepaint::OnControlReleased(YControl& control) { control.Attachments().Remove(kBitmapTag); }
+
+// ---- OffsetProxyRepaint
+
+bool OffsetProxyRepaint::InvalidateRect(YControl& control, const YPixelRect& rect) {
+    if (!UnionDirty(control, rect)) return false;
+    YControl* top = control.TopWindow();
+    if (OptionA() != 0 && top != nullptr && top != &control) {
+        const YPixelRect mapped = Intersect(Translate(rect, control.WindowPosition()), top->OwnRect());
+        if (!mapped.IsEmpty()) UnionDirty(*top, mapped);
+    }
+    return true;
+}
+
+void OffsetProxyRepaint::Paint(YControl& control, const YPixelRect& rect) {
+    if (control.ContentType() == YControl::kEmpty) return;
+    YDrawer* window = control.WindowDrawer();
+    if (window == nullptr) return;
+    OffsetDrawerSpec spec;
+    spec.wrapped = window;
+    spec.origin = control.WindowPosition();
+    spec.size = control.CurrentSize();
+    spec.owner = &control;
+    spec.style = &control.StyleInstance();
+    spec.textShadow = ShadowFor(control);
+    std::unique_ptr<YDrawer> drawer = MakeOffsetDrawer(spec);
+    window->SetClipRect(Translate(rect, spec.origin));
+    if (control.PaintBackground(*drawer) && !control.IsCollapsed()) control.Paint(*drawer);
+}
+
+YDrawer* OffsetProxyRepaint::CreateMeasureDrawer(YControl& control) {
+    OffsetDrawerSpec spec;
+    spec.origin = control.WindowPosition();
+    spec.size = control.CurrentSize();
+    spec.owner = &control;
+    spec.style = &control.StyleInstance();
+    spec.textShadow = ShadowFor(control);
+    return MakeOffsetDrawer(spec).release();
+}

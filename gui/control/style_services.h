@@ -1,0 +1,40 @@
+#pragma once
+// What the control base asks of a style: the style object that windows share (YControlStyle) and
+// its instance for one window's scale (YStyleInstance), which is also what drawers take as their
+// style. The textured style implements both later; YFlatStyle (flat_style.h) stands in until then.
+// The thread that paints and lays out; ReleaseControlData may come from a control's destructor.
+
+#include <cstdint>
+
+#include "graphics/drawer/drawer_services.h"
+
+class YControl;
+class YDrawer;
+
+class YStyleInstance : public YDrawerStyle {
+public:
+    /// The shadow strength for text on a control of this content type (0: none).
+    virtual uint8_t TextShadowFor(int32_t contentType) = 0;
+    /// The style's layout border on an axis (0 x, 1 y) for the control, and the minimum the
+    /// control base keeps as the lower bound of a control's layout borders.
+    virtual int32_t LayoutBorder(const YControl& control, int32_t axis) = 0;
+    virtual int32_t MinimalLayoutBorder(int32_t axis) = 0;
+    /// Outer extent less inner extent of the control on an axis (0 x, 1 y).
+    virtual int32_t Frame(const YControl& control, int32_t axis) = 0;
+    /// An unscaled size in pixels of this instance's scale: unchanged within 0.01 of 1, else
+    /// rounded.
+    virtual int32_t ScaleSize(int32_t size) = 0;
+    virtual double Scale() const = 0;
+    /// Drops what the style keeps for the control (its style changed, or it is destroyed).
+    virtual void ReleaseControlData(YControl& control) = 0;
+    /// Paints the control's background element for its content type (above "nobackground");
+    /// false stops the control's own painting.
+    virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;
+};
+
+class YControlStyle {
+public:
+    virtual ~YControlStyle() = default;
+    /// The instance for the window's scale; `window` may be null (scale 1). The style owns it.
+    virtual YStyleInstance& GetScaledInstance(YControl* window) = 0;
+};

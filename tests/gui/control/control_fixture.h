@@ -1,0 +1,118 @@
+#pragma once
+// For control tests: a headless window system installed as the GUI's, a root container, and
+// controls that paint a solid colour and count what they were asked to do.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer.h"
+#include "gui/control/control.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/layout.h"
+#include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
+
+namespace controltest {
+
+/// Fills its own area with `colour` (Copy) and counts its paints and the events it got.
+class SolidControl : public YControl {
+public:
+    SolidControl(YControl* parent, const YString& name, uint32_t fill = 0xFFC00000) : YControl(parent, name), colour(fill) {}
+
+    void Paint(YDrawer& drawer) override {
+        ++paints;
+        if (solid_.Width() != 1) solid_.SetSize({1, 1});
+        solid_.Row(0)[0] = colour;
+        drawer.PatBlt({0, 0, Width() - 1, Height() - 1}, solid_, {0, 0, 0, 0}, 255, BlendMode::Copy);
+    }
+    bool OnEvent(InputEvent& event) override {
+        events.push_back(event.kind);
+        return YControl::OnEvent(event);
+    }
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        width = contentW;
+        height = contentH;
+    }
+
+    uint32_t colour;
+    std::atomic<int32_t> paints{0};
+    std::vector<int32_t> events;
+    int32_t contentW = 0;
+    int32_t contentH = 0;
+
+private:
+    YBitmap solid_;
+};
+
+/// A layout that adds fixed accumulators and places its controls at the area's top-left.
+class FixedLayout : public YLayout {
+public:
+    explicit FixedLayout(YControl& owner, LayoutAccumulators add = {}) : YLayout(owner), add_(add) {}
+    void MeasureForLayout(YControl&, LayoutAccumulators& sums) override {
+        sums.usedW += add_.usedW;
+        sums.usedH += add_.usedH;
+        sums.restMinW = std::max(sums.restMinW, add_.restMinW);
+        sums.restMinH = std::max(sums.restMinH, add_.restMinH);
+        sums.gapLeft += add_.gapLeft;
+        sums.gapTop += add_.gapTop;
+        sums.gapRight += add_.gapRight;
+        sums.gapBottom += add_.gapBottom;
+    }
+    YPixelRect Arrange(YControl&, const YPixelRect& area) override {
+        ++arranges;
+        for (YControl* control : controls_) control->SetPosition(area.left, area.top);
+        return {area.left + add_.usedW, area.top + add_.usedH, area.right, area.bottom};
+    }
+    int32_t arranges = 0;
+
+private:
+    LayoutAccumulators add_;
+};
+
+using veltrane::platform::display::HeadlessServer;
+
+class GuiFixture {
+public:
+    GuiFixture() {
+        auto server = std::make_unique<HeadlessServer>();
+        headless = server.get();
+        system = std::make_unique<YWindowSystem>(std::move(server), &guiLock);
+        root = std::make_unique<YPlainControl>(nullptr, "root");
+        root->SetRootContainer(true);
+        GuiContext().windowSystem = system.get();
+        GuiContext().rootContainer = root.get();
+    }
+    ~GuiFixture() {
+        root.reset();
+        GuiContext() = YGuiContext();
+        system.reset();
+    }
+
+    /// A shown top-level window of the size with its native window and layout enabled.
+    YControl* MakeWindow(int32_t width, int32_t height, int32_t contentType = YControl::kWindow) {
+        auto* window = new YPlainControl(root.get(), "window");
+        window->SetContentType(contentType);
+        window->SetSize(width, height);
+        window->CreateNativeWindow(*system, "window", 0, 0, true);
+        window->SetLayoutEnabled(true);
+        return window;
+    }
+
+    /// Flushes and paints the window now, then handles what the paint queued.
+    void Repaint(YControl* window) {
+        window->UpdateWindow();
+        while (system->PumpMessages() > 0) {
+        }
+    }
+
+    YCriticalSection guiLock;
+    HeadlessServer* headless = nullptr;
+    std::unique_ptr<YWindowSystem> system;
+    std::unique_ptr<YPlainControl> root;
+};
+
+}  // namespace controltest
