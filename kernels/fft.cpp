@@ -289,6 +289,11 @@ void RealFft::Inverse(float* data, float* work) const {
     }
 }
 
+void RealFft::InverseDivided(float* data, float* work) const {
+    Inverse(data, work);
+    ScaleInPlace(data, length_, 1.0f / static_cast<float>(length_));
+}
+
 void MultiplyPacked(float* data, const float* spectrum, int32_t length) {
     if (length < 2) return;
     data[0] *= spectrum[0];

@@ -22,12 +22,16 @@ public:
     int32_t Length() const { return length_; }
     /// Floats of the work area each transform needs (2 × length).
     int32_t WorkLength() const { return 2 * length_; }
+    /// The same before a set-up exists, for the order given (0 outside 1..kMaxOrder).
+    static int32_t WorkLengthFor(int32_t order) { return order < 1 || order > kMaxOrder ? 0 : 2 << order; }
 
     /// length real samples → the packed spectrum, in place.
     void Forward(float* data, float* work) const;
     /// The packed spectrum → length × the signal, in place (no division by the length: the
     /// caller's gain takes 1 / length where it wants the signal itself).
     void Inverse(float* data, float* work) const;
+    /// The inverse divided by the length: the packed spectrum back to the signal itself.
+    void InverseDivided(float* data, float* work) const;
 
 private:
     // One pass of the half-length complex transform: radix 4, or a last radix-2 pass.

@@ -133,6 +133,19 @@ void AudioSample::Detach() {
     borrowed_ = false;
 }
 
+void AudioSample::TakeChannelsFrom(AudioSample& other) {
+    Clear();
+    const int32_t count = other.data_.Count();
+    SizePointerArrays(count);
+    for (int32_t c = 0; c < count; ++c) {
+        data_[c] = other.data_[c];
+        blocks_[c] = other.blocks_[c];
+    }
+    frames_ = other.frames_;
+    borrowed_ = other.borrowed_;
+    other.Detach();
+}
+
 AudioChunkList& AudioSample::ReplaceChunkList() {
     chunks_ = std::make_unique<AudioChunkList>();
     return *chunks_;

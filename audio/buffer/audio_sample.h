@@ -102,6 +102,16 @@ public:
     void AttachView(const AudioSample& other, int32_t maxFrames, int32_t offset);
     /// Forgets the channel pointers without freeing any channel memory.
     void Detach();
+    /// Frees this sample's audio and takes over the other's channel blocks and frame count;
+    /// the other is left detached. Channels, rate, bits and name of this sample stay.
+    void TakeChannelsFrom(AudioSample& other);
+
+    /// Stretches or squeezes every channel to frames (0..kMaxAudioFrames) frames, keeping the
+    /// content; nothing happens when the count is unchanged. High quality uses a 37-tap
+    /// windowed sinc; otherwise RenderSample's cubic reads. keepLevel scales the result by
+    /// old / new length. Throws "Out of memory." as SetSize does (the sample then stays).
+    /// Defined in audio/dsp/resampler.cpp.
+    void ResampleToLength(int32_t frames, bool highQuality, bool keepLevel);
 
     // ---- Audio files (audio/files/). The readers of outside input throw YException: the
     // messages are listed with each reader's source. ----

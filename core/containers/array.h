@@ -75,6 +75,13 @@ public:
         if (shrink) ResizeStorageFor(count);
     }
 
+    /// RemoveAt_String for an array of pointers: the entry goes, what it points to stays.
+    void RemoveAt_Ptr(int32_t index, bool shrink)
+        requires std::is_pointer_v<T>
+    {
+        RemoveAt_String(index, true, shrink);
+    }
+
     /// Appends copies of all elements of the other array (which may be this one).
     void AppendAll_Strings(const YArray& other) {
         const int32_t added = other.count;

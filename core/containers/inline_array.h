@@ -13,6 +13,16 @@
 #include "core/containers/array.h"
 
 namespace detail {
+/// The smallest power of two at or above n (n from 1 to 2^30).
+inline int32_t CeilPowerOfTwo(int32_t n) {
+    uint32_t x = static_cast<uint32_t>(n - 1);
+    x |= x >> 1;
+    x |= x >> 2;
+    x |= x >> 4;
+    x |= x >> 8;
+    x |= x >> 16;
+    return static_cast<int32_t>(x + 1);
+}
 [[noreturn]] void ThrowIndexOutOfRange();
 void* AllocateAligned(std::size_t bytes, std::size_t alignment);
 void FreeAligned(void* block);
@@ -139,16 +149,7 @@ public:
 
     /// Storage for count elements when count < 5, else for the next power of two.
     void ShrinkToFit() {
-        int32_t wanted = count_;
-        if (count_ >= 5) {
-            uint32_t x = static_cast<uint32_t>(count_ - 1);
-            x |= x >> 1;
-            x |= x >> 2;
-            x |= x >> 4;
-            x |= x >> 8;
-            x |= x >> 16;
-            wanted = static_cast<int32_t>(x + 1);
-        }
+        const int32_t wanted = count_ >= 5 ? detail::CeilPowerOfTwo(count_) : count_;
         if (wanted != capacity_) SetCapacity(wanted);
     }
 
@@ -239,6 +240,14 @@ public:
         }
         items_ = block;
         capacity_ = c;
+    }
+
+    /// Sets the count to n (below 0 counts as 0); a block too small grows to n, or to the next
+    /// power of two at or above n from 3 on. Entries past the old count are not initialised.
+    void Resize(int32_t n) {
+        if (n < 0) n = 0;
+        if (n > capacity_) SetCapacity(n >= 3 && n <= (1 << 30) ? detail::CeilPowerOfTwo(n) : n);
+        count_ = n;
     }
 
     T& Append(const T& e) {

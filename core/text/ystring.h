@@ -52,6 +52,12 @@ public:
     /// A writable copy of Latin-1 bytes (each byte one unit), for text that is not static.
     static YString FromLatin1(std::string_view bytes);
 
+    /// A new text holding its own copy of the zero-terminated 8-bit text, each byte widened to
+    /// one unit (Latin-1, no code page): inline below 60 characters, else a heap block of the
+    /// smallest power of two of at least 2n + 10 bytes. Never borrows the bytes. Throws
+    /// std::bad_alloc for more than 2^29 - 5 characters or when memory runs out.
+    static YString AssignCString(const char* text);
+
     int32_t Length() const noexcept { return length_; }
     bool IsEmpty() const noexcept { return length_ == 0; }
     Mode StorageMode() const noexcept { return static_cast<Mode>(mode_); }

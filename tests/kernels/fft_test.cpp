@@ -87,6 +87,23 @@ TEST(RealFft, PackedMultiplyIsCircularConvolution) {
     }
 }
 
+TEST(RealFft, TheLargestAnalysisLengthAndTheDividedInverse) {
+    for (int32_t order : {1, 2, 3, 17}) {
+        RealFft fft(order);
+        const int32_t n = fft.Length();
+        EXPECT_EQ(RealFft::WorkLengthFor(order), fft.WorkLength());
+        std::vector<float> x = RandomBlock(n, 200u + static_cast<uint32_t>(order));
+        std::vector<float> y = x;
+        std::vector<float> work(static_cast<size_t>(fft.WorkLength()));
+        fft.Forward(y.data(), work.data());
+        ExpectMatchesDft(x, y, n <= 4096 ? 1 : n / 256 + 1);
+        fft.InverseDivided(y.data(), work.data());
+        for (int32_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], x[i], 1e-5) << "n " << n << " sample " << i;
+    }
+    EXPECT_EQ(RealFft::WorkLengthFor(0), 0);
+    EXPECT_EQ(RealFft::WorkLengthFor(RealFft::kMaxOrder + 1), 0);
+}
+
 TEST(RealFft, RefusesUnsupportedOrders) {
     EXPECT_THROW(RealFft(0), YException);
     EXPECT_THROW(RealFft(RealFft::kMaxOrder + 1), YException);

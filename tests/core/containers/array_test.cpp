@@ -143,3 +143,35 @@ TEST(YString, Split) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YArray, RemoveAtPtrKeepsThePointeesAndShrinksOnRequest) {
+    int values[5] = {0, 1, 2, 3, 4};
+    YArray<int*> a;
+    for (int i = 0; i < 3; ++i) a.Append_String(&values[i]);
+    try {
+        a.RemoveAt_Ptr(3, false);
+        FAIL() << "index 3 of 3 was accepted";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Message(), YString("Index out of range."));
+        EXPECT_EQ(e.Code(), 0);
+    }
+    EXPECT_THROW(a.RemoveAt_Ptr(-1, false), YException);
+    EXPECT_EQ(a.Count(), 3);
+    a.Append_String(&values[3]);
+    a.Append_String(&values[4]);
+    EXPECT_EQ(a.capacity, 8);
+    a.RemoveAt_Ptr(0, true);  // 4 left, capacity 4
+    EXPECT_EQ(a.Count(), 4);
+    EXPECT_EQ(a.capacity, 4);
+    EXPECT_EQ(a[0], &values[1]);
+    EXPECT_EQ(values[0], 0);
+    YArray<int*> one;
+    one.Append_String(&values[0]);
+    one.RemoveAt_Ptr(0, true);  // the last one with shrink frees the block
+    EXPECT_EQ(one.data, nullptr);
+    EXPECT_EQ(one.capacity, 0);
+}
+
+}  // namespace

@@ -173,3 +173,25 @@ TEST(SortByFirstInt, MatchesAStableSortOnBothSidesOfTheStackLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlignedArray, ResizeGrowsToPowersOfTwoAndKeepsTheEntries) {
+    AlignedArray<float> a;
+    a.Resize(2);
+    EXPECT_EQ(a.Capacity(), 2);
+    a[0] = 1;
+    a[1] = 2;
+    a.Resize(5);
+    EXPECT_EQ(a.Count(), 5);
+    EXPECT_EQ(a.Capacity(), 8);
+    EXPECT_EQ(a[1], 2);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a.Items()) % 32, 0u);
+    a.Resize(3);  // never shrinks the block
+    EXPECT_EQ(a.Count(), 3);
+    EXPECT_EQ(a.Capacity(), 8);
+    a.Resize(-4);
+    EXPECT_EQ(a.Count(), 0);
+}
+
+}  // namespace

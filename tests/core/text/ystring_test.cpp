@@ -183,3 +183,37 @@ TEST(TextAppenderTest, AppendsInBatchesOf255) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(YStringTest, AssignCStringCopiesAndWidensLatin1) {
+    struct Case {
+        int32_t n;
+        YString::Mode mode;
+        int32_t blockBytes;
+    };
+    for (const Case c : {Case{0, YString::kInline, 0}, Case{59, YString::kInline, 0}, Case{60, YString::kHeap, 256},
+                         Case{123, YString::kHeap, 256}, Case{124, YString::kHeap, 512}}) {
+        std::string bytes(static_cast<size_t>(c.n), 'a');
+        const YString text = YString::AssignCString(bytes.c_str());
+        EXPECT_EQ(text.Length(), c.n);
+        EXPECT_EQ(text.StorageMode(), c.mode) << c.n;
+        EXPECT_EQ(text.HeapBlockBytes(), c.blockBytes) << c.n;
+        if (c.mode == YString::kHeap) {
+            EXPECT_EQ(text.SharedCount(), 1);
+        }
+        ASSERT_NE(text.Units(), nullptr);
+        EXPECT_EQ(text.Units()[c.n], 0);
+        bytes[0] = 'b';  // a copy, never the caller's bytes
+        if (c.n > 0) {
+            EXPECT_EQ(text[0], u'a');
+        }
+    }
+    const YString high = YString::AssignCString("\xE9\x80z");
+    ASSERT_EQ(high.Length(), 3);
+    EXPECT_EQ(high[0], u'\u00E9');
+    EXPECT_EQ(high[1], u'\u0080');
+    EXPECT_EQ(high[2], u'z');
+}
+
+}  // namespace
