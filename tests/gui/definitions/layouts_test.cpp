@@ -260,3 +260,34 @@ TEST_F(LayoutTest, ResizableAxesFollowRatiosAndFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A plastic control whose other side is half the given one.
+class HalfControl : public YControl {
+public:
+    using YControl::YControl;
+    int32_t ComputePlasticSize(int32_t, int32_t extent) override { return extent / 2; }
+};
+
+TEST_F(LayoutTest, PlasticControlsTakeTheirOtherSideFromTheLine) {
+    auto& stack = AppendLayout<YStackLayout>(*window, YStackLayout::kVertical);
+    auto* half = new HalfControl(window, YString("half"));
+    half->plasticX = half->plasticY = true;
+    half->layoutRatioY = 0;
+    YControl* other = Make(window, "other", 10, 10);
+    stack.AddControl(*half);
+    stack.AddControl(*other);
+    stack.Arrange(*window, {0, 0, 79, 99});
+    EXPECT_EQ(Placed(half), (YPixelRect{0, 0, 79, 39}));  // 80 wide gives 40 high
+    EXPECT_EQ(Placed(other).top, 44);
+
+    window->DeleteLayouts();
+    auto& left = AppendLayout<YSideLayout>(*window, YSideLayout::kLeft);
+    left.AddControl(*half);
+    EXPECT_EQ(left.Arrange(*window, {0, 0, 199, 59}), (YPixelRect{30 + 4, 0, 199, 59}));
+    EXPECT_EQ(half->MinWidth(), 30);  // fitted to the strip's height
+    EXPECT_EQ(Placed(half), (YPixelRect{0, 0, 29, 59}));
+}
+
+}  // namespace
