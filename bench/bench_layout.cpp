@@ -13,7 +13,7 @@
 #include "bench/time_reporters.h"
 #include "gui/control/control.h"
 #include "io/streams/memory_stream.h"
-#include "tests/gui/definitions/definition_creators.h"
+#include "gui/definitions/stand_in_creators.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -55,7 +55,7 @@ void Parse(YXmlNode& node, const std::string& text) {
 }
 
 void LayOut(benchmark::State& state) {
-    definitiontest::RegisterTestCreators();
+    standin::RegisterStandInCreators();
     YXmlNode definition;
     Parse(definition, Definition(static_cast<int32_t>(state.range(0))));
     Window made(definition);
@@ -69,7 +69,7 @@ void LayOut(benchmark::State& state) {
 }
 
 void Read(benchmark::State& state) {
-    definitiontest::RegisterTestCreators();
+    standin::RegisterStandInCreators();
     YXmlNode definition;
     Parse(definition, Definition(static_cast<int32_t>(state.range(0))));
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 // GUI definitions built from the input: every byte pair opens or closes an element (control,
 // layout and unknown names) or sets one of the attributes the controls and layouts read to one of
-// a few telling values. The window reads it (test creators for the type names), is laid out and
+// a few telling values. The window reads it (stand-in creators for the type names), is laid out and
 // dumped. Only YException may come out.
 
 #include <cstddef>
@@ -10,7 +10,7 @@
 #include "core/exception.h"
 #include "gui/control/control.h"
 #include "io/text/variant.h"
-#include "tests/gui/definitions/definition_creators.h"
+#include "gui/definitions/stand_in_creators.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -38,7 +38,7 @@ const T& Pick(const T (&list)[N], uint8_t byte) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    definitiontest::RegisterTestCreators();
+    standin::RegisterStandInCreators();
     YXmlNode definition{YString("panel")};
     YXmlNode* current = &definition;
     int depth = 0;

@@ -224,12 +224,7 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     }
     height = std::max<int64_t>(0, height - gapR);
     // 7. A strip at the top.
-    const int64_t taken = height + gapR;
-    acc.usedH = Clamp32(acc.usedH + taken);
-    const int64_t rest = acc.restMinH - taken;
-    acc.gapTop = Clamp32(std::max<int64_t>(0, std::min<int64_t>(gapR, -rest)));
-    acc.restMinH = Clamp32(std::max<int64_t>(0, rest));
-    acc.gapLeft = acc.gapRight = 0;
+    TakeStrip(Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
     acc.restMinW = std::max(acc.restMinW, Clamp32(width));
 }
 

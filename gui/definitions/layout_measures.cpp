@@ -82,6 +82,16 @@ int32_t MulDiv(int64_t a, int64_t b, int64_t c) {
     return q > INT32_MAX ? INT32_MAX : q < INT32_MIN ? INT32_MIN : static_cast<int32_t>(q);
 }
 
+void TakeStrip(int32_t thickness, int32_t gap, int32_t& used, int32_t& restMin, int32_t& sideGap, int32_t& crossGap1,
+               int32_t& crossGap2) {
+    const int64_t taken = int64_t{thickness} + gap;
+    used = Clamp32(used + taken);
+    const int64_t rest = restMin - taken;
+    sideGap = Clamp32(std::max<int64_t>(0, std::min<int64_t>(gap, -rest)));
+    crossGap1 = crossGap2 = 0;
+    restMin = Clamp32(std::max<int64_t>(0, rest));
+}
+
 bool ReadInt(YXmlNode& element, const char* name, int32_t& value) {
     if (!element.HasAttribute(YHashedName::FromLiteral(name))) return false;
     value = element.GetAttribute().ToInt();

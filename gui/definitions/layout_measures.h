@@ -42,6 +42,13 @@ inline int32_t Clamp32(int64_t value) {
 /// The empty area a layout hands on when it used everything.
 inline YPixelRect EmptyArea() { return {0, 0, -1, -1}; }
 
+/// A strip of `thickness` taken at one side of the area: `used` grows by it and the gap;
+/// `restMin` shrinks by them, and what it falls below 0 (up to the gap) becomes the gap on the
+/// strip's side (`sideGap`), which the control base gives back when nothing else needs the room.
+/// The gaps across the strip are 0.
+void TakeStrip(int32_t thickness, int32_t gap, int32_t& used, int32_t& restMin, int32_t& sideGap, int32_t& crossGap1,
+               int32_t& crossGap2);
+
 /// Reads an integer attribute into `value` when the element has it.
 bool ReadInt(YXmlNode& element, const char* name, int32_t& value);
 bool ReadBool(YXmlNode& element, const char* name, bool& value);

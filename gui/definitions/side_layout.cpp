@@ -11,8 +11,6 @@ using namespace layout;
 
 namespace {
 
-constexpr int32_t kNoLimit = 0x7fffffff;
-
 [[noreturn]] void BadDirection() { throw YException("Invalid side-layout direction.", YException::kGeneral); }
 
 int32_t ShownCount(const std::vector<YControl*>& controls) {
@@ -26,26 +24,23 @@ YControl* OnlyShown(const std::vector<YControl*>& controls) {
     return nullptr;
 }
 
-int32_t LargestWidth(const std::vector<YControl*>& controls, const SizeMeasure& measure, bool& any) {
+/// The largest measured extent of the shown controls (widths or heights); `any` tells whether
+/// one is shown.
+int32_t Largest(const std::vector<YControl*>& controls, int32_t (*extent)(const YControl&), bool& any) {
     int32_t largest = 0;
     any = false;
     for (YControl* control : controls) {
         if (!Shown(*control)) continue;
-        largest = any ? std::max(largest, measure.width(*control)) : measure.width(*control);
+        largest = any ? std::max(largest, extent(*control)) : extent(*control);
         any = true;
     }
     return largest;
 }
 
-int32_t LargestHeight(const std::vector<YControl*>& controls, const SizeMeasure& measure, bool& any) {
-    int32_t largest = 0;
-    any = false;
-    for (YControl* control : controls) {
-        if (!Shown(*control)) continue;
-        largest = any ? std::max(largest, measure.height(*control)) : measure.height(*control);
-        any = true;
-    }
-    return largest;
+bool AnyKeepsRatio(const std::vector<YControl*>& controls) {
+    return std::any_of(controls.begin(), controls.end(), [](YControl* c) {
+        return Shown(*c) && (c->keepRatioX || c->keepRatioY);
+    });
 }
 
 /// The single plastic, shown control of a layout that holds exactly one control, else null.
@@ -59,47 +54,26 @@ YControl* SinglePlastic(const std::vector<YControl*>& controls) {
 
 // ---- The line algorithms
 
-LineSums YSideLayout::SumColumn(int32_t width, const SizeMeasure& measure, int32_t gap) {
+LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_t gap, bool vertical) {
     LineSums sums;
     int64_t fixed = 0, plasticRatio = 0, plasticFixed = 0, ratioSum = 0;
     for (YControl* control : controls_) {
         if (!Shown(*control)) continue;
         ++sums.count;
+        const int32_t ratio = vertical ? RatioY(*control) : RatioX(*control);
         if (Plastic(*control)) {
-            const int32_t height = PlasticExtent(*control, 0, Clamp32(int64_t{width} - 2 * int64_t{control->effectiveBorderX}));
-            control->SetSize(control->Width(), height);
-            (RatioY(*control) != 0 ? plasticRatio : plasticFixed) += height;
-            ratioSum += RatioY(*control);
-        } else if (RatioY(*control) == 0 || control->IsCollapsed()) {
-            fixed += measure.height(*control);
+            // The extent along the line follows from the line's thickness.
+            const int32_t border = vertical ? control->effectiveBorderX : control->effectiveBorderY;
+            const int32_t length = PlasticExtent(*control, vertical ? 0 : 1, Clamp32(int64_t{across} - 2 * int64_t{border}));
+            if (vertical) control->SetSize(control->Width(), length);
+            else control->SetSize(length, control->Height());
+            (ratio != 0 ? plasticRatio : plasticFixed) += length;
+            ratioSum += ratio;
+        } else if (ratio == 0 || (vertical && control->IsCollapsed())) {
+            // A collapsed control with a ratio still shares a horizontal line.
+            fixed += vertical ? measure.height(*control) : measure.width(*control);
         } else {
-            ratioSum += RatioY(*control);
-        }
-        fixed += int64_t{gap} + control->layoutData;
-    }
-    sums.ratioSum = Clamp32(ratioSum);
-    sums.fixed = Clamp32(fixed);
-    sums.plasticRatio = Clamp32(plasticRatio);
-    sums.plasticFixed = Clamp32(plasticFixed);
-    return sums;
-}
-
-LineSums YSideLayout::SumRow(int32_t height, const SizeMeasure& measure, int32_t gap) {
-    LineSums sums;
-    int64_t fixed = 0, plasticRatio = 0, plasticFixed = 0, ratioSum = 0;
-    for (YControl* control : controls_) {
-        if (!Shown(*control)) continue;
-        ++sums.count;
-        if (Plastic(*control)) {
-            const int32_t width = PlasticExtent(*control, 1, Clamp32(int64_t{height} - 2 * int64_t{control->effectiveBorderY}));
-            control->SetSize(width, control->Height());
-            (RatioX(*control) != 0 ? plasticRatio : plasticFixed) += width;
-            ratioSum += RatioX(*control);
-        } else if (RatioX(*control) == 0) {
-            // A collapsed control with a ratio still shares the line.
-            fixed += measure.width(*control);
-        } else {
-            ratioSum += RatioX(*control);
+            ratioSum += ratio;
         }
         fixed += int64_t{gap} + control->layoutData;
     }
@@ -132,94 +106,91 @@ int32_t YSideLayout::RowMinWidth(int32_t fixed, int32_t ratioSum, const SizeMeas
     return Clamp32(int64_t{fixed} - gap + need);
 }
 
-void YSideLayout::PlaceColumn(const YPixelRect& rect, int32_t fixed, int32_t ratioSum, int32_t gap) {
+bool YSideLayout::PlacedAlone(const YPixelRect& rect) {
     const int32_t shown = ShownCount(controls_);
-    if (shown == 0) return;
-    if (shown == 1) {
-        OnlyShown(controls_)->PlaceInRect(rect);
-        return;
-    }
-    const bool keepRatio = std::any_of(controls_.begin(), controls_.end(), [](YControl* c) {
-        return Shown(*c) && (c->keepRatioX || c->keepRatioY);
-    });
-    int64_t pos = reverse ? rect.bottom : rect.top;
-    int64_t available = std::max<int64_t>(0, int64_t{rect.bottom} - rect.top + 1 - (keepRatio ? gap : int64_t{fixed} - gap));
+    if (shown == 1) OnlyShown(controls_)->PlaceInRect(rect);
+    return shown <= 1;
+}
+
+namespace {
+
+/// The walk shared by both line placements: visits the shown controls (from the far end when
+/// reversed), asks `choose` for each one's length along the line, places it in its cell and
+/// moves on by the length, the gap and its space after. `choose(control, index, pos, available,
+/// sum, shares)` sets `shares` when the control takes its length from the shared part.
+template <class Choose>
+void WalkLine(const std::vector<YControl*>& controls, const YPixelRect& rect, bool vertical, bool reverse,
+              int32_t fixed, int32_t ratioSum, int32_t gap, Choose choose) {
+    const bool keepRatio = AnyKeepsRatio(controls);
+    const int64_t start = vertical ? rect.top : rect.left;
+    const int64_t end = vertical ? rect.bottom : rect.right;
+    int64_t pos = reverse ? end : start;
+    int64_t available = std::max<int64_t>(0, end - start + 1 - (keepRatio ? gap : int64_t{fixed} - gap));
     int64_t sum = ratioSum;
-    const int32_t n = static_cast<int32_t>(controls_.size());
+    const int32_t n = static_cast<int32_t>(controls.size());
     for (int32_t k = 0; k < n; ++k) {
-        YControl* control = controls_[static_cast<size_t>(reverse ? n - 1 - k : k)];
+        const int32_t index = reverse ? n - 1 - k : k;
+        YControl* control = controls[static_cast<size_t>(index)];
         if (!Shown(*control)) continue;
-        const bool isFixed = control->IsCollapsed() || RatioY(*control) == 0;
-        int64_t h;
-        if (isFixed) {
-            h = 2 * int64_t{control->effectiveBorderY} + control->CurrentSize().height;
-        } else {
-            h = sum > 0 ? RatioY(*control) * available / sum : 0;
-            const int32_t cap = control->resizableHeight ? control->maxHeight : control->MinHeight();
-            if (cap != kNoLimit) h = std::min<int64_t>(h, Scaled(*this, cap));
-        }
-        const int32_t height = Clamp32(h);
-        const YPixelRect cell = reverse ? YPixelRect{rect.left, Clamp32(pos - height + 1), rect.right, Clamp32(pos)}
-                                        : YPixelRect{rect.left, Clamp32(pos), rect.right, Clamp32(pos + height - 1)};
-        if (!isFixed) {
-            available -= height;
-            sum -= RatioY(*control);
+        bool shares = false;
+        const int32_t length = Clamp32(choose(*control, index, pos, available, sum, shares));
+        const int32_t first = Clamp32(reverse ? pos - length + 1 : pos);
+        const int32_t last = Clamp32(reverse ? pos : pos + length - 1);
+        const YPixelRect cell = vertical ? YPixelRect{rect.left, first, rect.right, last}
+                                         : YPixelRect{first, rect.top, last, rect.bottom};
+        if (shares) {
+            available -= length;
+            sum -= vertical ? RatioY(*control) : RatioX(*control);
         }
         control->PlaceInRect(cell);
-        const int64_t step = int64_t{height} + gap + control->layoutData;
+        const int64_t step = int64_t{length} + gap + control->layoutData;
         pos += reverse ? -step : step;
     }
 }
 
+constexpr int32_t kNoCap = 0x7fffffff;
+
+}  // namespace
+
+void YSideLayout::PlaceColumn(const YPixelRect& rect, int32_t fixed, int32_t ratioSum, int32_t gap) {
+    if (PlacedAlone(rect)) return;
+    WalkLine(controls_, rect, true, reverse, fixed, ratioSum, gap,
+             [&](YControl& control, int32_t, int64_t, int64_t available, int64_t sum, bool& shares) -> int64_t {
+                 if (control.IsCollapsed() || RatioY(control) == 0) {
+                     return 2 * int64_t{control.effectiveBorderY} + control.CurrentSize().height;
+                 }
+                 shares = true;
+                 const int64_t h = sum > 0 ? RatioY(control) * available / sum : 0;
+                 const int32_t cap = control.resizableHeight ? control.maxHeight : control.MinHeight();
+                 return cap != kNoCap ? std::min<int64_t>(h, Scaled(*this, cap)) : h;
+             });
+}
+
 void YSideLayout::PlaceRow(const YPixelRect& rect, int32_t fixed, int32_t ratioSum, int32_t gap) {
-    const int32_t shown = ShownCount(controls_);
-    if (shown == 0) return;
-    if (shown == 1) {
-        OnlyShown(controls_)->PlaceInRect(rect);
-        return;
-    }
-    const bool keepRatio = std::any_of(controls_.begin(), controls_.end(), [](YControl* c) {
-        return Shown(*c) && (c->keepRatioX || c->keepRatioY);
-    });
-    int64_t pos = reverse ? rect.right : rect.left;
-    int64_t available = std::max<int64_t>(0, int64_t{rect.right} - rect.left + 1 - (keepRatio ? gap : int64_t{fixed} - gap));
-    int64_t sum = ratioSum;
-    const int32_t n = static_cast<int32_t>(controls_.size());
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t index = reverse ? n - 1 - k : k;
-        YControl* control = controls_[static_cast<size_t>(index)];
-        if (!Shown(*control)) continue;
-        bool isRatio;
-        int64_t w;
-        if ((control->keepRatioX || control->keepRatioY) && control->MinWidth() >= 1 && control->MinHeight() >= 1) {
-            int64_t after = 0;
-            for (int32_t j = index + 1; j < n; ++j) after += controls_[static_cast<size_t>(j)]->MinWidth();
-            const int64_t inner = int64_t{rect.bottom} - rect.top + 1 - 2 * int64_t{control->effectiveBorderY};
-            w = std::min((available - after) * control->MinHeight(), inner * control->MinWidth()) / control->MinHeight();
-            isRatio = true;
-        } else if (index == 0 && control->captionPart) {
-            w = pos - rect.left + 1;
-            isRatio = RatioX(*control) != 0;
-        } else if (RatioX(*control) == 0) {
-            w = 2 * int64_t{control->effectiveBorderX} + control->CurrentSize().width;
-            isRatio = false;
-        } else {
-            w = sum > 0 ? RatioX(*control) * available / sum : 0;
-            const int32_t cap = control->resizableWidth ? control->maxWidth : control->MinWidth();
-            if (cap != kNoLimit) w = std::min<int64_t>(w, Scaled(*this, cap));
-            isRatio = true;
-        }
-        const int32_t width = Clamp32(w);
-        const YPixelRect cell = reverse ? YPixelRect{Clamp32(pos - width + 1), rect.top, Clamp32(pos), rect.bottom}
-                                        : YPixelRect{Clamp32(pos), rect.top, Clamp32(pos + width - 1), rect.bottom};
-        if (isRatio) {
-            available -= width;
-            sum -= RatioX(*control);
-        }
-        control->PlaceInRect(cell);
-        const int64_t step = int64_t{width} + gap + control->layoutData;
-        pos += reverse ? -step : step;
-    }
+    if (PlacedAlone(rect)) return;
+    WalkLine(controls_, rect, false, reverse, fixed, ratioSum, gap,
+             [&](YControl& control, int32_t index, int64_t pos, int64_t available, int64_t sum, bool& shares) -> int64_t {
+                 if ((control.keepRatioX || control.keepRatioY) && control.MinWidth() >= 1 && control.MinHeight() >= 1) {
+                     // The width of its proportions at the line's height, leaving the minimal
+                     // widths of the controls after it.
+                     int64_t after = 0;
+                     for (size_t j = static_cast<size_t>(index) + 1; j < controls_.size(); ++j) after += controls_[j]->MinWidth();
+                     const int64_t inner = int64_t{rect.bottom} - rect.top + 1 - 2 * int64_t{control.effectiveBorderY};
+                     shares = true;
+                     return std::min((available - after) * control.MinHeight(), inner * control.MinWidth()) /
+                            control.MinHeight();
+                 }
+                 if (index == 0 && control.captionPart) {
+                     // All the room from the line's start to here.
+                     shares = RatioX(control) != 0;
+                     return pos - rect.left + 1;
+                 }
+                 if (RatioX(control) == 0) return 2 * int64_t{control.effectiveBorderX} + control.CurrentSize().width;
+                 shares = true;
+                 const int64_t w = sum > 0 ? RatioX(control) * available / sum : 0;
+                 const int32_t cap = control.resizableWidth ? control.maxWidth : control.MinWidth();
+                 return cap != kNoCap ? std::min<int64_t>(w, Scaled(*this, cap)) : w;
+             });
 }
 
 // ---- The side layout
@@ -237,7 +208,7 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
     const int32_t gap = Gap(*this);
     YPixelRect rest = area;
     if (vertical) {
-        const int32_t w = LargestWidth(controls_, measure, any);
+        const int32_t w = Largest(controls_, measure.width, any);
         if (!any || w < 1) return area;
         const LineSums sums = SumColumn(w, measure, gap);
         if (direction == kLeft) {
@@ -248,7 +219,7 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
             rest.right = Clamp32(int64_t{area.right} - w - gap);
         }
     } else {
-        const int32_t h = LargestHeight(controls_, measure, any);
+        const int32_t h = Largest(controls_, measure.height, any);
         if (!any || h < 1) return area;
         const LineSums sums = SumRow(h, measure, gap);
         if (direction == kTop) {
@@ -265,31 +236,20 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
 void YSideLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
     if (direction < 0 || direction > 3) BadDirection();
     const int32_t gap = Gap(*this);
+    const bool vertical = direction == kLeft || direction == kRight;
     bool any = false;
-    if (direction == kLeft || direction == kRight) {
-        const int32_t w = LargestWidth(controls_, measure, any);
-        if (!any || w < 1) return;
-        const LineSums sums = SumColumn(w, measure, gap);
-        acc.usedW = Clamp32(int64_t{acc.usedW} + w + gap);
-        acc.restMinW = Clamp32(int64_t{acc.restMinW} - w - gap);
-        const int32_t overshoot = std::max(0, std::min(gap, Clamp32(-int64_t{acc.restMinW})));
-        (direction == kLeft ? acc.gapLeft : acc.gapRight) = overshoot;
-        acc.gapTop = acc.gapBottom = 0;
-        acc.restMinW = std::max(0, acc.restMinW);
-        acc.restMinH = std::max(acc.restMinH,
-                                ColumnMinHeight(Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, measure, gap));
+    const int32_t thickness = Largest(controls_, vertical ? measure.width : measure.height, any);
+    if (!any || thickness < 1) return;
+    const LineSums sums = SumLine(thickness, measure, gap, vertical);
+    const int32_t fixed = Clamp32(int64_t{sums.fixed} + sums.plasticFixed);
+    if (vertical) {
+        TakeStrip(thickness, gap, acc.usedW, acc.restMinW, direction == kLeft ? acc.gapLeft : acc.gapRight, acc.gapTop,
+                  acc.gapBottom);
+        acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(fixed, sums.ratioSum, measure, gap));
     } else {
-        const int32_t h = LargestHeight(controls_, measure, any);
-        if (!any || h < 1) return;
-        const LineSums sums = SumRow(h, measure, gap);
-        acc.usedH = Clamp32(int64_t{acc.usedH} + h + gap);
-        acc.restMinH = Clamp32(int64_t{acc.restMinH} - h - gap);
-        const int32_t overshoot = std::max(0, std::min(gap, Clamp32(-int64_t{acc.restMinH})));
-        (direction == kTop ? acc.gapTop : acc.gapBottom) = overshoot;
-        acc.gapLeft = acc.gapRight = 0;
-        acc.restMinH = std::max(0, acc.restMinH);
-        acc.restMinW = std::max({0, acc.restMinW,
-                                 RowMinWidth(Clamp32(int64_t{sums.fixed} + sums.plasticFixed), sums.ratioSum, measure, gap)});
+        TakeStrip(thickness, gap, acc.usedH, acc.restMinH, direction == kTop ? acc.gapTop : acc.gapBottom, acc.gapLeft,
+                  acc.gapRight);
+        acc.restMinW = std::max({0, acc.restMinW, RowMinWidth(fixed, sums.ratioSum, measure, gap)});
     }
 }
 
@@ -336,7 +296,7 @@ void YStackLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure
     const int32_t gap = Gap(*this);
     bool any = false;
     if (direction == kVertical) {
-        const int32_t w = LargestWidth(controls_, measure, any);
+        const int32_t w = Largest(controls_, measure.width, any);
         if (any) {
             const LineSums sums = SumColumn(w, measure, gap);
             acc.usedW = Clamp32(int64_t{acc.usedW} + w + gap);
@@ -345,7 +305,7 @@ void YStackLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure
             acc.restMinH = std::max(acc.restMinH, ColumnMinHeight(Clamp32(fixed), sums.ratioSum, measure, gap));
         }
     } else {
-        const int32_t h = LargestHeight(controls_, measure, any);
+        const int32_t h = Largest(controls_, measure.height, any);
         if (any) {
             const LineSums sums = SumRow(h, measure, gap);
             acc.usedH = Clamp32(int64_t{acc.usedH} + h + gap);

@@ -35,9 +35,9 @@ public:
 
     // The line algorithms, shared with the stack and corner layouts.
     /// Sums a vertical line of width `width`; plastic controls get their heights written.
-    LineSums SumColumn(int32_t width, const SizeMeasure& measure, int32_t gap);
+    LineSums SumColumn(int32_t width, const SizeMeasure& measure, int32_t gap) { return SumLine(width, measure, gap, true); }
     /// Sums a horizontal line of height `height`; plastic controls get their widths written.
-    LineSums SumRow(int32_t height, const SizeMeasure& measure, int32_t gap);
+    LineSums SumRow(int32_t height, const SizeMeasure& measure, int32_t gap) { return SumLine(height, measure, gap, false); }
     /// The minimal height of a vertical line with fixed part `fixed` (at least 0).
     int32_t ColumnMinHeight(int32_t fixed, int32_t ratioSum, const SizeMeasure& measure, int32_t gap) const;
     /// The minimal width of a horizontal line, not clamped.
@@ -47,6 +47,11 @@ public:
 
     int32_t direction;     // 0 left, 1 right, 2 top, 3 bottom (a stack: 0 horizontal, 1 vertical)
     bool reverse = false;  // the line starts at its far end, last control first
+
+private:
+    LineSums SumLine(int32_t across, const SizeMeasure& measure, int32_t gap, bool vertical);
+    /// With no or one shown control the line is placed at once (the one fills the rectangle).
+    bool PlacedAlone(const YPixelRect& rect);
 };
 
 class YStackLayout : public YSideLayout {

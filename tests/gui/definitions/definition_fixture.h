@@ -7,39 +7,28 @@
 #include <memory>
 #include <string_view>
 
-#include "core/exception.h"
-#include "core/text/utf8_codec.h"
 #include "gui/control/control.h"
 #include "gui/definitions/layouts.h"
 #include "io/streams/memory_stream.h"
-#include "tests/gui/definitions/definition_creators.h"
+#include "gui/definitions/stand_in_creators.h"
+#include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
 namespace definitiontest {
 
+using xmltest::MessageOf;
+
 /// Parses the definition text into `node`.
 inline void Parse(YXmlNode& node, std::string_view text) {
     YMemoryStream stream;
-    stream.Write(text.data(), static_cast<int64_t>(text.size()));
-    stream.Seek(0, 0);
+    xmltest::Fill(stream, text);
     node.ParseText(stream);
-}
-
-/// The message of what `action` throws ("" when it throws nothing).
-template <class Action>
-std::string MessageOf(Action&& action) {
-    try {
-        action();
-    } catch (const YException& error) {
-        return ToNative(error.Message());
-    }
-    return "";
 }
 
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterTestCreators();
+        standin::RegisterStandInCreators();
         root_ = std::make_unique<YPlainControl>(nullptr, YString("root"));
         root_->SetRootContainer(true);
         window = new YPlainControl(root_.get(), YString("window"));

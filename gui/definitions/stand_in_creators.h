@@ -1,7 +1,8 @@
 #pragma once
-// Stand-ins for the GUI-type creators, for tests, the fuzz target and the benchmark: "control",
-// "button" and "panel" make plain controls; the layout names make their layouts and build the
-// element's children into them. Registered once, and only under names the registry lacks.
+// Stand-ins for the creators by GUI type name until those come, for the tests, the fuzz target
+// and the layout benchmark (the program never registers them): "control", "button" and "panel"
+// make plain controls; the layout names make their layouts and build the element's children
+// into them. Registered once, and only under names the registry lacks. GUI thread.
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,7 @@
 #include "gui/values/type_registry.h"
 #include "xml/dom/xml_node.h"
 
-namespace definitiontest {
+namespace standin {
 
 /// A plain control that reads its element and, when asked, joins the owner's last layout.
 class PlainCreator final : public ControlCreator {
@@ -49,7 +50,7 @@ inline void Register(TypeRegistry& registry, const char* name, std::unique_ptr<C
     if (registry.Find(probe) == nullptr) registry.RegisterControl(YString(name), std::move(creator));
 }
 
-inline void RegisterTestCreators() {
+inline void RegisterStandInCreators() {
     TypeRegistry& registry = EnsureTypeRegistry();
     for (const char* name : {"control", "button", "panel"}) Register(registry, name, std::make_unique<PlainCreator>());
     const auto side = [&](const char* name, int32_t direction) {
@@ -81,4 +82,4 @@ inline void RegisterTestCreators() {
              }));
 }
 
-}  // namespace definitiontest
+}  // namespace standin
