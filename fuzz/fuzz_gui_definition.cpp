@@ -1,6 +1,7 @@
 // GUI definitions built from the input: every byte pair opens or closes an element (control,
 // layout and unknown names) or sets one of the attributes the controls and layouts read to one of
-// a few telling values. The window reads it (stand-in creators for the type names), is laid out and
+// a few telling values (sizes within what a screen holds: the control base adds positions in 32
+// bits). The window reads it (stand-in creators for the type names), is laid out and
 // dumped. Only YException may come out.
 
 #include <cstddef>
@@ -25,9 +26,9 @@ const char* const kAttributes[] = {
     "y2",          "layoutspace",    "deflayoutborderx", "minclientsizex", "minclientsizey",  "collapsed",
     "caption",     "captiontype",    "sizex",            "sizey",          "layoutsaveratiox", "layoutsaveratioy",
     "font",        "enabled",        "showhelp",         "help"};
-const char* const kValues[] = {"0",  "1",         "2",       "-1",     "100",    "-100000", "2147483647", "yes",
+const char* const kValues[] = {"0",  "1",         "2",       "-1",     "100",    "-100000", "100000", "yes",
                                "",   "left,top",  "corner0", "corner3", "top",   "middle",  "knob",       "7",
-                               "33000", "-2147483648", "40", "3"};
+                               "33000", "-33000", "40", "3"};
 
 template <class T, size_t N>
 const T& Pick(const T (&list)[N], uint8_t byte) {

@@ -9,7 +9,10 @@ using namespace layout;
 
 namespace {
 
-int32_t ToSpan(int32_t n) { return std::clamp(n, 1, 32767); }
+// Spans are 16-bit; a grid has no more columns than a span can cover, so that a definition
+// cannot make it allocate without bound.
+constexpr int32_t kMaxSpan = 32767;
+int32_t ToSpan(int32_t n) { return std::clamp(n, 1, kMaxSpan); }
 
 void SetSpans(YControl& control, int32_t span, int32_t rowSpan) {
     control.layoutData = static_cast<int32_t>((static_cast<uint32_t>(ToSpan(rowSpan)) << 16) |
@@ -19,7 +22,7 @@ void SetSpans(YControl& control, int32_t span, int32_t rowSpan) {
 }  // namespace
 
 YGridLayout::YGridLayout(YControl& owner, int32_t columns, bool fill)
-    : YLayout(owner), verticalFill(fill), columns_(std::max(1, columns)) {
+    : YLayout(owner), verticalFill(fill), columns_(ToSpan(columns)) {
     rows_.resize(1);
     cells_.assign(static_cast<size_t>(columns_), nullptr);
 }
@@ -33,7 +36,7 @@ void YGridLayout::ReadXml(YXmlNode& element) {
     YLayout::ReadXml(element);
     int32_t columns = 0;
     if (ReadInt(element, "columns", columns)) {
-        columns_ = std::max(1, columns);
+        columns_ = ToSpan(columns);
         cells_.assign(rows_.size() * static_cast<size_t>(columns_), nullptr);
         cursorRow_ = cursorColumn_ = 0;
     }

@@ -13,10 +13,10 @@
 
 class YGridLayout : public YLayout {
 public:
-    /// A grid of `columns` columns (at least 1) with one empty row.
+    /// A grid of `columns` columns (kept within 1..32767) with one empty row.
     YGridLayout(YControl& owner, int32_t columns, bool verticalFill = false);
 
-    /// The base attributes, then "columns" (at least 1: the cells are rebuilt empty and the cursor
+    /// The base attributes, then "columns" (1..32767: the cells are rebuilt empty and the cursor
     /// goes back to the first cell) and "verticalfill".
     void ReadXml(YXmlNode& element) override;
     /// "hspan" (the cursor skips the spanned cells) and "vspan".

@@ -26,10 +26,10 @@ TEST_F(GridTest, ControlsFillRowsAndTheCursorMovesOn) {
     EXPECT_EQ(grid.Controls().size(), 4u);
 }
 
-TEST_F(GridTest, ColumnSpansSkipCellsAndColumnsBelowOneReadAsOne) {
+TEST_F(GridTest, ColumnSpansSkipCellsAndColumnCountsAreBounded) {
     YXmlNode element;
     Parse(element, R"(<panel><grid columns="2"><control id="wide" hspan="2"/><control id="next"/></grid>
-                      <grid columns="-3"/></panel>)");
+                      <grid columns="-3"/><grid columns="2000000000"/></panel>)");
     window->ReadXml(element);
     auto& grid = dynamic_cast<YGridLayout&>(*window->Layouts()[0]);
     EXPECT_EQ(grid.Cell(0, 0)->Name(), YString("wide"));
@@ -37,6 +37,7 @@ TEST_F(GridTest, ColumnSpansSkipCellsAndColumnsBelowOneReadAsOne) {
     EXPECT_EQ(grid.Cell(1, 0)->Name(), YString("next"));
     EXPECT_EQ(YGridLayout::ColumnSpan(*grid.Cell(0, 0)), 2);
     EXPECT_EQ(dynamic_cast<YGridLayout&>(*window->Layouts()[1]).Columns(), 1);
+    EXPECT_EQ(dynamic_cast<YGridLayout&>(*window->Layouts()[2]).Columns(), 32767);  // no unbounded cell array
 }
 
 TEST_F(GridTest, RatioColumnsAreEvenedOutByMeasure) {
