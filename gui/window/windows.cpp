@@ -29,14 +29,21 @@ void (*gReleaseGlobalOpenGL)() = nullptr;
 
 bool ReadUsePerformanceCores() { return GlobalGuiSettings().usePerformanceCores; }
 
+std::atomic<YWindows*> gCurrent{nullptr};
+
 }  // namespace
 
 YWindows::YWindows(YCriticalSection* guiLock, YCriticalSection* styleLock)
     : guiLock_(guiLock ? *guiLock : LibrarySubsystems::Instance().guiLock),
-      styleLock_(styleLock ? *styleLock : LibrarySubsystems::Instance().styleLock) {}
+      styleLock_(styleLock ? *styleLock : LibrarySubsystems::Instance().styleLock) {
+    YWindows* none = nullptr;
+    gCurrent.compare_exchange_strong(none, this);
+}
 
 YWindows::~YWindows() {
     Stop();
+    YWindows* self = this;
+    gCurrent.compare_exchange_strong(self, nullptr);
     SetCurrentPopup(nullptr);
     {
         ScopedLock hold(styleLock_);
@@ -312,7 +319,7 @@ void EndGui() {
 
 }  // namespace
 
-YWindows* Gui() { return TheGui().windows.get(); }
+YWindows* Gui() { return gCurrent.load(); }
 
 void InstallGpuSwitch(YWindowSystem& system) {
     system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0; },

@@ -106,7 +106,8 @@ private:
     std::vector<YString> silentLog_;
 };
 
-/// The process's GUI subsystem object; null before the GUI start and after the shutdown.
+/// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
+/// after the shutdown.
 YWindows* Gui();
 
 /// The GUI module base between YModule and the application's module: its construction starts
