@@ -555,7 +555,7 @@ YDrawer* YControl::WindowDrawer() {
 void YControl::OnPaint(YDrawer&, const YPixelRect& dirty) { PerformPaintDispatch(dirty); }
 
 void YControl::OnCloseRequest() {
-    if (QueryClose()) OnClosed();
+    if (QueryClose()) Close();
 }
 
 void YControl::OnResized(int32_t width, int32_t height) {
