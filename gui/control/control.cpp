@@ -30,6 +30,7 @@ YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_
         colorize_ = parent_->colorize_;
         topWindow_ = parent_->rootContainer_;
         parent_->children_.push_back(this);
+        Moved();
         if (!topWindow_) windowPos_ = parent_->windowPos_;
     }
 }
@@ -56,6 +57,7 @@ YControl::~YControl() {
 void YControl::RemoveChild(YControl* child) {
     auto found = std::find(children_.begin(), children_.end(), child);
     if (found != children_.end()) children_.erase(found);
+    Moved();
     if (clientControl_ == child) clientControl_ = nullptr;
     if (linked_ == child) linked_ = nullptr;
 }
@@ -271,6 +273,7 @@ YPixelSize YControl::CurrentSize() const {
 
 void YControl::SetPosition(int32_t x, int32_t y) {
     parentOffset_ = {x, y};
+    Moved();
     UpdateWindowPositions();
 }
 
@@ -284,6 +287,7 @@ void YControl::SetSize(int32_t width, int32_t height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    Moved();
     if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) {
         windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
     }
@@ -334,6 +338,7 @@ int32_t YControl::SetVisible(bool visible) {
                                  parentOffset_.y + size.height - 1});
     }
     visible_ = visible;
+    Moved();
     if (!visible) OnHiddenTree(*this);
     if (linked_ != nullptr && linked_ != this) linked_->SetVisible(visible);
     if (visible) Invalidate();
@@ -561,6 +566,7 @@ void YControl::OnCloseRequest() {
 void YControl::OnResized(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
+    Moved();
     ArrangeTree();
     Invalidate();
 }

@@ -296,7 +296,10 @@ public:
     /// Links the collapsed state to a byte of another object (null: own state).
     void LinkCollapsedCell(uint8_t* cell) { collapsedCell_ = cell; }
     bool IsCollapsed() const { return (collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_) != 0; }
-    void SetCollapsedSize(int32_t width, int32_t height) { collapsedWidth_ = width, collapsedHeight_ = height; }
+    void SetCollapsedSize(int32_t width, int32_t height) {
+        collapsedWidth_ = width, collapsedHeight_ = height;
+        Moved();
+    }
     YControl* LinkedControl() const { return linked_; }
     void SetLinkedControl(YControl* control) { linked_ = control; }
     uint32_t ColorizeColor() const { return colorize_; }
@@ -460,7 +463,10 @@ public:
     /// The window's drawer clipped to the whole window; null without a native window.
     YDrawer* WindowDrawer();
     /// Makes the control a top-level window candidate or not (CreateWindow).
-    void SetTopWindow(bool top) { topWindow_ = top; }
+    void SetTopWindow(bool top) {
+        topWindow_ = top;
+        Moved();
+    }
 
     // ---- YDrawerOwner ----
     int32_t FontIndex() const override { return fontIndex_; }
@@ -486,6 +492,8 @@ private:
     void RemoveChild(YControl* child);
     void ForgetInWindow(YControl* control);
     void LeaveWindowLinks();
+    /// Something changed where a control stands or whether it shows: the hit boxes are rebuilt.
+    static void Moved();
     void MoveFocusAway();
     void CheckFocus(YEventArgs24& args);
     bool RouteMouse(InputEvent& event);
@@ -494,6 +502,8 @@ private:
     void SetHover(YControl* control);
     void MoveFocusBy(int32_t step);
     int32_t FrameEdgeAt(YPixelPoint point);
+    /// Shows the cursor for the control under a window point (the window's own answer for null).
+    void UpdateCursorAt(YControl* hit, YPixelPoint at);
     void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list);
 
     YString name_;
@@ -554,6 +564,19 @@ private:
     YPixelSize frameSize_;
     YPixelPoint windowStart_;
     bool maximized_ = false;
+    struct HitBox {
+        int32_t left, top, right, bottom;  // in this control, a superset of the child's area
+        YControl* child;
+    };
+    std::vector<HitBox> hitBoxes_;  // the shown children, rebuilt when the generation moves
+    uint64_t hitGeneration_ = 0;
+    // With many children, a grid over their boxes: each cell lists the boxes touching it.
+    YPixelRect hitBounds_;
+    int32_t hitCellW_ = 0;
+    int32_t hitCellH_ = 0;
+    int32_t hitColumns_ = 0;
+    std::vector<std::vector<int32_t>> hitCells_;
+    void RebuildHitBoxes(uint64_t generation);
 };
 
 class YPlainControl : public YControl {

@@ -131,14 +131,76 @@ bool YControl::Bubble(YControl* from, InputEvent& event) {
     return false;
 }
 
+std::atomic<uint64_t>& GeometryGeneration() {
+    static std::atomic<uint64_t> generation{1};
+    return generation;
+}
+
+void YControl::Moved() { GeometryGeneration().fetch_add(1, std::memory_order_relaxed); }
+
+void YControl::RebuildHitBoxes(uint64_t generation) {
+    hitBoxes_.clear();
+    hitCells_.clear();
+    hitBounds_ = YPixelRect();
+    for (YControl* child : children_) {
+        if (!child->visible_ || child->topWindow_) continue;
+        const int32_t w = std::max(child->width_, child->collapsedWidth_);
+        const int32_t h = std::max(child->height_, child->collapsedHeight_);
+        if (w <= 0 || h <= 0) continue;
+        const HitBox box{child->parentOffset_.x, child->parentOffset_.y, child->parentOffset_.x + w - 1,
+                         child->parentOffset_.y + h - 1, child};
+        hitBoxes_.push_back(box);
+        if (hitBoxes_.size() == 1) {
+            hitBounds_ = {box.left, box.top, box.right, box.bottom};
+        } else {
+            hitBounds_ = {std::min(hitBounds_.left, box.left), std::min(hitBounds_.top, box.top),
+                          std::max(hitBounds_.right, box.right), std::max(hitBounds_.bottom, box.bottom)};
+        }
+    }
+    hitGeneration_ = generation;
+    constexpr size_t kGridFrom = 32;
+    constexpr int32_t kGridSide = 16;
+    if (hitBoxes_.size() < kGridFrom) return;
+    const int64_t spanX = int64_t{hitBounds_.right} - hitBounds_.left + 1;
+    const int64_t spanY = int64_t{hitBounds_.bottom} - hitBounds_.top + 1;
+    hitCellW_ = static_cast<int32_t>(std::max<int64_t>(1, (spanX + kGridSide - 1) / kGridSide));
+    hitCellH_ = static_cast<int32_t>(std::max<int64_t>(1, (spanY + kGridSide - 1) / kGridSide));
+    hitColumns_ = kGridSide;
+    hitCells_.assign(static_cast<size_t>(kGridSide) * kGridSide, {});
+    for (int32_t i = 0; i < static_cast<int32_t>(hitBoxes_.size()); ++i) {
+        const HitBox& box = hitBoxes_[i];
+        const int32_t c0 = static_cast<int32_t>((int64_t{box.left} - hitBounds_.left) / hitCellW_);
+        const int32_t c1 = static_cast<int32_t>((int64_t{box.right} - hitBounds_.left) / hitCellW_);
+        const int32_t r0 = static_cast<int32_t>((int64_t{box.top} - hitBounds_.top) / hitCellH_);
+        const int32_t r1 = static_cast<int32_t>((int64_t{box.bottom} - hitBounds_.top) / hitCellH_);
+        for (int32_t r = r0; r <= r1 && r < kGridSide; ++r)
+            for (int32_t c = c0; c <= c1 && c < kGridSide; ++c) hitCells_[static_cast<size_t>(r) * kGridSide + c].push_back(i);
+    }
+}
+
 YControl* YControl::HitControl(YPixelPoint point) {
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        YControl* child = *it;
-        if (!child->visible_ || child->topWindow_ || !child->IsEffectivelyEnabled()) continue;
-        const YPixelPoint local{point.x - child->parentOffset_.x, point.y - child->parentOffset_.y};
+    const uint64_t generation = GeometryGeneration().load(std::memory_order_relaxed);
+    if (hitGeneration_ != generation) RebuildHitBoxes(generation);
+    if (hitBoxes_.empty() || point.x < hitBounds_.left || point.x > hitBounds_.right || point.y < hitBounds_.top ||
+        point.y > hitBounds_.bottom) {
+        return nullptr;
+    }
+    const std::vector<int32_t>* cell = nullptr;
+    if (!hitCells_.empty()) {
+        const int32_t c = static_cast<int32_t>((int64_t{point.x} - hitBounds_.left) / hitCellW_);
+        const int32_t r = static_cast<int32_t>((int64_t{point.y} - hitBounds_.top) / hitCellH_);
+        cell = &hitCells_[static_cast<size_t>(r) * hitColumns_ + c];
+    }
+    const int32_t count = cell != nullptr ? static_cast<int32_t>(cell->size()) : static_cast<int32_t>(hitBoxes_.size());
+    for (int32_t n = count - 1; n >= 0; --n) {
+        const HitBox* it = &hitBoxes_[cell != nullptr ? (*cell)[n] : n];
+        if (point.x < it->left || point.x > it->right || point.y < it->top || point.y > it->bottom) continue;
+        YControl* child = it->child;
+        const int32_t x = point.x - child->parentOffset_.x;
+        const int32_t y = point.y - child->parentOffset_.y;
         const YPixelSize size = child->CurrentSize();
-        if (local.x < 0 || local.y < 0 || local.x >= size.width || local.y >= size.height) continue;
-        YControl* deeper = child->HitControl(local);
+        if (x >= size.width || y >= size.height || !child->enabled_) continue;
+        YControl* deeper = child->children_.empty() ? nullptr : child->HitControl({x, y});
         return deeper != nullptr ? deeper : child;
     }
     return nullptr;
@@ -218,7 +280,7 @@ bool YControl::RouteMouse(InputEvent& event) {
         }
         SetHover(hit);
     }
-    UpdateCursor();
+    UpdateCursorAt(capture_ != nullptr ? capture_ : hit, point);
     return handled;
 }
 
@@ -348,14 +410,18 @@ void YControl::EndFrameDrag() { frameEdge_ = 0; }
 void YControl::UpdateCursor() {
     YControl* window = TopWindow();
     if (window == nullptr || window->native_ == nullptr || window->windowSystem_ == nullptr) return;
+    const YPixelPoint at = window->GetCursorPosRelative();
+    window->UpdateCursorAt(window->HitControl(at), at);
+}
+
+void YControl::UpdateCursorAt(YControl* hit, YPixelPoint at) {
+    if (native_ == nullptr || windowSystem_ == nullptr) return;
     int32_t cursor = 0;
     YWindows* gui = Gui();
     if (gui != nullptr && gui->forcedCursor >= 0) {
         cursor = gui->forcedCursor;
     } else {
-        const YPixelPoint at = window->GetCursorPosRelative();
-        YControl* hit = window->HitControl(at);
-        YControl* asked = hit != nullptr ? hit : window;
+        YControl* asked = hit != nullptr ? hit : this;
         const YPixelPoint local{at.x - asked->windowPos_.x, at.y - asked->windowPos_.y};
         cursor = asked->HitTestFrame(local);
         for (YControl* c = asked; cursor < 0 && c->parent_ != nullptr && !c->topWindow_; c = c->parent_) {
@@ -364,7 +430,9 @@ void YControl::UpdateCursor() {
         }
         if (cursor < 0) cursor = 0;
     }
-    window->windowSystem_->SetCursor(cursor);
+    // The cursor is the desktop's: set it only when it changes.
+    static std::atomic<int32_t> shown{-1};
+    if (shown.exchange(cursor) != cursor) windowSystem_->SetCursor(cursor);
 }
 
 uint8_t YControl::GetKeyModifiers() const {

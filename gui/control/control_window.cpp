@@ -32,6 +32,7 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
         root->children_.push_back(this);
     }
     topWindow_ = true;
+    Moved();
     UpdateWindowPositions();
     ownerWindow_ = owner != nullptr ? owner->TopWindow() : nullptr;
     if (ownerWindow_ == this) ownerWindow_ = nullptr;
@@ -52,6 +53,7 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
     ComputeMinimalSize();
     width_ = std::max(width_, minWidth_);
     height_ = std::max(height_, minHeight_);
+    Moved();
     YWindowSystem* system = System();
     if (system == nullptr) throw YException("The GUI has no window system.", YException::kNotInitialized);
     const bool placed = x > 1 || y > 1;
@@ -77,6 +79,7 @@ YPixelPoint YControl::WindowScreenPosition() const {
 void YControl::ShowWindow() {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
     visible_ = true;
+    Moved();
     layoutEnabled_ = true;
     LayoutWindow();
     if (focus_ == nullptr) {
@@ -254,6 +257,7 @@ void YControl::Hide() {
     }
     capture_ = nullptr;
     visible_ = false;
+    Moved();
     OnHiddenTree(*this);
     if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->ShowWindow(native_->handle, false);
 }

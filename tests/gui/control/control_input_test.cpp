@@ -318,3 +318,53 @@ TEST_F(InputTest, DroppedFilesReachTheDeepestMarkedControlUnderThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The topmost shown, enabled child containing the point, found the slow way.
+YControl* BruteHit(YControl* parent, YPixelPoint point) {
+    const auto& children = parent->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        YControl* c = *it;
+        const YPixelPoint at = c->ParentOffset();
+        const YPixelSize size = c->CurrentSize();
+        if (!c->IsVisible() || !c->IsEnabled() || point.x < at.x || point.y < at.y || point.x >= at.x + size.width ||
+            point.y >= at.y + size.height) {
+            continue;
+        }
+        return c;
+    }
+    return nullptr;
+}
+
+TEST_F(InputTest, HitTestingManyOverlappingChildrenMatchesAPlainScan) {
+    YPlainControl parent(nullptr, "p");
+    std::vector<YControl*> children;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 200; ++i) {
+        auto* c = new YPlainControl(&parent, "c");
+        c->SetSize(static_cast<int32_t>(next() % 120) + 1, static_cast<int32_t>(next() % 60) + 1);
+        c->SetPosition(static_cast<int32_t>(next() % 900) - 50, static_cast<int32_t>(next() % 500) - 20);
+        children.push_back(c);
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (int32_t y = -30; y < 560; y += 7)
+            for (int32_t x = -60; x < 1000; x += 11) ASSERT_EQ(parent.HitControl({x, y}), BruteHit(&parent, {x, y})) << x << "," << y;
+        // Move, hide, disable and collapse some; the boxes follow.
+        for (int i = 0; i < 20; ++i) {
+            YControl* c = children[next() % children.size()];
+            switch (next() % 4) {
+                case 0: c->SetPosition(static_cast<int32_t>(next() % 900), static_cast<int32_t>(next() % 500)); break;
+                case 1: c->SetVisible(!c->IsVisible()); break;
+                case 2: c->SetEnabled(!c->IsEnabled()); break;
+                default:
+                    c->SetCollapsedSize(c->Width(), 3);
+                    c->SetCollapsed(!c->IsCollapsed());
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
