@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gui/control/gui_context.h"
-#include "gui/window/window_system.h"
 
 YPopupWindow::YPopupWindow(YControl* parent, const YString& name) : YControl(parent, name) {
     closeOnDeactivation = true;
@@ -18,12 +17,8 @@ void YPopupWindow::ShowAtCursor() {
     SetLayoutEnabled(true);
     ComputeMinimalSize();
     SetSize(std::max(MinWidth(), 1), std::max(MinHeight(), 1));
-    YPixelPoint at{0, 0};
-    if (Native() != nullptr) at = GetCursorScreenPos();
-    const auto area = system->GetWorkArea(at.x, at.y);
-    at.x = std::max(std::min(at.x, area.right - Width() + 1), area.left);
-    at.y = std::max(std::min(at.y, area.bottom - Height() + 1), area.top);
-    if (Native() != nullptr) system->MoveWindow(Native()->handle, at.x, at.y);
+    const YPixelPoint at = Native() != nullptr ? GetCursorScreenPos() : YPixelPoint{0, 0};
+    MoveWindowTo(at.x, at.y);  // kept inside that monitor's work area
     ShowModalAsync();
 }
 
