@@ -8,6 +8,7 @@
 #include "io/files/system_folders.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
+#include "xml/module/module.h"
 
 namespace {
 
@@ -99,9 +100,7 @@ std::atomic<int32_t>& GPUEnabled() {
     return enabled;
 }
 
-YString GpuSettingsPath() {
-    return InFolder(GetSystemFolder(kSystemFolderUserData), "GPU.xml");
-}
+YString GpuSettingsPath() { return YModule::GetDataPath_File_User("GPU.xml", false); }
 
 bool LoadGpuSettings(GpuSettings& settings, const YString& path, bool hasDisplay) {
     settings.Reset(hasDisplay);

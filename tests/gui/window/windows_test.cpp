@@ -291,3 +291,49 @@ TEST_F(WindowsTest, SilentRunsAnswerWithTheDefaultButtonAndLogTheTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+YWindows* gTickWindows = nullptr;
+int gTicksInBox = 0;
+void TickWhileTheBoxShows(const std::string&) {
+    struct Count : YEventReceiver {
+        void On(YEventArgs24&) { ++gTicksInBox; }
+    } count;
+    gTickWindows->TimerEvent.Connect(&count, &Count::On);
+    gTickWindows->OnTimer();
+}
+
+TEST_F(WindowsTest, NoFrameWorkWhileASystemMessageBoxShows) {
+    gTickWindows = windows.get();
+    veltrane::platform::SetWarningBoxHandler(&TickWhileTheBoxShows);
+    ShowSystemMessageBox("Something failed.");
+    veltrane::platform::SetWarningBoxHandler(nullptr);
+    EXPECT_EQ(gTicksInBox, 0);
+}
+
+TEST_F(WindowsTest, ReloadGpuSettingsSavesTheSettingsAndRestartsTheFrameTick) {
+    if (std::getenv("VELTRANE_ROOT") == nullptr) GTEST_SKIP() << "Skipped: needs VELTRANE_ROOT (run through ctest)";
+    GpuSettings& settings = GlobalGuiSettings();
+    settings.Reset(false);
+    settings.fps = 50;
+    settings.disableYbx = true;
+    windows->ReloadGpuSettings();
+    EXPECT_TRUE(DisableYBX());
+    GpuSettings read;
+    ASSERT_TRUE(LoadGpuSettings(read, GpuSettingsPath(), true));
+    EXPECT_EQ(read.fps, 50);
+    struct Count : YEventReceiver {
+        void On(YEventArgs24&) { ++ticks; }
+        int ticks = 0;
+    } count;
+    windows->TimerEvent.Connect(&count, &Count::On);
+    Advance(19);
+    EXPECT_EQ(count.ticks, 0);
+    Advance(1);  // 1000 / 50
+    EXPECT_EQ(count.ticks, 1);
+    SetDisableYBX(false);
+    settings.Reset(false);
+}
+
+}  // namespace
