@@ -11,6 +11,7 @@
 #include "gui/control/layout.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
+#include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "gui/window/windows.h"
 
@@ -505,6 +506,12 @@ void YControl::SetCollapsed(bool collapsed) {
     if (YControl* top = TopWindow()) top->RequestRelayout();
     ExecuteOnChange();
     if (linked_ != nullptr && linked_ != this) linked_->SetCollapsed(collapsed);
+}
+
+uint32_t YControl::GetColorizeColor() const {
+    const GpuSettings& settings = GlobalGuiSettings();
+    const bool on = contentType_ <= kEditor ? settings.colorizeBackgrounds.load() : settings.colorizeWidgets.load();
+    return on ? colorize_ : colorize_ & 0x00FFFFFFu;
 }
 
 void YControl::AddStateItem(YCommand* command) {

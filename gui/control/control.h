@@ -304,6 +304,9 @@ public:
     void SetLinkedControl(YControl* control) { linked_ = control; }
     uint32_t ColorizeColor() const { return colorize_; }
     void SetColorizeColor(uint32_t colour) { colorize_ = colour; }
+    /// The colorize colour, with alpha 0 while the GUI settings switch colourising off for this
+    /// kind of control ("ColorizeBackgrounds" for content types up to 6, "ColorizeWidgets" else).
+    uint32_t GetColorizeColor() const;
     /// Appends a command to the control's list, makes the control its owner and gives it the
     /// colorize colour when its own colour has alpha 0.
     void AddStateItem(YCommand* command);
