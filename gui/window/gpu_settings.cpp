@@ -4,6 +4,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
+#include "core/path.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "io/text/variant.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-YString InFolder(YString folder, const char* name) {
-    if (!folder.IsEmpty() && folder[folder.Length() - 1] != u'/') folder.AppendChar(u'/');
-    folder.Append(YString(name));
-    return folder;
-}
+YString DefaultSamples() { return JoinPath(GetSystemFolder(kSystemFolderProgramFiles), YString("Samples")); }
 
 int32_t ClampFps(int64_t fps) { return static_cast<int32_t>(std::clamp<int64_t>(fps, 1, 1000)); }
 
@@ -54,7 +51,7 @@ void GpuSettings::Reset(bool hasDisplay) {
     enablePluginKeyboardInput = true;
     colorizeBackgrounds = true;
     colorizeWidgets = true;
-    SetSampleRoot(InFolder(GetSystemFolder(kSystemFolderProgramFiles), "Samples"));
+    SetSampleRoot(DefaultSamples());
 }
 
 void GpuSettings::Read(YXmlNode& element) {
@@ -81,9 +78,15 @@ void GpuSettings::Write(YXmlNode& element) const {
     SetInt(element, "RightClickDefault", rightClickDefault ? 1 : 0, true);
     SetInt(element, "TabletMode", tabletMode ? 1 : 0, true);
     SetInt(element, "EnableScrollingWithoutCtrl", enableScrollingWithoutCtrl ? 1 : 0, true);
-    YVariant root;
-    root.SetText(SampleRoot());
-    element.SetAttribute(YHashedName::FromLiteral("SampleRoot"), root);
+    // The sample root only when it is not the default.
+    const YString root = SampleRoot();
+    if (root == DefaultSamples()) {
+        element.RemoveAttribute(YHashedName::FromLiteral("SampleRoot"));
+    } else {
+        YVariant text;
+        text.SetText(root);
+        element.SetAttribute(YHashedName::FromLiteral("SampleRoot"), text);
+    }
     SetInt(element, "Doc", doc, false);
     SetInt(element, "EnablePluginKeyboardInput", enablePluginKeyboardInput ? 1 : 0, true);
     SetInt(element, "ColorizeBackgrounds", colorizeBackgrounds ? 1 : 0, true);

@@ -39,7 +39,8 @@ struct GpuSettings {
     void Reset(bool hasDisplay);
     /// Reads the attributes present in the element; missing ones keep their values.
     void Read(YXmlNode& element);
-    /// Writes every setting but "SecretFeatures" into the element, keeping its other attributes.
+    /// Writes every setting but "SecretFeatures" into the element, keeping its other attributes;
+    /// "SampleRoot" only when it differs from its default.
     void Write(YXmlNode& element) const;
 
 private:

@@ -90,6 +90,13 @@ TEST(GpuSettingsTest, RoundTripKeepsUnknownAttributesAndNeverWritesSecretFeature
     EXPECT_TRUE(again.rightClickDefault);
     EXPECT_EQ(again.enable, 2);
     EXPECT_EQ(again.secretFeatures, 3);
+    EXPECT_EQ(again.SampleRoot(), YString("/samples"));
+
+    settings.Reset(true);  // the default sample root is not written
+    SaveGpuSettings(settings, Text(path));
+    YXmlNode plain("x");
+    plain.LoadFile(Text(path));
+    EXPECT_FALSE(plain.HasAttribute(YHashedName::FromLiteral("SampleRoot")));
 }
 
 TEST(GpuSettingsTest, ADamagedFileGivesTheDefaultsAndIsLeftAlone) {
