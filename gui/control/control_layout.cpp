@@ -95,6 +95,7 @@ void YControl::UpdateMinimalSize(bool grow) {
         width_ = std::max(width_, minWidth_);
         height_ = std::max(height_, minHeight_);
     }
+    Moved();
 }
 
 void YControl::PlaceInRect(const YPixelRect& area) {
@@ -133,6 +134,7 @@ void YControl::PlaceInRect(const YPixelRect& area) {
     }
     width_ = w;
     height_ = h;
+    Moved();
     SetPosition(x, y);
 }
 
@@ -163,6 +165,7 @@ void YControl::LayoutWindow() {
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
+        Moved();
         if (native_ != nullptr && windowSystem_ != nullptr) {
             windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
         }
