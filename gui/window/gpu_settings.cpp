@@ -4,16 +4,13 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
-#include "core/path.h"
+#include "gui/window/window_settings.h"
 #include "io/files/file.h"
-#include "io/files/system_folders.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
 namespace {
-
-YString DefaultSamples() { return JoinPath(GetSystemFolder(kSystemFolderProgramFiles), YString("Samples")); }
 
 int32_t ClampFps(int64_t fps) { return static_cast<int32_t>(std::clamp<int64_t>(fps, 1, 1000)); }
 
@@ -51,7 +48,7 @@ void GpuSettings::Reset(bool hasDisplay) {
     enablePluginKeyboardInput = true;
     colorizeBackgrounds = true;
     colorizeWidgets = true;
-    SetSampleRoot(DefaultSamples());
+    SetSampleRoot(DefaultSampleRoot());
 }
 
 void GpuSettings::Read(YXmlNode& element) {
@@ -80,7 +77,7 @@ void GpuSettings::Write(YXmlNode& element) const {
     SetInt(element, "EnableScrollingWithoutCtrl", enableScrollingWithoutCtrl ? 1 : 0, true);
     // The sample root only when it is not the default.
     const YString root = SampleRoot();
-    if (root == DefaultSamples()) {
+    if (root == DefaultSampleRoot()) {
         element.RemoveAttribute(YHashedName::FromLiteral("SampleRoot"));
     } else {
         YVariant text;
