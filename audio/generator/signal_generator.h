@@ -145,6 +145,15 @@ public:
     void ExchangeHarmonicsTable(YXmlExchange& exchange);
     void ExchangeHarmonicsSettings(YXmlExchange& exchange);
 
+    // ---- Recorded audio (sample_analysis.cpp) ----
+    /// Resamples the sample in place to 8192 frames and takes channel 0 as the custom cycle
+    /// (scaled to a peak of 1 only when it is louder). Throws "The specified sample is empty.".
+    void SetCustomSample(AudioSample& sample);
+    void ClearCustomSample();
+    /// Finds the pitch of Source.AnalysisSample, averages periods into AnalysedCycle, analyses
+    /// its harmonics (harmonics mode afterwards) and writes AnalysisReport; holds the lock.
+    void AnalyseSample();
+
     /// Called by the preset manager's change event: marks the harmonics for regeneration and
     /// posts ReloadEvent once.
     void OnPresetManagerEvent(YEventArgs24& args);
