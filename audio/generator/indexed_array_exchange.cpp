@@ -42,42 +42,42 @@ int32_t LeadingInt(const YString& text) {
     return static_cast<int32_t>(negative ? 0u - value : value);
 }
 
-}  // namespace
-
-void ExchangeDoubleArray(YXmlExchange& exchange, double* values, int32_t count, const YString& prefix,
-                         int32_t firstIndex, double defaultValue) {
+// One array in both directions: Differs decides what a save writes, Store sets the variant and
+// Parse reads a loaded text.
+template <class T, class Differs, class Store, class Parse>
+void ExchangeNumbers(YXmlExchange& exchange, T* values, int32_t count, const YString& prefix, int32_t firstIndex,
+                     T defaultValue, Differs differs, Store store, Parse parse) {
     YXmlNode& node = *exchange.Node;
     for (int32_t i = 0; i < count; ++i) {
         const YString key = KeyOf(prefix, firstIndex + i);
         if (exchange.Saving()) {
-            if (std::fabs(values[i] - defaultValue) >= 1e-10) {
+            if (differs(values[i], defaultValue)) {
                 YVariant v;
-                v.SetDouble(values[i]);
+                store(v, values[i]);
                 node.SetAttribute(Hashed(key), v);
             }
         } else {
             YString text;
-            values[i] = EntryText(node, key, text) ? text.ToDouble() : defaultValue;
+            values[i] = EntryText(node, key, text) ? parse(text) : defaultValue;
         }
     }
 }
 
+}  // namespace
+
+void ExchangeDoubleArray(YXmlExchange& exchange, double* values, int32_t count, const YString& prefix,
+                         int32_t firstIndex, double defaultValue) {
+    ExchangeNumbers(
+        exchange, values, count, prefix, firstIndex, defaultValue,
+        [](double a, double b) { return std::fabs(a - b) >= 1e-10; }, [](YVariant& v, double x) { v.SetDouble(x); },
+        [](const YString& text) { return text.ToDouble(); });
+}
+
 void ExchangeIntArray(YXmlExchange& exchange, int32_t* values, int32_t count, const YString& prefix,
                       int32_t firstIndex, int32_t defaultValue) {
-    YXmlNode& node = *exchange.Node;
-    for (int32_t i = 0; i < count; ++i) {
-        const YString key = KeyOf(prefix, firstIndex + i);
-        if (exchange.Saving()) {
-            if (values[i] != defaultValue) {
-                YVariant v;
-                v.SetInt32(values[i]);
-                node.SetAttribute(Hashed(key), v);
-            }
-        } else {
-            YString text;
-            values[i] = EntryText(node, key, text) ? LeadingInt(text) : defaultValue;
-        }
-    }
+    ExchangeNumbers(
+        exchange, values, count, prefix, firstIndex, defaultValue, [](int32_t a, int32_t b) { return a != b; },
+        [](YVariant& v, int32_t x) { v.SetInt32(x); }, &LeadingInt);
 }
 
 void ExchangeFloatArray(YXmlExchange& exchange, float* values, int32_t count, const YString& prefix,

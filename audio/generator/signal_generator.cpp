@@ -12,17 +12,6 @@ namespace veltrane::audio {
 
 bool g_showHighlightPosition = true;
 
-namespace {
-
-struct GlobalLockHold {
-    GlobalLockHold() { EnterGlobalLock(); }
-    ~GlobalLockHold() { LeaveGlobalLock(); }
-    GlobalLockHold(const GlobalLockHold&) = delete;
-    GlobalLockHold& operator=(const GlobalLockHold&) = delete;
-};
-
-}  // namespace
-
 ShapeParameters::ShapeParameters() {
     for (int32_t i = 0; i < 32; ++i) StepValues[i] = i % 2 == 0 ? 1.0 : -1.0;
 }
@@ -135,14 +124,7 @@ void SignalGenerator::RenderPreview(float* out) {
     }
 }
 
-void SignalGenerator::PostOnce(YEvent24& event) {
-    GlobalLockHold hold;
-    if (event.ListenerCount() > 0 && event.PendingCount() == 0) {
-        YEventArgs24 record;
-        record.sender = this;
-        event.Post(&GlobalEventQueue(), record);
-    }
-}
+void SignalGenerator::PostOnce(YEvent24& event) { PostOnceToGlobalQueue(event, this); }
 
 void SignalGenerator::OnPresetManagerEvent(YEventArgs24&) {
     NeedsRegenerate = true;
