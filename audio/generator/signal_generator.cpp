@@ -24,6 +24,7 @@ SignalGenerator::SignalGenerator() : presets_(MakePresetBinding()) {
 }
 
 SignalGenerator::~SignalGenerator() {
+    CachedBuffers.Clear();
     presets_->ChangeEvent().RemoveListener(this);
 }
 
@@ -104,7 +105,7 @@ void SignalGenerator::Recompute() {
         TableLength = kCycleLength;
         if (KeepSpectrum) {
             SpectrumTable[1] = 0.0f;
-            ++SpectrumGeneration;
+            CachedBuffers.InvalidateAll();
         }
     }
     YEventArgs24 record;

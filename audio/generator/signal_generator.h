@@ -12,6 +12,7 @@
 #include "audio/envelope/envelope.h"
 #include "audio/generator/generator_services.h"
 #include "audio/generator/shape_tables.h"
+#include "core/containers/cached_buffer_array.h"
 #include "core/events/event.h"
 #include "core/threads/lock.h"
 
@@ -188,8 +189,8 @@ public:
     int32_t TopHarmonic = INT32_MAX;
     float SpectrumTable[kCycleLength] = {};
     bool KeepSpectrum = false;
-    /// Bumped by every commit with KeepSpectrum: buffers derived from the spectrum compare it.
-    uint32_t SpectrumGeneration = 0;
+    /// Buffers derived from the spectrum; every commit with KeepSpectrum marks them invalid.
+    CachedBufferArray CachedBuffers;
 
 private:
     YRecursiveLock lock_;

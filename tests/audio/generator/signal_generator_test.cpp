@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "xml/dom/xml_node.h"
 
 namespace veltrane::audio {
 namespace {
@@ -67,6 +68,42 @@ TEST(SignalGenerator, OtherModesAndResetWithoutApply) {
     g.RandomizePreset();  // shape mode: nothing
     EXPECT_EQ(GetRandomState(), state);
     EXPECT_EQ(Floats(g.Table(), g.Table() + kCycleLength), saw);
+}
+
+// Listens to the generator's reload event.
+struct ReloadListener : YEventReceiver {
+    int calls = 0;
+    void OnReload(YEventArgs24&) { ++calls; }
+};
+
+TEST(SignalGenerator, PresetSlotsAndThePresetManagerEvent) {
+    SignalGenerator g;
+    YXmlNode node(YString("preset"));
+    YString name;
+    EXPECT_FALSE(g.GetPresetName(node, name));
+    g.PendingShape.Shape = 2;
+    EXPECT_TRUE(g.SavePreset(node));
+    SignalGenerator h;
+    EXPECT_TRUE(h.LoadPreset(node));
+    EXPECT_EQ(h.ActiveShape.Shape, 2);
+
+    ReloadListener listener;
+    g.ReloadEvent.Connect(&listener, &ReloadListener::OnReload);
+    YEventArgs24 record;
+    g.Presets().ChangeEvent().ExecuteImmediately(record);
+    g.Presets().ChangeEvent().ExecuteImmediately(record);
+    EXPECT_TRUE(g.NeedsRegenerate);
+    EXPECT_EQ(g.ReloadEvent.PendingCount(), 1);  // posted once
+    g.ReloadEvent.ExecutePendingEvent();
+    EXPECT_EQ(listener.calls, 1);
+
+    // A harmonics preview regenerates the pending block first and leaves the table alone.
+    g.Mode = 1;
+    const Floats table(g.Table(), g.Table() + kCycleLength);
+    Floats preview(kCycleLength);
+    g.RenderPreview(preview.data());
+    EXPECT_FALSE(g.NeedsRegenerate);
+    EXPECT_EQ(Floats(g.Table(), g.Table() + kCycleLength), table);
 }
 
 TEST(ShapeRender, SelectionAndBlend) {
@@ -195,6 +232,33 @@ TEST(Harmonics, DefaultsRenderASineAndCountZeroSilence) {
     EXPECT_EQ(out, Floats(kCycleLength, 0.0f));
     g.Source.Count = 100000;  // only a settings file could; the arrays hold 256
     g.RenderHarmonics(g.ActiveHarmonics, out.data(), false);
+}
+
+TEST(Harmonics, KeptSpectrumAndTopHarmonic) {
+    SignalGenerator g;
+    CachedBuffer& derived = g.CachedBuffers.Add();
+    derived.valid = true;
+    g.KeepSpectrum = true;
+    g.Mode = 1;
+    g.PendingHarmonics.Magnitudes[4] = 0.5f;
+    g.ApplyPendingSettings();
+    g.Recompute();
+    EXPECT_EQ(g.TopHarmonic, 5);
+    EXPECT_FALSE(derived.valid);
+    EXPECT_NEAR(g.SpectrumTable[2 * 4 + 3], -0.25f, 1e-6);  // -cos(0) x 0.5^2 at partial 5
+    g.PendingHarmonics.Magnitudes[4] = 0;
+    g.ApplyPendingSettings();
+    g.Recompute();
+    EXPECT_EQ(g.TopHarmonic, 1);
+    g.Mode = 0;
+    g.PendingShape.Shape = kShapeSine;
+    g.ApplyPendingSettings();
+    g.Recompute();
+    EXPECT_GE(g.TopHarmonic, 2);  // the sine's bin 1 at least
+    EXPECT_EQ(g.SpectrumTable[1], 0.0f);
+    g.KeepSpectrum = false;
+    g.Recompute();
+    EXPECT_EQ(g.TopHarmonic, INT32_MAX);
 }
 
 TEST(Harmonics, AnalysisOfAFullScaleSine) {
