@@ -2,6 +2,7 @@
 // generator (which renders it), saved, and loaded into a second generator, whose pending blocks
 // must equal the first's.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,10 @@ void Check(bool ok) {
     if (!ok) std::abort();
 }
 
-bool Same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+// Values within 1e-10 of their default are not written, and decimal text may round the last bit.
+bool Same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b)) || std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
 
 void Compare(const SignalGenerator& a, const SignalGenerator& b) {
     Check(a.Mode == b.Mode && a.Normalize == b.Normalize && a.Invert == b.Invert);
