@@ -52,9 +52,13 @@ void StretchCycleLinear(float* v, int32_t n) {
 }
 
 void ResampleCycleCubic(const float* s, int32_t n, float* d, double step) {
+    if (n <= 0) return;
     for (int32_t i = 0; i < N; ++i) {
-        const double x = i * step;
-        const int64_t c = static_cast<int64_t>(x);
+        // The source is periodic: the position is taken modulo its length first, so any step
+        // (also a negative, huge or NaN one from odd audio) reads inside it.
+        double x = std::fmod(i * step, static_cast<double>(n));
+        if (!(x >= 0)) x = std::isnan(x) ? 0 : x + n;
+        const int64_t c = std::min<int64_t>(static_cast<int64_t>(x), n - 1);
         const double f = x - c;
         const double y0 = s[c % n], y1 = s[(c + 1) % n], ym = s[(c + n - 1) % n], y2 = s[(c + 2) % n];
         d[i] = static_cast<float>(y0 + 0.5 * (y1 - ym) * f + (2 * y1 + ym - (5 * y0 + y2) / 2) * f * f +

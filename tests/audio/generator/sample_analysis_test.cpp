@@ -61,6 +61,14 @@ TEST(SampleAnalysis, FailuresReportAndMarkNothingAvailable) {
     odd.AnalyseSample();
     LoadTone(odd, 440, 20000, 2);
     odd.AnalyseSample();
+    // Samples far outside -1..1 (a float file may hold anything) read nothing outside the sample.
+    for (int32_t mode : {0, 1, 2}) {
+        LoadTone(odd, 440, 48000);
+        float* x = odd.Source.AnalysisSample.Data(0);
+        for (int32_t i = 0; i < 48000; i += 7) x[i] = i % 2 ? -1e30f : 1e30f;
+        odd.Source.DetectionMode = mode;
+        odd.AnalyseSample();
+    }
 }
 
 TEST(SampleAnalysis, AveragingAndLongPeriodsInQuickMode) {
