@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/generator/signal_generator.h"
@@ -32,9 +33,11 @@ void Compare(const SignalGenerator& a, const SignalGenerator& b) {
     if (a.Mode == 0) {
         const auto& p = a.PendingShape;
         const auto& q = b.PendingShape;
-        for (auto [x, y] : {std::pair{p.Shape, q.Shape}, {p.Smoothness, q.Smoothness}, {p.EnvelopeDepth, q.EnvelopeDepth},
-                            {p.StepDepth, q.StepDepth}, {p.Phase, q.Phase}, {p.Skew, q.Skew}, {p.FullSkew, q.FullSkew},
-                            {p.Halve, q.Halve}, {p.PostScale, q.PostScale}, {p.PostAdd, q.PostAdd}})
+        const std::pair<double, double> pairs[] = {
+            {p.Shape, q.Shape}, {p.Smoothness, q.Smoothness}, {p.EnvelopeDepth, q.EnvelopeDepth},
+            {p.StepDepth, q.StepDepth}, {p.Phase, q.Phase}, {p.Skew, q.Skew}, {p.FullSkew, q.FullSkew},
+            {p.Halve, q.Halve}, {p.PostScale, q.PostScale}, {p.PostAdd, q.PostAdd}};
+        for (const auto& [x, y] : pairs)
             Check(Same(x, y));
         for (int k = 0; k < 7; ++k) Check(Same(p.Harmonic[k], q.Harmonic[k]) && Same(p.HarmonicPhase[k], q.HarmonicPhase[k]));
         Check(a.Modulators.StepItemCount == b.Modulators.StepItemCount);
