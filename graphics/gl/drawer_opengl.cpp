@@ -296,8 +296,14 @@ void YDrawerOpenGL::SetPixel(const YPixelPoint& point, uint32_t colour) {
         glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
                    static_cast<GLubyte>(colour >> 24));
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBegin(GL_POINTS);
-        glVertex2i(point.x, point.y);
+        // The pixel's own square: a smoothed GL point of size 1 covers no whole pixel (Mesa paints
+        // it onto two pixels, or onto none).
+        const float x = static_cast<float>(point.x), y = static_cast<float>(point.y);
+        glBegin(GL_QUADS);
+        glVertex2f(x - 0.5f, y - 0.5f);
+        glVertex2f(x + 0.5f, y - 0.5f);
+        glVertex2f(x + 0.5f, y + 0.5f);
+        glVertex2f(x - 0.5f, y + 0.5f);
         glEnd();
     });
 }

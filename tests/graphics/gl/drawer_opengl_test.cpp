@@ -223,6 +223,22 @@ TEST(DrawerOpenGLTest, EachFailedStepGivesItsMessage) {
     }
 }
 
+TEST(DrawerOpenGLTest, SetPixelBlendsOnePixel) {
+    for (int32_t enable : {1, 2}) {
+        GlWindow window(16, 16, enable);
+        REQUIRE_GL(window);
+        window.Frame([](YDrawerOpenGL& d) {
+            d.SetPixel({3, 4}, 0xFFFFFFFFu);
+            d.SetPixel({8, 8}, 0x80FFFFFFu);
+        });
+        YBitmap shot = window.Shot();
+        EXPECT_EQ(shot.Pixel(3, 4), 0xFFFFFFFFu) << enable;
+        EXPECT_NEAR(static_cast<int>(shot.Pixel(8, 8) & 0xFF), 128, 2) << enable;
+        EXPECT_EQ(shot.Pixel(4, 4), 0xFF000000u) << enable;
+        EXPECT_EQ(shot.Pixel(3, 5), 0xFF000000u) << enable;
+    }
+}
+
 TEST(DrawerOpenGLTest, UnattachedDrawerIsHarmless) {
     YDrawerOpenGL drawer;
     drawer.BeginPaint({10, 10}, 1.0, 1.0);
