@@ -55,6 +55,7 @@ public:
 
     /// The texture cache's descriptor; owned by the image.
     std::unique_ptr<YOpenGLTexture>& Texture() { return texture_; }
+    const std::unique_ptr<YOpenGLTexture>& Texture() const { return texture_; }
 
     /// Intersects `rect` with the clip rectangle in place; true when nothing remains.
     bool IntersectClip(YPixelRect& rect) const;

@@ -11,8 +11,11 @@
 // Drawing slots run inside the guard "YDrawerOpenGL::<operation>". The painting thread only;
 // the context is current only inside a frame.
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "graphics/bitmap/alpha_mask.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/gl/opengl_window.h"
 #include "platform/display/window_server.h"
@@ -111,7 +114,10 @@ public:
     void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                        double startAngle, double endAngle, uint8_t alpha, BlendMode mode) override;
 
-    // Text, lines and shapes (drawer_opengl_shapes.cpp).
+    // Text, lines, rectangles and polygons (drawer_opengl_shapes.cpp); round rectangles and
+    // circles (drawer_opengl_round.cpp); thick polylines and graphs (drawer_opengl_polylines.cpp).
+    // A line strip (LineTo, LineToF with a point) stays open until LineToF() ends it, and no other
+    // drawing may come in between. Pen widths below 1 draw as 1.
     void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
                         BlendMode mode) override;
     void LineTo(YPixelPoint point, const LinePaint& paint) override;
@@ -143,6 +149,19 @@ public:
     /// Blends the colour into the pixel (unlike the software drawer, which stores it).
     void SetPixel(const YPixelPoint& point, uint32_t colour) override;
 
+    /// Points of the open line strip.
+    int32_t StripPointCount() const { return stripCount_; }
+    /// The filled-corner and disc masks of radius 1 to 64, made on first use (empty before).
+    const YAlphaMask& CornerMask(int32_t radius) const { return cornerMasks_[radius - 1]; }
+    const YAlphaMask& CircleMask(int32_t radius) const { return circleMasks_[radius - 1]; }
+    /// The scratch arrays as the last shape left them: vertex pairs, R, G, B, A per vertex, and
+    /// the normals of the last polyline (pairs of doubles).
+    const std::vector<float>& Vertices() const { return vertices_; }
+    const std::vector<uint8_t>& VertexColours() const { return colours_; }
+    const std::vector<double>& Normals() const { return normals_; }
+    /// The quarter circles of arcs and circles have at most this many points each.
+    static constexpr int32_t kMaxArcPoints = 4096;
+
 private:
     YDrawer& Forward() const;
     /// The texture rectangle `texture` (image pixels) of the descriptor over the destination.
@@ -151,6 +170,15 @@ private:
     void PaintGLTexture(const YRectF& rect, const YPixelRect& texture, const YOpenGLTexture* descriptor,
                         BlendMode mode);
     void DeleteFramebuffer();
+    /// The quarter-circle table for `count` points of radius `radius` into the arc arrays:
+    /// plain, A = r sin, B = r cos; offset form, A = r - r cos, B = r - r sin.
+    void MakeQuarterArc(double radius, int32_t count, bool offsetForm);
+    /// One unit normal per point (bisectors at the joints), times `length`, into normals_.
+    void ComputePolylineNormals(const SmallArray16& points, double length);
+    /// The n points of a strip of `points` plus the offset into vertices_ (as floats).
+    void VerticesOf(const SmallArray16& points, const YPixelPoint& offset);
+    /// A strip of 2n vertices in `array` coloured per vertex from colours_.
+    void DrawColouredStrip(const std::vector<float>& array, int32_t count);
 
     // Window and context.
     void* surface_ = nullptr;  // the window's EGL surface, borrowed from the window server
@@ -169,4 +197,13 @@ private:
     uint32_t framebufferTexture_ = 0;
     YPixelSize framebufferSize_;
     YString errorText_;
+    // Scratch that persists between calls and only grows.
+    std::vector<double> arcA_;
+    std::vector<double> arcB_;
+    std::vector<double> normals_;
+    std::vector<float> vertices_;
+    std::vector<float> vertices2_;
+    std::vector<uint8_t> colours_;
+    std::array<YAlphaMask, 64> cornerMasks_;
+    std::array<YAlphaMask, 64> circleMasks_;
 };

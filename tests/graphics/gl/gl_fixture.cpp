@@ -60,6 +60,58 @@ PixelDifference ComparePixels(const YBitmap& a, const YBitmap& b) {
     return d;
 }
 
+namespace {
+
+int32_t ChannelDistance(uint32_t a, uint32_t b) {
+    int32_t worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
+    }
+    return worst;
+}
+
+void NearOneWay(const YBitmap& a, const YBitmap& b, PixelDifference& d) {
+    for (int32_t y = 0; y < a.Height(); ++y) {
+        for (int32_t x = 0; x < a.Width(); ++x) {
+            int32_t best = 256;
+            uint32_t match = 0;
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                for (int32_t dx = -1; dx <= 1; ++dx) {
+                    const int32_t bx = x + dx, by = y + dy;
+                    if (bx < 0 || by < 0 || bx >= b.Width() || by >= b.Height()) continue;
+                    const int32_t distance = ChannelDistance(a.Pixel(x, y), b.Pixel(bx, by));
+                    if (distance < best) {
+                        best = distance;
+                        match = b.Pixel(bx, by);
+                    }
+                }
+            }
+            if (best > d.worst) d = {best, x, y, a.Pixel(x, y), match};
+        }
+    }
+}
+
+}  // namespace
+
+PixelDifference ComparePixelsNear(const YBitmap& a, const YBitmap& b) {
+    PixelDifference d;
+    if (a.Width() != b.Width() || a.Height() != b.Height()) {
+        d.worst = 256;
+        return d;
+    }
+    NearOneWay(a, b, d);
+    NearOneWay(b, a, d);
+    return d;
+}
+
+int64_t GreenSum(const YBitmap& bitmap) {
+    int64_t sum = 0;
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        for (int32_t x = 0; x < bitmap.Width(); ++x) sum += (bitmap.Pixel(x, y) >> 8) & 0xFF;
+    }
+    return sum;
+}
+
 std::string Describe(const PixelDifference& d) {
     char text[96];
     std::snprintf(text, sizeof(text), "worst %d at (%d, %d): %08X vs %08X", d.worst, d.x, d.y, d.a, d.b);

@@ -93,6 +93,11 @@ struct PixelDifference {
     uint32_t b = 0;
 };
 PixelDifference ComparePixels(const YBitmap& a, const YBitmap& b);
+/// As ComparePixels, but each pixel is measured against the closest of the other bitmap's pixels
+/// at most one step away (both ways): edges that two rasterisers put one pixel apart agree.
+PixelDifference ComparePixelsNear(const YBitmap& a, const YBitmap& b);
+/// The sum of one channel (green) over the bitmap: how much a shape covers.
+int64_t GreenSum(const YBitmap& bitmap);
 std::string Describe(const PixelDifference& d);
 
 /// A bitmap of the size filled with one colour.
