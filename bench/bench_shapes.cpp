@@ -4,13 +4,13 @@
 // of width 1), all AlphaBlend / OVER with translucent colours. Prints both times and the ratio
 // ours / Cairo (goal: at most 1.2).
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/cairo_target.h"
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
@@ -79,16 +79,12 @@ void Ours(benchmark::State& state) {
 void Cairo(benchmark::State& state) {
     const auto kind = static_cast<Kind>(state.range(0));
     YBitmap target(YPixelSize{kWidth, kHeight});
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(target.Pixels()), CAIRO_FORMAT_ARGB32, kWidth, kHeight, kWidth * 4);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_line_width(cr, 1.0);
+    const CairoTarget cairo(target);
+    cairo_t* cr = cairo.Context();
     if (kind == kPolygons) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     for (auto _ : state) {
         for (const Shape& s : Shapes()) {
-            const uint32_t c = s.colour;
-            cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                                  (c >> 24) / 255.0);
+            cairo.SetColour(s.colour);
             if (kind == kCircles) {
                 cairo_arc(cr, s.centre.x + 0.5, s.centre.y + 0.5, s.radius + 0.5, 0, 6.283185307179586);
                 cairo_fill(cr);
@@ -105,12 +101,10 @@ void Cairo(benchmark::State& state) {
                 cairo_stroke(cr);
             }
         }
-        cairo_surface_flush(surface);
+        cairo.Flush();
         benchmark::DoNotOptimize(target.Pixels());
     }
     state.SetItemsProcessed(state.iterations() * kShapes);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
 }
 
 BENCHMARK(Ours)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);

@@ -66,6 +66,10 @@ function(veltrane_test_area area)
     if(files)
       add_executable(${target} ${files})
       target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
+      # Line tables are all a failing test's backtrace needs; full debug information for the
+      # test framework's macros costs a quarter of the tests' compile time.
+      target_compile_options(${target} PRIVATE -g1)
+
       if(NOT kind STREQUAL "manual")
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                              PROPERTIES LABELS "${labels}"

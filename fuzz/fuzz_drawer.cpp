@@ -1,5 +1,6 @@
 // The software drawer's blits, stretched, rotated and arc blits, aligned text, bitmap layouts,
-// nine-slice frames, lines, polygons, circles and graphs driven by fuzzed geometry (far-off, huge,
+// nine-slice frames, lines, polygons, circles, graphs, rectangles, gradients, round rectangles and
+// style shapes driven by fuzzed geometry (far-off, huge,
 // infinite and NaN coordinates, angles and radii included), modes, alphas, small bitmaps and mask
 // span lists (in any order, reaching anywhere). Each operation must stay inside the memory of its
 // bitmaps, leave every pixel outside the clip rectangle as it was, and end soon.
@@ -18,6 +19,7 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/drawer/style_shape.h"
 #include "graphics/colour/graph_fill_colors.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
@@ -152,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const YPixelRect clip = drawer.GetClipRect();
         InlinePointArray32 points;
         SmallArray16 curve, lower;
-        switch (in.Byte() % 28) {
+        switch (in.Byte() % 34) {
             case 0: drawer.SetClipRect(in.Rect()); continue;
             case 20: drawer.StretchBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
             case 21: drawer.StretchBltH(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
@@ -187,6 +189,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const YException&) {
                 }
                 break;
+            case 28: {
+                YPixelRect rect = in.Rect();
+                drawer.Rectangle(rect, static_cast<uint32_t>(in.Int()), in.Mode());
+                break;
+            }
+            case 29: {
+                YPixelRect rect = in.Rect();
+                drawer.FillRectangle(rect, static_cast<uint32_t>(in.Int()), in.Mode());
+                break;
+            }
+            case 30: {
+                YPixelRect rect = in.Rect();
+                const auto from = static_cast<uint32_t>(in.Int()), to = static_cast<uint32_t>(in.Int());
+                drawer.FillRectangleGradient(rect, from, to, in.Byte() % 3, in.Mode());
+                break;
+            }
+            case 31: drawer.RoundRectangle(in.Rect(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 32:
+                drawer.FillRoundRectangle(in.Rect(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode());
+                break;
+            case 33: {
+                StyleShape shape;
+                shape.rect = in.Rect();
+                shape.borderMode = in.Mode();
+                shape.fillMode = in.Mode();
+                shape.borderWidth = in.Radius();
+                shape.cornerSize = in.Radius();
+                shape.borderColour = static_cast<uint32_t>(in.Int());
+                shape.fillColour = static_cast<uint32_t>(in.Int());
+                shape.fillColour2 = in.Byte() % 2 ? shape.fillColour : static_cast<uint32_t>(in.Int());
+                shape.gradient = static_cast<GradientType>(in.Byte() % 9);
+                shape.corner = static_cast<CornerType>(in.Byte() % 12);
+                drawer.PaintShape(shape);
+                break;
+            }
             case 1: drawer.PatBlt(in.Rect(), source, in.Rect(), in.Byte(), in.Mode()); break;
             case 2: drawer.BitBlt(in.Rect(), source, in.Point(), in.Byte(), in.Mode()); break;
             case 3: drawer.BitBlt(in.Rect(), target, in.Point(), in.Byte(), in.Mode()); break;

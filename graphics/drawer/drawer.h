@@ -15,6 +15,7 @@
 #include "graphics/kernels/point_arrays.h"
 
 class GraphFillColors;
+struct StyleShape;
 class YAlphaMask;
 class YBitmap;
 class YFont;
@@ -150,6 +151,14 @@ public:
     void FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t to, GradientType type, BlendMode mode);
     /// The double gradient: halves one above the other for direction 2, side by side otherwise.
     void FillGradientMirrored(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode);
+    /// A style's procedural frame or background: its fill and its border by the corner type,
+    /// drawn only through the operations above (see style_shape.h). Nothing when neither the
+    /// border nor the fill colour has alpha.
+    void PaintShape(const StyleShape& shape);
+    /// FillRectangle bars of the border colour and mode, `inset` pixels shorter at both ends:
+    /// the shape's left and right sides, or its top and bottom, each the border width thick.
+    void PaintShapeVerticalBars(const StyleShape& shape, int32_t inset, bool left, bool right);
+    void PaintShapeHorizontalBars(const StyleShape& shape, int32_t inset, bool top, bool bottom);
     /// The entry for text: moves the caller's rectangle by the origin, draws the shadow when the
     /// face's line height is 11 or more and the strength gives it alpha, then the text. Colour
     /// alpha 0 or a font without a face draws nothing. Runs in the guard "YDrawer::AlignedTextOut".

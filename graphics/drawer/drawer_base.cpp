@@ -2,6 +2,7 @@
 // nine-slice frames, gradients, the clip scope and the entry for aligned text.
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <cmath>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
+#include "graphics/drawer/style_shape.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 
@@ -178,6 +180,187 @@ void YDrawer::FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t
 void YDrawer::FillGradientMirrored(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
                                    BlendMode mode) {
     SplitGradient(*this, rect, from, to, direction == 2, direction, mode);
+}
+
+// ---- Style shapes ----
+
+void YDrawer::PaintShapeVerticalBars(const StyleShape& shape, int32_t inset, bool left, bool right) {
+    const YPixelRect& r = shape.rect;
+    const int64_t b = shape.borderWidth, i = inset;
+    YPixelRect bar;
+    if (left) {
+        bar = RectOf(r.left, r.top + i, r.left + b - 1, r.bottom - i);
+        FillRectangle(bar, shape.borderColour, shape.borderMode);
+    }
+    if (right) {
+        bar = RectOf(r.right - b + 1, r.top + i, r.right, r.bottom - i);
+        FillRectangle(bar, shape.borderColour, shape.borderMode);
+    }
+}
+
+void YDrawer::PaintShapeHorizontalBars(const StyleShape& shape, int32_t inset, bool top, bool bottom) {
+    const YPixelRect& r = shape.rect;
+    const int64_t b = shape.borderWidth, i = inset;
+    YPixelRect bar;
+    if (top) {
+        bar = RectOf(r.left + i, r.top, r.right - i, r.top + b - 1);
+        FillRectangle(bar, shape.borderColour, shape.borderMode);
+    }
+    if (bottom) {
+        bar = RectOf(r.left + i, r.bottom - b + 1, r.right - i, r.bottom);
+        FillRectangle(bar, shape.borderColour, shape.borderMode);
+    }
+}
+
+namespace {
+
+bool Visible(uint32_t colour) { return (colour >> 24) != 0; }
+
+/// The fill of the square forms: the rectangle, shrunk by the border width when the border
+/// shows, in the fill colour or the gradient to the second colour.
+void PaintShapeFill(YDrawer& drawer, const StyleShape& shape) {
+    if (!Visible(shape.fillColour)) return;
+    const int64_t b = Visible(shape.borderColour) ? shape.borderWidth : 0;
+    const YPixelRect& r = shape.rect;
+    YPixelRect fill = RectOf(r.left + b, r.top + b, r.right - b, r.bottom - b);
+    if (shape.fillColour == shape.fillColour2)
+        drawer.FillRectangle(fill, shape.fillColour, shape.fillMode);
+    else
+        drawer.FillGradientByType(fill, shape.fillColour, shape.fillColour2, shape.gradient, shape.fillMode);
+}
+
+/// The border of the side-bar corner types; false for any other type.
+bool PaintShapeBars(YDrawer& drawer, const StyleShape& shape) {
+    const int32_t b = shape.borderWidth;
+    switch (shape.corner) {
+        case CornerType::RoundLeftLine: drawer.PaintShapeVerticalBars(shape, b, true, false); return true;
+        case CornerType::RoundRightLine: drawer.PaintShapeVerticalBars(shape, b, false, true); return true;
+        case CornerType::RoundLeftRightLine: drawer.PaintShapeVerticalBars(shape, b, true, true); return true;
+        case CornerType::RoundTopLine: drawer.PaintShapeHorizontalBars(shape, b, true, false); return true;
+        case CornerType::RoundBottomLine: drawer.PaintShapeHorizontalBars(shape, b, false, true); return true;
+        case CornerType::RoundTopBottomLine: drawer.PaintShapeHorizontalBars(shape, b, true, true); return true;
+        default: return false;
+    }
+}
+
+void AppendPoints(InlinePointArray32& points, std::initializer_list<std::pair<int64_t, int64_t>> list) {
+    for (const auto& [x, y] : list) points.Append({Held(x), Held(y)});
+}
+
+/// The form with the corners cut off by d, for a border narrower than d.
+void PaintCutCorners(YDrawer& drawer, const StyleShape& shape) {
+    const int64_t l = shape.rect.left, t = shape.rect.top, r = shape.rect.right, bm = shape.rect.bottom;
+    const int64_t b = shape.borderWidth, d = shape.cornerSize;
+    const YPixelPoint origin{};
+    InlinePointArray32 points;
+    if (b < 2) {
+        AppendPoints(points, {{l, t + d}, {l, bm - d}, {l + d, bm}, {r - d, bm}, {r, bm - d}, {r, t + d}, {r - d, t},
+                              {l + d, t}});
+        if (Visible(shape.fillColour)) drawer.FillPolygon(points, shape.fillColour, shape.fillMode, origin);
+        if (Visible(shape.borderColour)) {
+            points.Append(points[0]);
+            drawer.PolyLine(points, LinePaint{shape.borderColour, 1, shape.borderMode}, origin);
+        }
+        return;
+    }
+    if (Visible(shape.fillColour)) {
+        AppendPoints(points, {{l + b, t + d}, {l + b, bm - d}, {l + d, bm - b}, {r - d, bm - b}, {r - b + 1, bm - d},
+                              {r - b + 1, t + d}, {r - d, t + b - 1}, {l + d, t + b - 1}});
+        drawer.FillPolygon(points, shape.fillColour, shape.fillMode, origin);
+    }
+    if (!Visible(shape.borderColour)) return;
+    const std::pair<int64_t, int64_t> corners[4][4] = {
+        {{l, t + d}, {l + b, t + d}, {l + d + 1, t + b}, {l + d + 1, t}},
+        {{l, bm - d - 1}, {l + b, bm - d - 1}, {l + d + 1, bm - b}, {l + d + 1, bm}},
+        {{r, bm - d - 1}, {r - b, bm - d - 1}, {r - d, bm - b}, {r - d, bm}},
+        {{r, t + d}, {r - b, t + d}, {r - d, t + b}, {r - d, t}},
+    };
+    for (const auto& corner : corners) {
+        InlinePointArray32 quad;
+        AppendPoints(quad, {corner[0], corner[1], corner[2], corner[3]});
+        drawer.FillPolygon(quad, shape.borderColour, shape.borderMode, origin);
+    }
+    const int32_t inset = Held(d + 1);
+    drawer.PaintShapeVerticalBars(shape, inset, true, true);
+    drawer.PaintShapeHorizontalBars(shape, inset, true, true);
+}
+
+/// Quarter discs of radius b at the outer corners, each clipped to its b x b corner square.
+void PaintRoundExterior(YDrawer& drawer, const StyleShape& shape) {
+    const int64_t l = shape.rect.left, t = shape.rect.top, r = shape.rect.right, bm = shape.rect.bottom;
+    const int64_t b = shape.borderWidth;
+    const YPixelRect squares[4] = {RectOf(l, t, l + b - 1, t + b - 1), RectOf(l, bm - b + 1, l + b - 1, bm),
+                                   RectOf(r - b + 1, bm - b + 1, r, bm), RectOf(r - b + 1, t, r, t + b - 1)};
+    const YPixelPoint centres[4] = {{Held(l + b), Held(t + b)}, {Held(l + b), Held(bm - b)},
+                                    {Held(r - b), Held(bm - b)}, {Held(r - b), Held(t + b)}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const DrawerClipScope scope(drawer, squares[corner], true);
+        if (!scope.Empty()) drawer.FillCircle(centres[corner], shape.borderWidth, shape.borderColour, shape.borderMode);
+    }
+    drawer.PaintShapeVerticalBars(shape, shape.borderWidth, true, true);
+    drawer.PaintShapeHorizontalBars(shape, shape.borderWidth, true, true);
+}
+
+/// Rows narrowing toward the top and bottom edges, then the side bars.
+void PaintTriangleExterior(YDrawer& drawer, const StyleShape& shape) {
+    const int64_t l = shape.rect.left, t = shape.rect.top, r = shape.rect.right, bm = shape.rect.bottom;
+    const int64_t b = shape.borderWidth;
+    // Only the rows that can reach the clip are handed on: a huge border width stays cheap.
+    const YPixelRect clip = drawer.GetClipRect();
+    const int64_t top[2] = {std::max<int64_t>(0, clip.top - t), std::min<int64_t>(b - 1, clip.bottom - t)};
+    const int64_t bottom[2] = {std::max<int64_t>(0, bm - clip.bottom), std::min<int64_t>(b - 1, bm - clip.top)};
+    for (int64_t i = std::min(top[0], bottom[0]); i <= std::max(top[1], bottom[1]); ++i) {
+        const bool upper = i >= top[0] && i <= top[1], lower = i >= bottom[0] && i <= bottom[1];
+        if (!upper && !lower) {
+            i = (i < bottom[0] ? bottom[0] : top[0]) - 1;  // jump over the rows between the two runs
+            continue;
+        }
+        YPixelRect row = RectOf(l + b - 1 - i, t + i, r - b + i, t + i);
+        if (upper) drawer.FillRectangle(row, shape.borderColour, shape.borderMode);
+        row = RectOf(l + b - 1 - i, bm - i, r - b + i, bm - i);
+        if (lower) drawer.FillRectangle(row, shape.borderColour, shape.borderMode);
+    }
+    drawer.PaintShapeVerticalBars(shape, shape.borderWidth, true, true);
+}
+
+}  // namespace
+
+void YDrawer::PaintShape(const StyleShape& shape) {
+    const bool border = Visible(shape.borderColour), fill = Visible(shape.fillColour);
+    if (!border && !fill) return;
+    const int32_t b = shape.borderWidth, d = shape.cornerSize;
+    const CornerType corner = shape.corner;
+    const bool cornered = corner == CornerType::Round || corner == CornerType::Triangle;
+    const bool special = cornered ? d > 0 : corner != CornerType::Normal && b >= 2;
+    if (!special) {
+        PaintShapeFill(*this, shape);
+        if (!border || PaintShapeBars(*this, shape)) return;
+        if (b <= 1) {
+            YPixelRect outline = shape.rect;
+            Rectangle(outline, shape.borderColour, shape.borderMode);
+            return;
+        }
+        PaintShapeVerticalBars(shape, 0, true, true);
+        PaintShapeHorizontalBars(shape, b, true, true);
+        return;
+    }
+    if (corner == CornerType::Round) {
+        if (fill) FillRoundRectangle(shape.rect, d, shape.fillColour, shape.fillMode);
+        if (border) RoundRectangle(shape.rect, d, shape.borderColour, shape.borderMode);
+        return;
+    }
+    if (corner == CornerType::Triangle && b < d) {
+        PaintCutCorners(*this, shape);
+        return;
+    }
+    PaintShapeFill(*this, shape);
+    if (!border) return;
+    if (corner == CornerType::RoundExterior)
+        PaintRoundExterior(*this, shape);
+    else if (corner == CornerType::TriangleExterior)
+        PaintTriangleExterior(*this, shape);
+    else
+        PaintShapeBars(*this, shape);
 }
 
 void YDrawer::AlignedTextOut(YFont& font, YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,

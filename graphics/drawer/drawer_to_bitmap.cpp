@@ -131,21 +131,3 @@ void YDrawerToYBitmap::PaintHorizontalPolyLine(const SmallArray16& points, const
                                                const YPixelPoint& offset) {
     PolyLineF(points, paint, offset);
 }
-
-// ---- Operations of the later drawing families ----
-
-void YDrawerToYBitmap::Rectangle(YPixelRect&, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::Rectangle");
-}
-void YDrawerToYBitmap::FillRectangle(YPixelRect&, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::FillRectangle");
-}
-void YDrawerToYBitmap::FillRectangleGradient(YPixelRect&, uint32_t, uint32_t, int32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::FillRectangleGradient");
-}
-void YDrawerToYBitmap::RoundRectangle(const YPixelRect&, int32_t, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::RoundRectangle");
-}
-void YDrawerToYBitmap::FillRoundRectangle(const YPixelRect&, int32_t, uint32_t, BlendMode) {
-    YException::NotImplemented("YDrawerToYBitmap::FillRoundRectangle");
-}

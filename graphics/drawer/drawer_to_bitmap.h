@@ -83,17 +83,21 @@ public:
     void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
                         BlendMode mode) override;
 
-    // The operations below come with the line, rectangle and shape families; until then they
-    // throw YException (code 1, "Service ... is not implemented.").
+    // Lines, rectangles and shapes (drawer_to_bitmap_shapes.cpp, drawer_to_bitmap_rects.cpp).
     void LineTo(YPixelPoint point, const LinePaint& paint) override;
     void Line(YPixelPoint from, YPixelPoint to, const LinePaint& paint) override;
     void LineToF(YPointF point, const LinePaint& paint) override;
     void LineToF(YPointF from, YPointF to, const LinePaint& paint) override;
     void LineToF() override;
+    /// The rectangle operations put the caller's corners in order, also for a mode that draws
+    /// nothing. Only the opaque fill (Copy, or AlphaBlend at alpha 255) marks the target changed.
     void Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
     void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
+    /// One FillRectangle per column or row (YDrawer::FillGradientLines).
     void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
                                BlendMode mode) override;
+    /// Anti-aliased corners; the radius is lowered to half the smaller side (rounded down) and
+    /// a negative one counts as 0. Normalises a copy of the rectangle.
     void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void FillRoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void Circle(YPixelPoint centre, int32_t radius, uint32_t colour, BlendMode mode) override;

@@ -249,9 +249,74 @@ inline bool CircleMissesClip(const YPixelRect& clip, YPixelPoint centre, int32_t
            int64_t{centre.y} - r > clip.bottom || int64_t{centre.y} + r < clip.top;
 }
 
+/// One step of the anti-aliased arc of radius r (1 or more): k is the distance, in whole pixels
+/// from the centre, of the first pixel beyond the arc at offset i along the other axis, and
+/// `coverage` that pixel's share (its inner neighbour has the rest). Single precision throughout,
+/// the product formed in 64 bits.
+inline void ArcStepAt(int64_t r, int64_t i, int64_t& k, uint32_t& coverage) {
+    const float height = std::sqrt(static_cast<float>((r + i) * (r - i)));
+    k = static_cast<int64_t>(height + 1.0f);
+    const float f = std::fabs(static_cast<float>(k) - height);
+    float scaled = f * -255.0f;
+    scaled = scaled + 255.0f;
+    coverage = static_cast<uint32_t>(static_cast<int32_t>(scaled));
+}
+
+/// The last step of the arc of radius r (1 or more): the first i with i + 1 >= k. k never grows
+/// with i, so the steps before it are exactly the ordinary ones.
+inline int64_t FinalArcStep(int64_t r) {
+    int64_t low = 1, high = r;  // k(r) is 1: the step r is always final
+    while (low < high) {
+        const int64_t mid = low + (high - low) / 2;
+        int64_t k;
+        uint32_t c;
+        ArcStepAt(r, mid, k, c);
+        if (mid + 1 >= k)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+/// The arc pixels of steps `from` to `to` (cut to 1 .. final) of the eight octants of radius r,
+/// as offsets from the centre with their coverages: per step the outer pixels (i, k) of the
+/// octants next to the horizontal axis, mirrored (k, i), then the inner ones (i, k - 1) and
+/// (k - 1, i); the final step gives only what no step before gave. The four axis pixels are the
+/// caller's. Each pixel is visited once over all steps.
+template <class Visit>
+void ArcOctants(int64_t r, int64_t from, int64_t to, int64_t final, Visit&& visit) {
+    from = std::max<int64_t>(from, 1);
+    to = std::min(to, final);
+    for (int64_t i = from; i <= to; ++i) {
+        int64_t k;
+        uint32_t c;
+        ArcStepAt(r, i, k, c);
+        const uint32_t inner = 255 - c;
+        if (i < final) {
+            visit(i, k, c), visit(i, -k, c), visit(-i, k, c), visit(-i, -k, c);
+            visit(k, i, c), visit(k, -i, c), visit(-k, i, c), visit(-k, -i, c);
+            visit(i, k - 1, inner), visit(i, -k + 1, inner), visit(-i, k - 1, inner), visit(-i, -k + 1, inner);
+            visit(k - 1, i, inner), visit(k - 1, -i, inner), visit(-k + 1, i, inner), visit(-k + 1, -i, inner);
+            continue;
+        }
+        if (i < k) {
+            visit(i, k, c), visit(i, -k, c), visit(-i, k, c), visit(-i, -k, c);
+            visit(k, i, c), visit(k, -i, c), visit(-k, i, c), visit(-k, -i, c);
+            visit(i, k - 1, inner), visit(i, -k + 1, inner), visit(-i, k - 1, inner), visit(-i, -k + 1, inner);
+            continue;
+        }
+        // Where a rounded square root makes k fall by two at the last step, its outer pixels are
+        // the step before's inner ones: they are left out.
+        int64_t previous = -1;
+        uint32_t unused;
+        if (i > 1) ArcStepAt(r, i - 1, previous, unused);
+        if (!(previous - 1 == i && k == i - 1)) visit(i, k, c), visit(i, -k, c), visit(-i, k, c), visit(-i, -k, c);
+    }
+}
+
 /// The outline's visits as offsets from the centre with their coverages, in drawing order. Each
-/// pixel is visited once: radius 0 gives the centre alone, and where a rounded square root makes
-/// the last step repeat the step before's inner pixels, the repeat is left out.
+/// pixel is visited once: radius 0 gives the centre alone.
 template <class Visit>
 void CircleOutline(int32_t r, Visit&& visit) {
     if (r == 0) {
@@ -262,35 +327,10 @@ void CircleOutline(int32_t r, Visit&& visit) {
     visit(0, -r, 255u);
     visit(r, 0, 255u);
     visit(-r, 0, 255u);
-    const auto stepAt = [r](int32_t k, int32_t& n, uint32_t& c) {
-        const float height = std::sqrt(static_cast<float>((r + k) * (r - k)));
-        n = static_cast<int32_t>(height + 1.0f);
-        const float f = std::fabs(static_cast<float>(n) - height);
-        float scaled = f * -255.0f;
-        scaled = scaled + 255.0f;
-        c = static_cast<uint32_t>(static_cast<int32_t>(scaled));
+    const auto narrow = [&](int64_t u, int64_t v, uint32_t c) {
+        visit(static_cast<int32_t>(u), static_cast<int32_t>(v), c);
     };
-    int32_t k = 1, n, previousN = -1;
-    uint32_t c;
-    stepAt(k, n, c);
-    while (k + 1 < n) {
-        const uint32_t inner = 255 - c;
-        visit(k, n, c), visit(k, -n, c), visit(-k, n, c), visit(-k, -n, c);
-        visit(n, k, c), visit(n, -k, c), visit(-n, k, c), visit(-n, -k, c);
-        visit(k, n - 1, inner), visit(k, -n + 1, inner), visit(-k, n - 1, inner), visit(-k, -n + 1, inner);
-        visit(n - 1, k, inner), visit(n - 1, -k, inner), visit(-n + 1, k, inner), visit(-n + 1, -k, inner);
-        previousN = n;
-        ++k;
-        stepAt(k, n, c);
-    }
-    if (k < n) {
-        const uint32_t inner = 255 - c;
-        visit(k, n, c), visit(k, -n, c), visit(-k, n, c), visit(-k, -n, c);
-        visit(n, k, c), visit(n, -k, c), visit(-n, k, c), visit(-n, -k, c);
-        visit(k, n - 1, inner), visit(k, -n + 1, inner), visit(-k, n - 1, inner), visit(-k, -n + 1, inner);
-    } else if (!(previousN - 1 == k && n == k - 1)) {
-        visit(k, n, c), visit(k, -n, c), visit(-k, n, c), visit(-k, -n, c);
-    }
+    ArcOctants(r, 1, r, FinalArcStep(r), narrow);
 }
 
 template <BlendMode M>

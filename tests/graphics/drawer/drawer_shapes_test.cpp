@@ -10,14 +10,12 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/colour/graph_fill_colors.h"
-#include "tests/graphics/kernels/blend_rule_checker.h"
+#include "tests/graphics/drawer/every_mode_check.h"
 
 namespace {
 
-using rule_check::Expected;
 using rule_check::FillVaried;
-using rule_check::FollowsRule;
-using Coverages = std::map<std::pair<int32_t, int32_t>, uint32_t>;
+using Coverages = rule_check::CoverageMap;
 using Draw = std::function<void(YDrawerToYBitmap&, uint32_t colour, BlendMode mode)>;
 
 constexpr uint32_t kInk = 0xFF5A3C1Eu;  // opaque: a Copy stores each pixel's coverage as its alpha
@@ -48,28 +46,7 @@ Coverages CoveragesOf(const Draw& draw, YPixelSize size = {40, 30}, YPixelRect c
 
 /// Every mode changes exactly the pixels the Copy coverage map names, each once by its rule.
 void ExpectEveryModeFollowsTheRule(const Draw& draw, YPixelRect clip = {0, 0, 1000, 1000}) {
-    const Coverages map = CoveragesOf(draw, {40, 30}, clip);
-    ASSERT_FALSE(map.empty());
-    const uint32_t colour = 0xC8A05020u;
-    for (int32_t m = 1; m < kBlendModeCount; ++m) {
-        Scene scene;
-        FillVaried(scene.target, static_cast<uint32_t>(m));
-        const YBitmap before(scene.target);
-        scene.drawer.SetClipRect(clip);
-        draw(scene.drawer, colour, static_cast<BlendMode>(m));
-        EXPECT_TRUE(FollowsRule(static_cast<BlendMode>(m), before, scene.target, [&](int32_t x, int32_t y) {
-            const auto it = map.find({x, y});
-            if (it == map.end()) return Expected{};
-            return Expected{true, colour, blend::CoverageAlpha(colour >> 24, it->second)};
-        }));
-    }
-    for (const BlendMode none : {BlendMode::None, static_cast<BlendMode>(27), static_cast<BlendMode>(-1)}) {
-        Scene scene;
-        FillVaried(scene.target, 3);
-        const YBitmap before(scene.target);
-        draw(scene.drawer, colour, none);
-        EXPECT_TRUE(FollowsRule(BlendMode::Copy, before, scene.target, [](int32_t, int32_t) { return Expected{}; }));
-    }
+    rule_check::ExpectEveryModeFollowsTheRule(draw, CoveragesOf(draw, {40, 30}, clip), clip, {40, 30}, {0xC8A05020u});
 }
 
 LinePaint Pen(uint32_t colour, BlendMode mode, int32_t width = 1) { return {colour, width, mode}; }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "graphics/bitmap/bitmap.h"
@@ -53,6 +54,19 @@ inline testing::AssertionResult FollowsRule(BlendMode mode, const YBitmap& befor
                        << e.source << std::dec << ", a " << e.alpha << (e.touched ? ")" : ", untouched)");
         }
     return testing::AssertionSuccess();
+}
+
+/// The coverage of each pixel a shape reached.
+using CoverageMap = std::map<std::pair<int32_t, int32_t>, uint32_t>;
+
+/// What a colour laid at the map's coverages does: its pixels touched with the colour's
+/// effective alpha there, every other pixel untouched.
+inline std::function<Expected(int32_t, int32_t)> ColourAt(const CoverageMap& map, uint32_t colour) {
+    return [&map, colour](int32_t x, int32_t y) {
+        const auto it = map.find({x, y});
+        if (it == map.end()) return Expected{};
+        return Expected{true, colour, blend::CoverageAlpha(colour >> 24, it->second)};
+    };
 }
 
 /// Pixels in a pattern that mixes opaque, transparent and half-transparent values.
