@@ -2,16 +2,13 @@
 // window through the OpenGL drawer on Mesa (llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), ended by
 // glFinish, beside the software drawer painting the same frame into a bitmap. Prints both times
 // and the ratio OpenGL / software (goal: at most 1.5).
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "bench/gl_frame_bench.h"
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
-#include "graphics/drawer/drawer_to_bitmap.h"
-#include "graphics/gl/drawer_opengl.h"
-#include "platform/display/headless_server.h"
 
 namespace {
 
@@ -55,42 +52,9 @@ void PaintFrame(YDrawer& drawer) {
     }
 }
 
-void Software(benchmark::State& state) {
-    YBitmap target({kWidth, kHeight});
-    YDrawerToYBitmap drawer;
-    drawer.SetTarget(&target);
-    for (auto _ : state) {
-        target.Fill(0xFF000000u);
-        PaintFrame(drawer);
-        benchmark::DoNotOptimize(target.Pixels());
-    }
-}
+void Software(benchmark::State& state) { SoftwareFrames(state, kWidth, kHeight, PaintFrame); }
 
-void OpenGL(benchmark::State& state) {
-    veltrane::platform::display::HeadlessServer server;
-    veltrane::platform::display::WindowParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    params.opengl = true;
-    auto id = server.CreateWindow(params);
-    YDrawerOpenGL drawer;
-    if (id == 0 || !drawer.CreateContext(server.Surface(id))) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    drawer.AttachToWindow(nullptr, OpenGLSettings{2, false});  // straight into the window, cleared per frame
-    drawer.BeginPaint({kWidth, kHeight}, 1.0, 1.0);
-    PaintFrame(drawer);  // uploads the textures once
-    drawer.EndPaint();
-    for (auto _ : state) {
-        drawer.BeginPaint({kWidth, kHeight}, 1.0, 1.0);
-        PaintFrame(drawer);
-        glFinish();
-        drawer.EndPaint();
-    }
-    drawer.ReleaseContext();
-    server.DestroyWindow(id);
-}
+void OpenGL(benchmark::State& state) { OpenGLFrames(state, kWidth, kHeight, PaintFrame); }
 
 }  // namespace
 

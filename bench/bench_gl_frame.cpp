@@ -2,22 +2,18 @@
 // 1280 x 720 window through the OpenGL drawer on Mesa (llvmpipe when LIBGL_ALWAYS_SOFTWARE=1),
 // ended by glFinish, beside the software drawer painting the same frame into a bitmap. Prints
 // both times and the ratio OpenGL / software (goal: at most 1.5).
-#include <GL/gl.h>
 #include <benchmark/benchmark.h>
-
-#include <string>
-
-#include "bench/time_reporters.h"
-#include "graphics/bitmap/bitmap.h"
-#include "graphics/drawer/drawer_to_bitmap.h"
-#include "graphics/font/font.h"
-#include "graphics/font/font_library.h"
-#include "graphics/gl/drawer_opengl.h"
-#include "io/streams/memory_stream.h"
 
 #include <fstream>
 #include <iterator>
-#include "platform/display/headless_server.h"
+#include <string>
+
+#include "bench/gl_frame_bench.h"
+#include "bench/time_reporters.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/font/font.h"
+#include "graphics/font/font_library.h"
+#include "io/streams/memory_stream.h"
 
 namespace {
 
@@ -71,42 +67,9 @@ void PaintFrame(YDrawer& drawer) {
     }
 }
 
-void Software(benchmark::State& state) {
-    YBitmap target({kWidth, kHeight});
-    YDrawerToYBitmap drawer;
-    drawer.SetTarget(&target);
-    for (auto _ : state) {
-        target.Fill(0xFF000000u);
-        PaintFrame(drawer);
-        benchmark::DoNotOptimize(target.Pixels());
-    }
-}
+void Software(benchmark::State& state) { SoftwareFrames(state, kWidth, kHeight, PaintFrame); }
 
-void OpenGL(benchmark::State& state) {
-    veltrane::platform::display::HeadlessServer server;
-    veltrane::platform::display::WindowParams params;
-    params.width = kWidth;
-    params.height = kHeight;
-    params.opengl = true;
-    auto id = server.CreateWindow(params);
-    YDrawerOpenGL drawer;
-    if (id == 0 || !drawer.CreateContext(server.Surface(id))) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    drawer.AttachToWindow(nullptr, OpenGLSettings{2, false});
-    drawer.BeginPaint({kWidth, kHeight}, 1.0, 1.0);
-    PaintFrame(drawer);  // glyph and mask textures once
-    drawer.EndPaint();
-    for (auto _ : state) {
-        drawer.BeginPaint({kWidth, kHeight}, 1.0, 1.0);
-        PaintFrame(drawer);
-        glFinish();
-        drawer.EndPaint();
-    }
-    drawer.ReleaseContext();
-    server.DestroyWindow(id);
-}
+void OpenGL(benchmark::State& state) { OpenGLFrames(state, kWidth, kHeight, PaintFrame); }
 
 }  // namespace
 

@@ -293,8 +293,7 @@ void YDrawerOpenGL::SetClipRect(const YPixelRect& rect) {
 void YDrawerOpenGL::SetPixel(const YPixelPoint& point, uint32_t colour) {
     ExceptionGuard("YDrawerOpenGL::SetPixel", [&] {
         ApplyClip();
-        glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-                   static_cast<GLubyte>(colour >> 24));
+        SetGLColour(colour);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // The pixel's own square: a smoothed GL point of size 1 covers no whole pixel (Mesa paints
         // it onto two pixels, or onto none).

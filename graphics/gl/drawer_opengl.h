@@ -169,6 +169,24 @@ private:
                         BlendMode mode);
     void PaintGLTexture(const YRectF& rect, const YPixelRect& texture, const YOpenGLTexture* descriptor,
                         BlendMode mode);
+    /// One textured quad at the corners given (already widened by half a pixel).
+    void PaintTexturedQuad(const YRectF& quad, const YPixelRect& texture, const YOpenGLTexture& descriptor,
+                           BlendMode mode, bool magnifiedBoth, bool oneToOne);
+    /// The source's repeating texture with the texel rectangle over the destination (PatBlt and
+    /// the one-axis stretches).
+    void RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels, const YBitmap& source,
+                     const YPixelRect& sourceRect, uint8_t alpha, BlendMode mode);
+    /// A point of the open line strip, opening it with the paint's colour, mode and width.
+    template <class Emit>
+    void StripPoint(const LinePaint& paint, Emit&& vertex);
+    /// One segment in the paint.
+    template <class Emit>
+    void Segment(const LinePaint& paint, Emit&& vertices);
+    /// Appends a vertex to vertices_.
+    void PushVertex(double x, double y) {
+        vertices_.push_back(static_cast<float>(x));
+        vertices_.push_back(static_cast<float>(y));
+    }
     void DeleteFramebuffer();
     /// The quarter-circle table for `count` points of radius `radius` into the arc arrays:
     /// plain, A = r sin, B = r cos; offset form, A = r - r cos, B = r - r sin.

@@ -11,11 +11,6 @@
 
 namespace {
 
-void SetColour(uint32_t colour) {
-    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-               static_cast<GLubyte>(colour >> 24));
-}
-
 void SetAlpha(uint8_t alpha) { glColor4ub(255, 255, 255, alpha); }
 
 /// Nearest-neighbour for a sharp texture magnified in both directions, else bilinear. A blit of
@@ -70,40 +65,28 @@ constexpr OctantEnd kOctantEnds[8] = {{0, 1, -0.5, 0.5},  {0, 0.5, -0.5, 0},  {0
 
 void YDrawerOpenGL::PaintGLTexture(const YPixelRect& d, const YPixelRect& s, const YOpenGLTexture* texture,
                                    BlendMode mode) {
-    ExceptionGuard("YDrawerOpenGL::PaintGLTexture", [&] {
-        if (texture == nullptr) return;
-        ApplyClip();
-        SetGLBlendMode(mode);
-        glBindTexture(GL_TEXTURE_2D, texture->Name());
-        SetFilter(*texture, Magnifies(d, s), OneToOne(d, s));
-        const TexelScale t(*texture);
-        const float l = static_cast<float>(d.left - 0.5), r = static_cast<float>(d.right + 0.5);
-        const float top = static_cast<float>(d.top - 0.5), b = static_cast<float>(d.bottom + 0.5);
-        glBegin(GL_QUADS);
-        glTexCoord2f(t.U(s.left), t.V(s.top));
-        glVertex2f(l, top);
-        glTexCoord2f(t.U(s.right + 1.0), t.V(s.top));
-        glVertex2f(r, top);
-        glTexCoord2f(t.U(s.right + 1.0), t.V(s.bottom + 1.0));
-        glVertex2f(r, b);
-        glTexCoord2f(t.U(s.left), t.V(s.bottom + 1.0));
-        glVertex2f(l, b);
-        glEnd();
-        glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    if (texture == nullptr) return;
+    PaintTexturedQuad({d.left - 0.5, d.top - 0.5, d.right + 0.5, d.bottom + 0.5}, s, *texture, mode,
+                      Magnifies(d, s), OneToOne(d, s));
 }
 
 void YDrawerOpenGL::PaintGLTexture(const YRectF& d, const YPixelRect& s, const YOpenGLTexture* texture,
                                    BlendMode mode) {
+    if (texture == nullptr) return;
+    const bool magnified = d.right - d.left > s.right - s.left + 1.0 && d.bottom - d.top > s.bottom - s.top + 1.0;
+    PaintTexturedQuad({d.left - 0.5, d.top - 0.5, d.right + 0.5, d.bottom + 0.5}, s, *texture, mode, magnified, false);
+}
+
+void YDrawerOpenGL::PaintTexturedQuad(const YRectF& quad, const YPixelRect& s, const YOpenGLTexture& texture,
+                                      BlendMode mode, bool magnifiedBoth, bool oneToOne) {
     ExceptionGuard("YDrawerOpenGL::PaintGLTexture", [&] {
-        if (texture == nullptr) return;
         ApplyClip();
         SetGLBlendMode(mode);
-        glBindTexture(GL_TEXTURE_2D, texture->Name());
-        SetFilter(*texture, d.right - d.left > s.right - s.left + 1.0 && d.bottom - d.top > s.bottom - s.top + 1.0);
-        const TexelScale t(*texture);
-        const float l = static_cast<float>(d.left - 0.5), r = static_cast<float>(d.right + 0.5);
-        const float top = static_cast<float>(d.top - 0.5), b = static_cast<float>(d.bottom + 0.5);
+        glBindTexture(GL_TEXTURE_2D, texture.Name());
+        SetFilter(texture, magnifiedBoth, oneToOne);
+        const TexelScale t(texture);
+        const auto l = static_cast<float>(quad.left), r = static_cast<float>(quad.right);
+        const auto top = static_cast<float>(quad.top), b = static_cast<float>(quad.bottom);
         glBegin(GL_QUADS);
         glTexCoord2f(t.U(s.left), t.V(s.top));
         glVertex2f(l, top);
@@ -121,10 +104,7 @@ void YDrawerOpenGL::PaintGLTexture(const YRectF& d, const YPixelRect& s, const Y
 void YDrawerOpenGL::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect,
                            uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::PatBlt", [&] {
-        const YPixelRect texels{0, 0, rect.right - rect.left, rect.bottom - rect.top};
-        SetAlpha(alpha);
-        YPixelRect source = patternRect;
-        PaintGLTexture(rect, texels, YOpenGLTexture::Get(pattern, source, true), mode);
+        RepeatedBlt(rect, {0, 0, rect.right - rect.left, rect.bottom - rect.top}, pattern, patternRect, alpha, mode);
     });
 }
 
@@ -158,7 +138,7 @@ void YDrawerOpenGL::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YP
             return;
         }
         const YPixelRect s{maskPoint.x, maskPoint.y, maskPoint.x + (d.right - d.left), maskPoint.y + (d.bottom - d.top)};
-        SetColour(colour);
+        SetGLColour(colour);
         PaintGLTexture(d, s, YOpenGLTexture::GetAlphaMask(mask), mode);
     });
 }
@@ -186,21 +166,24 @@ void YDrawerOpenGL::StretchBlt(const YRectF& rect, const YBitmap& source, const 
 void YDrawerOpenGL::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                 uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBltH", [&] {
-        const YPixelRect texels{0, 0, sourceRect.right - sourceRect.left, rect.bottom - rect.top};
-        SetAlpha(alpha);
-        YPixelRect s = sourceRect;
-        PaintGLTexture(rect, texels, YOpenGLTexture::Get(source, s, true), mode);
+        RepeatedBlt(rect, {0, 0, sourceRect.right - sourceRect.left, rect.bottom - rect.top}, source, sourceRect, alpha,
+                    mode);
     });
 }
 
 void YDrawerOpenGL::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                 uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBltV", [&] {
-        const YPixelRect texels{0, 0, rect.right - rect.left, sourceRect.bottom - sourceRect.top};
-        SetAlpha(alpha);
-        YPixelRect s = sourceRect;
-        PaintGLTexture(rect, texels, YOpenGLTexture::Get(source, s, true), mode);
+        RepeatedBlt(rect, {0, 0, rect.right - rect.left, sourceRect.bottom - sourceRect.top}, source, sourceRect, alpha,
+                    mode);
     });
+}
+
+void YDrawerOpenGL::RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels, const YBitmap& source,
+                                const YPixelRect& sourceRect, uint8_t alpha, BlendMode mode) {
+    SetAlpha(alpha);
+    YPixelRect s = sourceRect;
+    PaintGLTexture(rect, texels, YOpenGLTexture::Get(source, s, true), mode);
 }
 
 void YDrawerOpenGL::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,

@@ -12,11 +12,6 @@
 
 namespace {
 
-void SetColour(uint32_t colour) {
-    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-               static_cast<GLubyte>(colour >> 24));
-}
-
 /// Bytes R, G, B, A of a colour 0xAARRGGBB, with the alpha given.
 void PutColour(uint8_t* at, uint32_t colour, uint8_t alpha) {
     at[0] = static_cast<uint8_t>(colour >> 16);
@@ -77,7 +72,7 @@ void YDrawerOpenGL::PolyLineF(const SmallArray16& points, const LinePaint& paint
         if (n < 2) return;  // two points draw their segment, as in the software drawer
         ApplyClip();
         if (paint.width <= 1) {
-            SetColour(paint.colour);
+            SetGLColour(paint.colour);
             SetGLBlendMode(paint.mode);
             glLineWidth(1);
             VerticesOf(points, offset);
@@ -109,7 +104,7 @@ void YDrawerOpenGL::PolyLineF(const SmallArray16& points, const LinePaint& paint
             PutFloats(vertices_, 2 * i, x + normals_[2 * i], y + normals_[2 * i + 1]);
             PutFloats(vertices_, 2 * i + 1, x - normals_[2 * i], y - normals_[2 * i + 1]);
         }
-        SetColour(paint.colour);
+        SetGLColour(paint.colour);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     });
@@ -125,7 +120,7 @@ void YDrawerOpenGL::PaintHorizontalPolyLine(const SmallArray16& points, const Li
         const int32_t n = points.Count();
         if (n < 2) return;
         ApplyClip();
-        SetColour(paint.colour);
+        SetGLColour(paint.colour);
         SetGLBlendMode(paint.mode);
         const float h = static_cast<float>(paint.width) * 0.5f - 0.5f;
         const size_t count = static_cast<size_t>(n) * 2;
@@ -172,7 +167,7 @@ void YDrawerOpenGL::PaintHorizontalPolyLine(const SmallArray16& points, const Li
             DrawColouredStrip(vertices2_, static_cast<int32_t>(count));
         }
         glDisableClientState(GL_COLOR_ARRAY);
-        SetColour(paint.colour);
+        SetGLColour(paint.colour);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     });
@@ -184,7 +179,7 @@ void YDrawerOpenGL::PaintHorizontalGraph(SmallArray16& points, int32_t baseline,
         const int32_t n = points.Count();
         if (n < 2) return;
         ApplyClip();
-        SetColour(colours.GetBaseColor(0.0));
+        SetGLColour(colours.GetBaseColor(0.0));
         SetGLBlendMode(mode);
         const float base = static_cast<float>(static_cast<int64_t>(baseline) + offset.y);
         const size_t count = static_cast<size_t>(n) * 2;
@@ -215,7 +210,7 @@ void YDrawerOpenGL::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
         const int32_t n = std::min(upper.Count(), lower.Count());  // pairs only as far as both go
         if (n < 2) return;
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         vertices_.resize(static_cast<size_t>(n) * 4);
         for (int32_t i = 0; i < n; ++i) {

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int32_t kMaskRadii = 64;
 
-void SetColour(uint32_t colour) {
-    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-               static_cast<GLubyte>(colour >> 24));
-}
-
 /// The rectangle in order and the radius that fits it: at most half of its width and height.
 int32_t FittedRadius(YPixelRect& rect, int32_t radius) {
     if (rect.right < rect.left) std::swap(rect.left, rect.right);
@@ -56,17 +51,14 @@ void YDrawerOpenGL::RoundRectangle(const YPixelRect& rect, int32_t radius, uint3
             return;
         }
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         glLineWidth(1);
         const int32_t count = ArcCount(n);
         MakeQuarterArc(n, count, true);
         const double l = box.left, t = box.top, r = box.right, b = box.bottom;
         vertices_.clear();
-        auto add = [&](double x, double y) {
-            vertices_.push_back(static_cast<float>(x));
-            vertices_.push_back(static_cast<float>(y));
-        };
+        auto add = [this](double x, double y) { PushVertex(x, y); };
         add(l + n, t);
         add(r - n, t);
         for (int32_t i = 0; i < count; ++i) add(r - arcB_[i], t + arcA_[i]);
@@ -111,16 +103,13 @@ void YDrawerOpenGL::FillRoundRectangle(const YPixelRect& rect, int32_t radius, u
             return;
         }
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         const int32_t count = ArcCount(n);
         MakeQuarterArc(n, count, true);
         const double lo = l - 0.5, to = t - 0.5, ro = r + 0.5, bo = b + 0.5;
         vertices_.clear();
-        auto add = [&](double x, double y) {
-            vertices_.push_back(static_cast<float>(x));
-            vertices_.push_back(static_cast<float>(y));
-        };
+        auto add = [this](double x, double y) { PushVertex(x, y); };
         add(lo, to + n);
         add(lo, bo - n);
         for (int32_t i = 0; i < count; ++i) {
@@ -145,17 +134,14 @@ void YDrawerOpenGL::Circle(YPixelPoint centre, int32_t radius, uint32_t colour, 
             return;
         }
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         glLineWidth(1);
         const int32_t count = ArcCount(radius);
         MakeQuarterArc(radius, count, false);
         const double cx = centre.x, cy = centre.y, n = radius;
         vertices_.clear();
-        auto add = [&](double x, double y) {
-            vertices_.push_back(static_cast<float>(x));
-            vertices_.push_back(static_cast<float>(y));
-        };
+        auto add = [this](double x, double y) { PushVertex(x, y); };
         add(cx, cy - n);
         for (int32_t i = 0; i < count; ++i) add(cx + arcA_[i], cy - arcB_[i]);
         add(cx + n, cy);
@@ -187,7 +173,7 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
             return;
         }
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         const double inner = radius - 0.5, outer = radius + 0.5, grow = outer / inner;
         const int32_t count = ArcCount(radius);
@@ -196,10 +182,8 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
         // The inner ring and the outer ring interleaved, each closed by its first point again.
         vertices_.clear();
         auto pair = [&](double dx, double dy, double scale) {
-            vertices_.push_back(static_cast<float>(cx + dx));
-            vertices_.push_back(static_cast<float>(cy + dy));
-            vertices_.push_back(static_cast<float>(cx + dx * scale));
-            vertices_.push_back(static_cast<float>(cy + dy * scale));
+            PushVertex(cx + dx, cy + dy);
+            PushVertex(cx + dx * scale, cy + dy * scale);
         };
         pair(0, -inner, grow);
         for (int32_t i = 0; i < count; ++i) pair(arcA_[i], -arcB_[i], grow);

@@ -11,11 +11,6 @@
 
 namespace {
 
-void SetColour(uint32_t colour) {
-    glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
-               static_cast<GLubyte>(colour >> 24));
-}
-
 void SetLineWidth(int32_t width) { glLineWidth(static_cast<GLfloat>(std::max(width, 1))); }
 
 void Normalise(YPixelRect& rect) {
@@ -53,35 +48,39 @@ void YDrawerOpenGL::AlignedTextOut(YFont& font, const YPixelRect& rect, const YS
     });
 }
 
+template <class Emit>
+void YDrawerOpenGL::StripPoint(const LinePaint& paint, Emit&& vertex) {
+    if (stripCount_ == 0) {
+        ApplyClip();
+        SetGLColour(paint.colour);
+        SetGLBlendMode(paint.mode);
+        SetLineWidth(paint.width);
+        glBegin(GL_LINE_STRIP);
+    } else {
+        SetGLColour(paint.colour);  // every point its own colour; width and mode are the first's
+    }
+    vertex();
+    ++stripCount_;
+}
+
+template <class Emit>
+void YDrawerOpenGL::Segment(const LinePaint& paint, Emit&& vertices) {
+    ApplyClip();
+    SetGLColour(paint.colour);
+    SetGLBlendMode(paint.mode);
+    SetLineWidth(paint.width);
+    glBegin(GL_LINES);
+    vertices();
+    glEnd();
+}
+
 void YDrawerOpenGL::LineTo(YPixelPoint point, const LinePaint& paint) {
-    ExceptionGuard("YDrawerOpenGL::LineTo", [&] {
-        if (stripCount_ == 0) {
-            ApplyClip();
-            SetColour(paint.colour);
-            SetGLBlendMode(paint.mode);
-            SetLineWidth(paint.width);
-            glBegin(GL_LINE_STRIP);
-        } else {
-            SetColour(paint.colour);
-        }
-        glVertex2i(point.x, point.y);
-        ++stripCount_;
-    });
+    ExceptionGuard("YDrawerOpenGL::LineTo", [&] { StripPoint(paint, [&] { glVertex2i(point.x, point.y); }); });
 }
 
 void YDrawerOpenGL::LineToF(YPointF point, const LinePaint& paint) {
     ExceptionGuard("YDrawerOpenGL::LineToF", [&] {
-        if (stripCount_ == 0) {
-            ApplyClip();
-            SetColour(paint.colour);
-            SetGLBlendMode(paint.mode);
-            SetLineWidth(paint.width);
-            glBegin(GL_LINE_STRIP);
-        } else {
-            SetColour(paint.colour);
-        }
-        glVertex2f(static_cast<float>(point.x), static_cast<float>(point.y));
-        ++stripCount_;
+        StripPoint(paint, [&] { glVertex2f(static_cast<float>(point.x), static_cast<float>(point.y)); });
     });
 }
 
@@ -95,34 +94,26 @@ void YDrawerOpenGL::LineToF() {
 
 void YDrawerOpenGL::Line(YPixelPoint from, YPixelPoint to, const LinePaint& paint) {
     ExceptionGuard("YDrawerOpenGL::Line", [&] {
-        ApplyClip();
-        SetColour(paint.colour);
-        SetGLBlendMode(paint.mode);
-        SetLineWidth(paint.width);
-        glBegin(GL_LINES);
-        glVertex2i(from.x, from.y);
-        glVertex2i(to.x, to.y);
-        glEnd();
+        Segment(paint, [&] {
+            glVertex2i(from.x, from.y);
+            glVertex2i(to.x, to.y);
+        });
     });
 }
 
 void YDrawerOpenGL::LineToF(YPointF from, YPointF to, const LinePaint& paint) {
     ExceptionGuard("YDrawerOpenGL::LineToF", [&] {
-        ApplyClip();
-        SetColour(paint.colour);
-        SetGLBlendMode(paint.mode);
-        SetLineWidth(paint.width);
-        glBegin(GL_LINES);
-        glVertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
-        glVertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
-        glEnd();
+        Segment(paint, [&] {
+            glVertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
+            glVertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
+        });
     });
 }
 
 void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::Rectangle", [&] {
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         Normalise(rect);
         glLineWidth(1);
@@ -138,7 +129,7 @@ void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode)
 void YDrawerOpenGL::FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillRectangle", [&] {
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         Normalise(rect);
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
@@ -162,17 +153,17 @@ void YDrawerOpenGL::FillRectangleGradient(YPixelRect& rect, uint32_t from, uint3
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
         glBegin(GL_QUADS);
-        SetColour(from);
+        SetGLColour(from);
         if (direction == 1) {
             glVertex2f(l, t);
             glVertex2f(l, b);
-            SetColour(to);
+            SetGLColour(to);
             glVertex2f(r, b);
             glVertex2f(r, t);
         } else {
             glVertex2f(l, t);
             glVertex2f(r, t);
-            SetColour(to);
+            SetGLColour(to);
             glVertex2f(r, b);
             glVertex2f(l, b);
         }
@@ -184,7 +175,7 @@ void YDrawerOpenGL::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, con
                                  BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillTriangle", [&] {
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         // Each corner moves half a pixel outwards along the bisector of its outer angle.
         double abx, aby, bcx, bcy, cax, cay;
@@ -203,7 +194,7 @@ void YDrawerOpenGL::PolyLine(const InlinePointArray32& points, const LinePaint& 
     ExceptionGuard("YDrawerOpenGL::PolyLine", [&] {
         if (points.Count() < 2) return;  // two points draw their segment, as in the software drawer
         ApplyClip();
-        SetColour(paint.colour);
+        SetGLColour(paint.colour);
         SetGLBlendMode(paint.mode);
         SetLineWidth(paint.width);
         glBegin(GL_LINE_STRIP);
@@ -217,7 +208,7 @@ void YDrawerOpenGL::FillPolygon(const InlinePointArray32& points, uint32_t colou
     ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
         if (points.Count() < 3) return;  // three points fill their triangle
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         glBegin(GL_POLYGON);
         for (int32_t i = 0; i < points.Count(); ++i) glVertex2i(points[i].x + offset.x, points[i].y + offset.y);
@@ -230,7 +221,7 @@ void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, Ble
     ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
         if (points.Count() < 3) return;
         ApplyClip();
-        SetColour(colour);
+        SetGLColour(colour);
         SetGLBlendMode(mode);
         glBegin(GL_POLYGON);
         for (int32_t i = 0; i < points.Count(); ++i) {

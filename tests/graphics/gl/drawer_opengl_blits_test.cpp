@@ -206,13 +206,8 @@ TEST(DrawerOpenGLBlitsTest, BothDrawersAgree) {
          }},
     };
     for (const Scene& scene : scenes) {
-        YBitmap software = Filled(64, 64, kBlack);
-        YDrawerToYBitmap drawer;
-        drawer.SetTarget(&software);
-        scene.paint(drawer, source, mask);
-        window.Frame([&](YDrawerOpenGL& d) { scene.paint(d, source, mask); });
-        YBitmap shot = window.Shot();
-        software.SetAlpha(255);
+        YBitmap software, shot;
+        PaintBoth(window, 64, 64, software, shot, [&](YDrawer& d) { scene.paint(d, source, mask); });
         const PixelDifference diff = ComparePixels(software, shot);
         EXPECT_LE(diff.worst, scene.tolerance) << scene.name << ": " << Describe(diff);
     }

@@ -296,6 +296,46 @@ TEST(DrawerOpenGLShapesTest, BothDrawersAgree) {
              const PointsF lower({{10, 100}, {40, 120}, {80, 110}, {120, 140}, {150, 100}});
              d.PaintHorizontalIntervalGraph(upper, lower, 0xFF8040FFu, BlendMode::AlphaBlend, {});
          }},
+        {"FillRectangle", 1, 0.001,
+         [](YDrawer& d) {
+             YPixelRect a{5, 6, 100, 70}, b{150, 150, 60, 40};
+             d.FillRectangle(a, 0xC0FF8000u, BlendMode::AlphaBlend);
+             d.FillRectangle(b, 0xFF2080FFu, BlendMode::Copy);
+         }},
+        // Outlines are OpenGL's smoothed lines: the same pixels, shaded more widely.
+        {"Rectangle", 128, 0.6,
+         [](YDrawer& d) {
+             YPixelRect a{5, 6, 100, 70}, b{150, 150, 60, 40};
+             d.Rectangle(a, kWhite, BlendMode::AlphaBlend);
+             d.Rectangle(b, 0xFF20FF80u, BlendMode::Copy);
+         }},
+        {"Gradients", 4, 0.02,
+         [](YDrawer& d) {
+             YPixelRect across{5, 5, 150, 60}, down{5, 70, 150, 150};
+             d.FillRectangleGradient(across, 0xFF000000u, 0xFFFFFFFFu, 1, BlendMode::Copy);
+             d.FillRectangleGradient(down, 0xFF0000FFu, 0xFFFF8000u, 0, BlendMode::Copy);
+         }},
+        // The corner masks have radius n - 1: corners a shade fuller than the software drawer's.
+        {"FillRoundRectangle 0 1 2 10", 128, 0.03,
+         [](YDrawer& d) {
+             d.FillRoundRectangle({5, 5, 40, 30}, 0, 0xFFFF8000u, BlendMode::AlphaBlend);
+             d.FillRoundRectangle({50, 5, 90, 30}, 1, 0xFFFF8000u, BlendMode::AlphaBlend);
+             d.FillRoundRectangle({100, 5, 150, 30}, 2, 0xFFFF8000u, BlendMode::AlphaBlend);
+             d.FillRoundRectangle({5, 40, 150, 150}, 10, 0xC080FF20u, BlendMode::AlphaBlend);
+         }},
+        {"FillRoundRectangle 64", 128, 0.02,
+         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 64, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+        {"FillRoundRectangle 65", 128, 0.02,
+         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 65, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+        {"FillRoundRectangle 100", 128, 0.02,
+         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 100, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+        {"RoundRectangle 0 2 10 65", 128, 0.6,
+         [](YDrawer& d) {
+             d.RoundRectangle({5, 5, 40, 30}, 0, kWhite, BlendMode::AlphaBlend);
+             d.RoundRectangle({50, 5, 90, 30}, 2, kWhite, BlendMode::AlphaBlend);
+             d.RoundRectangle({100, 5, 150, 30}, 10, kWhite, BlendMode::AlphaBlend);
+             d.RoundRectangle({5, 40, 150, 155}, 65, kWhite, BlendMode::AlphaBlend);
+         }},
         // Radius 0 is left out: the OpenGL drawer sets the centre pixel, the software one nothing.
         {"FillCircle 1 2", 2, 0.03,
          [](YDrawer& d) {
@@ -318,13 +358,8 @@ TEST(DrawerOpenGLShapesTest, BothDrawersAgree) {
          }},
     };
     for (const Scene& scene : scenes) {
-        YBitmap software = Filled(160, 160, kBlack);
-        YDrawerToYBitmap drawer;
-        drawer.SetTarget(&software);
-        scene.paint(drawer);
-        window.Frame([&](YDrawerOpenGL& d) { scene.paint(d); });
-        YBitmap shot = window.Shot();
-        software.SetAlpha(255);
+        YBitmap software, shot;
+        PaintBoth(window, 160, 160, software, shot, scene.paint);
         const PixelDifference diff = ComparePixelsNear(software, shot);
         EXPECT_LE(diff.worst, scene.tolerance) << scene.name << ": " << Describe(diff);
         const double ours = static_cast<double>(GreenSum(shot)), theirs = static_cast<double>(GreenSum(software));
@@ -363,13 +398,8 @@ TEST_F(DrawerOpenGLTextTest, GlyphsMatchTheSoftwareDrawer) {
             const YPixelRect r = rect;
             d.AlignedTextOut(font_, r, fonttest::Y("Hello, GL 42"), kTextCentre, 0xE0FFC080u, BlendMode::AlphaBlend);
         };
-        YBitmap software = Filled(120, 40, kBlack);
-        YDrawerToYBitmap drawer;
-        drawer.SetTarget(&software);
-        paint(drawer);
-        window.Frame([&](YDrawerOpenGL& d) { paint(d); });
-        YBitmap shot = window.Shot();
-        software.SetAlpha(255);
+        YBitmap software, shot;
+        PaintBoth(window, 120, 40, software, shot, paint);
         EXPECT_GT(GreenSum(shot), 1000);
         const PixelDifference diff = ComparePixels(software, shot);
         EXPECT_LE(diff.worst, 2) << Describe(diff);

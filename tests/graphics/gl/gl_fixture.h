@@ -11,6 +11,7 @@
 #include <string>
 
 #include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/gl/drawer_opengl.h"
 #include "graphics/gl/opengl_window.h"
 #include "platform/display/headless_server.h"
@@ -102,3 +103,16 @@ std::string Describe(const PixelDifference& d);
 
 /// A bitmap of the size filled with one colour.
 YBitmap Filled(int32_t width, int32_t height, uint32_t colour);
+
+/// One scene painted on opaque black by the software drawer into `software` (the window's size,
+/// alpha 255 afterwards) and by the window's OpenGL drawer into `shot`.
+template <class Paint>
+void PaintBoth(GlWindow& window, int32_t width, int32_t height, YBitmap& software, YBitmap& shot, Paint&& paint) {
+    software = Filled(width, height, 0xFF000000u);
+    YDrawerToYBitmap drawer;
+    drawer.SetTarget(&software);
+    paint(static_cast<YDrawer&>(drawer));
+    software.SetAlpha(255);
+    window.Frame([&](YDrawerOpenGL& d) { paint(static_cast<YDrawer&>(d)); });
+    shot = window.Shot();
+}
