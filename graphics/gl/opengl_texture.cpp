@@ -71,7 +71,9 @@ bool YOpenGLTexture::CreateDescriptor(const YImageBase& image, YOpenGLTexture*& 
         YImageBase& owner = Mutable(image);
         if (owner.Width() <= 0 || owner.Height() <= 0) return;
         std::unique_ptr<YOpenGLTexture>& slot = owner.Texture();
-        if (!owner.IsChanged() && slot != nullptr) {
+        const YPixelRect whole{0, 0, owner.Width() - 1, owner.Height() - 1};
+        // A new size counts as a change even where the resize did not mark one.
+        if (!owner.IsChanged() && slot != nullptr && slot->sourceRect_ == whole) {
             descriptor = slot.get();
             return;
         }
@@ -79,7 +81,7 @@ bool YOpenGLTexture::CreateDescriptor(const YImageBase& image, YOpenGLTexture*& 
         if (slot == nullptr) slot = std::make_unique<YOpenGLTexture>();
         YOpenGLTexture& d = *slot;
         d.owner_ = &owner;
-        d.sourceRect_ = {0, 0, owner.Width() - 1, owner.Height() - 1};
+        d.sourceRect_ = whole;
         d.flags_ &= static_cast<uint8_t>(~kUploaded);
         d.subTextures_.clear();
         d.subTextures_.shrink_to_fit();

@@ -163,6 +163,24 @@ TEST(OpenGLTextureTest, ChangedImageIsUploadedAgainIntoTheSameName) {
     });
 }
 
+TEST(OpenGLTextureTest, ResizedMaskIsUploadedAgain) {
+    GlWindow window(8, 8);
+    REQUIRE_GL(window);
+    window.Frame([](YDrawerOpenGL&) {
+        YAlphaMask mask;
+        mask.SetSize({2, 2});
+        mask.Fill(1);
+        YOpenGLTexture* t = YOpenGLTexture::GetAlphaMask(mask);
+        ASSERT_NE(t, nullptr);
+        mask.SetSize({8, 2});  // resized without a change mark
+        std::fill(mask.Row(0), mask.Row(0) + 16, uint8_t{5});
+        mask.ClearChanged();
+        EXPECT_EQ(YOpenGLTexture::GetAlphaMask(mask), t);
+        EXPECT_EQ(t->ImageWidth(), 8);
+        EXPECT_EQ(Info(*t).width, 8);
+    });
+}
+
 TEST(OpenGLTextureTest, OtherWrapModeUploadsAgainInThatMode) {
     GlWindow window(8, 8);
     REQUIRE_GL(window);
