@@ -11,7 +11,9 @@
 #include "gui/control/layout.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
+#include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
+#include "gui/window/windows.h"
 
 YGuiContext& GuiContext() {
     static YGuiContext context;
@@ -29,6 +31,7 @@ YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_
         colorize_ = parent_->colorize_;
         topWindow_ = parent_->rootContainer_;
         parent_->children_.push_back(this);
+        Moved();
         if (!topWindow_) windowPos_ = parent_->windowPos_;
     }
 }
@@ -47,6 +50,7 @@ YControl::~YControl() {
         StyleInstance().ReleaseControlData(*this);
     });
     ForgetInWindow(this);
+    LeaveWindowLinks();
     if (native_ != nullptr) DestroyNativeWindow();
     if (parent_ != nullptr) parent_->RemoveChild(this);
 }
@@ -54,6 +58,7 @@ YControl::~YControl() {
 void YControl::RemoveChild(YControl* child) {
     auto found = std::find(children_.begin(), children_.end(), child);
     if (found != children_.end()) children_.erase(found);
+    Moved();
     if (clientControl_ == child) clientControl_ = nullptr;
     if (linked_ == child) linked_ = nullptr;
 }
@@ -64,6 +69,26 @@ void YControl::ForgetInWindow(YControl* control) {
     if (top->focus_ == control) top->focus_ = nullptr;
     if (top->capture_ == control) top->capture_ = nullptr;
     if (top->hoverControl_ == control) top->hoverControl_ = nullptr;
+    if (top->defaultButton == control) top->defaultButton = nullptr;
+    auto drop = [control](std::vector<YControl*>& list) {
+        list.erase(std::remove(list.begin(), list.end(), control), list.end());
+    };
+    drop(top->inputSubscribers_);
+    drop(top->windowObservers_);
+}
+
+void YControl::LeaveWindowLinks() {
+    if (ownerWindow_ != nullptr) {
+        auto& owned = ownerWindow_->ownedWindows_;
+        owned.erase(std::remove(owned.begin(), owned.end(), this), owned.end());
+        ownerWindow_ = nullptr;
+    }
+    for (YControl* owned : ownedWindows_) owned->ownerWindow_ = nullptr;
+    ownedWindows_.clear();
+    if (YWindows* gui = Gui()) {
+        gui->RemoveRegisteredControl(this);
+        gui->ForgetPopup(this);
+    }
 }
 
 // ---- The virtual operations' base behaviour
@@ -154,48 +179,17 @@ void YControl::WriteDocumentation(void* writer) {
 }
 
 bool YControl::PreviewEvent(InputEvent&) { return false; }
-bool YControl::OnWindowFrameMouse(InputEvent&) { return false; }
-bool YControl::OnEvent(InputEvent&) { return false; }
 bool YControl::QueryClose() { return true; }
 void YControl::NotifyChange(YControl*) {}
 bool YControl::DragOver(YControl*, void*, YPixelPoint) { return false; }
 bool YControl::Drop(YControl*, void*, YPixelPoint) { return false; }
 void YControl::DragFinished(YControl*, void*, YPixelPoint, bool) {}
-int32_t YControl::HitTestFrame(YPixelPoint point) {
-    if (passCursorToParent && parent_ != nullptr && !topWindow_) {
-        return parent_->HitTestFrame({point.x + parentOffset_.x, point.y + parentOffset_.y});
-    }
-    return 0;
-}
-
-void YControl::Hide() {
-    if (!topWindow_) {
-        SetVisible(false);
-        return;
-    }
-    visible_ = false;
-    OnHiddenTree(*this);
-    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->ShowWindow(native_->handle, false);
-}
-
 void YControl::OnClosed() {
     YControlEventArgs args;
     args.sender = this;
     OnClose.Post(&GlobalEventQueue(), args);
 }
 
-int32_t YControl::RunModal() {
-    if (native_ == nullptr || windowSystem_ == nullptr) return 2;
-    modal = true;
-    modalResult = 0;
-    const int32_t result = windowSystem_->RunModalLoop(native_->handle);
-    modal = false;
-    return result;
-}
-
-void YControl::ShowModalAsync() { modal = true; }
-void YControl::BeginFrameDrag(int32_t, YPixelPoint) {}
-void YControl::EndFrameDrag() {}
 int32_t YControl::GetResizeBorderSize() { return StyleInstance().ScaleSize(4); }
 
 bool YControl::AcceptFiles(const std::vector<YString>& files, YPixelPoint point) {
@@ -279,6 +273,7 @@ YPixelSize YControl::CurrentSize() const {
 
 void YControl::SetPosition(int32_t x, int32_t y) {
     parentOffset_ = {x, y};
+    Moved();
     UpdateWindowPositions();
 }
 
@@ -292,6 +287,7 @@ void YControl::SetSize(int32_t width, int32_t height) {
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
+    Moved();
     if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) {
         windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
     }
@@ -342,6 +338,7 @@ int32_t YControl::SetVisible(bool visible) {
                                  parentOffset_.y + size.height - 1});
     }
     visible_ = visible;
+    Moved();
     if (!visible) OnHiddenTree(*this);
     if (linked_ != nullptr && linked_ != this) linked_->SetVisible(visible);
     if (visible) Invalidate();
@@ -510,6 +507,12 @@ void YControl::SetCollapsed(bool collapsed) {
     if (linked_ != nullptr && linked_ != this) linked_->SetCollapsed(collapsed);
 }
 
+uint32_t YControl::GetColorizeColor() const {
+    const GpuSettings& settings = GlobalGuiSettings();
+    const bool on = contentType_ <= kEditor ? settings.colorizeBackgrounds.load() : settings.colorizeWidgets.load();
+    return on ? colorize_ : colorize_ & 0x00FFFFFFu;
+}
+
 void YControl::AddStateItem(YCommand* command) {
     if (command == nullptr) return;
     stateItems_.push_back(command);
@@ -560,19 +563,16 @@ YDrawer* YControl::WindowDrawer() {
 
 // ---- The window procedure's client
 
-bool YControl::OnInput(InputEvent& event) { return OnEvent(event); }
-
 void YControl::OnPaint(YDrawer&, const YPixelRect& dirty) { PerformPaintDispatch(dirty); }
 
 void YControl::OnCloseRequest() {
-    if (QueryClose()) OnClosed();
+    if (QueryClose()) Close();
 }
-
-void YControl::OnFilesDropped(const std::vector<YString>& files, int32_t x, int32_t y) { AcceptFiles(files, {x, y}); }
 
 void YControl::OnResized(int32_t width, int32_t height) {
     width_ = width;
     height_ = height;
+    Moved();
     ArrangeTree();
     Invalidate();
 }

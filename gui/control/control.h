@@ -297,11 +297,17 @@ public:
     /// Links the collapsed state to a byte of another object (null: own state).
     void LinkCollapsedCell(uint8_t* cell) { collapsedCell_ = cell; }
     bool IsCollapsed() const { return (collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_) != 0; }
-    void SetCollapsedSize(int32_t width, int32_t height) { collapsedWidth_ = width, collapsedHeight_ = height; }
+    void SetCollapsedSize(int32_t width, int32_t height) {
+        collapsedWidth_ = width, collapsedHeight_ = height;
+        Moved();
+    }
     YControl* LinkedControl() const { return linked_; }
     void SetLinkedControl(YControl* control) { linked_ = control; }
     uint32_t ColorizeColor() const { return colorize_; }
     void SetColorizeColor(uint32_t colour) { colorize_ = colour; }
+    /// The colorize colour, with alpha 0 while the GUI settings switch colourising off for this
+    /// kind of control ("ColorizeBackgrounds" for content types up to 6, "ColorizeWidgets" else).
+    uint32_t GetColorizeColor() const;
     /// Appends a command to the control's list, makes the control its owner and gives it the
     /// colorize colour when its own colour has alpha 0.
     void AddStateItem(YCommand* command);
@@ -376,7 +382,17 @@ public:
     uint8_t captionButtons = 31;
     uint8_t appearance = 0;
     int32_t modalResult = 0;
+    int32_t modalValue = 0;           // what a button's press ends its window's modal run with
+    YControl* defaultButton = nullptr;  // the window's button that Enter presses
     bool closeOnEscape = true;        // "closeonescape"
+    bool closeOnDeactivation = false;
+    bool noActivateOnClick = false;
+    bool activateOnPress = false;
+    bool acceptsDrops = false;        // the drop-target mark (set up to the window)
+    bool movesWindow = false;         // a press here drags the window (cursor 4)
+    bool resizable = true;
+    bool active = false;              // the window has the input
+    bool keyboardExcluded = false;    // with "EnablePluginKeyboardInput" 0: no keyboard or mouse
     bool moveToScreenCenter = true;   // "movetoscreencenter"
     bool saveWindowPos = true;        // "savewindowpos"
 
@@ -397,6 +413,70 @@ public:
     YEvent24 DeveloperEvent;
     YEvent24 DocumentationEvent;
 
+    // ---- Top-level windows (control_window.cpp) ----
+    /// Makes the control a top-level window owned by `owner`'s window: the owner's style, content
+    /// type window (unless empty, nobackground or menu), caption type large when none is set; a
+    /// position or size of 1 or less follows the layout. Then its native window. Throws what the
+    /// native window's creation throws.
+    void CreateWindow(YControl* owner, const YString& caption, int32_t x, int32_t y, int32_t width, int32_t height);
+    /// Shows a window with a native window: laid out, focused, its owned windows shown, activated.
+    /// A silent run never shows it.
+    void ShowWindow();
+    /// Brings the window to the front and sends it the activation (18).
+    void ActivateWindow();
+    /// Moves a window's top-left corner there (screen), kept inside that monitor's work area.
+    void MoveWindowTo(int32_t x, int32_t y);
+    /// Sizes the window to its minimum and places it below `owner` (a control that is not a
+    /// window; at its top when not `below`), else at the cursor; kept in the work area.
+    void PopupAtCursor(YControl* owner, bool below);
+    void RestoreWindow();
+    void MaximizeWindow();
+    bool IsMaximized() const;
+    /// False when the window, or an owner it depends on, runs modally.
+    bool CanMinimize() const;
+    /// Ends the modal run with the result: a window in a modal loop ends the loop, any other
+    /// (an asynchronous run) stores it and closes.
+    void EndModal(int32_t result);
+    /// The close request: owned windows first; a modal window ends with 2, another closes.
+    void Close();
+    /// Closes the owned windows, hides, re-activates the owner, ends the main loop when no window
+    /// is left, then OnClosed.
+    void CloseWindow();
+    YControl* OwnerWindow() const { return ownerWindow_; }
+    const std::vector<YControl*>& OwnedWindows() const { return ownedWindows_; }
+    /// The window's top-left corner on the screen ((0, 0) without a native window).
+    YPixelPoint WindowScreenPosition() const;
+
+    // ---- Input (control_input.cpp) ----
+    /// Routes an event (window coordinates) through the window: the style hook, the input
+    /// subscribers, the capturing, hit or focused child and its ancestors, the shortcut table,
+    /// the window's observers, F1. True when handled.
+    bool DispatchEvent(InputEvent& event);
+    /// Hands the event to the control at once (OnEvent).
+    static bool SendEvent(YControl* control, InputEvent& event);
+    /// Re-expresses the event in the target's window coordinates and dispatches it there.
+    bool ForwardEventTo(YControl* target, InputEvent& event);
+    /// The deepest shown, enabled control under a point of the control's coordinates.
+    YControl* HitControl(YPixelPoint point);
+    void UpdateCursor();
+    /// Ctrl 0x10, Alt 0x20, Shift 0x40; 0 without a native window.
+    uint8_t GetKeyModifiers() const;
+    /// The pointer relative to the control's top-left corner; (0, 0) without a native window.
+    YPixelPoint GetCursorPosRelative() const;
+    YPixelPoint GetCursorScreenPos() const;
+    /// Moves the pointer to `target` (control coordinates) and returns it; returns `current`
+    /// instead for a touch pointer, in tablet mode, or when the move is refused.
+    YPixelPoint SetCursorPos(YPixelPoint target, YPixelPoint current, bool touch);
+    /// F1: opens the control's help (the help window comes later; the base does nothing).
+    virtual void OnHelpKey();
+    /// Controls that see every input of the window first.
+    void AddInputSubscriber(YControl* control);
+    void RemoveInputSubscriber(YControl* control);
+    /// Controls that get the window's unconsumed events (the default button among them).
+    void AddWindowObserver(YControl* control);
+    YControl* CaptureControl() const;
+    YControl* HoverControl() const;
+
     // ---- The native window (a top-level window) ----
     /// Gives a top-level window its native window through the window system; the window gets a
     /// BackBufferRepaint when it has no strategy yet. Throws YException ("Could not create
@@ -409,7 +489,10 @@ public:
     /// The window's drawer clipped to the whole window; null without a native window.
     YDrawer* WindowDrawer();
     /// Makes the control a top-level window candidate or not (CreateWindow).
-    void SetTopWindow(bool top) { topWindow_ = top; }
+    void SetTopWindow(bool top) {
+        topWindow_ = top;
+        Moved();
+    }
 
     // ---- YDrawerOwner ----
     int32_t FontIndex() const override { return fontIndex_; }
@@ -434,8 +517,19 @@ private:
     friend class YLayout;
     void RemoveChild(YControl* child);
     void ForgetInWindow(YControl* control);
+    void LeaveWindowLinks();
+    /// Something changed where a control stands or whether it shows: the hit boxes are rebuilt.
+    static void Moved();
     void MoveFocusAway();
     void CheckFocus(YEventArgs24& args);
+    bool RouteMouse(InputEvent& event);
+    bool Bubble(YControl* from, InputEvent& event);
+    bool OfferFrame(InputEvent& event);
+    void SetHover(YControl* control);
+    void MoveFocusBy(int32_t step);
+    int32_t FrameEdgeAt(YPixelPoint point);
+    /// Shows the cursor for the control under a window point (the window's own answer for null).
+    void UpdateCursorAt(YControl* hit, YPixelPoint at);
     void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list);
 
     YString name_;
@@ -484,6 +578,31 @@ private:
     YWindowSystem* windowSystem_ = nullptr;
     YPixelRect flushed_;  // what FlushInvalidation handed the native window since the last paint
     YEvent24 focusCheck_;  // a worker's SetEnabled posts the focus check to the window's thread
+    YControl* ownerWindow_ = nullptr;
+    std::vector<YControl*> ownedWindows_;
+    std::vector<YControl*> inputSubscribers_;
+    std::vector<YControl*> windowObservers_;
+    bool asyncModal_ = false;
+    bool inModalLoop_ = false;
+    int64_t modalStart_ = 0;
+    int32_t frameEdge_ = 0;           // the edge being dragged (cursor code), 0 none
+    YPixelPoint frameStart_;
+    YPixelSize frameSize_;
+    YPixelPoint windowStart_;
+    bool maximized_ = false;
+    struct HitBox {
+        int32_t left, top, right, bottom;  // in this control, a superset of the child's area
+        YControl* child;
+    };
+    std::vector<HitBox> hitBoxes_;  // the shown children, rebuilt when the generation moves
+    uint64_t hitGeneration_ = 0;
+    // With many children, a grid over their boxes: each cell lists the boxes touching it.
+    YPixelRect hitBounds_;
+    int32_t hitCellW_ = 0;
+    int32_t hitCellH_ = 0;
+    int32_t hitColumns_ = 0;
+    std::vector<std::vector<int32_t>> hitCells_;
+    void RebuildHitBoxes(uint64_t generation);
 };
 
 class YPlainControl : public YControl {

@@ -102,6 +102,7 @@ void YControl::UpdateMinimalSize(bool grow) {
         width_ = std::max(width_, minWidth_);
         height_ = std::max(height_, minHeight_);
     }
+    Moved();
 }
 
 void YControl::PlaceInRect(const YPixelRect& area) {
@@ -140,6 +141,7 @@ void YControl::PlaceInRect(const YPixelRect& area) {
     }
     width_ = w;
     height_ = h;
+    Moved();
     SetPosition(x, y);
 }
 
@@ -170,6 +172,7 @@ void YControl::LayoutWindow() {
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
+        Moved();
         if (native_ != nullptr && windowSystem_ != nullptr) {
             windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
         }

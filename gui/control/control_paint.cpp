@@ -4,24 +4,16 @@
 
 #include "core/exception.h"
 #include "gui/control/control.h"
+#include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/window/window_system.h"
 
+using pixelrects::Bounds;
+using pixelrects::Intersect;
+
 namespace {
 
-YPixelRect Translate(const YPixelRect& rect, int32_t dx, int32_t dy) {
-    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
-}
-
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-YPixelRect Bounds(const YPixelRect& a, const YPixelRect& b) {
-    if (a.IsEmpty()) return b;
-    if (b.IsEmpty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
+YPixelRect Translate(const YPixelRect& rect, int32_t dx, int32_t dy) { return pixelrects::Translate(rect, {dx, dy}); }
 
 bool Inside(const YPixelRect& inner, const YPixelRect& outer) {
     return inner.IsEmpty() || (!outer.IsEmpty() && inner.left >= outer.left && inner.top >= outer.top &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
 
@@ -74,6 +75,8 @@ private:
     std::map<uint32_t, YBitmap> solids_;
     YFont fonts_[8];
 };
+
+std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }
 
 YFlatStyle::YFlatStyle() = default;
 YFlatStyle::~YFlatStyle() = default;

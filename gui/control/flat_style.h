@@ -19,6 +19,7 @@ public:
     ~YFlatStyle() override;
 
     YStyleInstance& GetScaledInstance(YControl* window) override;
+    std::unique_ptr<YControlStyle> Duplicate() const override { return std::make_unique<YFlatStyle>(); }
     /// The instance at a scale (1.0 for windows without one).
     YStyleInstance& InstanceAt(double scale);
 

@@ -7,17 +7,14 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
+#include "gui/control/pixel_rects.h"
 #include "gui/control/style_services.h"
+
+using pixelrects::Intersect;
+using pixelrects::Translate;
 
 namespace {
 
-YPixelRect Translate(const YPixelRect& rect, YPixelPoint by) {
-    return {rect.left + by.x, rect.top + by.y, rect.right + by.x, rect.bottom + by.y};
-}
-
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 
 // The nearest ancestor with a content type, up to the top window, and the control's offset in
 // it; null when there is none.

@@ -4,12 +4,16 @@
 // style. The textured style implements both later; YFlatStyle (flat_style.h) stands in until then.
 // The thread that paints and lays out; ReleaseControlData may come from a control's destructor.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "graphics/drawer/drawer_services.h"
 
 class YControl;
 class YDrawer;
+class YModule;
+class YXmlNode;
 
 class YStyleInstance : public YDrawerStyle {
 public:
@@ -37,4 +41,16 @@ public:
     virtual ~YControlStyle() = default;
     /// The instance for the window's scale; `window` may be null (scale 1). The style owns it.
     virtual YStyleInstance& GetScaledInstance(YControl* window) = 0;
+
+    // What the GUI subsystem's style registry asks (YWindows).
+    /// True when the style was made from these settings (null: the default settings).
+    virtual bool HasSameSettings(const YXmlNode* settings) const { return settings == nullptr; }
+    virtual void ApplySettings(YXmlNode* settings) { (void)settings; }
+    virtual void ReadDefinition(YModule* module) { (void)module; }
+    /// A new style with the same settings and definition. The base throws YException (code 1).
+    virtual std::unique_ptr<YControlStyle> Duplicate() const;
+
+    /// Holders counted by the registry; changed under the style lock.
+    std::atomic<int32_t> references{0};
+    YModule* owner = nullptr;
 };

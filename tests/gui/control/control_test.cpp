@@ -5,6 +5,7 @@
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/exception.h"
+#include "gui/window/gpu_settings.h"
 #include "tests/gui/control/control_fixture.h"
 
 namespace {
@@ -325,6 +326,20 @@ TEST_F(ControlTest, SettersUpdateCaptionHelpAndFont) {
     EXPECT_FALSE(control.useParentHelp);
     control.SetFont(4);
     EXPECT_EQ(control.FontIndex(), 4);
+    control.SetColorizeColor(0xFF204080);
+    struct Case {
+        int32_t type;
+        bool backgrounds, widgets;
+        uint32_t expected;
+    } cases[] = {{YControl::kPanel, true, false, 0xFF204080}, {YControl::kPanel, false, true, 0x00204080},
+                 {YControl::kCheckBox, false, true, 0xFF204080}, {YControl::kCheckBox, true, false, 0x00204080}};
+    for (const Case& c : cases) {
+        control.SetContentType(c.type);
+        GlobalGuiSettings().colorizeBackgrounds = c.backgrounds;
+        GlobalGuiSettings().colorizeWidgets = c.widgets;
+        EXPECT_EQ(control.GetColorizeColor(), c.expected) << c.type;
+    }
+    GlobalGuiSettings().colorizeBackgrounds = GlobalGuiSettings().colorizeWidgets = true;
     std::vector<YControl*> all{&control};
     YControl::SetEnabledAll(all, false);
     EXPECT_FALSE(control.IsEnabled());

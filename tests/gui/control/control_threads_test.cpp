@@ -42,11 +42,11 @@ TEST_F(ControlThreadsTest, FourThreadsInvalidateWhileTheGuiThreadPaints) {
         stop = true;
     });
     int32_t rounds = 0;
-    while (!stop) {
+    do {
         ScopedLock hold(guiLock);
         Repaint(window);
         ++rounds;
-    }
+    } while (!stop);
     joiner.join();
     window->Invalidate();
     Repaint(window);

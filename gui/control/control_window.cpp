@@ -1,0 +1,263 @@
+// Top-level windows of the control base: creation, showing, placement, modal runs and closing.
+
+#include <algorithm>
+
+#include "core/exception.h"
+#include "gui/control/control.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/window/gpu_settings.h"
+#include "gui/window/window_system.h"
+#include "gui/window/windows.h"
+
+namespace {
+
+YWindowSystem* System() { return GuiContext().windowSystem; }
+
+// Keeps a w x h rectangle at (x, y) inside the area, never beyond its left and top edges.
+YPixelPoint KeepInside(int32_t x, int32_t y, int32_t w, int32_t h, const YWindowSystem::ScreenRect& area) {
+    x = std::max(std::min(x, area.right - w + 1), area.left);
+    y = std::max(std::min(y, area.bottom - h + 1), area.top);
+    return {x, y};
+}
+
+}  // namespace
+
+void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, int32_t y, int32_t width,
+                            int32_t height) {
+    YControl* root = GuiContext().rootContainer;
+    if (root != nullptr && parent_ != root) {
+        if (parent_ != nullptr) parent_->RemoveChild(this);
+        parent_ = root;
+        root->children_.push_back(this);
+    }
+    topWindow_ = true;
+    Moved();
+    UpdateWindowPositions();
+    ownerWindow_ = owner != nullptr ? owner->TopWindow() : nullptr;
+    if (ownerWindow_ == this) ownerWindow_ = nullptr;
+    if (ownerWindow_ != nullptr) {
+        ownerWindow_->ownedWindows_.push_back(this);
+        if (style_ == nullptr) style_ = ownerWindow_->style_;
+        if (module_ == nullptr) module_ = ownerWindow_->module_;
+    }
+    if (contentType_ != kEmpty && contentType_ != kNoBackground && contentType_ != kMenu) contentType_ = kWindow;
+    if (captionType_ == 0) captionType_ = 3;
+    {
+        ScopedLock hold(lock_);
+        caption_.Detach().SetText(caption);
+    }
+    if (width > 1) width_ = width;
+    if (height > 1) height_ = height;
+    layoutEnabled_ = true;
+    ComputeMinimalSize();
+    width_ = std::max(width_, minWidth_);
+    height_ = std::max(height_, minHeight_);
+    Moved();
+    YWindowSystem* system = System();
+    if (system == nullptr) throw YException("The GUI has no window system.", YException::kNotInitialized);
+    const bool placed = x > 1 || y > 1;
+    CreateNativeWindow(*system, caption, placed ? x : INT32_MIN, placed ? y : INT32_MIN, false);
+    if (YWindows* gui = Gui()) gui->RegisterControl(this);
+    LayoutWindow();
+    if (!placed) {
+        const auto area = system->GetWorkAreaOfWindow(ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr
+                                                          ? ownerWindow_->native_->handle
+                                                          : 0);
+        MoveWindowTo(area.left + (area.right - area.left + 1 - width_) / 2,
+                     area.top + (area.bottom - area.top + 1 - height_) / 2);
+    }
+}
+
+YPixelPoint YControl::WindowScreenPosition() const {
+    const YControl* top = TopWindow();
+    if (top == nullptr || top->native_ == nullptr || top->windowSystem_ == nullptr) return {0, 0};
+    const auto frame = top->windowSystem_->Server().Frame(top->native_->handle);
+    return {frame.left, frame.top};
+}
+
+void YControl::ShowWindow() {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    visible_ = true;
+    Moved();
+    layoutEnabled_ = true;
+    LayoutWindow();
+    if (focus_ == nullptr) {
+        for (YControl* child : children_) {
+            if (child->tabStop && child->visible_ && child->IsEffectivelyEnabled()) {
+                child->SetFocus();
+                break;
+            }
+        }
+    }
+    for (YControl* owned : ownedWindows_) {
+        if (owned->visible_ && owned->native_ != nullptr) windowSystem_->ShowWindow(owned->native_->handle, true);
+    }
+    if (!YWindowsModule::SilentRun()) windowSystem_->ShowWindow(native_->handle, true);
+    ActivateWindow();
+    Invalidate();
+}
+
+void YControl::ActivateWindow() {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    if (window->native_ != nullptr && window->windowSystem_ != nullptr) {
+        window->windowSystem_->SetForegroundWindow(window->native_->handle);
+    }
+    window->active = true;
+    InputEvent activation;
+    activation.kind = InputEvent::kActivation;
+    activation.extra[0] = 1;
+    activation.extra[1] = static_cast<int64_t>(reinterpret_cast<intptr_t>(window));
+    activation.target = window;
+    window->OnEvent(activation);
+}
+
+void YControl::MoveWindowTo(int32_t x, int32_t y) {
+    YControl* window = TopWindow();
+    if (window == nullptr || window->native_ == nullptr || window->windowSystem_ == nullptr) return;
+    const auto area = window->windowSystem_->GetWorkArea(x, y);
+    const YPixelPoint at = KeepInside(x, y, window->width_, window->height_, area);
+    window->windowSystem_->MoveWindow(window->native_->handle, at.x, at.y);
+}
+
+void YControl::PopupAtCursor(YControl* owner, bool below) {
+    moveToScreenCenter = false;
+    saveWindowPos = false;
+    ComputeMinimalSize();
+    SetSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+    YWindowSystem* system = windowSystem_ != nullptr ? windowSystem_ : System();
+    if (system == nullptr) return;
+    if (owner != nullptr && !owner->IsTopWindow() && owner->TopWindow() != nullptr) {
+        const YPixelPoint origin = owner->WindowScreenPosition();
+        const int32_t left = origin.x + owner->windowPos_.x;
+        const int32_t top = origin.y + owner->windowPos_.y;
+        const int32_t x = left + (owner->width_ - width_) / 2;
+        const int32_t y = below ? top + owner->height_ : top - height_;
+        MoveWindowTo(x, y);
+        return;
+    }
+    int32_t cx = 0;
+    int32_t cy = 0;
+    system->GetMouseScreenPosition(cx, cy);
+    MoveWindowTo(cx, cy);
+}
+
+void YControl::RestoreWindow() {
+    frameEdge_ = 0;
+    maximized_ = false;
+    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->RestoreWindow(native_->handle);
+}
+
+void YControl::MaximizeWindow() {
+    frameEdge_ = 0;
+    maximized_ = true;
+    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->MaximizeWindow(native_->handle);
+}
+
+bool YControl::IsMaximized() const {
+    const YControl* window = TopWindow();
+    return window != nullptr && window->maximized_;
+}
+
+bool YControl::CanMinimize() const {
+    for (const YControl* window = TopWindow(); window != nullptr; window = window->ownerWindow_) {
+        if (window->modal) return false;
+    }
+    return true;
+}
+
+int32_t YControl::RunModal() {
+    YControl* window = TopWindow();
+    if (window != this && window != nullptr) return window->RunModal();
+    if (native_ == nullptr || windowSystem_ == nullptr) return 2;
+    if (Gui() == nullptr && GuiContext().rootContainer == nullptr) return 0;  // shutting down
+    modal = true;
+    asyncModal_ = false;
+    modalResult = 0;
+    modalStart_ = windowSystem_->Server().NowMs();
+    ShowWindow();
+    inModalLoop_ = true;
+    int32_t result = 0;
+    try {
+        result = windowSystem_->RunModalLoop(native_->handle);
+    } catch (...) {
+        inModalLoop_ = false;
+        modal = false;
+        throw;
+    }
+    inModalLoop_ = false;
+    modal = false;
+    if (result == 0) result = modalResult;
+    if (visible_) CloseWindow();
+    return result;
+}
+
+void YControl::ShowModalAsync() {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    window->modal = true;
+    window->asyncModal_ = true;
+    window->modalResult = 0;
+    if (window->windowSystem_ != nullptr) window->modalStart_ = window->windowSystem_->Server().NowMs();
+    window->ShowWindow();
+}
+
+void YControl::EndModal(int32_t result) {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    window->modalResult = result;
+    if (window->inModalLoop_ && window->native_ != nullptr && window->windowSystem_ != nullptr &&
+        window->windowSystem_->EndModalLoop(window->native_->handle, result)) {
+        return;
+    }
+    window->modal = false;
+    window->asyncModal_ = false;
+    window->CloseWindow();
+}
+
+void YControl::Close() {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    for (YControl* owned : std::vector<YControl*>(window->ownedWindows_)) {
+        if (owned->visible_) owned->Close();
+    }
+    if (window->modal) window->EndModal(2);
+    else window->CloseWindow();
+}
+
+void YControl::CloseWindow() {
+    YControl* window = TopWindow();
+    if (window == nullptr) return;
+    for (YControl* owned : std::vector<YControl*>(window->ownedWindows_)) {
+        if (owned->visible_) owned->CloseWindow();
+    }
+    const bool wasShown = window->visible_;
+    window->Hide();
+    window->active = false;
+    if (window->ownerWindow_ != nullptr && window->ownerWindow_->visible_) window->ownerWindow_->ActivateWindow();
+    if (YWindows* gui = Gui()) {
+        bool anyShown = false;
+        for (YControl* other : gui->Windows()) anyShown = anyShown || (other->visible_ && other->native_ != nullptr);
+        if (!anyShown) gui->EndMainLoop();
+    }
+    if (wasShown) window->OnClosed();
+}
+
+void YControl::Hide() {
+    if (!topWindow_) {
+        SetVisible(false);
+        return;
+    }
+    if (!visible_) return;
+    for (YControl* owned : ownedWindows_) {
+        if (owned->native_ != nullptr && owned->windowSystem_ != nullptr) {
+            owned->windowSystem_->ShowWindow(owned->native_->handle, false);
+        }
+    }
+    capture_ = nullptr;
+    visible_ = false;
+    Moved();
+    OnHiddenTree(*this);
+    if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->ShowWindow(native_->handle, false);
+}

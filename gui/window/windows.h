@@ -1,0 +1,139 @@
+#pragma once
+// YWindows: the GUI subsystem object. It owns nothing of the window system's but drives it: the
+// frame tick (a YTimer at 1000 / "FPS" ms), the global GUI settings of "GPU.xml", the style
+// registry, the lists of controls and windows, the forced cursor and the current popup. The GUI
+// start (YWindowsModule) builds one per process with the window-system service, the root
+// container and the default style.
+//
+// Threads: the frame tick, the popup and the window list belong to the GUI thread; the style
+// registry takes the style lock and the control list its own lock, so any thread may use them.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/text/ystring.h"
+#include "core/threads/lock.h"
+#include "gui/control/gui_timer.h"
+#include "xml/module/module.h"
+
+class YControl;
+class YControlStyle;
+class YPlainControl;
+class YWindowSystem;
+class YXmlNode;
+
+class YWindows : public YTimer {
+public:
+    /// Joins the GUI context's window system (set before). `guiLock` and `styleLock` default to
+    /// the library's.
+    explicit YWindows(YCriticalSection* guiLock = nullptr, YCriticalSection* styleLock = nullptr);
+    /// Runs the release of the process's OpenGL resources (SetReleaseGlobalOpenGL).
+    ~YWindows() override;
+
+    /// The frame tick: nothing while a system message box shows; else, under the GUI lock with
+    /// denormals-are-zero and flush-to-zero on: the base tick (TimerEvent), the pending-event
+    /// queue, then every top-level window's invalidations handed to its native window.
+    void OnTimer() override;
+    /// Restarts the frame tick at 1000 / "FPS" ms.
+    void RestartFrameTimer();
+    /// Writes the settings into "GPU.xml" (keeping what else it holds), applies the YBX switch
+    /// and restarts the frame tick. Throws what the save throws.
+    void ReloadGpuSettings();
+    /// Every top-level window hands its invalidations to its native window.
+    void FlushWindows();
+
+    // ---- Styles (under the style lock) ----
+    /// A registered style made from the same settings (one more holder), else a new one from the
+    /// style factory: registered, owned by the module, settings applied, definition read; when
+    /// that throws it is unregistered and the exception passes on.
+    YControlStyle& ObtainStyle(YModule* module, YXmlNode* settings);
+    /// One more holder; the style joins the list. The registry owns registered styles.
+    void RegisterStyle(YControlStyle& style);
+    /// One holder less; at zero the style leaves the list and is destroyed.
+    void UnregisterStyle(YControlStyle& style);
+    /// The windows using the style get it again; a style with other holders is replaced, for the
+    /// caller, by a copy with the same settings, which is returned.
+    YControlStyle& ReleaseStyle(YControlStyle& style);
+    /// Applies a changed style to every top-level window using it; a fault ends the pass.
+    void UpdateStyle(YControlStyle& style);
+    int32_t StyleCount();
+    /// What ObtainStyle makes; null restores the flat style.
+    static void SetStyleFactory(std::function<std::unique_ptr<YControlStyle>()> factory);
+
+    // ---- Controls and windows ----
+    void RegisterControl(YControl* control);
+    void RemoveRegisteredControl(YControl* control);
+    int32_t RegisteredControlCount();
+    /// The top-level windows (the root container's children).
+    std::vector<YControl*> Windows() const;
+    YControl* RootContainer() const;
+
+    /// -1 none, else the cursor every control shows.
+    std::atomic<int32_t> forcedCursor{-1};
+    /// The popup opened last; a new one replaces the previous, which is told BeforeDestroy and
+    /// deleted. The GUI owns the current popup.
+    void SetCurrentPopup(YControl* popup);
+    YControl* CurrentPopup() const { return popup_; }
+    /// The desktop's scale: primary DPI / 96, at least 1.
+    double GetSystemScale();
+
+    /// Runs the calling thread's main loop until EndMainLoop (CloseWindow calls it when no shown
+    /// window is left). Returns its value.
+    int32_t RunMainLoop();
+    void EndMainLoop();
+    /// A control being destroyed is no longer the current popup (not deleted again).
+    void ForgetPopup(YControl* control);
+
+    /// Lines the silent modal-run hook wrote (a window's caption and texts, and its answer).
+    std::vector<YString> SilentLog();
+    void AppendSilentLog(const YString& line);
+
+    /// What the OpenGL drawer installs to free process-wide OpenGL resources.
+    static void SetReleaseGlobalOpenGL(void (*release)());
+
+private:
+    YCriticalSection& guiLock_;
+    YCriticalSection& styleLock_;
+    std::vector<YControlStyle*> styles_;
+    std::mutex controlsMutex_;
+    std::vector<YControl*> controls_;
+    YControl* popup_ = nullptr;
+    std::atomic<uint64_t> mainLoopWindow_{0};
+    std::mutex logMutex_;
+    std::vector<YString> silentLog_;
+};
+
+/// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
+/// after the shutdown.
+YWindows* Gui();
+
+/// The GUI module base between YModule and the application's module: its construction starts
+/// the GUI with the first module (window-system service, root container, default style, caption,
+/// settings, OpenGL switch, frame tick); its destruction closes its windows and ends the GUI with
+/// the last module. Main thread.
+class YWindowsModule : public YModule {
+public:
+    YWindowsModule();
+    ~YWindowsModule() override;
+
+    /// A silent run shows no window: modal runs answer at once (see YWindows::SilentLog). Set
+    /// before the module is built (the headless server always runs silently).
+    static void SetSilentRun(bool silent);
+    static bool SilentRun();
+    /// Where the GUI start gets its window server; null: CreateWindowServer. For tests.
+    static void SetWindowServerFactory(
+        std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory);
+};
+
+/// Installs the GPU switch on the window system: OpenGL only while "Enable" and GPUEnabled are
+/// both non-zero; a failed context sets "Enable" to 0 for the process.
+void InstallGpuSwitch(YWindowSystem& system);
+/// Installs SilentModalAnswer as the window system's modal-run hook.
+void InstallSilentModalHook(YWindowSystem& system);
+
+/// What the GUI start gives every modal run of a silent run: answers with the default button's
+/// modal value (else 2) and logs the window's caption and texts.
+int32_t SilentModalAnswer(YControl& window);

@@ -1,0 +1,199 @@
+// Top-level windows: creation, modal runs, closing, deactivation, popups and their placement.
+
+#include <gtest/gtest.h>
+
+#include "core/events/event_queue.h"
+#include "gui/control/popup_window.h"
+#include "gui/window/windows.h"
+#include "tests/gui/control/control_fixture.h"
+
+namespace {
+
+using controltest::FixedLayout;
+using controltest::GuiFixture;
+using veltrane::platform::display::Monitor;
+using veltrane::platform::display::ServerEvent;
+
+class WindowTest : public ::testing::Test, public GuiFixture {
+protected:
+    WindowTest() { windows = std::make_unique<YWindows>(&guiLock, &styleLock); }
+    ~WindowTest() override {
+        system->SetModalRunHook(nullptr);
+        root.reset();
+        windows.reset();
+    }
+    ServerEvent Key(YControl* window, int32_t kind, int32_t key) {
+        ServerEvent e;
+        e.window = window->Native()->handle;
+        e.kind = kind;
+        e.key = key;
+        return e;
+    }
+    YCriticalSection styleLock;
+    std::unique_ptr<YWindows> windows;
+};
+
+TEST_F(WindowTest, CreateWindowTakesTheOwnersStyleAndLeavesSmallSizesToTheLayout) {
+    YControl* owner = MakeWindow(200, 100);
+    auto* dialog = new YPlainControl(root.get(), "dialog");
+    dialog->SetContentType(YControl::kPanel);
+    dialog->AddLayout(std::make_unique<FixedLayout>(*dialog, LayoutAccumulators{0, 0, 150, 80, 0, 0, 0, 0}));
+    dialog->CreateWindow(owner, "Settings", 0, 1, 1, 0);
+    EXPECT_EQ(dialog->ContentType(), YControl::kWindow);
+    EXPECT_EQ(dialog->CaptionType(), 3);
+    EXPECT_EQ(dialog->GetCaption(), YString("Settings"));
+    EXPECT_EQ(dialog->OwnerWindow(), owner);
+    EXPECT_EQ(owner->OwnedWindows(), (std::vector<YControl*>{dialog}));
+    EXPECT_EQ(dialog->Width(), 150);  // from the layout
+    EXPECT_EQ(dialog->Height(), 80);
+    EXPECT_EQ(headless->Title(dialog->Native()->handle), "Settings");
+    // Centred in the work area (1920 x 1040).
+    EXPECT_EQ(dialog->WindowScreenPosition(), (YPixelPoint{(1920 - 150) / 2, (1040 - 80) / 2}));
+
+    struct Case {
+        int32_t type, expected;
+    } cases[] = {{YControl::kEmpty, YControl::kEmpty},
+                 {YControl::kNoBackground, YControl::kNoBackground},
+                 {YControl::kMenu, YControl::kMenu},
+                 {YControl::kStatic, YControl::kWindow}};
+    for (const Case& c : cases) {
+        auto* window = new YPlainControl(root.get(), "w");
+        window->SetContentType(c.type);
+        window->CreateWindow(nullptr, "w", 300, 200, 50, 40);
+        EXPECT_EQ(window->ContentType(), c.expected);
+        EXPECT_EQ(window->WindowScreenPosition(), (YPixelPoint{300, 200}));
+        EXPECT_EQ(window->Width(), 50);
+    }
+    delete dialog;
+    EXPECT_TRUE(owner->OwnedWindows().empty());
+}
+
+TEST_F(WindowTest, EscapeEndsAModalRunWithTwoAndPostsOnClose) {
+    auto* box = new YPlainControl(root.get(), "box");
+    box->CreateWindow(nullptr, "Box", 10, 10, 80, 40);
+    system->SetModalRunHook([&](veltrane::platform::display::WindowId) {
+        headless->Inject(Key(box, InputEvent::kKeyDown, 27));
+    });
+    struct Closed : YEventReceiver {
+        void On(YEventArgs24& args) { sender = args.sender; }
+        void* sender = nullptr;
+    } closed;
+    box->OnClose.Connect(&closed, &Closed::On);
+    EXPECT_EQ(box->RunModal(), 2);
+    EXPECT_FALSE(box->IsVisible());
+    EXPECT_FALSE(box->modal);
+    EXPECT_EQ(closed.sender, nullptr);  // posted
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(closed.sender, box);
+
+    box->closeOnEscape = false;  // then Escape does nothing and EndModal ends it
+    system->SetModalRunHook([&](veltrane::platform::display::WindowId) {
+        headless->Inject(Key(box, InputEvent::kKeyDown, 27));
+        box->EndModal(7);
+    });
+    EXPECT_EQ(box->RunModal(), 7);
+
+    YPlainControl loose(nullptr, "loose");
+    EXPECT_EQ(loose.RunModal(), 2);  // no native window
+}
+
+TEST_F(WindowTest, CloseOnDeactivationWaitsOneHundredMillisecondsAfterTheStart) {
+    auto* popup = new YPopupWindow(root.get(), "popup");
+    popup->CreateWindow(nullptr, "", 10, 10, 40, 40);
+    popup->ShowModalAsync();
+    EXPECT_TRUE(popup->modal);
+    EXPECT_FALSE(popup->CanMinimize());
+    ServerEvent lost = Key(popup, InputEvent::kFocusLost, 0);
+    headless->AdvanceClock(50);
+    headless->Inject(lost);
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_TRUE(popup->modal);
+    EXPECT_TRUE(popup->IsVisible());
+    headless->AdvanceClock(60);
+    headless->Inject(lost);
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_FALSE(popup->modal);
+    EXPECT_FALSE(popup->IsVisible());
+    EXPECT_EQ(popup->modalResult, 2);
+    EXPECT_TRUE(popup->CanMinimize());
+}
+
+TEST_F(WindowTest, PopupsStayInTheWorkAreaOfTheMonitorUnderThePointer) {
+    headless->SetMonitors({Monitor{{0, 0, 1919, 1079}, {0, 0, 1919, 1039}, 96.0},
+                           Monitor{{1920, 0, 3199, 1023}, {1920, 30, 3199, 1023}, 96.0}});
+    struct Case {
+        YPixelPoint pointer, expected;
+    } cases[] = {
+        {{100, 100}, {100, 100}},
+        {{1900, 1030}, {1920 - 60, 1040 - 30}},   // kept on the first monitor
+        {{1930, 5}, {1930, 30}},                   // below the second monitor's panel
+        {{3190, 1000}, {3200 - 60, 1024 - 30}},
+    };
+    for (const Case& c : cases) {
+        auto* popup = new YPopupWindow(root.get(), "menu");
+        popup->AddLayout(std::make_unique<FixedLayout>(*popup, LayoutAccumulators{0, 0, 60, 30, 0, 0, 0, 0}));
+        popup->CreateWindow(nullptr, "", 10, 10, 0, 0);
+        system->WarpPointer(c.pointer.x, c.pointer.y);
+        popup->ShowAtCursor();
+        EXPECT_EQ(popup->WindowScreenPosition(), c.expected) << c.pointer.x << "," << c.pointer.y;
+        EXPECT_TRUE(popup->modal);
+        windows->SetCurrentPopup(popup);
+    }
+    EXPECT_EQ(windows->Windows().size(), 1u);  // each popup replaced the one before
+
+    // Below an owner control, centred on it.
+    YControl* window = MakeWindow(300, 200);
+    window->MoveWindowTo(100, 100);
+    auto* field = new YPlainControl(window, "field");
+    field->SetSize(100, 20);
+    field->SetPosition(50, 60);
+    auto* list = new YPlainControl(root.get(), "list");
+    list->AddLayout(std::make_unique<FixedLayout>(*list, LayoutAccumulators{0, 0, 60, 30, 0, 0, 0, 0}));
+    list->CreateWindow(window, "", 10, 10, 0, 0);
+    list->PopupAtCursor(field, true);
+    EXPECT_EQ(list->WindowScreenPosition(), (YPixelPoint{100 + 50 + 20, 100 + 60 + 20}));
+    list->PopupAtCursor(field, false);
+    EXPECT_EQ(list->WindowScreenPosition(), (YPixelPoint{170, 100 + 60 - 30}));
+}
+
+TEST_F(WindowTest, PopupButtonsEndThePopupWithTheirIndex) {
+    auto* popup = new YPopupWindow(root.get(), "menu");
+    popup->CreateWindow(nullptr, "", 10, 10, 40, 40);
+    auto* item = new YPlainControl(popup, "item");
+    item->Attachments().InsertValue(0, 3);
+    item->LeftClickEvent.Connect(popup, &YPopupWindow::ValueMenuItemCallback);
+    struct Result : YEventReceiver {
+        void On(YEventArgs24& args) { value = args.value; }
+        int64_t value = -1;
+    } result;
+    popup->ResultEvent.Connect(&result, &Result::On);
+    popup->ShowModalAsync();
+    YControlEventArgs click;
+    click.sender = item;
+    item->LeftClickEvent.ExecuteImmediately(click);
+    EXPECT_EQ(result.value, 3);
+    EXPECT_EQ(popup->modalResult, 3);
+    EXPECT_FALSE(popup->IsVisible());
+}
+
+TEST_F(WindowTest, CloseRequestClosesOwnedWindowsFirstAndShowHideFollowTheWindow) {
+    YControl* main = MakeWindow(100, 100);
+    auto* tool = new YPlainControl(root.get(), "tool");
+    tool->CreateWindow(main, "Tool", 20, 20, 30, 30);
+    main->ShowWindow();
+    tool->ShowWindow();
+    EXPECT_TRUE(headless->IsVisible(tool->Native()->handle));
+    EXPECT_TRUE(main->active);
+    main->Close();
+    EXPECT_FALSE(tool->IsVisible());
+    EXPECT_FALSE(main->IsVisible());
+    EXPECT_FALSE(headless->IsVisible(main->Native()->handle));
+    main->MaximizeWindow();
+    EXPECT_TRUE(main->IsMaximized());
+    main->RestoreWindow();
+    EXPECT_FALSE(main->IsMaximized());
+}
+
+}  // namespace

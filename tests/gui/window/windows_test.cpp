@@ -1,0 +1,346 @@
+#include "gui/window/windows.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/events/event_queue.h"
+#include "core/text/utf8_codec.h"
+#include "gui/control/flat_style.h"
+#include "gui/window/gpu_settings.h"
+#include "io/text/variant.h"
+#include "platform/module_services.h"
+#include "tests/gui/control/control_fixture.h"
+#include "tests/support/temp_dir.h"
+#include "xml/dom/xml_node.h"
+#include "xml/ybx/ybx.h"
+
+namespace {
+
+using controltest::GuiFixture;
+using controltest::SolidControl;
+
+YString Text(const std::string& utf8) {
+    YString out;
+    out.AssignUtf8(utf8.c_str());
+    return out;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(GpuSettingsTest, DefaultsFollowTheDisplayAndFpsIsClamped) {
+    veltrane::test::TempDir dir;
+    GpuSettings settings;
+    EXPECT_TRUE(LoadGpuSettings(settings, Text(dir.File("missing.xml")), true));
+    EXPECT_EQ(settings.enable, 1);
+    EXPECT_TRUE(LoadGpuSettings(settings, Text(dir.File("missing.xml")), false));
+    EXPECT_EQ(settings.enable, 0);
+    EXPECT_EQ(settings.fps, 40);
+    EXPECT_TRUE(settings.usePerformanceCores);
+    EXPECT_TRUE(settings.enablePluginKeyboardInput);
+    EXPECT_FALSE(settings.rightClickDefault);
+    EXPECT_FALSE(settings.tabletMode);
+    EXPECT_EQ(settings.secretFeatures, 0);
+    EXPECT_NE(ToNative(settings.SampleRoot()).find("Samples"), std::string::npos);
+
+    struct Case {
+        const char* fps;
+        int32_t expected;
+    } cases[] = {{"0", 1}, {"-5", 1}, {"1", 1}, {"60", 60}, {"1000", 1000}, {"5000", 1000}, {"x", 1}};
+    for (const Case& c : cases) {
+        const std::string path = dir.File("fps.xml");
+        std::ofstream(path) << "<GPU FPS=\"" << c.fps << "\"/>";
+        ASSERT_TRUE(LoadGpuSettings(settings, Text(path), true));
+        EXPECT_EQ(settings.fps, c.expected) << c.fps;
+    }
+}
+
+TEST(GpuSettingsTest, RoundTripKeepsUnknownAttributesAndNeverWritesSecretFeatures) {
+    veltrane::test::TempDir dir;
+    const std::string path = dir.File("GPU.xml");
+    std::ofstream(path) << "<GPU Enable=\"2\" FPS=\"60\" TabletMode=\"1\" SecretFeatures=\"3\" Custom=\"kept\" "
+                           "SampleRoot=\"/samples\" ColorizeWidgets=\"0\"/>";
+    GpuSettings settings;
+    ASSERT_TRUE(LoadGpuSettings(settings, Text(path), true));
+    EXPECT_EQ(settings.enable, 2);
+    EXPECT_EQ(settings.fps, 60);
+    EXPECT_TRUE(settings.tabletMode);
+    EXPECT_EQ(settings.secretFeatures, 3);
+    EXPECT_EQ(settings.SampleRoot(), YString("/samples"));
+    EXPECT_FALSE(settings.colorizeWidgets);
+
+    settings.fps = 30;
+    settings.rightClickDefault = true;
+    settings.secretFeatures = 9;  // read only
+    SaveGpuSettings(settings, Text(path));
+    YXmlNode saved("x");
+    saved.LoadFile(Text(path));
+    YString custom;
+    EXPECT_EQ(saved.GetAttributeText(custom, YHashedName::FromLiteral("Custom"), YString()), YString("kept"));
+    YString secret;
+    EXPECT_EQ(saved.GetAttributeText(secret, YHashedName::FromLiteral("SecretFeatures"), YString()), YString("3"));
+    GpuSettings again;
+    ASSERT_TRUE(LoadGpuSettings(again, Text(path), false));
+    EXPECT_EQ(again.fps, 30);
+    EXPECT_TRUE(again.rightClickDefault);
+    EXPECT_EQ(again.enable, 2);
+    EXPECT_EQ(again.secretFeatures, 3);
+    EXPECT_EQ(again.SampleRoot(), YString("/samples"));
+
+    settings.Reset(true);  // the default sample root is not written
+    SaveGpuSettings(settings, Text(path));
+    YXmlNode plain("x");
+    plain.LoadFile(Text(path));
+    EXPECT_FALSE(plain.HasAttribute(YHashedName::FromLiteral("SampleRoot")));
+}
+
+TEST(GpuSettingsTest, ADamagedFileGivesTheDefaultsAndIsLeftAlone) {
+    veltrane::test::TempDir dir;
+    const std::string path = dir.File("GPU.xml");
+    const std::string damaged = "<GPU FPS=\"10\" Enable=";
+    std::ofstream(path) << damaged;
+    GpuSettings settings;
+    settings.fps = 99;
+    EXPECT_FALSE(LoadGpuSettings(settings, Text(path), true));
+    EXPECT_EQ(settings.fps, 40);
+    EXPECT_EQ(settings.enable, 1);
+    EXPECT_EQ(ReadAll(path), damaged);
+}
+
+class WindowsTest : public ::testing::Test, public GuiFixture {
+protected:
+    WindowsTest() { windows = std::make_unique<YWindows>(&guiLock, &styleLock); }
+    ~WindowsTest() override { windows.reset(); }
+    void Advance(int64_t ms) {
+        headless->AdvanceClock(ms);
+        while (system->PumpMessages() > 0) {
+        }
+    }
+    YCriticalSection styleLock;
+    std::unique_ptr<YWindows> windows;
+};
+
+struct OrderProbe : YEventReceiver {
+    void OnTick(YEventArgs24&) {
+        order.push_back("tick");
+        flushToZero = veltrane::platform::DenormalsAreZeroAndFlushToZero();
+        YEventArgs24 args;
+        pending.Post(&GlobalEventQueue(), args);
+    }
+    void OnPending(YEventArgs24&) {
+        order.push_back("pending");
+        if (control != nullptr) control->Invalidate();
+    }
+    std::vector<std::string> order;
+    bool flushToZero = false;
+    YEvent24 pending;
+    YControl* control = nullptr;
+};
+
+TEST_F(WindowsTest, TheFrameTickRunsTheTickThenThePendingEventsThenFlushesTheWindows) {
+    YControl* window = MakeWindow(40, 20);
+    auto* control = new SolidControl(window, "c");
+    control->SetSize(10, 10);
+    Repaint(window);
+    OrderProbe probe;
+    probe.control = control;
+    probe.pending.Connect(&probe, &OrderProbe::OnPending);
+    windows->TimerEvent.Connect(&probe, &OrderProbe::OnTick);
+    veltrane::platform::ClearDenormalsAreZeroAndFlushToZero();
+    windows->RestartFrameTimer();  // 1000 / 40 = 25 ms
+    Advance(24);
+    EXPECT_TRUE(probe.order.empty());
+    const int32_t paintsBefore = control->paints;
+    headless->AdvanceClock(1);
+    system->PumpMessages(1);  // the tick alone
+    EXPECT_EQ(probe.order, (std::vector<std::string>{"tick", "pending"}));
+    EXPECT_TRUE(probe.flushToZero);
+    auto record = system->Find(window->Native()->handle);
+    {
+        std::lock_guard hold(record->dirtyMutex);
+        EXPECT_TRUE(record->paintPending);  // the invalidation reached the native window
+    }
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_EQ(control->paints, paintsBefore + 1);
+    veltrane::platform::ClearDenormalsAreZeroAndFlushToZero();
+}
+
+TEST_F(WindowsTest, StyleRegistrySharesByPassingSettingsAndDestroysAtZero) {
+    EXPECT_EQ(windows->StyleCount(), 0);
+    YControlStyle& first = windows->ObtainStyle(nullptr, nullptr);
+    YControlStyle& second = windows->ObtainStyle(nullptr, nullptr);
+    EXPECT_EQ(&first, &second);
+    EXPECT_EQ(first.references, 2);
+    EXPECT_EQ(windows->StyleCount(), 1);
+
+    YControl* window = MakeWindow(20, 20);
+    window->SetStyle(&first);
+    YControlStyle& mine = windows->ReleaseStyle(first);  // shared: a copy for the caller
+    EXPECT_NE(&mine, &first);
+    EXPECT_EQ(&window->GetStyle(), &mine);
+    EXPECT_EQ(windows->StyleCount(), 2);
+    windows->UpdateStyle(mine);
+    windows->UnregisterStyle(first);
+    EXPECT_EQ(windows->StyleCount(), 1);
+    window->SetStyle(nullptr);
+    windows->UnregisterStyle(mine);
+    EXPECT_EQ(windows->StyleCount(), 0);
+
+    struct Failing : YControlStyle {
+        YStyleInstance& GetScaledInstance(YControl*) override { return DefaultFlatStyle().InstanceAt(1.0); }
+        void ReadDefinition(YModule*) override { throw YException("no definition", 0); }
+    };
+    YWindows::SetStyleFactory([] { return std::make_unique<Failing>(); });
+    EXPECT_THROW(windows->ObtainStyle(nullptr, nullptr), YException);
+    EXPECT_EQ(windows->StyleCount(), 0);  // unregistered again
+    YWindows::SetStyleFactory(nullptr);
+}
+
+TEST_F(WindowsTest, PopupsReplaceEachOtherAndTheForcedCursorWins) {
+    auto* first = new YPlainControl(root.get(), "first");
+    struct Watch : YEventReceiver {
+        void On(YEventArgs24&) { ++destroyed; }
+        int destroyed = 0;
+    } watch;
+    first->OnDestroy.Connect(&watch, &Watch::On);
+    windows->SetCurrentPopup(first);
+    auto* second = new YPlainControl(root.get(), "second");
+    windows->SetCurrentPopup(second);
+    EXPECT_EQ(watch.destroyed, 1);
+    EXPECT_EQ(windows->CurrentPopup(), second);
+    delete second;
+    EXPECT_EQ(windows->CurrentPopup(), nullptr);
+
+    YControl* window = MakeWindow(40, 40);
+    windows->forcedCursor = 1;
+    window->UpdateCursor();
+    EXPECT_EQ(headless->Cursor(), 1);
+    windows->forcedCursor = -1;
+    EXPECT_DOUBLE_EQ(windows->GetSystemScale(), 1.0);
+}
+
+// ---- GPU switches
+
+class FailingOpenGL : public YWindowOpenGL {
+public:
+    explicit FailingOpenGL(int* made) { ++*made; }
+    bool CreateContext(const veltrane::platform::display::NativeSurface&) override { return false; }
+    YString ErrorText() const override { return "no context for you"; }
+    bool HasContext() const override { return false; }
+    void ReleaseContext() override {}
+    YDrawer& Drawer() override { return drawer_; }
+    void BeginPaint(int32_t, int32_t, double, double) override {}
+    void EndPaint() override {}
+    bool GetScreenShot(YBitmap&) override { return false; }
+
+private:
+    YDrawerToYBitmap drawer_;
+};
+
+TEST_F(WindowsTest, OpenGLOnlyWithBothSwitchesAndAFailedContextFallsBackToSoftware) {
+    InstallGpuSwitch(*system);
+    int made = 0;
+    system->SetOpenGLService([&made] { return std::make_unique<FailingOpenGL>(&made); });
+    GpuSettings& settings = GlobalGuiSettings();
+    struct Case {
+        int32_t enable, gpuEnabled;
+        int expectedAttempts;
+    } cases[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {1, 1, 1}};
+    for (const Case& c : cases) {
+        made = 0;
+        settings.enable = c.enable;
+        GPUEnabled() = c.gpuEnabled;
+        YControl* window = MakeWindow(30, 20);
+        EXPECT_EQ(made, c.expectedAttempts) << c.enable << " " << c.gpuEnabled;
+        if (c.expectedAttempts == 1) {
+            EXPECT_EQ(settings.enable, 0);  // switched off for the process
+            auto warnings = headless->Warnings();
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(warnings[0].text.rfind("Sorry, your system is out of GPU resources.", 0), 0u);
+            EXPECT_NE(warnings[0].text.find("Information: no context for you"), std::string::npos);
+            window->Invalidate();
+            Repaint(window);
+            int32_t w = 0, h = 0;
+            auto pixels = headless->Presented(window->Native()->handle, w, h);
+            ASSERT_EQ(pixels.size(), 600u);
+            EXPECT_EQ(pixels[5 * 30 + 5], YFlatStyle::BackgroundColour(YControl::kWindow));
+        }
+        delete window;
+    }
+    settings.Reset(false);
+    GPUEnabled() = 1;
+    system->SetOpenGLService(nullptr);
+}
+
+// ---- The silent modal hook
+
+TEST_F(WindowsTest, SilentRunsAnswerWithTheDefaultButtonAndLogTheTexts) {
+    InstallSilentModalHook(*system);
+    auto* box = new YPlainControl(root.get(), "box");
+    auto* text = new YPlainControl(box, "text");
+    text->SetCaption("Overwrite the file?", 0);
+    box->CreateWindow(nullptr, "Question", 0, 0, 100, 60);
+    EXPECT_EQ(box->RunModal(), 2);  // no default button
+    auto* yes = new YPlainControl(box, "yes");
+    yes->modalValue = 1;
+    box->defaultButton = yes;
+    EXPECT_EQ(box->RunModal(), 1);
+    auto log = windows->SilentLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(ToNative(log[0]), "Question | Overwrite the file? -> 2");
+    EXPECT_EQ(ToNative(log[1]), "Question | Overwrite the file? -> 1");
+}
+
+}  // namespace
+
+namespace {
+
+YWindows* gTickWindows = nullptr;
+int gTicksInBox = 0;
+void TickWhileTheBoxShows(const std::string&) {
+    struct Count : YEventReceiver {
+        void On(YEventArgs24&) { ++gTicksInBox; }
+    } count;
+    gTickWindows->TimerEvent.Connect(&count, &Count::On);
+    gTickWindows->OnTimer();
+}
+
+TEST_F(WindowsTest, NoFrameWorkWhileASystemMessageBoxShows) {
+    gTickWindows = windows.get();
+    veltrane::platform::SetWarningBoxHandler(&TickWhileTheBoxShows);
+    ShowSystemMessageBox("Something failed.");
+    veltrane::platform::SetWarningBoxHandler(nullptr);
+    EXPECT_EQ(gTicksInBox, 0);
+}
+
+TEST_F(WindowsTest, ReloadGpuSettingsSavesTheSettingsAndRestartsTheFrameTick) {
+    if (std::getenv("VELTRANE_ROOT") == nullptr) GTEST_SKIP() << "Skipped: needs VELTRANE_ROOT (run through ctest)";
+    GpuSettings& settings = GlobalGuiSettings();
+    settings.Reset(false);
+    settings.fps = 50;
+    settings.disableYbx = true;
+    windows->ReloadGpuSettings();
+    EXPECT_TRUE(DisableYBX());
+    GpuSettings read;
+    ASSERT_TRUE(LoadGpuSettings(read, GpuSettingsPath(), true));
+    EXPECT_EQ(read.fps, 50);
+    struct Count : YEventReceiver {
+        void On(YEventArgs24&) { ++ticks; }
+        int ticks = 0;
+    } count;
+    windows->TimerEvent.Connect(&count, &Count::On);
+    Advance(19);
+    EXPECT_EQ(count.ticks, 0);
+    Advance(1);  // 1000 / 50
+    EXPECT_EQ(count.ticks, 1);
+    SetDisableYBX(false);
+    settings.Reset(false);
+}
+
+}  // namespace
