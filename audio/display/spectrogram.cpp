@@ -23,8 +23,9 @@ std::atomic<int32_t> g_hardwareThreads{0};
 
 [[noreturn]] void ThrowNotInitialized() { throw YException("Bitmap is not initialized.", YException::kGeneral); }
 
-/// The gradient's colour at a normalised level: five stops a quarter apart; from 0.8 on the top.
-uint32_t GradientColour(const uint32_t* gradient, float value) {
+}  // namespace
+
+uint32_t SpectrogramGradientColour(const uint32_t* gradient, float value) {
     float level = value * 5.0f;
     if (!(level > 0.0f)) level = 0.0f;
     if (level > 4.0f) level = 4.0f;
@@ -39,8 +40,6 @@ uint32_t GradientColour(const uint32_t* gradient, float value) {
         colour |= ((((upper >> shift) & 0xFF) * up + ((lower >> shift) & 0xFF) * down) >> 8) << shift;
     return colour;
 }
-
-}  // namespace
 
 int32_t SpectrogramHardwareThreads() {
     const int32_t set = g_hardwareThreads.load(std::memory_order_relaxed);
@@ -173,7 +172,7 @@ void SpectrogramRenderer::RenderSlice() {
             const float value =
                 k >= kRows - 1 ? rows[kRows - 1]
                                : rows[k] + (rows[k + 1] - rows[k]) * static_cast<float>(position - k);
-            const uint32_t colour = GradientColour(s.gradient, value);
+            const uint32_t colour = SpectrogramGradientColour(s.gradient, value);
             if (timeUpwards) bits[static_cast<int64_t>(height - 1 - i) * width + j] = colour;
             else bits[static_cast<int64_t>(height - 1 - j) * width + i] = colour;
         }

@@ -30,6 +30,11 @@ void SetSpectrogramHardwareThreads(int32_t threads);
 /// smaller), held within 32..65536 so that no rate a file claims makes a task allocate more.
 int32_t SpectrogramFftSize(double sampleRate);
 
+/// The colour of a normalised level: level = 5 * value held within 0..4 (not a number as 0),
+/// between stop g = min(trunc(level), 3) and g + 1 at t = round((level - g) * 255), each byte
+/// (upper t + lower (255 - t)) >> 8; so values from 0.8 on get the top stop.
+uint32_t SpectrogramGradientColour(const uint32_t* gradient, float value);
+
 /// The settings record of a graph view that paints spectrograms. Its owner fills it before every
 /// render; it owns its tasks, created by the first render and kept for later ones. One thread
 /// renders at a time, and nothing may change the record, the sample or the bitmap meanwhile.
