@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/display/approx_math.h"
 #include "kernels/vector_ops.h"
 
 namespace veltrane::audio {
@@ -60,8 +61,7 @@ void FrequencyAxisMap::MapSpectrum(const float* spectrum, float* out, bool useMa
     kernels::CopyValues(w, spectrum, present);
     kernels::ZeroValues(w + present, bins - present);
     if (!linear) {
-        for (int32_t i = 0; i < bins; ++i) w[i] += 1e-15f;
-        kernels::LnValues(w, w, bins);
+        for (int32_t i = 0; i < bins; ++i) w[i] = approx::Ln(w[i] + 1e-15f);
     }
     const float* positions = rowPositions.Items();
     for (int32_t i = 0; i < firstWideRow; ++i) {
@@ -77,15 +77,22 @@ void FrequencyAxisMap::MapSpectrum(const float* spectrum, float* out, bool useMa
         }
         out[i] = value;
     }
-    if (!linear) kernels::ExpValues(out, out, firstWideRow);
+    if (!linear) {
+        for (int32_t i = 0; i < firstWideRow; ++i) out[i] = approx::Exp(out[i]);
+    }
     for (int32_t i = firstWideRow; i < rows; ++i) {
         const int32_t begin = static_cast<int32_t>(positions[i - 1]), end = static_cast<int32_t>(positions[i]);
         if (end <= begin) {
             kernels::ZeroValues(out + i, rows - i);
             break;
         }
-        out[i] = useMaximum ? kernels::MaxValue(spectrum + begin, end - begin)
-                            : static_cast<float>(kernels::SumAccurate(spectrum + begin, end - begin) / (end - begin));
+        if (useMaximum) {
+            out[i] = kernels::MaxValue(spectrum + begin, end - begin);
+        } else {
+            double sum = 0.0;  // accumulated in double, as the accurate sum does
+            for (int32_t b = begin; b < end; ++b) sum += spectrum[b];
+            out[i] = static_cast<float>(sum / (end - begin));
+        }
     }
 }
 

@@ -1,13 +1,14 @@
 #include "audio/display/spectrogram.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "audio/buffer/audio_sample.h"
+#include "audio/display/approx_math.h"
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
-#include "kernels/fft.h"
-#include "kernels/kernels.h"
 #include "kernels/vector_ops.h"
 #include "platform/thread_control.h"
 #include "xml/module/library_subsystems.h"
@@ -23,22 +24,34 @@ std::atomic<int32_t> g_hardwareThreads{0};
 
 [[noreturn]] void ThrowNotInitialized() { throw YException("Bitmap is not initialized.", YException::kGeneral); }
 
-}  // namespace
-
-uint32_t SpectrogramGradientColour(const uint32_t* gradient, float value) {
+/// Stop g and step t (0..255) of a normalised level as g * 256 + t: level = 5 * value held
+/// within 0..4 (not a number as 0), g = min(trunc(level), 3), t = (level - g) * 255 rounded half
+/// away from zero; level 4 is stop 3 at step 255.
+inline int32_t GradientIndex(float value) {
     float level = value * 5.0f;
     if (!(level > 0.0f)) level = 0.0f;
     if (level > 4.0f) level = 4.0f;
     const int32_t g = level >= 3.0f ? 3 : static_cast<int32_t>(level);
-    const long t = std::lround((level - static_cast<float>(g)) * 255.0f);
-    if (t >= 255) return gradient[g + 1];
-    if (t <= 0) return gradient[g];
-    const uint32_t lower = gradient[g], upper = gradient[g + 1];
+    const float step = (level - static_cast<float>(g)) * 255.0f;
+    const int32_t t = static_cast<int32_t>(step);
+    return g * 256 + t + (step - static_cast<float>(t) >= 0.5f ? 1 : 0);
+}
+
+/// Step t (1..255) of the way from one stop to the next, byte by byte.
+uint32_t BlendStops(uint32_t lower, uint32_t upper, int32_t t) {
+    if (t >= 255) return upper;
     const uint32_t up = static_cast<uint32_t>(t), down = 255 - up;
     uint32_t colour = 0;
     for (int shift = 0; shift < 32; shift += 8)
         colour |= ((((upper >> shift) & 0xFF) * up + ((lower >> shift) & 0xFF) * down) >> 8) << shift;
     return colour;
+}
+
+}  // namespace
+
+uint32_t SpectrogramGradientColour(const uint32_t* gradient, float value) {
+    const int32_t index = GradientIndex(value), g = index >> 8, t = index & 255;
+    return t == 0 ? gradient[g] : BlendStops(gradient[g], gradient[g + 1], t);
 }
 
 int32_t SpectrogramHardwareThreads() {
@@ -116,9 +129,8 @@ void SpectrogramRenderer::RenderSlice() {
     const bool timeUpwards = s.orientation != 0;
     const int32_t width = bitmap->Width(), height = bitmap->Height();
     const int32_t columns = timeUpwards ? height : width, pixels = timeUpwards ? width : height;
-    const int64_t frames = sample->Frames();
     const double rate = sample->SampleRate();
-    const int32_t n = SpectrogramFftSize(rate), half = n / 2;
+    const int32_t n = SpectrogramFftSize(rate);
 
     frequencyMap.Configure(n, kRows, rate, 20.0, 20000.0);
     window.Ensure(n, SignalWindowType::Hann, false);
@@ -128,55 +140,103 @@ void SpectrogramRenderer::RenderSlice() {
     double maximum = minimum + 1.0;
     if (std::isnan(maximum) || s.maximumLevel > maximum) maximum = s.maximumLevel;
     constexpr double kLn10Over20 = 2.302585092994046 / 20.0;
-    const float lo = static_cast<float>(std::exp(minimum * kLn10Over20));
-    const float hi = static_cast<float>(std::exp(maximum * kLn10Over20));
-    const float levelOffset = static_cast<float>(-minimum), levelScale = static_cast<float>(1.0 / (maximum - minimum));
+    lo_ = static_cast<float>(std::exp(minimum * kLn10Over20));
+    hi_ = static_cast<float>(std::exp(maximum * kLn10Over20));
+    levelOffset_ = static_cast<float>(-minimum);
+    levelScale_ = static_cast<float>(1.0 / (maximum - minimum));
+    framesPerColumn_ = columns > 1 ? static_cast<double>(int64_t{s.lastFrame} - s.firstFrame) / (columns - 1) : 0.0;
 
-    scratch.Resize(n + kRows);
+    // The frame, the rows with one more equal to the last, so that the top row's interpolation
+    // (at fraction 0) needs no test.
+    // Then the pixels' values and gradient indices.
+    scratch.Resize(n + kRows + 1 + 2 * pixels);
+    pixelRows_.Resize(pixels);
+    pixelFractions_.Resize(pixels);
+    const double viewStart = s.viewStart * kRows, viewStep = (s.viewEnd - s.viewStart) * kRows / pixels;
+    for (int32_t j = 0; j < pixels; ++j) {
+        double position = j * viewStep + viewStart;
+        if (!(position > 0.0)) position = 0.0;
+        if (position > kRows - 1) position = kRows - 1;
+        pixelRows_[j] = static_cast<int32_t>(position);
+        pixelFractions_[j] = static_cast<float>(position - pixelRows_[j]);
+    }
+    colours_.Resize(4 * 256);
+    for (int32_t g = 0; g < 4; ++g) {
+        colours_[g * 256] = s.gradient[g];
+        for (int32_t t = 1; t < 256; ++t) colours_[g * 256 + t] = BlendStops(s.gradient[g], s.gradient[g + 1], t);
+    }
+
+    uint32_t* bits = bitmap->Pixels();
+    if (timeUpwards) {
+        for (int32_t i = firstColumn; i < endColumn; ++i)
+            PaintColumn(i, bits + static_cast<int64_t>(height - 1 - i) * width, 1);
+        return;
+    }
+    // Time along x: a block of columns at a time, stored row by row.
+    constexpr int32_t kBlock = 16;
+    tile_.Resize(kBlock * pixels);
+    uint32_t* tile = tile_.Items();
+    for (int32_t i0 = firstColumn; i0 < endColumn; i0 += kBlock) {
+        const int32_t count = std::min(kBlock, endColumn - i0);
+        for (int32_t c = 0; c < count; ++c) PaintColumn(i0 + c, tile + c, kBlock);
+        for (int32_t j = 0; j < pixels; ++j) {
+            std::memcpy(bits + static_cast<int64_t>(height - 1 - j) * width + i0, tile + static_cast<int64_t>(j) * kBlock,
+                        sizeof(uint32_t) * static_cast<size_t>(count));
+        }
+    }
+}
+
+void SpectrogramRenderer::PaintColumn(int32_t column, uint32_t* out, int32_t stride) {
+    const SpectrogramSettings& s = *settings;
+    const int32_t n = plan.Size(), half = n / 2;
+    const int64_t frames = sample->Frames();
     float* frame = scratch.Items();
     float* rows = frame + n;
     float* magnitudes = frequencyMap.magnitudes.Items();
-    const float* input = sample->Data(0);
-    const float* coefficients = window.coefficients.Items();
+
+    // The windowed frame: frames outside the sample count as silence.
+    const int64_t centre = s.firstFrame + std::llround(column * framesPerColumn_);
+    const int64_t start = centre - half;
+    const int64_t from = start > 0 ? start : 0, to = std::min(frames, centre + half - 1);
+    const int64_t offset = start < 0 ? std::min<int64_t>(-start, n) : 0;
+    const int32_t count = static_cast<int32_t>(std::max<int64_t>(0, std::min(to - from, n - offset)));
+    const float* input = count > 0 ? sample->Data(0) + from : nullptr;
+    const float* coefficients = window.coefficients.Items() + offset;
+    float* windowed = frame + offset;
+    kernels::ZeroValues(frame, static_cast<int32_t>(offset));
+    for (int32_t i = 0; i < count; ++i) windowed[i] = input[i] * coefficients[i];
+    kernels::ZeroValues(windowed + count, n - static_cast<int32_t>(offset) - count);
+
+    plan.Forward(frame);
     const double gain = 1.0 / window.sum;
-    const double framesPerColumn = columns > 1 ? static_cast<double>(int64_t{s.lastFrame} - s.firstFrame) / (columns - 1) : 0.0;
-    const double viewStart = s.viewStart * kRows, viewStep = (s.viewEnd - s.viewStart) * kRows / pixels;
-    uint32_t* bits = bitmap->Pixels();
-
-    for (int32_t i = firstColumn; i < endColumn; ++i) {
-        kernels::ZeroValues(frame, n);
-        const int64_t centre = s.firstFrame + std::llround(i * framesPerColumn);
-        const int64_t start = centre - half;
-        const int64_t from = start > 0 ? start : 0, to = std::min(frames, centre + half - 1);
-        const int64_t offset = start < 0 ? -start : 0;
-        const int64_t count = std::min(to - from, n - offset);
-        if (count > 0) kernels::CopyValues(frame + offset, input + from, static_cast<int32_t>(count));
-
-        kernels::MultiplyValues(frame, frame, coefficients, n);
-        plan.Forward(frame);
-        kernels::ComplexMagnitude(magnitudes, frame, half);
-        if (std::fabs(gain - 1.0) >= 1e-10) kernels::ScaleInPlace(magnitudes, half, static_cast<float>(gain));
-        frequencyMap.MapSpectrum(magnitudes, rows, false, false);
-
-        kernels::ClampArray(rows, rows, kRows, lo, hi);
-        kernels::FloorValues(rows, rows, kRows, 1e-15f);
-        kernels::LnValues(rows, rows, kRows);
-        kernels::ScaleInPlace(rows, kRows, 8.68588924f);  // 20 / ln 10: decibels
-        kernels::OffsetThenScale(rows, rows, kRows, levelOffset, levelScale);
-
-        for (int32_t j = 0; j < pixels; ++j) {
-            double position = j * viewStep + viewStart;
-            if (!(position > 0.0)) position = 0.0;
-            if (position > kRows - 1) position = kRows - 1;
-            const int32_t k = static_cast<int32_t>(position);
-            const float value =
-                k >= kRows - 1 ? rows[kRows - 1]
-                               : rows[k] + (rows[k + 1] - rows[k]) * static_cast<float>(position - k);
-            const uint32_t colour = SpectrogramGradientColour(s.gradient, value);
-            if (timeUpwards) bits[static_cast<int64_t>(height - 1 - i) * width + j] = colour;
-            else bits[static_cast<int64_t>(height - 1 - j) * width + i] = colour;
-        }
+    const float scale = std::fabs(gain - 1.0) >= 1e-10 ? static_cast<float>(gain) : 1.0f;
+    for (int32_t k = 0; k < half; ++k) {
+        const float re = frame[2 * k], im = frame[2 * k + 1];
+        magnitudes[k] = std::sqrt(re * re + im * im) * scale;
     }
+    frequencyMap.MapSpectrum(magnitudes, rows, false, false);
+
+    // Clamped to the level range, in decibels, normalised to 0..1 over it.
+    const float lo = lo_, hi = hi_, levelOffset = levelOffset_, levelScale = levelScale_;
+    for (int32_t i = 0; i < kRows; ++i) {
+        float v = rows[i] < hi ? rows[i] : hi;
+        v = v > lo ? v : lo;
+        v = v < 1e-15f ? 1e-15f : v;
+        rows[i] = (approx::Ln(v) * 8.68588924f + levelOffset) * levelScale;  // 20 / ln 10: decibels
+    }
+    rows[kRows] = rows[kRows - 1];
+
+    // Interpolated between rows, then the gradient's stop and step (a loop the compiler
+    // vectorises), then the colours.
+    const int32_t pixels = pixelRows_.Count();
+    const int32_t* k = pixelRows_.Items();
+    const float* f = pixelFractions_.Items();
+    float* values = rows + kRows + 1;
+    int32_t* indices = reinterpret_cast<int32_t*>(values + pixels);
+    for (int32_t j = 0; j < pixels; ++j) values[j] = rows[k[j]] + (rows[k[j] + 1] - rows[k[j]]) * f[j];
+    for (int32_t j = 0; j < pixels; ++j) indices[j] = GradientIndex(values[j]);
+    const uint32_t* colours = colours_.Items();
+    for (int32_t j = 0; j < pixels; ++j) out[static_cast<int64_t>(j) * stride] = colours[indices[j]];
 }
 
 }  // namespace veltrane::audio

@@ -89,6 +89,20 @@ public:
     SignalWindow window;
     AlignedArray<float> scratch;
     FrequencyAxisMap frequencyMap;
+
+private:
+    /// The colours of one time column into out[0], out[stride], ... (frequency pixel 0 first).
+    void PaintColumn(int32_t column, uint32_t* out, int32_t stride);
+
+    // Per render: the row and fraction each frequency pixel reads, the colour of every (stop,
+    // step) pair, and a block of columns turned into rows before they are stored.
+    AlignedArray<int32_t> pixelRows_;
+    AlignedArray<float> pixelFractions_;
+    AlignedArray<uint32_t> colours_;
+    AlignedArray<uint32_t> tile_;
+    // Per render: what the columns share.
+    double framesPerColumn_ = 0.0;
+    float lo_ = 0.0f, hi_ = 0.0f, levelOffset_ = 0.0f, levelScale_ = 0.0f;
 };
 
 }  // namespace veltrane::audio
