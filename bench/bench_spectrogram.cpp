@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
@@ -44,7 +45,10 @@ int32_t TaskCount() {
     return threads < 3 ? 1 : threads - 1;
 }
 
+// Argument: the thread count the task list is sized by (0: the processor's; 2: one task, a figure
+// that a busy machine disturbs less).
 void Spectrogram(benchmark::State& state) {
+    SetSpectrogramHardwareThreads(static_cast<int32_t>(state.range(0)));
     SpectrogramSettings settings;
     settings.minimumLevel = -140;
     settings.maximumLevel = 0;
@@ -55,8 +59,9 @@ void Spectrogram(benchmark::State& state) {
         benchmark::DoNotOptimize(bitmap.Pixels());
     }
     state.counters["tasks"] = settings.TaskCount();
+    SetSpectrogramHardwareThreads(0);
 }
-BENCHMARK(Spectrogram)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Spectrogram)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// One slice of FFTW transforms, at the columns' frame positions.
 class FftwSlice : public YTask {
@@ -79,7 +84,9 @@ public:
 };
 
 void FftwTransforms(benchmark::State& state) {
+    SetSpectrogramHardwareThreads(static_cast<int32_t>(state.range(0)));
     const int32_t count = TaskCount();
+    SetSpectrogramHardwareThreads(0);
     float* in = fftwf_alloc_real(kFft);
     fftwf_complex* out = fftwf_alloc_complex(kFft / 2 + 1);
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(kFft, in, out, FFTW_MEASURE);
@@ -106,7 +113,7 @@ void FftwTransforms(benchmark::State& state) {
     fftwf_free(in);
     state.counters["tasks"] = count;
 }
-BENCHMARK(FftwTransforms)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FftwTransforms)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void WaveformBars(benchmark::State& state) {
     YBitmap bitmap({kColumns, 400});
@@ -124,10 +131,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.TimeOf("Spectrogram/real_time"), fftw = reporter.TimeOf("FftwTransforms/real_time");
-    if (ours > 0 && fftw > 0)
-        std::printf("spectrogram 60 s at 48 kHz into %dx%d: render %.2f ms  FFTW transforms %.2f ms  ratio %.2f\n",
-                    kColumns, kRows, ours, fftw, ours / fftw);
+    for (const char* arg : {"0", "2"}) {
+        const double ours = reporter.TimeOf(std::string("Spectrogram/") + arg + "/real_time");
+        const double fftw = reporter.TimeOf(std::string("FftwTransforms/") + arg + "/real_time");
+        if (ours > 0 && fftw > 0)
+            std::printf("spectrogram 60 s at 48 kHz into %dx%d, %s: render %.2f ms  FFTW transforms %.2f ms  ratio %.2f\n",
+                        kColumns, kRows, arg[0] == '0' ? "all tasks" : "one task", ours, fftw, ours / fftw);
+    }
     const double bars = reporter.TimeOf("WaveformBars/real_time");
     if (bars > 0) std::printf("waveform bars of the same sample into %dx400: %.2f ms\n", kColumns, bars);
     benchmark::Shutdown();
