@@ -56,11 +56,11 @@ TEST(AntialiasedLine, StraightLinesCoverTheirPixelsFully) {
 }
 
 TEST(AntialiasedLine, ShallowStepsShareTheirCoverageTowardsTheLine) {
-    // (0, 0) to (8, 2) and its mirror (0, 2) to (8, 0): at x = 1 the ideal line is a quarter
+    // (0, 1) to (8, 3) and its mirror (0, 4) to (8, 2): at x = 1 the ideal line is a quarter
     // pixel off the walk, at x = 2 half way between two pixels.
     for (const bool up : {false, true}) {
-        YBitmap bitmap = Transparent(10, 4);
-        const int32_t y0 = up ? 2 : 0, s = up ? -1 : 1;
+        YBitmap bitmap = Transparent(10, 6);
+        const int32_t y0 = up ? 4 : 1, s = up ? -1 : 1;
         bitmap.DrawAntialiasedLine({0, y0}, {8, y0 + 2 * s}, {kColour, 240});
         EXPECT_EQ(bitmap.Pixel(1, y0), 0xBF102030u);          // weight (256 * 191) >> 8
         EXPECT_EQ(bitmap.Pixel(1, y0 + s), 0x40102030u);      // weight 64, alpha (241 * 64) >> 8 below it
