@@ -8,10 +8,13 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "graphics/bitmap/bitmap.h"
+#include "tests/audio/display/display_fixtures.h"
 #include "tests/support/text_helpers.h"
 
 namespace veltrane::audio {
 namespace {
+
+using test_display::SameBitmaps;
 
 // A grey ramp: one byte tells the level.
 constexpr uint32_t kGreys[5] = {0x00000000, 0x40404040, 0x80808080, 0xC0C0C0C0, 0xFFFFFFFF};
@@ -32,13 +35,6 @@ struct ThreadCount {
 void Levels(SpectrogramSettings& s, double minimum, double maximum) {
     s.minimumLevel = minimum;
     s.maximumLevel = maximum;
-}
-
-bool SameBitmaps(const YBitmap& a, const YBitmap& b) {
-    for (int32_t y = 0; y < a.Height(); ++y)
-        for (int32_t x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
 }
 
 TEST(Spectrogram, FftSizeFollowsTheRateWithinItsLimits) {

@@ -7,10 +7,14 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "graphics/bitmap/bitmap.h"
+#include "tests/audio/display/display_fixtures.h"
 #include "tests/support/text_helpers.h"
 
 namespace veltrane::audio {
 namespace {
+
+using test_display::SameBitmaps;
+using test_display::Transparent;
 
 constexpr uint32_t kEven = 0xFF204060, kOdd = 0xFF80A0C0;
 
@@ -18,19 +22,6 @@ void MakeSample(AudioSample& sample, int32_t channels, int32_t frames, const std
     sample.Create(channels, 48000.0, frames, false);
     for (int32_t c = 0; c < channels; ++c)
         for (int32_t i = 0; i < frames; ++i) sample.Data(c)[i] = value(i);
-}
-
-YBitmap Transparent(int32_t width, int32_t height) {
-    YBitmap bitmap({width, height});
-    bitmap.Fill(0);
-    return bitmap;
-}
-
-bool SameBitmaps(const YBitmap& a, const YBitmap& b) {
-    for (int32_t y = 0; y < a.Height(); ++y)
-        for (int32_t x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
-    return true;
 }
 
 TEST(WaveformPainter, ScalesFollowTheirFormulas) {
