@@ -146,9 +146,8 @@ void SpectrogramRenderer::RenderSlice() {
     levelScale_ = static_cast<float>(1.0 / (maximum - minimum));
     framesPerColumn_ = columns > 1 ? static_cast<double>(int64_t{s.lastFrame} - s.firstFrame) / (columns - 1) : 0.0;
 
-    // The frame, the rows with one more equal to the last, so that the top row's interpolation
-    // (at fraction 0) needs no test.
-    // Then the pixels' values and gradient indices.
+    // The frame; the rows with one more equal to the last, so that the top row's interpolation
+    // (at fraction 0) needs no test; then the pixels' values and gradient indices.
     scratch.Resize(n + kRows + 1 + 2 * pixels);
     pixelRows_.Resize(pixels);
     pixelFractions_.Resize(pixels);
