@@ -114,8 +114,15 @@ TEST(GpuSettingsTest, ADamagedFileGivesTheDefaultsAndIsLeftAlone) {
 
 class WindowsTest : public ::testing::Test, public GuiFixture {
 protected:
-    WindowsTest() { windows = std::make_unique<YWindows>(&guiLock, &styleLock); }
-    ~WindowsTest() override { windows.reset(); }
+    // The global settings outlive a test: each starts from, and leaves, the defaults.
+    WindowsTest() {
+        GlobalGuiSettings().Reset(false);
+        windows = std::make_unique<YWindows>(&guiLock, &styleLock);
+    }
+    ~WindowsTest() override {
+        windows.reset();
+        GlobalGuiSettings().Reset(false);
+    }
     void Advance(int64_t ms) {
         headless->AdvanceClock(ms);
         while (system->PumpMessages() > 0) {
