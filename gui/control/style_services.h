@@ -15,6 +15,19 @@ class YDrawer;
 class YModule;
 class YXmlNode;
 
+/// What a style reads of a control beside its content type, caption type and size: the switches
+/// the definitions and the value controls set. Kept by the control (YControl::styleFlags).
+struct YControlStyleFlags {
+    bool frameBorder = false;     // the window border sizes instead of the element's borders
+    bool upperCase = true;        // labels may show in upper case
+    bool invert = false;          // the second colour set
+    bool parentInverted = false;  // the parent paints with the second colour set
+    int16_t valueColorize = -1;   // a value control's colourise, -1: the style's named size
+    int16_t valueAlpha = 0;       // a value control's alpha, 0 unchanged, -1: the named size
+    int16_t selectorColorize = -1;
+    int16_t selectorAlpha = -1;
+};
+
 class YStyleInstance : public YDrawerStyle {
 public:
     /// The shadow strength for text on a control of this content type (0: none).
