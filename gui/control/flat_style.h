@@ -1,5 +1,6 @@
 #pragma once
-// YFlatStyle: the plain style the control base uses until the textured style comes: solid
+// YFlatStyle: the plain style the control base uses until the textured style comes (a style base
+// with fixed answers per window scale): solid
 // backgrounds by content type, fixed colours and metrics, faceless fonts (text measures 0 and
 // draws nothing), an empty icon mask and bitmap. One instance per window scale, made on first use.
 // The thread that paints.

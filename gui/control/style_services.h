@@ -1,7 +1,8 @@
 #pragma once
 // What the control base asks of a style: the style object that windows share (YControlStyle) and
 // its instance for one window's scale (YStyleInstance), which is also what drawers take as their
-// style. The textured style implements both later; YFlatStyle (flat_style.h) stands in until then.
+// style. YStyle (gui/style/style.h) implements both; YFlatStyle (flat_style.h) stands in until the
+// textured style paints.
 // The thread that paints and lays out; ReleaseControlData may come from a control's destructor.
 
 #include <atomic>
