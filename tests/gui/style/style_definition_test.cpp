@@ -9,6 +9,7 @@
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"
 #include "tests/gui/style/style_test_util.h"
+#include "xml/module/library_subsystems.h"
 #include "xml/module/module.h"
 #include "xml/resources/resource_library.h"
 
@@ -253,4 +254,24 @@ TEST_F(StyleDefinitionTest, StylesFolderIsTheOverrideElseAllUsers) {
     EXPECT_EQ(U8(style.GetStylesFolder()), U8(YModule::GetDataPath_Global("YTexturedStyles")));
     style.stylesFolderOverride = "/elsewhere";
     EXPECT_EQ(U8(style.GetStylesFolder()), "/elsewhere");
+}
+
+TEST_F(StyleDefinitionTest, TheBuiltInPackageReadsWhole) {
+    const bool started = LibraryStarted();
+    LoadEmbeddedResources();
+    TestStyle style;
+    style.ReadDefinition(nullptr);  // no library yet: the pack's "ystyle"
+    ASSERT_TRUE(style.HasResources());
+    for (int32_t i = 0; i < YBaseStyle::kFontCount; ++i) {
+        ASSERT_NE(style.GetStdFont(i, nullptr, 1).Face(), nullptr) << i;
+    }
+    EXPECT_EQ(U8(style.GetStdFont(0, nullptr, 1).Request().name), "Roboto");
+    EXPECT_DOUBLE_EQ(style.GetStdFont(7, nullptr, 1).Request().height, 78);  // large3 x 3
+    EXPECT_EQ(style.GetStdBitmap(0, nullptr, 1).Width(), 32);
+    EXPECT_EQ(style.GetStdColor(0, nullptr, 1), 0xFFE8EBF0u);
+    EXPECT_EQ(style.TextShadowFor(8), 96);
+    YAlphaMask box;
+    style.LoadMask(box, "controlcheckboxon", false);
+    EXPECT_EQ(box.Width(), 16);
+    if (!started) LibrarySubsystems::Instance().Shutdown();
 }
