@@ -101,7 +101,16 @@ void YBaseStyle::SaveResources(YStream& stream) { GetResources().Save(stream); }
 void YBaseStyle::LoadBuiltInResources() {
     YResourceLibrary& pack = LibrarySubsystems::Instance().resources;
     if (pack.HasResource("ystyle")) {
-        LoadResources(pack.GetResource("ystyle").GetStream());
+        YResource& resource = pack.GetResource("ystyle");
+        if (resource.IsCompressed() || !pack.IsDataBorrowed()) {
+            LoadResources(resource.GetStream());
+            return;
+        }
+        // The pack is linked in and lives as long as the program: read in place, nothing copied.
+        library_.reset();
+        auto library = std::make_unique<YResourceLibrary>();
+        library->LoadFromMemory(resource.GetMemoryStream());
+        library_ = std::move(library);
         return;
     }
     YXmlNode empty;
