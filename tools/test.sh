@@ -9,6 +9,10 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 JOBS=$(nproc)
+# The OpenGL tests run on Mesa's software rasteriser with few threads of its own; with CI=true a
+# missing OpenGL context fails them.
+export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # Fuzzing shares one time budget; the targets run JOBS at a time, each for its share of
 # FUZZ_BUDGET * JOBS (at least 5 s), so the stage takes about FUZZ_BUDGET seconds of wall time.
 FUZZ_BUDGET=${FUZZ_BUDGET:-120}

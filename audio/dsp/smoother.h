@@ -6,6 +6,7 @@
 
 #include "audio/dsp/fft_setup.h"
 #include "core/containers/inline_array.h"
+#include "gui/values/circular_smoother.h"
 
 namespace veltrane::audio {
 
@@ -25,6 +26,10 @@ public:
     /// (n = blockLength + 2R, rounded up to a power of two with useFft) and returns n. With
     /// useFft the kernel's packed spectrum is rebuilt when n differs from the prepared size.
     int32_t PrepareConvolution(int32_t blockLength, bool useFft);
+
+    /// Smooths n samples of one period read as circular (dst may be src): a copy for R <= 1,
+    /// the direct pass for short kernels, the FFT pass (allowFft) from R = 31 on.
+    void Apply(const float* src, float* dst, int32_t n, bool allowFft);
 
     int32_t Radius() const { return radius_; }
     double Width() const { return width_; }
@@ -47,6 +52,7 @@ private:
     FftSetup fft_{true};
     AlignedArray<float> spectrum_;
     double kernelTotal_ = 0.0;
+    CircularSmoother passes_;  // the padding and the two filter passes, fed from the fields above
 };
 
 }  // namespace veltrane::audio

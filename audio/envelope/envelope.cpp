@@ -179,6 +179,27 @@ void YEnvelope::ResetToLine(double startY, double endY) {
     BumpStamp();
 }
 
+void YEnvelope::ResetToDefaultWave() {
+    DeletePoints();
+    BumpStamp();
+    ResetToLine(0, 0);
+    Point(0).Flags |= FixedY;
+    Point(1).Flags |= FixedY;
+    MinY = -1;
+    Points.InsertAt(1, new EnvelopePoint(0.25, 1, 0));
+    Points.InsertAt(2, new EnvelopePoint(0.75, -1, 0));
+    for (int32_t i = 0; i < std::min(Count(), kCacheSize); ++i) PointCache[i] = Point(i);
+    BumpStamp();
+}
+
+bool YEnvelope::IsDefaultWave() const {
+    static constexpr double kWave[4][2] = {{0, 0}, {0.25, 1}, {0.75, -1}, {1, 0}};
+    if (Count() != 4) return false;
+    for (int32_t i = 0; i < 4; ++i)
+        if (!(std::fabs(Point(i).X - kWave[i][0]) < 1e-10 && std::fabs(Point(i).Y - kWave[i][1]) < 1e-10)) return false;
+    return true;
+}
+
 void YEnvelope::SortPoints() {
     const int32_t n = Count();
     if (n < 2) return;

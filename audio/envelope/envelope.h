@@ -110,6 +110,11 @@ public:
     YEnvelope& CopyValues(const YEnvelope& other);
     /// Replaces the points by (MinX, startY) and (MaxX, endY), both FixedX; raises the stamp.
     void ResetToLine(double startY, double endY);
+    /// The signal generator's default wave: (MinX, 0) and (MaxX, 0) fixed in both axes, with
+    /// (0.25, 1) and (0.75, -1) between; MinY becomes -1. Raises the stamp.
+    void ResetToDefaultWave();
+    /// True when the envelope has exactly the default wave's four points (x and y within 1e-10).
+    bool IsDefaultWave() const;
     void SortAfterEdit() { SortPoints(); }
     void SortPoints();
     void NormalizePoints();

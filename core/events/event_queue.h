@@ -40,3 +40,10 @@ private:
 
 /// The process-wide queue that the GUI's frame tick runs.
 YEventQueue& GlobalEventQueue();
+
+template <class Record>
+class YEventOf;
+struct YEventArgs24;
+/// Under the process-wide lock: posts the record {0, sender, 0} to the global queue when the
+/// event has listeners and none of its records is pending; true when it posted.
+bool PostOnceToGlobalQueue(YEventOf<YEventArgs24>& event, void* sender);

@@ -1,5 +1,7 @@
 #include "core/text/ystring.h"
 
+#include "core/containers/inline_array.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -74,13 +76,7 @@ void CopyUnits(char16_t* to, const char16_t* from, int32_t count) {
 int32_t YString::HeapBlockSizeFor(int32_t n) noexcept {
     // Past this the doubled size no longer fits 32 bits; NewBlock turns the 0 into bad_alloc.
     if (n < 0 || n > (std::numeric_limits<int32_t>::max() / 2 - 16) / 2) return 0;
-    uint32_t x = static_cast<uint32_t>(2 * n + 9);
-    x |= x >> 1;
-    x |= x >> 2;
-    x |= x >> 4;
-    x |= x >> 8;
-    x |= x >> 16;
-    return static_cast<int32_t>(x + 1);
+    return detail::CeilPowerOfTwo(2 * n + 10);
 }
 
 YString::YString() noexcept : length_(0), mode_(kBorrowed) { storage_.borrowed = kEmptyLiteral; }

@@ -65,6 +65,13 @@ public:
     /// saturating at 255, into the rectangle clipped like a blit.
     void AddMask(YPixelRect rect, const YAlphaMask& source, YPixelPoint sourcePoint, uint8_t intensity, bool inverted);
 
+    // ---- anti-aliased shapes for the OpenGL drawer's masks (alpha_mask_shapes.cpp) ----
+    /// A filled round rectangle of the value with the corner radius (limited to half the width
+    /// and height); pixels outside the clip are left alone, as is everything else.
+    void FillRoundRect(const YPixelRect& rect, int32_t radius, uint8_t value);
+    /// A filled disc of the value around the centre; pixels outside the clip are left alone.
+    void FillCircle(YPixelPoint centre, int32_t radius, uint8_t value);
+
     uint8_t* Bytes() { return bytes_.get(); }
     const uint8_t* Bytes() const { return bytes_.get(); }
     uint8_t* Row(int32_t y) { return bytes_.get() + static_cast<int64_t>(y) * width_; }

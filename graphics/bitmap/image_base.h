@@ -19,6 +19,7 @@ class YImageBase {
 public:
     static constexpr int32_t kSlotCount = 8;
     static constexpr uint8_t kChanged = 1;
+    static constexpr uint8_t kSharp = 2;
 
     /// One attachment: tag -1 is free; kind 2 holds an object, deleted on release when owned.
     struct AttachmentSlot {
@@ -44,12 +45,17 @@ public:
     /// For the keepers of derived copies, once they have rebuilt theirs.
     void ClearChanged() { flags_ &= static_cast<uint8_t>(~kChanged); }
 
+    /// Sharp images are magnified nearest-neighbour by the OpenGL drawer.
+    bool IsSharp() const { return (flags_ & kSharp) != 0; }
+    void SetSharp(bool sharp) { flags_ = static_cast<uint8_t>(sharp ? flags_ | kSharp : flags_ & ~kSharp); }
+
     AttachmentSlot& Slot(int32_t index) { return slots_[index]; }
     /// Frees the slot, deleting an owned object.
     void ReleaseSlot(int32_t index) noexcept;
 
     /// The texture cache's descriptor; owned by the image.
     std::unique_ptr<YOpenGLTexture>& Texture() { return texture_; }
+    const std::unique_ptr<YOpenGLTexture>& Texture() const { return texture_; }
 
     /// Intersects `rect` with the clip rectangle in place; true when nothing remains.
     bool IntersectClip(YPixelRect& rect) const;

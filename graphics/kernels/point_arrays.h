@@ -29,4 +29,19 @@ using InlinePointArray32 = YInlineArray<YPixelPoint, 32, 32>;
 class SmallArray16 : public YInlineArray<YPointF, 32, 32> {
 public:
     void Reserve(int32_t capacity) { SetCapacity(capacity); }
+    /// Room for n points: above 32 the request rounds up to a power of two; the capacity only
+    /// ever grows here.
+    void Grow(int32_t n) {
+        const int32_t wanted = n > 32 && n <= (1 << 30) ? detail::CeilPowerOfTwo(n) : n;
+        if (Capacity() < wanted) Reserve(wanted);
+    }
+    /// Keeps the first max(n, 0) points when n is not above the count, with the capacity cut to
+    /// that count (a power of two above 32); a larger n changes nothing.
+    void Truncate(int32_t n) {
+        if (n > Count()) return;
+        const int32_t keep = n < 0 ? 0 : n;
+        while (Count() > keep) ForgetAt(Count() - 1);
+        const int32_t wanted = keep > 32 ? detail::CeilPowerOfTwo(keep) : keep;
+        if (wanted != Capacity()) Reserve(wanted);
+    }
 };

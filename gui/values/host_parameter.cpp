@@ -1,18 +1,6 @@
 #include "gui/values/host_parameter.h"
 
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
-
-namespace {
-
-struct GlobalLockHold {
-    GlobalLockHold() { EnterGlobalLock(); }
-    ~GlobalLockHold() { LeaveGlobalLock(); }
-    GlobalLockHold(const GlobalLockHold&) = delete;
-    GlobalLockHold& operator=(const GlobalLockHold&) = delete;
-};
-
-}  // namespace
 
 void NotifyHostParameterChanged(HostParameterPort& parameter, bool fire, bool force, bool post) {
     const uint32_t bits = parameter.StateBits();
@@ -29,13 +17,5 @@ void NotifyHostParameterChanged(HostParameterPort& parameter, bool fire, bool fo
         record.sender = &parameter;
         parameter.ValueEvent().ExecuteImmediately(record);
     }
-    if (post) {
-        GlobalLockHold hold;
-        YEventOf<YEventArgs24>& event = parameter.AsyncChangeEvent();
-        if (event.ListenerCount() > 0 && event.PendingCount() == 0) {
-            YEventArgs24 record;
-            record.sender = &parameter;
-            event.Post(&GlobalEventQueue(), record);
-        }
-    }
+    if (post) PostOnceToGlobalQueue(parameter.AsyncChangeEvent(), &parameter);
 }

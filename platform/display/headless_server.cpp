@@ -1,5 +1,7 @@
 #include "platform/display/headless_server.h"
 
+#include "platform/display/gl_context.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <png.h>
@@ -10,63 +12,13 @@
 
 namespace veltrane::platform::display {
 
-namespace {
-
-// The EGL display every headless server's OpenGL windows share. EGL hands out one display per
-// platform in a process and eglTerminate would end it for every server, so it is opened once and
-// kept to the end.
-struct EglDisplay {
-    EGLDisplay display = EGL_NO_DISPLAY;  // EGL_NO_DISPLAY: EGL is missing or refused
-    EGLConfig config = nullptr;
-    bool pbuffers = false;  // false: contexts go current without a surface
-};
-
-bool HasExtension(const char* list, const char* name) {
-    if (list == nullptr) return false;
-    size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + length, name)) {
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0')) return true;
-    }
-    return false;
-}
-
-EglDisplay OpenEgl() {
-    EglDisplay egl;
-    if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) return egl;
-    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0;
-    EGLint minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) return egl;
-    EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                           EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
-                           EGL_NONE};
-    EGLint count = 0;
-    egl.pbuffers = eglChooseConfig(display, attributes, &egl.config, 1, &count) && count == 1;
-    if (!egl.pbuffers) {
-        attributes[1] = 0;  // any surface type: the context draws into a framebuffer object
-        bool surfaceless = HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
-        if (!surfaceless || !eglChooseConfig(display, attributes, &egl.config, 1, &count) || count != 1) {
-            eglTerminate(display);
-            return egl;
-        }
-    }
-    egl.display = display;
-    return egl;
-}
-
-const EglDisplay& SharedEgl() {
-    static const EglDisplay egl = OpenEgl();
-    return egl;
-}
-
-}  // namespace
-
 class HeadlessServer::GlSurface {
 public:
     /// Null when EGL is missing or refuses, or no pbuffer of this size can be made.
     static std::unique_ptr<GlSurface> Make(int32_t width, int32_t height) {
-        const EglDisplay& egl = SharedEgl();
-        if (egl.display == EGL_NO_DISPLAY) return nullptr;
+        // The display and config the OpenGL contexts use (platform/display/gl_context.h).
+        const GlSharedDisplay& egl = SharedGlDisplay();
+        if (egl.display == nullptr) return nullptr;
         EGLSurface surface = EGL_NO_SURFACE;
         if (egl.pbuffers) {
             const EGLint size[] = {EGL_WIDTH, std::max(width, 1), EGL_HEIGHT, std::max(height, 1), EGL_NONE};

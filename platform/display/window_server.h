@@ -93,7 +93,8 @@ enum class WindowState : int32_t { kNormal, kMinimized, kMaximized };
 ///   `surface` the wl_surface*; the context makes its own EGL window surface on them.
 /// - kHeadless: `window` is the window's id. For a window made with `opengl`, `display` is an
 ///   initialised EGLDisplay (Mesa, surfaceless platform), `config` the EGLConfig (RGBA8, desktop
-///   OpenGL) and `surface` an EGLSurface: a pbuffer of the window's size at its creation. Make the
+///   OpenGL, depth 16: the config of platform/display/gl_context.h) and `surface` an EGLSurface: a
+///   pbuffer of the window's size at its creation. Make the
 ///   context with `config` and current on `surface`; read its pixels back with glReadPixels.
 ///   When the display offers no pbuffers `surface` is null: make the context current without a
 ///   surface and draw into a framebuffer object of the window's size. When EGL is missing or

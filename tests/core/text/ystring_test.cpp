@@ -217,3 +217,20 @@ TEST(YStringTest, AssignCStringCopiesAndWidensLatin1) {
 }
 
 }  // namespace
+
+#include "core/text/note_name.h"
+#include "core/text/utf8_codec.h"
+
+namespace {
+
+TEST(NoteName, NearestNoteAndCents) {
+    struct Case {
+        double frequency;
+        const char* text;
+    };
+    for (const Case c : {Case{440, "A4 (+0 cents)"}, Case{261.6255653, "C4 (+0 cents)"}, Case{450, "A4 (+39 cents)"},
+                         Case{430, "A4 (-40 cents)"}, Case{27.5, "A0 (+0 cents)"}, Case{0.5, "B-2 (+0 cents)"}})
+        EXPECT_EQ(ToNative(FormatNoteName(c.frequency)), c.text) << c.frequency;
+}
+
+}  // namespace

@@ -122,6 +122,9 @@ TEST_F(ThreadTest, StopCounterAndTimedWaits) {
     EXPECT_EQ(thread.StopCount(), 0);
     EXPECT_FALSE(thread.Wait(20));   // the time runs out; the thread is still there
     EXPECT_EQ(thread.State(), YThread::kRunning);
+    // On a loaded machine the body may not have begun yet; a stop raised before it begins would
+    // skip it (tested below), so stop only a body that runs.
+    while (runs.load() == 0) std::this_thread::yield();
     thread.RequestStop();
     EXPECT_TRUE(thread.Wait(YThread::kWaitForever));
     EXPECT_EQ(runs.load(), 1);

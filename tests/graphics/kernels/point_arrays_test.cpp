@@ -71,3 +71,28 @@ TEST(InlinePointArray, AppendsGrowByPowersOfTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SmallArray16, GrowRoundsUpAndTruncateCutsTheCapacity) {
+    SmallArray16 points;
+    points.Grow(20);
+    EXPECT_EQ(points.Capacity(), 20);
+    points.Grow(10);  // never shrinks
+    EXPECT_EQ(points.Capacity(), 20);
+    points.Grow(33);
+    EXPECT_EQ(points.Capacity(), 64);
+    for (int i = 0; i < 5; ++i) points.Append(YPointF{static_cast<double>(i), 0});
+    points.Truncate(10);  // more than the count: nothing changes
+    EXPECT_EQ(points.Count(), 5);
+    EXPECT_EQ(points.Capacity(), 64);
+    points.Truncate(3);
+    EXPECT_EQ(points.Count(), 3);
+    EXPECT_EQ(points.Capacity(), 3);
+    EXPECT_EQ(points[2].x, 2.0);
+    points.Truncate(-1);
+    EXPECT_EQ(points.Count(), 0);
+    EXPECT_EQ(points.Capacity(), 0);
+}
+
+}  // namespace

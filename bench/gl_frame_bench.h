@@ -1,0 +1,51 @@
+#pragma once
+// The two sides of the OpenGL drawer's frame benchmarks: one frame painted by the software drawer
+// into a bitmap, and the same frame through the OpenGL drawer into a headless OpenGL window (Mesa;
+// llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), straight into the window and ended by glFinish. The
+// first OpenGL frame is painted before the timing, so textures are cached.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/gl/drawer_opengl.h"
+#include "platform/display/headless_server.h"
+
+template <class Paint>
+void SoftwareFrames(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
+    YBitmap target({width, height});
+    YDrawerToYBitmap drawer;
+    drawer.SetTarget(&target);
+    for (auto _ : state) {
+        target.Fill(0xFF000000u);
+        paint(drawer);
+        benchmark::DoNotOptimize(target.Pixels());
+    }
+}
+
+template <class Paint>
+void OpenGLFrames(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
+    veltrane::platform::display::HeadlessServer server;
+    veltrane::platform::display::WindowParams params;
+    params.width = width;
+    params.height = height;
+    params.opengl = true;
+    auto id = server.CreateWindow(params);
+    YDrawerOpenGL drawer;
+    if (id == 0 || !drawer.CreateContext(server.Surface(id))) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    drawer.AttachToWindow(nullptr, OpenGLSettings{2, false});  // no framebuffer object: cleared per frame
+    drawer.BeginPaint({width, height}, 1.0, 1.0);
+    paint(drawer);
+    drawer.EndPaint();
+    for (auto _ : state) {
+        drawer.BeginPaint({width, height}, 1.0, 1.0);
+        paint(drawer);
+        glFinish();
+        drawer.EndPaint();
+    }
+    drawer.ReleaseContext();
+    server.DestroyWindow(id);
+}

@@ -1,0 +1,232 @@
+// The OpenGL drawer's text, lines, rectangles, triangles and polygons: immediate-mode primitives,
+// clipped by the scissor and blended by the mode's factors.
+#include <algorithm>
+#include <cmath>
+
+#include "core/exception.h"
+#include "graphics/font/font.h"
+#include "graphics/font/text_layout.h"
+#include "graphics/gl/drawer_opengl.h"
+#include "graphics/gl/gl_api.h"
+
+namespace {
+
+void SetLineWidth(int32_t width) { glLineWidth(static_cast<GLfloat>(std::max(width, 1))); }
+
+void Normalise(YPixelRect& rect) {
+    if (rect.right < rect.left) std::swap(rect.left, rect.right);
+    if (rect.bottom < rect.top) std::swap(rect.top, rect.bottom);
+}
+
+/// The unit vector from a to b, zero for equal points.
+void UnitVector(const YPixelPoint& a, const YPixelPoint& b, double& x, double& y) {
+    x = static_cast<double>(b.x) - a.x;
+    y = static_cast<double>(b.y) - a.y;
+    const double length = std::sqrt(x * x + y * y);
+    if (length > 0) {
+        x /= length;
+        y /= length;
+    }
+}
+
+}  // namespace
+
+void YDrawerOpenGL::AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags,
+                                   uint32_t colour, BlendMode mode) {
+    ExceptionGuard("YDrawerOpenGL::AlignedTextOut", [&] {
+        if (font.Face() == nullptr) return;
+        const YString copy = text;
+        StringTextSource source(copy, &font);
+        TextLayout layout(rect, source, flags);
+        GlyphPlacement glyph;
+        while (layout.NextGlyph(glyph)) {
+            if (!glyph.mask || !glyph.mask->Bytes()) continue;
+            const YPixelRect block{glyph.maskX, glyph.maskY, glyph.maskX + glyph.mask->Width() - 1,
+                                   glyph.maskY + glyph.mask->Height() - 1};
+            AlphaMask(block, *glyph.mask, {0, 0}, colour, mode);
+        }
+    });
+}
+
+template <class Emit>
+void YDrawerOpenGL::StripPoint(const LinePaint& paint, Emit&& vertex) {
+    if (stripCount_ == 0) {
+        ApplyClip();
+        SetGLColour(paint.colour);
+        SetGLBlendMode(paint.mode);
+        SetLineWidth(paint.width);
+        glBegin(GL_LINE_STRIP);
+    } else {
+        SetGLColour(paint.colour);  // every point its own colour; width and mode are the first's
+    }
+    vertex();
+    ++stripCount_;
+}
+
+template <class Emit>
+void YDrawerOpenGL::Segment(const LinePaint& paint, Emit&& vertices) {
+    ApplyClip();
+    SetGLColour(paint.colour);
+    SetGLBlendMode(paint.mode);
+    SetLineWidth(paint.width);
+    glBegin(GL_LINES);
+    vertices();
+    glEnd();
+}
+
+void YDrawerOpenGL::LineTo(YPixelPoint point, const LinePaint& paint) {
+    ExceptionGuard("YDrawerOpenGL::LineTo", [&] { StripPoint(paint, [&] { glVertex2i(point.x, point.y); }); });
+}
+
+void YDrawerOpenGL::LineToF(YPointF point, const LinePaint& paint) {
+    ExceptionGuard("YDrawerOpenGL::LineToF", [&] {
+        StripPoint(paint, [&] { glVertex2f(static_cast<float>(point.x), static_cast<float>(point.y)); });
+    });
+}
+
+void YDrawerOpenGL::LineToF() {
+    ExceptionGuard("YDrawerOpenGL::LineToF", [&] {
+        if (stripCount_ == 0) return;  // no strip open: nothing to end
+        stripCount_ = 0;
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::Line(YPixelPoint from, YPixelPoint to, const LinePaint& paint) {
+    ExceptionGuard("YDrawerOpenGL::Line", [&] {
+        Segment(paint, [&] {
+            glVertex2i(from.x, from.y);
+            glVertex2i(to.x, to.y);
+        });
+    });
+}
+
+void YDrawerOpenGL::LineToF(YPointF from, YPointF to, const LinePaint& paint) {
+    ExceptionGuard("YDrawerOpenGL::LineToF", [&] {
+        Segment(paint, [&] {
+            glVertex2f(static_cast<float>(from.x), static_cast<float>(from.y));
+            glVertex2f(static_cast<float>(to.x), static_cast<float>(to.y));
+        });
+    });
+}
+
+void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
+    ExceptionGuard("YDrawerOpenGL::Rectangle", [&] {
+        ApplyClip();
+        SetGLColour(colour);
+        SetGLBlendMode(mode);
+        Normalise(rect);
+        glLineWidth(1);
+        glBegin(GL_LINE_LOOP);
+        glVertex2i(rect.left, rect.top);
+        glVertex2i(rect.right, rect.top);
+        glVertex2i(rect.right, rect.bottom);
+        glVertex2i(rect.left, rect.bottom);
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
+    ExceptionGuard("YDrawerOpenGL::FillRectangle", [&] {
+        ApplyClip();
+        SetGLColour(colour);
+        SetGLBlendMode(mode);
+        Normalise(rect);
+        const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
+        const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
+        glBegin(GL_QUADS);
+        glVertex2f(l, t);
+        glVertex2f(r, t);
+        glVertex2f(r, b);
+        glVertex2f(l, b);
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
+                                          BlendMode mode) {
+    ExceptionGuard("YDrawerOpenGL::FillRectangleGradient", [&] {
+        // A reversed rectangle is put in order, as the software drawer does, not dropped.
+        Normalise(rect);
+        ApplyClip();
+        SetGLBlendMode(mode);
+        const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
+        const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
+        glBegin(GL_QUADS);
+        SetGLColour(from);
+        if (direction == 1) {
+            glVertex2f(l, t);
+            glVertex2f(l, b);
+            SetGLColour(to);
+            glVertex2f(r, b);
+            glVertex2f(r, t);
+        } else {
+            glVertex2f(l, t);
+            glVertex2f(r, t);
+            SetGLColour(to);
+            glVertex2f(r, b);
+            glVertex2f(l, b);
+        }
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, const YPixelPoint& c, uint32_t colour,
+                                 BlendMode mode) {
+    ExceptionGuard("YDrawerOpenGL::FillTriangle", [&] {
+        ApplyClip();
+        SetGLColour(colour);
+        SetGLBlendMode(mode);
+        // Each corner moves half a pixel outwards along the bisector of its outer angle.
+        double abx, aby, bcx, bcy, cax, cay;
+        UnitVector(a, b, abx, aby);
+        UnitVector(b, c, bcx, bcy);
+        UnitVector(c, a, cax, cay);
+        glBegin(GL_TRIANGLES);
+        glVertex2f(static_cast<float>(a.x + 0.5 * (cax - abx)), static_cast<float>(a.y + 0.5 * (cay - aby)));
+        glVertex2f(static_cast<float>(b.x + 0.5 * (abx - bcx)), static_cast<float>(b.y + 0.5 * (aby - bcy)));
+        glVertex2f(static_cast<float>(c.x + 0.5 * (bcx - cax)), static_cast<float>(c.y + 0.5 * (bcy - cay)));
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::PolyLine(const InlinePointArray32& points, const LinePaint& paint, const YPixelPoint& offset) {
+    ExceptionGuard("YDrawerOpenGL::PolyLine", [&] {
+        if (points.Count() < 2) return;  // two points draw their segment, as in the software drawer
+        ApplyClip();
+        SetGLColour(paint.colour);
+        SetGLBlendMode(paint.mode);
+        SetLineWidth(paint.width);
+        glBegin(GL_LINE_STRIP);
+        for (int32_t i = 0; i < points.Count(); ++i) glVertex2i(points[i].x + offset.x, points[i].y + offset.y);
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::FillPolygon(const InlinePointArray32& points, uint32_t colour, BlendMode mode,
+                                const YPixelPoint& offset) {
+    ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
+        if (points.Count() < 3) return;  // three points fill their triangle
+        ApplyClip();
+        SetGLColour(colour);
+        SetGLBlendMode(mode);
+        glBegin(GL_POLYGON);
+        for (int32_t i = 0; i < points.Count(); ++i) glVertex2i(points[i].x + offset.x, points[i].y + offset.y);
+        glEnd();
+    });
+}
+
+void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode,
+                                const YPixelPoint& offset) {
+    ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
+        if (points.Count() < 3) return;
+        ApplyClip();
+        SetGLColour(colour);
+        SetGLBlendMode(mode);
+        glBegin(GL_POLYGON);
+        for (int32_t i = 0; i < points.Count(); ++i) {
+            glVertex2f(static_cast<float>(offset.x + points[i].x), static_cast<float>(offset.y + points[i].y));
+        }
+        glEnd();
+    });
+}
