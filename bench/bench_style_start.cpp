@@ -18,7 +18,7 @@
 
 #include "bench/time_reporters.h"
 #include "graphics/font/font_library.h"
-#include "gui/style/base_style.h"
+#include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
@@ -29,25 +29,6 @@ namespace fs = std::filesystem;
 
 const char* const kRoboto = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/";
 
-class BenchStyle final : public YBaseStyle {
-public:
-    void GetServiceInfo(YStyleServiceInfo&) override {}
-    bool PaintBackground(YControl&, YDrawer&) override { return true; }
-    double TrackerPositionToValue(YControl&, int32_t) override { return 0; }
-    YPixelRect GetTrackerRect(YControl&) override { return {}; }
-    YPixelRect GetVTrackerRect(YControl&) override { return {}; }
-    bool HandleScrollBarMouse(YControl&, InputEvent&) override { return false; }
-    int32_t HitTestScrollBar(YControl&, YPixelPoint) override { return 0; }
-    void PaintItemCheckBox(YControl&, YDrawer&, uint32_t, const YPixelRect&) override {}
-    void PaintItemBackground(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintExpandBox(YControl&, YDrawer&, const YPixelRect&, bool) override {}
-    void PaintTreeLine(YControl&, YDrawer&, YPixelPoint, YPixelPoint) override {}
-    void PaintTab(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintMenuBarItem(YControl&, YDrawer&, const YPixelRect&, uint32_t, bool) override {}
-    void PaintSplitter(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-    YPixelPoint GetBorderSize(int32_t, int32_t) override { return {0, 0}; }
-};
 
 // A root of the process's own whose font folder holds the two Roboto files the package names.
 void Setup() {
@@ -68,7 +49,7 @@ void Ours(benchmark::State& state) {
     Setup();
     const double scale = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        BenchStyle style;
+        YPlainStyle style;
         style.instanceScale = scale;
         style.ReadDefinition(nullptr);
         for (int32_t i = 0; i < YBaseStyle::kIconCount; ++i) benchmark::DoNotOptimize(&style.GetStdIcon(i, nullptr, 1));

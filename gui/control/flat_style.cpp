@@ -6,11 +6,11 @@
 #include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
-#include "gui/style/base_style.h"
+#include "gui/style/plain_style.h"
 
 // A style base with fixed answers: no definition is read, so the tables stay as constructed and
 // every standard item comes from here.
-class YFlatStyle::Instance final : public YBaseStyle {
+class YFlatStyle::Instance final : public YPlainStyle {
 public:
     explicit Instance(double scale) : scale_(scale) {}
 
@@ -43,22 +43,7 @@ public:
     uint8_t TextShadowStrength() const override { return 0; }
     void ReadDefinition(YModule* module) override { owner = module; }
 
-    // No captions, borders, trackers or item painting of its own.
     void GetServiceInfo(YStyleServiceInfo& info) override { info.name = "YFlatStyle"; }
-    int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
-    YPixelPoint GetBorderSize(int32_t, int32_t) override { return {0, 0}; }
-    double TrackerPositionToValue(YControl&, int32_t) override { return 0; }
-    YPixelRect GetTrackerRect(YControl&) override { return {}; }
-    YPixelRect GetVTrackerRect(YControl&) override { return {}; }
-    bool HandleScrollBarMouse(YControl&, InputEvent&) override { return false; }
-    int32_t HitTestScrollBar(YControl&, YPixelPoint) override { return 0; }
-    void PaintItemCheckBox(YControl&, YDrawer&, uint32_t, const YPixelRect&) override {}
-    void PaintItemBackground(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintExpandBox(YControl&, YDrawer&, const YPixelRect&, bool) override {}
-    void PaintTreeLine(YControl&, YDrawer&, YPixelPoint, YPixelPoint) override {}
-    void PaintTab(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintMenuBarItem(YControl&, YDrawer&, const YPixelRect&, uint32_t, bool) override {}
-    void PaintSplitter(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
     bool PaintBackground(YControl& control, YDrawer& drawer) override {
         const int32_t type = control.ContentType();
         if (type <= YControl::kNoBackground) return true;

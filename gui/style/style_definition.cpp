@@ -9,6 +9,7 @@
 #include "core/text/sort_strings.h"
 #include "graphics/colour/colour.h"
 #include "graphics/font/system_fonts.h"
+#include "graphics/image/image_checks.h"
 #include "gui/style/base_style.h"
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
@@ -156,8 +157,11 @@ void YBaseStyle::LoadBitmap(YBitmap& bitmap, const YString& id, bool scale) {
         bitmap.Fill(0);
     }
     const double s = effectiveScale_;
-    if (scale && (s < 0.9999999999 || s + 1e-10 >= 1.5))
-        bitmap.Resize({std::max(1, ScaleX(bitmap.Width())), std::max(1, ScaleY(bitmap.Height()))}, 0);
+    if (scale && (s < 0.9999999999 || s + 1e-10 >= 1.5)) {
+        const YPixelSize size{std::max(1, ScaleX(bitmap.Width())), std::max(1, ScaleY(bitmap.Height()))};
+        CheckImagePixels(size.width, size.height, "style");  // a YException, not an allocation failure
+        bitmap.Resize(size, 0);
+    }
 }
 
 void YBaseStyle::LoadMask(YAlphaMask& mask, const YString& id, bool scale) {
@@ -171,8 +175,11 @@ void YBaseStyle::LoadMask(YAlphaMask& mask, const YString& id, bool scale) {
     } else {
         mask.Clear();
     }
-    if (scale && mask.Width() > 0 && mask.Height() > 0)
-        mask.Resize({std::max(1, ScaleX(mask.Width())), std::max(1, ScaleY(mask.Height()))}, 0);
+    if (scale && mask.Width() > 0 && mask.Height() > 0) {
+        const YPixelSize size{std::max(1, ScaleX(mask.Width())), std::max(1, ScaleY(mask.Height()))};
+        CheckImagePixels(size.width, size.height, "style");
+        mask.Resize(size, 0);
+    }
 }
 
 void YBaseStyle::ReadFontSize(YXmlNode& element, double factor, double& width, double& height) {

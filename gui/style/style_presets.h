@@ -52,12 +52,10 @@ void SetStylePresetStoreFactory(YStylePresetStoreFactory factory);
 /// "StyleSettings_" + the letters and digits of the style name (ASCII only).
 YString StylePresetSetName(const YString& styleName);
 
-class StylePresetManager;
-
 /// The owner object through which the preset manager reads and writes a style's colours.
 class StyleColorSet : public YEventReceiver, public YPresetOwner {
 public:
-    explicit StyleColorSet(StylePresetManager& manager) : manager_(manager) {}
+    StyleColorSet() = default;
     ~StyleColorSet() override;
 
     bool WantsExpandedPresets() override { return true; }
@@ -80,7 +78,6 @@ public:
     int32_t swatchHeight = 24;
 
 private:
-    StylePresetManager& manager_;
     std::vector<std::unique_ptr<YBitmap>> swatches_;
 };
 

@@ -70,7 +70,7 @@ YString StylePresetSetName(const YString& styleName) {
 // ---- the preset manager ----
 
 StylePresetManager::StylePresetManager()
-    : store_(StoreFactory() ? StoreFactory()() : std::make_unique<NoPresetStore>()), colorSet_(*this) {
+    : store_(StoreFactory() ? StoreFactory()() : std::make_unique<NoPresetStore>()) {
     store_->Setup(&colorSet_, "StyleSettings");
 }
 

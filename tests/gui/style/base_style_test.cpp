@@ -25,7 +25,7 @@ protected:
 YString Hex(uint32_t colour) {
     char text[16];
     std::snprintf(text, sizeof text, "%06X", colour & 0xFFFFFF);
-    return YString(text);
+    return YString::FromLatin1(text);
 }
 
 }  // namespace

@@ -177,6 +177,15 @@ TEST_F(StyleDefinitionTest, BitmapsResampleOutsideOneToOneAndAHalf) {
     EXPECT_EQ(style.GetStdBitmap(0, nullptr, 1).Row(0)[0], 0xFFFF00FFu);
     EXPECT_EQ(style.GetStdBitmap(4, nullptr, 1).Row(0)[0] & 0xFFFFFF, 0xFFFFFFu);
 
+    // A bitmap within the image limit that scaling would take past it fails as an image error.
+    SetImagePixelLimit(40 * 40);
+    Package large = Plain();
+    large.Set("Resize", "3");
+    large.resources["bitmapyes"] = Tga(20, 20, 0xFF00FF00);
+    TestStyle tooLarge;
+    EXPECT_EQ(Error(tooLarge, large), "The style image is too large.");
+    SetImagePixelLimit(0);
+
     Package broken = Plain();
     broken.resources["bitmapno"] = "neither TGA nor JPEG";
     TestStyle failing;

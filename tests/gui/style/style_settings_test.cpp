@@ -58,7 +58,6 @@ struct TreeStore : YStylePresetStore {
 class StyleSettingsTest : public StyleTest {
 protected:
     void SetUp() override {
-        StyleTest::SetUp();
         Package package;
         package.AddFonts("Roboto", 12, true);
         package.Set("MainColor0", "112233");
@@ -76,7 +75,6 @@ protected:
     void TearDown() override {
         SetStylePresetStoreFactory(nullptr);
         TreeStore::tree = nullptr;
-        StyleTest::TearDown();
     }
     TestStyle style;
     YXmlNode presets{YString("presets")};

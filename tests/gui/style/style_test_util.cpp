@@ -144,7 +144,7 @@ void TestStyle::Use(const Package& package) {
     ReadDefinition(nullptr);
 }
 
-void StyleTest::SetUp() {
+StyleTest::StyleTest() {
     const fs::path fonts = fs::path(std::getenv("VELTRANE_ROOT")) / "usr/share/fonts";
     fs::create_directories(fonts);
     fs::copy_file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
@@ -152,6 +152,6 @@ void StyleTest::SetUp() {
     AcquireFontLibrary();
 }
 
-void StyleTest::TearDown() { ReleaseFontLibrary(); }
+StyleTest::~StyleTest() { ReleaseFontLibrary(); }
 
 }  // namespace styletest

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/style/base_style.h"
+#include "gui/style/plain_style.h"
 #include "xml/dom/xml_node.h"
 
 namespace styletest {
@@ -42,23 +42,9 @@ std::string Tga(int32_t width, int32_t height, uint32_t colour);
 std::string Mask(int32_t width, int32_t height, uint8_t value);
 std::string Deflate(const std::string& bytes);
 
-/// The style base with every definition-format operation answered plainly.
-class TestStyle : public YBaseStyle {
+/// The plain style with caption heights (10 per caption type) and borders (2, 3 unless set).
+class TestStyle : public YPlainStyle {
 public:
-    void GetServiceInfo(YStyleServiceInfo& info) override { info.name = "TestStyle"; }
-    bool PaintBackground(YControl&, YDrawer&) override { return true; }
-    double TrackerPositionToValue(YControl&, int32_t) override { return 0; }
-    YPixelRect GetTrackerRect(YControl&) override { return {}; }
-    YPixelRect GetVTrackerRect(YControl&) override { return {}; }
-    bool HandleScrollBarMouse(YControl&, InputEvent&) override { return false; }
-    int32_t HitTestScrollBar(YControl&, YPixelPoint) override { return 0; }
-    void PaintItemCheckBox(YControl&, YDrawer&, uint32_t, const YPixelRect&) override {}
-    void PaintItemBackground(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintExpandBox(YControl&, YDrawer&, const YPixelRect&, bool) override {}
-    void PaintTreeLine(YControl&, YDrawer&, YPixelPoint, YPixelPoint) override {}
-    void PaintTab(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintMenuBarItem(YControl&, YDrawer&, const YPixelRect&, uint32_t, bool) override {}
-    void PaintSplitter(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
     int32_t GetCaptionHeight(int32_t, int32_t captionType, bool) override { return 10 * captionType; }
     YPixelPoint GetBorderSize(int32_t contentType, int32_t client) override {
         return borders.count({contentType, client}) ? borders[{contentType, client}] : YPixelPoint{2, 3};
@@ -71,11 +57,11 @@ public:
 };
 
 /// Starts the font library with Roboto Regular in the system font folder of a test root of this
-/// process's own; ends it afterwards.
+/// process's own; ends it after the fixture's styles are gone (their fonts hold faces).
 class StyleTest : public ::testing::Test {
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    StyleTest();
+    ~StyleTest() override;
 };
 
 }  // namespace styletest
