@@ -17,6 +17,13 @@ class YResource;
 class YStream;
 class YString;
 
+/// The colour of DrawAntialiasedLine: 0xAARRGGBB, and the strength that raises the alpha of
+/// the pixels the line covers.
+struct AntialiasedLineColour {
+    uint32_t colour = 0;
+    uint8_t strength = 0;
+};
+
 /// What Colorize does to a bitmap.
 struct ColorizeSetting {
     bool enabled = false;
@@ -115,6 +122,11 @@ public:
     void CopyRect(YPixelRect rect, const YBitmap& source, YPixelPoint sourcePoint);
     void SetAlpha(uint8_t alpha);
     void BlendVerticalSpan(int32_t x, int32_t y1, int32_t y2, uint32_t colour);
+    /// A one-pixel anti-aliased line within the clip rectangle, end point included. Each pixel
+    /// gets the colour by BlendAveraged (average_blend.h) at the colour's alpha times its
+    /// coverage, and its alpha raised to at least the strength times its coverage. 32-bit form
+    /// only (nothing without pixels); does not mark the bitmap changed.
+    void DrawAntialiasedLine(YPixelPoint from, YPixelPoint to, const AntialiasedLineColour& colour);
     /// The source rectangle rotated by `angle` radians about its centre into `rect` (clipped in
     /// place), bilinear, alpha scaled by the colour's alpha; points outside the source rectangle
     /// leave their pixels alone.

@@ -103,7 +103,6 @@ bool YControl::GetPresetName(YXmlNode*, YString& caption) {
 bool YControl::SavePreset(YXmlNode*, int32_t, YControl*, bool, const YString&) { return false; }
 bool YControl::LoadPreset(YXmlNode*, YControl*) { return false; }
 void YControl::OnRandomized() {}
-void YControl::ReadXml(YXmlNode&) {}
 void YControl::BeforeDestroy() {
     if (topWindow_ && visible_ && native_ != nullptr) Hide();
 }

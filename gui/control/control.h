@@ -86,7 +86,8 @@ public:
     virtual bool LoadPreset(YXmlNode* element, YControl* control);
     /// Slot 5: nothing.
     virtual void OnRandomized();
-    /// Slot 6: nothing here (the GUI definitions read the common attributes).
+    /// Slot 6: the common attributes of a GUI definition, then its registered child elements
+    /// (gui/definitions/control_xml.cpp). Throws what a child's creator throws.
     virtual void ReadXml(YXmlNode& element);
     /// Slot 7: prepares the control for deletion; a shown window is hidden.
     virtual void BeforeDestroy();
@@ -344,6 +345,28 @@ public:
     bool managed = false;          // positioned by a layout or as client control
     YLayout* owningLayout = nullptr;
     int32_t layoutData = 0;        // belongs to the owning layout
+    bool resizableWidth = true;    // a layout line may give it more than its minimal width
+    bool resizableHeight = true;
+    bool captionPart = false;      // belongs to a window's caption (set by the style's caption code)
+    /// The minimal size; the layouts fit it to a plastic control's extent.
+    void SetMinimalSize(int32_t width, int32_t height) { minWidth_ = width, minHeight_ = height; }
+    YPixelSize CollapsedSize() const { return {collapsedWidth_, collapsedHeight_}; }
+
+    // Properties of the GUI definitions (gui/definitions/control_xml.cpp reads and dumps them).
+    bool autoMinimalWidth = false;   // "autodetectminimalsize": the minimal size follows the content
+    bool autoMinimalHeight = false;
+    bool overlayControl = false;     // "overlaycontrol": placed over the parent's outer rectangle
+    bool plasticAdaptSize = false;   // "plasticadaptsize"
+    bool collapsible = false;        // "collapsable"
+    bool helpMarker = false;         // "showhelp"
+    bool helpRoot = false;
+    bool showSubControlHelp = true;
+    bool autoSaveState = true;       // "autosavestate"
+    bool saveWindowSize = true;      // "savewindowsize"
+    bool enableSaveState = true;     // "enablesavestate"
+    bool saveSubControlState = true; // "savesubcontrolstate"
+    /// Fills the node with the structure of the control and its descendants (the developer dump).
+    void DumpStructure(YXmlNode& node);
 
     // Flags.
     bool tabStop = true;

@@ -14,7 +14,11 @@ YLayout::~YLayout() {
 }
 
 void YLayout::Insert(YControl& control) {
+    // A control belongs to one layout at a time.
+    if (control.owningLayout != nullptr) control.owningLayout->Remove(control);
     control.managed = true;
+    if (defLayoutBorderX >= 0) control.layoutBorderX = defLayoutBorderX;
+    if (defLayoutBorderY >= 0) control.layoutBorderY = defLayoutBorderY;
     control.owningLayout = this;
     controls_.push_back(&control);
 }
@@ -33,8 +37,11 @@ void YLayout::AddControl(YControl& control) {
 
 void YLayout::Release(YControl& control) { Remove(control); }
 YPixelRect YLayout::Arrange(YControl&, const YPixelRect& area) { return area; }
-void YLayout::MeasureForLayout(YControl&, LayoutAccumulators&) {}
-void YLayout::MeasureMinimum(YControl&, LayoutAccumulators&) {}
+void YLayout::ReadChildXml(YControl&, YXmlNode&) {}
+void YLayout::SetCellSpan(YControl&, int32_t, bool) {}
+void YLayout::Measure(YControl&, LayoutAccumulators&, const SizeMeasure&) {}
+void YLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& sums) { Measure(owner, sums, RatioSizeMeasure()); }
+void YLayout::MeasureMinimum(YControl& owner, LayoutAccumulators& sums) { Measure(owner, sums, CurrentSizeMeasure()); }
 uint8_t YLayout::GetResizableAxes() { return 0; }
 
 // ---- The control's passes

@@ -10,6 +10,7 @@
 #include "graphics/bitmap/image_memory.h"
 
 class YControl;
+class YXmlNode;
 
 /// The eight accumulators of the minimal-size pass, all 0 at its start.
 struct LayoutAccumulators {
@@ -23,6 +24,17 @@ struct LayoutAccumulators {
     int32_t gapBottom = 0;
 };
 
+/// A control's outer width and height as a layout measures it (gui/definitions/layout_measures).
+struct SizeMeasure {
+    int32_t (*width)(const YControl& control);
+    int32_t (*height)(const YControl& control);
+};
+/// Minimal sizes raised to the current ones (arranging, MeasureMinimum).
+const SizeMeasure& CurrentSizeMeasure();
+/// Minimal sizes, raised to the current ones only on axes without a layout ratio
+/// (MeasureForLayout).
+const SizeMeasure& RatioSizeMeasure();
+
 class YLayout {
 public:
     /// A layout for the owner; YControl::AddLayout hands it over (the owner deletes it).
@@ -32,7 +44,12 @@ public:
     YLayout(const YLayout&) = delete;
     YLayout& operator=(const YLayout&) = delete;
 
-    /// Marks the control managed, sets its owning layout and appends it.
+    /// Reads "layoutspace", "deflayoutborderx" and "deflayoutbordery"; a missing one stays.
+    virtual void ReadXml(YXmlNode& element);
+    /// What the layout reads of a child control's element (the base: nothing).
+    virtual void ReadChildXml(YControl& control, YXmlNode& element);
+    /// Takes the control out of the layout holding it, marks it managed, gives it the default
+    /// layout borders that are 0 or more, sets its owning layout and appends it.
     virtual void Insert(YControl& control);
     /// Removes its first occurrence; clears its managed mark and owning layout in any case.
     virtual void Remove(YControl& control);
@@ -40,16 +57,27 @@ public:
     virtual void AddControl(YControl& control);
     /// Remove; a control's destructor calls it on the layout holding the control.
     virtual void Release(YControl& control);
+    /// The grid's column span (the base: nothing).
+    virtual void SetCellSpan(YControl& control, int32_t span, bool advance);
     /// Places the controls in the area; returns the area left over (the base: all of it).
     virtual YPixelRect Arrange(YControl& owner, const YPixelRect& area);
-    /// Adds the layout's needs with the sizes the layout will give (the base: nothing).
+    /// Adds the layout's needs with the sizes the measure gives (the base: nothing).
+    virtual void Measure(YControl& owner, LayoutAccumulators& accumulators, const SizeMeasure& measure);
+    /// Measure with RatioSizeMeasure.
     virtual void MeasureForLayout(YControl& owner, LayoutAccumulators& accumulators);
-    /// Adds the layout's needs with the controls' current sizes (the base: nothing).
+    /// Measure with CurrentSizeMeasure.
     virtual void MeasureMinimum(YControl& owner, LayoutAccumulators& accumulators);
     /// Bit 0 width, bit 1 height (the base: 0).
     virtual uint8_t GetResizableAxes();
 
+    /// Release under the name the widgets use.
+    void RemoveControl(YControl& control) { Release(control); }
+
     const std::vector<YControl*>& Controls() const { return controls_; }
+
+    int32_t layoutSpace = 0;        // added to the style's spacing ("layoutspace")
+    int32_t defLayoutBorderX = -1;  // 0 or more: given to every control inserted
+    int32_t defLayoutBorderY = -1;
     YControl& Owner() const { return owner_; }
 
 protected:

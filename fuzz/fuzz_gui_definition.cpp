@@ -1,0 +1,79 @@
+// GUI definitions built from the input: every byte pair opens or closes an element (control,
+// layout and unknown names) or sets one of the attributes the controls and layouts read to one of
+// a few telling values (sizes within what a screen holds: the control base adds positions in 32
+// bits). The window reads it (stand-in creators for the type names), is laid out and
+// dumped. Only YException may come out.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/containers/hashed_name.h"
+#include "core/exception.h"
+#include "gui/control/control.h"
+#include "io/text/variant.h"
+#include "gui/definitions/stand_in_creators.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+const char* const kNames[] = {"control", "button",       "panel",  "left",   "right", "top",
+                              "bottom",  "vertical",     "horizontal", "grid", "overlay", "occupyborder",
+                              "corner",  "int32",        "unknown"};
+const char* const kAttributes[] = {
+    "id",          "visible",        "controltype",      "layoutratiox",   "layoutratioy",    "layoutborderx",
+    "layoutbordery", "layoutplacement", "clientlayout",  "space",          "hspan",           "vspan",
+    "columns",     "verticalfill",   "target",           "x1",             "y1",              "x2",
+    "y2",          "layoutspace",    "deflayoutborderx", "minclientsizex", "minclientsizey",  "collapsed",
+    "caption",     "captiontype",    "sizex",            "sizey",          "layoutsaveratiox", "layoutsaveratioy",
+    "font",        "enabled",        "showhelp",         "help"};
+const char* const kValues[] = {"0",  "1",         "2",       "-1",     "100",    "-100000", "100000", "yes",
+                               "",   "left,top",  "corner0", "corner3", "top",   "middle",  "knob",       "7",
+                               "33000", "-33000", "40", "3"};
+
+template <class T, size_t N>
+const T& Pick(const T (&list)[N], uint8_t byte) {
+    return list[byte % N];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
+    standin::RegisterStandInCreators();
+    YXmlNode definition{YString("panel")};
+    YXmlNode* current = &definition;
+    int depth = 0;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        const uint8_t op = data[i], arg = data[i + 1];
+        if (op < 64 && depth < 12) {
+            current = current->AddChild(YString(Pick(kNames, arg)));
+            ++depth;
+        } else if (op < 96 && current->Parent() != nullptr) {
+            current = current->Parent();
+            --depth;
+        } else {
+            YVariant value;
+            value.SetText(YString(Pick(kValues, static_cast<uint8_t>(op + arg))));
+            current->SetAttribute(YHashedName::FromLiteral(Pick(kAttributes, arg)), value);
+        }
+    }
+    YPlainControl root(nullptr, YString("root"));
+    root.SetRootContainer(true);
+    auto* window = new YPlainControl(&root, YString());
+    try {
+        window->ReadXml(definition);
+        window->SetSize(size > 0 ? data[0] * 3 : 0, size > 1 ? data[1] * 3 : 0);
+        window->SetLayoutEnabled(true);
+        window->LayoutWindow();
+        for (const auto& layout : window->Layouts()) {
+            LayoutAccumulators sums;
+            layout->MeasureMinimum(*window, sums);
+            layout->GetResizableAxes();
+        }
+    } catch (const YException&) {
+        // Bad targets, missing attributes and bad side directions are the definitions' errors.
+    }
+    YXmlNode dump{YString("ControlStructure")};
+    window->DumpStructure(dump);
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "gui/definitions/overlay_layout.h"
+
+#include <algorithm>
+
+#include "gui/control/control.h"
+#include "gui/control/style_services.h"
+#include "gui/definitions/layout_measures.h"
+#include "gui/definitions/occupy_border_layout.h"
+
+using namespace layout;
+
+namespace {
+
+void MeasurePages(const std::vector<YControl*>& pages, LayoutAccumulators& acc, const SizeMeasure& measure) {
+    int32_t hMax = 0;
+    for (YControl* page : pages) hMax = std::max(hMax, measure.height(*page));
+    int32_t wMax = 0;
+    for (YControl* page : pages) wMax = std::max(wMax, Plastic(*page) ? PlasticExtent(*page, 1, hMax) : measure.width(*page));
+    acc.restMinW = std::max(acc.restMinW, wMax);
+    acc.restMinH = std::max(acc.restMinH, hMax);
+    acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
+}
+
+}  // namespace
+
+YPixelRect YOverlayLayout::Arrange(YControl&, const YPixelRect& area) {
+    for (YControl* control : controls_) {
+        if (!Shown(*control)) continue;
+        control->PlaceInRect(area);
+        return EmptyArea();
+    }
+    return area;
+}
+
+void YOverlayLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
+    std::vector<YControl*> pages;
+    for (YControl* control : controls_) {
+        if (includeHidden || Shown(*control)) pages.push_back(control);
+    }
+    MeasurePages(pages, acc, measure);
+}
+
+uint8_t YOverlayLayout::GetResizableAxes() {
+    uint8_t axes = 0;
+    for (YControl* control : controls_) axes |= ResizableAxes(*control);
+    return axes;
+}
+
+void YFillLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure& measure) {
+    std::vector<YControl*> pages;
+    for (YControl* control : controls_) {
+        if (Shown(*control)) {
+            pages.push_back(control);
+            break;
+        }
+    }
+    MeasurePages(pages, acc, measure);
+}
+
+// ---- The occupy-border layout
+
+void YOccupyBorderLayout::ReadXml(YXmlNode& element) {
+    YLayout::ReadXml(element);
+    ReadInt(element, "x1", x1);
+    ReadInt(element, "y1", y1);
+    ReadInt(element, "x2", x2);
+    ReadInt(element, "y2", y2);
+}
+
+void YOccupyBorderLayout::AddControl(YControl&) {}
+
+YPixelRect YOccupyBorderLayout::Arrange(YControl& owner, const YPixelRect& area) {
+    YStyleInstance& style = owner.StyleInstance();
+    YPixelRect rest = area;
+    rest.left = Clamp32(int64_t{area.left} + style.ScaleSize(x1));
+    rest.top = Clamp32(int64_t{area.top} + style.ScaleSize(y1));
+    rest.right = std::max(rest.left, Clamp32(int64_t{area.right} - style.ScaleSize(x2)));
+    rest.bottom = std::max(rest.top, Clamp32(int64_t{area.bottom} - style.ScaleSize(y2)));
+    return rest;
+}
+
+void YOccupyBorderLayout::Measure(YControl& owner, LayoutAccumulators& acc, const SizeMeasure&) {
+    YStyleInstance& style = owner.StyleInstance();
+    const int32_t hx = style.ScaleSize(Clamp32(int64_t{x1} + x2));
+    const int32_t hy = style.ScaleSize(Clamp32(int64_t{y1} + y2));
+    // It never holds controls, so its gap is 0.
+    acc.usedH = Clamp32(int64_t{acc.usedH} + hy);
+    acc.restMinH = std::max(0, Clamp32(int64_t{acc.restMinH} - hy));
+    acc.restMinW = std::max(acc.restMinW, hx);
+    acc.usedW = Clamp32(int64_t{acc.usedW} + hx);
+    acc.restMinW = std::max(0, Clamp32(int64_t{acc.restMinW} - hx));
+    acc.restMinH = std::max(acc.restMinH, hy);
+    acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
+}
