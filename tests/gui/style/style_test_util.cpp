@@ -12,6 +12,7 @@
 #include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,15 +20,7 @@ namespace styletest {
 namespace {
 
 [[maybe_unused]] const bool g_ownRoot = [] {
-    const char* given = std::getenv("VELTRANE_ROOT");
-    const fs::path base = given && *given ? fs::path(given) : fs::temp_directory_path();
-    static const fs::path own = base / ("style-" + std::to_string(getpid()));
-    fs::create_directories(own);
-    setenv("VELTRANE_ROOT", own.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(own, ignored);
-    });
+    veltrane::test::UseOwnTestRoot("style");
     return true;
 }();
 
