@@ -21,6 +21,7 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/drawer/drawer_services.h"
 #include "gui/control/attachment_table.h"
+#include "gui/control/style_services.h"
 #include "gui/window/input_event.h"
 #include "gui/window/native_window_record.h"
 
@@ -211,6 +212,7 @@ public:
     void SetSize(int32_t width, int32_t height);
     int32_t MinWidth() const { return minWidth_; }
     int32_t MinHeight() const { return minHeight_; }
+    void SetMinHeight(int32_t height) { minHeight_ = height; }
 
     // ---- Layout ----
     const std::vector<std::unique_ptr<YLayout>>& Layouts() const { return layouts_; }
@@ -335,6 +337,7 @@ public:
     bool plasticX = false;
     bool plasticY = false;
     bool followsContentSize = false;  // UpdateMinimalSize clears the size first
+    YControlStyleFlags styleFlags;     // what the style reads besides the content type
     int32_t minClientSizeX = 0;       // unscaled
     int32_t minClientSizeY = 0;
     int32_t maxWidth = 0x7fffffff;

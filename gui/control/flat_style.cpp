@@ -6,8 +6,11 @@
 #include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
+#include "gui/style/plain_style.h"
 
-class YFlatStyle::Instance final : public YStyleInstance {
+// A style base with fixed answers: no definition is read, so the tables stay as constructed and
+// every standard item comes from here.
+class YFlatStyle::Instance final : public YPlainStyle {
 public:
     explicit Instance(double scale) : scale_(scale) {}
 
@@ -31,20 +34,16 @@ public:
             default: return 0;
         }
     }
-    int32_t ScaleX(int32_t length) override { return ScaleSize(length); }
-    int32_t ScaleY(int32_t length) override { return ScaleSize(length); }
-    uint8_t TextShadowStrength() const override { return 0; }
-
-    uint8_t TextShadowFor(int32_t) override { return 0; }
-    int32_t LayoutBorder(const YControl&, int32_t) override { return 0; }
-    int32_t MinimalLayoutBorder(int32_t) override { return 0; }
-    int32_t Frame(const YControl&, int32_t) override { return 0; }
-    int32_t ScaleSize(int32_t size) override {
-        if (std::fabs(scale_ - 1.0) < 0.01) return size;
-        return static_cast<int32_t>(std::lround(size * scale_));
+    int32_t ScaleX(int32_t length) override {
+        if (std::fabs(scale_ - 1.0) < 0.01) return length;
+        return static_cast<int32_t>(std::lround(length * scale_));
     }
-    double Scale() const override { return scale_; }
-    void ReleaseControlData(YControl&) override {}
+    int32_t ScaleY(int32_t length) override { return ScaleX(length); }
+    double GetScale() override { return scale_; }
+    uint8_t TextShadowStrength() const override { return 0; }
+    void ReadDefinition(YModule* module) override { owner = module; }
+
+    void GetServiceInfo(YStyleServiceInfo& info) override { info.name = "YFlatStyle"; }
     bool PaintBackground(YControl& control, YDrawer& drawer) override {
         const int32_t type = control.ContentType();
         if (type <= YControl::kNoBackground) return true;

@@ -1,7 +1,8 @@
 #pragma once
 // YFlatStyle: the plain style the control base uses until the textured style comes: solid
 // backgrounds by content type, fixed colours and metrics, faceless fonts (text measures 0 and
-// draws nothing), an empty icon mask and bitmap. One instance per window scale, made on first use.
+// draws nothing), an empty icon mask and bitmap. One instance per window scale, made on first use,
+// each a style base (gui/style/base_style.h) with these fixed answers.
 // The thread that paints.
 
 #include <map>

@@ -1,7 +1,8 @@
 #pragma once
 // What the control base asks of a style: the style object that windows share (YControlStyle) and
 // its instance for one window's scale (YStyleInstance), which is also what drawers take as their
-// style. The textured style implements both later; YFlatStyle (flat_style.h) stands in until then.
+// style. YStyle (gui/style/style.h) implements both; YFlatStyle (flat_style.h) stands in until the
+// textured style paints.
 // The thread that paints and lays out; ReleaseControlData may come from a control's destructor.
 
 #include <atomic>
@@ -14,6 +15,19 @@ class YControl;
 class YDrawer;
 class YModule;
 class YXmlNode;
+
+/// What a style reads of a control beside its content type, caption type and size: the switches
+/// the definitions and the value controls set. Kept by the control (YControl::styleFlags).
+struct YControlStyleFlags {
+    bool frameBorder = false;     // the window border sizes instead of the element's borders
+    bool upperCase = true;        // labels may show in upper case
+    bool invert = false;          // the second colour set
+    bool parentInverted = false;  // the parent paints with the second colour set
+    int16_t valueColorize = -1;   // a value control's colourise, -1: the style's named size
+    int16_t valueAlpha = 0;       // a value control's alpha, 0 unchanged, -1: the named size
+    int16_t selectorColorize = -1;
+    int16_t selectorAlpha = -1;
+};
 
 class YStyleInstance : public YDrawerStyle {
 public:

@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
@@ -15,6 +17,20 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path UseOwnTestRoot(const std::string& prefix) {
+    const char* given = std::getenv("VELTRANE_ROOT");
+    const std::filesystem::path base = given && *given ? std::filesystem::path(given) : std::filesystem::temp_directory_path();
+    static std::filesystem::path own;
+    own = base / (prefix + "-" + std::to_string(getpid()));
+    std::filesystem::create_directories(own);
+    setenv("VELTRANE_ROOT", own.c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(own, ignored);
+    });
+    return own;
 }
 
 }  // namespace veltrane::test

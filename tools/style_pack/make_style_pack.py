@@ -3,8 +3,8 @@
 
 The pack is a resource library holding one uncompressed resource "ystyle", itself a resource
 library: a zlib-compressed YBX index (the style definition and the list of its resources) and a
-data block with the style's images (PNG, each zlib-compressed again as the index says) and its
-three fonts (TrueType, stored as they are). The images are drawn here; the fonts come from
+data block with the style's images (32-bit TGA, the three check-box pictures "MASK" streams, each
+zlib-compressed as the index says) and its three fonts (TrueType, stored as they are). The images are drawn here; the fonts come from
 Debian's fonts-roboto-unhinted (Apache-2.0, see fonts-roboto-unhinted.copyright beside this file).
 
 usage: make_style_pack.py OUTPUT [FONT_FOLDER]
@@ -132,12 +132,16 @@ class Image:
             return math.hypot(px - (xa + t * (xb - xa)), py - (ya + t * (yb - ya))) <= width / 2
         self.shape(inside, colour)
 
-    def png(self):
-        raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in self.pixels)
-        def chunk(kind, body):
-            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 6, 0, 0, 0)
-        return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    def tga(self):
+        """32-bit, top row first, straight alpha."""
+        header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, self.width, self.height, 32, 0x28)
+        return header + b"".join(bytes((b, g, r, a)) for row in self.pixels for (r, g, b, a) in row)
+
+    def mask(self):
+        """The "MASK" stream of the coverage: tag, width, height, two unused words, the bytes."""
+        header = b"MASK" + struct.pack("<iiii", self.width, self.height, 0, 0)
+        return header + b"".join(bytes(a for (_, _, _, a) in row) for row in self.pixels)
+
 
 # Colours of the first style: a dark grey face with a blue accent.
 FACE = (58, 62, 68, 255)
@@ -288,25 +292,24 @@ def images():
     return out, fonts_at
 
 
+FONT_SIZES = (("normal", 13, 0, 0), ("bold", 13, 1, 0), ("italic", 13, 0, 1), ("small", 10, 0, 0),
+              ("large1", 16, 0, 0), ("large2", 20, 0, 0), ("large3", 26, 0, 0))
+
+
 def style_definition(resources):
-    root = Element("ystyle", name="Veltrane", version=1, fontname="fontRobotoRegular", fontsize=13)
-    root.add("window", image="windowimagenormal", textcolor="E8EBF0", background="3A3E44")
-    root.add("panel", small="panelsmallcaptionnormal", normal="panelnormalcaptionnormal",
-             large="panellargecaptionnormal")
-    root.add("display", image="displayimagenormal")
-    root.add("menu", image="menuimagenormal")
-    root.add("button", image="buttonimagenormal", clicked="buttonimageclicked")
-    root.add("checkbox", on="checkboxonnormal", off="checkboxoffnormal")
-    root.add("radiobutton", on="radiobuttononnormal", off="radiobuttonoffnormal")
-    root.add("tracker", image="trackerimagenormal", selector="trackerselectornormal",
-             valuebutton="trackervaluebuttonnormal", pointer="trackerpointernormal")
-    root.add("vtracker", image="vtrackerimagenormal", selector="vtrackerselectornormal",
-             pointer="vtrackerpointernormal")
-    for kind in ("knob", "rotator"):
-        root.add(kind, image=kind + "imagenormal", arc=kind + "imagearcnormal",
-                 background=kind + "imagebackgroundnormal")
-    root.add("scrollbar", vlocator="vscrollbarlocatornormal", hlocator="hscrollbarlocatornormal")
-    root.add("splitter", vimage="splittervimagenormal", himage="splitterhimagenormal")
+    """The root in the style base's vocabulary: the five main colours, the fonts (Roboto, else the
+    pack's own files), the standard colours and state alphas, and the text shadows by content."""
+    root = Element("ystyle", name="Tarnival", MainColor0="3A3E44", MainColor1="24272B", MainColor2="E8EBF0",
+                   MainColor3="409CFF", MainColor4="000000A0", NoColor2ForTextAndShapes=0)
+    fonts = root.add("fonts")
+    for name, height, bold, italic in FONT_SIZES:
+        font_id = "fontRobotoItalic" if italic else "fontRobotoRegular"
+        element = fonts.add(name, height=height, id=font_id, bold=bold, italic=italic)
+        element.add("face", name="Roboto")
+    root.add("colors", red="CF3A3A", green="2EA44F", blue="409CFF", disabledalpha="0.45")
+    rendering = root.add("contentrendering")
+    for kind in ("window", "panel", "button", "captionbutton"):
+        rendering.add(kind, textshadowalpha=96)
     listing = root.add("resources")
     for rid, offset, size, compressed in resources:
         attributes = {"id": rid, "offset": offset, "size": size}
@@ -330,7 +333,8 @@ def main():
                     sys.exit(f"{path} is missing: install fonts-roboto-unhinted (tools/install-deps.sh)")
                 with open(path, "rb") as f:
                     entries.append((font_id, f.read(), False))
-        entries.append((rid, zlib.compress(img.png(), 9), True))
+        body = img.mask() if rid.startswith("controlcheckbox") else img.tga()
+        entries.append((rid, zlib.compress(body, 9), True))
     data = b""
     listing = []
     for rid, body, compressed in entries:

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "graphics/font/font_library.h"
+#include "tests/support/temp_dir.h"
 #include "core/text/utf8_codec.h"
 #include "xml/module/module.h"
 
@@ -17,15 +18,7 @@ namespace {
 
 // A root of this process's own below the given test root, set before any folder is looked up.
 [[maybe_unused]] const bool g_ownRoot = [] {
-    const char* given = std::getenv("VELTRANE_ROOT");
-    const fs::path base = given && *given ? fs::path(given) : fs::temp_directory_path();
-    static const fs::path own = base / ("fonts-" + std::to_string(getpid()));
-    fs::create_directories(own);
-    setenv("VELTRANE_ROOT", own.c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(own, ignored);
-    });
+    veltrane::test::UseOwnTestRoot("fonts");
     return true;
 }();
 

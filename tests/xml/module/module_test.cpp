@@ -99,7 +99,7 @@ TEST_F(ModuleTest, EmbeddedPackHoldsTheStyleLibrary) {
     YResourceLibrary style;
     style.Load(resources.GetResource(YString("YSTYLE")).GetStream());
     EXPECT_EQ(style.Name(), YString("ystyle"));
-    EXPECT_TRUE(style.FindSubItem(YString("button")));
+    EXPECT_TRUE(style.FindSubItem(YString("fonts")));
     ASSERT_EQ(style.Count(), 46);
     int64_t total = 0;
     for (int32_t i = 0; i < style.Count(); ++i) {
@@ -111,9 +111,14 @@ TEST_F(ModuleTest, EmbeddedPackHoldsTheStyleLibrary) {
         if (std::strncmp(kStyleIds[i], "font", 4) == 0) {
             EXPECT_FALSE(r.IsCompressed());
             EXPECT_EQ(bytes.substr(0, 4), std::string("\0\1\0\0", 4)) << kStyleIds[i];
+        } else if (std::strncmp(kStyleIds[i], "controlcheckbox", 15) == 0) {
+            EXPECT_TRUE(r.IsCompressed());
+            EXPECT_EQ(bytes.substr(0, 4), "MASK") << kStyleIds[i];
         } else {
             EXPECT_TRUE(r.IsCompressed());
-            EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << kStyleIds[i];
+            ASSERT_GT(bytes.size(), 18u);
+            EXPECT_EQ(bytes[2], 2) << kStyleIds[i];  // a true-colour TGA
+            EXPECT_EQ(bytes[16], 32) << kStyleIds[i];
         }
     }
     EXPECT_GT(total, 100000);

@@ -1,0 +1,99 @@
+#pragma once
+// Colour schemes: the presets of the preset set "StyleSettings_" + the style name's letters and
+// digits. The style reaches the preset manager through YStylePresetStore, which the preset
+// subsystem implements (installed with SetStylePresetStoreFactory); until then every load fails
+// as with no presets file, so the definition's own colours apply. GUI thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/events/event.h"
+#include "core/text/ystring.h"
+#include "graphics/bitmap/bitmap.h"
+
+class YBaseStyle;
+class YCaptionRef;
+class YControl;
+class YXmlNode;
+
+/// The preset manager's owner: how presets are shown, saved and loaded.
+class YPresetOwner {
+public:
+    virtual ~YPresetOwner() = default;
+    /// True: compressed preset nodes are expanded before captions are made.
+    virtual bool WantsExpandedPresets() = 0;
+    /// True when the caption was made (an image or a text).
+    virtual bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) = 0;
+    virtual bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet,
+                            const YString& name) = 0;
+    virtual bool LoadPreset(YXmlNode* preset, YControl* control) = 0;
+    virtual void PresetNotification() = 0;
+};
+
+/// What the style needs of a preset manager.
+class YStylePresetStore {
+public:
+    virtual ~YStylePresetStore() = default;
+    /// Binds the store to the owner and the preset set; a changed set drops loaded presets.
+    virtual void Setup(YPresetOwner* owner, const YString& presetSet) = 0;
+    /// Loads the set's presets (the user's file, else the factory file). Throws YException.
+    virtual void LoadPresets() = 0;
+    /// Copies the settings of the index-th preset into the node; throws YException ("Preset
+    /// hasn't been found.") when there are fewer presets.
+    virtual void CopyPresetByIndex(int32_t index, YXmlNode& node) = 0;
+};
+
+using YStylePresetStoreFactory = std::function<std::unique_ptr<YStylePresetStore>()>;
+/// What StylePresetManager builds its store with; null restores the store without presets.
+void SetStylePresetStoreFactory(YStylePresetStoreFactory factory);
+
+/// "StyleSettings_" + the letters and digits of the style name (ASCII only).
+YString StylePresetSetName(const YString& styleName);
+
+/// The owner object through which the preset manager reads and writes a style's colours.
+class StyleColorSet : public YEventReceiver, public YPresetOwner {
+public:
+    StyleColorSet() = default;
+    ~StyleColorSet() override;
+
+    bool WantsExpandedPresets() override { return true; }
+    /// The caption's image becomes five swatches of the preset's main colours (missing ones
+    /// white), each swatchWidth x swatchHeight; the bitmap lives as long as this owner.
+    bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override;
+    /// Writes the style's configured main colours and switches into the node.
+    bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet,
+                    const YString& name) override;
+    /// The style takes the preset's colours (missing ones white) and switches; they show with
+    /// the next ReadDefinition.
+    bool LoadPreset(YXmlNode* preset, YControl* control) override;
+    void PresetNotification() override {}
+
+    /// Draws the swatch bitmap of a preset's colours.
+    void MakeSwatches(YXmlNode& preset, YBitmap& bitmap) const;
+
+    YBaseStyle* style = nullptr;
+    int32_t swatchWidth = 24;
+    int32_t swatchHeight = 24;
+
+private:
+    std::vector<std::unique_ptr<YBitmap>> swatches_;
+};
+
+class StylePresetManager {
+public:
+    StylePresetManager();
+    ~StylePresetManager();
+    StylePresetManager(const StylePresetManager&) = delete;
+    StylePresetManager& operator=(const StylePresetManager&) = delete;
+
+    /// Binds the store to the style's preset set.
+    void SelectStyle(const YString& styleName);
+    YStylePresetStore& Store() { return *store_; }
+    StyleColorSet& ColorSet() { return colorSet_; }
+
+private:
+    std::unique_ptr<YStylePresetStore> store_;
+    StyleColorSet colorSet_;
+};

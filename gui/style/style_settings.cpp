@@ -1,0 +1,180 @@
+// The style base's settings node and colour schemes.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "core/events/caption_ref.h"
+#include "core/exception.h"
+#include "graphics/colour/colour.h"
+#include "gui/style/base_style.h"
+#include "gui/style/style_attributes.h"
+#include "gui/style/style_presets.h"
+#include "xml/resources/resource_library.h"
+
+using namespace style_attributes;
+
+namespace {
+
+// The store before the preset subsystem installs its own: it has no presets file.
+class NoPresetStore final : public YStylePresetStore {
+public:
+    void Setup(YPresetOwner*, const YString&) override {}
+    void LoadPresets() override { throw YException("Preset hasn't been found.", 0); }
+    void CopyPresetByIndex(int32_t, YXmlNode&) override { throw YException("Preset hasn't been found.", 0); }
+};
+
+YStylePresetStoreFactory& StoreFactory() {
+    static YStylePresetStoreFactory factory;
+    return factory;
+}
+
+// An optional '-' and the decimal digits up to the first other character; nothing reads 0.
+int32_t ReadSchemeIndex(const YString& text) {
+    int64_t value = 0;
+    int32_t i = 0;
+    const bool negative = text.Length() > 0 && text[0] == u'-';
+    if (negative) ++i;
+    for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - u'0'), int64_t{1} << 31);
+    value = negative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+YString ColourText(uint32_t colour) {
+    YString text;
+    ColorToHexText(reinterpret_cast<const uint8_t*>(&colour), text);
+    return text;
+}
+
+void ReadPresetColours(YXmlNode& preset, uint32_t* colours) {
+    for (int32_t i = 0; i < 5; ++i) colours[i] = 0xFFFFFFFFu;
+    YBaseStyle::ReadMainColors(preset, colours);
+}
+
+}  // namespace
+
+void SetStylePresetStoreFactory(YStylePresetStoreFactory factory) { StoreFactory() = std::move(factory); }
+
+YString StylePresetSetName(const YString& styleName) {
+    YString name("StyleSettings_");
+    for (int32_t i = 0; i < styleName.Length(); ++i) {
+        const char16_t c = styleName[i];
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) name.AppendChar(c);
+    }
+    return name;
+}
+
+// ---- the preset manager ----
+
+StylePresetManager::StylePresetManager()
+    : store_(StoreFactory() ? StoreFactory()() : std::make_unique<NoPresetStore>()) {
+    store_->Setup(&colorSet_, "StyleSettings");
+}
+
+StylePresetManager::~StylePresetManager() { colorSet_.DisconnectAll(); }
+
+void StylePresetManager::SelectStyle(const YString& styleName) {
+    store_->Setup(&colorSet_, StylePresetSetName(styleName));
+}
+
+StyleColorSet::~StyleColorSet() = default;
+
+void StyleColorSet::MakeSwatches(YXmlNode& preset, YBitmap& bitmap) const {
+    uint32_t colours[5];
+    ReadPresetColours(preset, colours);
+    bitmap.SetSize({5 * swatchWidth, swatchHeight});
+    for (int32_t i = 0; i < 5; ++i) {
+        YPixelRect rect{i * swatchWidth, 0, i * swatchWidth + swatchWidth - 1, swatchHeight - 1};
+        bitmap.FillRect(rect, colours[i]);
+    }
+}
+
+bool StyleColorSet::GetPresetName(YXmlNode* preset, YCaptionRef& caption) {
+    auto bitmap = std::make_unique<YBitmap>();
+    MakeSwatches(*preset, *bitmap);
+    caption.Detach().SetBitmap(bitmap.get());
+    swatches_.push_back(std::move(bitmap));
+    return true;
+}
+
+bool StyleColorSet::SavePreset(YXmlNode* preset, int32_t, YControl*, bool, const YString&) {
+    for (int32_t i = 0; i < 5; ++i) SetText(*preset, MainColorName(i), ColourText(style->ConfiguredMainColor(i)));
+    SetInt8(*preset, "InvertColors", style->InvertColors() ? 1 : 0);
+    SetInt8(*preset, "EnableUpperCase", style->EnableUpperCase() ? 1 : 0);
+    return true;
+}
+
+bool StyleColorSet::LoadPreset(YXmlNode* preset, YControl*) {
+    uint32_t colours[5];
+    ReadPresetColours(*preset, colours);
+    style->SetSchemeColors(colours, Int(*preset, "InvertColors", 0) != 0, Int(*preset, "EnableUpperCase", 1) != 0);
+    return true;
+}
+
+// ---- settings of the style base ----
+
+void YBaseStyle::ApplyDefaultColorScheme(YXmlNode& settings) const {
+    if (Int(settings, "SetDefaultColors", 0) == 0 || !Has(settings, "ColorScheme")) return;
+    const int32_t scheme = Int(settings, "ColorScheme", 0);
+    YString styleName = Text(settings, "Style");
+    if (styleName.Length() == 0) styleName = "Tarnival";
+    try {
+        StylePresetManager manager;
+        manager.SelectStyle(styleName);
+        manager.Store().LoadPresets();
+        YXmlNode preset;
+        manager.Store().CopyPresetByIndex(scheme, preset);
+        settings.Merge(preset);
+    } catch (const YException&) {
+        settings.RemoveAttribute(Name("InvertColors"));
+        for (int32_t i = 0; i < 5; ++i) settings.RemoveAttribute(Name(MainColorName(i)));
+    }
+}
+
+void YBaseStyle::ApplySettings(YXmlNode* settings) {
+    YXmlNode empty;
+    YXmlNode& node = settings != nullptr ? *settings : empty;
+    YResourceLibrary& root = GetResources();
+    if (Has(node, "Resize"))
+        root.SetAttribute(Name("Resize"), node.GetAttribute());
+    else
+        SetText(root, "Resize", "1");
+    colorScheme_ = ReadSchemeIndex(Text(node, "ColorScheme"));
+    ApplyDefaultColorScheme(node);
+    SetInt32(root, "InvertColors", Int(node, "InvertColors", 0));
+    SetInt32(root, "EnableUpperCase", Int(node, "EnableUpperCase", 1));
+    for (int32_t i = 0; i < 5; ++i) {
+        const YString name = MainColorName(i);
+        if (Has(node, name)) root.SetAttribute(Name(name), node.GetAttribute());
+    }
+}
+
+void YBaseStyle::SaveSettings(YXmlNode& settings) {
+    GetResources();
+    for (int32_t i = 0; i < 5; ++i) SetText(settings, MainColorName(i), ColourText(configuredColors_[i]));
+    SetInt8(settings, "InvertColors", invertColors_ ? 1 : 0);
+    SetInt8(settings, "EnableUpperCase", enableUpperCase_ ? 1 : 0);
+    SetDouble(settings, "Resize", resize_);
+    if (colorScheme_ >= 0) SetInt32(settings, "ColorScheme", colorScheme_);
+}
+
+bool YBaseStyle::HasSameSettings(const YXmlNode* settings) const {
+    YXmlNode empty;
+    // The registry hands its caller's node; the colour scheme is applied to that node itself.
+    YXmlNode& node = settings != nullptr ? const_cast<YXmlNode&>(*settings) : empty;
+    if (!(std::fabs(resize_ - Double(node, "Resize", 1.0)) < 1e-10)) return false;
+    ApplyDefaultColorScheme(node);
+    if ((Int(node, "InvertColors", 0) != 0) != invertColors_) return false;
+    if ((Int(node, "EnableUpperCase", 1) != 0) != enableUpperCase_) return false;
+    for (int32_t i = 0; i < 5; ++i) {
+        const YString name = MainColorName(i);
+        if (!Has(node, name)) continue;
+        uint32_t colour = 0;
+        ColorFromHexText(reinterpret_cast<uint8_t*>(&colour), Text(node, name));
+        if (colour != configuredColors_[i]) return false;
+    }
+    return true;
+}
