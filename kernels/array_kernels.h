@@ -139,6 +139,29 @@ void MultiplyConjugate(float* out, const float* x, const float* y, int32_t count
 }
 
 template <class B>
+void MultiplyValues(float* out, const float* a, const float* b, int32_t count) {
+    ForEachFloat<B>(count, [&](auto ops, int32_t i) {
+        using O = decltype(ops);
+        O::Store(out + i, O::Load(a + i) * O::Load(b + i));
+    });
+}
+
+/// sqrt(re^2 + im^2) in double: the squares of floats are exact there, so fusing or not gives
+/// the same sum, and the builds agree bit for bit. Every vector step reads its pairs before it
+/// writes, and writes below them.
+template <class B>
+void ComplexMagnitude(float* out, const float* pairs, int32_t count) {
+    const int32_t done = VectorSteps<typename B::Floats>::Run(count, [&](auto ops, int32_t i) {
+        using O = decltype(ops);
+        typename O::V re, im;
+        O::Deinterleave(O::Load(pairs + 2 * i), O::Load(pairs + 2 * i + O::kLanes), re, im);
+        O::Store(out + i, O::MagnitudeInDouble(re, im));
+    });
+    using S = typename B::Float1;
+    for (int32_t i = done; i < count; ++i) out[i] = S::MagnitudeInDouble(pairs[2 * i], pairs[2 * i + 1]);
+}
+
+template <class B>
 void FourthPowerFloat(float* out, const float* in, int32_t count) {
     ForEachFloat<B>(count, [&](auto ops, int32_t i) {
         using O = decltype(ops);

@@ -28,6 +28,10 @@ struct ScalarFloat {
     static V Min(V a, V b) { return a < b ? a : b; }
     static V Max(V a, V b) { return a > b ? a : b; }
     static V Sqrt(V a) { return __builtin_sqrtf(a); }
+    static V MagnitudeInDouble(V re, V im) {
+        const double r = re, i = im;
+        return static_cast<float>(__builtin_sqrt(r * r + i * i));
+    }
     static V FlipSign(V a) { return -a; }
     static V Abs(V a) { return __builtin_fabsf(a); }
     static V Floor(V a) { return __builtin_floorf(a); }

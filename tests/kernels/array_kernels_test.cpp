@@ -193,6 +193,43 @@ TEST(ElementwiseKernels, MultiplyConjugateOverComplexPairs) {
     }
 }
 
+TEST(ElementwiseKernels, MultiplyValuesAndComplexMagnitude) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        const Floats a = RandomFloats(count, -3.0f, 3.0f, count + 21), b = RandomFloats(count, -3.0f, 3.0f, count + 22);
+        const Floats pairs = RandomFloats(2 * count, -2000.0f, 2000.0f, count + 23);
+        Floats product(a.size()), magnitude(a.size());
+        for (int32_t i = 0; i < count; ++i) {
+            product[i] = a[i] * b[i];
+            const double re = pairs[2 * i], im = pairs[2 * i + 1];
+            magnitude[i] = static_cast<float>(std::sqrt(re * re + im * im));
+        }
+        Guarded<float> as(a, offset), bs(b, 3 - offset), out(count, (offset + 1) % 4);
+        build.table->multiplyValues(out.data(), as.data(), bs.data(), count);
+        EXPECT_TRUE(SameBits(product, out.values()));
+        build.table->multiplyValues(as.data(), as.data(), bs.data(), count);  // in place
+        EXPECT_TRUE(SameBits(product, as.values()));
+        Guarded<float> ps(pairs, offset), mag(count, (offset + 2) % 4);
+        build.table->complexMagnitude(mag.data(), ps.data(), count);
+        EXPECT_TRUE(SameBits(magnitude, mag.values()));
+        build.table->complexMagnitude(ps.data(), ps.data(), count);  // in place, into the first half
+        const Floats inPlace = ps.values();
+        EXPECT_TRUE(SameBits(magnitude, Floats(inPlace.begin(), inPlace.begin() + count)));
+        EXPECT_TRUE(out.GuardsIntact() && as.GuardsIntact() && bs.GuardsIntact() && ps.GuardsIntact() &&
+                    mag.GuardsIntact());
+    });
+    // Squares that overflow or vanish in float stay exact in double; 9 pairs reach the vector steps.
+    const Floats pairs = {3, 4, 0, -2, -1, 0, 1e30f, 1e30f, 3e-30f, -4e-30f, 0, 0, -5, 12, 8, -15, 1e-45f, 0};
+    for (const TestBuild& build : RunnableBuilds()) {
+        Floats out(9);
+        build.table->complexMagnitude(out.data(), pairs.data(), 9);
+        EXPECT_EQ(out[0], 5.0f) << build.name;
+        EXPECT_EQ(out[7], 17.0f) << build.name;
+        EXPECT_NEAR(out[3], 1.41421356e30f, 1e24f) << build.name;
+        EXPECT_NEAR(out[4], 5e-30f, 1e-36f) << build.name;
+        EXPECT_EQ(out[8], 1e-45f) << build.name;
+    }
+}
+
 TEST(ElementwiseKernels, DoubleKernels) {
     const double scale = 1.0 / 3.0, offset = -0.125;
     ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {

@@ -45,7 +45,7 @@ TEST(KernelDispatch, ListInDeclaredOrder) {
         "PhaseShapeSelfMixTwice", "PhaseShapeSelfWarp", "PhaseShapeSelfWarpTwice",
         "NegateArray", "FillRampFloat", "ClampArray", "DeinterleaveStereo", "AddScaled", "OffsetThenScale",
         "ScaleThenOffsetFloat", "ScaleToStereo", "AddScaledToStereo", "MultiplyToStereo", "AddMultipliedToStereo",
-        "WeightedSum", "MultiplyConjugate", "FourthPowerFloat", "ApplyPanLaw",
+        "WeightedSum", "MultiplyConjugate", "FourthPowerFloat", "MultiplyValues", "ComplexMagnitude", "ApplyPanLaw",
         "SegmentLinearRampFloat", "SegmentLinearMapFloat", "SegmentQuadraticRampFloat",
         "SegmentQuadraticMapFloat", "SegmentBezierRampFloat", "SegmentBezierMapFloat",
         "SegmentCubicRampFloat", "SegmentCubicMapFloat", "SegmentQuarticRampFloat", "SegmentQuarticMapFloat",
