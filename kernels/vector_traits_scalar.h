@@ -39,6 +39,8 @@ struct ScalarFloat {
     static M Less(V a, V b) { return a < b; }
     static M LessEqual(V a, V b) { return a <= b; }
     static V Select(M m, V a, V b) { return m ? a : b; }
+    static M MaskOr(M a, M b) { return a || b; }
+    static M MaskAnd(M a, M b) { return a && b; }
     /// Truncation toward zero; out-of-range and NaN give INT32_MIN like the vector form.
     static I Trunc(V a) { return _mm_cvtt_ss2si(_mm_set_ss(a)); }
     static V ToFloat(I a) { return static_cast<float>(a); }

@@ -104,6 +104,8 @@ struct Float4 {
     }
     static M Less(V a, V b) { return _mm_cmplt_ps(a, b); }
     static M LessEqual(V a, V b) { return _mm_cmple_ps(a, b); }
+    static M MaskOr(M a, M b) { return _mm_or_ps(a, b); }
+    static M MaskAnd(M a, M b) { return _mm_and_ps(a, b); }
     static bool All(M m) { return _mm_movemask_ps(m) == 0xF; }
     static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
     static V Select(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }
