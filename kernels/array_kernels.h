@@ -139,6 +139,54 @@ void MultiplyConjugate(float* out, const float* x, const float* y, int32_t count
 }
 
 template <class B>
+void MultiplyValues(float* out, const float* a, const float* b, int32_t count) {
+    ForEachFloat<B>(count, [&](auto ops, int32_t i) {
+        using O = decltype(ops);
+        O::Store(out + i, O::Load(a + i) * O::Load(b + i));
+    });
+}
+
+/// sqrt(re^2 + im^2) in double: the squares of floats are exact there, so fusing or not gives
+/// the same sum, and the builds agree bit for bit. Every vector step reads its pairs before it
+/// writes, and writes below them.
+template <class B>
+void ComplexMagnitude(float* out, const float* pairs, int32_t count) {
+    const int32_t done = VectorSteps<typename B::Floats>::Run(count, [&](auto ops, int32_t i) {
+        using O = decltype(ops);
+        typename O::V re, im;
+        O::Deinterleave(O::Load(pairs + 2 * i), O::Load(pairs + 2 * i + O::kLanes), re, im);
+        O::Store(out + i, O::MagnitudeInDouble(re, im));
+    });
+    using S = typename B::Float1;
+    for (int32_t i = done; i < count; ++i) out[i] = S::MagnitudeInDouble(pairs[2 * i], pairs[2 * i + 1]);
+}
+
+/// The linear and the cubic value are both computed and one is picked per element; the indices
+/// of the outer neighbours are held inside the bins, so they are read even where not used.
+template <class B>
+void InterpolateBins(float* out, const float* bins, const float* positions, int32_t count, int32_t binCount) {
+    const auto row = [&](auto ops, int32_t i) {
+        using O = decltype(ops);
+        const auto p = O::Load(positions + i);
+        const auto k = O::Trunc(p);
+        const auto kf = O::ToFloat(k);
+        const auto f = p - kf;
+        const auto w0 = O::Gather(bins, k), w1 = O::Gather(bins, O::AddInt(k, O::SetInt(1)));
+        const auto wm = O::Gather(bins, O::Trunc(O::Max(kf - O::Set(1.0f), O::Set(0.0f))));
+        const auto w2 = O::Gather(bins, O::Trunc(O::Min(kf + O::Set(2.0f), O::Set(static_cast<float>(binCount - 1)))));
+        const auto linear = w0 + f * (w1 - w0);
+        const auto a1 = (w1 - wm) * O::Set(0.5f);
+        const auto a2 = O::Set(2.0f) * w1 + wm - (O::Set(5.0f) * w0 + w2) * O::Set(0.5f);
+        const auto a3 = (O::Set(3.0f) * (w0 - w1) - wm + w2) * O::Set(0.5f);
+        const auto cubic = w0 + ((a3 * f + a2) * f + a1) * f;
+        const auto peak = O::MaskOr(O::MaskAnd(O::Less(w1, w0), O::Less(wm, w0)), O::MaskAnd(O::Less(w0, w1), O::Less(w2, w1)));
+        const auto inside = O::MaskAnd(O::LessEqual(O::Set(1.0f), kf), O::Less(kf, O::Set(static_cast<float>(binCount - 2))));
+        O::Store(out + i, O::Select(O::MaskAnd(inside, peak), cubic, linear));
+    };
+    ForEachFloat<B>(count, row);
+}
+
+template <class B>
 void FourthPowerFloat(float* out, const float* in, int32_t count) {
     ForEachFloat<B>(count, [&](auto ops, int32_t i) {
         using O = decltype(ops);

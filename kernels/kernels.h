@@ -108,6 +108,10 @@ using SegmentMapDoubleSignature = void(const double* params, double* out, const 
     X(MultiplyConjugate, multiplyConjugate, EachLevel, \
       void(float* out, const float* x, const float* y, int32_t count)) \
     X(FourthPowerFloat, fourthPowerFloat, EachLevel, void(float* out, const float* in, int32_t count)) \
+    X(MultiplyValues, multiplyValues, Avx2At512, void(float* out, const float* a, const float* b, int32_t count)) \
+    X(ComplexMagnitude, complexMagnitude, Avx2At512, void(float* out, const float* pairs, int32_t count)) \
+    X(InterpolateBins, interpolateBins, Avx2At512, \
+      void(float* out, const float* bins, const float* positions, int32_t count, int32_t binCount)) \
     X(ApplyPanLaw, applyPanLaw, EachLevel, \
       void(float* outL, float* outR, const float* inL, const float* inR, int32_t count, float gain, \
            float balance, float width, uint8_t add, const float* gains)) \
@@ -231,6 +235,13 @@ VELTRANE_KERNEL_LIST(VELTRANE_KERNEL_POINTER)
 // ClampArray: max(lo, min(hi, x)); DeinterleaveStereo copies count >> 1 frames bit for bit;
 // MultiplyConjugate: x times the conjugate of y over count complex (re, im) pairs;
 // NormalizeVectors2D: (x, y) / sqrt(max(x^2 + y^2, 1e-10)) over count pairs.
+// MultiplyValues: a[i] * b[i]. ComplexMagnitude: |z| of count complex (re, im) pairs into out[i],
+// computed in double and rounded once (the same in every build); out may be the pairs' array.
+// InterpolateBins: out[i] = bins read at the fractional position positions[i] (0 <= position,
+// trunc(position) <= binCount - 2): linear between k = trunc(position) and k + 1, or the
+// Catmull-Rom cubic through k - 1 .. k + 2 where 1 <= k < binCount - 2 and the segment holds a
+// local peak (bins[k] above both neighbours, or bins[k + 1] above both of its). No fused steps:
+// every build gives the same bits.
 // AddScaled, ScaleThenOffset, WeightedSum, MultiplyConjugate, NormalizeVectors2D and ApplyPanLaw
 // use fused multiply-adds in the AVX2 and AVX-512 builds (last-bit differences to generic).
 //

@@ -57,10 +57,6 @@ double DotProduct(const float* a, const float* b, int32_t count) {
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
 
-void MultiplyValues(float* out, const float* a, const float* b, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) out[i] = a[i] * b[i];
-}
-
 void AddValues(float* out, const float* a, const float* b, int32_t count) {
     for (int32_t i = 0; i < count; ++i) out[i] = a[i] + b[i];
 }
@@ -87,13 +83,6 @@ void LnValues(float* out, const float* in, int32_t count) {
 
 void FloorValues(float* out, const float* in, int32_t count, float floor) {
     for (int32_t i = 0; i < count; ++i) out[i] = in[i] < floor ? floor : in[i];
-}
-
-void ComplexMagnitude(float* out, const float* pairs, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        const double re = pairs[2 * i], im = pairs[2 * i + 1];
-        out[i] = static_cast<float>(std::sqrt(re * re + im * im));
-    }
 }
 
 void ComplexPhase(float* out, const float* pairs, int32_t count) {

@@ -2,12 +2,14 @@
 // The plain vector operations of the audio analysis and the signal generator: fills, copies,
 // sums, products, element-wise maths, extremes and the standard analysis windows. One build for
 // every processor (the loops are simple enough for the compiler); the dispatched kernels of
-// kernels.h cover the rest (ScaleThenOffset for a multiply by a constant out of place, fft.h's
-// ScaleInPlace in place). Arrays are raw pointers with a signed count; a count of 0 or less
+// kernels.h cover the rest (MultiplyValues, ComplexMagnitude, ScaleThenOffset for a multiply by a
+// constant out of place, fft.h's ScaleInPlace in place), so this header includes them. Arrays are raw pointers with a signed count; a count of 0 or less
 // touches nothing. An output may be the same array as an input, never an overlapping one at
 // another offset (Move is the exception). No state, no locks, no exceptions: any thread.
 
 #include <cstdint>
+
+#include "kernels/kernels.h"
 
 namespace veltrane::kernels {
 
@@ -22,8 +24,7 @@ void MoveValues(float* out, const float* in, int32_t count);
 double SumAccurate(const float* in, int32_t count);
 double DotProduct(const float* a, const float* b, int32_t count);
 
-/// out[i] = a[i] * b[i]; out[i] = a[i] + b[i].
-void MultiplyValues(float* out, const float* a, const float* b, int32_t count);
+/// out[i] = a[i] + b[i].
 void AddValues(float* out, const float* a, const float* b, int32_t count);
 /// out[i] = in[count - 1 - i]; in place when out == in.
 void FlipValues(float* out, const float* in, int32_t count);
@@ -32,8 +33,7 @@ void ExpValues(float* out, const float* in, int32_t count);
 void LnValues(float* out, const float* in, int32_t count);
 /// out[i] = max(in[i], floor): values below the floor are raised to it.
 void FloorValues(float* out, const float* in, int32_t count, float floor);
-/// Over count interleaved complex values (re, im): out[i] = |z| and out[i] = arg z in radians.
-void ComplexMagnitude(float* out, const float* pairs, int32_t count);
+/// Over count interleaved complex values (re, im): out[i] = arg z in radians.
 void ComplexPhase(float* out, const float* pairs, int32_t count);
 
 /// The largest value; -FLT_MAX for no values.

@@ -39,6 +39,15 @@ struct AvxFloat8 {
         even = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(e), _MM_SHUFFLE(3, 1, 2, 0)));
         odd = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(o), _MM_SHUFFLE(3, 1, 2, 0)));
     }
+    /// sqrt(re^2 + im^2) per lane, computed in double and rounded to float.
+    static V MagnitudeInDouble(V re, V im) {
+        const auto half = [](__m128 r, __m128 i) {
+            const __m256d rd = _mm256_cvtps_pd(r), id = _mm256_cvtps_pd(i);
+            return _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_fmadd_pd(rd, rd, _mm256_mul_pd(id, id))));
+        };
+        return _mm256_set_m128(half(_mm256_extractf128_ps(re, 1), _mm256_extractf128_ps(im, 1)),
+                               half(_mm256_castps256_ps128(re), _mm256_castps256_ps128(im)));
+    }
 
     static I Trunc(V a) { return _mm256_cvttps_epi32(a); }
     static V ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
@@ -147,6 +156,10 @@ struct AvxFloat4 {
     static void Deinterleave(V a, V b, V& even, V& odd) {
         even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    static V MagnitudeInDouble(V re, V im) {
+        const __m256d rd = _mm256_cvtps_pd(re), id = _mm256_cvtps_pd(im);
+        return _mm256_cvtpd_ps(_mm256_sqrt_pd(_mm256_fmadd_pd(rd, rd, _mm256_mul_pd(id, id))));
     }
 
     static I Trunc(V a) { return _mm_cvttps_epi32(a); }

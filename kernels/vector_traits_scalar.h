@@ -28,6 +28,10 @@ struct ScalarFloat {
     static V Min(V a, V b) { return a < b ? a : b; }
     static V Max(V a, V b) { return a > b ? a : b; }
     static V Sqrt(V a) { return __builtin_sqrtf(a); }
+    static V MagnitudeInDouble(V re, V im) {
+        const double r = re, i = im;
+        return static_cast<float>(__builtin_sqrt(r * r + i * i));
+    }
     static V FlipSign(V a) { return -a; }
     static V Abs(V a) { return __builtin_fabsf(a); }
     static V Floor(V a) { return __builtin_floorf(a); }
@@ -35,6 +39,8 @@ struct ScalarFloat {
     static M Less(V a, V b) { return a < b; }
     static M LessEqual(V a, V b) { return a <= b; }
     static V Select(M m, V a, V b) { return m ? a : b; }
+    static M MaskOr(M a, M b) { return a || b; }
+    static M MaskAnd(M a, M b) { return a && b; }
     /// Truncation toward zero; out-of-range and NaN give INT32_MIN like the vector form.
     static I Trunc(V a) { return _mm_cvtt_ss2si(_mm_set_ss(a)); }
     static V ToFloat(I a) { return static_cast<float>(a); }

@@ -32,6 +32,14 @@ struct Float4 {
         even = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
         odd = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
     }
+    /// sqrt(re^2 + im^2) per lane, computed in double and rounded to float.
+    static V MagnitudeInDouble(V re, V im) {
+        const auto pair = [](__m128 r, __m128 i) {
+            const __m128d rd = _mm_cvtps_pd(r), id = _mm_cvtps_pd(i);
+            return _mm_cvtpd_ps(_mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(rd, rd), _mm_mul_pd(id, id))));
+        };
+        return _mm_movelh_ps(pair(re, im), pair(_mm_movehl_ps(re, re), _mm_movehl_ps(im, im)));
+    }
 
     static I Trunc(V a) { return _mm_cvttps_epi32(a); }
     static V ToFloat(I a) { return _mm_cvtepi32_ps(a); }
@@ -96,6 +104,8 @@ struct Float4 {
     }
     static M Less(V a, V b) { return _mm_cmplt_ps(a, b); }
     static M LessEqual(V a, V b) { return _mm_cmple_ps(a, b); }
+    static M MaskOr(M a, M b) { return _mm_or_ps(a, b); }
+    static M MaskAnd(M a, M b) { return _mm_and_ps(a, b); }
     static bool All(M m) { return _mm_movemask_ps(m) == 0xF; }
     static bool Any(M m) { return _mm_movemask_ps(m) != 0; }
     static V Select(M m, V a, V b) { return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b)); }

@@ -64,21 +64,7 @@ void FrequencyAxisMap::MapSpectrum(const float* spectrum, float* out, bool useMa
         for (int32_t i = 0; i < bins; ++i) w[i] = approx::Ln(w[i] + 1e-15f);
     }
     const float* positions = rowPositions.Items();
-    // Both forms are computed and one is picked, since peaks in a spectrum come at random. The
-    // cubic's neighbours are read within the work array even where it is not picked.
-    for (int32_t i = 0; i < firstWideRow; ++i) {
-        const int32_t k = static_cast<int32_t>(positions[i]);
-        const float f = positions[i] - static_cast<float>(k);
-        const float w0 = w[k], w1 = w[k + 1];
-        const float wm = w[k >= 1 ? k - 1 : k], w2 = w[k + 2 < bins ? k + 2 : k + 1];
-        const float linearValue = w0 + f * (w1 - w0);
-        const float a1 = (w1 - wm) * 0.5f;
-        const float a2 = 2.0f * w1 + wm - (5.0f * w0 + w2) * 0.5f;
-        const float a3 = (3.0f * (w0 - w1) - wm + w2) * 0.5f;
-        const float cubicValue = w0 + ((a3 * f + a2) * f + a1) * f;
-        const bool peak = (w0 > w1 && w0 > wm) || (w1 > w0 && w1 > w2);
-        out[i] = k >= 1 && k < bins - 2 && peak ? cubicValue : linearValue;
-    }
+    kernels::InterpolateBins(out, w, positions, firstWideRow, bins);
     if (!linear) {
         for (int32_t i = 0; i < firstWideRow; ++i) out[i] = approx::Exp(out[i]);
     }

@@ -9,6 +9,7 @@
 #include "audio/display/approx_math.h"
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
+#include "kernels/fft.h"
 #include "kernels/vector_ops.h"
 #include "platform/thread_control.h"
 #include "xml/module/library_subsystems.h"
@@ -203,16 +204,14 @@ void SpectrogramRenderer::PaintColumn(int32_t column, uint32_t* out, int32_t str
     const float* coefficients = window.coefficients.Items() + offset;
     float* windowed = frame + offset;
     kernels::ZeroValues(frame, static_cast<int32_t>(offset));
-    for (int32_t i = 0; i < count; ++i) windowed[i] = input[i] * coefficients[i];
+    kernels::MultiplyValues(windowed, input, coefficients, count);
     kernels::ZeroValues(windowed + count, n - static_cast<int32_t>(offset) - count);
 
     plan.Forward(frame);
     const double gain = 1.0 / window.sum;
     const float scale = std::fabs(gain - 1.0) >= 1e-10 ? static_cast<float>(gain) : 1.0f;
-    for (int32_t k = 0; k < half; ++k) {
-        const float re = frame[2 * k], im = frame[2 * k + 1];
-        magnitudes[k] = std::sqrt(re * re + im * im) * scale;
-    }
+    kernels::ComplexMagnitude(magnitudes, frame, half);
+    if (scale != 1.0f) kernels::ScaleInPlace(magnitudes, half, scale);
     frequencyMap.MapSpectrum(magnitudes, rows, false, false);
 
     // Clamped to the level range, in decibels, normalised to 0..1 over it.

@@ -193,6 +193,74 @@ TEST(ElementwiseKernels, MultiplyConjugateOverComplexPairs) {
     }
 }
 
+TEST(ElementwiseKernels, MultiplyValuesAndComplexMagnitude) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        const Floats a = RandomFloats(count, -3.0f, 3.0f, count + 21), b = RandomFloats(count, -3.0f, 3.0f, count + 22);
+        const Floats pairs = RandomFloats(2 * count, -2000.0f, 2000.0f, count + 23);
+        Floats product(a.size()), magnitude(a.size());
+        for (int32_t i = 0; i < count; ++i) {
+            product[i] = a[i] * b[i];
+            const double re = pairs[2 * i], im = pairs[2 * i + 1];
+            magnitude[i] = static_cast<float>(std::sqrt(re * re + im * im));
+        }
+        Guarded<float> as(a, offset), bs(b, 3 - offset), out(count, (offset + 1) % 4);
+        build.table->multiplyValues(out.data(), as.data(), bs.data(), count);
+        EXPECT_TRUE(SameBits(product, out.values()));
+        build.table->multiplyValues(as.data(), as.data(), bs.data(), count);  // in place
+        EXPECT_TRUE(SameBits(product, as.values()));
+        Guarded<float> ps(pairs, offset), mag(count, (offset + 2) % 4);
+        build.table->complexMagnitude(mag.data(), ps.data(), count);
+        EXPECT_TRUE(SameBits(magnitude, mag.values()));
+        build.table->complexMagnitude(ps.data(), ps.data(), count);  // in place, into the first half
+        const Floats inPlace = ps.values();
+        EXPECT_TRUE(SameBits(magnitude, Floats(inPlace.begin(), inPlace.begin() + count)));
+        EXPECT_TRUE(out.GuardsIntact() && as.GuardsIntact() && bs.GuardsIntact() && ps.GuardsIntact() &&
+                    mag.GuardsIntact());
+    });
+    // Squares that overflow or vanish in float stay exact in double; 9 pairs reach the vector steps.
+    const Floats pairs = {3, 4, 0, -2, -1, 0, 1e30f, 1e30f, 3e-30f, -4e-30f, 0, 0, -5, 12, 8, -15, 1e-45f, 0};
+    for (const TestBuild& build : RunnableBuilds()) {
+        Floats out(9);
+        build.table->complexMagnitude(out.data(), pairs.data(), 9);
+        EXPECT_EQ(out[0], 5.0f) << build.name;
+        EXPECT_EQ(out[7], 17.0f) << build.name;
+        EXPECT_NEAR(out[3], 1.41421356e30f, 1e24f) << build.name;
+        EXPECT_NEAR(out[4], 5e-30f, 1e-36f) << build.name;
+        EXPECT_EQ(out[8], 1e-45f) << build.name;
+    }
+}
+
+// Every build against the formula one row at a time: flat, rising and peaked bins, positions at
+// both ends (the outer neighbours held inside) and in between.
+TEST(ElementwiseKernels, InterpolateBinsPicksTheCubicAtPeaks) {
+    ForEachCase([](const TestBuild& build, int32_t count, int offset) {
+        const int32_t binCount = 12;
+        Floats bins = RandomFloats(binCount, -5.0f, 5.0f, count + 31);
+        bins[3] = bins[4] = 1.0f;  // a flat segment
+        Floats positions = RandomFloats(count, 0.0f, binCount - 1.0f, count + 32);
+        for (int32_t i = 0; i < count; i += 5) positions[i] = static_cast<float>(i % binCount == 0 ? 0 : binCount - 2);
+        for (float& p : positions) p = std::min(p, binCount - 1.5f);
+        Floats expected(positions.size());
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t k = static_cast<int32_t>(positions[i]);
+            const float f = positions[i] - static_cast<float>(k);
+            const float w0 = bins[k], w1 = bins[k + 1];
+            const float wm = bins[k >= 1 ? k - 1 : k], w2 = bins[k + 2 < binCount ? k + 2 : k + 1];
+            const float a1 = (w1 - wm) * 0.5f;
+            const float a2 = 2.0f * w1 + wm - (5.0f * w0 + w2) * 0.5f;
+            const float a3 = (3.0f * (w0 - w1) - wm + w2) * 0.5f;
+            const volatile float cubic = w0 + ((a3 * f + a2) * f + a1) * f;
+            const volatile float linear = w0 + f * (w1 - w0);
+            const bool peak = (w0 > w1 && w0 > wm) || (w1 > w0 && w1 > w2);
+            expected[i] = k >= 1 && k < binCount - 2 && peak ? cubic : linear;
+        }
+        Guarded<float> in(bins, offset), at(positions, 3 - offset), out(count, (offset + 1) % 4);
+        build.table->interpolateBins(out.data(), in.data(), at.data(), count, binCount);
+        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(out.GuardsIntact() && in.GuardsIntact());
+    });
+}
+
 TEST(ElementwiseKernels, DoubleKernels) {
     const double scale = 1.0 / 3.0, offset = -0.125;
     ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {
