@@ -179,8 +179,6 @@ void YCheckBox::LoadState(YXmlNode& node) {
 }
 
 void YCheckBox::OnStateLoaded() {
-    for (YControl* child : Children()) {
-        if (child->enableSaveState && !child->Name().IsEmpty()) child->OnStateLoaded();
-    }
+    ChildrenStateLoaded(*this);
     state.Set(Normalised(static_cast<uint8_t>(defaultState)));
 }

@@ -147,22 +147,21 @@ YHighlightPanel::YHighlightPanel(YControl* parent, const YString& name, bool wit
 
 void YHighlightPanel::OnHelpButton(YEventArgs32B&) { OnHelpKey(); }
 
-uint32_t YHighlightPanel::FillColour(YDrawer& drawer) const {
-    if ((ownFillColour >> 24) == 0) {
-        const uint32_t c = drawer.GetStdColor(fillColourIndex);
-        return WithAlpha(c, Scaled(c >> 24, fillAlpha));
+uint32_t YHighlightPanel::PanelColour(YDrawer& drawer, uint32_t own, int32_t index, uint8_t alpha) {
+    if ((own >> 24) == 0) {
+        const uint32_t c = drawer.GetStdColor(index);
+        return WithAlpha(c, Scaled(c >> 24, alpha));
     }
     const uint32_t s = drawer.GetStdColor(1) >> 24;
-    return WithAlpha(ownFillColour, ((Scaled(ownFillColour >> 24, fillAlpha) + 1) * s) >> 8);
+    return WithAlpha(own, ((Scaled(own >> 24, alpha) + 1) * s) >> 8);
+}
+
+uint32_t YHighlightPanel::FillColour(YDrawer& drawer) const {
+    return PanelColour(drawer, ownFillColour, fillColourIndex, fillAlpha);
 }
 
 uint32_t YHighlightPanel::BorderColour(YDrawer& drawer) const {
-    if ((ownBorderColour >> 24) == 0) {
-        const uint32_t c = drawer.GetStdColor(borderColourIndex);
-        return WithAlpha(c, Scaled(c >> 24, borderAlpha));
-    }
-    const uint32_t s = drawer.GetStdColor(1) >> 24;
-    return WithAlpha(ownBorderColour, ((Scaled(ownBorderColour >> 24, borderAlpha) + 1) * s) >> 8);
+    return PanelColour(drawer, ownBorderColour, borderColourIndex, borderAlpha);
 }
 
 void YHighlightPanel::Paint(YDrawer& drawer) {

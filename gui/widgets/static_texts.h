@@ -101,5 +101,7 @@ public:
     YButton* helpButton = nullptr;  // owned as a child
 
 private:
+    /// The style colour by index when the own colour's alpha is 0, scaled by the alpha.
+    static uint32_t PanelColour(YDrawer& drawer, uint32_t own, int32_t index, uint8_t alpha);
     void OnHelpButton(YEventArgs32B& args);
 };

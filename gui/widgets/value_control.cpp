@@ -228,9 +228,7 @@ void YValueControl::LoadState(YXmlNode& node) {
 }
 
 void YValueControl::OnStateLoaded() {
-    for (YControl* child : Children()) {
-        if (child->enableSaveState && !child->Name().IsEmpty()) child->OnStateLoaded();
-    }
+    ChildrenStateLoaded(*this);
     if (value_ != nullptr) value_->ResetToDefault();
     if (maxValue_ != nullptr) maxValue_->ResetToDefault();
     Actualise();

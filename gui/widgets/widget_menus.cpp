@@ -32,3 +32,9 @@ bool IsMenuGesture(uint8_t modifiers) {
     const bool ctrlOnly = mods == InputEvent::kCtrl;
     return ctrlOnly == GlobalGuiSettings().rightClickDefault.load();
 }
+
+void ChildrenStateLoaded(YControl& control) {
+    for (YControl* child : control.Children()) {
+        if (child->enableSaveState && !child->Name().IsEmpty()) child->OnStateLoaded();
+    }
+}

@@ -45,3 +45,6 @@ void ExecuteOnChange(YControl& control);
 /// The menu gesture of a right click: Ctrl alone compared with "RightClickDefault" (true: the
 /// menu; false: reset to the default).
 bool IsMenuGesture(uint8_t modifiers);
+
+/// A control without saved state: each child that keeps state (named, saving enabled) is told.
+void ChildrenStateLoaded(YControl& control);
