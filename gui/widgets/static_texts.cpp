@@ -32,11 +32,14 @@ YStaticText::YStaticText(YControl* parent, const YString& name, const YCaptionRe
     if (!keepLayoutRatio) layoutRatioX = 0;
 }
 
-void YStaticText::SetText(const YString& text) { SetCaption(YCaptionRef(text, 24)); }
+void YStaticText::SetText(const YString& text, uint8_t textLayout) { SetCaption(YCaptionRef(text, textLayout)); }
 
-void YStaticText::SetFullWidthText(const YString& text) {
+void YStaticText::SetFullWidthText() {
     layoutRatioX = 100;
-    SetCaption(YCaptionRef(text, 24));
+    layoutPlacement = 0;
+    ScopedLock hold(ControlLock());
+    caption_.Detach().textLayout = 25;
+    Invalidate();
 }
 
 YLabel::YLabel(YControl* parent, const YString& name, const YCaptionRef& caption) : YStatic(parent, name, caption) {

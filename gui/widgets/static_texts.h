@@ -13,10 +13,10 @@ public:
     /// Not a tab stop, cursor from the parent, no upper case, content type "static", caption
     /// alpha 180; layoutratiox 0 unless `keepLayoutRatio`.
     YStaticText(YControl* parent, const YString& name, const YCaptionRef& caption, bool keepLayoutRatio = false);
-    /// Any thread: a single-line text caption (flags 24).
-    void SetText(const YString& text);
-    /// Any thread: a single-line text that takes the full width (layoutratiox 100).
-    void SetFullWidthText(const YString& text);
+    /// Any thread: a plain text caption with the text-layout flags.
+    void SetText(const YString& text, uint8_t textLayout = 24);
+    /// Takes the full width: layoutratiox 100, placement 0, the caption centred (flags 25).
+    void SetFullWidthText();
 };
 
 class YLabel : public YStatic {

@@ -52,6 +52,10 @@ TEST_F(WidgetTest, CaptionSetterTakesItsOwnHandleAndRepaints) {
     text->SetText("other");
     EXPECT_EQ(CaptionText(*text->GetCaptionRef()), YString("other"));
     EXPECT_EQ(text->GetCaptionRef()->Get()->textLayout, 24);
+    text->SetFullWidthText();
+    EXPECT_EQ(text->GetCaptionRef()->Get()->textLayout, 25);
+    EXPECT_EQ(text->layoutRatioX, 100);
+    EXPECT_EQ(CaptionText(*text->GetCaptionRef()), YString("other"));
 }
 
 TEST_F(WidgetTest, AutoSizeBitsChooseTheAxesWritten) {
