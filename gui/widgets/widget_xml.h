@@ -1,0 +1,34 @@
+#pragma once
+// Attribute access that the widgets' definition and state readers share.
+
+#include <cstdint>
+
+#include "io/text/variant.h"
+#include "xml/dom/xml_node.h"
+
+namespace widgetxml {
+
+/// The attribute's value, or null when the node has none.
+inline YVariant* Find(YXmlNode& node, const char* name) {
+    return node.HasAttribute(YHashedName::FromLiteral(name)) ? &node.GetAttribute() : nullptr;
+}
+
+inline void SetInt(YXmlNode& node, const char* name, int32_t value) {
+    YVariant v;
+    v.SetInt32(value);
+    node.SetAttribute(YHashedName::FromLiteral(name), v);
+}
+
+inline void SetInt8(YXmlNode& node, const char* name, int8_t value) {
+    YVariant v;
+    v.SetInt8(value);
+    node.SetAttribute(YHashedName::FromLiteral(name), v);
+}
+
+inline void SetText(YXmlNode& node, const char* name, const YString& text) {
+    YVariant v;
+    v.SetText(text);
+    node.SetAttribute(YHashedName::FromLiteral(name), v);
+}
+
+}  // namespace widgetxml
