@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "core/events/event_queue.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 #include "gui/control/control.h"
@@ -107,6 +109,27 @@ public:
         window->UpdateWindow();
         while (system->PumpMessages() > 0) {
         }
+    }
+
+    // Paints the window under the GUI lock until every worker has ended, then once more after a
+    // whole invalidation, and runs the queued events. Returns the rounds painted meanwhile.
+    int32_t PaintWhileWorkersRun(YControl* window, std::vector<std::thread>& workers) {
+        std::atomic<bool> stop{false};
+        std::thread joiner([&] {
+            for (auto& worker : workers) worker.join();
+            stop = true;
+        });
+        int32_t rounds = 0;
+        do {
+            ScopedLock hold(guiLock);
+            Repaint(window);
+            ++rounds;
+        } while (!stop);
+        joiner.join();
+        window->Invalidate();
+        Repaint(window);
+        GlobalEventQueue().ExecutePending();
+        return rounds;
     }
 
     YCriticalSection guiLock;

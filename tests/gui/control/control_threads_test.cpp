@@ -26,7 +26,6 @@ TEST_F(ControlThreadsTest, FourThreadsInvalidateWhileTheGuiThreadPaints) {
         control->SetPosition(i * 24, 10);
         controls.push_back(control);
     }
-    std::atomic<bool> stop{false};
     std::vector<std::thread> workers;
     for (int32_t t = 0; t < 4; ++t) {
         workers.emplace_back([&, t] {
@@ -37,20 +36,7 @@ TEST_F(ControlThreadsTest, FourThreadsInvalidateWhileTheGuiThreadPaints) {
             }
         });
     }
-    std::thread joiner([&] {
-        for (auto& worker : workers) worker.join();
-        stop = true;
-    });
-    int32_t rounds = 0;
-    do {
-        ScopedLock hold(guiLock);
-        Repaint(window);
-        ++rounds;
-    } while (!stop);
-    joiner.join();
-    window->Invalidate();
-    Repaint(window);
-    GlobalEventQueue().ExecutePending();
+    const int32_t rounds = PaintWhileWorkersRun(window, workers);
     for (SolidControl* control : controls) {
         EXPECT_FALSE(control->DirtyFlag());
         EXPECT_GT(control->paints, 0);

@@ -26,7 +26,6 @@ TEST_F(WidgetThreadsTest, ProgressAndCaptionsFromFourThreadsWhileTheGuiThreadPai
         text->SetPosition(i * 70, 40);
         texts.push_back(text);
     }
-    std::atomic<bool> stop{false};
     std::vector<std::thread> workers;
     for (int32_t t = 0; t < 4; ++t) {
         workers.emplace_back([&, t] {
@@ -39,20 +38,7 @@ TEST_F(WidgetThreadsTest, ProgressAndCaptionsFromFourThreadsWhileTheGuiThreadPai
             }
         });
     }
-    std::thread joiner([&] {
-        for (auto& worker : workers) worker.join();
-        stop = true;
-    });
-    int32_t rounds = 0;
-    do {
-        ScopedLock hold(guiLock);
-        Repaint(window);
-        ++rounds;
-    } while (!stop);
-    joiner.join();
-    window->Invalidate();
-    Repaint(window);
-    GlobalEventQueue().ExecutePending();
+    const int32_t rounds = PaintWhileWorkersRun(window, workers);
     EXPECT_GT(bar->RepaintRequests(), 0);
     EXPECT_EQ(bar->Busy().load(), 0);
     for (YStaticText* text : texts) EXPECT_FALSE(widgettest::CaptionText(*text->GetCaptionRef()).IsEmpty());
