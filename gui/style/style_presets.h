@@ -1,8 +1,10 @@
 #pragma once
 // Colour schemes: the presets of the preset set "StyleSettings_" + the style name's letters and
 // digits. The style reaches the preset manager through YStylePresetStore, which the preset
-// subsystem implements (installed with SetStylePresetStoreFactory); until then every load fails
-// as with no presets file, so the definition's own colours apply. GUI thread.
+// subsystem implements (installed with SetStylePresetStoreFactory). The built-in style's schemes
+// are factory presets (StyleFactoryPresets); until the preset subsystem is installed, a store
+// serves those alone, and every other set fails as with no presets file, so the definition's own
+// colours apply. GUI thread.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,10 @@ public:
 using YStylePresetStoreFactory = std::function<std::unique_ptr<YStylePresetStore>()>;
 /// What StylePresetManager builds its store with; null restores the store without presets.
 void SetStylePresetStoreFactory(YStylePresetStoreFactory factory);
+
+/// The factory presets shipped for a preset set, in order: "preset" children of the tree, each
+/// with its "name" and the settings attributes. False (tree untouched) when the set has none.
+bool StyleFactoryPresets(const YString& presetSet, YXmlNode& tree);
 
 /// "StyleSettings_" + the letters and digits of the style name (ASCII only).
 YString StylePresetSetName(const YString& styleName);

@@ -17,12 +17,48 @@ using namespace style_attributes;
 
 namespace {
 
-// The store before the preset subsystem installs its own: it has no presets file.
-class NoPresetStore final : public YStylePresetStore {
+// The colour schemes of the built-in style, in the order of the settings panel's conventions:
+// Background, Title & border, Text & shapes, Highlights, Inactive window overlay (RRGGBBAA).
+struct FactoryScheme {
+    const char* name;
+    const char* colours[5];
+};
+constexpr FactoryScheme kTarnivalSchemes[] = {
+    {"Blue", {"1E2A3AFF", "2F4A6BFF", "D8E4F0FF", "4FA3E0FF", "0A101880"}},
+    {"Green", {"1F3326FF", "33553DFF", "DDEEDDFF", "6CCB5FFF", "0B140E80"}},
+    {"Brown", {"3A2C22FF", "5E4533FF", "EDE0D0FF", "D89B5AFF", "150F0A80"}},
+    {"Grey Blue", {"333A44FF", "4C5766FF", "E0E4EAFF", "8FA8C8FF", "10141880"}},
+    {"Red", {"3A1E1EFF", "6B2F2FFF", "F0DADAFF", "E0504AFF", "180A0A80"}},
+    {"Cyan Yellow", {"1E3638FF", "2F5A5EFF", "E0F2F2FF", "E8D04AFF", "0A151680"}},
+    {"Purple Pink", {"33223DFF", "553866FF", "EEDDF2FF", "E070C0FF", "120C1680"}},
+    {"Grey", {"383838FF", "555555FF", "E4E4E4FF", "B0B0B0FF", "10101080"}},
+};
+
+// The store before the preset subsystem installs its own: only the factory presets.
+class FactoryPresetStore final : public YStylePresetStore {
 public:
-    void Setup(YPresetOwner*, const YString&) override {}
-    void LoadPresets() override { throw YException("Preset hasn't been found.", 0); }
-    void CopyPresetByIndex(int32_t, YXmlNode&) override { throw YException("Preset hasn't been found.", 0); }
+    void Setup(YPresetOwner*, const YString& presetSet) override {
+        if (presetSet != set_) tree_.DestroyChildren();
+        set_ = presetSet;
+    }
+    void LoadPresets() override {
+        tree_.DestroyChildren();
+        if (!StyleFactoryPresets(set_, tree_)) throw YException("Preset hasn't been found.", 0);
+    }
+    void CopyPresetByIndex(int32_t index, YXmlNode& node) override {
+        int32_t n = 0;
+        for (YXmlNode* p = tree_.FirstChild(); p != nullptr; p = p->NextSibling())
+            if (n++ == index) {
+                node.Merge(*p);
+                node.RemoveAttribute(Name("name"));
+                return;
+            }
+        throw YException("Preset hasn't been found.", 0);
+    }
+
+private:
+    YString set_;
+    YXmlNode tree_{YString("presets")};
 };
 
 YStylePresetStoreFactory& StoreFactory() {
@@ -58,6 +94,18 @@ void ReadPresetColours(YXmlNode& preset, uint32_t* colours) {
 
 void SetStylePresetStoreFactory(YStylePresetStoreFactory factory) { StoreFactory() = std::move(factory); }
 
+bool StyleFactoryPresets(const YString& presetSet, YXmlNode& tree) {
+    if (presetSet != YString("StyleSettings_Tarnival")) return false;
+    for (const FactoryScheme& scheme : kTarnivalSchemes) {
+        YXmlNode* preset = tree.AddChild("preset");
+        SetText(*preset, "name", scheme.name);
+        for (int32_t i = 0; i < 5; ++i) SetText(*preset, MainColorName(i), scheme.colours[i]);
+        SetInt8(*preset, "InvertColors", 0);
+        SetInt8(*preset, "EnableUpperCase", 1);
+    }
+    return true;
+}
+
 YString StylePresetSetName(const YString& styleName) {
     YString name("StyleSettings_");
     for (int32_t i = 0; i < styleName.Length(); ++i) {
@@ -70,7 +118,7 @@ YString StylePresetSetName(const YString& styleName) {
 // ---- the preset manager ----
 
 StylePresetManager::StylePresetManager()
-    : store_(StoreFactory() ? StoreFactory()() : std::make_unique<NoPresetStore>()) {
+    : store_(StoreFactory() ? StoreFactory()() : std::make_unique<FactoryPresetStore>()) {
     store_->Setup(&colorSet_, "StyleSettings");
 }
 

@@ -198,3 +198,35 @@ TEST_F(StyleSettingsTest, SettingsNeedTheLibrary) {
     EXPECT_THROW(bare.ApplySettings(&node), YException);
     EXPECT_THROW(bare.SaveSettings(node), YException);
 }
+
+TEST_F(StyleSettingsTest, BuiltInStyleShipsEightFactorySchemes) {
+    SetStylePresetStoreFactory(nullptr);  // the store before the preset subsystem's
+    YXmlNode tree(YString("presets"));
+    ASSERT_TRUE(StyleFactoryPresets(StylePresetSetName(Y("Tarnival")), tree));
+    std::vector<std::string> names;
+    for (YXmlNode* p = tree.FirstChild(); p != nullptr; p = p->NextSibling()) names.push_back(Attr(*p, "name"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Blue", "Green", "Brown", "Grey Blue", "Red", "Cyan Yellow",
+                                               "Purple Pink", "Grey"}));
+    YXmlNode none(YString("presets"));
+    EXPECT_FALSE(StyleFactoryPresets(StylePresetSetName(Y("Dark Blue #2")), none));
+    EXPECT_EQ(none.ChildCount(), 0);
+
+    StylePresetManager manager;
+    manager.SelectStyle(Y("Tarnival"));
+    manager.Store().LoadPresets();
+    YXmlNode fifth(YString("preset"));
+    manager.Store().CopyPresetByIndex(4, fifth);
+    EXPECT_EQ(Attr(fifth, "MainColor3"), "E0504AFF");
+    EXPECT_EQ(Attr(fifth, "name"), "<none>");  // only the settings reach the node
+    EXPECT_THROW(manager.Store().CopyPresetByIndex(8, fifth), YException);
+    manager.SelectStyle(Y("Dark Blue #2"));
+    EXPECT_THROW(manager.Store().LoadPresets(), YException);
+
+    // A new style's default scheme comes from the factory presets.
+    YXmlNode settings(YString("s"));
+    SetText(settings, "SetDefaultColors", "1");
+    SetText(settings, "ColorScheme", "1");
+    style.ApplySettings(&settings);
+    style.ReadDefinition(nullptr);
+    EXPECT_EQ(style.ConfiguredMainColor(3), 0xFF6CCB5Fu);
+}
