@@ -9,6 +9,7 @@
 #include "gui/values/type_registry.h"
 #include "gui/values/value.h"
 #include "gui/widgets/choice_popup.h"
+#include "gui/widgets/text_entry.h"
 #include "gui/widgets/widget_menus.h"
 #include "gui/widgets/widget_xml.h"
 #include "platform/clock.h"
@@ -315,6 +316,51 @@ void ApplyText(YControl& control, YValue* value, const YString& text) {
 }
 
 }  // namespace
+
+namespace {
+
+TextEntryService* g_textEntry = nullptr;
+
+class CursorOverrideLift {
+public:
+    explicit CursorOverrideLift(TextEntryService& service) : service_(service) { service_.LiftCursorOverride(true); }
+    ~CursorOverrideLift() { service_.LiftCursorOverride(false); }
+    CursorOverrideLift(const CursorOverrideLift&) = delete;
+    CursorOverrideLift& operator=(const CursorOverrideLift&) = delete;
+
+private:
+    TextEntryService& service_;
+};
+
+}  // namespace
+
+void SetTextEntryService(TextEntryService* service) { g_textEntry = service; }
+TextEntryService* GetTextEntryService() { return g_textEntry; }
+
+void YValueControl::EditAsText(bool maximum) {
+    YValue* value = ChosenValue(maximum);
+    TextEntryService* service = GetTextEntryService();
+    if (value == nullptr || service == nullptr) return;
+    CursorOverrideLift lift(*service);
+    YString title(maximum ? "Enter new maximum value" : "Enter new value");
+    const YString name = GetParameterName();
+    if (!name.IsEmpty()) {
+        title.Append(YString(" : "));
+        title.Append(name);
+    }
+    if (editor) {
+        editor->BeforeDestroy();
+        editor.reset();
+    }
+    if (maximum) {
+        editor = service->OpenEditDialogNonModal(*this, title, value->GetText(), value->GetInputKind(),
+                                                 [this](const YString& text) { OnMaxValueText(text); });
+    } else {
+        editor = service->OpenValueDialog(*this, title, value->GetText(), value->GetInputKind(),
+                                          [this](const YString& text) { OnValueText(text); });
+        if (editor) value->OpenEditor(editor.get());
+    }
+}
 
 void YValueControl::OnValueText(const YString& text) { ApplyText(*this, value_, text); }
 
