@@ -8,6 +8,8 @@
 #include "gui/control/style_services.h"
 #include "gui/values/type_registry.h"
 #include "gui/values/value.h"
+#include "gui/widgets/choice_popup.h"
+#include "gui/widgets/text_entry.h"
 #include "gui/widgets/widget_menus.h"
 #include "gui/widgets/widget_xml.h"
 #include "platform/clock.h"
@@ -301,4 +303,118 @@ YString YValueControl::GetParameterName() {
         if (!text.IsEmpty()) return text;
     }
     return GetDefaultParameterName();
+}
+
+namespace {
+
+void ApplyText(YControl& control, YValue* value, const YString& text) {
+    if (value == nullptr) return;
+    value->SetFromText(text);  // a text the value cannot read leaves it unchanged
+    value->Clamp();
+    ::ExecuteOnChange(control);
+    control.Actualise();
+}
+
+}  // namespace
+
+namespace {
+
+TextEntryService* g_textEntry = nullptr;
+
+class CursorOverrideLift {
+public:
+    explicit CursorOverrideLift(TextEntryService& service) : service_(service) { service_.LiftCursorOverride(true); }
+    ~CursorOverrideLift() { service_.LiftCursorOverride(false); }
+    CursorOverrideLift(const CursorOverrideLift&) = delete;
+    CursorOverrideLift& operator=(const CursorOverrideLift&) = delete;
+
+private:
+    TextEntryService& service_;
+};
+
+}  // namespace
+
+void SetTextEntryService(TextEntryService* service) { g_textEntry = service; }
+TextEntryService* GetTextEntryService() { return g_textEntry; }
+
+void YValueControl::EditAsText(bool maximum) {
+    YValue* value = ChosenValue(maximum);
+    TextEntryService* service = GetTextEntryService();
+    if (value == nullptr || service == nullptr) return;
+    CursorOverrideLift lift(*service);
+    YString title(maximum ? "Enter new maximum value" : "Enter new value");
+    const YString name = GetParameterName();
+    if (!name.IsEmpty()) {
+        title.Append(YString(" : "));
+        title.Append(name);
+    }
+    if (editor) {
+        editor->BeforeDestroy();
+        editor.reset();
+    }
+    if (maximum) {
+        editor = service->OpenEditDialogNonModal(*this, title, value->GetText(), value->GetInputKind(),
+                                                 [this](const YString& text) { OnMaxValueText(text); });
+    } else {
+        editor = service->OpenValueDialog(*this, title, value->GetText(), value->GetInputKind(),
+                                          [this](const YString& text) { OnValueText(text); });
+        if (editor) value->OpenEditor(editor.get());
+    }
+}
+
+void YValueControl::OnValueText(const YString& text) { ApplyText(*this, value_, text); }
+
+void YValueControl::OnMaxValueText(const YString& text) { ApplyText(*this, maxValue_, text); }
+
+void YValueControl::ShowChoicePopup() {
+    ChoicePopupService* service = GetChoicePopupService();
+    if (value_ == nullptr || (valueFlags & kChoicePopup) == 0 || service == nullptr) return;
+    const int32_t current = CurrentChoiceIndex(*value_);
+    const int32_t columns = value_->GetMenuColumns();
+    if (columns != 0) {
+        ChoiceList grid = CollectChoiceEntries(*value_, -1);
+        if (grid.hashForm) {
+            grid.entries.clear();
+            for (int32_t i = 0; i < value_->GetItemCount(); ++i) {
+                YCaptionRef caption = value_->GetItemCaption(i);
+                grid.entries.push_back(ChoiceEntry{caption, i, YString()});
+            }
+        }
+        service->ShowGrid(*this, grid.entries, columns);
+        return;
+    }
+    ChoiceList list = CollectChoiceEntries(*value_, current);
+    if ((valueFlags & kGroupedPopup) && (list.hashForm || list.entries.size() > 19) && UseChoiceSections(list)) {
+        service->ShowSections(*this, BuildChoiceSections(*value_, list, current));
+        return;
+    }
+    if (list.hashForm) {
+        // A " # " list as a menu shows each entry's part after the mark.
+        for (ChoiceEntry& entry : list.entries) {
+            entry.caption = value_->GetItemCaption(entry.index);
+            const YString text = ChoiceEntryText(entry.caption);
+            const int32_t mark = text.Find(YString(" # "), 0);
+            if (mark >= 0) entry.caption.Detach().SetText(text.Substring(mark + 3, text.Length() - mark - 3));
+            if (entry.index == current) MarkCurrentChoice(entry.caption);
+        }
+    }
+    const int32_t count = static_cast<int32_t>(list.entries.size());
+    service->ShowMenu(*this, list.entries, count > 32 ? count / 32 : 0);
+}
+
+void YValueControl::OnChoiceSelected(int32_t index) {
+    if (value_ == nullptr || index < 0) return;
+    value_->SetItemIndex(index);
+    ::ExecuteOnChange(*this);
+    RequestRelayout();
+}
+
+void YValueControl::StepChoice(int32_t direction) {
+    if (value_ == nullptr || maxValue_ != nullptr || !value_->IsDiscrete()) return;
+    const int32_t n = value_->GetItemCount();
+    if (n <= 0) return;
+    const int32_t current = CurrentChoiceIndex(*value_);
+    value_->SetItemIndex((direction + current + 100 * n) % n);
+    ::ExecuteOnChange(*this);
+    RequestRelayout();
 }

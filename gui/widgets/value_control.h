@@ -61,6 +61,24 @@ public:
     void SetNormalisedValue(double x, bool onMaximum);
     /// A press starts the tap, a release hands the elapsed period to the value.
     void Tap(bool press, bool onMaximum);
+    /// Opens text entry ("Enter new value" or "Enter new maximum value", then " : " and the
+    /// parameter name when there is one) for the value or the maximum value; the dialog becomes
+    /// the control's editor, replacing (and deleting) the previous one. Nothing without that
+    /// value or without a TextEntryService.
+    void EditAsText(bool maximum);
+    /// The result of text entry: the text is read (a text the value cannot read leaves it as it
+    /// was), clamped, and the change runs either way.
+    void OnValueText(const YString& text);
+    void OnMaxValueText(const YString& text);
+    /// Opens the grid, the popup window of sections or the popup menu of the value's entries
+    /// (through ChoicePopupService); nothing without a value or without kChoicePopup.
+    void ShowChoicePopup();
+    /// The chosen entry index (-1: nothing chosen) becomes the value; the change runs even when
+    /// the entry was already the current one.
+    void OnChoiceSelected(int32_t index);
+    /// The next (+1) or previous (-1) entry, wrapping at both ends; only for a discrete value
+    /// without a maximum value.
+    void StepChoice(int32_t direction);
     /// The bar's rectangle in the content rectangle (empty extent when o = v).
     YPixelRect BarRect() const;
 

@@ -1,0 +1,34 @@
+#pragma once
+// What text entry of value controls asks of the dialogs, which come later: the "ValueByText"
+// edit dialog shown near the pointer without a modal loop, the non-modal edit dialog of a
+// maximum value, and lifting the GUI's cursor override while they open. Until a service is
+// installed, text entry does nothing. GUI thread.
+
+#include <functional>
+#include <memory>
+
+#include "core/text/ystring.h"
+
+class CharacterFilter;
+class YControl;
+
+class TextEntryService {
+public:
+    virtual ~TextEntryService() = default;
+    /// While lifted, the control under the pointer shows its own cursor; restored with false.
+    virtual void LiftCursorOverride(bool lift) = 0;
+    /// The dialog "ValueByText" (parent `owner`, one edit line with the filter) placed near the
+    /// pointer and shown without a modal loop; its text result calls `result`. The caller owns
+    /// the dialog.
+    virtual std::unique_ptr<YControl> OpenValueDialog(YControl& owner, const YString& title, const YString& text,
+                                                      const CharacterFilter& filter,
+                                                      std::function<void(const YString&)> result) = 0;
+    /// A non-modal edit dialog; the caller owns it.
+    virtual std::unique_ptr<YControl> OpenEditDialogNonModal(YControl& owner, const YString& title, const YString& text,
+                                                             const CharacterFilter& filter,
+                                                             std::function<void(const YString&)> result) = 0;
+};
+
+/// Borrowed; null removes it.
+void SetTextEntryService(TextEntryService* service);
+TextEntryService* GetTextEntryService();
