@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
+#include "core/threads/lock.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 #include "gui/control/control.h"
@@ -79,7 +80,9 @@ using veltrane::platform::display::HeadlessServer;
 
 class GuiFixture {
 public:
+    // The program turns the process-wide event lock on at start; workers post events here too.
     GuiFixture() {
+        SetGlobalLockActive(true);
         auto server = std::make_unique<HeadlessServer>();
         headless = server.get();
         system = std::make_unique<YWindowSystem>(std::move(server), &guiLock);
@@ -92,6 +95,7 @@ public:
         root.reset();
         GuiContext() = YGuiContext();
         system.reset();
+        SetGlobalLockActive(false);
     }
 
     /// A shown top-level window of the size with its native window and layout enabled.
