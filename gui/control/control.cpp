@@ -159,7 +159,6 @@ bool YControl::PaintBackground(YDrawer& drawer) {
 void YControl::Paint(YDrawer&) {}
 void YControl::Invalidate() { InvalidateRect(OwnRect()); }
 void YControl::Actualise() { Invalidate(); }
-void YControl::GetHelp(YXmlNode&) {}
 bool YControl::HasOwnHelp() { return false; }
 
 void YControl::ResetState() {

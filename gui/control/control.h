@@ -28,6 +28,7 @@
 class RepaintStrategy;
 class YCommand;
 class YControlStyle;
+struct DockRecord;
 class YDrawer;
 class YLayout;
 class YModule;
@@ -497,6 +498,35 @@ public:
         Moved();
     }
 
+    // ---- Help, developer keys, docking and drag-and-drop (control_help.cpp, developer_keys.cpp,
+    // docking.cpp, drag_drop.cpp) ----
+    /// Opens the help window of the control's top-level window for the control.
+    void ShowHelpFor();
+    /// The right-click help menu "Menu" with "Help" when the control has a help text; whether a
+    /// menu was opened.
+    bool OpenHelpMenu();
+    /// The developer key handler (a listener; the receiver is the control): with Ctrl and Shift
+    /// held, Alt too writes the window's structure into "!temp", else screenshots of the window
+    /// (and of the control when it is not the window) as PNG files there. Raises DeveloperEvent
+    /// with the modifier byte. A failure is reported to the error hook.
+    void OnDeveloperKey(YEventArgs& args);
+    /// Makes the control a top-level window titled `title`, owned by `owner`'s window, with the
+    /// rectangle the record kept from an earlier detach, and shows it; the record keeps where the
+    /// control stood. Throws what the window's creation throws (the control then stays docked).
+    void Detach(DockRecord& record, YControl* owner, const YString& title);
+    /// Puts a detached control back into its former parent, layout and layout position with its
+    /// content and caption types; the record keeps the window's rectangle for the next detach.
+    void RestoreDocked(DockRecord& record);
+    /// Starts dragging `data` (borrowed until DragFinished) from this control: pointer moves ask
+    /// the controls under the pointer (and their ancestors) DragOver, the left release drops
+    /// (FinishDragDrop), Escape cancels (DragFinished with accepted false).
+    void StartDragDrop(void* data);
+    /// Ends the running drag on the target (null: none): accepted is what the target's Drop
+    /// answers; then the source's DragFinished. `point` is in the target's coordinates.
+    static void FinishDragDrop(YControl* target, YPixelPoint point);
+    /// The control a drag started from, null while no drag runs.
+    static YControl* DragSource();
+
     // ---- YDrawerOwner ----
     int32_t FontIndex() const override { return fontIndex_; }
     uint8_t DrawingStateFlags() const override;
@@ -606,6 +636,8 @@ private:
     int32_t hitColumns_ = 0;
     std::vector<std::vector<int32_t>> hitCells_;
     void RebuildHitBoxes(uint64_t generation);
+    /// A running drag's share of the window's input (drag_drop.cpp); true when it consumed it.
+    bool DragInput(InputEvent& event);
 };
 
 class YPlainControl : public YControl {

@@ -323,13 +323,11 @@ bool YControl::OnEvent(InputEvent& event) {
             }
             return false;
         case InputEvent::kRightUp:
-            return false;  // the help menu comes with the help window
+            return OpenHelpMenu();
         default:
             return false;
     }
 }
-
-void YControl::OnHelpKey() {}
 
 void YControl::MoveFocusBy(int32_t step) {
     std::vector<YControl*> stops;

@@ -1,0 +1,147 @@
+// The help of controls: help nodes, their mark-up, the help menu and the help window.
+
+#include "gui/control/control_help.h"
+
+#include <atomic>
+#include <memory>
+
+#include "core/events/command.h"
+#include "core/exception.h"
+#include "gui/control/control.h"
+#include "gui/control/documentation_generator.h"
+#include "gui/markup/stml_document.h"
+#include "gui/widgets/widget_menus.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+std::atomic<HelpViewerService*> viewerService{nullptr};
+
+constexpr int32_t kHelpIcon = 30;
+constexpr int32_t kHelpCommand = 2;
+
+YString Attribute(const YXmlNode& node, const char* name) {
+    YString text;
+    node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+    return text;
+}
+
+void SetAttributeText(YXmlNode& node, const char* name, const YString& text) {
+    YVariant value;
+    value.SetText(text);
+    node.SetAttribute(YHashedName::FromLiteral(name), value);
+}
+
+bool IsEmptyNode(const YXmlNode& node) { return node.Attributes().Count() == 0 && node.FirstChild() == nullptr; }
+
+// The help of a help container's children: each child with help of its own as a "subcontrol";
+// a child without any, unless it gathers help itself, lends its children instead.
+void AddChildrenHelp(YControl& control, YXmlNode& node) {
+    for (YControl* child : control.Children()) {
+        if (child->IsTopWindow() || !child->IsVisible()) continue;
+        YXmlNode* sub = node.AddChild(YString("subcontrol"));
+        child->GetHelp(*sub);
+        if (!IsEmptyNode(*sub)) continue;
+        node.RemoveChild(sub, false);
+        if (!child->helpRoot) AddChildrenHelp(*child, node);
+    }
+}
+
+void Append(YString& out, const char* text) { out.Append(YString(text)); }
+
+void AppendMarkup(const YXmlNode& node, YString& out) {
+    out.Append(Attribute(node, "info"));
+    const YString name = Attribute(node, "controlname");
+    if (!name.IsEmpty()) {
+        Append(out, "<p><b>");
+        out.Append(name);
+        Append(out, "</b></p>");
+    }
+    const YString description = Attribute(node, "control");
+    if (!description.IsEmpty()) {
+        Append(out, "<p>");
+        out.Append(description);
+    }
+    for (const YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
+        const YString kind = child->Name();
+        if (kind == YString("controlitem")) {
+            Append(out, "<li>");
+            out.Append(child->Value().ToString());
+            Append(out, "</li>");
+        } else if (kind == YString("command")) {
+            Append(out, "<p>");
+            out.Append(child->Value().ToString());
+        } else if (kind == YString("subcontrol") || kind == YString("parent")) {
+            Append(out, "<p>");
+            AppendMarkup(*child, out);
+        }
+    }
+}
+
+}  // namespace
+
+void SetHelpViewerService(HelpViewerService* service) { viewerService.store(service); }
+HelpViewerService* GetHelpViewerService() { return viewerService.load(); }
+
+void YControl::GetHelp(YXmlNode& node) {
+    if (!help_.IsEmpty()) SetAttributeText(node, "info", help_);
+    for (YCommand* command : stateItems_) {
+        if ((command->flags & YCommand::kListedInHelp) == YCommand::kListedInHelp && !command->helpText.IsEmpty()) {
+            node.AddChild(YString("command"))->Value().SetText(command->helpText);
+        }
+    }
+    if (helpRoot && showSubControlHelp) AddChildrenHelp(*this, node);
+}
+
+void CollectHelp(YControl& control, YXmlNode& node) {
+    control.GetHelp(node);
+    YXmlNode* into = &node;
+    for (YControl* c = &control; c->useParentHelp && c->Parent() != nullptr && !c->IsTopWindow() &&
+                                 !c->Parent()->IsRootContainer();
+         c = c->Parent()) {
+        into = into->AddChild(YString("parent"));
+        c->Parent()->GetHelp(*into);
+    }
+}
+
+YString HelpMarkup(const YXmlNode& node) {
+    YString out;
+    AppendMarkup(node, out);
+    return out;
+}
+
+void ShowHelpWindow(YControl* window, YControl& control) {
+    HelpViewerService* viewer = GetHelpViewerService();
+    if (viewer == nullptr) return;
+    ExceptionGuard("ShowHelpWindow", [&] {
+        YXmlNode help(YString("help"));
+        CollectHelp(control, help);
+        // Help texts write "<name>", "<shortcut>" and the like: the standard tag sets define them.
+        YString text(StandardTagSets);
+        text.Append(HelpMarkup(help));
+        auto document = std::make_shared<StmlDocument>();
+        try {
+            document->Parse(text);
+        } catch (const YException& e) {
+            ReportError(e.Message());  // the window shows what was parsed before the fault
+        }
+        if (!viewer->RunHelpViewer(window, YCaptionRef::FromDocument(document), YString("Help"), true)) return;
+        YControl* top = control.TopWindow();
+        DocumentationGenerator::OpenPage(DocumentationGenerator::WritePage(top != nullptr ? *top : control));
+    });
+}
+
+void YControl::OnHelpKey() { ShowHelpFor(); }
+
+void YControl::ShowHelpFor() { ShowHelpWindow(TopWindow(), *this); }
+
+bool YControl::OpenHelpMenu() {
+    WidgetMenuService* menus = GetWidgetMenuService();
+    if (menus == nullptr || help_.IsEmpty()) return false;
+    std::vector<WidgetMenuItem> items;
+    items.push_back({YString("Help"), YString(), kHelpIcon, kHelpCommand});
+    menus->OpenMenu(*this, YString("Menu"), std::move(items), [this](int32_t command) {
+        if (command == kHelpCommand) ShowHelpFor();
+    });
+    return true;
+}
