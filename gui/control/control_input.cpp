@@ -88,6 +88,7 @@ bool YControl::ForwardEventTo(YControl* target, InputEvent& event) {
 bool YControl::DispatchEvent(InputEvent& event) {
     YControl* window = TopWindow();
     if (window != this && window != nullptr) return window->DispatchEvent(event);
+    if (DragInput(event)) return true;
     // The style hook, then the input subscribers.
     if (PreviewEvent(event)) return true;
     for (YControl* subscriber : std::vector<YControl*>(inputSubscribers_)) {

@@ -74,6 +74,8 @@ public:
     void RemoveControl(YControl& control) { Release(control); }
 
     const std::vector<YControl*>& Controls() const { return controls_; }
+    /// Moves a control the layout holds to the position (clamped to the list); nothing else changes.
+    void MoveToIndex(YControl& control, int32_t index);
 
     int32_t layoutSpace = 0;        // added to the style's spacing ("layoutspace")
     int32_t defLayoutBorderX = -1;  // 0 or more: given to every control inserted

@@ -1,0 +1,95 @@
+// Drag-and-drop between controls: one drag at a time, on the GUI thread.
+
+#include "gui/control/control.h"
+
+namespace {
+
+constexpr int32_t kKeyEscape = 27;
+
+// The running drag; it forgets its source when the source is destroyed.
+class DragWatch final : public YEventReceiver {
+public:
+    DragWatch(YControl& from, void* payload) : source(&from), data(payload) {
+        from.OnDestroy.Connect(this, &DragWatch::SourceGone);
+    }
+    void SourceGone(YEventArgs24&) { source = nullptr; }
+
+    YControl* source;
+    void* data;
+    YPixelPoint lastPoint;  // the pointer in the source's coordinates
+};
+
+DragWatch* gDrag = nullptr;
+
+// Ends the drag and hands back what it carried.
+DragWatch* TakeDrag() {
+    DragWatch* drag = gDrag;
+    gDrag = nullptr;
+    return drag;
+}
+
+void Cancel() {
+    DragWatch* drag = TakeDrag();
+    if (drag == nullptr) return;
+    YControl* source = drag->source;
+    void* data = drag->data;
+    const YPixelPoint point = drag->lastPoint;
+    delete drag;
+    if (source != nullptr) source->DragFinished(nullptr, data, point, false);
+}
+
+}  // namespace
+
+void YControl::StartDragDrop(void* data) {
+    Cancel();
+    gDrag = new DragWatch(*this, data);
+}
+
+YControl* YControl::DragSource() { return gDrag != nullptr ? gDrag->source : nullptr; }
+
+void YControl::FinishDragDrop(YControl* target, YPixelPoint point) {
+    DragWatch* drag = TakeDrag();
+    if (drag == nullptr) return;
+    YControl* source = drag->source;
+    void* data = drag->data;
+    delete drag;
+    if (source == nullptr) return;
+    const bool accepted = target != nullptr && target->Drop(source, data, point);
+    source->DragFinished(target, data, point, accepted);
+}
+
+bool YControl::DragInput(InputEvent& event) {
+    if (gDrag == nullptr) return false;
+    YControl* source = gDrag->source;
+    if (source == nullptr) {
+        delete TakeDrag();
+        return false;
+    }
+    if (event.kind == InputEvent::kKeyDown && event.key == kKeyEscape) {
+        Cancel();
+        return true;
+    }
+    if (event.kind != InputEvent::kMove && event.kind != InputEvent::kLeftUp) return false;
+    if (source->TopWindow() == this) {
+        gDrag->lastPoint = {event.x - source->windowPos_.x, event.y - source->windowPos_.y};
+    }
+    // The control under the pointer, else the nearest ancestor, that would take the drop.
+    const YPixelPoint at{event.x, event.y};
+    YControl* target = nullptr;
+    YPixelPoint local;
+    YControl* hit = HitControl(at);
+    for (YControl* c = hit != nullptr ? hit : this; c != nullptr; c = c->parent_) {
+        local = {at.x - c->windowPos_.x, at.y - c->windowPos_.y};
+        if (c->DragOver(source, gDrag->data, local)) {
+            target = c;
+            break;
+        }
+        if (c == this) break;
+    }
+    if (event.kind == InputEvent::kMove) return false;  // the controls still see the pointer
+    // The release ends the drag; the press that started it is over.
+    if (capture_ == source) capture_ = nullptr;
+    source->pressedLeft = false;
+    FinishDragDrop(target, local);
+    return true;
+}
