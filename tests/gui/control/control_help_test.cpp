@@ -17,7 +17,6 @@
 namespace {
 
 using controltest::GuiFixture;
-using veltrane::platform::display::ServerEvent;
 
 constexpr int32_t kF1 = 112;
 
@@ -58,17 +57,6 @@ public:
 
 class HelpTest : public ::testing::Test, public GuiFixture {
 protected:
-    void Inject(YControl* window, int32_t kind, int32_t x, int32_t y, int32_t key = 0) {
-        ServerEvent e;
-        e.window = window->Native()->handle;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        headless->Inject(e);
-        while (system->PumpMessages() > 0) {
-        }
-    }
     helptest::RecordingViewer viewer;
 };
 

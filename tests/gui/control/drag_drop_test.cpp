@@ -8,7 +8,6 @@ namespace {
 
 using controltest::GuiFixture;
 using controltest::SolidControl;
-using veltrane::platform::display::ServerEvent;
 
 constexpr int32_t kEscape = 27;
 
@@ -71,15 +70,7 @@ protected:
         child->SetSize(20, 20);
     }
     void Inject(int32_t kind, int32_t x = 0, int32_t y = 0, int32_t key = 0) {
-        ServerEvent e;
-        e.window = window->Native()->handle;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        headless->Inject(e);
-        while (system->PumpMessages() > 0) {
-        }
+        GuiFixture::Inject(window, kind, x, y, key);
     }
 
     YControl* window = nullptr;
