@@ -507,8 +507,9 @@ public:
     bool OpenHelpMenu();
     /// The developer key handler (a listener; the receiver is the control): with Ctrl and Shift
     /// held, Alt too writes the window's structure into "!temp", else screenshots of the window
-    /// (and of the control when it is not the window) as PNG files there. Raises DeveloperEvent
-    /// with the modifier byte. A failure is reported to the error hook.
+    /// (and of the control when it is not the window) as PNG files there, then DeveloperEvent
+    /// with the modifier byte; without both it does nothing. A failure is reported to the error
+    /// hook.
     void OnDeveloperKey(YEventArgs& args);
     /// Makes the control a top-level window titled `title`, owned by `owner`'s window, with the
     /// rectangle the record kept from an earlier detach, and shows it; the record keeps where the

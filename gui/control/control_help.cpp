@@ -127,7 +127,11 @@ void ShowHelpWindow(YControl* window, YControl& control) {
         }
         if (!viewer->RunHelpViewer(window, YCaptionRef::FromDocument(document), YString("Help"), true)) return;
         YControl* top = control.TopWindow();
-        DocumentationGenerator::OpenPage(DocumentationGenerator::WritePage(top != nullptr ? *top : control));
+        try {
+            DocumentationGenerator::OpenPage(DocumentationGenerator::WritePage(top != nullptr ? *top : control));
+        } catch (const YException& e) {
+            ReportError(e.Message());  // a cancelled or failed page opens nothing
+        }
     });
 }
 

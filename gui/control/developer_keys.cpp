@@ -48,10 +48,14 @@ void YControl::OnDeveloperKey(YEventArgs&) {
     YControl* window = TopWindow();
     if (window == nullptr) window = this;
     ExceptionGuard("YControl::OnDeveloperKey", [&] {
-        if ((modifiers & InputEvent::kAlt) != 0) {
-            SaveControlStructure(*window);
-        } else {
-            SaveScreenshots(*window, *this);
+        try {
+            if ((modifiers & InputEvent::kAlt) != 0) {
+                SaveControlStructure(*window);
+            } else {
+                SaveScreenshots(*window, *this);
+            }
+        } catch (const YException& e) {
+            ReportError(e.Message());
         }
     });
     YControlEventArgs args;

@@ -1,6 +1,6 @@
 #pragma once
 // Where a detached control stood, so that it can be docked back (YControl::Detach and
-// YControl::RestoreDocked). GUI thread.
+// YControl::RestoreDocked). The former parent must outlive the detach. GUI thread.
 
 #include <cstdint>
 
