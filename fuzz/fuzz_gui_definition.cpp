@@ -11,6 +11,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "gui/control/control.h"
+#include "gui/control/layout.h"
 #include "gui/definitions/control_creators.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"

@@ -49,8 +49,8 @@ public:
     int32_t reads = 0;
 };
 
-// The repeater button's timer needs the GUI's window system.
-class CreatorTest : public definitiontest::WindowTest, public controltest::GuiFixture {
+// The repeater button's timer needs the GUI's window system, which outlives the window.
+class CreatorTest : public controltest::GuiFixture, public definitiontest::WindowTest {
 protected:
     void TearDown() override {
         for (const char* name : kAllNames) SetControlClass(YString(name), {});
