@@ -13,7 +13,6 @@
 #include "bench/time_reporters.h"
 #include "gui/control/control.h"
 #include "io/streams/memory_stream.h"
-#include "gui/definitions/stand_in_creators.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -55,7 +54,6 @@ void Parse(YXmlNode& node, const std::string& text) {
 }
 
 void LayOut(benchmark::State& state) {
-    standin::RegisterStandInCreators();
     YXmlNode definition;
     Parse(definition, Definition(static_cast<int32_t>(state.range(0))));
     Window made(definition);
@@ -69,7 +67,6 @@ void LayOut(benchmark::State& state) {
 }
 
 void Read(benchmark::State& state) {
-    standin::RegisterStandInCreators();
     YXmlNode definition;
     Parse(definition, Definition(static_cast<int32_t>(state.range(0))));
     for (auto _ : state) {

@@ -101,6 +101,11 @@ public:
     /// the picture is referred to, not owned.
     static YCaptionRef FromTextAndPicture(const char* text, const YBitmap* picture, uint8_t imageSide);
     static YCaptionRef FromTextAndPicture(const char* text, const YAlphaMask* picture, uint8_t imageSide);
+    /// 8-bit text and a mask painted in the text colour, on the side `option` names (as above);
+    /// the mask is referred to, not owned.
+    static YCaptionRef FromTextAndMask(const char* text, const YAlphaMask* mask, uint8_t option) {
+        return FromTextAndPicture(text, mask, option);
+    }
     /// The caption refers to the mask, which must outlive it.
     static YCaptionRef FromMask(const YAlphaMask* mask, uint8_t imageAlignment);
 

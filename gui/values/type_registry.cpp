@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
+#include "gui/definitions/control_creators.h"
 #include "gui/values/choice_values.h"
 #include "gui/values/frequency_values.h"
 #include "gui/values/unit_values.h"
@@ -147,6 +148,7 @@ TypeRegistry& EnsureTypeRegistry() {
         auto registry = std::make_unique<TypeRegistry>();
         for (const ValueType& type : kValueTypes)
             registry->RegisterValue(YString(type.name), std::make_unique<MadeValueCreator>(type.make));
+        RegisterControlCreators(*registry);
         library.typeRegistry = std::move(registry);
     }
     return static_cast<TypeRegistry&>(*library.typeRegistry);

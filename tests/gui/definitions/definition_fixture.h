@@ -10,7 +10,6 @@
 #include "gui/control/control.h"
 #include "gui/definitions/layouts.h"
 #include "io/streams/memory_stream.h"
-#include "gui/definitions/stand_in_creators.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
@@ -28,7 +27,6 @@ inline void Parse(YXmlNode& node, std::string_view text) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        standin::RegisterStandInCreators();
         root_ = std::make_unique<YPlainControl>(nullptr, YString("root"));
         root_->SetRootContainer(true);
         window = new YPlainControl(root_.get(), YString("window"));

@@ -1,0 +1,3 @@
+#include "gui/widgets/container.h"
+
+void YContainer::NotifyChange(YControl*) { PostOnChange(); }

@@ -1,0 +1,242 @@
+// The creators by GUI type name: what each name builds, how controls reach layouts, and the
+// classes from elsewhere that come in through SetControlClass (doubles here).
+
+#include "gui/definitions/control_creators.h"
+
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/text/utf8_codec.h"
+#include "gui/values/type_registry.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/check_box.h"
+#include "gui/widgets/color_button.h"
+#include "gui/widgets/container.h"
+#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/splitter.h"
+#include "gui/widgets/static_texts.h"
+#include "tests/gui/control/control_fixture.h"
+#include "tests/gui/definitions/definition_fixture.h"
+
+namespace {
+
+using definitiontest::MessageOf;
+using definitiontest::Parse;
+
+const char* const kAllNames[] = {
+    "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
+    "control", "panel", "display", "editor", "container", "static", "label", "multilinestatic", "button",
+    "repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol",
+    "menubar", "progressbar", "scrollbar", "tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer",
+    "splitter", "switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
+    "fileselector", "grapheditor", "signalgeneratoreditor", "vector2deditor"};
+
+/// Stands in for a class from elsewhere: a plain control that remembers its natural height in
+/// lines (an edit field shows one, a multi-line edit five).
+class ClassDouble : public YControl {
+public:
+    ClassDouble(YControl& owner, int32_t lines) : YControl(&owner, YString()), lines(lines) {}
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        width = 40;
+        height = 10 * lines;
+    }
+    void ReadXml(YXmlNode& element) override {
+        ++reads;
+        YControl::ReadXml(element);
+    }
+    int32_t lines;
+    int32_t reads = 0;
+};
+
+// The repeater button's timer needs the GUI's window system, which outlives the window.
+class CreatorTest : public controltest::GuiFixture, public definitiontest::WindowTest {
+protected:
+    void TearDown() override {
+        for (const char* name : kAllNames) SetControlClass(YString(name), {});
+        SetGraphEditorClass({});
+    }
+    void Read(const char* definition) {
+        YXmlNode element;
+        Parse(element, definition);
+        window->ReadXml(element);
+    }
+    static void InstallDouble(const char* typeName, int32_t lines = 1) {
+        SetControlClass(YString(typeName), [lines](YControl& owner) -> YControl* { return new ClassDouble(owner, lines); });
+    }
+    YControl* Child(size_t index) const { return window->Children().at(index); }
+    std::vector<YControl*> InLayout(size_t index) const { return window->Layouts().at(index)->Controls(); }
+};
+
+TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissing) {
+    TypeRegistry& registry = EnsureTypeRegistry();
+    int32_t fromElsewhere = 0;
+    for (const char* name : kAllNames) {
+        ControlCreator* creator = registry.Find(YXmlNode(YString(name)));
+        ASSERT_NE(creator, nullptr) << name;
+        const char* className = ControlClassName(YString(name));
+        if (className == nullptr) continue;
+        ++fromElsewhere;
+        YXmlNode element{YString(name)};
+        const size_t children = window->Children().size();
+        try {
+            creator->Create(*window, element, false);
+            ADD_FAILURE() << name << " made something without its class";
+        } catch (const YException& e) {
+            EXPECT_EQ(e.Code(), 1);
+            EXPECT_EQ(ToNative(e.Message()), "Service \"" + std::string(className) + "\" is not implemented.");
+        }
+        EXPECT_EQ(window->Children().size(), children) << name;
+    }
+    EXPECT_EQ(fromElsewhere, 24);
+    EXPECT_STREQ(ControlClassName(YString("MultiLineEdit")), "YEdit");
+    EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
+    EXPECT_EQ(ControlClassName(YString("button")), nullptr);
+}
+
+TEST_F(CreatorTest, ControlsBuiltHereWithTheirSettings) {
+    Read(R"(<panel><control/><panel/><display/><editor/><container/><static/><label/><multilinestatic/><button/>
+              <repeaterbutton/><checkbox/><progressbar/><splitter/></panel>)");
+    ASSERT_EQ(window->Children().size(), 13u);
+    const int32_t contentTypes[] = {YControl::kControl, YControl::kPanel, YControl::kDisplay, YControl::kEditor,
+                                    YControl::kEmpty, YControl::kStatic, YControl::kStatic};
+    for (size_t i = 0; i < std::size(contentTypes); ++i) EXPECT_EQ(Child(i)->ContentType(), contentTypes[i]) << i;
+    EXPECT_NE(dynamic_cast<YPanel*>(Child(1)), nullptr);
+    auto* container = dynamic_cast<YContainer*>(Child(4));
+    ASSERT_NE(container, nullptr);
+    EXPECT_FALSE(container->tabStop);
+    EXPECT_TRUE(container->passCursorToParent && container->helpRoot && container->useParentHelp);
+    EXPECT_EQ(dynamic_cast<YStaticText*>(Child(5))->layoutRatioX, 0);
+    EXPECT_NE(dynamic_cast<YLabel*>(Child(6)), nullptr);
+    EXPECT_EQ(Child(7)->layoutRatioY, 100);
+    EXPECT_NE(dynamic_cast<YButton*>(Child(8)), nullptr);
+    EXPECT_NE(dynamic_cast<YRepeaterButton*>(Child(9)), nullptr);
+    auto* box = dynamic_cast<YCheckBox*>(Child(10));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->state.IsLinked());
+    EXPECT_NE(dynamic_cast<YProgressBar*>(Child(11)), nullptr);
+    EXPECT_EQ(dynamic_cast<YSplitter*>(Child(12))->ContentType(), YControl::kNoBackground);
+}
+
+TEST_F(CreatorTest, LayoutElementsDoNotNest) {
+    InstallDouble("edit");
+    Read(R"(<panel><top><button id="b"/><left><edit id="e"/></left><label id="l"/></top></panel>)");
+    ASSERT_EQ(window->Layouts().size(), 2u);
+    EXPECT_EQ(static_cast<YSideLayout&>(*window->Layouts()[0]).direction, YSideLayout::kTop);
+    EXPECT_EQ(static_cast<YSideLayout&>(*window->Layouts()[1]).direction, YSideLayout::kLeft);
+    ASSERT_EQ(InLayout(0).size(), 1u);
+    EXPECT_EQ(InLayout(0)[0]->Name(), YString("b"));
+    ASSERT_EQ(InLayout(1).size(), 2u);
+    EXPECT_EQ(InLayout(1)[0]->Name(), YString("e"));
+    EXPECT_EQ(InLayout(1)[1]->Name(), YString("l"));
+    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(1)[0])->reads, 1);
+}
+
+TEST_F(CreatorTest, ControlsThatStayOutsideEveryLayout) {
+    Read(R"(<panel><occupyborder x1="3"><button id="free"/></occupyborder>
+              <vertical><control id="client" clientlayout="1"/><control id="lined"/></vertical></panel>)");
+    ASSERT_EQ(window->Children().size(), 3u);
+    EXPECT_EQ(Child(0)->owningLayout, nullptr);
+    EXPECT_FALSE(Child(0)->managed);
+    EXPECT_EQ(window->ClientControl(), Child(1));
+    EXPECT_EQ(Child(1)->owningLayout, nullptr);
+    ASSERT_EQ(InLayout(1).size(), 1u);
+    EXPECT_EQ(InLayout(1)[0]->Name(), YString("lined"));
+
+    // Asked to join a layout on an owner that has none, a control stays outside.
+    YControl* bare = Make(window, "bare", 10, 10);
+    YXmlNode element{YString("button")};
+    EnsureTypeRegistry().Find(element)->Create(*bare, element, true);
+    ASSERT_EQ(bare->Children().size(), 1u);
+    EXPECT_EQ(bare->Children()[0]->owningLayout, nullptr);
+}
+
+TEST_F(CreatorTest, GridReadsItsColumnsBeforeItsChildren) {
+    Read(R"(<panel><grid columns="2"><control id="a"/><control id="b" hspan="1"/><control id="c"/></grid></panel>)");
+    auto& grid = static_cast<YGridLayout&>(*window->Layouts()[0]);
+    EXPECT_EQ(grid.Columns(), 2);
+    EXPECT_EQ(grid.Cell(0, 0)->Name(), YString("a"));
+    EXPECT_EQ(grid.Cell(0, 1)->Name(), YString("b"));
+    EXPECT_EQ(grid.Cell(1, 0)->Name(), YString("c"));
+}
+
+TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
+    for (const char* name : {"edit", "scrollbar", "rotator", "vtracker"}) InstallDouble(name);
+    InstallDouble("multilineedit", 5);
+    Read(R"(<panel><vertical><edit/><multilineedit/><scrollbar/><rotator/><vtracker/></vertical></panel>)");
+    ASSERT_EQ(InLayout(0).size(), 5u);
+    auto* edit = static_cast<ClassDouble*>(InLayout(0)[0]);
+    auto* multi = static_cast<ClassDouble*>(InLayout(0)[1]);
+    EXPECT_EQ(multi->layoutRatioY, 100);
+    EXPECT_EQ(edit->layoutRatioY, 100);  // the class's own default, untouched
+    window->SetSize(300, 400);
+    window->SetLayoutEnabled(true);
+    window->LayoutWindow();
+    EXPECT_EQ(multi->MinHeight(), 5 * edit->MinHeight());
+    // A bare scroll bar is read and placed like any control.
+    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[2])->reads, 1);
+    YControl* rotator = InLayout(0)[3];
+    EXPECT_EQ(rotator->ContentType(), 13);
+    EXPECT_EQ(rotator->FontIndexValue(), 4);
+    YControl* vtracker = InLayout(0)[4];
+    EXPECT_EQ(vtracker->ContentType(), 12);
+    EXPECT_TRUE(vtracker->hoverHighlight);
+    EXPECT_EQ(vtracker->layoutRatioX, 0);
+    EXPECT_EQ(vtracker->minClientSizeY, 80);
+}
+
+TEST_F(CreatorTest, GraphEditorStartsWithCaptionZero) {
+    std::vector<std::string> calls;
+    GraphEditorClass graphEditor;
+    graphEditor.construct = [&](YControl& owner, const YString& name, const YString& caption, int32_t size) {
+        calls.push_back("construct " + ToNative(caption) + " " + std::to_string(size));
+        auto* control = new YPlainControl(&owner, name);
+        control->SetEnabled(false);
+        if (!caption.IsEmpty()) control->SetCaption(caption, 1);
+        return control;
+    };
+    graphEditor.resetEnvelope = [&](YControl&) { calls.push_back("reset"); };
+    SetGraphEditorClass(graphEditor);
+
+    Read(R"(<panel><grapheditor id="g1"/><grapheditor caption="Envelope" captiontype="large"/></panel>)");
+    ASSERT_EQ(window->Children().size(), 2u);
+    EXPECT_EQ(Child(0)->GetCaption(), YString("0"));
+    EXPECT_EQ(Child(0)->CaptionType(), 1);
+    EXPECT_TRUE(Child(0)->IsEnabled());
+    EXPECT_EQ(Child(1)->GetCaption(), YString("Envelope"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"construct 0 0", "reset", "construct 0 0", "reset"}));
+
+    YControl* made = CreateGraphEditorControl(*window, YString("named"), -12, 30);
+    EXPECT_EQ(made->GetCaption(), YString("-12"));
+    // A failing reset destroys the control and passes the error on.
+    graphEditor.resetEnvelope = [](YControl&) { YException::NotImplemented("ResetToLine"); };
+    SetGraphEditorClass(graphEditor);
+    const size_t children = window->Children().size();
+    EXPECT_EQ(MessageOf([&] { CreateGraphEditorControl(*window, YString(), 0, 0); }),
+              "Service \"ResetToLine\" is not implemented.");
+    EXPECT_EQ(window->Children().size(), children);
+}
+
+TEST_F(CreatorTest, ColorButtonCellFollowsItsArgument) {
+    uint32_t other = 0x00123456;
+    const struct {
+        YColorCell argument;
+        bool linked, given;
+        uint32_t shown;
+    } cases[] = {
+        {YColorCell(), false, false, 0xFFFFFFFF},
+        {YColorCell::Given(0x00ABCDEF), false, true, 0x00ABCDEF},
+        {YColorCell::Linked(&other), true, true, 0x00123456},
+    };
+    for (const auto& c : cases) {
+        YColorButton button(window, YString("colour"), c.argument);
+        EXPECT_EQ(button.colour.IsLinked(), c.linked);
+        EXPECT_EQ(button.colour.given, c.given);
+        EXPECT_EQ(button.colour.Get(), c.shown);
+    }
+    YColorButton linked(window, YString("colour"), YColorCell::Linked(&other));
+    linked.colour.Set(0x00FF0000);
+    EXPECT_EQ(other, 0x00FF0000u);
+}
+
+}  // namespace
