@@ -16,6 +16,7 @@ import os
 import sys
 import zlib
 
+sys.dont_write_bytecode = True  # the build leaves nothing in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "style_pack"))
 from drawing import Image, _segment_distance  # noqa: E402
 from library_writer import Element, library, pack_resources, resources_element, write_file, ybx  # noqa: E402

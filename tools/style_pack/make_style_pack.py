@@ -14,8 +14,9 @@ import os
 import sys
 import zlib
 
-from drawing import Image
-from library_writer import Element, library, pack_resources, resources_element, write_file, ybx
+sys.dont_write_bytecode = True  # the build leaves nothing in the source tree
+from drawing import Image  # noqa: E402
+from library_writer import Element, library, pack_resources, resources_element, write_file, ybx  # noqa: E402
 
 FONT_FOLDER = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"
 FONTS = {
