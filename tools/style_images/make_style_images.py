@@ -128,8 +128,7 @@ class Pictogram:
         n = math.hypot(dx, dy)
         dx, dy = dx / n, dy / n
         bx, by = x - dx * length, y - dy * length
-        self.poly([(x, y), (bx - dy * width / 2 * 1.0, by + dx * width / 2), (bx + dy * width / 2, by - dx * width / 2)],
-                  cut)
+        self.poly([(x, y), (bx - dy * width / 2, by + dx * width / 2), (bx + dy * width / 2, by - dx * width / 2)], cut)
 
     def arrow(self, xa, ya, xb, yb, w=2.4, length=6.5, width=7.0):
         n = math.hypot(xb - xa, yb - ya)
@@ -139,14 +138,12 @@ class Pictogram:
 
     def arc_arrow(self, cx, cy, r, start, end, w=2.4, head_at_end=True):
         """An arc from start clockwise to end (degrees from the top) with a head at one end."""
-        span = (end - start) % 360
         self.ring(cx, cy, r, w, start + (0 if head_at_end else 14), end - (14 if head_at_end else 0))
         a = math.radians(end if head_at_end else start)
         x, y = cx + r * math.sin(a), cy - r * math.cos(a)
         tx, ty = math.cos(a), math.sin(a)  # clockwise tangent
         if not head_at_end:
             tx, ty = -tx, -ty
-        del span
         self.head(x + tx * 3.2, y + ty * 3.2, tx, ty, 6.5, 7.5)
 
     def chevron(self, cx, cy, dx, dy, size, w):
@@ -424,8 +421,10 @@ def draw_icon(p, name):
     elif name == "stop":
         p.rect(6.5, 6.5, 19.5, 19.5, 1)
     elif name == "repeat":
-        p.arc_arrow(13, 13, 8, 270, 75)
-        p.arc_arrow(13, 13, 8, 90, 255)
+        p.lines([(4.5, 14), (4.5, 8), (17, 8)], 2.4)
+        p.head(23, 8, 1, 0, 6.5, 8)
+        p.lines([(21.5, 12), (21.5, 18), (9, 18)], 2.4)
+        p.head(3, 18, -1, 0, 6.5, 8)
     elif name == "rewindleft":
         p.poly([(13, 6), (3, 13), (13, 20)]), p.poly([(23, 6), (13, 13), (23, 20)])
     elif name == "rewindright":
