@@ -1,8 +1,8 @@
 // Making the built-in style: the package inflated and read, the definition read (fonts found and
-// their faces opened, the five bitmaps decoded and, at scale 2, resampled) and every icon asked
-// for, at scales 1 and 2; beside the same bytes through zlib, FreeType and pixman (bilinear)
-// directly: the index inflated, the bitmaps inflated and decoded, eight faces opened and sized.
-// Goal: ours within 1.3x.
+// their faces opened, the five bitmaps decoded and, at scale 2, resampled) and every built-in icon
+// fetched, at scales 1 and 2; beside the same bytes through zlib, FreeType and pixman (bilinear)
+// directly: the index inflated, the bitmaps inflated and decoded, eight faces opened and sized,
+// the 138 icons of the set in use inflated. Goal: ours within 1.3x.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <unistd.h>
@@ -18,6 +18,7 @@
 
 #include "bench/time_reporters.h"
 #include "graphics/font/font_library.h"
+#include "gui/style/built_in_images.h"
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
 #include "xml/module/library_subsystems.h"
@@ -40,6 +41,7 @@ void Setup() {
         setenv("VELTRANE_ROOT", root.c_str(), 1);
         LoadEmbeddedResources();
         AcquireFontLibrary();
+        InstallBuiltInStyleImages();
         return true;
     }();
     (void)done;
@@ -141,6 +143,13 @@ void Direct(benchmark::State& state) {
                 pixman_image_unref(target);
                 pixman_image_unref(source);
             }
+        }
+        const YStyleImageData* icons = scale >= 2 ? BuiltInStyleImageTables().largeIcons : BuiltInStyleImageTables().smallIcons;
+        for (int32_t i = 0; i < YBaseStyle::kIconCount; ++i) {
+            uint8_t mask[20 + 26 * 26];
+            uLongf size = sizeof mask;
+            uncompress(mask, &size, icons[i].bytes, static_cast<uLong>(icons[i].size));
+            benchmark::DoNotOptimize(mask);
         }
         FT_Library library;
         FT_Init_FreeType(&library);

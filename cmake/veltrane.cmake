@@ -78,3 +78,20 @@ function(veltrane_test_area area)
     endif()
   endforeach()
 endfunction()
+
+# veltrane_linked_data(<area> TOOL <script> OUTPUT <file> SOURCE <cpp> DEFINE <macro> COMMENT <text>):
+# the Python generator <script> (which may use the shared drawing and library helpers of
+# tools/style_pack) writes <file> into the build tree at build time; the file becomes a source of
+# veltrane_<area>, and <cpp>, which links it in with .incbin, gets its path in <macro>.
+function(veltrane_linked_data area)
+  cmake_parse_arguments(A "" "TOOL;OUTPUT;SOURCE;DEFINE;COMMENT" "" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT ${A_OUTPUT}
+                     COMMAND Python3::Interpreter ${A_TOOL} ${A_OUTPUT}
+                     DEPENDS ${A_TOOL} ${PROJECT_SOURCE_DIR}/tools/style_pack/drawing.py
+                             ${PROJECT_SOURCE_DIR}/tools/style_pack/library_writer.py
+                     COMMENT "${A_COMMENT}")
+  target_sources(veltrane_${area} PRIVATE ${A_OUTPUT})
+  set_source_files_properties(${A_SOURCE} PROPERTIES OBJECT_DEPENDS ${A_OUTPUT}
+                              COMPILE_DEFINITIONS ${A_DEFINE}="${A_OUTPUT}")
+endfunction()

@@ -51,6 +51,15 @@ void YFont::SetFromMemory(YStream& stream, bool bold, bool italic, double height
     face_ = face.release();
 }
 
+void YFont::SetFromMemory(const uint8_t* bytes, int64_t size, bool bold, bool italic, double height, double width) {
+    Clear();
+    auto face = std::make_unique<YFontFace>();
+    face->OpenFromMemory(bytes, size);
+    face->SynthesizeStyles(bold, italic);
+    face->SetSize(height, width);
+    face_ = face.release();
+}
+
 int32_t YFont::CharWidth(char16_t code) const {
     if (!face_) return 0;
     return (face_->GetGlyph(GlyphCode(code))->advanceX + letterSpacing) / 64;

@@ -50,6 +50,8 @@ public:
     /// styles synthesised where the file lacks them. The stored request is not changed. Throws
     /// the face's errors (the font has no face then).
     void SetFromMemory(YStream& stream, bool bold, bool italic, double height, double width);
+    /// The same over bytes that outlive the font (a linked-in resource): nothing is copied.
+    void SetFromMemory(const uint8_t* bytes, int64_t size, bool bold, bool italic, double height, double width);
 
     // ---- measuring (a font without a face measures 0 and fits nothing) ----
 

@@ -7,7 +7,7 @@
 #include "core/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/freetype_access.h"
-#include "io/streams/file_stream.h"
+#include "io/streams/mapped_file.h"
 #include "xml/module/library_subsystems.h"
 
 namespace {
@@ -48,8 +48,11 @@ YFontFace::~YFontFace() {
 }
 
 void YFontFace::LoadFile(const YString& path) {
-    YFileStream file(path, YFileStream::kRead);
-    LoadStream(file);
+    auto file = std::make_unique<YMappedFile>();
+    file->Open(path);
+    OpenFromMemory(file->View(), file->GetSize());
+    std::vector<uint8_t>().swap(fontBytes_);
+    mappedFile_ = std::move(file);
     this->path = path;
 }
 

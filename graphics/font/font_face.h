@@ -17,6 +17,7 @@
 #include "graphics/font/glyph_hash.h"
 
 class YAlphaMask;
+class YMappedFile;
 class YStream;
 
 /// One rendered character. Never changed once rendered; valid while its face lives.
@@ -43,8 +44,9 @@ public:
     YFontFace(const YFontFace&) = delete;
     YFontFace& operator=(const YFontFace&) = delete;
 
-    /// Reads the whole file into the face's own memory and opens it; sets the path. Throws the
-    /// file stream's errors or those of OpenFromMemory (the bytes are freed then).
+    /// Maps the file read-only and opens the face over the mapped bytes (nothing is copied);
+    /// sets the path. Throws the mapping's errors or those of OpenFromMemory (the file is
+    /// unmapped then).
     void LoadFile(const YString& path);
     /// Copies the rest of the stream into the face's own memory and opens it.
     void LoadStream(YStream& stream);
@@ -90,6 +92,7 @@ private:
     FT_FaceRec_* face_ = nullptr;
     YCriticalSection glyphLock_;
     std::vector<uint8_t> fontBytes_;
+    std::unique_ptr<YMappedFile> mappedFile_;
     double height_ = 0;
     double width_ = 0;
     int32_t widening_ = 0x10000;

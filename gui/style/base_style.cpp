@@ -41,6 +41,17 @@ uint32_t BlendTint(uint32_t tint, uint32_t base) {
     return result;
 }
 
+// Inflates a built-in picture whole, so that its reader sees a stream that knows its size.
+void InflateEntry(const YStyleImageData& entry, YMemoryStream& plain) {
+    YMemoryStream memory;
+    memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
+    YZlibStream inflater;
+    inflater.Init(&memory, false, 0);
+    uint8_t buffer[4096];
+    for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
+    plain.Seek(0, 0);
+}
+
 }  // namespace
 
 void SetStyleImageTables(const YStyleImageTables& tables) { g_tables = tables; }
@@ -71,11 +82,9 @@ YAlphaMask& YBaseStyle::GetStdIcon(int32_t index, const YDrawerOwner*, uint8_t) 
     const YStyleImageData* table = largeIcons_ ? g_tables.largeIcons : g_tables.smallIcons;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return icon;
     try {
-        YMemoryStream memory;
-        memory.Attach(const_cast<uint8_t*>(table[index].bytes), table[index].size);
-        YZlibStream inflater;
-        inflater.Init(&memory, false, 0);
-        icon.Read(inflater);
+        YMemoryStream plain;
+        InflateEntry(table[index], plain);
+        icon.Read(plain);
         if (iconSize_ > 0) icon.Resize({iconSize_, iconSize_}, 2);
     } catch (const YException&) {
         // An unreadable icon stays as it was: empty.
@@ -105,14 +114,8 @@ YStdCursor* YBaseStyle::GetStdCursor(int32_t index) {
     const YStyleImageData* table = g_tables.cursors;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return &cursor;
     try {
-        YMemoryStream memory;
-        memory.Attach(const_cast<uint8_t*>(table[index].bytes), table[index].size);
-        YZlibStream inflater;
-        inflater.Init(&memory, false, 0);
         YMemoryStream plain;
-        uint8_t buffer[4096];
-        for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
-        plain.Seek(0, 0);
+        InflateEntry(table[index], plain);
         auto bitmap = std::make_unique<YBitmap>();
         bitmap->LoadTga(plain, true);
         cursor.Clear();

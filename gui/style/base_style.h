@@ -176,6 +176,7 @@ private:
     int32_t iconSize_ = 0;
     float stateAlphas_[4] = {1, 1, 1, 1};
     std::unique_ptr<YResourceLibrary> library_;
+    bool libraryLinkedIn_ = false;  // read in place from the linked-in pack
     bool invertColors_ = false;
     bool enableUpperCase_ = true;
     uint32_t mainColors_[5] = {};

@@ -87,6 +87,7 @@ void SetFirstSystemFont(YFont& font, double height, double width) {
 
 void YBaseStyle::LoadResources(YStream& stream) {
     library_.reset();
+    libraryLinkedIn_ = false;
     auto library = std::make_unique<YResourceLibrary>();
     library->Load(stream);
     library_ = std::move(library);
@@ -94,6 +95,7 @@ void YBaseStyle::LoadResources(YStream& stream) {
 
 void YBaseStyle::SetResources(std::unique_ptr<YResourceLibrary> library) {
     library_ = std::move(library);
+    libraryLinkedIn_ = false;
     fixedResources_ = true;
 }
 
@@ -112,6 +114,7 @@ void YBaseStyle::LoadBuiltInResources() {
         auto library = std::make_unique<YResourceLibrary>();
         library->LoadFromMemory(resource.GetMemoryStream());
         library_ = std::move(library);
+        libraryLinkedIn_ = true;
         return;
     }
     YXmlNode empty;
@@ -291,9 +294,15 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
     }
     if (!chosen && Has(*sizeElement, "id")) {
         try {
-            YStream& stream = GetResources().GetResource(Text(*sizeElement, "id")).GetStream();
-            font.SetFromMemory(stream, Int(*sizeElement, "bold", 0) != 0, Int(*sizeElement, "italic", 0) != 0, height,
-                               width);
+            YResource& resource = GetResources().GetResource(Text(*sizeElement, "id"));
+            const bool bold = Int(*sizeElement, "bold", 0) != 0, italic = Int(*sizeElement, "italic", 0) != 0;
+            if (libraryLinkedIn_ && !resource.IsCompressed()) {
+                // The linked-in pack outlives every style: the face reads the font in place.
+                YMemoryStream& window = resource.GetMemoryStream();
+                font.SetFromMemory(window.Data(), window.GetSize(), bold, italic, height, width);
+            } else {
+                font.SetFromMemory(resource.GetStream(), bold, italic, height, width);
+            }
             chosen = true;
         } catch (const YException&) {
         }

@@ -9,6 +9,7 @@
 #include "gui/control/control.h"
 #include "gui/control/flat_style.h"
 #include "gui/control/gui_context.h"
+#include "gui/style/built_in_images.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "platform/module_services.h"
@@ -38,6 +39,7 @@ YWindows::YWindows(YCriticalSection* guiLock, YCriticalSection* styleLock)
       styleLock_(styleLock ? *styleLock : LibrarySubsystems::Instance().styleLock) {
     YWindows* none = nullptr;
     gCurrent.compare_exchange_strong(none, this);
+    InstallBuiltInStyleImages();
 }
 
 YWindows::~YWindows() {

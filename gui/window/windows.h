@@ -27,8 +27,9 @@ class YXmlNode;
 
 class YWindows : public YTimer {
 public:
-    /// Joins the GUI context's window system (set before). `guiLock` and `styleLock` default to
-    /// the library's.
+    /// Joins the GUI context's window system (set before) and installs the built-in style icons
+    /// and cursors unless others are installed. `guiLock` and `styleLock` default to the
+    /// library's.
     explicit YWindows(YCriticalSection* guiLock = nullptr, YCriticalSection* styleLock = nullptr);
     /// Runs the release of the process's OpenGL resources (SetReleaseGlobalOpenGL).
     ~YWindows() override;

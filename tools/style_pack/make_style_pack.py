@@ -11,9 +11,12 @@ usage: make_style_pack.py OUTPUT [FONT_FOLDER]
 """
 import math
 import os
-import struct
 import sys
 import zlib
+
+sys.dont_write_bytecode = True  # the build leaves nothing in the source tree
+from drawing import Image  # noqa: E402
+from library_writer import Element, library, pack_resources, resources_element, write_file, ybx  # noqa: E402
 
 FONT_FOLDER = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"
 FONTS = {
@@ -21,127 +24,6 @@ FONTS = {
     "fontRobotoRegular": "Roboto-Regular.ttf",
     "fontRobotoItalic": "Roboto-Italic.ttf",
 }
-
-# ---- YBX --------------------------------------------------------------------------------------
-
-def ybx_value(value):
-    if isinstance(value, int):
-        for tag, fmt, bits in (("1", "<b", 8), ("2", "<h", 16), ("4", "<i", 32), ("8", "<q", 64)):
-            if -(1 << (bits - 1)) <= value < (1 << (bits - 1)):
-                return tag.encode() + struct.pack(fmt, value)
-    text = str(value)
-    if all(ord(c) <= 255 for c in text):
-        return b"s" + text.encode("latin-1") + b"\0"
-    data = text.encode("utf-8")
-    return b"u" + struct.pack("<i", len(data)) + data
-
-
-class Element:
-    def __init__(self, tag, **attributes):
-        self.name = tag
-        self.attributes = list(attributes.items())
-        self.children = []
-
-    def add(self, tag, **attributes):
-        child = Element(tag, **attributes)
-        self.children.append(child)
-        return child
-
-    def records(self, depth=0):
-        out = b"X" + self.name.encode("latin-1") + b"\0"
-        for key, value in self.attributes:
-            out += b"A" + key.encode("latin-1") + b"\0" + ybx_value(value)
-        for child in self.children:
-            out += child.records(depth + 1)
-        return out + (b"~" if depth == 0 else b"/")
-
-
-def ybx(root):
-    return b"\0YBX" + root.records()
-
-
-def library(index_bytes, data):
-    return struct.pack("<iii", 0, len(index_bytes), len(data)) + index_bytes + data
-
-# ---- drawing ----------------------------------------------------------------------------------
-
-class Image:
-    """RGBA, straight alpha; shapes are anti-aliased by 4x4 supersampling of their coverage."""
-
-    def __init__(self, width, height):
-        self.width, self.height = width, height
-        self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
-
-    def blend(self, x, y, colour, coverage):
-        if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
-            return
-        r, g, b, a = colour
-        a = a * coverage
-        dr, dg, db, da = self.pixels[y][x]
-        out_a = a + da * (1 - a / 255.0)
-        if out_a <= 0:
-            return
-        mix = lambda s, d: (s * a + d * da * (1 - a / 255.0)) / out_a
-        self.pixels[y][x] = (round(mix(r, dr)), round(mix(g, dg)), round(mix(b, db)), round(out_a))
-
-    def shape(self, inside, colour, box=None):
-        x0, y0, x1, y1 = box or (0, 0, self.width, self.height)
-        for y in range(max(0, y0), min(self.height, y1)):
-            for x in range(max(0, x0), min(self.width, x1)):
-                hits = sum(inside(x + (i + 0.5) / 4, y + (j + 0.5) / 4) for i in range(4) for j in range(4))
-                self.blend(x, y, colour, hits / 16.0)
-
-    def round_rect(self, x0, y0, x1, y1, radius, colour):
-        def inside(px, py):
-            if not (x0 <= px <= x1 and y0 <= py <= y1):
-                return False
-            cx = min(max(px, x0 + radius), x1 - radius)
-            cy = min(max(py, y0 + radius), y1 - radius)
-            return (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
-        self.shape(inside, colour, (int(x0), int(y0), int(math.ceil(x1)), int(math.ceil(y1))))
-
-    def gradient_rect(self, x0, y0, x1, y1, radius, top, bottom):
-        """A vertical gradient from top to bottom colour inside a rounded outline."""
-        def inside(px, py):
-            cx = min(max(px, x0 + radius), x1 - radius)
-            cy = min(max(py, y0 + radius), y1 - radius)
-            return x0 <= px <= x1 and y0 <= py <= y1 and (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius
-        for y in range(int(y0), int(math.ceil(y1))):
-            t = (y - y0) / max(1.0, y1 - y0)
-            colour = tuple(round(a + (b - a) * t) for a, b in zip(top, bottom))
-            self.shape(inside, colour, (int(x0), y, int(math.ceil(x1)), y + 1))
-
-    def circle(self, cx, cy, radius, colour):
-        self.shape(lambda px, py: (px - cx) ** 2 + (py - cy) ** 2 <= radius * radius, colour)
-
-    def ring(self, cx, cy, outer, inner, colour, start=None, end=None):
-        def inside(px, py):
-            d = (px - cx) ** 2 + (py - cy) ** 2
-            if not (inner * inner <= d <= outer * outer):
-                return False
-            if start is None:
-                return True
-            angle = math.atan2(px - cx, cy - py) % (2 * math.pi)
-            return start <= angle <= end
-        self.shape(inside, colour)
-
-    def line(self, xa, ya, xb, yb, width, colour):
-        length = math.hypot(xb - xa, yb - ya) or 1.0
-        def inside(px, py):
-            t = max(0.0, min(1.0, ((px - xa) * (xb - xa) + (py - ya) * (yb - ya)) / (length * length)))
-            return math.hypot(px - (xa + t * (xb - xa)), py - (ya + t * (yb - ya))) <= width / 2
-        self.shape(inside, colour)
-
-    def tga(self):
-        """32-bit, top row first, straight alpha."""
-        header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, self.width, self.height, 32, 0x28)
-        return header + b"".join(bytes((b, g, r, a)) for row in self.pixels for (r, g, b, a) in row)
-
-    def mask(self):
-        """The "MASK" stream of the coverage: tag, width, height, two unused words, the bytes."""
-        header = b"MASK" + struct.pack("<iiii", self.width, self.height, 0, 0)
-        return header + b"".join(bytes(a for (_, _, _, a) in row) for row in self.pixels)
-
 
 # Colours of the first style: a dark grey face with a blue accent.
 FACE = (58, 62, 68, 255)
@@ -310,12 +192,7 @@ def style_definition(resources):
     rendering = root.add("contentrendering")
     for kind in ("window", "panel", "button", "captionbutton"):
         rendering.add(kind, textshadowalpha=96)
-    listing = root.add("resources")
-    for rid, offset, size, compressed in resources:
-        attributes = {"id": rid, "offset": offset, "size": size}
-        if compressed:
-            attributes["compressed"] = 1
-        listing.add("resource" + rid, **attributes)
+    resources_element(root, resources)
     return root
 
 
@@ -335,11 +212,7 @@ def main():
                     entries.append((font_id, f.read(), False))
         body = img.mask() if rid.startswith("controlcheckbox") else img.tga()
         entries.append((rid, zlib.compress(body, 9), True))
-    data = b""
-    listing = []
-    for rid, body, compressed in entries:
-        listing.append((rid, len(data), len(body), compressed))
-        data += body
+    data, listing = pack_resources(entries)
     assert len(listing) == 46
     style = library(zlib.compress(ybx(style_definition(listing)), 9), data)
 
@@ -347,10 +220,7 @@ def main():
     index.add("resources").add("resource", id="ystyle", offset=0, size=len(style))
     index_bytes = ybx(index)
     assert len(index_bytes) == 71, len(index_bytes)
-    pack = library(index_bytes, style)
-    with open(sys.argv[1] + ".part", "wb") as f:
-        f.write(pack)
-    os.replace(sys.argv[1] + ".part", sys.argv[1])
+    write_file(sys.argv[1], library(index_bytes, style))
 
 
 if __name__ == "__main__":

@@ -226,6 +226,17 @@ TEST_F(FontFaceTest, PrivateFaceFromMemory) {
     EXPECT_EQ(RegisteredFontFaceCount(), 0);
     EXPECT_GT(font.GetTextWidth(Y("Hello")), 0);
 
+    // Over bytes that outlive it, the same face without a copy of its own.
+    YFont inPlace;
+    inPlace.SetFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()), false,
+                          true, 14, 0);
+    ASSERT_NE(inPlace.Face(), nullptr);
+    EXPECT_FALSE(inPlace.Face()->IsRegistered());
+    EXPECT_EQ(inPlace.Face()->Shear(), 0x4000);
+    EXPECT_EQ(inPlace.GetTextWidth(Y("Hello")), font.GetTextWidth(Y("Hello")));
+    EXPECT_THROW(inPlace.SetFromMemory(reinterpret_cast<const uint8_t*>("junk"), 4, false, false, 14, 0), YException);
+    EXPECT_EQ(inPlace.Face(), nullptr);
+
     YMemoryStream junk;
     junk.Write("junk", 4);
     junk.Seek(0, 0);
