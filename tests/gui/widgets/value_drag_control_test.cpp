@@ -40,6 +40,7 @@ protected:
     DragTest() {
         SetChoicePopupService(&popups);
         SetTextEntryService(&entry);
+        SetWidgetMenuService(&menus);
         clockServer = headless;
         YValueControl::SetTapClock(&VirtualMs);
         window = MakeWindow(200, 200);
@@ -49,6 +50,7 @@ protected:
         YValueControl::TapStartTime() = 0;
         SetChoicePopupService(nullptr);
         SetTextEntryService(nullptr);
+        SetWidgetMenuService(nullptr);
         GlobalGuiSettings().tabletMode = false;
     }
 
@@ -84,6 +86,7 @@ protected:
 
     RecordingPopups popups;
     RecordingTextEntry entry;
+    widgettest::RecordingMenus menus;
     YControl* window = nullptr;
 };
 
@@ -330,4 +333,28 @@ TEST_F(DragTest, AltTapsAPeriodOnTheVirtualClock) {
     headless->AdvanceClock(250);
     Input(InputEvent::kLeftUp, 60, 60, InputEvent::kAlt);
     EXPECT_DOUBLE_EQ(time->Get(), 0.25);
+}
+
+TEST_F(DragTest, RightReleaseOpensTheValueMenuOrResets) {
+    auto* value = new YValueDouble(0.0, 10.0, 2.0);
+    YValueDragControl* control = Make(value);
+    control->menuFlags |= YValueControl::kParameterMenu;
+    value->SetFromText(YString("7"));
+    Input(InputEvent::kRightDown, 60, 60);
+    Input(InputEvent::kRightUp, 60, 60);
+    ASSERT_EQ(menus.opened.size(), 1u);
+    EXPECT_EQ(menus.opened[0].name, YString("Menu"));
+    EXPECT_EQ(menus.opened[0].items[0].caption, YString("Default value"));
+    EXPECT_DOUBLE_EQ(value->Get(), 7.0);
+    Input(InputEvent::kRightDown, 60, 60, InputEvent::kCtrl);
+    Input(InputEvent::kRightUp, 60, 60, InputEvent::kCtrl);  // Ctrl alone resets
+    EXPECT_DOUBLE_EQ(value->Get(), 2.0);
+    EXPECT_EQ(menus.opened.size(), 1u);
+
+    control->ShowValueMenu();  // the names the composite widgets call
+    EXPECT_EQ(menus.opened.size(), 2u);
+    control->SetValue(new YValueInt32(0, 7, 0), true);
+    control->ShowChoiceMenu();
+    EXPECT_EQ(popups.kind, "menu");
+    EXPECT_EQ(popups.shown.size(), 8u);
 }
