@@ -18,11 +18,15 @@ class YControl;
 /// icon, holds the icon centred (nothing for -1) and whose second cell the text, left-aligned,
 /// with mark-up characters escaped; `emphasised` puts the text in bold.
 YString BuildMenuRowMarkup(const YString& text, int32_t icon, bool emphasised);
+/// The same row with a title (escaped, bold) over a help line (mark-up, shown at half alpha).
+YString BuildMenuRowMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised);
 
 class YMenuItem : public YEventReceiver, public YListItemBase {
 public:
     /// A row showing the icon (-1: none) and the text, enabled, reporting `value` when chosen.
     YMenuItem(const YString& text, int32_t icon, int64_t value, bool emphasised = false);
+    /// A row with a title and a help line (the parameter menus' rows).
+    YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t value);
     /// Deletes an owned child popup.
     ~YMenuItem() override;
 

@@ -54,6 +54,14 @@ TEST_F(MenuItemTest, RowMarkup) {
         const std::u16string units(expected.begin(), expected.end());
         EXPECT_EQ(BuildMenuRowMarkup(YString(c.text), c.icon, c.emphasised), YString::FromUtf16(units)) << c.text;
     }
+    // The titled row: the title escaped and bold (a second bold tag when emphasised), the help as mark-up.
+    EXPECT_EQ(BuildMenuRowMarkupWithHelp(YString("A&B"), YString("Shows <b>more</b>."), 116, true),
+              YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                      "padding=3><center><img icon=reset align=center valign=center></center></td><td valign=center "
+                      "autosize=1><left><b><b>A&amp;B</b></b><p><alpha value=128>Shows <b>more</b>.</td></tr>"));
+    YMenuItem titled(YString("Default value"), YString("Resets the parameter to its default value."), 116, 1);
+    EXPECT_EQ(titled.value, 1);
+    EXPECT_GE(CellRuns(OnlyRow(titled).Cell(1)), 2u);  // the title and the help line
 }
 
 TEST_F(MenuItemTest, IconCellStaysEmptyWithoutAnIcon) {
