@@ -137,8 +137,10 @@ void CheckSameTexts() {
     }
 }
 
-/// kind 0-3: 250,000 texts of one kind; 4: all 1,000,000.
-void OursTexts(benchmark::State& state) {
+/// kind 0-3: 250,000 texts of one kind; 4: all 1,000,000. `make` turns a value and a position
+/// into one text.
+template <typename Make>
+void Texts(benchmark::State& state, Make make) {
     Values values;
     const int32_t first = state.range(0) == kKinds ? 0 : static_cast<int32_t>(state.range(0));
     const int32_t end = state.range(0) == kKinds ? kKinds : first + 1;
@@ -146,7 +148,7 @@ void OursTexts(benchmark::State& state) {
         for (int32_t kind = first; kind < end; ++kind) {
             YValueNumber<double>& value = values.Of(kind);
             for (double position : Positions()) {
-                YString text = Ours(value, position);
+                auto text = make(kind, value, position);
                 benchmark::DoNotOptimize(text);
             }
         }
@@ -154,20 +156,14 @@ void OursTexts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (end - first) * kPerKind);
 }
 
+void OursTexts(benchmark::State& state) {
+    Texts(state, [](int32_t, YValueNumber<double>& value, double position) { return Ours(value, position); });
+}
+
 void FmtTexts(benchmark::State& state) {
-    Values values;
-    const int32_t first = state.range(0) == kKinds ? 0 : static_cast<int32_t>(state.range(0));
-    const int32_t end = state.range(0) == kKinds ? kKinds : first + 1;
-    for (auto _ : state) {
-        for (int32_t kind = first; kind < end; ++kind) {
-            YValueNumber<double>& value = values.Of(kind);
-            for (double position : Positions()) {
-                std::u16string text = Reference(kind, value.NormalisedToValue(position));
-                benchmark::DoNotOptimize(text);
-            }
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * (end - first) * kPerKind);
+    Texts(state, [](int32_t kind, YValueNumber<double>& value, double position) {
+        return Reference(kind, value.NormalisedToValue(position));
+    });
 }
 
 BENCHMARK(OursTexts)->DenseRange(0, kKinds)->Unit(benchmark::kMillisecond);

@@ -108,6 +108,14 @@ public:
         return window;
     }
 
+    /// Sends the input event to the window through the headless server and handles it.
+    void InjectInput(YControl* window, veltrane::platform::display::ServerEvent event) {
+        event.window = window->Native()->handle;
+        headless->Inject(std::move(event));
+        while (system->PumpMessages() > 0) {
+        }
+    }
+
     /// Flushes and paints the window now, then handles what the paint queued.
     void Repaint(YControl* window) {
         window->UpdateWindow();

@@ -20,15 +20,12 @@ class InputTest : public ::testing::Test, public GuiFixture {
 protected:
     void Inject(YControl* window, int32_t kind, int32_t x = 0, int32_t y = 0, int32_t key = 0, uint8_t modifiers = 0) {
         ServerEvent e;
-        e.window = window->Native()->handle;
         e.kind = kind;
         e.x = x;
         e.y = y;
         e.key = key;
         e.modifiers = modifiers;
-        headless->Inject(e);
-        while (system->PumpMessages() > 0) {
-        }
+        InjectInput(window, e);
     }
 };
 

@@ -65,15 +65,12 @@ protected:
     /// Injects an input event at window coordinates and handles it.
     void Input(int32_t kind, int32_t x, int32_t y, uint8_t modifiers = 0, int32_t wheel = 0) {
         ServerEvent e;
-        e.window = window->Native()->handle;
         e.kind = kind;
         e.x = x;
         e.y = y;
         e.modifiers = modifiers;
         e.wheel = wheel;
-        headless->Inject(e);
-        while (system->PumpMessages() > 0) {
-        }
+        InjectInput(window, e);
     }
 
     static bool Send(YControl* control, int32_t kind, int32_t key = 0, uint8_t modifiers = 0) {
