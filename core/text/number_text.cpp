@@ -2,6 +2,7 @@
 #include "core/text/number_text.h"
 #include "core/text/ystring.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,6 +91,16 @@ YString YString::FromDouble(double value, uint8_t decimals) {
         if (rounded >= -9.2e18 && rounded <= 9.2e18) return FromInt(static_cast<int64_t>(rounded), 10, 0, ' ');
     }
     if (decimals >= 1 && decimals <= 9 && std::fabs(value) < 0.000001) value = 0.0;
+    if (decimals <= 9) {
+        // The exact fixed notation, as "%.*f" gives it, without printf's cost.
+        char fixed[128];
+        const std::to_chars_result r = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, decimals);
+        if (r.ec == std::errc()) {
+            YString text;
+            text.AppendLatin1(fixed, static_cast<int32_t>(r.ptr - fixed));
+            return text;
+        }
+    }
     char small[128];
     const char* conversion = decimals <= 9 ? "%.*f" : "%.*g";
     int precision = decimals;

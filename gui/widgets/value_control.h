@@ -56,6 +56,8 @@ public:
     /// without an event it resets. True when handled or changed.
     bool ResetToDefault(const InputEvent* event = nullptr);
     void ShowParameterMenu();
+    /// The parameter menu under the name the composite widgets use.
+    void ShowValueMenu() { ShowParameterMenu(); }
     void OnParameterMenu(int32_t command);
     void StepValue(int32_t units, bool onMaximum);
     void SetNormalisedValue(double x, bool onMaximum);
@@ -73,6 +75,8 @@ public:
     /// Opens the grid, the popup window of sections or the popup menu of the value's entries
     /// (through ChoicePopupService); nothing without a value or without kChoicePopup.
     void ShowChoicePopup();
+    /// The choice popup under the name the composite widgets use.
+    void ShowChoiceMenu() { ShowChoicePopup(); }
     /// The chosen entry index (-1: nothing chosen) becomes the value; the change runs even when
     /// the entry was already the current one.
     void OnChoiceSelected(int32_t index);

@@ -23,8 +23,8 @@ std::vector<WidgetMenuItem> ParameterMenuItems(const YControl& control) {
     return items;
 }
 
-void ExecuteOnChange(YControl& control) {
-    ExceptionGuard("ExecuteOnChange", [&] { control.ExecuteOnChange(); });
+bool ExecuteOnChange(YControl& control) {
+    return ExceptionGuard("ExecuteOnChange", [&] { control.ExecuteOnChange(); });
 }
 
 bool IsMenuGesture(uint8_t modifiers) {

@@ -39,8 +39,9 @@ WidgetMenuService* GetWidgetMenuService();
 std::vector<WidgetMenuItem> ParameterMenuItems(const YControl& control);
 
 /// Raises the control's change event at once. A YException of a listener is swallowed, any other
-/// fault reported ("SYSTEM EXCEPTION! ExecuteOnChange"); nothing reaches the caller.
-void ExecuteOnChange(YControl& control);
+/// fault reported ("SYSTEM EXCEPTION! ExecuteOnChange"); nothing reaches the caller. False when a
+/// listener failed.
+bool ExecuteOnChange(YControl& control);
 
 /// The menu gesture of a right click: Ctrl alone compared with "RightClickDefault" (true: the
 /// menu; false: reset to the default).

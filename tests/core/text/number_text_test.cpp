@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,26 @@ TEST(NumberText, FromDouble) {
     for (const Case& c : cases) EXPECT_EQ(U16(YString::FromDouble(c.value, c.decimals)), c.expected) << c.value;
     EXPECT_EQ(YString::FromDouble(0x1p200, 3).StorageMode(), 2);
     EXPECT_EQ(U16(YString::FromDouble(std::numeric_limits<double>::quiet_NaN(), 0)), u"nan");
+}
+
+// The fixed notation is exactly printf's "%.*f": ties of the binary value, negatives, large and
+// small magnitudes, infinities.
+TEST(NumberText, FromDoubleMatchesPrintf) {
+    std::vector<double> values = {0.125, 0.375, 2.675, -1.005, 999.99995, 1e15 + 0.5, 123456.789, 0.000001,
+                                  -0.0000015, 5e-5, std::numeric_limits<double>::infinity(), -1e300};
+    for (uint32_t state = 12345, i = 0; i < 2000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back((static_cast<double>(state) / 4294967296.0 - 0.5) * std::pow(10.0, static_cast<int>(i % 13) - 4));
+    }
+    for (double value : values) {
+        for (uint8_t decimals = 1; decimals <= 9; ++decimals) {
+            const double shown = std::fabs(value) < 0.000001 ? 0.0 : value;
+            char expected[512];
+            const int n = std::snprintf(expected, sizeof expected, "%.*f", decimals, shown);
+            ASSERT_EQ(U16(YString::FromDouble(value, decimals)), std::u16string(expected, expected + n))
+                << value << " " << int(decimals);
+        }
+    }
 }
 
 }  // namespace

@@ -108,18 +108,23 @@ public:
         return window;
     }
 
+    /// Sends the input event to the window through the headless server and handles it.
+    void InjectInput(YControl* window, veltrane::platform::display::ServerEvent event) {
+        event.window = window->Native()->handle;
+        headless->Inject(std::move(event));
+        while (system->PumpMessages() > 0) {
+        }
+    }
+
     /// Injects an input event into the window and handles what it queued.
     void Inject(YControl* window, int32_t kind, int32_t x = 0, int32_t y = 0, int32_t key = 0, uint8_t modifiers = 0) {
         veltrane::platform::display::ServerEvent e;
-        e.window = window->Native()->handle;
         e.kind = kind;
         e.x = x;
         e.y = y;
         e.key = key;
         e.modifiers = modifiers;
-        headless->Inject(e);
-        while (system->PumpMessages() > 0) {
-        }
+        InjectInput(window, e);
     }
 
     /// Flushes and paints the window now, then handles what the paint queued.

@@ -11,6 +11,7 @@
 #include "tests/gui/widgets/widget_fixture.h"
 
 using widgettest::ChangeCounter;
+using widgettest::RecordingPopups;
 
 namespace {
 
@@ -18,21 +19,6 @@ YString Owned(const std::string& text) {
     const std::u16string units(text.begin(), text.end());
     return YString::FromUtf16(units);
 }
-
-class RecordingPopups : public ChoicePopupService {
-public:
-    void ShowGrid(YControl&, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
-        kind = "grid", shown = entries, menuColumns = columns;
-    }
-    void ShowSections(YControl&, const std::vector<ChoiceSection>& s) override { kind = "sections", sections = s; }
-    void ShowMenu(YControl&, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
-        kind = "menu", shown = entries, menuColumns = columns;
-    }
-    std::string kind;
-    std::vector<ChoiceEntry> shown;
-    std::vector<ChoiceSection> sections;
-    int32_t menuColumns = -1;
-};
 
 class ChoicePopupTest : public widgettest::WidgetTest {
 protected:

@@ -11,49 +11,9 @@
 #include "tests/gui/widgets/widget_fixture.h"
 
 using widgettest::ChangeCounter;
+using widgettest::RecordingTextEntry;
 
 namespace {
-
-/// A dialog stand-in that notes its deletion.
-class FakeDialog : public YControl {
-public:
-    FakeDialog(int* deleted) : YControl(nullptr, "ValueByText"), deleted_(deleted) {}
-    ~FakeDialog() override { ++*deleted_; }
-
-private:
-    int* deleted_;
-};
-
-class RecordingTextEntry : public TextEntryService {
-public:
-    void LiftCursorOverride(bool lift) override { lifts.push_back(lift); }
-    std::unique_ptr<YControl> OpenValueDialog(YControl&, const YString& title, const YString& text,
-                                              const CharacterFilter&,
-                                              std::function<void(const YString&)> r) override {
-        return Open(title, text, std::move(r), false);
-    }
-    std::unique_ptr<YControl> OpenEditDialogNonModal(YControl&, const YString& title, const YString& text,
-                                                     const CharacterFilter&,
-                                                     std::function<void(const YString&)> r) override {
-        return Open(title, text, std::move(r), true);
-    }
-    std::unique_ptr<YControl> Open(const YString& title, const YString& text, std::function<void(const YString&)> r,
-                                   bool nonModal) {
-        titles.push_back(title);
-        lastText = text;
-        lastNonModal = nonModal;
-        result = std::move(r);
-        deletedAtOpen = deleted;
-        return std::make_unique<FakeDialog>(&deleted);
-    }
-    std::vector<bool> lifts;
-    std::vector<YString> titles;
-    YString lastText;
-    bool lastNonModal = false;
-    std::function<void(const YString&)> result;
-    int deleted = 0;
-    int deletedAtOpen = 0;
-};
 
 class TextEntryTest : public widgettest::WidgetTest {
 protected:

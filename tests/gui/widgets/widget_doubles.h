@@ -1,9 +1,15 @@
 #pragma once
-// Recording doubles for the widget tests: the menu and help service, and a change counter.
+// Recording doubles for the widget tests: the menu and help service, the choice popups, text
+// entry, and a change counter.
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "gui/control/control.h"
+#include "gui/widgets/choice_popup.h"
+#include "gui/widgets/text_entry.h"
 #include "gui/widgets/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
@@ -25,6 +31,62 @@ public:
 
     std::vector<Menu> opened;
     int helpShown = 0;
+};
+
+class RecordingPopups : public ChoicePopupService {
+public:
+    void ShowGrid(YControl&, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
+        kind = "grid", shown = entries, menuColumns = columns;
+    }
+    void ShowSections(YControl&, const std::vector<ChoiceSection>& s) override { kind = "sections", sections = s; }
+    void ShowMenu(YControl&, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
+        kind = "menu", shown = entries, menuColumns = columns;
+    }
+    std::string kind;
+    std::vector<ChoiceEntry> shown;
+    std::vector<ChoiceSection> sections;
+    int32_t menuColumns = -1;
+};
+
+/// A dialog stand-in that notes its deletion.
+class FakeDialog : public YControl {
+public:
+    FakeDialog(int* deleted) : YControl(nullptr, "ValueByText"), deleted_(deleted) {}
+    ~FakeDialog() override { ++*deleted_; }
+
+private:
+    int* deleted_;
+};
+
+class RecordingTextEntry : public TextEntryService {
+public:
+    void LiftCursorOverride(bool lift) override { lifts.push_back(lift); }
+    std::unique_ptr<YControl> OpenValueDialog(YControl&, const YString& title, const YString& text,
+                                              const CharacterFilter&,
+                                              std::function<void(const YString&)> r) override {
+        return Open(title, text, std::move(r), false);
+    }
+    std::unique_ptr<YControl> OpenEditDialogNonModal(YControl&, const YString& title, const YString& text,
+                                                     const CharacterFilter&,
+                                                     std::function<void(const YString&)> r) override {
+        return Open(title, text, std::move(r), true);
+    }
+    std::unique_ptr<YControl> Open(const YString& title, const YString& text, std::function<void(const YString&)> r,
+                                   bool nonModal) {
+        titles.push_back(title);
+        lastText = text;
+        lastNonModal = nonModal;
+        result = std::move(r);
+        deletedAtOpen = deleted;
+        return std::make_unique<FakeDialog>(&deleted);
+    }
+    std::vector<bool> lifts;
+    std::vector<YString> titles;
+    YString lastText;
+    bool lastNonModal = false;
+    std::function<void(const YString&)> result;
+    int deleted = 0;
+    int deletedAtOpen = 0;
 };
 
 /// Counts the control's change events.

@@ -1,0 +1,84 @@
+#include "gui/widgets/menu_item.h"
+
+#include "core/text/format.h"
+#include "gui/caption/caption.h"
+#include "gui/control/control.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/markup/stml_document.h"
+#include "gui/values/standard_name_lists.h"
+#include "xml/text/xml_entity_table.h"
+
+namespace {
+
+/// The escaped text, emphasised with a bold tag (closed when `close`).
+YString RowText(const YString& text, bool emphasised, bool close) {
+    YString shown = EscapeXmlText(text);
+    if (!emphasised) return shown;
+    YString bold("<b>");
+    bold.Append(shown);
+    if (close) bold.Append(YString("</b>"));
+    return bold;
+}
+
+YString IconMarkup(int32_t icon) {
+    if (icon == -1) return YString();
+    return YFormat("<img icon={0} align=center valign=center>").AddText(StdIconNames().Text(icon)).text;
+}
+
+std::shared_ptr<StmlDocument> Parsed(const YString& markup) {
+    auto document = std::make_shared<StmlDocument>();
+    document->Parse(markup);
+    return document;
+}
+
+}  // namespace
+
+YString BuildMenuRowMarkup(const YString& text, int32_t icon, bool emphasised) {
+    return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                   "padding=3><center>{0}</center></td><td valign=center><left>{1}</td></tr>")
+        .AddText(IconMarkup(icon))
+        .AddText(RowText(text, emphasised, false))
+        .text;
+}
+
+YString BuildMenuRowMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised) {
+    return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                   "padding=3><center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha "
+                   "value=128>{2}</td></tr>")
+        .AddText(IconMarkup(icon))
+        .AddText(RowText(text, emphasised, true))
+        .AddText(help)
+        .text;
+}
+
+YMenuItem::YMenuItem(const YString& text, int32_t icon, int64_t commandValue, bool emphasised)
+    : value(commandValue), caption(YCaptionRef::FromDocument(Parsed(BuildMenuRowMarkup(text, icon, emphasised)))) {}
+
+YMenuItem::YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t commandValue)
+    : value(commandValue),
+      caption(YCaptionRef::FromDocument(Parsed(BuildMenuRowMarkupWithHelp(text, help, icon, false)))) {}
+
+YMenuItem::~YMenuItem() {
+    if (ownsChildPopup_) delete childPopup_;
+}
+
+void YMenuItem::SetChildPopup(YControl* popup, bool owned) {
+    if (ownsChildPopup_ && childPopup_ != popup) delete childPopup_;
+    childPopup_ = popup;
+    ownsChildPopup_ = owned && popup != nullptr;
+}
+
+int32_t YMenuItem::Measure(YControl& list, int32_t, bool) {
+    const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
+    RepaintStrategy* strategy = list.Strategy();
+    if (shown == nullptr || strategy == nullptr) return 0;
+    YDrawer* drawer = strategy->CreateMeasureDrawer(list);
+    if (drawer == nullptr) return 0;
+    struct Release {
+        RepaintStrategy& strategy;
+        YControl& list;
+        YDrawer* drawer;
+        ~Release() { strategy.ReleaseMeasureDrawer(list, drawer); }
+    } release{*strategy, list, drawer};
+    return shown->GetHeight(*drawer);
+}

@@ -1,0 +1,108 @@
+#include "gui/widgets/menu_item.h"
+
+#include <gtest/gtest.h>
+
+#include "gui/caption/caption.h"
+#include "gui/markup/stml_document.h"
+#include "gui/markup/stml_paragraph.h"
+#include "gui/markup/stml_table.h"
+#include "tests/gui/widgets/widget_fixture.h"
+
+namespace {
+
+class MenuItemTest : public widgettest::WidgetTest {};
+
+/// The runs in the cell's paragraphs that show an image or a text.
+size_t CellRuns(const StmlCell& cell) {
+    size_t runs = 0;
+    for (const auto& block : cell.children) {
+        if (const auto* paragraph = dynamic_cast<const StmlParagraph*>(block.get())) {
+            for (const auto& run : paragraph->runs) runs += run->object != nullptr || !run->text.IsEmpty();
+        }
+    }
+    return runs;
+}
+
+const StmlRow& OnlyRow(const YMenuItem& item) {
+    const auto* caption = dynamic_cast<const YCaption*>(item.caption.Get());
+    EXPECT_NE(caption, nullptr);
+    const StmlDocument& document = *caption->Document();
+    EXPECT_EQ(document.children.size(), 1u);
+    return dynamic_cast<const StmlRow&>(*document.children[0]);
+}
+
+}  // namespace
+
+TEST_F(MenuItemTest, RowMarkup) {
+    const struct {
+        const char* text;
+        int32_t icon;
+        bool emphasised;
+        const char* cells;  // what stands between the template's two "{n}" places
+    } cases[] = {
+        {"Copy", 30, false, "<img icon=help align=center valign=center>|Copy"},
+        {"Paste", -1, false, "|Paste"},
+        {"a<b & \"c\"", -1, false, "|a&lt;b &amp; &quot;c&quot;"},
+        {"Bold", -1, true, "|<b>Bold"},
+    };
+    for (const auto& c : cases) {
+        const std::string cells(c.cells);
+        const size_t bar = cells.find('|');
+        std::string expected = "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+                               "fillalpha=50 padding=3><center>" + cells.substr(0, bar) +
+                               "</center></td><td valign=center><left>" + cells.substr(bar + 1) + "</td></tr>";
+        const std::u16string units(expected.begin(), expected.end());
+        EXPECT_EQ(BuildMenuRowMarkup(YString(c.text), c.icon, c.emphasised), YString::FromUtf16(units)) << c.text;
+    }
+    // The titled row: the title escaped and bold (a second bold tag when emphasised), the help as mark-up.
+    EXPECT_EQ(BuildMenuRowMarkupWithHelp(YString("A&B"), YString("Shows <b>more</b>."), 116, true),
+              YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+                      "padding=3><center><img icon=reset align=center valign=center></center></td><td valign=center "
+                      "autosize=1><left><b><b>A&amp;B</b></b><p><alpha value=128>Shows <b>more</b>.</td></tr>"));
+    YMenuItem titled(YString("Default value"), YString("Resets the parameter to its default value."), 116, 1);
+    EXPECT_EQ(titled.value, 1);
+    EXPECT_GE(CellRuns(OnlyRow(titled).Cell(1)), 2u);  // the title and the help line
+}
+
+TEST_F(MenuItemTest, IconCellStaysEmptyWithoutAnIcon) {
+    YMenuItem plain(YString("Paste"), -1, 7);
+    const StmlRow& row = OnlyRow(plain);
+    ASSERT_EQ(row.children.size(), 2u);
+    EXPECT_EQ(CellRuns(row.Cell(0)), 0u);
+    EXPECT_EQ(CellRuns(row.Cell(1)), 1u);
+
+    YMenuItem withIcon(YString("Help"), 30, 2);
+    EXPECT_EQ(CellRuns(OnlyRow(withIcon).Cell(0)), 1u);
+}
+
+TEST_F(MenuItemTest, RowOperations) {
+    YControl* window = MakeWindow(200, 100);
+    YMenuItem item(YString("Cut"), 13, 42);
+    YListItemBase& row = item;
+    EXPECT_EQ(item.value, 42);
+    EXPECT_EQ(row.GetState(), 0x24);  // enabled, has check box
+    row.SetEnabled(0);
+    row.SetCheck(2);
+    row.SetSelected(1);
+    EXPECT_EQ(row.GetState(), 0x2A);
+    EXPECT_TRUE(row.IsMovable());
+    EXPECT_TRUE(row.IsDraggable());
+    YCaptionRef shared;
+    row.GetCaption(shared, *window, 0);
+    EXPECT_EQ(shared.Get(), item.caption.Get());
+    uint32_t fill = 0, frame = 0;
+    YDrawer* drawer = window->WindowDrawer();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_FALSE(row.GetColors(*window, 0, {0, 0, 9, 9}, fill, frame));
+    EXPECT_FALSE(row.CustomPaint(*window, *drawer, {0, 0, 9, 9}, 0, 0));
+    EXPECT_FALSE(row.HasName());
+    YString text("x");
+    row.GetText(text);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_FALSE(row.OnPress(*window));
+    EXPECT_FALSE(row.OnDoubleClick(*window));
+    EXPECT_FALSE(row.OnRightPress(*window));
+    EXPECT_EQ(row.Compare(row), 0);
+    EXPECT_EQ(row.CompareText(YString("Cut")), 0);
+    EXPECT_GT(row.Measure(*window, 5, false), 0);  // one caption line, however narrow
+}
