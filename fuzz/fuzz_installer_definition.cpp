@@ -12,6 +12,7 @@
 #include "app/catalogue/package_item.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
+#include "fuzz/plain_path.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
@@ -107,15 +108,7 @@ void CheckBelow(const YString& path, const YString& base) {
     const std::string prefix = ToNative(base) + "/";
     if (native.compare(0, prefix.size(), prefix) != 0) __builtin_trap();
     const std::string rest = native.substr(prefix.size());
-    for (size_t start = 0; start <= rest.size();) {
-        size_t end = rest.find('/', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string part = rest.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos ||
-            part.find('\\') != std::string::npos)
-            __builtin_trap();
-        start = end + 1;
-    }
+    TrapUnlessPlainComponents(rest);
 }
 
 // Every path a record may hand the downloader, for every update it may point at.

@@ -1,6 +1,7 @@
 #include "app/catalogue/addon_item.h"
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/record_fields.h"
 #include "app/manager/manager_log.h"
 #include "core/path.h"
 #include "core/text/format.h"
@@ -12,12 +13,6 @@
 #include "xml/dom/xml_node.h"
 
 namespace {
-
-int32_t IntAttribute(YXmlNode* node, const char* name, int32_t fallback) {
-    if (node == nullptr) return fallback;
-    const YVariant* value = widgetxml::Find(*node, name);
-    return value ? value->ToInt() : fallback;
-}
 
 YString TextAttribute(YXmlNode* node, const char* name, const YString& fallback) {
     YString text;
@@ -47,8 +42,8 @@ bool IsLetterOrDigit(char16_t c) {
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
     : window(window), productNode(productNode), settingsNode(settingsNode) {
-    download = static_cast<uint8_t>(IntAttribute(settingsNode, "Download", 0));
-    installed = static_cast<uint8_t>(IntAttribute(settingsNode, "Installed", 0));
+    download = FlagAttribute(settingsNode, "Download");
+    installed = FlagAttribute(settingsNode, "Installed");
     version = IntAttribute(settingsNode, "Version", 1);
     if (productNode == nullptr) return;
     YXmlChildIterator updates;

@@ -7,7 +7,6 @@
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
-#include "gui/widgets/widget_xml.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/file_stream.h"
 

@@ -1,21 +1,13 @@
 #include "app/catalogue/package_item.h"
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/record_fields.h"
 #include "app/manager/manager_log.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
-
-namespace {
-
-uint8_t FlagAttribute(YXmlNode* node, const char* name) {
-    const YVariant* value = node ? widgetxml::Find(*node, name) : nullptr;
-    return value ? static_cast<uint8_t>(value->ToInt()) : 0;
-}
-
-}  // namespace
 
 PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
                          YXmlNode* databaseNode, const YString& name, const YString& path, const YString& flags)

@@ -1,19 +1,10 @@
 #include "app/catalogue/plugin_item.h"
 
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/record_fields.h"
 #include "app/manager/manager_log.h"
 #include "core/text/text_compare.h"
-#include "gui/widgets/widget_xml.h"
 #include "xml/dom/xml_node.h"
-
-namespace {
-
-uint8_t Flag(YXmlNode* node, const char* name) {
-    const YVariant* value = node ? widgetxml::Find(*node, name) : nullptr;
-    return value ? static_cast<uint8_t>(value->ToInt()) : 0;
-}
-
-}  // namespace
 
 PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
                        const YString& categoryName, int32_t categoryIndex, const YString& bundles, bool hasCustomGui,
@@ -27,10 +18,10 @@ PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode*
       categoryName(categoryName),
       bundles(bundles),
       categoryIndex(categoryIndex) {
-    install = Flag(settingsNode, "Install");
-    installed = Flag(settingsNode, "Installed");
-    uninstall = Flag(settingsNode, "Uninstall");
-    wantsAllPackages = Flag(definitionNode, "all");
+    install = FlagAttribute(settingsNode, "Install");
+    installed = FlagAttribute(settingsNode, "Installed");
+    uninstall = FlagAttribute(settingsNode, "Uninstall");
+    wantsAllPackages = FlagAttribute(definitionNode, "all");
     isInstrument = CompareTextNoCase(categoryName, "Instruments") == 0 ? 1 : 0;
     if (definitionNode) {
         const YString names = definitionNode->Value().ToString();
