@@ -96,6 +96,19 @@ TEST_F(InstallerDefinitionTest, KernelChoiceByProcessorLevel) {
     EXPECT_EQ(Count("couldn't find executables"), 0u);
 }
 
+TEST_F(InstallerDefinitionTest, TheProcessorsOwnLevelDecides) {
+    TwoKernels();
+    UseCatalogue();
+    LimitInstructionSetLevel(7);  // at most AVX: the build without AVX2
+    const int index = GetInstructionSetIndex();
+    model.ReadInstallerDefinition();
+    LimitInstructionSetLevel(-1);
+    EXPECT_EQ(Enabled(0), 1);
+    EXPECT_EQ(Enabled(1), 0);
+    EXPECT_LE(index, 6);
+    EXPECT_NE(Log().find("\nDetected architecture index: " + std::to_string(index) + "\r\n"), std::string::npos);
+}
+
 TEST_F(InstallerDefinitionTest, MoreThanOneVariantLeavesExactlyTheHighestEnabled) {
     TwoKernels();
     catalogue.AddKernelVariant("VURAdozavu/kernel_avx512", "avx512", "");
