@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/exception.h"
+#include "fuzz/plain_path.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
@@ -38,14 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (strict && (rest.empty() || veltrane::platform::IsDrivePath(rest))) __builtin_trap();
     if (rest.empty()) return 0;
-    for (size_t start = 0; start <= rest.size();) {
-        size_t end = rest.find('/', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string part = rest.substr(start, end - start);
-        if (part.empty() || part == "." || part == ".." || part.find('\0') != std::string::npos ||
-            part.find('\\') != std::string::npos)
-            __builtin_trap();
-        start = end + 1;
-    }
+    TrapUnlessPlainComponents(rest);
     return 0;
 }

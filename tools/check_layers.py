@@ -105,7 +105,7 @@ def main():
             if not m:
                 continue
             target = m.group(1)
-            if in_tests and target.startswith((own_folder, "tools/test_server/")):
+            if in_tests and target.startswith((own_folder, "tools/test_server/", "tools/demo/")):
                 continue
             used = area_of(target)
             if used is None:

@@ -120,6 +120,18 @@ public:
         count = 0;
     }
 
+    /// For an array that owns what its entries point to: deletes every non-null entry (through
+    /// its virtual destructor where it has one), then frees the storage.
+    void Clear_Objects() noexcept
+        requires std::is_pointer_v<T>
+    {
+        for (int32_t i = 0; i < count; ++i) {
+            delete data[i];
+            data[i] = nullptr;
+        }
+        Clear_Strings();
+    }
+
     /// Makes this array a copy of the source; assigning an array to itself changes nothing.
     void Assign_Strings(const YArray& source) {
         if (this == &source) return;

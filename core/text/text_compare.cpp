@@ -125,10 +125,18 @@ int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t o
 }
 
 int32_t CompareVersionPart(const YString& own, const YString& other) {
-    const int64_t a = LeadingNumber(own, own.Length() < 2 ? own.Length() : 2);
-    const int64_t b = LeadingNumber(other, other.Length() < 2 ? other.Length() : 2);
+    // The number is the whole leading run, so "100" ranks above "99"; the letter is the third
+    // character when the number does not reach it ("00a" has the letter 'a', "123" none).
+    auto numberEnd = [](const YString& part) {
+        int32_t i = part.Length() > 0 && part[0] == u'-' ? 1 : 0;
+        while (i < part.Length() && part[i] >= u'0' && part[i] <= u'9') ++i;
+        return i;
+    };
+    const int32_t ownEnd = numberEnd(own), otherEnd = numberEnd(other);
+    const int64_t a = LeadingNumber(own, ownEnd);
+    const int64_t b = LeadingNumber(other, otherEnd);
     if (a != b) return a < b ? -1 : 1;
-    const bool ownLetter = own.Length() >= 3, otherLetter = other.Length() >= 3;
+    const bool ownLetter = own.Length() >= 3 && ownEnd <= 2, otherLetter = other.Length() >= 3 && otherEnd <= 2;
     if (!ownLetter || !otherLetter) return ownLetter == otherLetter ? 0 : (ownLetter ? 1 : -1);
     const int8_t x = static_cast<int8_t>(own[2] & 0xFF), y = static_cast<int8_t>(other[2] & 0xFF);
     return x < y ? -1 : (x > y ? 1 : 0);

@@ -33,8 +33,9 @@ int32_t CompareTextNoCase(const YString& a, const YString& b);
 int32_t CompareTextNoAccent(const YString& a, const YString& b);
 int32_t CompareNatural(const YString& a, const YString& b);
 
-/// One component of a version: -1, 0 or 1. The number is the value of its first two
-/// characters, a third character is a letter that sorts after no letter ("00a" > "00").
+/// One component of a version: -1, 0 or 1. The number is the value of the leading '-' and digit
+/// run ("100" > "99"); a third character outside that run is a letter that sorts after no letter
+/// ("00a" > "00"), letters comparing by value.
 int32_t CompareVersionPart(const YString& own, const YString& other);
 
 /// True when `own` is a newer version than `other`, comparing the '.'-separated numbers as far

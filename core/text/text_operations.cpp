@@ -257,6 +257,21 @@ void YString::RemoveAccents() {
     for (int32_t i = 0; i < Length(); ++i) p[i] = FoldToBaseLetter(p[i]);
 }
 
+void YString::SplitText(const YString& separator, YArray<YString>& target) const {
+    const int32_t length = Length();
+    const int32_t step = separator.Length();
+    int32_t position = 0;
+    while (position < length) {
+        const int32_t found = step > 0 ? FindNoCase(separator, position) : -1;
+        if (found < 0) {
+            target.Append_String(Substring(position, length - position));
+            return;
+        }
+        target.Append_String(Substring(position, found - position));
+        position = found + step;
+    }
+}
+
 void YString::Split(char16_t separator, YArray<YString>& target, const YString& placeholder) const {
     const int32_t length = Length();
     int32_t start = 0;

@@ -186,6 +186,11 @@ public:
     /// Appends the fields between the separators to `target`: empty fields become
     /// `placeholder`, an empty last field is dropped ("a;;b" gives a, placeholder, b).
     void Split(char16_t separator, YArray<YString>& target, const YString& placeholder) const;
+    /// Appends the fields between occurrences of the separator text (found without regard to
+    /// ASCII case) to `target`: empty fields stay empty, an empty last field is dropped ("a;;b"
+    /// gives a, "", b; "a;" gives a); an empty text appends nothing. The separator must not be
+    /// empty.
+    void SplitText(const YString& separator, YArray<YString>& target) const;
 
     // ---- Comparison (text_compare.cpp) ----
     /// Compares `count` characters from the two starts without regard to case (A-Z) and

@@ -113,6 +113,31 @@ TEST(YArray, CopyAppendAllAndAssignSizeTheStorage) {
     EXPECT_EQ(other.data, nullptr);
 }
 
+TEST(YArray, ClearObjectsDeletesWhatTheEntriesOwn) {
+    struct Base {
+        explicit Base(int* deaths) : deaths(deaths) {}
+        virtual ~Base() { ++*deaths; }
+        int* deaths;
+    };
+    struct Derived : Base {
+        Derived(int* deaths, int* own) : Base(deaths), own(own) {}
+        ~Derived() override { ++*own; }
+        int* own;
+    };
+    int deaths = 0, derived = 0;
+    YArray<Base*> records;
+    records.Append_String(new Base(&deaths));
+    records.Append_String(nullptr);
+    records.Append_String(new Derived(&deaths, &derived));
+    records.Clear_Objects();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(derived, 1);
+    EXPECT_EQ(records.count, 0);
+    EXPECT_EQ(records.data, nullptr);
+    records.Clear_Objects();  // an array without storage stays empty
+    EXPECT_EQ(records.capacity, 0);
+}
+
 TEST(YArray, Join) {
     EXPECT_EQ(U16(Make({"a", "b", "c"}).Join_Strings(";")), u"a;b;c");
     EXPECT_EQ(U16(Make({"a"}).Join_Strings(";")), u"a");

@@ -78,6 +78,8 @@ TEST(TextCompare, VersionPart) {
     } cases[] = {
         {"05", "5", 0},    {"10", "9", 1},    {"00a", "00", 1}, {"00", "00a", -1}, {"00a", "00b", -1},
         {"123", "124", -1}, {"", "0", 0},     {"-1", "0", -1},  {"7", "07", 0},    {"1x", "1", 0},
+        // The whole digit run counts; a letter is only a third character outside it.
+        {"100", "99", 1},  {"99", "100", -1}, {"123", "12a", 1}, {"00a", "0", 1}, {"-1a", "-1", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareVersionPart(YString(c.own), YString(c.other)), c.result) << c.own << " | " << c.other;

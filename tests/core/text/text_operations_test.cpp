@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +153,40 @@ TEST(TextOperations, RemoveWhitespaceAndKeepIf) {
     YString b("Ab-Cd_9\xE9");
     b.KeepIf([](char16_t c) { return c >= u'A' && c <= u'Z'; });
     EXPECT_EQ(U16(b), u"AC");
+}
+
+TEST(TextOperations, SplitTextAtASeparatorText) {
+    struct Case {
+        const char* text;
+        const char* separator;
+        std::vector<std::u16string> fields;
+    } cases[] = {
+        {"a;b", ";", {u"a", u"b"}},      {"a;;b", ";", {u"a", u"", u"b"}}, {"a;", ";", {u"a"}},
+        {";a", ";", {u"", u"a"}},        {"abc", ";", {u"abc"}},           {"", ";", {}},
+        {"17.00.00", ".", {u"17", u"00", u"00"}}, {"xANDyandz", "and", {u"x", u"y", u"z"}},
+    };
+    for (const Case& c : cases) {
+        YArray<YString> out;
+        out.Append_String("kept");
+        YString(c.text).SplitText(YString(c.separator), out);
+        ASSERT_EQ(out.Count(), static_cast<int32_t>(c.fields.size()) + 1) << c.text;
+        for (size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(U16(out[static_cast<int32_t>(i) + 1]), c.fields[i]) << c.text;
+    }
+}
+
+TEST(TextOperations, EditingABorrowedLiteralLeavesItUntouched) {
+    static const char literal[] = "abcdef";
+    YString deleted(literal);
+    deleted.Delete(2, 10);
+    EXPECT_EQ(U16(deleted), u"ab");
+    EXPECT_EQ(deleted.StorageMode(), YString::kInline);
+    YString blanks(" \t\n ");
+    blanks.RemoveWhitespace();
+    EXPECT_TRUE(blanks.IsEmpty());
+    YString spaced(" a b ");
+    spaced.RemoveWhitespace();
+    EXPECT_EQ(U16(spaced), u"ab");
+    EXPECT_STREQ(literal, "abcdef");
 }
 
 TEST(TextOperations, Cleaning) {

@@ -1,0 +1,252 @@
+#include "app/catalogue/addon_item.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/record_fields.h"
+#include "app/manager/manager_log.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/caption/caption.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/static_texts.h"
+#include "gui/widgets/widget_xml.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+YString TextAttribute(YXmlNode* node, const char* name, const YString& fallback) {
+    YString text;
+    if (node == nullptr) return fallback;
+    return node->GetAttributeText(text, YHashedName::FromLiteral(name), fallback);
+}
+
+YString RequiredText(YXmlNode* node, const char* name) {
+    return node->GetRequiredAttribute(YHashedName::FromLiteral(name)).ToString();
+}
+
+// A status or button caption: centred, in the style colour of `colourIndex` when it is not -1.
+YCaptionRef RowCaption(const YString& text, int32_t colourIndex) {
+    YCaptionRef caption(text, 24);
+    if (auto* content = dynamic_cast<YCaption*>(&caption.Detach())) {
+        content->alignment = 0;
+        if (colourIndex >= 0) content->colorIndex = colourIndex;
+    }
+    return caption;
+}
+
+bool IsLetterOrDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+
+}  // namespace
+
+AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
+    : window(window), productNode(productNode), settingsNode(settingsNode) {
+    download = FlagAttribute(settingsNode, "Download");
+    installed = FlagAttribute(settingsNode, "Installed");
+    version = IntAttribute(settingsNode, "Version", 1);
+    if (productNode == nullptr) return;
+    YXmlChildIterator updates;
+    updates.InitNamed(*productNode, YString("update"));
+    while (updates.Next()) {
+        YXmlNode* update = updates.Current();
+        updateNodes.Append_String(update);
+        const int32_t updateVersion = IntAttribute(update, "version", 1);
+        if (updateVersion > newestVersion) newestVersion = updateVersion;
+    }
+}
+
+AddonItem::~AddonItem() = default;
+
+YString AddonItem::GetName() { return RequiredText(productNode, "name"); }
+bool AddonItem::IsBinaryPackage() { return false; }
+bool AddonItem::IsPackage() { return false; }
+bool AddonItem::IsInstallTrigger() { return false; }
+void AddonItem::AcceptText(const YString&) {}
+
+bool AddonItem::NeedsDownload() {
+    if (install == 0) return true;  // download only
+    // An installed pack with a newer update is fetched whether or not it was asked for.
+    if (installed && version < newestVersion) return true;
+    return download && !installed && !(window && window->installationRunning);
+}
+
+void AddonItem::BeginDownload() {
+    currentUpdate = nullptr;
+    if (installed && install) {
+        currentUpdate = FindNextUpdate();
+        if (currentUpdate == nullptr) return;
+    }
+    downloading = 1;
+    StoreState();
+}
+
+bool AddonItem::IsDownloaded() { return downloaded != 0; }
+
+YString AddonItem::GetServerPath() {
+    YXmlNode* source = pinnedUpdate ? pinnedUpdate : currentUpdate ? currentUpdate : productNode;
+    return RequiredText(source, "url");
+}
+
+YString AddonItem::GetLocalFolder(bool withMakerFolder) { return withMakerFolder ? YString("Corvanta") : YString(); }
+
+YString AddonItem::GetSecurityInfoPath() {
+    YXmlNode* source = currentUpdate ? currentUpdate : productNode;
+    if (source && widgetxml::Find(*source, "md5")) return RequiredText(source, "md5");
+    YString path = GetServerPath();
+    path.Append(".md5");
+    return path;
+}
+
+void AddonItem::CancelRequest() {
+    download = 0;
+    install = 0;
+    StoreState();
+}
+
+void AddonItem::ClearState() {
+    installed = 0;
+    version = 1;
+    StoreState();
+}
+
+void AddonItem::MarkInstalled() {
+    installed = 1;
+    version = currentUpdate ? IntAttribute(currentUpdate, "version", 1) : 1;
+    download = 0;
+    redownload = 0;
+}
+
+void AddonItem::SetUninstall(bool) {}
+bool AddonItem::IsUninstallRequested() { return false; }
+
+void AddonItem::StoreState() {
+    if (settingsNode) {
+        widgetxml::SetInt8(*settingsNode, "Download", static_cast<int8_t>(download));
+        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
+        widgetxml::SetInt(*settingsNode, "Version", version);
+    }
+    RefreshRow();
+}
+
+AddonItem::RowState AddonItem::GetRowState() {
+    // "busy": the installation run is working on this record.
+    const bool busy = window && window->installingItem == this;
+    RowState row;
+    row.buttonShown = !installed && !busy;
+    if (!install) {
+        row.status = downloading ? "Downloading ..." : "Queued";
+    } else if (installed) {
+        if (busy) {
+            row.status = "Installing update...";
+        } else if (downloading) {
+            row.status = "Downloading update...";
+        } else if (download && version < newestVersion) {
+            row.status = "Update queued";
+        } else {
+            row.status = YFormat("Installed version {0}").AddInt(version).text;
+            row.colourIndex = 4;
+        }
+    } else if (busy) {
+        row.status = "Installing...";
+    } else if (downloading) {
+        row.status = "Downloading...";
+        row.buttonCaption = "Stop download";
+    } else if (download) {
+        row.status = "Queued";
+        row.buttonCaption = "Stop download";
+    } else {
+        row.statusShown = false;
+    }
+    return row;
+}
+
+void AddonItem::RefreshRow() {
+    if (statusText == nullptr && actionButton == nullptr) return;
+    const RowState row = GetRowState();
+    if (statusText) {
+        statusText->SetVisible(row.statusShown);
+        statusText->SetCaption(RowCaption(row.status, row.colourIndex));
+    }
+    if (actionButton) {
+        actionButton->SetVisible(row.buttonShown);
+        if (!row.buttonCaption.IsEmpty()) actionButton->SetCaption(RowCaption(row.buttonCaption, -1));
+    }
+    if (statusText && actionButton) {
+        const bool bothLaidOut = statusText->IsVisible() && actionButton->IsVisible() && statusText->Width() > 0 &&
+                                 statusText->Height() > 0 && actionButton->Width() > 0 && actionButton->Height() > 0;
+        if (bothLaidOut) {
+            actionButton->layoutRatioX = 50;
+            statusText->layoutRatioX = 30;
+        } else {
+            actionButton->layoutRatioX = 80;
+            statusText->layoutRatioX = 80;
+            actionButton->SetCaption(RowCaption(YString("Download & Install"), -1));
+        }
+    }
+}
+
+float AddonItem::MapProgress(float, float) { return 0.0f; }
+float AddonItem::GetProgressStart() { return 0.0f; }
+float AddonItem::GetProgressEnd() { return 1.0f; }
+
+YString AddonItem::DownloadBaseFolder() { return IsPackage() ? DataFolder : AddonDownloadFolder; }
+
+YString AddonItem::LocalFilePath() {
+    YString relative = GetLocalFolder(false);
+    const YString file = GetFileName(GetServerPath());
+    if (!relative.IsEmpty()) relative.AppendChar(u'/');
+    relative.Append(file);
+    return JoinPathConfined(DownloadBaseFolder(), relative, true);
+}
+
+YString AddonItem::GetType() { return TextAttribute(productNode, "type", "Tonalith"); }
+bool AddonItem::IsEssential() { return IntAttribute(productNode, "essential", 0) != 0; }
+
+YString AddonItem::GetImageName() {
+    if (productNode && widgetxml::Find(*productNode, "image")) return RequiredText(productNode, "image");
+    return ChangeFileExtension(GetServerPath(), "jpg");
+}
+
+YString AddonItem::GetSize() { return TextAttribute(productNode, "size", YString()); }
+
+YString AddonItem::GetPriceText() {
+    if (IsEssential()) return "Essential!";
+    if (productNode && widgetxml::Find(*productNode, "price")) return RequiredText(productNode, "price");
+    return "FREE";
+}
+
+bool AddonItem::IsBeta() { return IntAttribute(productNode, "beta", 0) != 0; }
+YString AddonItem::GetMinVersion() { return TextAttribute(productNode, "minversion", "15.00"); }
+
+int32_t AddonItem::GetMinVersionNumber() {
+    YString text = GetMinVersion();
+    text.KeepIf(IsLetterOrDigit);
+    return static_cast<int32_t>(text.ToInt64());
+}
+
+bool AddonItem::IsPluginVersionSufficient() {
+    YString kernel = KernelVersion.IsEmpty() ? YString("17.00") : KernelVersion;
+    YString minimum = GetMinVersion();
+    kernel.RemoveWhitespace();
+    minimum.RemoveWhitespace();
+    YArray<YString> have, need;
+    kernel.SplitText(".", have);
+    minimum.SplitText(".", need);
+    const int32_t parts = have.Count() > need.Count() ? have.Count() : need.Count();
+    for (int32_t i = 0; i < parts; ++i) {
+        const YString own = i < have.Count() ? have[i] : YString("0");
+        const YString other = i < need.Count() ? need[i] : YString("0");
+        const int32_t order = CompareVersionPart(own, other);
+        if (order != 0) return order > 0;
+    }
+    return true;
+}
+
+YString AddonItem::GetWebPage() { return RequiredText(productNode, "www"); }
+
+YXmlNode* AddonItem::FindNextUpdate() {
+    for (YXmlNode* update : updateNodes)
+        if (IntAttribute(update, "version", 1) > version) return update;
+    return nullptr;
+}

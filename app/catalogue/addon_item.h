@@ -1,0 +1,123 @@
+#pragma once
+// The catalogue records: one AddonItem per content pack of "PRODUCTSX.xml", and PackageItem (in
+// package_item.h) per package of the installer definition. A record is a view over two elements
+// other documents own, its catalogue element and its settings element; it reads its state from
+// the settings element when it is built and writes it back through StoreState. Saving the
+// settings documents is the manager window's business.
+//
+// Threads: no lock of its own. Callers hold the manager's item-list lock, or are the worker
+// while it owns the step; StoreState of a content pack also changes its row's controls, which
+// may be called from the worker (the caption setters are safe from any thread).
+
+#include <cstdint>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "graphics/bitmap/bitmap.h"
+
+class ManagerModel;
+class YButton;
+class YHighlightPanel;
+class YStatic;
+class YXmlNode;
+
+class AddonItem {
+public:
+    /// A content pack over its "item" element of "PRODUCTSX.xml" and its "item" element of
+    /// "Settings.xml" (neither owned); reads "Download", "Installed" and "Version" and collects
+    /// the "update" children. The model is the owning manager, which may be null.
+    AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode);
+    virtual ~AddonItem();
+    AddonItem(const AddonItem&) = delete;
+    AddonItem& operator=(const AddonItem&) = delete;
+
+    // ---- The twenty record operations, in this order in both kinds of record ----
+    /// The pack's required "name"; throws "Could not find required attribute (name)." without.
+    virtual YString GetName();
+    virtual bool IsBinaryPackage();
+    virtual bool IsPackage();
+    virtual bool IsInstallTrigger();
+    /// Has no effect in either kind of record.
+    virtual void AcceptText(const YString& text);
+    virtual bool NeedsDownload();
+    virtual void BeginDownload();
+    virtual bool IsDownloaded();
+    /// The "url" of the pinned update, else of the current update, else of the pack (required).
+    virtual YString GetServerPath();
+    virtual YString GetLocalFolder(bool withMakerFolder);
+    virtual YString GetSecurityInfoPath();
+    virtual void CancelRequest();
+    virtual void ClearState();
+    virtual void MarkInstalled();
+    virtual void SetUninstall(bool value);
+    virtual bool IsUninstallRequested();
+    /// Writes the state into the settings element (creating missing attributes) and, for a
+    /// content pack, refreshes the row's status text and button.
+    virtual void StoreState();
+    virtual float MapProgress(float done, float total);
+    virtual float GetProgressStart();
+    virtual float GetProgressEnd();
+
+    /// Where the download lies on disk: the download folder (AddonDownloadFolder for content
+    /// packs, DataFolder for packages) joined with GetLocalFolder(false) and the file name of
+    /// GetServerPath, confined to that folder. Throws YException (code 2) when the catalogue's
+    /// or the settings' texts would lead outside it.
+    YString LocalFilePath();
+    /// The folder LocalFilePath confines the download to.
+    YString DownloadBaseFolder();
+
+    /// What a content pack's row shows for the record's state.
+    struct RowState {
+        YString status;              // the status text
+        int32_t colourIndex = -1;    // its style colour, -1 for the caption's own
+        bool statusShown = true;
+        bool buttonShown = false;
+        YString buttonCaption;       // empty: the button keeps its caption
+    };
+    RowState GetRowState();
+
+    // ---- Catalogue texts of a content pack ----
+    YString GetType();          // "type", default "Tonalith"
+    bool IsEssential();         // "essential" non-zero
+    /// "image", else GetServerPath with the extension "jpg".
+    YString GetImageName();
+    YString GetSize();          // "size", empty without
+    /// "Essential!" for an essential pack, else "price", else "FREE".
+    YString GetPriceText();
+    bool IsBeta();
+    YString GetMinVersion();    // "minversion", default "15.00"
+    /// The leading number of the minimum version's letters and digits ("15.00" gives 1500).
+    int32_t GetMinVersionNumber();
+    /// Whether the installed kernel (KernelVersion, "17.00" while empty) meets the minimum
+    /// version, compared part by part with CompareVersionPart (missing parts read as 0).
+    bool IsPluginVersionSufficient();
+    YString GetWebPage();       // the required "www"
+    /// The first "update" whose "version" is above `version`, or null.
+    YXmlNode* FindNextUpdate();
+
+    ManagerModel* window;
+    YXmlNode* productNode;
+    YXmlNode* settingsNode;
+    YArray<YString> names;
+    uint8_t download = 0;
+    uint8_t downloading = 0;
+    uint8_t installed = 0;
+    uint8_t install = 1;
+    uint8_t downloaded = 0;
+    uint8_t redownload = 0;
+    uint8_t suspendedRequest = 0;
+    int32_t version = 1;
+    int32_t newestVersion = 1;
+    YString localFilePath;
+    YString fileName;
+    YArray<YXmlNode*> updateNodes;  // owns only its storage
+    YXmlNode* currentUpdate = nullptr;
+    YXmlNode* pinnedUpdate = nullptr;
+    YBitmap picture;
+    YHighlightPanel* rowPanel = nullptr;  // the row's controls belong to the content-pack page
+    YStatic* statusText = nullptr;
+    YButton* actionButton = nullptr;
+
+private:
+    void RefreshRow();
+};

@@ -1,0 +1,163 @@
+#include "app/catalogue/installer_definition.h"
+
+#include <climits>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/instruction_set.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/widgets/widget_xml.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+const char* const kSupportAddress = "support@veltrane.example";
+
+YString AttributeText(const YXmlNode& node, const char* name) {
+    YString text;
+    return node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+}
+
+bool HasAttribute(YXmlNode& node, const char* name) { return widgetxml::Find(node, name) != nullptr; }
+
+bool IsMacVariant(YXmlNode& files) {
+    const YVariant* mac = widgetxml::Find(files, "mac");
+    return mac != nullptr && mac->ToBool();
+}
+
+bool IsKernelVariant(YXmlNode& files) {
+    return (HasAttribute(files, "archmin") || HasAttribute(files, "archmax")) && !IsMacVariant(files) &&
+           CompareTextNoCase(AttributeText(files, "name"), "Kernel") == 0;
+}
+
+int LowerBound(const YXmlNode& files) {
+    const YString minimum = AttributeText(files, "archmin");
+    return minimum.IsEmpty() ? 0 : InstructionSetFromName(minimum);
+}
+
+// When the count of enabled variants is not 1, exactly one kernel variant is enabled: the one with
+// the highest lowest level the processor reaches, else the one with the lowest lowest level.
+void EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
+    PackageItem* chosen = nullptr;
+    int chosenBound = 0;
+    bool chosenRuns = false;
+    for (PackageItem* package : packages) {
+        YXmlNode& files = *package->productNode;
+        if (!IsKernelVariant(files)) continue;
+        const int bound = LowerBound(files);
+        const bool runs = bound <= level;
+        const bool better = chosen == nullptr || (runs && (!chosenRuns || bound > chosenBound)) ||
+                            (!runs && !chosenRuns && bound < chosenBound);
+        if (better) {
+            chosen = package;
+            chosenBound = bound;
+            chosenRuns = runs;
+        }
+    }
+    for (PackageItem* package : packages) {
+        YXmlNode& files = *package->productNode;
+        if (IsKernelVariant(files)) widgetxml::SetInt(files, "archenabled", package == chosen ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+YString PackagePathOf(const YString& definitionPath) {
+    if (definitionPath.FindNoCase("VURAdozavu", 0) < 0) return definitionPath;
+    YString path("PKG/");
+    path.Append(definitionPath);
+    return path;
+}
+
+YString PackageNameOf(const YString& packagePath) {
+    // One pass, so that a long hostile path costs linear time.
+    YString name;
+    const YString prefix("PKG/");
+    int32_t position = 0;
+    for (;;) {
+        const int32_t found = packagePath.FindNoCase(prefix, position);
+        const int32_t end = found < 0 ? packagePath.Length() : found;
+        if (end > position) name.Append(packagePath.Substring(position, end - position));
+        if (found < 0) break;
+        position = found + prefix.Length();
+    }
+    name.ReplaceChar(u'/', u'_');
+    return name;
+}
+
+void SelectKernelArchitecture(YXmlNode& files, int32_t& enabledCount, int level) {
+    if (!HasAttribute(files, "archmin") && !HasAttribute(files, "archmax")) return;
+    widgetxml::SetInt(files, "archenabled", 0);
+    if (IsMacVariant(files)) return;
+    const YString minimum = AttributeText(files, "archmin");
+    const YString maximum = AttributeText(files, "archmax");
+    const int lower = minimum.IsEmpty() ? 0 : InstructionSetFromName(minimum);
+    // Without "archmin" the upper bound is "archmax" even when that is empty too: such an
+    // element is never used.
+    const int upper = !minimum.IsEmpty() && maximum.IsEmpty() ? INT_MAX : InstructionSetFromName(maximum);
+    const YString label(!minimum.IsEmpty() && maximum.IsEmpty() ? "archmin=avx2" : "archmax=avx2");
+    if (lower <= level && level < upper) {
+        YString line("\nUsing kernel type: ");
+        line.Append(label);
+        WriteToLog(line);
+        widgetxml::SetInt(files, "archenabled", 1);
+        ++enabledCount;
+    } else {
+        YString line("\nDisabling kernel type: ");
+        line.Append(label);
+        WriteToLog(line);
+    }
+}
+
+void ReportKernelProblem(int32_t enabledCount) {
+    if (enabledCount == 1) return;
+    const YString report = InstructionSetReport();
+    YString text(enabledCount < 1
+                     ? "The installer couldn't find executables for the architecture of this machine. Trying to use "
+                       "most suitable executables for this machine. Please contact our support via "
+                     : "Internal installer error - more than one executable matches architecture of this machine. "
+                       "Trying to use most suitable executables for this machine. Please contact our support via ");
+    text.Append(kSupportAddress);
+    text.Append(" and send us information about this computer with this screenshot.<p>System information:");
+    text.Append(report);
+    WriteToLog(text);
+}
+
+void ManagerModel::ReadInstallerDefinition() { ReadInstallerDefinition(GetInstructionSetIndex()); }
+
+void ManagerModel::ReadInstallerDefinition(int level) {
+    packages.Clear_Objects();
+    WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(level).text);
+    WriteToLog(InstructionSetReport());
+    int32_t enabled = 0;
+    YXmlChildIterator elements;
+    elements.InitNamed(definition, YString("files"));
+    while (elements.Next()) {
+        YXmlNode* files = elements.Current();
+        const YString path = PackagePathOf(files->GetRequiredAttribute(YHashedName::FromLiteral("path")).ToString());
+        const YString name = PackageNameOf(path);
+        const YString flags = AttributeText(*files, "flags");
+        YVariant key;
+        key.SetText(name);
+        YXmlNode* databaseNode = database.FindSubItemWithAttribute(YString("packages"), YString("name"), key);
+        // The package's file must land inside the package store, whatever the definition and the
+        // settings say; a package whose texts lead elsewhere is left out.
+        try {
+            PackageItem probe(this, files, packageSettings.FindSubItemWithAttribute(YString("item"), YString("name"), key),
+                              databaseNode, name, path, flags);
+            probe.LocalFilePath();
+        } catch (const YException& error) {
+            WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
+            continue;
+        }
+        SelectKernelArchitecture(*files, enabled, level);
+        YXmlNode* state = packageSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), key);
+        packages.Append_String(new PackageItem(this, files, state, databaseNode, name, path, flags));
+    }
+    if (enabled == 1) return;
+    ReportKernelProblem(enabled);
+    EnableOneKernelVariant(packages, level);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// ManagerModel: what the manager window holds besides its controls - the record arrays, the
+// catalogue and settings documents, the path variables, the locks and the flags the GUI thread
+// and the worker share - with the window's catalogue operations as members. The manager window
+// derives from it; tests build one alone.
+//
+// Threads: built and destroyed on the GUI thread. The record arrays and documents change only
+// under itemListLock (or on the GUI thread before the worker starts); installFinished, runActive
+// and workerPollMs are atomics; installationRunning and installingItem are read without a lock.
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "core/threads/lock.h"
+#include "xml/dom/xml_node.h"
+
+class AddonItem;
+class PackageItem;
+class PluginItem;
+
+/// The modal boxes the catalogue operations show; the manager window installs the dialogs.
+class ManagerMessages {
+public:
+    virtual ~ManagerMessages() = default;
+    /// An information box with one "Ok" button and the default title; returns when closed.
+    virtual void ShowInformationOk(const YString& markup) = 0;
+};
+
+class ManagerModel {
+public:
+    ManagerModel();
+    /// Destroys the records (plug-ins, content packs, packages); the documents go with it.
+    virtual ~ManagerModel();
+    ManagerModel(const ManagerModel&) = delete;
+    ManagerModel& operator=(const ManagerModel&) = delete;
+
+    // ---- Catalogue (installer_definition.cpp, content_packs.cpp) ----
+    /// Rebuilds the package records from the definition's "files" elements, joined to the
+    /// installer database and the package settings, and enables exactly one processor variant of
+    /// the kernel ("archenabled"). A "files" element whose path would lead outside DataFolder is
+    /// left out and logged. Throws "Could not find required attribute (path)." for an element
+    /// without "path" (the records built before stay). GUI thread, or under itemListLock.
+    void ReadInstallerDefinition();
+    /// The same for the processor level `level` on the named scale (0 none ... 8 AVX512).
+    void ReadInstallerDefinition(int level);
+    /// One content-pack record per "item" of the content-pack list with its "item" of the
+    /// general settings (appended when missing). A pack without "name", or whose download would
+    /// lead outside AddonDownloadFolder, is left out and logged.
+    void BuildContentPackRecords();
+    /// The information box for a plug-in whose tile cannot be selected (through `messages`).
+    void ShowIncompatiblePluginMessage(const YString& name);
+
+    // ---- Records (owned; grid order for plug-ins, catalogue order for the others) ----
+    YArray<PluginItem*> plugins;
+    YArray<AddonItem*> addons;
+    YArray<PackageItem*> packages;
+
+    // ---- Documents (roots) and the settings files' paths ----
+    YXmlNode definition;       // "YInstallerDefinition.ybx"
+    YXmlNode products;         // "PRODUCTSX.xml"
+    YXmlNode database;         // the installer database
+    YXmlNode settings;         // "Settings.xml"
+    YXmlNode packageSettings;  // "SettingsPackage.xml"
+    YXmlNode pluginSettings;   // "SettingsPlugins.xml"
+    YString settingsPath;
+    YString packageSettingsPath;
+    YString pluginSettingsPath;
+
+    // ---- Path variables: names with their braces, values in parallel ----
+    YArray<YString> pathVariableNames;
+    YArray<YString> pathVariableValues;
+
+    YCriticalSection itemListLock;
+    YCriticalSection contentPackRequestLock;
+    ManagerMessages* messages = nullptr;  // not owned
+
+    // ---- Flags shared with the worker ----
+    uint8_t installationRunning = 0;
+    AddonItem* installingItem = nullptr;
+    std::atomic<uint8_t> installFinished{0};
+    std::atomic<uint8_t> runActive{0};
+    std::atomic<int32_t> workerPollMs{500};
+    uint8_t selectedFormats[3] = {0, 0, 0};  // VST, VST3, AAX
+    uint8_t appliedFormats[3] = {0, 0, 0};
+    int32_t runningAction = 0;  // 0 idle, 1 install or change, 2 uninstall, 3 update, 4 silent update
+    float progressTotal = 0.0f;
+    float uninstallProgress = 0.0f;
+    int32_t offlineJob = 0;
+    YString installedVersion;   // "InstalledVersion", "17" by default
+    YArray<YString> versionNames;
+};
+
+/// Loads a catalogue or settings document in any form the framework writes, refusing a file
+/// larger than a compressed document may expand to (kMaxInflatedDocument) before reading it.
+/// Throws the file's open error, "File \"{0}\" is too large." or the loader's error.
+void LoadManagerDocument(YXmlNode& document, const YString& path);

@@ -1,0 +1,114 @@
+#include "app/catalogue/package_item.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/record_fields.h"
+#include "app/manager/manager_log.h"
+#include "core/path.h"
+#include "core/text/text_compare.h"
+#include "gui/widgets/widget_xml.h"
+#include "io/files/file.h"
+#include "xml/dom/xml_node.h"
+
+PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
+                         YXmlNode* databaseNode, const YString& name, const YString& path, const YString& flags)
+    : AddonItem(window, definitionNode, settingsNode), databaseNode(databaseNode), name(name), path(path), flags(flags) {
+    download = FlagAttribute(settingsNode, "Download");
+    downloaded = FlagAttribute(settingsNode, "Downloaded");
+    install = FlagAttribute(settingsNode, "Install");
+    installed = FlagAttribute(settingsNode, "Installed");
+    uninstall = FlagAttribute(settingsNode, "Uninstall");
+    if (settingsNode) settingsNode->GetAttributeText(selectedVersion, YHashedName::FromLiteral("Version"), YString());
+}
+
+YString PackageItem::GetName() { return name; }
+
+bool PackageItem::IsBinaryPackage() {
+    return CompareTextNoCase(name, "VURAdozavu_binx64") == 0 || CompareTextNoCase(name, "VURAdozavuMac_bin") == 0;
+}
+
+bool PackageItem::IsPackage() { return true; }
+bool PackageItem::IsInstallTrigger() { return installTrigger == 1; }
+bool PackageItem::NeedsDownload() { return download && !(window && window->installationRunning); }
+
+void PackageItem::BeginDownload() {
+    downloading = 1;
+    StoreState();
+}
+
+bool PackageItem::IsDownloaded() {
+    if (SilentMode) return downloaded != 0;
+    const YString local = LocalFilePath();
+    YString side = local;
+    side.Append(".md5");
+    downloaded = YFile::Exists(local) && YFile::Exists(side);
+    YString line("File: ");
+    line.Append(local);
+    line.Append(downloaded ? " | downloaded: 1" : " | downloaded: 0");
+    WriteToLog(line);
+    return downloaded != 0;
+}
+
+YString PackageItem::GetServerPath() {
+    YString server("/download/");
+    server.Append(path);
+    server.AppendChar(u'/');
+    server.Append(name);
+    server.AppendChar(u'_');
+    server.Append(selectedVersion);
+    server.Append(".pkgy");
+    return server;
+}
+
+YString PackageItem::GetLocalFolder(bool withMakerFolder) {
+    return withMakerFolder ? JoinPath("Corvanta", path) : path;
+}
+
+YString PackageItem::GetSecurityInfoPath() {
+    YString side = GetServerPath();
+    side.Append(".md5");
+    return side;
+}
+
+void PackageItem::CancelRequest() {
+    download = install = uninstall = 0;
+    StoreState();
+}
+
+void PackageItem::ClearState() {
+    installed = install = download = uninstall = 0;
+    StoreState();
+}
+
+void PackageItem::MarkInstalled() {
+    installed = 1;
+    install = download = uninstall = 0;
+    StoreState();
+}
+
+void PackageItem::SetUninstall(bool value) {
+    uninstall = value ? 1 : 0;
+    if (!value) ClearState();
+    StoreState();
+}
+
+bool PackageItem::IsUninstallRequested() { return uninstall != 0; }
+
+void PackageItem::StoreState() {
+    if (settingsNode == nullptr) return;
+    widgetxml::SetInt8(*settingsNode, "Download", static_cast<int8_t>(download));
+    widgetxml::SetInt8(*settingsNode, "Downloaded", static_cast<int8_t>(downloaded));
+    widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
+    widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
+    widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
+    widgetxml::SetText(*settingsNode, "Version", selectedVersion);
+}
+
+float PackageItem::MapProgress(float done, float total) {
+    const float share = progressStart + (progressEnd - progressStart) * (done / total);
+    const float inShare = share < progressEnd ? share : progressEnd;
+    const float atLeastStart = inShare > progressStart ? inShare : progressStart;
+    return atLeastStart < 1.0f ? atLeastStart : 1.0f;
+}
+
+float PackageItem::GetProgressStart() { return progressStart; }
+float PackageItem::GetProgressEnd() { return progressEnd; }

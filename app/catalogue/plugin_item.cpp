@@ -1,0 +1,69 @@
+#include "app/catalogue/plugin_item.h"
+
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/record_fields.h"
+#include "app/manager/manager_log.h"
+#include "core/text/text_compare.h"
+#include "xml/dom/xml_node.h"
+
+PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
+                       const YString& categoryName, int32_t categoryIndex, const YString& bundles, bool hasCustomGui,
+                       const YString& name, const YString& flags)
+    : window(window),
+      definitionNode(definitionNode),
+      settingsNode(settingsNode),
+      name(name),
+      flags(flags),
+      hasCustomGui(hasCustomGui ? 1 : 0),
+      categoryName(categoryName),
+      bundles(bundles),
+      categoryIndex(categoryIndex) {
+    install = FlagAttribute(settingsNode, "Install");
+    installed = FlagAttribute(settingsNode, "Installed");
+    uninstall = FlagAttribute(settingsNode, "Uninstall");
+    wantsAllPackages = FlagAttribute(definitionNode, "all");
+    isInstrument = CompareTextNoCase(categoryName, "Instruments") == 0 ? 1 : 0;
+    if (definitionNode) {
+        const YString names = definitionNode->Value().ToString();
+        if (!names.IsEmpty()) names.SplitText(";", packageNames);
+    }
+}
+
+YString PluginItem::GetMinKernelVersion() {
+    YString text;
+    if (definitionNode == nullptr) return "17.00.00";
+    return definitionNode->GetAttributeText(text, YHashedName::FromLiteral("minkernel"), "17.00.00");
+}
+
+bool PluginItem::IsKernelVersionSufficient() {
+    if (KernelVersion.IsEmpty()) KernelVersion = "17.00.00";
+    YArray<YString> minimum, kernel;
+    GetMinKernelVersion().SplitText(".", minimum);
+    KernelVersion.SplitText(".", kernel);
+    const int32_t parts = minimum.Count() < kernel.Count() ? minimum.Count() : kernel.Count();
+    for (int32_t i = 0; i < parts; ++i) {
+        const int32_t order = CompareVersionPart(minimum[i], kernel[i]);
+        if (order == 0) continue;
+        tileSelectable = order < 0;
+        return order < 0;
+    }
+    return true;
+}
+
+YArray<YString> PluginItem::SelectionNames() const {
+    if (packageNames.Count() > 0) return packageNames;
+    YArray<YString> own;
+    own.Append_String(name);
+    return own;
+}
+
+void PluginItem::AddToPackageNames(PackageItem& package, bool versionChange) {
+    bool hand = false;
+    if (package.IsBinaryPackage()) {
+        hand = installed != 0;
+    } else if (!versionChange) {
+        hand = CompareTextNoCase(package.flags, "gbypluginname") == 0 ||
+               CompareTextNoCase(package.flags, "ubypluginname") == 0;
+    }
+    if (hand) package.names.AppendAll_Strings(SelectionNames());
+}

@@ -1,0 +1,64 @@
+#pragma once
+// PluginItem: the manager's record of one plug-in tile on the "Plugins" page, built from one
+// "item" of the definition's plug-in grid and one "item" of "SettingsPlugins.xml".
+//
+// Threads: built and destroyed on the GUI thread; request resolution and the version actions
+// change it under the manager's item-list lock, the worker reads it while it installs.
+
+#include <cstdint>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "graphics/bitmap/bitmap.h"
+
+class ManagerModel;
+class PackageItem;
+class YHighlightPanel;
+class YXmlNode;
+
+class PluginItem {
+public:
+    /// Reads "Install", "Installed" and "Uninstall" from the settings element, "all" and the
+    /// package names (the element's text split at ";") from the definition element. Neither
+    /// element is owned.
+    PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, const YString& categoryName,
+               int32_t categoryIndex, const YString& bundles, bool hasCustomGui, const YString& name,
+               const YString& flags);
+    PluginItem(const PluginItem&) = delete;
+    PluginItem& operator=(const PluginItem&) = delete;
+
+    /// "minkernel", "17.00.00" when absent.
+    YString GetMinKernelVersion();
+    /// Whether KernelVersion (set to "17.00.00" when empty) meets the minimum kernel, compared
+    /// part by part over the parts both have; the first unequal part also makes the tile
+    /// selectable or not. Equal versions leave the tile as it is.
+    bool IsKernelVersionSufficient();
+    /// Appends the names that select this plug-in's files (`packageNames`, or `name` when there
+    /// are none) to the package's names: for the binaries package when the plug-in is
+    /// installed; for a package flagged "gbypluginname" or "ubypluginname" outside a version
+    /// change.
+    void AddToPackageNames(PackageItem& package, bool versionChange);
+    /// packageNames, or the plug-in's own name when the definition gives none.
+    YArray<YString> SelectionNames() const;
+
+    ManagerModel* window;
+    YXmlNode* definitionNode;
+    YXmlNode* settingsNode;
+    YString name;
+    YArray<YString> packageNames;
+    YString flags;
+    uint8_t installed = 0;
+    uint8_t install = 0;
+    uint8_t uninstall = 0;
+    uint8_t wantsAllPackages = 0;
+    uint8_t isInstrument = 0;
+    uint8_t hasCustomGui = 0;
+    YString categoryName;
+    YString bundles;
+    int32_t categoryIndex;
+    YBitmap picture;
+    YHighlightPanel* tile = nullptr;  // the page's tile, not owned
+    /// Whether the tile may be selected; a tile that may not is refused on a click (the page
+    /// then shows the incompatibility message). Tiles start selectable.
+    bool tileSelectable = true;
+};

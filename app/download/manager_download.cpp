@@ -1,0 +1,4 @@
+#include "app/download/manager_download.h"
+
+DownloadState ManagerDownload;
+AddonItem* CurrentItem = nullptr;

@@ -1,0 +1,89 @@
+#include "app/manager/manager_log.h"
+
+#include <mutex>
+#include <string>
+
+#include "core/exception.h"
+#include "core/text/utf8_codec.h"
+#include "core/time/date_time.h"
+
+// Constructed in this order at start-up and destroyed in the reverse order at exit.
+YString ProductName("YVeltrane");
+YFileStream LogFile;
+YString AddonDownloadFolder;
+YString DataFolder;
+YArray<YString> SilentPluginList;
+YString KernelVersion;
+YString LockedFileMessage(
+    "<b>Could not rewrite file</b><p><p singleline=1>{0}<p><p>Make sure all applications have been closed. "
+    "Try switching off your DAW or restarting your computer and trying again.<p><p>Click <cred>Try again</cred> "
+    "to retry installing the file.<p>Click <cred>Ignore</cred> to continue without installing the file.<p>Click "
+    "<cred>Cancel</cred> to abort the installation.<p><p>Consider cancelling the installation and running the "
+    "installer and installation again. You can also try to use the repair installaton function. If it won't "
+    "help, please contact our support.<p><p><i>Error: {1}");
+
+bool SilentMode = false;
+bool UninstallMode = false;
+bool CloudMode = false;
+
+namespace {
+
+// The GUI thread and the worker both log; a line is written and flushed whole under this lock.
+std::mutex& LogLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Zero-filled decimal digits of a value within the field's width.
+void PutDigits(char* at, int width, int value) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// The line being written; used only under the lock (or by a caller's own stream).
+std::string& LineBuffer() {
+    thread_local std::string line;
+    return line;
+}
+
+}  // namespace
+
+void WriteLogLine(YStream& log, const YString& message) {
+    try {
+        // The whole line goes out in one write: the stamp, the message (an 8-bit message as
+        // stored, any other as UTF-8) and CR LF.
+        const YDateTime now = YDateTime::Now();
+        char stamp[] = "0000-00-00 00:00:00 ";
+        PutDigits(stamp, 4, now.year);
+        PutDigits(stamp + 5, 2, now.month);
+        PutDigits(stamp + 8, 2, now.day);
+        PutDigits(stamp + 11, 2, now.hour);
+        PutDigits(stamp + 14, 2, now.minute);
+        PutDigits(stamp + 17, 2, now.second);
+        std::string& line = LineBuffer();
+        line.assign(stamp, sizeof stamp - 1);
+        if (const char* bytes = message.BorrowedBytes()) {
+            line.append(bytes, static_cast<size_t>(message.Length()));
+        } else {
+            const YByteBuffer text = YUtf8Codec::Encode(message, false);
+            line.append(reinterpret_cast<const char*>(text.data), static_cast<size_t>(text.size));
+        }
+        line.append("\r\n", 2);
+        log.Write(line.data(), static_cast<int64_t>(line.size()));
+        log.Flush();
+    } catch (const YException& error) {
+        log.Flush();
+        YString line("Exception in WriteToLog! ");
+        line.Append(error.Message());
+        log.WriteLine(line, false);
+        log.Flush();
+    }
+}
+
+void WriteToLog(const YString& message) {
+    std::lock_guard<std::mutex> hold(LogLock());
+    if (!LogFile.IsOpen()) return;
+    WriteLogLine(LogFile, message);
+}

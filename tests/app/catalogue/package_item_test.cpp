@@ -1,0 +1,113 @@
+#include "app/catalogue/package_item.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/exception.h"
+#include "gui/widgets/widget_xml.h"
+#include "tests/app/catalogue/catalogue_fixture.h"
+
+namespace {
+
+class PackageItemTest : public CatalogueTest {
+protected:
+    PackageItem Binaries(YXmlNode* state = nullptr) {
+        YXmlNode& files = catalogue.AddPackage("VURAdozavu/binx64");
+        return PackageItem(&model, &files, state, nullptr, "VURAdozavu_binx64", "PKG/VURAdozavu/binx64", "");
+    }
+};
+
+TEST_F(PackageItemTest, ServerAndSideFilePaths) {
+    YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.packageSettings, "VURAdozavu_binx64");
+    widgetxml::SetText(state, "Version", "17.0.3");
+    PackageItem package = Binaries(&state);
+    EXPECT_EQ(package.selectedVersion, YString("17.0.3"));
+    EXPECT_EQ(package.GetServerPath(), YString("/download/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy"));
+    EXPECT_EQ(package.GetSecurityInfoPath(), YString("/download/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy.md5"));
+    EXPECT_EQ(package.GetLocalFolder(false), YString("PKG/VURAdozavu/binx64"));
+    EXPECT_EQ(package.GetLocalFolder(true), YString("Corvanta/PKG/VURAdozavu/binx64"));
+    YString expected = DataFolder;
+    expected.Append("/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy");
+    EXPECT_EQ(package.LocalFilePath(), expected);
+}
+
+TEST_F(PackageItemTest, MapProgressStaysInsideTheShare) {
+    struct Case {
+        float done, total, start, end, expected;
+    } cases[] = {
+        {5, 10, 0.2f, 0.6f, 0.4f}, {20, 10, 0.2f, 0.6f, 0.6f}, {10, 10, 0.8f, 1.2f, 1.0f}, {-5, 10, 0.2f, 0.6f, 0.2f},
+    };
+    PackageItem package = Binaries();
+    for (const Case& c : cases) {
+        package.progressStart = c.start;
+        package.progressEnd = c.end;
+        EXPECT_FLOAT_EQ(package.MapProgress(c.done, c.total), c.expected) << c.done << "/" << c.total;
+    }
+}
+
+TEST_F(PackageItemTest, BinaryPackageNames) {
+    struct Case {
+        const char* name;
+        bool binary;
+    } cases[] = {{"VURAdozavu_binx64", true}, {"vuradozavu_BINX64", true}, {"VURAdozavuMac_bin", true},
+                 {"VURAdozavu_binx64_old", false}, {"Presets_Standard", false}};
+    YXmlNode& files = catalogue.AddPackage("x");
+    for (const Case& c : cases) {
+        PackageItem package(&model, &files, nullptr, nullptr, c.name, "x", "");
+        EXPECT_EQ(package.IsBinaryPackage(), c.binary) << c.name;
+    }
+}
+
+TEST_F(PackageItemTest, FlagsComeFromTheSettingsAndAreStoredBack) {
+    YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.packageSettings, "VURAdozavu_binx64");
+    widgetxml::SetInt8(state, "Download", 1);
+    widgetxml::SetInt8(state, "Install", 1);
+    widgetxml::SetInt8(state, "Uninstall", 1);
+    PackageItem package = Binaries(&state);
+    EXPECT_EQ(package.download, 1);
+    EXPECT_EQ(package.install, 1);
+    EXPECT_TRUE(package.IsUninstallRequested());
+    EXPECT_EQ(package.progressEnd, 1.0f);
+    EXPECT_TRUE(package.NeedsDownload());
+    model.installationRunning = 1;
+    EXPECT_FALSE(package.NeedsDownload());
+    model.installationRunning = 0;
+
+    package.MarkInstalled();
+    EXPECT_EQ(widgetxml::Find(state, "Installed")->ToInt(), 1);
+    EXPECT_EQ(widgetxml::Find(state, "Install")->ToInt(), 0);
+    EXPECT_EQ(widgetxml::Find(state, "Uninstall")->ToInt(), 0);
+    EXPECT_EQ(widgetxml::Find(state, "Version")->GetKind(), YVariant::kText);
+    package.SetUninstall(true);
+    EXPECT_EQ(widgetxml::Find(state, "Uninstall")->ToInt(), 1);
+    EXPECT_EQ(package.installed, 1);
+    package.SetUninstall(false);  // clears every flag
+    EXPECT_EQ(widgetxml::Find(state, "Installed")->ToInt(), 0);
+    package.BeginDownload();
+    EXPECT_EQ(package.downloading, 1);
+}
+
+TEST_F(PackageItemTest, DownloadedMeansTheFileAndItsSideFileArePresent) {
+    PackageItem package = Binaries();
+    package.selectedVersion = "17.0.3";
+    const std::filesystem::path folder = dir.Path() / "data/PKG/VURAdozavu/binx64";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "VURAdozavu_binx64_17.0.3.pkgy") << "package";
+    EXPECT_FALSE(package.IsDownloaded());
+    std::ofstream(folder / "VURAdozavu_binx64_17.0.3.pkgy.md5") << "digest";
+    EXPECT_TRUE(package.IsDownloaded());
+    EXPECT_NE(Log().find("/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy | downloaded: 1\r\n"), std::string::npos);
+
+    SilentMode = true;  // the stored flag, whatever is on disk
+    package.downloaded = 0;
+    EXPECT_FALSE(package.IsDownloaded());
+}
+
+TEST_F(PackageItemTest, APathCannotLeadOutOfThePackageStore) {
+    PackageItem package = Binaries();
+    package.path = "PKG/../..";
+    EXPECT_THROW(package.LocalFilePath(), YException);
+    EXPECT_THROW(package.IsDownloaded(), YException);
+}
+
+}  // namespace

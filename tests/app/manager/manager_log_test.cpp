@@ -1,0 +1,76 @@
+#include "app/manager/manager_log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "io/streams/memory_stream.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using veltrane::test::TempDir;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A stream whose first `failures` writes fail as a full disk does.
+class FailingStream : public YMemoryStream {
+public:
+    explicit FailingStream(int failures) : failures_(failures) {}
+    void Write(const void* data, int64_t length) override {
+        if (failures_ > 0) {
+            --failures_;
+            throw YException("Error writing to file \"log.txt\", error \"No space left on device\".", 256);
+        }
+        YMemoryStream::Write(data, length);
+    }
+    std::string Text() { return std::string(reinterpret_cast<const char*>(Data()), static_cast<size_t>(GetSize())); }
+
+private:
+    int failures_;
+};
+
+TEST(ManagerLog, LinesCarryTheLocalTimeAndEndInCarriageReturnLineFeed) {
+    TempDir dir;
+    const std::string path = dir.File("log.txt");
+    WriteToLog("dropped: the log is not open yet");
+    LogFile.Open(YString::FromLatin1(path), YFileStream::kWrite | YFileStream::kCreate);
+    WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(7).text);
+    WriteToLog("Latin-1 literal \xE9");
+    WriteToLog(YString::FromUtf16(u"UTF-16 \u00E9\u20AC"));
+    LogFile.Close();
+    WriteToLog("dropped: the log is closed");
+
+    const std::string text = ReadBytes(path);
+    const std::string stamp = R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d )";
+    const std::regex expected(stamp + "\nDetected architecture index: 7\r\n" + stamp + "Latin-1 literal \xE9\r\n" + stamp +
+                              "UTF-16 \xC3\xA9\xE2\x82\xAC\r\n");
+    EXPECT_TRUE(std::regex_match(text, expected)) << text;
+}
+
+TEST(ManagerLog, AFailedLineIsFollowedByTheErrorWithoutATimeStamp) {
+    FailingStream log(1);
+    WriteLogLine(log, "lost line");
+    EXPECT_EQ(log.Text(), "Exception in WriteToLog! Error writing to file \"log.txt\", error \"No space left on device\".\r\n");
+
+    FailingStream broken(5);
+    EXPECT_THROW(WriteLogLine(broken, "lost line"), YException);  // the error line fails too
+}
+
+TEST(ManagerLog, ProcessWideTexts) {
+    EXPECT_EQ(ProductName, YString("YVeltrane"));
+    EXPECT_EQ(LockedFileMessage.Length(), 576);
+    EXPECT_GE(LockedFileMessage.Find("<p singleline=1>{0}<p>", 0), 0);
+    EXPECT_GT(LockedFileMessage.Find("<i>Error: {1}", 0), 0);
+    EXPECT_EQ(LockedFileMessage.Find("<i>Error: {1}", 0) + 13, LockedFileMessage.Length());
+}
+
+}  // namespace
