@@ -109,6 +109,8 @@ YString YClipboard::GetText() {
     return text;
 }
 
+void CopyTextToClipboard(const YString& text) { YClipboard::SetText(text); }
+
 void InstallClipboard() {
     static ClipboardPort port;
     SetXmlClipboardPort(&port);

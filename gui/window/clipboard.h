@@ -29,5 +29,8 @@ public:
     static YString GetText();
 };
 
+/// YClipboard::SetText: the text on the clipboard as Unicode text.
+void CopyTextToClipboard(const YString& text);
+
 /// Makes YXmlNode::CopyToClipboard and PasteFromClipboard use YClipboard (the GUI start calls it).
 void InstallClipboard();
