@@ -509,7 +509,8 @@ bool YEdit::OnEvent(InputEvent& event) {
                 case kKeyDown:
                     return IsMultiLine() ? true : YControl::OnEvent(event);
                 case kKeyF1:
-                    if (WidgetMenuService* service = GetWidgetMenuService()) service->ShowHelpWindow(*this);
+                    if (WidgetMenuService* service = GetWidgetMenuService())
+                        service->ShowHelpWindow(TopWindow() != nullptr ? *TopWindow() : *this);
                     return true;
                 default:
                     return true;

@@ -85,6 +85,17 @@ TEST_F(EditTest, MultiLineTableScrollBarsAndCursorLine) {
     edit->ScrollCursorIntoView();
     EXPECT_EQ(edit->FirstVisibleLine(), 41 - edit->VisibleLineCount());
     EXPECT_EQ(edit->VerticalBar()->position, edit->FirstVisibleLine());
+
+    // The wheel goes to the vertical bar, whose change scrolls the edit; Page Up moves the cursor
+    // by the visible lines.
+    const int32_t top = edit->FirstVisibleLine();
+    InputEvent wheel;
+    wheel.kind = InputEvent::kWheel;
+    wheel.wheelDelta = 120;
+    EXPECT_TRUE(edit->OnEvent(wheel));
+    EXPECT_EQ(edit->FirstVisibleLine(), top - 3);
+    Key(*edit, 33);  // Page Up
+    EXPECT_EQ(edit->GetCursorLine(), 40 - edit->VisibleLineCount());
 }
 
 TEST_F(EditTest, CharacterUnderThePoint) {
@@ -140,4 +151,27 @@ TEST_F(EditTest, PaintsTextSelectionAndCaret) {
     // An empty selection at the very end shows nothing more than the text.
     edit->SetSelection(4, 4);
     EXPECT_EQ(painted(), text);
+}
+
+TEST_F(EditTest, CaretBlinksWhileFocused) {
+    YEdit* edit = MakeEdit("x");
+    InputEvent focus;
+    focus.kind = InputEvent::kFocusGained;
+    edit->OnEvent(focus);
+    EXPECT_TRUE(edit->CaretPhase());
+    EXPECT_TRUE(edit->Running());
+    bool phases[3];
+    for (bool& phase : phases) {
+        headless->AdvanceClock(YEdit::kCaretPeriodMs);
+        while (system->PumpMessages() > 0) {
+        }
+        phase = edit->CaretPhase();
+    }
+    EXPECT_FALSE(phases[0]);
+    EXPECT_TRUE(phases[1]);
+    EXPECT_FALSE(phases[2]);
+    focus.kind = InputEvent::kFocusLost;
+    edit->OnEvent(focus);
+    EXPECT_FALSE(edit->CaretPhase());
+    EXPECT_FALSE(edit->Running());
 }
