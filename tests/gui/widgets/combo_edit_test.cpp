@@ -54,9 +54,7 @@ TEST_F(EditTest, ComboRowsFromTheDefinition) {
     combo->GetHelp(help);
     YString name;
     EXPECT_EQ(help.GetAttributeText(name, YHashedName::FromLiteral("controlname"), YString()), YString("Combo-edit"));
-    int32_t lines = 0;
-    for (YXmlNode* child = help.FirstChild(); child != nullptr; child = child->NextSibling()) ++lines;
-    EXPECT_EQ(lines, 6);
+    EXPECT_EQ(help.ChildCount(), 6);
 }
 
 TEST_F(EditTest, ComboListChoosesWithoutAChangeEvent) {

@@ -325,9 +325,7 @@ TEST_F(EditTest, HelpLines) {
     edit->GetHelp(help);
     YString text;
     EXPECT_EQ(help.GetAttributeText(text, YHashedName::FromLiteral("controlname"), YString()), YString("Edit"));
-    int32_t items = 0;
-    for (YXmlNode* child = help.FirstChild(); child != nullptr; child = child->NextSibling()) ++items;
-    EXPECT_EQ(items, 5);
+    EXPECT_EQ(help.ChildCount(), 5);
     EXPECT_EQ(help.FirstChild()->Value().ToString(),
               YString("<control>Shift+arrows/Home/End</control> modifies selection."));
 }

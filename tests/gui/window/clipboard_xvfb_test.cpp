@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -17,9 +16,7 @@ namespace {
 TEST(ClipboardXvfbTest, TextRoundTripThroughTheXClipboard) {
     windowtest::XvfbSession session;
     if (!session.SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session.SkipReason();
-    const char* old = std::getenv("DISPLAY");
-    const std::string oldDisplay = old ? old : "";
-    setenv("DISPLAY", session.DisplayName().c_str(), 1);
+    windowtest::DisplayOverride display(session.DisplayName());
     auto server = veltrane::platform::display::CreateSdlWindowServer();
     if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session.DisplayName();
     YCriticalSection guiLock;
@@ -34,9 +31,6 @@ TEST(ClipboardXvfbTest, TextRoundTripThroughTheXClipboard) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data)), "caf\xE9\r\nline two\t?");
 
     GuiContext() = YGuiContext();
-    system.reset();
-    if (oldDisplay.empty()) unsetenv("DISPLAY");
-    else setenv("DISPLAY", oldDisplay.c_str(), 1);
 }
 
 }  // namespace
