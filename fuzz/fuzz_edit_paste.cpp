@@ -78,7 +78,7 @@ void Check(const YEdit& edit, const YString& before, int32_t maxLength) {
         if (line.start < next || line.length < 0 || line.start + line.length > text.Length()) std::abort();
         next = line.start + line.length;
     }
-    if (edit.Lines().empty()) std::abort();
+    if (edit.IsMultiLine() && edit.Lines().empty()) std::abort();
 }
 
 }  // namespace

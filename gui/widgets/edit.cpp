@@ -205,6 +205,7 @@ void YEdit::SetMaxLength(int32_t n) {
     if (text_.Length() > n) {
         text_ = text_.Substring(0, std::max(n, 0));
         cursor_ = std::min(cursor_, text_.Length());
+        WrapLines();  // the old line table would reach past the shorter text
     }
     Invalidate();
 }
@@ -298,7 +299,13 @@ bool YEdit::SaveState(YXmlNode& node) {
 
 void YEdit::LoadState(YXmlNode& node) {
     YControl::LoadState(node);
-    if (YVariant* v = widgetxml::Find(node, "text")) text_ = v->ToString();
+    if (YVariant* v = widgetxml::Find(node, "text")) {
+        text_ = v->ToString();
+        // The line table and the cursor must not reach past the new text until the next
+        // arrangement.
+        cursor_ = std::min(cursor_, text_.Length());
+        WrapLines();
+    }
     YControlEventArgs args;
     args.sender = this;
     StateLoadedEvent.ExecuteImmediately(args);

@@ -202,8 +202,9 @@ int32_t YEdit::CharIndexAt(int32_t x, int32_t y) {
         const int64_t row = (static_cast<int64_t>(y) + static_cast<int64_t>(lineHeight) * firstLine_ - r.top) / lineHeight;
         const EditLine& line = lines_[std::clamp<int64_t>(row, 0, static_cast<int64_t>(lines_.size()) - 1)];
         int64_t room = std::max<int64_t>(static_cast<int64_t>(x) + hScroll_ - r.left, 0);
+        const int32_t length = std::min(line.length, text_.Length() - line.start);
         int32_t n = 0;
-        while (n < line.length) {
+        while (n < length) {
             const char16_t c = text_[line.start + n];
             const int32_t w = c < 32 && c != 9 ? 0 : widths(c);
             if (w > room) break;

@@ -4,6 +4,7 @@
 
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "xml/dom/xml_node.h"
 #include "tests/gui/widgets/edit_fixture.h"
 
 using edittest::EditTest;
@@ -96,6 +97,15 @@ TEST_F(EditTest, MultiLineTableScrollBarsAndCursorLine) {
     EXPECT_EQ(edit->FirstVisibleLine(), top - 3);
     Key(*edit, 33);  // Page Up
     EXPECT_EQ(edit->GetCursorLine(), 40 - edit->VisibleLineCount());
+
+    // Cutting the text to a maximum, or loading a shorter one, leaves no line reaching past it.
+    edit->SetMaxLength(7);
+    EXPECT_EQ(Pairs(edit->Lines()), (P{{0, 4}, {5, 2}}));
+    YXmlNode state(YString("edit"));
+    widgettest::SetAttr(state, "text", "ab");
+    edit->LoadState(state);
+    EXPECT_EQ(Pairs(edit->Lines()), (P{{0, 2}}));
+    EXPECT_EQ(edit->Cursor(), 2);
 }
 
 TEST_F(EditTest, CharacterUnderThePoint) {
