@@ -251,6 +251,25 @@ void YString::RemoveControlChars() {
     Filter(*this, [](char16_t c) { return c == 0 || c == 9 || c == 10 || c >= 32; });
 }
 
+void YString::NormalizeLineBreaks() {
+    int32_t i = 0;
+    const int32_t length = Length();
+    while (i < length && CharAt(i) != u'\r') ++i;
+    if (i == length) return;
+    MakeWritable();
+    char16_t* p = Data();
+    int32_t out = i;
+    for (; i < length; ++i) {
+        if (p[i] != u'\r') {
+            p[out++] = p[i];
+            continue;
+        }
+        p[out++] = u'\n';
+        if (i + 1 < length && p[i + 1] == u'\n') ++i;
+    }
+    SetLength(out);
+}
+
 void YString::RemoveAccents() {
     MakeWritable();
     char16_t* p = Data();

@@ -181,6 +181,8 @@ public:
     void KeepIf(bool (*keep)(char16_t));
     /// Removes the codes 1-8 and 11-31; tab, line feed and zero units stay.
     void RemoveControlChars();
+    /// CR LF pairs and lone CRs become one LF each.
+    void NormalizeLineBreaks();
     /// Accented letters become their base letters (case kept).
     void RemoveAccents();
     /// Appends the fields between the separators to `target`: empty fields become

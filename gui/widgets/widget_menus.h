@@ -16,6 +16,7 @@ struct WidgetMenuItem {
     YString help;
     int32_t icon = 0;     // standard icon number
     int32_t command = 0;  // what the choice hands back
+    bool enabled = true;
 };
 
 class WidgetMenuService {

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/threads/task_scheduler.h"
 #include "gui/caption/caption.h"
+#include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/flat_style.h"
 #include "gui/control/gui_context.h"
@@ -293,6 +294,7 @@ void StartGui(YModule* module) {
     gui.root->SetModule(module);
     GuiContext().rootContainer = gui.root.get();
     InstallCaption();
+    InstallClipboard();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone

@@ -1,5 +1,6 @@
 #include "platform/display/headless_server.h"
 
+#include "platform/display/clipboard_text.h"
 #include "platform/display/gl_context.h"
 
 #include <EGL/egl.h>
@@ -7,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -250,15 +252,54 @@ void HeadlessServer::SetCustomCursor(const uint32_t*, int32_t, int32_t, int32_t,
 bool HeadlessServer::SetClipboardText(const std::string& text) {
     std::lock_guard hold(mutex_);
     if (clipboardFails_) return false;
-    clipboard_ = text;
+    clipboard_.clear();
+    clipboard_[kClipboardUnicodeText] = Utf8ToClipboardBytes(kClipboardUnicodeText, text);
     return true;
 }
 
 bool HeadlessServer::GetClipboardText(std::string& text) {
     std::lock_guard hold(mutex_);
     if (clipboardFails_) return false;
-    text = clipboard_;
+    text.clear();
+    for (uint32_t format : {kClipboardUnicodeText, kClipboardText}) {
+        auto found = clipboard_.find(format);
+        if (found == clipboard_.end()) continue;
+        text = ClipboardBytesToUtf8(format, found->second.data(), found->second.size());
+        break;
+    }
     return true;
+}
+
+int HeadlessServer::OpenClipboard(std::string&) {
+    std::lock_guard hold(mutex_);
+    if (clipboardOpenFails_ || clipboardOpen_) return EBUSY;
+    clipboardOpen_ = true;
+    ++clipboardOpens_;
+    return 0;
+}
+
+void HeadlessServer::CloseClipboard() {
+    std::lock_guard hold(mutex_);
+    clipboardOpen_ = false;
+}
+
+int HeadlessServer::PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string&) {
+    std::lock_guard hold(mutex_);
+    if (!clipboardOpen_) return EPERM;
+    if (clipboardSetFails_) return EIO;
+    clipboard_.clear();
+    clipboard_[format].assign(bytes, bytes + size);
+    return 0;
+}
+
+int HeadlessServer::TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string&) {
+    std::lock_guard hold(mutex_);
+    if (!clipboardOpen_) return EPERM;
+    auto found = clipboard_.find(format);
+    if (found == clipboard_.end()) return ENODATA;
+    if (clipboardReadFails_) return EIO;
+    bytes = found->second;
+    return 0;
 }
 
 void HeadlessServer::ShowWarning(const std::string& title, const std::string& text) {
@@ -324,6 +365,23 @@ void HeadlessServer::SetWarpRefused(bool refused) {
 void HeadlessServer::SetClipboardFails(bool fails) {
     std::lock_guard hold(mutex_);
     clipboardFails_ = fails;
+}
+
+void HeadlessServer::SetClipboardFailures(bool open, bool set, bool read) {
+    std::lock_guard hold(mutex_);
+    clipboardOpenFails_ = open;
+    clipboardSetFails_ = set;
+    clipboardReadFails_ = read;
+}
+
+bool HeadlessServer::ClipboardIsOpen() {
+    std::lock_guard hold(mutex_);
+    return clipboardOpen_;
+}
+
+int32_t HeadlessServer::ClipboardOpenCount() {
+    std::lock_guard hold(mutex_);
+    return clipboardOpens_;
 }
 
 void HeadlessServer::FailNextCreations(int32_t count) {

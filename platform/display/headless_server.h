@@ -7,6 +7,7 @@
 // sink is called on the injecting thread, one call at a time, without the server's window lock
 // held.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -49,6 +50,10 @@ public:
     void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY) override;
     bool SetClipboardText(const std::string& text) override;
     bool GetClipboardText(std::string& text) override;
+    int OpenClipboard(std::string& detail) override;
+    void CloseClipboard() override;
+    int PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string& detail) override;
+    int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) override;
     void ShowWarning(const std::string& title, const std::string& text) override;
     NativeSurface Surface(WindowId window) override;
 
@@ -62,6 +67,8 @@ public:
     void SetMonitors(std::vector<Monitor> monitors);
     void SetWarpRefused(bool refused);
     void SetClipboardFails(bool fails);
+    /// Which clipboard steps fail (EBUSY opening, EIO setting or reading) until cleared.
+    void SetClipboardFailures(bool open, bool set, bool read);
     /// The next `count` window creations fail.
     void FailNextCreations(int32_t count);
     void SetModifiers(uint8_t modifiers);
@@ -76,6 +83,9 @@ public:
     };
     std::vector<Warning> Warnings();
     int32_t Cursor();  // -1: the custom cursor
+    /// Whether a caller holds the clipboard open now, and how often it was opened.
+    bool ClipboardIsOpen();
+    int32_t ClipboardOpenCount();
     std::vector<WindowId> Windows();
     std::string Title(WindowId window);
     bool AcceptsDrops(WindowId window);
@@ -119,7 +129,12 @@ private:
     bool clipboardFails_ = false;
     int32_t failCreations_ = 0;
     int32_t cursor_ = 0;
-    std::string clipboard_;
+    bool clipboardOpenFails_ = false;
+    bool clipboardSetFails_ = false;
+    bool clipboardReadFails_ = false;
+    bool clipboardOpen_ = false;
+    int32_t clipboardOpens_ = 0;
+    std::map<uint32_t, std::vector<uint8_t>> clipboard_;  // format -> bytes; one format at a time
     std::vector<Warning> warnings_;
 };
 

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/display/clipboard_text.h"
 #include "platform/display/headless_server.h"
 #include "platform/display/window_server.h"
 
@@ -354,6 +356,42 @@ public:
             SDL_free(t);
         });
         return ok;
+    }
+    // SDL's clipboard holds one UTF-8 text and needs no opening; formats 1 and 13 are converted
+    // around it, other formats are refused.
+    int OpenClipboard(std::string&) override { return 0; }
+    void CloseClipboard() override {}
+    int PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string& detail) override {
+        if (format != kClipboardText && format != kClipboardUnicodeText) return EINVAL;
+        const std::string text = ClipboardBytesToUtf8(format, bytes, size);
+        int error = 0;
+        Run([&] {
+            if (SDL_SetClipboardText(text.c_str()) == 0) return;
+            error = EIO;
+            detail = SDL_GetError();
+        });
+        return error;
+    }
+    int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) override {
+        if (format != kClipboardText && format != kClipboardUnicodeText) return ENODATA;
+        std::string text;
+        int error = 0;
+        Run([&] {
+            if (!SDL_HasClipboardText()) {
+                error = ENODATA;
+                return;
+            }
+            char* t = SDL_GetClipboardText();
+            if (t == nullptr) {
+                error = EIO;
+                detail = SDL_GetError();
+                return;
+            }
+            text = t;
+            SDL_free(t);
+        });
+        if (error == 0) bytes = Utf8ToClipboardBytes(format, text);
+        return error;
     }
     void ShowWarning(const std::string& title, const std::string& text) override {
         Run([&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr); });

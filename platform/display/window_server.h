@@ -161,6 +161,17 @@ public:
     /// False when the clipboard could not be written or read.
     virtual bool SetClipboardText(const std::string& text) = 0;
     virtual bool GetClipboardText(std::string& text) = 0;
+    /// The clipboard by format (1: 8-bit text, 13: UTF-16 text, each with its terminating zero),
+    /// opened by one caller at a time and closed again before that caller returns. The calls
+    /// answer error numbers: 0 success, ENODATA when the clipboard holds nothing of the format;
+    /// `detail` gets the back end's own words for a failure when it has any (else it is left
+    /// empty and the number's system text applies).
+    virtual int OpenClipboard(std::string& detail) = 0;
+    virtual void CloseClipboard() = 0;
+    /// Empties the clipboard, then puts the bytes on it under the format (while open).
+    virtual int PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string& detail) = 0;
+    /// The clipboard's bytes under the format (while open).
+    virtual int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) = 0;
     /// A modal warning box with an OK button; returns when it is closed.
     virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
     virtual NativeSurface Surface(WindowId window) = 0;

@@ -188,6 +188,12 @@ public:
     void LoadFile(const YString& path);
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;
+    /// The tree on the system clipboard as text: the "$" line when compact, else indented XML
+    /// text with its declaration (xml/dom/xml_clipboard.cpp). Throws the clipboard's YException.
+    void CopyToClipboard(bool compact) const;
+    /// Replaces the tree by the clipboard's text read with Load; an empty text clears the node.
+    /// Throws the clipboard's and the loader's YException.
+    void PasteFromClipboard();
 
     // ---- whole-tree queries, sorting and randomising (xml/dom/xml_query.cpp) -----------------------
 

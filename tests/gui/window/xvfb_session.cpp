@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 extern char** environ;
@@ -89,6 +90,18 @@ void XvfbSession::TypeLetter(char letter) {
     XTestFakeKeyEvent(X(display_), code, True, 0);
     XTestFakeKeyEvent(X(display_), code, False, 0);
     XSync(X(display_), False);
+}
+
+DisplayOverride::DisplayOverride(const std::string& name) {
+    const char* old = getenv("DISPLAY");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("DISPLAY", name.c_str(), 1);
+}
+
+DisplayOverride::~DisplayOverride() {
+    if (had_) setenv("DISPLAY", old_.c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 }  // namespace windowtest

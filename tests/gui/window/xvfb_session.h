@@ -34,4 +34,17 @@ private:
     std::string skipReason_;
 };
 
+/// Points DISPLAY at a display for its lifetime; the old value (or none) comes back after.
+class DisplayOverride {
+public:
+    explicit DisplayOverride(const std::string& name);
+    ~DisplayOverride();
+    DisplayOverride(const DisplayOverride&) = delete;
+    DisplayOverride& operator=(const DisplayOverride&) = delete;
+
+private:
+    std::string old_;
+    bool had_ = false;
+};
+
 }  // namespace windowtest

@@ -1,0 +1,88 @@
+#include "gui/widgets/combo_edit.h"
+
+#include "gui/definitions/layouts.h"
+#include "gui/values/standard_name_lists.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/widget_menus.h"
+#include "gui/widgets/widget_xml.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+constexpr int32_t kKeyUp = 38;
+constexpr int32_t kKeyDown = 40;
+constexpr uint8_t kSingleLineMiddle = 0x18;
+
+}  // namespace
+
+YComboListItem::YComboListItem(const YString& rowText) : caption(rowText, kSingleLineMiddle), text(rowText) {}
+
+YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {
+    dropButton_ = new YButton(this, YString("Menu"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
+    dropButton_->clickEvent.Connect(this, &YComboEdit::OnDropButton);
+    dropButton_->layoutRatioX = 0;
+    AppendLayout<YSideLayout>(*this, 1).AddControl(*dropButton_);
+}
+
+void YComboEdit::SetItems(const std::vector<YString>& texts) {
+    items_.clear();
+    items_.reserve(texts.size());
+    for (const YString& text : texts) items_.emplace_back(text);
+}
+
+void YComboEdit::ReadXml(YXmlNode& element) {
+    YEdit::ReadXml(element);
+    // Read without adding an "items" child: a definition is not changed by being read.
+    const YXmlNode* list = element.FindSubItem(YString("items"));
+    if (list == nullptr) return;
+    std::vector<YString> texts;
+    const YString itemName("item");
+    for (YXmlNode* child = list->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (child->Name().CompareNoCase(0, itemName, 0, 0x7fffffff) != 0) continue;
+        texts.push_back(child->GetRequiredAttribute(YHashedName::FromLiteral("text")).ToString());
+    }
+    SetItems(texts);
+}
+
+void YComboEdit::GetHelp(YXmlNode& node) {
+    YEdit::GetHelp(node);
+    widgetxml::SetText(node, "controlname", YString("Combo-edit"));
+    widgetxml::SetText(node, "control",
+                       YString("Combo-edit control is editable like a normal editor, however you can use button "
+                               "located on the right-hand side to show a menu containing the predefined values."));
+    node.AddChild(YString("controlitem"))
+        ->Value()
+        .SetText(YString("<control>Up, Down or Space key</control> or a click on the button shows the menu."));
+}
+
+bool YComboEdit::OnEvent(InputEvent& event) {
+    const bool upDown = event.key == kKeyUp || event.key == kKeyDown;
+    if (event.kind == InputEvent::kKeyDown && upDown) {
+        ShowList();
+        return true;
+    }
+    if (event.kind == InputEvent::kKeyUp && upDown) return true;
+    return YEdit::OnEvent(event);
+}
+
+void YComboEdit::OnDropButton(YEventArgs32B&) { ShowList(); }
+
+void YComboEdit::ShowList() {
+    WidgetMenuService* service = GetWidgetMenuService();
+    if (service == nullptr) return;
+    std::vector<WidgetMenuItem> rows;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        WidgetMenuItem row;
+        row.caption = items_[i].text;
+        row.icon = -1;
+        row.command = static_cast<int32_t>(i);  // which row: each row's own value is 0
+        row.enabled = items_[i].enabled;
+        rows.push_back(row);
+    }
+    service->OpenMenu(*this, YString(), std::move(rows), [this](int32_t chosen) { OnListClosed(chosen); });
+}
+
+void YComboEdit::OnListClosed(int32_t chosen) {
+    if (chosen < 0 || chosen >= static_cast<int32_t>(items_.size())) return;
+    SetText(items_[static_cast<size_t>(chosen)].text);
+}

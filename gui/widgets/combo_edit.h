@@ -1,0 +1,53 @@
+#pragma once
+// YComboEdit: a single-line edit with a "Menu" button at its right edge that drops down a list
+// of predefined texts; choosing a row puts its text into the edit (without a change event), and
+// the user can still type anything. The list is shown through WidgetMenuService until the popup
+// list window exists; its rows are YComboListItem. GUI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/events/caption_ref.h"
+#include "gui/widgets/edit.h"
+
+/// One row of the drop-down list: the plain row text as a single-line, vertically centred
+/// caption (no mark-up, no icon), command value 0, enabled.
+class YComboListItem {
+public:
+    explicit YComboListItem(const YString& text);
+
+    YCaptionRef caption;
+    int32_t command = 0;
+    bool enabled = true;
+    YString text;
+};
+
+class YComboEdit : public YEdit {
+public:
+    /// The edit with its Key button, then the "Menu" button docked at the right after it.
+    YComboEdit(YControl* parent, const YString& name, const YString& text);
+
+    /// Replaces the rows, one per text in order.
+    void SetItems(const std::vector<YString>& texts);
+    const std::vector<YComboListItem>& Items() const { return items_; }
+
+    /// The edit's settings, then the rows from the "item" children (each needs "text": else
+    /// "Could not find required attribute ({0})." names it) of the "items" child. The definition
+    /// itself is not changed.
+    void ReadXml(YXmlNode& element) override;
+    void GetHelp(YXmlNode& node) override;
+    /// Up and Down show the list; anything else is the edit's.
+    bool OnEvent(InputEvent& event) override;
+
+    /// Shows the list at the mouse position (the drop button's handler, Up and Down).
+    void ShowList();
+    /// The list closed: a chosen row (index 0 or more) becomes the text through SetText.
+    void OnListClosed(int32_t chosen);
+    YButton* DropButton() const { return dropButton_; }
+
+private:
+    void OnDropButton(YEventArgs32B& args);
+
+    std::vector<YComboListItem> items_;
+    YButton* dropButton_ = nullptr;
+};
