@@ -173,7 +173,8 @@ public:
     virtual bool SaveState(YXmlNode& node);
     /// Slot 44: reads back what SaveState wrote; a restored window size lies between the minimal
     /// size and the monitor's work area, a position inside that work area. A named child without
-    /// a sub-element gets OnStateLoaded instead. Raises StateLoadedEvent at the end.
+    /// a sub-element gets OnStateLoaded instead. Raises StateLoadedEvent at the end (overrides
+    /// that read keys of their own call LoadBaseState and raise it after them).
     virtual void LoadState(YXmlNode& node);
     /// Slot 45: for a child without an entry in a loaded state: the same for its own
     /// state-keeping children, then StateLoadedEvent.
@@ -467,6 +468,9 @@ public:
     /// The file's load at a window's first show and its save at hide (see the flags above).
     void LoadStateAtFirstShow();
     void SaveStateAtHide();
+    /// The base LoadState without its closing StateLoadedEvent; RaiseStateLoaded raises it.
+    void LoadBaseState(YXmlNode& node);
+    void RaiseStateLoaded();
 
     // ---- Top-level windows (control_window.cpp) ----
     /// Makes the control a top-level window owned by `owner`'s window: the owner's style, content

@@ -113,6 +113,17 @@ bool YControl::SaveState(YXmlNode& node) {
 }
 
 void YControl::LoadState(YXmlNode& node) {
+    LoadBaseState(node);
+    RaiseStateLoaded();
+}
+
+void YControl::RaiseStateLoaded() {
+    YControlEventArgs args;
+    args.sender = this;
+    StateLoadedEvent.ExecuteImmediately(args);
+}
+
+void YControl::LoadBaseState(YXmlNode& node) {
     if (topWindow_) {
         if (YVariant* v = Find(node, "collapsed")) SetCollapsed(v->ToInt() != 0);
         const Pair size = saveWindowSize ? ReadPair(node, "WindowSize") : Pair{};
@@ -149,18 +160,13 @@ void YControl::LoadState(YXmlNode& node) {
             else child->OnStateLoaded();
         }
     }
-    YControlEventArgs args;
-    args.sender = this;
-    StateLoadedEvent.ExecuteImmediately(args);
 }
 
 void YControl::OnStateLoaded() {
     for (YControl* child : std::vector<YControl*>(children_)) {
         if (KeepsState(*child)) child->OnStateLoaded();
     }
-    YControlEventArgs args;
-    args.sender = this;
-    StateLoadedEvent.ExecuteImmediately(args);
+    RaiseStateLoaded();
 }
 
 // ---- The preset protocol's defaults

@@ -9,6 +9,7 @@
 #include "gui/control/control.h"
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/check_box.h"
 #include "gui/widgets/widget_xml.h"
 #include "io/text/variant.h"
 #include "tests/gui/widgets/widget_fixture.h"
@@ -142,6 +143,27 @@ TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     EXPECT_EQ(Text(reduced, "ShowGrid"), "<none>");
     EXPECT_EQ(reduced.ChildCount(), 0);
     delete window;
+}
+
+// Widgets that read keys of their own raise StateLoadedEvent once, after those keys.
+class CheckWatcher : public YEventReceiver {
+public:
+    explicit CheckWatcher(YCheckBox& box) : box_(box) { box.StateLoadedEvent.Connect(this, &CheckWatcher::On); }
+    void On(YEventArgs24&) { seen.push_back(box_.state.Get()); }
+    std::vector<int32_t> seen;
+
+private:
+    YCheckBox& box_;
+};
+
+TEST_F(StateTest, StateLoadedEventFollowsTheWidgetsOwnKeys) {
+    YControl* window = MakeWindow(200, 100);
+    auto* box = new YCheckBox(window, "Box", YCaptionRef());
+    CheckWatcher watcher(*box);
+    YXmlNode state(YString("WindowState"));
+    widgetxml::SetInt(*state.AddChild(YString("Box")), "check", 1);
+    window->LoadState(state);
+    EXPECT_EQ(watcher.seen, std::vector<int32_t>{1});
 }
 
 TEST_F(StateTest, CollapsibleChildWithoutKeyLoadsExpanded) {
