@@ -10,6 +10,7 @@
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/widget_xml.h"
 #include "gui/window/window_system.h"
+#include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -75,6 +76,14 @@ YHashedName AttributeName(const YString& text) {
 
 bool KeepsState(const YControl& child) { return child.enableSaveState && !child.Name().IsEmpty(); }
 
+// The sub-element of a child's name. Children are saved in their order, so the element after the
+// last one found is tried first: a window of many children loads in linear time.
+YXmlNode* FindEntry(YXmlNode& node, YXmlNode*& next, const YString& name) {
+    YXmlNode* found = next != nullptr && XmlNamesEqual(next->ShortName(), name) ? next : node.FindSubItem(name);
+    if (found != nullptr) next = found->NextSibling();
+    return found;
+}
+
 }  // namespace
 
 bool YControl::SaveState(YXmlNode& node) {
@@ -100,9 +109,11 @@ bool YControl::SaveState(YXmlNode& node) {
         node.SetAttribute(AttributeName(command->name), v);
         written = true;
     }
+    // A node that held no elements before gets one per child without searching.
+    const bool fresh = node.ChildCount() == 0;
     for (YControl* child : children_) {
         if (!KeepsState(*child)) continue;
-        YXmlNode* sub = node.GetOrAddSubItem(child->Name());
+        YXmlNode* sub = fresh ? node.AddChild(child->Name()) : node.GetOrAddSubItem(child->Name());
         if (child->SaveState(*sub)) {
             written = true;
         } else {
@@ -132,10 +143,11 @@ void YControl::LoadBaseState(YXmlNode& node) {
             const YWindowSystem::ScreenRect area =
                 pos.found ? windowSystem_->GetWorkArea(pos.x, pos.y) : windowSystem_->GetWorkAreaOfWindow(native_->handle);
             if (size.found && size.x > 0 && size.y > 0) {
-                ComputeMinimalSize();
+                // Cut to the work area; the window's layout grows it to its minimal size again
+                // (at once while its layout is enabled, else when it is first shown).
                 const int32_t areaW = std::max(area.right - area.left + 1, 1);
                 const int32_t areaH = std::max(area.bottom - area.top + 1, 1);
-                SetSize(std::max(minWidth_, std::min(size.x, areaW)), std::max(minHeight_, std::min(size.y, areaH)));
+                SetSize(std::min(size.x, areaW), std::min(size.y, areaH));
             }
             if (pos.found) MoveWindowTo(pos.x, pos.y);
             if (YVariant* v = Find(node, "maximized")) {
@@ -154,9 +166,10 @@ void YControl::LoadBaseState(YXmlNode& node) {
             if (command->value.empty()) command->value.resize(1);
             command->value[0] = node.GetAttribute().ToInt() != 0 ? 1 : 0;
         }
+        YXmlNode* next = node.FirstChild();
         for (YControl* child : std::vector<YControl*>(children_)) {
             if (!KeepsState(*child)) continue;
-            if (YXmlNode* sub = node.FindSubItem(child->Name())) child->LoadState(*sub);
+            if (YXmlNode* sub = FindEntry(node, next, child->Name())) child->LoadState(*sub);
             else child->OnStateLoaded();
         }
     }

@@ -441,3 +441,4 @@ TEST_F(StateTest, PresetProtocolDefaults) {
 }
 
 }  // namespace
+
