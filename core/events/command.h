@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "core/events/caption_ref.h"
@@ -94,33 +92,11 @@ struct YCaptionBarButton {
     bool flagged = false;
 };
 
-/// The commands registered with one control, in registration order. The list does not own
-/// them; each must outlive it or be removed first. Bound to the GUI thread.
-class YCommandList {
-public:
-    /// Registers the command: its owner becomes the control and, while the alpha byte of its
-    /// colour is 0, its colour the control's colorize colour.
-    void Add(YCommand& command, YControl* owner, uint32_t colorizeColour);
-    void Remove(YCommand& command);
-    const std::vector<YCommand*>& Commands() const { return commands_; }
+/// The help texts a control's help lists: those of the commands flagged for help (0x81) with a
+/// non-empty text, in registration order.
+std::vector<YString> CommandHelpTexts(const std::vector<YCommand*>& commands);
 
-    /// Window state: writes the switch state of every switch command under its name.
-    void SaveState(const std::function<void(const YString& name, bool on)>& write) const;
-    /// Reads back what SaveState wrote: a number found under a switch's name sets its state
-    /// (non-zero = on); a missing one leaves it.
-    void LoadState(const std::function<std::optional<int64_t>(const YString& name)>& read);
-
-    /// The help texts the control's help lists: those of shown commands flagged for help.
-    std::vector<YString> HelpTexts() const;
-
-    /// The caption bar's buttons, by ascending code (equal codes in registration order).
-    /// windowAllowsEnabling enables the commands that are enabled only while it allows.
-    std::vector<YCaptionBarButton> CaptionBarButtons(bool windowAllowsEnabling) const;
-
-private:
-    std::vector<YCommand*> commands_;
-};
-
-/// A click on a command's caption-bar button: the button's switch state becomes the first
-/// byte of the command's value, then OnExecute runs at once with {null, window, 0, command}.
-void ClickCommandButton(YCommand& command, void* window, bool switchState);
+/// The caption bar's buttons for a control's commands, by ascending code (equal codes in
+/// registration order). windowAllowsEnabling enables the commands that are enabled only while
+/// it allows.
+std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<YCommand*>& commands, bool windowAllowsEnabling);

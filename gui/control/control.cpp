@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "gui/caption/caption.h"
@@ -95,14 +94,6 @@ void YControl::LeaveWindowLinks() {
 
 bool YControl::SupportsCompressedPresets() { return false; }
 
-bool YControl::GetPresetName(YXmlNode*, YString& caption) {
-    caption = "Unnamed preset";
-    return false;
-}
-
-bool YControl::SavePreset(YXmlNode*, int32_t, YControl*, bool, const YString&) { return false; }
-bool YControl::LoadPreset(YXmlNode*, YControl*) { return false; }
-void YControl::OnRandomized() {}
 void YControl::BeforeDestroy() {
     if (topWindow_ && visible_ && native_ != nullptr) Hide();
 }
@@ -194,15 +185,6 @@ int32_t YControl::GetResizeBorderSize() { return StyleInstance().ScaleSize(4); }
 bool YControl::AcceptFiles(const std::vector<YString>& files, YPixelPoint point) {
     if (parent_ == nullptr || topWindow_) return false;
     return parent_->AcceptFiles(files, {point.x + parentOffset_.x, point.y + parentOffset_.y});
-}
-
-bool YControl::SaveState(YXmlNode&) { return false; }
-void YControl::LoadState(YXmlNode&) {}
-
-void YControl::OnStateLoaded() {
-    YControlEventArgs args;
-    args.sender = this;
-    StateLoadedEvent.ExecuteImmediately(args);
 }
 
 void YControl::DoNothing(const YString&) {}
@@ -510,13 +492,6 @@ uint32_t YControl::GetColorizeColor() const {
     const GpuSettings& settings = GlobalGuiSettings();
     const bool on = contentType_ <= kEditor ? settings.colorizeBackgrounds.load() : settings.colorizeWidgets.load();
     return on ? colorize_ : colorize_ & 0x00FFFFFFu;
-}
-
-void YControl::AddStateItem(YCommand* command) {
-    if (command == nullptr) return;
-    stateItems_.push_back(command);
-    command->owner = this;
-    if ((command->colour >> 24) == 0) command->colour = colorize_;
 }
 
 void YControl::ExecuteOnChange() {

@@ -26,6 +26,7 @@
 #include "gui/window/native_window_record.h"
 
 class RepaintStrategy;
+class YButton;
 class YCommand;
 class YControlStyle;
 struct DockRecord;
@@ -33,6 +34,7 @@ class YDrawer;
 class YLayout;
 class YModule;
 class YStyleInstance;
+class YValue;
 class YWindowSystem;
 class YXmlNode;
 struct LayoutAccumulators;
@@ -79,11 +81,14 @@ public:
     // ---- The virtual operations, in their slot order (1 to 45) ----
     /// Slot 1: false.
     virtual bool SupportsCompressedPresets();
-    /// Slot 2: "Unnamed preset" as `caption`, false (the preset protocol completes it).
-    virtual bool GetPresetName(YXmlNode* element, YString& caption);
-    /// Slot 3: false (saving presets comes with the preset library).
+    /// Slot 2: false without a "name" attribute (caption untouched); else the name, or "Unnamed
+    /// preset" for an empty one, as a text caption (layout flags 24), and true.
+    virtual bool GetPresetName(YXmlNode* element, YCaptionRef& caption);
+    /// Slot 3: unless quiet, asks the installed preset-name editor (false when it is cancelled or
+    /// none is installed); then the control's state (SaveState) replaces the element's child
+    /// "state" and the answer is true. False for a null element.
     virtual bool SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet, const YString& name);
-    /// Slot 4: false (loading presets comes with the preset library).
+    /// Slot 4: LoadState from the element's child "state", then Actualise; false without one.
     virtual bool LoadPreset(YXmlNode* element, YControl* control);
     /// Slot 5: nothing.
     virtual void OnRandomized();
@@ -161,11 +166,19 @@ public:
     virtual int32_t GetResizeBorderSize();
     /// Slot 42: dropped files; the base hands them to the parent (false without one).
     virtual bool AcceptFiles(const std::vector<YString>& files, YPixelPoint point);
-    /// Slot 43: writes the state into the node; whether anything was written.
+    /// Slot 43: writes the state into the node; whether anything was written. A window writes
+    /// "collapsed", "maximized", "WindowPos" and "WindowSize" ("x,y" texts, each size or position
+    /// only while "savewindowsize" / "savewindowpos" is on), a collapsible child "collapsed".
+    /// With "savesubcontrolstate": every switch command's state under its name, and every named
+    /// child with "enablesavestate" into the sub-element of its name (dropped when it wrote nothing).
     virtual bool SaveState(YXmlNode& node);
-    /// Slot 44: reads the state from the node.
+    /// Slot 44: reads back what SaveState wrote; a restored window size lies between the minimal
+    /// size and the monitor's work area, a position inside that work area. A named child without
+    /// a sub-element gets OnStateLoaded instead. Raises StateLoadedEvent at the end (overrides
+    /// that read keys of their own call LoadBaseState and raise it after them).
     virtual void LoadState(YXmlNode& node);
-    /// Slot 45: for a child without an entry in a loaded state; raises StateLoadedEvent.
+    /// Slot 45: for a child without an entry in a loaded state: the same for its own
+    /// state-keeping children, then StateLoadedEvent.
     virtual void OnStateLoaded();
 
     /// The framework's empty error hook (and the empty operation of many classes).
@@ -311,10 +324,6 @@ public:
     /// The colorize colour, with alpha 0 while the GUI settings switch colourising off for this
     /// kind of control ("ColorizeBackgrounds" for content types up to 6, "ColorizeWidgets" else).
     uint32_t GetColorizeColor() const;
-    /// Appends a command to the control's list, makes the control its owner and gives it the
-    /// colorize colour when its own colour has alpha 0.
-    void AddStateItem(YCommand* command);
-    const std::vector<YCommand*>& StateItems() const { return stateItems_; }
     YAttachmentTable& Attachments() { return attachments_; }
     YCriticalSection& ControlLock() { return lock_; }
 
@@ -416,6 +425,53 @@ public:
     /// Raised by the developer key handler and the documentation hook (value: the writer).
     YEvent24 DeveloperEvent;
     YEvent24 DocumentationEvent;
+
+    // ---- Window state and its file, commands, button rows (control_state.cpp,
+    // window_state_file.cpp, control_commands.cpp, button_rows.cpp) ----
+    /// Appends a command to the control's list, makes the control its owner and gives it the
+    /// colorize colour when its own colour has alpha 0. The list does not own the command.
+    void AddStateItem(YCommand* command);
+    const std::vector<YCommand*>& StateItems() const { return stateItems_; }
+    /// The tag under which a caption-bar button carries its command (borrowed).
+    static constexpr int32_t kCommandButtonTag = YAttachmentTable::MakeTag("CCBI");
+    /// The listener of a command's caption-bar button (the sender): the button's switch state
+    /// becomes the first byte of the command's value, then the command's OnExecute runs at once
+    /// with {null queue, this control, 0, the command}. A sender without a command is ignored.
+    void OnCommandButtonClick(YEventArgs32B& args);
+    /// "Window_{name}.winstate" in the module's user folder; separators in the name become '_'
+    /// and the result is confined to the folder. Throws YException (code 2) for a name holding NUL.
+    YString WindowStateFilePath() const;
+    /// Writes the window's state (SaveState) to its file through SaveFile; false on failure
+    /// (reported to the error hook, an existing file stays whole).
+    bool SaveWindowStateFile();
+    /// Loads the window's file and LoadState from it; false when there is none or it cannot be
+    /// read (the window keeps its defaults then).
+    bool LoadWindowStateFile();
+    bool windowStateFile = true;        // the window loads its file at its first show, saves it at hide
+    bool stateFileRead = false;         // the first show's load has happened
+    bool stateOnlyOnAccept = false;     // the file is written only for the modal results 0 and 1
+    /// A bottom side layout appended with one button "Ok" (icon 45, modal value 1); a non-empty
+    /// caption replaces the text.
+    YButton* AddOkButton(const YString& caption = YString());
+    /// A bottom row first in the layout list: "Ok" (icon 45, modal value 1) and "Cancel" (icon
+    /// 46, modal value 2); the default button is Ok, or Cancel with cancelIsDefault. Non-empty
+    /// captions replace the texts. Returns Cancel; Ok through `ok` when given.
+    YButton* AddOkCancelButtons(bool cancelIsDefault = false, YButton** ok = nullptr,
+                                const YString& okCaption = YString(), const YString& cancelCaption = YString());
+    /// A bottom row first in the layout list with one default button "Close" (icon 26, modal 1).
+    YButton* AddCloseButton(const YString& caption = YString());
+    /// A knob over the value made by the installed knob factory (gui/control/knob_factory.h),
+    /// labelled with the caption, added to the last layout (a new two-column grid when there is
+    /// none). Throws YException (code 1) when no factory is installed (an owned value is deleted).
+    YControl* AddKnob(const YString& caption, const YString& name, YValue* value, bool ownsValue);
+    /// Takes the layout as the first of the control's layouts.
+    void InsertLayoutFirst(std::unique_ptr<YLayout> layout);
+    /// The file's load at a window's first show and its save at hide (see the flags above).
+    void LoadStateAtFirstShow();
+    void SaveStateAtHide();
+    /// The base LoadState without its closing StateLoadedEvent; RaiseStateLoaded raises it.
+    void LoadBaseState(YXmlNode& node);
+    void RaiseStateLoaded();
 
     // ---- Top-level windows (control_window.cpp) ----
     /// Makes the control a top-level window owned by `owner`'s window: the owner's style, content

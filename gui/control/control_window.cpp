@@ -78,6 +78,7 @@ YPixelPoint YControl::WindowScreenPosition() const {
 
 void YControl::ShowWindow() {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    LoadStateAtFirstShow();
     visible_ = true;
     Moved();
     layoutEnabled_ = true;
@@ -250,6 +251,7 @@ void YControl::Hide() {
         return;
     }
     if (!visible_) return;
+    SaveStateAtHide();
     for (YControl* owned : ownedWindows_) {
         if (owned->native_ != nullptr && owned->windowSystem_ != nullptr) {
             owned->windowSystem_->ShowWindow(owned->native_->handle, false);

@@ -313,13 +313,14 @@ bool YButton::SaveState(YXmlNode& node) {
 }
 
 void YButton::LoadState(YXmlNode& node) {
-    YControl::LoadState(node);
+    LoadBaseState(node);
     YVariant* v = widgetxml::Find(node, "switched");
     if (group != nullptr) {
         if (v != nullptr && v->ToInt() != 0) SetSwitched(true);
     } else if (buttonFlags & kSwitchable) {
         if (v != nullptr) SetSwitchedState(v->ToInt() != 0);
     }
+    RaiseStateLoaded();
 }
 
 // ---- the repeater ----

@@ -173,9 +173,10 @@ bool YCheckBox::SaveState(YXmlNode& node) {
 }
 
 void YCheckBox::LoadState(YXmlNode& node) {
-    YControl::LoadState(node);
+    LoadBaseState(node);
     YVariant* v = widgetxml::Find(node, "check");
     state.Set(Normalised(static_cast<uint8_t>(v != nullptr ? v->ToInt() : defaultState)));
+    RaiseStateLoaded();
 }
 
 void YCheckBox::OnStateLoaded() {

@@ -191,8 +191,9 @@ bool YCollapsibleContainer::SaveState(YXmlNode& node) {
 }
 
 void YCollapsibleContainer::LoadState(YXmlNode& node) {
-    YControl::LoadState(node);
+    LoadBaseState(node);
     YVariant* v = widgetxml::Find(node, "CollapsedState");
     collapsedState.Set(v == nullptr ? 1 : (v->ToInt() != 0 ? 1 : 0));
     changed = true;
+    RaiseStateLoaded();
 }

@@ -205,7 +205,7 @@ bool YValueControl::SaveState(YXmlNode& node) {
 }
 
 void YValueControl::LoadState(YXmlNode& node) {
-    YControl::LoadState(node);
+    LoadBaseState(node);
     if (YVariant* selected = widgetxml::Find(node, "selected")) {
         if (value_ != nullptr) value_->SetItemIndex(selected->ToInt());
     } else {

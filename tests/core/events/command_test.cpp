@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,34 +32,7 @@ TEST(CommandTest, ConstructionDefaults) {
     EXPECT_EQ(command.switchedCaption.Get(), nullptr);
 }
 
-TEST(CommandTest, RegistrationColourAndSavedState) {
-    YCommandList list;
-    YCommand plain(YString("ScaleDown"), Caption("-"), false, {1});
-    YCommand persistent(YString("Enable"), Caption("On"), true, {1});
-    YCommand coloured(YString("Tint"), Caption("T"), true);
-    coloured.colour = 0xFF112233;
-    auto* control = reinterpret_cast<YControl*>(0x10);
-    for (YCommand* c : {&plain, &persistent, &coloured}) list.Add(*c, control, 0x00ABCDEF);
-    EXPECT_EQ(plain.owner, control);
-    EXPECT_EQ(plain.colour, 0x00ABCDEFu);     // alpha 0: the control's colorize colour
-    EXPECT_EQ(coloured.colour, 0xFF112233u);  // a colour with alpha is kept
-
-    std::map<std::string, bool> saved;
-    list.SaveState([&](const YString& name, bool on) { saved[Text(name)] = on; });
-    EXPECT_EQ(saved, (std::map<std::string, bool>{{"Enable", true}, {"Tint", false}}));
-
-    list.LoadState([](const YString& name) -> std::optional<int64_t> {
-        if (Text(name) == "Tint") return 7;
-        if (Text(name) == "ScaleDown") return 0;   // not a switch: never loaded
-        return std::nullopt;                        // missing: left as it is
-    });
-    EXPECT_TRUE(coloured.IsOn());
-    EXPECT_TRUE(persistent.IsOn());
-    EXPECT_TRUE(plain.IsOn());
-}
-
 TEST(CommandTest, CaptionBarButtonsAndHelp) {
-    YCommandList list;
     YCommand a(YString("A"), Caption("a"), false), b(YString("B"), Caption("b"), true),
         c(YString("C"), Caption("c"), false), d(YString("D"), Caption("d"), false);
     a.code = 160;
@@ -74,9 +45,9 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
     d.flags &= static_cast<uint8_t>(~YCommand::kEnabledWhileAllowed);
     a.helpText = YString("<name>A</name> does a");
     c.helpText = YString("hidden");
-    for (YCommand* cmd : {&a, &b, &c, &d}) list.Add(*cmd, nullptr, 0);
+    const std::vector<YCommand*> list{&a, &b, &c, &d};
 
-    std::vector<YCaptionBarButton> buttons = list.CaptionBarButtons(false);
+    std::vector<YCaptionBarButton> buttons = CaptionBarButtons(list, false);
     ASSERT_EQ(buttons.size(), 4u);
     std::string order;
     for (const YCaptionBarButton& button : buttons) order += Text(button.command->name);
@@ -89,42 +60,24 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
     EXPECT_FALSE(buttons[3].shown);
     EXPECT_FALSE(buttons[0].enabled);   // enabled only while the window allows
     EXPECT_TRUE(buttons[1].enabled);    // enabled regardless
-    EXPECT_TRUE(list.CaptionBarButtons(true)[0].enabled);
+    EXPECT_TRUE(CaptionBarButtons(list, true)[0].enabled);
 
-    std::vector<YString> help = list.HelpTexts();
+    std::vector<YString> help = CommandHelpTexts(list);
     ASSERT_EQ(help.size(), 1u);   // C is not shown, B and D have no help text
     EXPECT_EQ(Text(help[0]), "<name>A</name> does a");
 }
 
 struct Handler : YEventReceiver {
-    void OnExecute(YEventArgs32B& args) {
-        command = static_cast<YCommand*>(args.object);
-        sender = args.sender;
-        queue = args.queue;
-        value = args.value;
-        on = command->IsOn();
-    }
-    YCommand* command = nullptr;
-    void* sender = nullptr;
-    YEventQueue* queue = reinterpret_cast<YEventQueue*>(1);
-    int64_t value = -1;
-    bool on = false;
+    void OnExecute(YEventArgs32B&) {}
 };
 
-TEST(CommandTest, ClickRaisesTheActionAndDestructionDisconnects) {
+TEST(CommandTest, DestructionDisconnects) {
     Handler handler;
     YEvent32B other;
-    int window = 0;
     {
         YCommand command(YString("Enable"), Caption("On"), true);
         command.OnExecute.Connect(&handler, &Handler::OnExecute);
         other.Connect(&command.OnClick, &YEvent32B::Raise);   // a button forwards its clicks
-        ClickCommandButton(command, &window, true);
-        EXPECT_EQ(handler.command, &command);
-        EXPECT_EQ(handler.sender, &window);
-        EXPECT_EQ(handler.queue, nullptr);
-        EXPECT_EQ(handler.value, 0);
-        EXPECT_TRUE(handler.on);   // the state was stored before the action ran
         EXPECT_EQ(handler.ConnectionCount(), 1);
     }
     EXPECT_EQ(handler.ConnectionCount(), 0);

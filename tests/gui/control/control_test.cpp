@@ -138,9 +138,6 @@ TEST_F(ControlTest, ComputePlasticSizeIsNotImplemented) {
         EXPECT_EQ(e.Message(), YString("Service \"YControl::ComputePlasticSize\" is not implemented."));
     }
     EXPECT_FALSE(control.SupportsCompressedPresets());
-    YString name;
-    EXPECT_FALSE(control.GetPresetName(nullptr, name));
-    EXPECT_EQ(name, YString("Unnamed preset"));
 }
 
 TEST_F(ControlTest, PlaceInRect) {

@@ -1,0 +1,88 @@
+// The standard button rows of dialogs (Ok, Ok and Cancel, Close) and the labelled knobs that code
+// adds to a control.
+
+#include <memory>
+
+#include "core/exception.h"
+#include "gui/control/control.h"
+#include "gui/control/knob_factory.h"
+#include "gui/control/layout.h"
+#include "gui/definitions/grid_layout.h"
+#include "gui/definitions/layouts.h"
+#include "gui/definitions/side_layout.h"
+#include "gui/values/value.h"
+#include "gui/widgets/button.h"
+
+namespace {
+
+struct ButtonKind {
+    const char* name;
+    const char* text;
+    int32_t icon;
+    int32_t modalValue;
+};
+
+constexpr ButtonKind kOk{"Ok", "Ok", 45, 1};
+constexpr ButtonKind kCancel{"Cancel", "Cancel", 46, 2};
+constexpr ButtonKind kClose{"Close", "Close", 26, 1};
+
+YButton* MakeButton(YControl& parent, YLayout& row, const ButtonKind& kind, const YString& caption) {
+    const YString text = caption.IsEmpty() ? YString(kind.text) : caption;
+    auto* button = new YButton(&parent, YString(kind.name), YCaptionRef::FromTextAndStdIcon(text, kind.icon, 1));
+    button->modalValue = kind.modalValue;
+    row.AddControl(*button);
+    return button;
+}
+
+YLayout& BottomRowFirst(YControl& control) {
+    auto row = std::make_unique<YSideLayout>(control, YSideLayout::kBottom);
+    YLayout& made = *row;
+    control.InsertLayoutFirst(std::move(row));
+    return made;
+}
+
+}  // namespace
+
+void YControl::InsertLayoutFirst(std::unique_ptr<YLayout> layout) {
+    if (layout != nullptr) layouts_.insert(layouts_.begin(), std::move(layout));
+}
+
+YButton* YControl::AddOkButton(const YString& caption) {
+    YLayout& row = AppendLayout<YSideLayout>(*this, YSideLayout::kBottom);
+    YButton* ok = MakeButton(*this, row, kOk, caption);
+    RequestRelayout();
+    return ok;
+}
+
+YButton* YControl::AddOkCancelButtons(bool cancelIsDefault, YButton** ok, const YString& okCaption,
+                                      const YString& cancelCaption) {
+    YLayout& row = BottomRowFirst(*this);
+    YButton* okButton = MakeButton(*this, row, kOk, okCaption);
+    YButton* cancel = MakeButton(*this, row, kCancel, cancelCaption);
+    (cancelIsDefault ? cancel : okButton)->SetDefaultButton();
+    if (ok != nullptr) *ok = okButton;
+    RequestRelayout();
+    return cancel;
+}
+
+YButton* YControl::AddCloseButton(const YString& caption) {
+    YLayout& row = BottomRowFirst(*this);
+    YButton* close = MakeButton(*this, row, kClose, caption);
+    close->SetDefaultButton();
+    RequestRelayout();
+    return close;
+}
+
+YControl* YControl::AddKnob(const YString& caption, const YString& name, YValue* value, bool ownsValue) {
+    YKnobFactory* factory = GetKnobFactory();
+    if (factory == nullptr) {
+        if (ownsValue) delete value;
+        throw YException(YString("Service \"YControl::AddKnob\" is not implemented."), 1);
+    }
+    YControl* knob = factory->CreateKnob(*this, name, value, ownsValue);
+    factory->SetLabel(*knob, YCaptionRef(caption, 24));
+    YLayout& layout = layouts_.empty() ? AppendLayout<YGridLayout>(*this, 2) : *layouts_.back();
+    layout.AddControl(*knob);
+    RequestRelayout();
+    return knob;
+}
