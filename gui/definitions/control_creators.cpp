@@ -12,8 +12,11 @@
 #include "gui/values/type_registry.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
+#include "gui/widgets/combo_edit.h"
 #include "gui/widgets/container.h"
+#include "gui/widgets/edit.h"
 #include "gui/widgets/progress_bar.h"
+#include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "xml/dom/xml_node.h"
@@ -113,6 +116,14 @@ YControl* RepeaterButton(YControl& owner) {
 YControl* CheckBox(YControl& owner) { return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kSingleLine), YCell()); }
 YControl* ProgressBar(YControl& owner) { return new YProgressBar(&owner, YString(), 0, 100); }
 YControl* Splitter(YControl& owner) { return new YSplitter(&owner, YString(), false); }
+YControl* ComboEdit(YControl& owner) { return new YComboEdit(&owner, YString(), YString()); }
+YControl* Edit(YControl& owner) { return new YEdit(&owner, YString(), YString(), true); }
+YControl* MultiLineEdit(YControl& owner) {
+    auto* edit = new YEdit(&owner, YString(), YString(), true);
+    edit->MakeMultiLine();
+    return edit;
+}
+YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 
 // ---- classes from elsewhere ----
 
@@ -126,7 +137,6 @@ struct ClassRow {
     Settings settings;
 };
 
-void MultiLineEditSettings(YControl& control) { control.layoutRatioY = 100; }
 void RotatorSettings(YControl& control) {
     control.SetContentType(13);  // "rotator"
     control.SetFont(4);          // "large1"
@@ -139,14 +149,10 @@ void VerticalTrackerSettings(YControl& control) {
 }
 
 const ClassRow kClassRows[] = {
-    {"comboedit", "YComboEdit", nullptr},
-    {"edit", "YEdit", nullptr},
-    {"multilineedit", "YEdit", &MultiLineEditSettings},
     {"tabset", "YTabSet", nullptr},
     {"listbox", "YStringListBox", nullptr},
     {"treecontrol", "YTreeControl", nullptr},
     {"menubar", "YMenuBar", nullptr},
-    {"scrollbar", "YScrollBar", nullptr},
     {"tracker", "YTracker", nullptr},
     {"vtracker", "YVerticalTracker", &VerticalTrackerSettings},
     {"rotator", "YKnob", &RotatorSettings},
@@ -286,10 +292,13 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("button", &Button);
     control("repeaterbutton", &RepeaterButton);
     control("checkbox", &CheckBox);
-    for (const char* name : {"comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol", "menubar"})
-        installed(name);
+    control("comboedit", &ComboEdit);
+    control("edit", &Edit);
+    control("multilineedit", &MultiLineEdit);
+    for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
-    for (const char* name : {"scrollbar", "tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer"}) installed(name);
+    control("scrollbar", &ScrollBar);
+    for (const char* name : {"tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer"}) installed(name);
     control("splitter", &Splitter);
     for (const char* name : {"switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
                              "fileselector"})

@@ -5,9 +5,9 @@
 // into the owner's newest layout; a layout creator appends its layout to the owner and builds
 // its element's children into it.
 //
-// Classes that come from other parts of the GUI (composite widgets, dialogs, the editors, the
-// edit fields) reach their creators through SetControlClass; until theirs is installed such a
-// creator throws YException (code 1, "Service \"<class>\" is not implemented."). GUI thread.
+// Classes that come from other parts of the GUI (composite widgets, dialogs, the editors) reach
+// their creators through SetControlClass; until theirs is installed such a creator throws
+// YException (code 1, "Service \"<class>\" is not implemented."). GUI thread.
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +29,8 @@ using ControlClassConstruction = std::function<YControl*(YControl& owner)>;
 /// are read.
 void SetControlClass(const YString& typeName, ControlClassConstruction construction);
 
-/// The class a GUI type name builds ("edit": "YEdit"), or null for other names.
+/// The class a GUI type name builds when another part installs it ("knob": "YKnob"), or null for
+/// other names.
 const char* ControlClassName(const YString& typeName);
 
 /// The envelope editor control of "grapheditor" (the graph editor installs it): its construction

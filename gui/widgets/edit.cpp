@@ -11,6 +11,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/keyboard_edit_services.h"
+#include "gui/widgets/virtual_keyboard.h"
 #include "gui/widgets/widget_menus.h"
 #include "gui/widgets/widget_xml.h"
 #include "gui/window/clipboard.h"
@@ -46,23 +48,6 @@ std::atomic<EditServices*> g_services{nullptr};
 
 // The Key button's pictogram: a 19 x 11 keyboard outline with three rows of keys and a space bar,
 // in the alpha-mask stream form ("MASK", width, height, two unused words, the coverage bytes).
-const std::vector<uint8_t>& KeyboardPictogram() {
-    static const std::vector<uint8_t> bytes = [] {
-        constexpr int32_t w = 19, h = 11;
-        std::vector<uint8_t> out = {'M', 'A', 'S', 'K', w, 0, 0, 0, h, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        for (int32_t y = 0; y < h; ++y) {
-            for (int32_t x = 0; x < w; ++x) {
-                const bool frame = y == 0 || y == h - 1 || x == 0 || x == w - 1;
-                const bool key = (y == 2 || y == 4 || y == 6) && x >= 2 && x <= w - 3 && (x + y / 2) % 2 == 0;
-                const bool space = y == 8 && x >= 5 && x <= w - 6;
-                out.push_back(frame || key || space ? 255 : 0);
-            }
-        }
-        return out;
-    }();
-    return bytes;
-}
-
 int32_t IconNumber(const char* name) { return StdIconNames().Find(YString(name)); }
 
 bool IsWordCharacter(char16_t c) {
@@ -82,6 +67,14 @@ bool SameAfterFolding(const YString& a, const YString& b) {
 
 void SetEditServices(EditServices* services) { g_services.store(services); }
 EditServices* GetEditServices() { return g_services.load(); }
+
+namespace {
+/// The installed services, else the built-in keyboard with errors to the error hook.
+EditServices& Services() {
+    EditServices* services = GetEditServices();
+    return services != nullptr ? *services : BuiltInEditServices();
+}
+}  // namespace
 
 // ---- The stand-in scroll bar
 
@@ -128,7 +121,7 @@ YEdit::YEdit(YControl* parent, const YString& name, const YString& text, bool ke
     AppendLayout<YSideLayout>(*this, 1).AddControl(*vBar_);
     AppendLayout<YSideLayout>(*this, 3).AddControl(*hBar_);
     if (keyButton) {
-        const std::vector<uint8_t>& mask = KeyboardPictogram();
+        const std::span<const uint8_t> mask = KeyboardSymbolBlock(KeyboardSymbol::kKeyButton);
         pictogram_.LoadFromMemory(mask.data(), static_cast<int64_t>(mask.size()), false);
         keyButton_ = new YButton(this, YString("Key"), YCaptionRef::FromMask(&pictogram_, 0));
         keyButton_->SetContentType(kNoBackground);
@@ -339,10 +332,7 @@ void YEdit::DeleteSelection() {
     WrapLines();
 }
 
-void YEdit::ReportClipboardError(const YString& message) {
-    if (EditServices* services = GetEditServices()) services->ShowErrorMessage(*this, message);
-    else ReportError(message);
-}
+void YEdit::ReportClipboardError(const YString& message) { Services().ShowErrorMessage(*this, message); }
 
 bool YEdit::CopySelection() {
     if (!HasSelection() || MaskInEffect()) return false;
@@ -662,14 +652,11 @@ bool YEdit::OnKeyDown(InputEvent& event) {
 // ---- The on-screen keyboard
 
 YControl* YEdit::CreateKeyboard(YControl* parent) {
-    EditServices* services = GetEditServices();
-    if (services == nullptr) YException::NotImplemented("YVirtualKeyboard");
-    return services->CreateKeyboard(*parent, YString("Keyboard"), *filter_, IsMultiLine(), this);
+    return Services().CreateKeyboard(*parent, YString("Keyboard"), *filter_, IsMultiLine(), this);
 }
 
 void YEdit::OpenKeyboard(YEventArgs32B&) {
-    EditServices* services = GetEditServices();
-    if (services == nullptr) YException::NotImplemented("YVirtualKeyboard");
+    EditServices* services = &Services();
     CloseKeyboardWindow();
     YControl* root = GuiContext().rootContainer;
     if (root == nullptr) return;

@@ -6,8 +6,9 @@
 // the user makes posts the change event to the global pending-event queue; setters post nothing.
 // GUI thread only.
 //
-// The on-screen keyboard and the error box come from later subsystems through EditServices;
-// the scroll bars are YEditScrollBar until the scroll-bar class takes their place.
+// The on-screen keyboard and the error box come through EditServices (built in: YVirtualKeyboard
+// and the error hook; the dialogs install their own); the scroll bars are YEditScrollBar until
+// the scroll-bar class takes their place.
 
 #include <cstdint>
 #include <utility>
@@ -62,8 +63,8 @@ public:
     virtual void ShowErrorMessage(YControl& owner, const YString& message) = 0;
 };
 
-/// Borrowed; null removes it. Without it the keyboard cannot be made ("Service
-/// \"YVirtualKeyboard\" is not implemented.") and clipboard errors go to the error hook.
+/// Borrowed; null goes back to the built-in services (the on-screen keyboard, errors to the
+/// error hook).
 void SetEditServices(EditServices* services);
 EditServices* GetEditServices();
 

@@ -12,8 +12,11 @@
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
 #include "gui/widgets/color_button.h"
+#include "gui/widgets/combo_edit.h"
 #include "gui/widgets/container.h"
+#include "gui/widgets/edit.h"
 #include "gui/widgets/progress_bar.h"
+#include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "tests/gui/control/control_fixture.h"
@@ -32,20 +35,14 @@ const char* const kAllNames[] = {
     "splitter", "switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
     "fileselector", "grapheditor", "signalgeneratoreditor", "vector2deditor"};
 
-/// Stands in for a class from elsewhere: a plain control that remembers its natural height in
-/// lines (an edit field shows one, a multi-line edit five).
+/// Stands in for a class from elsewhere: a plain control that counts its definition reads.
 class ClassDouble : public YControl {
 public:
-    ClassDouble(YControl& owner, int32_t lines) : YControl(&owner, YString()), lines(lines) {}
-    void GetContentSize(int32_t& width, int32_t& height) override {
-        width = 40;
-        height = 10 * lines;
-    }
+    explicit ClassDouble(YControl& owner) : YControl(&owner, YString()) {}
     void ReadXml(YXmlNode& element) override {
         ++reads;
         YControl::ReadXml(element);
     }
-    int32_t lines;
     int32_t reads = 0;
 };
 
@@ -61,8 +58,8 @@ protected:
         Parse(element, definition);
         window->ReadXml(element);
     }
-    static void InstallDouble(const char* typeName, int32_t lines = 1) {
-        SetControlClass(YString(typeName), [lines](YControl& owner) -> YControl* { return new ClassDouble(owner, lines); });
+    static void InstallDouble(const char* typeName) {
+        SetControlClass(YString(typeName), [](YControl& owner) -> YControl* { return new ClassDouble(owner); });
     }
     YControl* Child(size_t index) const { return window->Children().at(index); }
     std::vector<YControl*> InLayout(size_t index) const { return window->Layouts().at(index)->Controls(); }
@@ -88,8 +85,9 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 24);
-    EXPECT_STREQ(ControlClassName(YString("MultiLineEdit")), "YEdit");
+    EXPECT_EQ(fromElsewhere, 20);
+    EXPECT_STREQ(ControlClassName(YString("Knob")), "YKnob");
+    EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
     EXPECT_EQ(ControlClassName(YString("button")), nullptr);
 }
@@ -119,7 +117,6 @@ TEST_F(CreatorTest, ControlsBuiltHereWithTheirSettings) {
 }
 
 TEST_F(CreatorTest, LayoutElementsDoNotNest) {
-    InstallDouble("edit");
     Read(R"(<panel><top><button id="b"/><left><edit id="e"/></left><label id="l"/></top></panel>)");
     ASSERT_EQ(window->Layouts().size(), 2u);
     EXPECT_EQ(static_cast<YSideLayout&>(*window->Layouts()[0]).direction, YSideLayout::kTop);
@@ -129,7 +126,7 @@ TEST_F(CreatorTest, LayoutElementsDoNotNest) {
     ASSERT_EQ(InLayout(1).size(), 2u);
     EXPECT_EQ(InLayout(1)[0]->Name(), YString("e"));
     EXPECT_EQ(InLayout(1)[1]->Name(), YString("l"));
-    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(1)[0])->reads, 1);
+    EXPECT_NE(dynamic_cast<YEdit*>(InLayout(1)[0]), nullptr);
 }
 
 TEST_F(CreatorTest, ControlsThatStayOutsideEveryLayout) {
@@ -160,25 +157,42 @@ TEST_F(CreatorTest, GridReadsItsColumnsBeforeItsChildren) {
     EXPECT_EQ(grid.Cell(1, 0)->Name(), YString("c"));
 }
 
-TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
-    for (const char* name : {"edit", "scrollbar", "rotator", "vtracker"}) InstallDouble(name);
-    InstallDouble("multilineedit", 5);
-    Read(R"(<panel><vertical><edit/><multilineedit/><scrollbar/><rotator/><vtracker/></vertical></panel>)");
-    ASSERT_EQ(InLayout(0).size(), 5u);
-    auto* edit = static_cast<ClassDouble*>(InLayout(0)[0]);
-    auto* multi = static_cast<ClassDouble*>(InLayout(0)[1]);
+TEST_F(CreatorTest, EditsAndTheBareScrollBar) {
+    Read(R"(<panel><vertical><edit/><multilineedit/><comboedit/><scrollbar/></vertical></panel>)");
+    ASSERT_EQ(InLayout(0).size(), 4u);
+    auto* edit = dynamic_cast<YEdit*>(InLayout(0)[0]);
+    auto* multi = dynamic_cast<YEdit*>(InLayout(0)[1]);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->layoutRatioY, 100);
-    EXPECT_EQ(edit->layoutRatioY, 100);  // the class's own default, untouched
+    EXPECT_NE(multi->flags & YEdit::kMultiLine, 0);
+    EXPECT_EQ(edit->flags & YEdit::kMultiLine, 0);
+    EXPECT_NE(dynamic_cast<YComboEdit*>(InLayout(0)[2]), nullptr);
     window->SetSize(300, 400);
     window->SetLayoutEnabled(true);
     window->LayoutWindow();
-    EXPECT_EQ(multi->MinHeight(), 5 * edit->MinHeight());
-    // A bare scroll bar is read and placed like any control.
-    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[2])->reads, 1);
-    YControl* rotator = InLayout(0)[3];
+    EXPECT_GT(multi->MinHeight(), edit->MinHeight());
+    // A scroll-bar element without attributes: vertical, range 0 to 100, page 10, position 0.
+    auto* bar = dynamic_cast<YScrollBar*>(InLayout(0)[3]);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->ContentType(), YScrollBar::kVerticalContent);
+    EXPECT_EQ(bar->minimum, 0);
+    EXPECT_EQ(bar->maximum, 100);
+    EXPECT_EQ(bar->page, 10);
+    EXPECT_EQ(bar->position, 0);
+    EXPECT_EQ(bar->layoutRatioX, 0);
+    EXPECT_EQ(bar->layoutRatioY, 100);
+}
+
+TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
+    for (const char* name : {"rotator", "vtracker"}) InstallDouble(name);
+    Read(R"(<panel><vertical><rotator/><vtracker/></vertical></panel>)");
+    ASSERT_EQ(InLayout(0).size(), 2u);
+    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[0])->reads, 1);
+    YControl* rotator = InLayout(0)[0];
     EXPECT_EQ(rotator->ContentType(), 13);
     EXPECT_EQ(rotator->FontIndexValue(), 4);
-    YControl* vtracker = InLayout(0)[4];
+    YControl* vtracker = InLayout(0)[1];
     EXPECT_EQ(vtracker->ContentType(), 12);
     EXPECT_TRUE(vtracker->hoverHighlight);
     EXPECT_EQ(vtracker->layoutRatioX, 0);

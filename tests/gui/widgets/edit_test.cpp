@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/text/utf8_codec.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/virtual_keyboard.h"
 #include "gui/window/clipboard.h"
 #include "tests/gui/widgets/edit_fixture.h"
 #include "xml/dom/xml_node.h"
@@ -366,7 +368,27 @@ TEST_F(EditTest, OnScreenKeyboardThroughTheServices) {
     delete edit;
     EXPECT_EQ(root->Children().size(), 1u);  // only the test window is left
 
+}
+
+TEST_F(EditTest, TheBuiltInKeyboardTypesIntoTheEdit) {
     SetEditServices(nullptr);
-    YEdit* bare = MakeEdit("");
-    EXPECT_THROW(bare->CreateKeyboard(window), YException);
+    YEdit* edit = MakeEdit("ab");
+    auto* keyboard = dynamic_cast<YVirtualKeyboard*>(edit->CreateKeyboard(window));
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->Target(), edit);
+    edit->SetCursor(2);
+    std::vector<YControl*> open{keyboard};
+    YButton* key = nullptr;
+    while (!open.empty() && key == nullptr) {
+        YControl* control = open.back();
+        open.pop_back();
+        auto* button = dynamic_cast<YButton*>(control);
+        if (button != nullptr && button->Attachments().FindValue(0, -1) == 'C') key = button;
+        for (YControl* child : control->Children()) open.push_back(child);
+    }
+    ASSERT_NE(key, nullptr);
+    key->Click({0, 0});
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(Text(*edit), "abc");
+    delete keyboard;
 }
