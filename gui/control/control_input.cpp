@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr int32_t kKeyTab = 9;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-constexpr int32_t kKeyF1 = 112;
 constexpr int64_t kDeactivationGraceMs = 100;
 
 bool IsPointer(int32_t kind) {
@@ -114,7 +107,7 @@ bool YControl::DispatchEvent(InputEvent& event) {
         for (YControl* observer : std::vector<YControl*>(windowObservers_)) {
             if (SendEvent(observer, event)) return true;
         }
-        if (event.kind == InputEvent::kKeyDown && event.key == kKeyF1) {
+        if (event.kind == InputEvent::kKeyDown && event.key == VKey::kF1) {
             (focus_ != nullptr ? focus_ : this)->OnHelpKey();
             return true;
         }
@@ -292,19 +285,19 @@ bool YControl::OnEvent(InputEvent& event) {
     if (window == nullptr) return false;
     switch (event.kind) {
         case InputEvent::kKeyDown:
-            if (event.key == kKeyTab) {
+            if (event.key == VKey::kTab) {
                 window->MoveFocusBy((event.modifiers & InputEvent::kShift) != 0 ? -1 : 1);
                 return true;
             }
-            if (event.key == kKeyLeft || event.key == kKeyUp) {
+            if (event.key == VKey::kLeft || event.key == VKey::kUp) {
                 window->MoveFocusBy(-1);
                 return true;
             }
-            if (event.key == kKeyRight || event.key == kKeyDown) {
+            if (event.key == VKey::kRight || event.key == VKey::kDown) {
                 window->MoveFocusBy(1);
                 return true;
             }
-            if (event.key == kKeyEscape) {
+            if (event.key == VKey::kEscape) {
                 if (window->frameEdge_ != 0) {
                     window->frameEdge_ = 0;
                     return true;

@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr int32_t kKeyEscape = 27;
-
 // The running drag; it forgets its source when the source is destroyed.
 class DragWatch final : public YEventReceiver {
 public:
@@ -65,7 +63,7 @@ bool YControl::DragInput(InputEvent& event) {
         delete TakeDrag();
         return false;
     }
-    if (event.kind == InputEvent::kKeyDown && event.key == kKeyEscape) {
+    if (event.kind == InputEvent::kKeyDown && event.key == VKey::kEscape) {
         Cancel();
         return true;
     }

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyDown = 40;
 constexpr uint8_t kSingleLineMiddle = 0x18;
 
 }  // namespace
@@ -56,7 +54,7 @@ void YComboEdit::GetHelp(YXmlNode& node) {
 }
 
 bool YComboEdit::OnEvent(InputEvent& event) {
-    const bool upDown = event.key == kKeyUp || event.key == kKeyDown;
+    const bool upDown = event.key == VKey::kUp || event.key == VKey::kDown;
     if (event.kind == InputEvent::kKeyDown && upDown) {
         ShowList();
         return true;

@@ -24,30 +24,8 @@ constexpr int32_t kContentVScrollBar = 16;
 constexpr int32_t kCursorIBeam = 3;
 constexpr int32_t kScrollBarThickness = 16;
 
-enum Key : int32_t {
-    kKeyBackspace = 8,
-    kKeyTab = 9,
-    kKeyEnter = 13,
-    kKeyEscape = 27,
-    kKeyPageUp = 33,
-    kKeyPageDown = 34,
-    kKeyEnd = 35,
-    kKeyHome = 36,
-    kKeyLeft = 37,
-    kKeyUp = 38,
-    kKeyRight = 39,
-    kKeyDown = 40,
-    kKeyDelete = 46,
-    kKeyA = 65,
-    kKeyC = 67,
-    kKeyV = 86,
-    kKeyF1 = 112,
-};
-
 std::atomic<EditServices*> g_services{nullptr};
 
-// The Key button's pictogram: a 19 x 11 keyboard outline with three rows of keys and a space bar,
-// in the alpha-mask stream form ("MASK", width, height, two unused words, the coverage bytes).
 int32_t IconNumber(const char* name) { return StdIconNames().Find(YString(name)); }
 
 bool IsWordCharacter(char16_t c) {
@@ -498,14 +476,14 @@ bool YEdit::OnEvent(InputEvent& event) {
         case InputEvent::kKeyUp:
             if (IsReadOnly()) return YControl::OnEvent(event);
             switch (event.key) {
-                case kKeyEnter:
+                case VKey::kEnter:
                     return IsMultiLine() || OnEnter.ListenerCount() > 0 ? true : YControl::OnEvent(event);
-                case kKeyEscape:
+                case VKey::kEscape:
                     return YControl::OnEvent(event);
-                case kKeyUp:
-                case kKeyDown:
+                case VKey::kUp:
+                case VKey::kDown:
                     return IsMultiLine() ? true : YControl::OnEvent(event);
-                case kKeyF1:
+                case VKey::kF1:
                     if (WidgetMenuService* service = GetWidgetMenuService())
                         service->ShowHelpWindow(TopWindow() != nullptr ? *TopWindow() : *this);
                     return true;
@@ -547,7 +525,7 @@ bool YEdit::OnKeyDown(InputEvent& event) {
         return to.start + font.GetFittingCharCount(text_.Substring(to.start, to.length), w, nullptr);
     };
     switch (event.key) {
-        case kKeyBackspace:
+        case VKey::kBackspace:
             if (readOnly) return YControl::OnEvent(event);
             if (HasSelection()) {
                 DeleteSelection();
@@ -557,11 +535,11 @@ bool YEdit::OnKeyDown(InputEvent& event) {
             }
             EndEdit();
             return true;
-        case kKeyTab:
+        case VKey::kTab:
             if (readOnly || !ctrl) return YControl::OnEvent(event);
             InsertChar(u'\t');
             return true;
-        case kKeyEnter:
+        case VKey::kEnter:
             if (readOnly) return YControl::OnEvent(event);
             if (IsMultiLine()) {
                 InsertChar(u'\n');
@@ -572,34 +550,34 @@ bool YEdit::OnKeyDown(InputEvent& event) {
                 args.sender = this;
                 return OnEnter.Post(&GlobalEventQueue(), args) ? true : YControl::OnEvent(event);
             }
-        case kKeyEscape:
+        case VKey::kEscape:
             return YControl::OnEvent(event);
-        case kKeyPageUp:
-        case kKeyPageDown:
-        case kKeyUp:
-        case kKeyDown: {
+        case VKey::kPageUp:
+        case VKey::kPageDown:
+        case VKey::kUp:
+        case VKey::kDown: {
             if (!IsMultiLine() || lines_.empty()) return YControl::OnEvent(event);
             const int32_t i = GetCursorLine();
             const int32_t last = static_cast<int32_t>(lines_.size()) - 1;
-            const bool up = event.key == kKeyPageUp || event.key == kKeyUp;
+            const bool up = event.key == VKey::kPageUp || event.key == VKey::kUp;
             if (up ? i < 1 : i >= last) return true;
-            const int32_t step = event.key == kKeyUp || event.key == kKeyDown ? 1 : std::max(visibleLines_, 1);
+            const int32_t step = event.key == VKey::kUp || event.key == VKey::kDown ? 1 : std::max(visibleLines_, 1);
             EndMove(lineTarget(up ? std::max(i - step, 0) : std::min(last, i + step)), shift);
             return true;
         }
-        case kKeyEnd:
-        case kKeyHome: {
-            int32_t position = event.key == kKeyHome ? 0 : length;
+        case VKey::kEnd:
+        case VKey::kHome: {
+            int32_t position = event.key == VKey::kHome ? 0 : length;
             if (IsMultiLine() && !lines_.empty()) {
                 const EditLine& line = lines_[GetCursorLine()];
-                position = event.key == kKeyHome ? line.start : line.start + line.length;
+                position = event.key == VKey::kHome ? line.start : line.start + line.length;
             }
             EndMove(position, shift);
             return true;
         }
-        case kKeyLeft:
-        case kKeyRight: {
-            const bool left = event.key == kKeyLeft;
+        case VKey::kLeft:
+        case VKey::kRight: {
+            const bool left = event.key == VKey::kLeft;
             int32_t position = left ? cursor_ - 1 : cursor_ + 1;
             if (ctrl && left) {
                 position = 0;
@@ -624,13 +602,13 @@ bool YEdit::OnKeyDown(InputEvent& event) {
             EndMove(position, shift);
             return true;
         }
-        case kKeyDelete:
+        case VKey::kDelete:
             if (readOnly) return YControl::OnEvent(event);
             if (HasSelection()) DeleteSelection();
             else if (cursor_ < length) text_.Delete(cursor_, 1);
             EndEdit();
             return true;
-        case kKeyA:
+        case VKey::kA:
             if (ctrlOnly) {
                 anchor_ = 0;
                 cursor_ = length;
@@ -638,10 +616,10 @@ bool YEdit::OnKeyDown(InputEvent& event) {
                 Invalidate();
             }
             return true;
-        case kKeyC:
+        case VKey::kC:
             if (ctrlOnly && (flags & kClipboardKeys)) CopyToClipboard();
             return true;
-        case kKeyV:
+        case VKey::kV:
             if (!readOnly && (flags & kClipboardKeys) && ctrlOnly) PasteFromClipboard();
             return true;
         default:

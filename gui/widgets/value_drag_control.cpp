@@ -11,15 +11,6 @@
 
 namespace {
 
-constexpr int32_t kKeyBackspace = 8;
-constexpr int32_t kKeyEscape = 27;
-constexpr int32_t kKeyEnd = 35;
-constexpr int32_t kKeyHome = 36;
-constexpr int32_t kKeyLeft = 37;
-constexpr int32_t kKeyUp = 38;
-constexpr int32_t kKeyRight = 39;
-constexpr int32_t kKeyDown = 40;
-
 constexpr int32_t kCursorLink = 4;
 constexpr int32_t kCursorArrowUpDown = 11;
 constexpr int32_t kCursorArrowLeftRight = 12;
@@ -221,33 +212,33 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
         }
         case InputEvent::kKeyDown:
             switch (event.key) {
-                case kKeyBackspace:
-                case kKeyEscape:
+                case VKey::kBackspace:
+                case VKey::kEscape:
                     if ((dragFlags & kDragging) == 0) return YValueControl::OnEvent(event);
                     if (Value() != nullptr) Value()->SetNormalised(startValue);
                     ::ExecuteOnChange(*this);
                     Actualise();
                     return true;
-                case kKeyEnd:
+                case VKey::kEnd:
                     SetNormalisedValue(1, false);
                     return true;
-                case kKeyHome:
+                case VKey::kHome:
                     SetNormalisedValue(0, false);
                     return true;
-                case kKeyLeft:
-                case kKeyDown:
+                case VKey::kLeft:
+                case VKey::kDown:
                     StepValue(ctrl ? -1 : -10, false);
                     return true;
-                case kKeyUp:
-                case kKeyRight:
+                case VKey::kUp:
+                case VKey::kRight:
                     StepValue(ctrl ? 1 : 10, false);
                     return true;
                 default:
                     return YValueControl::OnEvent(event);
             }
         case InputEvent::kKeyUp:
-            if (event.key >= kKeyEnd && event.key <= kKeyDown) return true;
-            if ((event.key == kKeyBackspace || event.key == kKeyEscape) && (dragFlags & kDragging)) return true;
+            if (event.key >= VKey::kEnd && event.key <= VKey::kDown) return true;
+            if ((event.key == VKey::kBackspace || event.key == VKey::kEscape) && (dragFlags & kDragging)) return true;
             return YValueControl::OnEvent(event);
         default:
             return YValueControl::OnEvent(event);

@@ -20,10 +20,6 @@ constexpr int32_t kKeyTag = 0;
 constexpr int32_t kKeyFont = 5;
 constexpr uint8_t kAllGroups = 0x17;
 constexpr uint8_t kSymbolGroups = 0x16;
-constexpr int32_t kBackspace = 8;
-constexpr int32_t kTab = 9;
-constexpr int32_t kEnter = 13;
-constexpr int32_t kDelete = 46;
 
 // The symbols, one text row per pixel row: '#' full coverage, '+' half, '.' none.
 const char* const kEnterRows[] = {
@@ -189,11 +185,11 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
         key->clickEvent.Connect(this, &YVirtualKeyboard::OnSpecialKey);
         editingKeys.AddControl(*key);
     };
-    addSpecial("BackSpace", YCaptionRef::FromTextAndMask("Backspace", &backspaceMask, 1), kBackspace);
-    addSpecial("Delete", YCaptionRef(YString("Delete"), kSingleLine), kDelete);
+    addSpecial("BackSpace", YCaptionRef::FromTextAndMask("Backspace", &backspaceMask, 1), VKey::kBackspace);
+    addSpecial("Delete", YCaptionRef(YString("Delete"), kSingleLine), VKey::kDelete);
     if (withTabAndEnter) {
-        addSpecial("Tab", YCaptionRef(YString("Tab"), kSingleLine), kTab);
-        addSpecial("Enter", YCaptionRef::FromTextAndMask("Enter", &enterMask, 1), kEnter);
+        addSpecial("Tab", YCaptionRef(YString("Tab"), kSingleLine), VKey::kTab);
+        addSpecial("Enter", YCaptionRef::FromTextAndMask("Enter", &enterMask, 1), VKey::kEnter);
     }
 
     if (!letters && !symbols) return;
@@ -291,7 +287,7 @@ void YVirtualKeyboard::OnSpecialKey(YEventArgs32B& args) {
     const int32_t key = KeyOf(args);
     InputEvent down = MakeRecord(InputEvent::kKeyDown);
     down.key = key;
-    if (key == kTab) down.modifiers |= InputEvent::kCtrl;
+    if (key == VKey::kTab) down.modifiers |= InputEvent::kCtrl;
     InputEvent up = down;
     up.kind = InputEvent::kKeyUp;
     SendToTarget(down);

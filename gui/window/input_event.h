@@ -6,6 +6,27 @@
 
 class YControl;
 
+/// The key codes of InputEvent::key: the virtual-key numbering that definitions and shortcuts use.
+namespace VKey {
+inline constexpr int32_t kBackspace = 8;
+inline constexpr int32_t kTab = 9;
+inline constexpr int32_t kEnter = 13;
+inline constexpr int32_t kEscape = 27;
+inline constexpr int32_t kPageUp = 33;
+inline constexpr int32_t kPageDown = 34;
+inline constexpr int32_t kEnd = 35;
+inline constexpr int32_t kHome = 36;
+inline constexpr int32_t kLeft = 37;
+inline constexpr int32_t kUp = 38;
+inline constexpr int32_t kRight = 39;
+inline constexpr int32_t kDown = 40;
+inline constexpr int32_t kDelete = 46;
+inline constexpr int32_t kA = 65;
+inline constexpr int32_t kC = 67;
+inline constexpr int32_t kV = 86;
+inline constexpr int32_t kF1 = 112;
+}  // namespace VKey
+
 struct InputEvent {
     enum Kind : int32_t {
         kLeftDown = 0,
