@@ -85,7 +85,7 @@ HelpViewerService* GetHelpViewerService() { return viewerService.load(); }
 
 void YControl::GetHelp(YXmlNode& node) {
     if (!help_.IsEmpty()) SetAttributeText(node, "info", help_);
-    for (YCommand* command : stateItems_) {
+    for (const auto& command : stateItems_) {
         if ((command->flags & YCommand::kListedInHelp) == YCommand::kListedInHelp && !command->helpText.IsEmpty()) {
             node.AddChild(YString("command"))->Value().SetText(command->helpText);
         }

@@ -302,9 +302,9 @@ TEST_F(ControlTest, EventsCarryTheControlAndChangesCanWaitForTheQueue) {
     EXPECT_EQ(listener.records.size(), 3u);
     EXPECT_TRUE(control->IsCollapsed());
 
-    YCommand command("cmd", YCaptionRef(), false);
-    command.colour = 0x00123456;
-    control->AddStateItem(&command);
+    auto owned = std::make_unique<YCommand>("cmd", YCaptionRef(), false);
+    owned->colour = 0x00123456;
+    YCommand& command = control->AddStateItem(std::move(owned));
     EXPECT_EQ(command.owner, control);
     EXPECT_EQ(command.colour, control->ColorizeColor());
 
