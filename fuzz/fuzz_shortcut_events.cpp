@@ -31,6 +31,7 @@ struct Receiver : YEventReceiver {
 };
 
 struct Program {
+    Program(const uint8_t* bytes, size_t length) : data(bytes), size(length) {}
     const uint8_t* data;
     size_t size;
     size_t at = 0;
@@ -132,7 +133,7 @@ void Receiver::On(KeyShortcutArgs& args) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
-        Program program{data, size};
+        Program program(data, size);
         for (int i = 0; i < kEvents; ++i) program.events[i] = std::make_unique<KeyShortcutEvent>();
         for (int i = 0; i < kReceivers; ++i) {
             program.receivers[i] = std::make_unique<Receiver>();

@@ -9,14 +9,6 @@
 
 namespace {
 
-class GlobalLockScope {
-public:
-    GlobalLockScope() { EnterGlobalLock(); }
-    ~GlobalLockScope() { LeaveGlobalLock(); }
-    GlobalLockScope(const GlobalLockScope&) = delete;
-    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
-};
-
 [[noreturn]] void ThrowIndexOutOfRange() {
     throw YException("Index out of range.", YException::kGeneral);
 }

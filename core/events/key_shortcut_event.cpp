@@ -6,14 +6,6 @@
 
 namespace {
 
-class GlobalLockHold {
-public:
-    GlobalLockHold() { EnterGlobalLock(); }
-    ~GlobalLockHold() { LeaveGlobalLock(); }
-    GlobalLockHold(const GlobalLockHold&) = delete;
-    GlobalLockHold& operator=(const GlobalLockHold&) = delete;
-};
-
 constexpr uint8_t kButtonBits = 0x07;
 
 }  // namespace
@@ -59,7 +51,7 @@ KeyShortcutEvent::~KeyShortcutEvent() {
 
 void KeyShortcutEvent::Add(const YListenerRecord& record, const KeyShortcutFilter& filter, YShortcutPayload payload,
                            bool once) {
-    GlobalLockHold hold;
+    GlobalLockScope hold;
     const uint64_t id = once ? AddRecordOnce(record) : AddRecord(record);
     if (id == 0) return;  // connected already; the payload is released on return
     filters_.push_back(Listener{id, filter, std::move(payload)});
@@ -71,7 +63,7 @@ bool KeyShortcutEvent::HasMatchLocked(const KeyShortcutArgs& record) const {
 }
 
 bool KeyShortcutEvent::HasMatch(const KeyShortcutArgs& record) const {
-    GlobalLockHold hold;
+    GlobalLockScope hold;
     return HasMatchLocked(record);
 }
 
@@ -79,7 +71,7 @@ bool KeyShortcutEvent::Post(YEventQueue* queue, KeyShortcutArgs& record, YShortc
     if (queue == nullptr) return false;
     Pending pending{record, std::move(payload)};
     {
-        GlobalLockHold hold;
+        GlobalLockScope hold;
         if (filters_.empty()) return false;
         record.queue = queue;
         record.modifiers = static_cast<uint8_t>(record.modifiers & ~kButtonBits);
@@ -91,7 +83,7 @@ bool KeyShortcutEvent::Post(YEventQueue* queue, KeyShortcutArgs& record, YShortc
 }
 
 YShortcutPayload KeyShortcutEvent::RemoveListenerAt(int32_t index) {
-    GlobalLockHold hold;
+    GlobalLockScope hold;
     YShortcutPayload payload;
     if (index >= 0 && index < static_cast<int32_t>(filters_.size())) {
         const uint64_t id = ListenerIdAtLocked(index);

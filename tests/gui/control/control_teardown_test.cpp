@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,13 +36,19 @@ public:
     Counted counted;
 };
 
+/// Logs the controls whose destroy event it hears.
+struct DestroyLog : YEventReceiver {
+    void On(YEventArgs24& args) { gLog.push_back("destroy " + names[args.sender]); }
+    std::map<void*, std::string> names;
+} gDestroyLog;
+
 /// Logs its BeforeDestroy and, through its destroy event, its teardown.
 class Logged : public YControl {
 public:
     Logged(YControl* parent, const char* tag) : YControl(parent, tag), tag_(tag) {
-        OnDestroy.Connect(this, &Logged::OnDestroyed);
+        gDestroyLog.names[this] = tag;
+        OnDestroy.Connect(&gDestroyLog, &DestroyLog::On);
     }
-    void OnDestroyed(YEventArgs24&) { gLog.push_back("destroy " + tag_); }
     void BeforeDestroy() override {
         gLog.push_back("before " + tag_);
         YControl::BeforeDestroy();
