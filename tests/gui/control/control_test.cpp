@@ -293,7 +293,9 @@ TEST_F(ControlTest, EventsCarryTheControlAndChangesCanWaitForTheQueue) {
     EXPECT_EQ(listener.records[0].sender, control);
     EXPECT_EQ(listener.records[0].value, 0);
 
-    control->PostOnChange();
+    SolidControl quiet(nullptr, "quiet");
+    EXPECT_FALSE(quiet.PostOnChange());   // nobody listens: nothing queued
+    EXPECT_TRUE(control->PostOnChange());
     EXPECT_EQ(listener.records.size(), 1u);
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(listener.records.size(), 2u);
