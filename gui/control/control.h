@@ -318,8 +318,8 @@ public:
     /// The colorize colour, with alpha 0 while the GUI settings switch colourising off for this
     /// kind of control ("ColorizeBackgrounds" for content types up to 6, "ColorizeWidgets" else).
     uint32_t GetColorizeColor() const;
-    /// Takes the command into the control's list (deleted with the control), makes the control
-    /// its owner and gives it the colorize colour when its own colour has alpha 0.
+    /// Takes the command (not null) into the control's list (deleted with the control), makes
+    /// the control its owner and gives it the colorize colour when its own colour has alpha 0.
     YCommand& AddStateItem(std::unique_ptr<YCommand> command);
     const std::vector<std::unique_ptr<YCommand>>& StateItems() const { return stateItems_; }
     YAttachmentTable& Attachments() { return attachments_; }
