@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     auto* window = new YPlainControl(setup.rootControl.get(), "Fuzzed");
     window->CreateWindow(nullptr, "Fuzzed", 100, 100, 300, 200);
-    YCommand grid(YString("ShowGrid"), YCaptionRef(), true);
-    window->AddStateItem(&grid);
+    window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true));
     auto* box = new YCheckBox(window, "Box", YCaptionRef());
     auto* button = new YButton(window, "Button", YCaptionRef());
     button->buttonFlags |= YButton::kSwitchable;

@@ -15,6 +15,7 @@ PACKAGES=(
   libsdl2-dev xvfb xauth libxtst-dev libx11-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev libglu1-mesa-dev
   libspdlog-dev
+  libglib2.0-dev
 )
 
 missing=()

@@ -153,6 +153,13 @@ public:
         if (wanted != capacity_) SetCapacity(wanted);
     }
 
+    /// Destroys the elements from n on; the storage stays.
+    void Truncate(int32_t n) {
+        if (n < 0) n = 0;
+        for (int32_t i = n; i < count_; ++i) items_[i].~T();
+        if (n < count_) count_ = n;
+    }
+
     /// Destroys every element and frees the storage.
     void Clear() {
         for (int32_t i = 0; i < count_; ++i) items_[i].~T();

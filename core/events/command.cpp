@@ -8,17 +8,20 @@ YCommand::YCommand(const YString& name, const YCaptionRef& caption, bool persist
     flags = static_cast<uint8_t>((flags & ~kSwitch) | (persist ? kSwitch : 0));
 }
 
-std::vector<YString> CommandHelpTexts(const std::vector<YCommand*>& commands) {
+std::vector<YString> CommandHelpTexts(const std::vector<std::unique_ptr<YCommand>>& commands) {
     std::vector<YString> texts;
-    for (const YCommand* command : commands)
+    for (const auto& command : commands)
         if ((command->flags & YCommand::kListedInHelp) == YCommand::kListedInHelp &&
             !command->helpText.IsEmpty())
             texts.push_back(command->helpText);
     return texts;
 }
 
-std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<YCommand*>& commands, bool windowAllowsEnabling) {
-    std::vector<YCommand*> ordered = commands;
+std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_ptr<YCommand>>& commands,
+                                                bool windowAllowsEnabling) {
+    std::vector<YCommand*> ordered;
+    ordered.reserve(commands.size());
+    for (const auto& command : commands) ordered.push_back(command.get());
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const YCommand* a, const YCommand* b) { return a->code < b->code; });
     std::vector<YCaptionBarButton> buttons;

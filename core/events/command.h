@@ -94,9 +94,10 @@ struct YCaptionBarButton {
 
 /// The help texts a control's help lists: those of the commands flagged for help (0x81) with a
 /// non-empty text, in registration order.
-std::vector<YString> CommandHelpTexts(const std::vector<YCommand*>& commands);
+std::vector<YString> CommandHelpTexts(const std::vector<std::unique_ptr<YCommand>>& commands);
 
 /// The caption bar's buttons for a control's commands, by ascending code (equal codes in
 /// registration order). windowAllowsEnabling enables the commands that are enabled only while
 /// it allows.
-std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<YCommand*>& commands, bool windowAllowsEnabling);
+std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_ptr<YCommand>>& commands,
+                                                bool windowAllowsEnabling);

@@ -1,20 +1,13 @@
 #include "core/events/event.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "core/threads/lock.h"
 
 namespace {
-
-class GlobalLockScope {
-public:
-    GlobalLockScope() { EnterGlobalLock(); }
-    ~GlobalLockScope() { LeaveGlobalLock(); }
-    GlobalLockScope(const GlobalLockScope&) = delete;
-    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
-};
 
 [[noreturn]] void ThrowIndexOutOfRange() {
     throw YException("Index out of range.", YException::kGeneral);
@@ -94,27 +87,28 @@ void YEvent::Teardown() {
     ClearPendingRecords();
     for (DispatchFrame* frame = frames_; frame; frame = frame->next) frame->eventGone = true;
     frames_ = nullptr;
-    for (const YListenerRecord& record : listeners_) record.receiver->RemoveConnection(this);
+    for (const YListenerRecord& record : listeners_) {
+        record.receiver->RemoveConnection(this);
+        ListenerRemovedLocked(record.id);
+    }
     listeners_.Clear();
     ++listenerChanges_;
 }
 
-void YEvent::AddRecord(const YListenerRecord& record) {
+uint64_t YEvent::AddRecord(const YListenerRecord& record) {
     GlobalLockScope lock;
     YListenerRecord stored = record;
     stored.id = nextListenerId_++;
     listeners_.InsertAt(listeners_.Count(), stored);
     record.receiver->AddConnection(this);
+    return stored.id;
 }
 
-void YEvent::AddRecordOnce(const YListenerRecord& record) {
+uint64_t YEvent::AddRecordOnce(const YListenerRecord& record) {
     GlobalLockScope lock;
     for (const YListenerRecord& existing : listeners_)
-        if (existing.SameCall(record)) return;
-    YListenerRecord stored = record;
-    stored.id = nextListenerId_++;
-    listeners_.InsertAt(listeners_.Count(), stored);
-    record.receiver->AddConnection(this);
+        if (existing.SameCall(record)) return 0;
+    return AddRecord(record);
 }
 
 void YEvent::RemoveListener(YEventReceiver* receiver) {
@@ -141,8 +135,10 @@ void YEvent::RemoveListenerAt(int32_t index) {
 }
 
 void YEvent::RemoveRecordLocked(int32_t index) {
+    const uint64_t id = listeners_[index].id;
     listeners_.RemoveAt(index, true);
     ++listenerChanges_;
+    ListenerRemovedLocked(id);
 }
 
 int32_t YEvent::ListenerCount() const {
@@ -174,6 +170,7 @@ bool YEvent::RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame&
             GlobalLockScope lock;
             if (frame.eventGone) return result;
             if (!event->StillConnectedLocked(frame, listener.id)) continue;
+            if (event->filtersListeners_ && !event->PrepareCallLocked(listener.id, record)) continue;
         }
         if (ExceptionGuard(context, [&] { listener.thunk(listener.target, listener.member, record); }))
             result = true;
@@ -246,15 +243,14 @@ void YEvent::RemovePendingIndex(int32_t index) {
     if (index < 0 || index >= PendingRecordCount()) ThrowIndexOutOfRange();
     RemovePendingRecordAt(index);
     if (queue_) {
-        YInlineArray<YEvent*, 32>& entries = queue_->events_;
-        for (int32_t i = entries.Count(); i-- > 0;) {
-            if (entries[i] == this) {
-                entries.RemoveAt(i, false);
-                break;
-            }
-        }
+        queue_->RemoveLastLocked(this);
         if (PendingRecordCount() == 0) queue_ = nullptr;
     }
+}
+
+void YEvent::SetPendingCapacity(int32_t n) {
+    GlobalLockScope lock;
+    SetPendingRecordCapacity(std::max(n, PendingRecordCount()));
 }
 
 int32_t YEvent::PendingCount() const {
@@ -271,17 +267,27 @@ void YEvent::RemoveFromQueueLocked() {
 
 YEventQueue::~YEventQueue() {
     GlobalLockScope lock;
-    for (YEvent* event : events_) {
+    for (int32_t i = head_; i < events_.Count(); ++i) {
+        YEvent* event = events_[i];
         if (event->queue_ == this) {
             event->queue_ = nullptr;
             event->ClearPendingRecords();
         }
     }
     events_.Clear();
+    head_ = 0;
 }
 
 void YEventQueue::Add(YEvent* event) {
     GlobalLockScope lock;
+    if (head_ > 0 && events_.Count() == events_.Capacity()) {
+        // Reuse the room the runs left at the front before growing.
+        const int32_t live = events_.Count() - head_;
+        std::memmove(static_cast<void*>(events_.Items()), static_cast<const void*>(events_.Items() + head_),
+                     sizeof(YEvent*) * static_cast<std::size_t>(live));
+        events_.Truncate(live);
+        head_ = 0;
+    }
     events_.InsertAt(events_.Count(), event);
 }
 
@@ -291,43 +297,67 @@ void YEventQueue::Remove(YEvent* event) {
     if (event->queue_ == this) event->queue_ = nullptr;
 }
 
+YEvent* YEventQueue::PopLocked() {
+    if (head_ >= events_.Count()) return nullptr;
+    YEvent* event = events_[head_++];
+    if (head_ == events_.Count()) {
+        // Storage is kept: a busy queue holds on to its block.
+        events_.Truncate(0);
+        head_ = 0;
+    }
+    return event;
+}
+
+void YEventQueue::RemoveEntryLocked(int32_t at) {
+    if (at == head_) PopLocked();
+    else events_.RemoveAt(at, false);
+}
+
 void YEventQueue::RemoveFirstLocked(YEvent* event) {
-    for (int32_t i = 0; i < events_.Count(); ++i) {
+    for (int32_t i = head_; i < events_.Count(); ++i) {
         if (events_[i] == event) {
-            events_.RemoveAt(i, false);
+            RemoveEntryLocked(i);
+            return;
+        }
+    }
+}
+
+void YEventQueue::RemoveLastLocked(YEvent* event) {
+    for (int32_t i = events_.Count(); i-- > head_;) {
+        if (events_[i] == event) {
+            RemoveEntryLocked(i);
             return;
         }
     }
 }
 
 void YEventQueue::RemoveLocked(YEvent* event) {
-    // Storage is kept: a busy queue holds on to its block.
     int32_t kept = 0;
-    for (int32_t i = 0; i < events_.Count(); ++i)
+    for (int32_t i = head_; i < events_.Count(); ++i)
         if (events_[i] != event) events_[kept++] = events_[i];
-    while (events_.Count() > kept) events_.ForgetAt(events_.Count() - 1);
+    events_.Truncate(kept);
+    head_ = 0;
 }
 
 void YEventQueue::RemoveAt(int32_t index) {
     GlobalLockScope lock;
-    if (index < 0 || index >= events_.Count()) ThrowIndexOutOfRange();
-    YEvent* event = events_[index];
-    events_.RemoveAt(index, false);
-    if (event->queue_ == this &&
-        std::find(events_.begin(), events_.end(), event) == events_.end())
+    if (index < 0 || index >= events_.Count() - head_) ThrowIndexOutOfRange();
+    YEvent* event = events_[head_ + index];
+    RemoveEntryLocked(head_ + index);
+    if (event->queue_ == this && std::find(events_.begin() + head_, events_.end(), event) == events_.end())
         event->queue_ = nullptr;
 }
 
 int32_t YEventQueue::Count() const {
     GlobalLockScope lock;
-    return events_.Count();
+    return events_.Count() - head_;
 }
 
 void YEventQueue::ExecutePending() {
     int32_t n;
     {
         GlobalLockScope lock;
-        n = events_.Count();
+        n = events_.Count() - head_;
     }
     for (int32_t k = 0; k < n; ++k) {
         alignas(16) unsigned char record[64];
@@ -338,9 +368,8 @@ void YEventQueue::ExecutePending() {
             // Taking the entry, its record and the listeners in one step means that an event
             // destroyed by another thread meanwhile cannot be reached any more.
             GlobalLockScope lock;
-            if (events_.IsEmpty()) return;
-            event = events_[0];
-            events_.RemoveAt(0, false);
+            event = PopLocked();
+            if (event == nullptr) return;
             if (event->PendingRecordCount() == 0) continue;
             event->TakeOldestLocked(record);
             event->TakeSnapshotLocked(snapshot, frame);

@@ -111,6 +111,10 @@ public:
     int32_t ListenerCount() const;
     int32_t PendingCount() const;
 
+    /// Reserves room for n pending records (never below those pending now, which stay); the
+    /// first record lives inside the event, so 0 or 1 frees the heap storage once it is unused.
+    void SetPendingCapacity(int32_t n);
+
     /// Builds the listener record for a member of the receiver (or of one of its bases).
     /// The member is called with the event's record and its result is ignored.
     template <class R, class M>
@@ -129,10 +133,11 @@ public:
     }
 
 protected:
-    /// Appends a listener record (duplicates allowed) and connects its receiver.
-    void AddRecord(const YListenerRecord& record);
-    /// The same, unless a record with the same receiver and member is listed already.
-    void AddRecordOnce(const YListenerRecord& record);
+    /// Appends a listener record (duplicates allowed) and connects its receiver; returns the
+    /// record's id.
+    uint64_t AddRecord(const YListenerRecord& record);
+    /// The same, unless a record with the same receiver and member is listed already (then 0).
+    uint64_t AddRecordOnce(const YListenerRecord& record);
     /// Calls the listeners with the record; see the class comment. context names the dispatch
     /// in fault reports.
     bool Dispatch(void* record, const char* context);
@@ -152,6 +157,17 @@ protected:
     virtual void ClearPendingRecords() = 0;
     virtual int32_t PendingRecordCount() const = 0;
     virtual void RemovePendingRecordAt(int32_t index) = 0;
+    virtual void SetPendingRecordCapacity(int32_t capacity) = 0;
+
+    // Hooks for events whose listeners carry data of their own (global lock held in both).
+    /// A listener record left the list (removed, disconnected or torn down).
+    virtual void ListenerRemovedLocked(uint64_t) {}
+    /// Called before each listener of a dispatch while filtersListeners_ is set: false skips the
+    /// listener; the event may adapt the record for it.
+    virtual bool PrepareCallLocked(uint64_t, void*) { return true; }
+    bool filtersListeners_ = false;
+    /// The id of the listener record at an index (index checked by the caller).
+    uint64_t ListenerIdAtLocked(int32_t index) const { return listeners_[index].id; }
 
     template <class M> struct FirstArg;
     template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A)> { using type = A; };
@@ -246,20 +262,47 @@ public:
 
 protected:
     void PushPendingRecord(const void* record) override {
+        if (head_ > 0 && pending_.Count() == pending_.Capacity()) Compact();
         pending_.InsertAt(pending_.Count(), *static_cast<const Record*>(record));
     }
     void PopPendingRecord(void* out) override {
-        std::memcpy(out, &pending_[0], sizeof(Record));
-        pending_.RemoveAt(0, false);
+        std::memcpy(out, &pending_[head_], sizeof(Record));
+        ++head_;
+        Normalise();
     }
-    void ClearPendingRecords() override { pending_.Clear(); }
-    int32_t PendingRecordCount() const override { return pending_.Count(); }
+    void ClearPendingRecords() override {
+        pending_.Clear();
+        head_ = 0;
+    }
+    int32_t PendingRecordCount() const override { return pending_.Count() - head_; }
     void RemovePendingRecordAt(int32_t index) override {
-        pending_.RemoveAt(index, false);
+        pending_.RemoveAt(head_ + index, false);
+        Normalise();
+    }
+    void SetPendingRecordCapacity(int32_t capacity) override {
+        Compact();
+        pending_.SetCapacity(capacity);
     }
 
 private:
+    // Records from head_ on are pending; runs take them from the front by moving head_, so a
+    // run of many records costs no shifting.
+    void Normalise() {
+        if (head_ < pending_.Count()) return;
+        pending_.Truncate(0);
+        head_ = 0;
+    }
+    void Compact() {
+        if (head_ == 0) return;
+        const int32_t live = pending_.Count() - head_;
+        std::memmove(static_cast<void*>(pending_.Items()), static_cast<const void*>(pending_.Items() + head_),
+                     sizeof(Record) * static_cast<std::size_t>(live));
+        pending_.Truncate(live);
+        head_ = 0;
+    }
+
     YInlineArray<Record, 1> pending_;
+    int32_t head_ = 0;
 };
 
 using YEvent16 = YEventOf<YEventArgs>;

@@ -32,10 +32,17 @@ public:
 
 private:
     friend class YEvent;
-    void RemoveLocked(YEvent* event);        // global lock held
-    void RemoveFirstLocked(YEvent* event);   // global lock held
+    // All with the global lock held.
+    void RemoveLocked(YEvent* event);
+    void RemoveFirstLocked(YEvent* event);
+    void RemoveLastLocked(YEvent* event);
+    void RemoveEntryLocked(int32_t at);      // an index into events_
+    /// Takes the oldest entry (null when empty).
+    YEvent* PopLocked();
 
+    // The entries from head_ on are queued; a run takes them from the front by moving head_.
     YInlineArray<YEvent*, 32> events_;
+    int32_t head_ = 0;
 };
 
 /// The process-wide queue that the GUI's frame tick runs.

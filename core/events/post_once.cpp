@@ -2,19 +2,8 @@
 #include "core/events/event_queue.h"
 #include "core/threads/lock.h"
 
-namespace {
-
-struct GlobalLockHold {
-    GlobalLockHold() { EnterGlobalLock(); }
-    ~GlobalLockHold() { LeaveGlobalLock(); }
-    GlobalLockHold(const GlobalLockHold&) = delete;
-    GlobalLockHold& operator=(const GlobalLockHold&) = delete;
-};
-
-}  // namespace
-
 bool PostOnceToGlobalQueue(YEventOf<YEventArgs24>& event, void* sender) {
-    GlobalLockHold hold;
+    GlobalLockScope hold;
     if (event.ListenerCount() == 0 || event.PendingCount() != 0) return false;
     YEventArgs24 record;
     record.sender = sender;

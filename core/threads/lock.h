@@ -105,6 +105,15 @@ bool GlobalLockActive();
 void SetGlobalLockActive(bool active);
 YCriticalSection& GlobalCriticalSection();
 
+/// Holds the process-wide lock for a scope.
+class GlobalLockScope {
+public:
+    GlobalLockScope() { EnterGlobalLock(); }
+    ~GlobalLockScope() { LeaveGlobalLock(); }
+    GlobalLockScope(const GlobalLockScope&) = delete;
+    GlobalLockScope& operator=(const GlobalLockScope&) = delete;
+};
+
 /// A counting semaphore with a maximum count. Any thread.
 class YSemaphore {
 public:

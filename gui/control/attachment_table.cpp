@@ -6,11 +6,13 @@ namespace {
 [[noreturn]] void ThrowFull() { throw YException("The attachment table of the control is full.", YException::kGeneral); }
 }  // namespace
 
-YAttachmentTable::~YAttachmentTable() {
-    for (Slot& slot : slots_) Clear(slot);
+YAttachmentTable::~YAttachmentTable() { Clear(); }
+
+void YAttachmentTable::Clear() {
+    for (Slot& slot : slots_) ClearSlot(slot);
 }
 
-void YAttachmentTable::Clear(Slot& slot) {
+void YAttachmentTable::ClearSlot(Slot& slot) {
     if (slot.deleter != nullptr && slot.object != nullptr) slot.deleter(slot.object);
     slot = Slot();
 }
@@ -61,7 +63,7 @@ int64_t YAttachmentTable::FindValue(int32_t tag, int64_t fallback) const {
 bool YAttachmentTable::Remove(int32_t tag) {
     const int32_t slot = Find(tag);
     if (slot < 0) return false;
-    Clear(slots_[slot]);
+    ClearSlot(slots_[slot]);
     return true;
 }
 

@@ -27,6 +27,8 @@ public:
     YAttachmentTable& operator=(const YAttachmentTable&) = delete;
     /// Deletes the owned objects.
     ~YAttachmentTable();
+    /// Frees every slot, deleting the owned objects.
+    void Clear();
 
     /// Stores a plain value; returns the slot. Throws YException ("The attachment table of the
     /// control is full.") when no slot is free, changing nothing.
@@ -65,7 +67,7 @@ private:
     };
     int32_t Insert(int32_t tag, int32_t kind, void* object, Deleter deleter);
     int32_t FreeSlot() const;
-    static void Clear(Slot& slot);
+    static void ClearSlot(Slot& slot);
 
     Slot slots_[kSlots];
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "gui/caption/caption.h"
@@ -36,22 +37,102 @@ YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_
 }
 
 YControl::~YControl() {
+    if (!rootContainer_) {
+        UnlinkForDestruction();
+    } else {
+        // The root container is linked nowhere; the windows still in it are deleted, not lost.
+        while (!children_.empty()) delete children_.front();
+    }
+
+    // Every control, the root container too: nothing of it is reachable any more; release what
+    // it holds. Pending records of its events leave the queue first, so none of them runs.
+    ownedWindows_.clear();
+    ownedWindows_.shrink_to_fit();
+    KeyShortcuts.CancelPending();
+    for (YEvent* event : {&focusCheck_, &DocumentationEvent, &DeveloperEvent, &InputEventRaised, &MiddleDoubleClickEvent,
+                          &RightDoubleClickEvent, &LeftDoubleClickEvent, &MiddleClickEvent, &RightClickEvent,
+                          &LeftClickEvent, &OnDestroy, &OnClose, &StateLoadedEvent, &OnChange}) {
+        event->CancelPending();
+    }
+    help_ = YString();
+    stateItems_.clear();
+    caption_ = YCaptionRef();
+    layouts_.clear();
+    inputSubscribers_.clear();
+    windowObservers_.clear();
+    children_.clear();
+    native_.reset();
+    name_ = YString();
+    attachments_.Clear();
+    DisconnectAll();
+    // The events themselves disconnect their listeners as members.
+}
+
+void YControl::UnlinkForDestruction() {
+    // No layout pass runs in the window until the teardown is over.
+    YControl* window = TopWindow();
+    const bool layoutWasEnabled = window != nullptr && window->layoutEnabled_;
+    if (window != nullptr) window->layoutEnabled_ = false;
+
     ExceptionGuard("YControl::~YControl", [&] {
         YControlEventArgs args;
         args.sender = this;
         OnDestroy.ExecuteImmediately(args);
     });
-    if (owningLayout != nullptr) owningLayout->Release(*this);
-    while (!children_.empty()) delete children_.back();
+    if (YWindows* gui = Gui()) {
+        gui->RemoveRegisteredControl(this);
+        gui->ForgetPopup(this);
+    }
+    for (YControl* child : std::vector<YControl*>(children_)) {
+        ExceptionGuard("YControl::~YControl", [&] { child->BeforeDestroy(); });
+    }
+
+    // The window's pointers to it, and its own.
+    ForgetInWindow(this);
+    focus_ = capture_ = hoverControl_ = nullptr;
+    defaultButton = nullptr;
+    linked_ = nullptr;
+    inputSubscribers_.clear();
+    windowObservers_.clear();
+
+    if (topWindow_ && visible_ && native_ != nullptr && windowSystem_ != nullptr &&
+        windowSystem_->IsWindowVisible(native_->handle)) {
+        ExceptionGuard("YControl::~YControl", [&] { CloseWindow(); });
+    }
+
+    if (owningLayout != nullptr) owningLayout->RemoveControl(*this);
+    if (parent_ != nullptr && parent_->clientControl_ == this) {
+        parent_->clientControl_ = nullptr;
+        managed = false;
+    }
     layouts_.clear();
+    arranged_ = false;
+
     ExceptionGuard("YControl::~YControl", [&] {
         if (RepaintStrategy* strategy = Strategy()) strategy->OnControlReleased(*this);
         StyleInstance().ReleaseControlData(*this);
     });
-    ForgetInWindow(this);
-    LeaveWindowLinks();
-    if (native_ != nullptr) DestroyNativeWindow();
+
+    stateItems_.clear();
+    while (!children_.empty()) delete children_.front();
     if (parent_ != nullptr) parent_->RemoveChild(this);
+
+    if (topWindow_) {
+        visible_ = false;
+        if (ownerWindow_ != nullptr) {
+            auto& owned = ownerWindow_->ownedWindows_;
+            owned.erase(std::remove(owned.begin(), owned.end(), this), owned.end());
+            ownerWindow_ = nullptr;
+        }
+        if (native_ != nullptr) DestroyNativeWindow();
+        // Owned windows close without coming back to their dying owner.
+        for (YControl* owned : std::vector<YControl*>(ownedWindows_)) {
+            owned->ownerWindow_ = nullptr;
+            ExceptionGuard("YControl::~YControl", [&] { owned->Close(); });
+        }
+    }
+
+    if (window != nullptr && window != this) window->layoutEnabled_ = layoutWasEnabled;
 }
 
 void YControl::RemoveChild(YControl* child) {
@@ -500,11 +581,13 @@ void YControl::ExecuteOnChange() {
     OnChange.ExecuteImmediately(args);
 }
 
-void YControl::PostOnChange() {
+bool YControl::PostOnChange() {
     YControlEventArgs args;
     args.sender = this;
-    OnChange.Post(&GlobalEventQueue(), args);
+    return OnChange.Post(&GlobalEventQueue(), args);
 }
+
+void YControl::EndModalWithOk(YEventArgs&) { EndModal(1); }
 
 void YControl::CallActualise(YEventArgs&) { Actualise(); }
 

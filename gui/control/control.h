@@ -16,6 +16,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/events/event.h"
+#include "core/events/key_shortcut_event.h"
 #include "core/threads/lock.h"
 #include "core/text/ystring.h"
 #include "graphics/bitmap/image_memory.h"
@@ -72,8 +73,14 @@ public:
     /// colour from the parent (else 0x808080). Appends itself to the parent, which owns it from
     /// then on; a child of the root container is a top-level window.
     YControl(YControl* parent, const YString& name);
-    /// Slot 0. Raises OnDestroy, leaves its window (focus, capture, hover), its layout and its
-    /// parent, deletes its layouts, children, attachments and (a top window) its strategy.
+    /// Slot 0. In this order: with the window's layout passes held back, raises OnDestroy, lets
+    /// the children prepare (BeforeDestroy), leaves its window (focus, capture, hover, input
+    /// lists), closes itself when a visible window, leaves its layout (or the parent's client
+    /// place), deletes its layouts, drops the strategy's and style's data, deletes its state
+    /// items and children (first to last), leaves its parent and, as a window, its owner and
+    /// native window, closes its owned windows. Then its events drop their pending records,
+    /// its texts, lists and attachments go and it leaves the events it listens to. The root
+    /// container only releases its own members.
     ~YControl() override;
     YControl(const YControl&) = delete;
     YControl& operator=(const YControl&) = delete;
@@ -324,13 +331,20 @@ public:
     /// The colorize colour, with alpha 0 while the GUI settings switch colourising off for this
     /// kind of control ("ColorizeBackgrounds" for content types up to 6, "ColorizeWidgets" else).
     uint32_t GetColorizeColor() const;
+    /// Takes the command (not null) into the control's list (deleted with the control), makes
+    /// the control its owner and gives it the colorize colour when its own colour has alpha 0.
+    YCommand& AddStateItem(std::unique_ptr<YCommand> command);
+    const std::vector<std::unique_ptr<YCommand>>& StateItems() const { return stateItems_; }
     YAttachmentTable& Attachments() { return attachments_; }
     YCriticalSection& ControlLock() { return lock_; }
 
     /// Raises OnChange at once with (no queue, control, 0).
     void ExecuteOnChange();
-    /// Queues OnChange on the global pending-event queue with the control as sender.
-    void PostOnChange();
+    /// Queues OnChange on the global pending-event queue with {queue, control, 0}; true when
+    /// queued (false without listeners). Containers call it as their NotifyChange.
+    bool PostOnChange();
+    /// A listener: ends the window's modal run with 1.
+    void EndModalWithOk(YEventArgs& args);
     /// A listener for any event: calls Actualise.
     void CallActualise(YEventArgs& args);
 
@@ -425,13 +439,12 @@ public:
     /// Raised by the developer key handler and the documentation hook (value: the writer).
     YEvent24 DeveloperEvent;
     YEvent24 DocumentationEvent;
+    /// The control's keyboard shortcuts: key-down input on the route to the focus is posted to
+    /// them (global queue, sender the control, kind 0) and consumed when queued.
+    KeyShortcutEvent KeyShortcuts;
 
     // ---- Window state and its file, commands, button rows (control_state.cpp,
     // window_state_file.cpp, control_commands.cpp, button_rows.cpp) ----
-    /// Appends a command to the control's list, makes the control its owner and gives it the
-    /// colorize colour when its own colour has alpha 0. The list does not own the command.
-    void AddStateItem(YCommand* command);
-    const std::vector<YCommand*>& StateItems() const { return stateItems_; }
     /// The tag under which a caption-bar button carries its command (borrowed).
     static constexpr int32_t kCommandButtonTag = YAttachmentTable::MakeTag("CCBI");
     /// The listener of a command's caption-bar button (the sender): the button's switch state
@@ -606,6 +619,8 @@ protected:
 private:
     friend class YLayout;
     void RemoveChild(YControl* child);
+    /// The steps of the destructor that unlink a control other than the root container.
+    void UnlinkForDestruction();
     void ForgetInWindow(YControl* control);
     void LeaveWindowLinks();
     /// Something changed where a control stands or whether it shows: the hit boxes are rebuilt.
@@ -650,7 +665,7 @@ private:
     YString help_;
     YCaptionRef caption_;
     int32_t captionType_ = 0;
-    std::vector<YCommand*> stateItems_;
+    std::vector<std::unique_ptr<YCommand>> stateItems_;
     YAttachmentTable attachments_;
     YCriticalSection lock_;
     std::vector<std::unique_ptr<YLayout>> layouts_;

@@ -5,11 +5,12 @@
 #include "gui/control/control.h"
 #include "gui/widgets/button.h"
 
-void YControl::AddStateItem(YCommand* command) {
-    if (command == nullptr) return;
-    stateItems_.push_back(command);
-    command->owner = this;
-    if ((command->colour >> 24) == 0) command->colour = colorize_;
+YCommand& YControl::AddStateItem(std::unique_ptr<YCommand> command) {
+    YCommand& added = *command;
+    stateItems_.push_back(std::move(command));
+    added.owner = this;
+    if ((added.colour >> 24) == 0) added.colour = colorize_;
+    return added;
 }
 
 void YControl::OnCommandButtonClick(YEventArgs32B& args) {

@@ -7,7 +7,7 @@
 #include "core/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
-#include "gui/control/shortcut_table.h"
+#include "core/events/event_queue.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "gui/window/windows.h"
@@ -33,17 +33,19 @@ void CollectStops(YControl* control, std::vector<YControl*>& out) {
     }
 }
 
-class NoShortcuts final : public YShortcutService {
-public:
-    bool Handle(YControl&, InputEvent&) override { return false; }
-};
-NoShortcuts gNoShortcuts;
-std::atomic<YShortcutService*> gShortcuts{&gNoShortcuts};
+// Offers a key-down to the control's shortcuts: queued (and so consumed) when one matches.
+bool PostShortcut(YControl& control, const InputEvent& event) {
+    KeyShortcutArgs record;
+    record.sender = &control;
+    record.key = event.key;
+    record.modifiers = event.modifiers;
+    record.x = event.x;
+    record.y = event.y;
+    record.kind = 0;
+    return control.KeyShortcuts.Post(&GlobalEventQueue(), record);
+}
 
 }  // namespace
-
-YShortcutService& ShortcutService() { return *gShortcuts.load(); }
-void SetShortcutService(YShortcutService* service) { gShortcuts = service != nullptr ? service : &gNoShortcuts; }
 
 // ---- Entry from the window procedure
 
@@ -95,7 +97,7 @@ bool YControl::DispatchEvent(InputEvent& event) {
         handled = Bubble(focus_ != nullptr ? focus_ : this, event);
         if (!handled && event.kind == InputEvent::kKeyDown) {
             for (YControl* c = focus_ != nullptr ? focus_ : this; c != nullptr && !handled; c = c->parent_) {
-                handled = ShortcutService().Handle(*c, event);
+                handled = PostShortcut(*c, event);
                 if (c == this) break;
             }
         }

@@ -102,7 +102,7 @@ bool YControl::SaveState(YXmlNode& node) {
         written = true;
     }
     if (!saveSubControlState) return written;
-    for (const YCommand* command : stateItems_) {
+    for (const auto& command : stateItems_) {
         if ((command->flags & YCommand::kSwitch) == 0 || command->name.IsEmpty()) continue;
         YVariant v;
         v.SetInt8(command->IsOn() ? 1 : 0);
@@ -160,7 +160,7 @@ void YControl::LoadBaseState(YXmlNode& node) {
         SetCollapsed(v != nullptr && v->ToInt() != 0);
     }
     if (saveSubControlState) {
-        for (YCommand* command : stateItems_) {
+        for (const auto& command : stateItems_) {
             if ((command->flags & YCommand::kSwitch) == 0) continue;
             if (command->name.IsEmpty() || !node.HasAttribute(AttributeName(command->name))) continue;
             if (command->value.empty()) command->value.resize(1);

@@ -33,8 +33,13 @@ TEST(CommandTest, ConstructionDefaults) {
 }
 
 TEST(CommandTest, CaptionBarButtonsAndHelp) {
-    YCommand a(YString("A"), Caption("a"), false), b(YString("B"), Caption("b"), true),
-        c(YString("C"), Caption("c"), false), d(YString("D"), Caption("d"), false);
+    std::vector<std::unique_ptr<YCommand>> list;
+    for (const char* name : {"A", "B", "C", "D"})
+        list.push_back(std::make_unique<YCommand>(YString(name), Caption(name), name[0] == 'B'));
+    YCommand& a = *list[0];
+    YCommand& b = *list[1];
+    YCommand& c = *list[2];
+    YCommand& d = *list[3];
     a.code = 160;
     b.code = 10;
     c.code = 160;
@@ -45,7 +50,6 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
     d.flags &= static_cast<uint8_t>(~YCommand::kEnabledWhileAllowed);
     a.helpText = YString("<name>A</name> does a");
     c.helpText = YString("hidden");
-    const std::vector<YCommand*> list{&a, &b, &c, &d};
 
     std::vector<YCaptionBarButton> buttons = CaptionBarButtons(list, false);
     ASSERT_EQ(buttons.size(), 4u);

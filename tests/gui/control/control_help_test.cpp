@@ -66,9 +66,9 @@ TEST_F(HelpTest, TheNodeHoldsTheTextTheListedCommandsAndAContainersChildren) {
     auto listed = MakeCommand("listed", "<name>Listed</name>", 0xD3);
     auto notInHelp = MakeCommand("hidden", "never shown", 0x53);  // bit 7 missing
     auto silent = MakeCommand("silent", "", 0xD3);                 // no help text
-    window.AddStateItem(listed.get());
-    window.AddStateItem(notInHelp.get());
-    window.AddStateItem(silent.get());
+    window.AddStateItem(std::move(listed));
+    window.AddStateItem(std::move(notInHelp));
+    window.AddStateItem(std::move(silent));
 
     YXmlNode plain(YString("help"));
     window.GetHelp(plain);

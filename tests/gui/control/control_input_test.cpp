@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "gui/control/shortcut_table.h"
+#include "core/events/event_queue.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/windows.h"
 #include "tests/gui/control/control_fixture.h"
@@ -38,6 +38,10 @@ public:
         if (handles) return true;
         return YControl::OnEvent(event);
     }
+    void OnShortcut(KeyShortcutArgs& args) {
+        gLog.push_back("shortcut:" + tag_);
+        EXPECT_EQ(args.sender, this);
+    }
     bool AcceptFiles(const std::vector<YString>& files, YPixelPoint point) override {
         if (!acceptsFiles) return YControl::AcceptFiles(files, point);
         dropped = files;
@@ -55,15 +59,6 @@ public:
     std::vector<int64_t> extras;
 };
 
-class LoggingShortcuts : public YShortcutService {
-public:
-    bool Handle(YControl& control, InputEvent&) override {
-        gLog.push_back("shortcut:" + static_cast<Probe&>(control).tag_);
-        return static_cast<Probe&>(control).tag_ == takes;
-    }
-    std::string takes;
-};
-
 TEST_F(InputTest, RoutingOrder) {
     // window (style hook "hook") > panel > child (focused); a subscriber and an observer.
     struct Case {
@@ -71,20 +66,19 @@ TEST_F(InputTest, RoutingOrder) {
         int32_t kind;
         std::vector<std::string> expected;
     } cases[] = {
-        {"", InputEvent::kKeyDown,
-         {"hook", "sub", "child", "panel", "window", "shortcut:child", "shortcut:panel", "shortcut:window", "obs"}},
+        {"", InputEvent::kKeyDown, {"hook", "sub", "child", "panel", "window", "obs"}},
         {"hook", InputEvent::kKeyDown, {"hook"}},
         {"sub", InputEvent::kKeyDown, {"hook", "sub"}},
         {"child", InputEvent::kKeyDown, {"hook", "sub", "child"}},
         {"panel", InputEvent::kKeyDown, {"hook", "sub", "child", "panel"}},
-        {"shortcut:panel", InputEvent::kKeyDown,
-         {"hook", "sub", "child", "panel", "window", "shortcut:child", "shortcut:panel"}},
+        // A shortcut listener on the route takes the key; its handler runs with the queue.
+        {"shortcut:panel", InputEvent::kKeyDown, {"hook", "sub", "child", "panel", "window", "shortcut:panel"}},
+        {"shortcut:window", InputEvent::kKeyDown, {"hook", "sub", "child", "panel", "window", "shortcut:window"}},
+        {"shortcut:panel", InputEvent::kKeyUp, {"hook", "sub", "child", "panel", "window", "obs"}},
         {"", InputEvent::kKeyUp, {"hook", "sub", "child", "panel", "window", "obs"}},
         {"", InputEvent::kMove, {"hook", "sub", "child", "panel", "window", "obs"}},
         {"panel", InputEvent::kWheel, {"hook", "sub", "child", "panel"}},
     };
-    LoggingShortcuts shortcuts;
-    SetShortcutService(&shortcuts);
     for (const Case& c : cases) {
         auto* window = new Probe(root.get(), "window");
         window->previewTag = "hook";
@@ -107,13 +101,15 @@ TEST_F(InputTest, RoutingOrder) {
         const std::string handler = c.handler;
         window->previewHandles = handler == "hook";
         for (Probe* p : {panel, child, sub, window}) p->handles = p->tag_ == handler;
-        shortcuts.takes = handler.rfind("shortcut:", 0) == 0 ? handler.substr(9) : "";
+        for (Probe* p : {panel, child, window}) {
+            if ("shortcut:" + p->tag_ == handler) p->KeyShortcuts.ConnectRecord(p, &Probe::OnShortcut, {65, 0});
+        }
         gLog.clear();
         Inject(window, c.kind, 20, 20, 65);
+        GlobalEventQueue().ExecutePending();
         EXPECT_EQ(gLog, c.expected) << c.handler << " kind " << c.kind;
         delete window;
     }
-    SetShortcutService(nullptr);
 }
 
 TEST_F(InputTest, PressGoesToTheDeepestEnabledControlWhichTakesFocusCaptureAndTheClick) {

@@ -70,10 +70,10 @@ protected:
 
 TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     YPlainControl* window = NewWindow("Editor", 120, 80, 400, 300);
-    YCommand sw(YString("ShowGrid"), YCaptionRef(), true, {1});
-    YCommand action(YString("Reset"), YCaptionRef(), false, {1});
-    window->AddStateItem(&sw);
-    window->AddStateItem(&action);
+    YCommand& sw = window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true,
+                                                                  std::vector<uint8_t>{1}));
+    window->AddStateItem(std::make_unique<YCommand>(YString("Reset"), YCaptionRef(), false,
+                                                    std::vector<uint8_t>{1}));
     auto* kept = new Keeper(window, "Kept");
     kept->kept = 7;
     auto* missing = new Keeper(window, "Missing");
@@ -242,7 +242,9 @@ TEST_F(StateTest, FileIsWrittenAtHideAndReadAtTheFirstShow) {
     fs::remove(file);
     again->ShowWindow();  // not the first: nothing is read
     EXPECT_EQ(again->WindowScreenPosition().x, 200);
-    delete again;
+    delete again;  // a shown window is closed first, which saves its state
+    EXPECT_TRUE(fs::exists(file));
+    fs::remove(file);
 
     // Switched off: neither read nor written.
     YPlainControl* off = NewWindow("Mixer");
@@ -339,12 +341,10 @@ public:
 TEST_F(StateTest, StateItemsAndCommandButtonClicks) {
     YControl* window = MakeWindow(300, 100);
     window->SetColorizeColor(0x00ABCDEF);
-    YCommand plain(YString("Plain"), YCaptionRef(), false);
-    YCommand coloured(YString("Tint"), YCaptionRef(), true);
-    coloured.colour = 0xFF112233;
-    window->AddStateItem(&plain);
-    window->AddStateItem(&coloured);
-    window->AddStateItem(nullptr);
+    YCommand& plain = window->AddStateItem(std::make_unique<YCommand>(YString("Plain"), YCaptionRef(), false));
+    auto tint = std::make_unique<YCommand>(YString("Tint"), YCaptionRef(), true);
+    tint->colour = 0xFF112233;
+    YCommand& coloured = window->AddStateItem(std::move(tint));
     ASSERT_EQ(window->StateItems().size(), 2u);
     EXPECT_EQ(plain.owner, window);
     EXPECT_EQ(plain.colour, 0x00ABCDEFu);     // alpha 0: the control's colorize colour

@@ -290,7 +290,9 @@ TEST_F(ControlTest, EventsCarryTheControlAndChangesCanWaitForTheQueue) {
     EXPECT_EQ(listener.records[0].sender, control);
     EXPECT_EQ(listener.records[0].value, 0);
 
-    control->PostOnChange();
+    SolidControl quiet(nullptr, "quiet");
+    EXPECT_FALSE(quiet.PostOnChange());   // nobody listens: nothing queued
+    EXPECT_TRUE(control->PostOnChange());
     EXPECT_EQ(listener.records.size(), 1u);
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(listener.records.size(), 2u);
@@ -299,9 +301,9 @@ TEST_F(ControlTest, EventsCarryTheControlAndChangesCanWaitForTheQueue) {
     EXPECT_EQ(listener.records.size(), 3u);
     EXPECT_TRUE(control->IsCollapsed());
 
-    YCommand command("cmd", YCaptionRef(), false);
-    command.colour = 0x00123456;
-    control->AddStateItem(&command);
+    auto owned = std::make_unique<YCommand>("cmd", YCaptionRef(), false);
+    owned->colour = 0x00123456;
+    YCommand& command = control->AddStateItem(std::move(owned));
     EXPECT_EQ(command.owner, control);
     EXPECT_EQ(command.colour, control->ColorizeColor());
 

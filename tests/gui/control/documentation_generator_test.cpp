@@ -34,9 +34,8 @@ protected:
         window->SetName(YString("Editor"));
         window->SetCaption(YString("Editor"), 2);
         window->SetHelp(YString("<name>Editor</name> edits <b>shapes</b> & curves."));
-        command = std::make_unique<YCommand>(YString("snap"), YCaptionRef(), true);
+        command = &window->AddStateItem(std::make_unique<YCommand>(YString("snap"), YCaptionRef(), true));
         command->helpText = YString("<name>Snap</name> keeps points on the grid.");
-        window->AddStateItem(command.get());
         advanced = new SolidControl(window, "Advanced");
         advanced->SetSize(40, 20);
         advanced->SetCaption(YString("Advanced"), 0);
@@ -66,7 +65,7 @@ protected:
 
     YControl* window = nullptr;
     SolidControl* advanced = nullptr;
-    std::unique_ptr<YCommand> command;
+    YCommand* command = nullptr;  // owned by the window
     bool shownWhileWritten = false;
     bool shownAfter = true;
     int32_t subWindowDepth = -1;
