@@ -13,7 +13,7 @@
 #include "graphics/font/text_layout.h"
 #include "io/streams/memory_stream.h"
 #include "tests/graphics/drawer/drawer_doubles.h"
-#include "tests/graphics/drawer/recording_drawer.h"
+#include "tests/graphics/drawer/call_log_drawer.h"
 #include "tests/graphics/font/font_test_util.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr BlendMode kMode = BlendMode::AlphaBlend;
 // Every drawing operation reaches the target moved by the origin (100, 50) exactly once, with the
 // other arguments unchanged; the base's entries that build on the virtual ones are moved once too.
 TEST(OffsetDrawer, EveryOperationReachesTheTargetMovedByTheOrigin) {
-    RecordingDrawer target(640, 480);
+    CallLogDrawer target(640, 480);
     YOffsetDrawer drawer(&target, {100, 50});
     YBitmap bitmap(YPixelSize{4, 4});
     YAlphaMask mask;
@@ -114,7 +114,7 @@ TEST(OffsetDrawer, EveryOperationReachesTheTargetMovedByTheOrigin) {
 }
 
 TEST(OffsetDrawer, ClipAndSizeReadBackRelativeToTheOrigin) {
-    RecordingDrawer target(640, 480);
+    CallLogDrawer target(640, 480);
     YOffsetDrawer drawer(&target, {100, 50});
     target.clip = {100, 50, 199, 149};
     EXPECT_EQ(drawer.GetClipRect(), (YPixelRect{0, 0, 99, 99}));
@@ -164,7 +164,7 @@ TEST(OffsetDrawer, WithoutATargetDrawsNothingAndReportsAnEmptyClip) {
 TEST(OffsetDrawer, StyleOperationsAnswerForTheOwner) {
     RecordingStyle style;
     TestOwner owner(style);
-    RecordingDrawer target(100, 100);
+    CallLogDrawer target(100, 100);
     YOffsetDrawer drawer(&target, {5, 5});
     drawer.BindOwner(&owner, &style, 0x0A);
 
@@ -229,7 +229,7 @@ protected:
 TEST_F(OffsetDrawerTextTest, TextIsMovedExactlyOnce) {
     Load();
     const YString text = fonttest::Y("Ag");
-    RecordingDrawer recorder(640, 480);
+    CallLogDrawer recorder(640, 480);
     YOffsetDrawer drawer(&recorder, {100, 50});
     YPixelRect rect{0, 0, 39, 19};
     drawer.AlignedTextOut(font_, rect, text, 0, 0xFF000000u, kMode);

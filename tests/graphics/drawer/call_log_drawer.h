@@ -11,9 +11,9 @@
 #include "graphics/drawer/drawer.h"
 #include "tests/graphics/drawer/drawer_doubles.h"
 
-class RecordingDrawer : public YDrawer {
+class CallLogDrawer : public YDrawer {
 public:
-    RecordingDrawer(int32_t width, int32_t height) : width(width), height(height), clip{0, 0, width - 1, height - 1} {}
+    CallLogDrawer(int32_t width, int32_t height) : width(width), height(height), clip{0, 0, width - 1, height - 1} {}
 
     /// The last call, or "" when none came.
     std::string Last() const { return calls.empty() ? std::string() : calls.back(); }
