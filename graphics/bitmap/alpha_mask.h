@@ -57,8 +57,9 @@ public:
     /// Sets every byte, then drops the derived caches (span list, cache buffer, coloured bitmap).
     void Fill(uint8_t value);
     /// The mask in the colour (0xAARRGGBB) with alpha ((colour alpha + 1) x byte) >> 8; cached
-    /// for that colour and owned by the mask.
-    const YBitmap& GetColoredBitmap(uint32_t colour);
+    /// for that colour and owned by the mask (a const mask keeps the cache too). Valid until the
+    /// next call with another colour or the next change of the mask.
+    const YBitmap& GetColoredBitmap(uint32_t colour) const;
     /// Adds every glyph mask the layout places into this mask.
     void DrawLayout(TextLayout& layout, uint8_t intensity);
     /// Adds the source's coverage (or its complement when inverted), scaled by intensity + 1 and
@@ -89,8 +90,8 @@ private:
     void Rotate(YAlphaMask& target, bool clockwise) const;
 
     std::vector<uint32_t> cache_;
-    std::unique_ptr<YBitmap> colouredBitmap_;
-    int32_t colourKey_ = -1;
+    mutable std::unique_ptr<YBitmap> colouredBitmap_;
+    mutable int32_t colourKey_ = -1;
     ImageBytes bytes_;
     ImageBytes spans_;
 };

@@ -159,6 +159,13 @@ public:
     /// the shape's left and right sides, or its top and bottom, each the border width thick.
     void PaintShapeVerticalBars(const StyleShape& shape, int32_t inset, bool left, bool right);
     void PaintShapeHorizontalBars(const StyleShape& shape, int32_t inset, bool top, bool bottom);
+    /// Paints `sourceRect` of the mask in the colour fitted into `rect` (placed by FitImageRect
+    /// with the FittedAlignment flags) and returns the painted rectangle, or (0, 0, -1, -1) when
+    /// nothing is painted: an empty target or a source one pixel wide or high. `size`, when its
+    /// width is not negative, replaces the source's natural size. Unscaled through AlphaMask;
+    /// scaled through StretchBlt of the mask's coloured bitmap (kept with the mask per colour).
+    YPixelRect PaintBitmapFitted(const YPixelRect& rect, const YAlphaMask& mask, const YPixelRect& sourceRect,
+                                 uint8_t flags, uint32_t colour, BlendMode mode, YPixelSize size = {-1, -1});
     /// The entry for text: moves the caller's rectangle by the origin, draws the shadow when the
     /// face's line height is 11 or more and the strength gives it alpha, then the text. Colour
     /// alpha 0 or a font without a face draws nothing. Runs in the guard "YDrawer::AlignedTextOut".

@@ -72,7 +72,7 @@ void YAlphaMask::Fill(uint8_t value) {
     MarkChanged();
 }
 
-const YBitmap& YAlphaMask::GetColoredBitmap(uint32_t colour) {
+const YBitmap& YAlphaMask::GetColoredBitmap(uint32_t colour) const {
     if (colouredBitmap_ && colourKey_ == static_cast<int32_t>(colour)) return *colouredBitmap_;
     auto bitmap = std::make_unique<YBitmap>(Size());
     const uint32_t alpha = (colour >> 24) + 1;

@@ -415,7 +415,8 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
             const YAlphaMask& mask =
                 caption.imageKind_ == kMaskImage ? *caption.mask_ : drawer.GetStdIcon(caption.stdIcon_);
             const uint32_t colour = stml::ScaleAlpha(caption.TextColour(drawer), imageOpacity);
-            PaintMaskFitted(drawer, imageRect, mask, colour, BlendMode::AlphaBlend, caption.imageAlignment);
+            drawer.PaintBitmapFitted(imageRect, mask, {0, 0, mask.Width() - 1, mask.Height() - 1},
+                                     caption.imageAlignment, colour, BlendMode::AlphaBlend);
         }
     }
     if (!parts.hasText || textRect.IsEmpty()) return;

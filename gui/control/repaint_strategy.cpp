@@ -1,11 +1,10 @@
 #include "gui/control/repaint_strategy.h"
 
 #include <algorithm>
-#include <mutex>
 
-#include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/drawer/offset_drawer.h"
 #include "gui/control/control.h"
 #include "gui/control/pixel_rects.h"
 #include "gui/control/style_services.h"
@@ -34,31 +33,13 @@ uint8_t ShadowFor(YControl& control) {
     return control.WantsTextShadow() ? control.StyleInstance().TextShadowFor(control.ContentType()) : 0;
 }
 
-std::mutex& FactoryMutex() {
-    static std::mutex m;
-    return m;
-}
-OffsetDrawerFactory& Factory() {
-    static OffsetDrawerFactory factory;
-    return factory;
-}
-
-std::unique_ptr<YDrawer> MakeOffsetDrawer(const OffsetDrawerSpec& spec) {
-    OffsetDrawerFactory factory;
-    {
-        std::lock_guard hold(FactoryMutex());
-        factory = Factory();
-    }
-    if (!factory) YException::NotImplemented("YOffsetDrawer");
-    return factory(spec);
+// The control's own drawer state on an offset drawer: its draw state, style and text shadow.
+void Bind(YOffsetDrawer& drawer, YControl& control) {
+    drawer.BindOwner(&control, &control.StyleInstance(), control.GetDrawState());
+    drawer.SetTextShadowStrength(ShadowFor(control));
 }
 
 }  // namespace
-
-void SetOffsetDrawerFactory(OffsetDrawerFactory factory) {
-    std::lock_guard hold(FactoryMutex());
-    Factory() = std::move(factory);
-}
 
 void RepaintStrategy::ReleaseMeasureDrawer(YControl&, YDrawer* drawer) { delete drawer; }
 
@@ -164,24 +145,15 @@ void OffsetProxyRepaint::Paint(YControl& control, const YPixelRect& rect) {
     if (control.ContentType() == YControl::kEmpty) return;
     YDrawer* window = control.WindowDrawer();
     if (window == nullptr) return;
-    OffsetDrawerSpec spec;
-    spec.wrapped = window;
-    spec.origin = control.WindowPosition();
-    spec.size = control.CurrentSize();
-    spec.owner = &control;
-    spec.style = &control.StyleInstance();
-    spec.textShadow = ShadowFor(control);
-    std::unique_ptr<YDrawer> drawer = MakeOffsetDrawer(spec);
-    window->SetClipRect(Translate(rect, spec.origin));
-    if (control.PaintBackground(*drawer) && !control.IsCollapsed()) control.Paint(*drawer);
+    YOffsetDrawer drawer(window, control.WindowPosition());
+    drawer.SetSizeOverride(control.CurrentSize());
+    Bind(drawer, control);
+    drawer.SetClipRect(rect);
+    if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
 }
 
 YDrawer* OffsetProxyRepaint::CreateMeasureDrawer(YControl& control) {
-    OffsetDrawerSpec spec;
-    spec.origin = control.WindowPosition();
-    spec.size = control.CurrentSize();
-    spec.owner = &control;
-    spec.style = &control.StyleInstance();
-    spec.textShadow = ShadowFor(control);
-    return MakeOffsetDrawer(spec).release();
+    auto* drawer = new YOffsetDrawer();
+    Bind(*drawer, control);
+    return drawer;
 }

@@ -7,7 +7,6 @@
 // Paint and the measuring drawers belong to the GUI thread.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "graphics/bitmap/image_memory.h"
@@ -15,8 +14,6 @@
 class YBitmap;
 class YControl;
 class YDrawer;
-class YDrawerOwner;
-class YDrawerStyle;
 
 class RepaintStrategy {
 public:
@@ -74,30 +71,16 @@ public:
     YBitmap& EnsureBitmap(YControl& control);
 };
 
-/// What the OpenGL strategy paints through: a drawer over `wrapped` that moves everything by
-/// `origin` and clips to `size`, bound to the control's state, style and shadow strength. The
-/// composite widgets install the real offset drawer; null `wrapped` makes a measuring drawer.
-struct OffsetDrawerSpec {
-    YDrawer* wrapped = nullptr;
-    YPixelPoint origin;
-    YPixelSize size;
-    YDrawerOwner* owner = nullptr;
-    YDrawerStyle* style = nullptr;
-    uint8_t textShadow = 0;
-};
-using OffsetDrawerFactory = std::function<std::unique_ptr<YDrawer>(const OffsetDrawerSpec& spec)>;
-/// Until one is installed, the OpenGL strategy's Paint and CreateMeasureDrawer throw
-/// YException (code 1, "Service \"YOffsetDrawer\" is not implemented.").
-void SetOffsetDrawerFactory(OffsetDrawerFactory factory);
-
-/// OpenGL painting straight into the window's drawer. Option A 1 (every invalidation is also
-/// merged into the top window's dirty rectangle), option B 0.
+/// OpenGL painting straight into the window's drawer, through an offset drawer built on the stack
+/// for each painted control. Option A 1 (every invalidation is also merged into the top window's
+/// dirty rectangle), option B 0.
 class OffsetProxyRepaint final : public RepaintStrategy {
 public:
     OffsetProxyRepaint() : RepaintStrategy(1, 0) {}
 
     bool InvalidateRect(YControl& control, const YPixelRect& rect) override;
     void Paint(YControl& control, const YPixelRect& rect) override;
+    /// An offset drawer without a target at origin (0, 0), bound to the control.
     YDrawer* CreateMeasureDrawer(YControl& control) override;
     void OnControlHidden(YControl&) override {}
     void OnControlReleased(YControl&) override {}

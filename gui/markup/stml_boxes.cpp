@@ -6,7 +6,6 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
-#include "gui/markup/fitted_bitmap.h"
 #include "gui/markup/stml_document.h"
 
 namespace {
@@ -34,23 +33,7 @@ int32_t Place(int32_t low, int32_t high, int32_t length, int32_t align) {
     return Clamp32((static_cast<int64_t>(low) + high - length + 1) / 2);
 }
 
-StmlMaskPainter g_maskPainter = nullptr;
-
-void DefaultMaskPainter(YDrawer& drawer, const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour,
-                        BlendMode mode, uint8_t alignment) {
-    // Placed as a fitted bitmap; painted unscaled and cut to the placed rectangle.
-    const YPixelRect placed = FitImageRect(rect, mask.Width() - 1, mask.Height() - 1, alignment);
-    if (placed.IsEmpty()) return;
-    drawer.AlphaMask(placed, mask, {0, 0}, colour, mode);
-}
 }  // namespace
-
-void SetStmlMaskPainter(StmlMaskPainter painter) { g_maskPainter = painter; }
-
-void PaintMaskFitted(YDrawer& drawer, const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour, BlendMode mode,
-                     uint8_t alignment) {
-    (g_maskPainter ? g_maskPainter : DefaultMaskPainter)(drawer, rect, mask, colour, mode, alignment);
-}
 
 // ---- StmlBox ----
 
@@ -128,7 +111,9 @@ void StmlImage::PaintContent(const StmlContext& context, const YPixelRect& rect,
                           BlendMode::AlphaBlend);
     } else if (found.mask) {
         const uint32_t colour = (paintState & 0xFF) ? stml::ContrastColor(context.color) : context.color;
-        PaintMaskFitted(drawer, rect, *found.mask, colour, BlendMode::AlphaBlend, 0);
+        const YAlphaMask& mask = *found.mask;
+        drawer.PaintBitmapFitted(rect, mask, {0, 0, mask.Width() - 1, mask.Height() - 1}, 0, colour,
+                                 BlendMode::AlphaBlend);
     }
 }
 

@@ -92,12 +92,3 @@ public:
     double max = 1;
     double middle = 0;
 };
-
-/// How a mask is painted fitted into a rectangle in one colour. The drawer's own fitted mask
-/// painting replaces the default (placement as PaintBitmapFittedBlend, unscaled) when it comes.
-using StmlMaskPainter = void (*)(YDrawer& drawer, const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour,
-                                 BlendMode mode, uint8_t alignment);
-/// Null restores the default. Call at start-up.
-void SetStmlMaskPainter(StmlMaskPainter painter);
-void PaintMaskFitted(YDrawer& drawer, const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour, BlendMode mode,
-                     uint8_t alignment);

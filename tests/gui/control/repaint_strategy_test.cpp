@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/flat_style.h"
 #include "tests/gui/control/control_fixture.h"
@@ -189,56 +188,37 @@ TEST_F(RepaintTest, SmallTreePaintedHeadlessMatchesExpectedPixels) {
 }
 
 TEST_F(RepaintTest, OffsetProxyForwardsToTheTopWindowAndPaintsThroughTheOffsetDrawer) {
-    // A stand-in offset drawer: records where it was asked to paint.
-    struct Recorded {
-        YPixelPoint origin;
-        YPixelSize size;
-        YPixelRect patBlt;
-        YPixelRect windowClip;
-    };
-    static std::vector<Recorded> calls;
-    calls.clear();
-    class OffsetDouble : public YDrawerToYBitmap {
-    public:
-        explicit OffsetDouble(const OffsetDrawerSpec& spec) : YDrawerToYBitmap(spec.style), spec_(spec) {
-            calls.push_back({spec.origin, spec.size, {}, spec.wrapped ? spec.wrapped->GetClipRect() : YPixelRect()});
-        }
-        void PatBlt(const YPixelRect& rect, const YBitmap&, const YPixelRect&, uint8_t, BlendMode) override {
-            calls.back().patBlt = rect;
-            calls.back().windowClip = spec_.wrapped->GetClipRect();
-        }
-
-    private:
-        OffsetDrawerSpec spec_;
-    };
-    SetOffsetDrawerFactory([](const OffsetDrawerSpec& spec) { return std::make_unique<OffsetDouble>(spec); });
-
     YControl* window = MakeWindow(50, 50);
     window->SetStrategy(std::make_unique<OffsetProxyRepaint>());
-    auto* control = new SolidControl(window, "c");
+    auto* control = new SolidControl(window, "c", 0xFF00C000);
     control->SetSize(10, 10);
     control->SetPosition(20, 30);
     control->InvalidateRect({1, 1, 2, 2});
     EXPECT_EQ(control->DirtyRect(), (YPixelRect{1, 1, 2, 2}));
     EXPECT_EQ(window->DirtyRect(), (YPixelRect{21, 31, 22, 32}));
 
+    // The control paints its whole area in its own coordinates; the window's drawer, clipped to
+    // the dirty rectangle moved by the control's position, keeps only that part.
+    auto* surface = dynamic_cast<YDrawerToYBitmap*>(control->WindowDrawer());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->Target(), nullptr);
+    surface->Target()->Fill(0xFF000000u);
     window->Strategy()->Paint(*control, {0, 0, 4, 4});
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].origin, (YPixelPoint{20, 30}));
-    EXPECT_EQ(calls[0].size, (YPixelSize{10, 10}));
-    EXPECT_EQ(calls[0].patBlt, (YPixelRect{0, 0, 9, 9}));      // the control paints in its own coordinates
-    EXPECT_EQ(calls[0].windowClip, (YPixelRect{20, 30, 24, 34}));  // the clip moved by the origin
+    EXPECT_EQ(surface->GetClipRect(), (YPixelRect{20, 30, 24, 34}));
+    const YBitmap& pixels = *surface->Target();
+    for (int32_t y = 28; y < 42; ++y)
+        for (int32_t x = 18; x < 32; ++x) {
+            const bool inside = x >= 20 && x <= 24 && y >= 30 && y <= 34;
+            EXPECT_EQ(pixels.Pixel(x, y), inside ? 0xFF00C000u : 0xFF000000u) << x << "," << y;
+        }
+
+    // The measuring drawer has no surface: it draws nothing and answers for the control.
     YDrawer* measure = window->Strategy()->CreateMeasureDrawer(*control);
     ASSERT_NE(measure, nullptr);
+    EXPECT_TRUE(measure->GetClipRect().IsEmpty());
+    EXPECT_EQ(measure->GetStateFlags(), control->GetDrawState());
+    EXPECT_EQ(measure->Origin(), (YPixelPoint{0, 0}));
     window->Strategy()->ReleaseMeasureDrawer(*control, measure);
-
-    SetOffsetDrawerFactory(nullptr);
-    try {
-        window->Strategy()->Paint(*control, {0, 0, 4, 4});
-        FAIL();
-    } catch (const YException& e) {
-        EXPECT_EQ(e.Message(), YString("Service \"YOffsetDrawer\" is not implemented."));
-    }
 }
 
 TEST_F(RepaintTest, NoPaintedAncestorGivesOpaqueBlackAndOpenModalChildIsFound) {
