@@ -147,7 +147,7 @@ bool SignalGenerator::LoadPreset(YXmlNode& node) {
     return true;
 }
 
-void SignalGenerator::RandomizePreset() {
+void SignalGenerator::Randomize() {
     if (Mode != 1) return;
     RandomizeStep(1.0);
     GenerateHarmonics(PendingHarmonics);

@@ -112,11 +112,15 @@ public:
     // ---- The preset owner's operations ----
     static int32_t ReturnZero() { return 0; }
     bool GetPresetName(YXmlNode& node, YString& name);
+    /// Asks the binding for the preset's name and info; when confirmed, writes the settings into
+    /// the node and answers true. A cancel writes nothing and answers false.
     bool SavePreset(YXmlNode& node);
+    /// Reads the settings from the node (applied and recomputed); true.
     bool LoadPreset(YXmlNode& node);
-    /// Harmonics mode only: a fresh randomizer pick, the pending harmonics regenerated, applied
-    /// and recomputed (so the wavetable matches the active block). Shape mode: nothing.
-    void RandomizePreset();
+    /// The preset window's random button. Harmonics mode only: a fresh randomizer pick, the
+    /// pending harmonics regenerated, applied and recomputed (so the wavetable matches the active
+    /// block). Shape mode: nothing.
+    void Randomize();
 
     /// Defaults for the pending blocks, the modulators and the harmonics source (one SharedRandom
     /// draw for the seed); with apply, apply and recompute. The active blocks change only by the

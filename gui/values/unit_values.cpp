@@ -21,7 +21,10 @@ void YValueStepDouble::SetStep(double newStep) {
 
 void YValueStepDouble::ReadXml(YXmlNode& element) {
     YValueDouble::ReadXml(element);
-    if (element.HasAttribute(YHashedName::FromLiteral("step"))) SetStep(element.GetAttribute().ToDouble());
+    if (!element.HasAttribute(YHashedName::FromLiteral("step"))) return;
+    // A step of 0 or less, or not finite, would put no grid or NaN into Clamp: it is ignored.
+    const double read = element.GetAttribute().ToDouble();
+    if (read > 0 && std::isfinite(read)) SetStep(read);
 }
 
 void YValueStepDouble::Clamp() {

@@ -11,7 +11,8 @@ class YValueStepDouble : public YValueDouble {
 public:
     YValueStepDouble() = default;
     YValueStepDouble(double min, double max, double defaultValue, double step);
-    /// The double value's attributes, then "step".
+    /// The double value's attributes, then "step"; a step of 0 or less, or not finite, is
+    /// ignored (the step and its inverse stay).
     void ReadXml(YXmlNode& element) override;
     void Clamp() override;
     void SetStep(double newStep);

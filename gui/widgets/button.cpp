@@ -22,20 +22,35 @@ bool OnShape(const YControl& control, bool circular, YPixelPoint local) {
 
 }  // namespace
 
-YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& caption, ClickHandler handler)
-    : YStatic(parent, name, caption) {
+YButtonBase::YButtonBase(YControl* parent, const YString& name) : YStatic(parent, name, YCaptionRef()) {}
+
+void YButtonBase::OnResetState() {
+    YControl::ResetState();
+    YEventArgs24 args;
+    args.sender = this;
+    resetEvent.ExecuteImmediately(args);
+}
+
+void YButtonBase::RaiseStateEvent(int64_t value) {
+    YEventArgs32B args;
+    args.sender = this;
+    args.value = value;
+    stateEvent.ExecuteImmediately(args);
+}
+
+YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& caption, const YListenerRecord& handler)
+    : YButtonBase(parent, name) {
     switchedCaption.Detach();
+    flaggedCaption.Detach();
+    wideCaption.Detach();
+    // The share of the given caption replaces the empty one the base was built with.
+    if (caption.Get() != nullptr) caption_ = caption;
     SetContentType(8);
     showFocus = true;
-    if (handler != nullptr) {
-        handler_ = handler;
-        clickEvent.Connect(this, &YButton::CallHandler);
-    }
+    if (handler.receiver != nullptr) clickEvent.ConnectRecord(handler);
 }
 
 YButton::~YButton() = default;
-
-void YButton::CallHandler(YEventArgs32B& args) { handler_(args); }
 
 YButton* YButton::YButton_Standard(YControl* parent, const YString& name, int32_t kind) {
     struct Kind {
@@ -325,7 +340,8 @@ void YButton::LoadState(YXmlNode& node) {
 
 // ---- the repeater ----
 
-YRepeaterButton::YRepeaterButton(YControl* parent, const YString& name, const YCaptionRef& caption, ClickHandler handler)
+YRepeaterButton::YRepeaterButton(YControl* parent, const YString& name, const YCaptionRef& caption,
+                                 const YListenerRecord& handler)
     : YButton(parent, name, caption, handler) {}
 
 void YRepeaterButton::Arrange() {

@@ -2,6 +2,10 @@
 // YButton: the push button, switch button, radio button (buttons sharing one integer) and modal
 // dialog button; YRepeaterButton repeats its click while held. GUI thread; caption setters take
 // the control's lock.
+//
+// Teardown runs in member order: a button first releases its click event (its listeners are
+// disconnected), then its wide, flagged and switched captions, then the button base's state and
+// reset events, then the static-text part.
 
 #include <cstdint>
 
@@ -10,7 +14,23 @@
 #include "gui/widgets/cell.h"
 #include "gui/widgets/static.h"
 
-class YButton : public YStatic {
+/// The static text with the two events every button has. Built with a fresh empty caption of
+/// its own (the control holds the only share).
+class YButtonBase : public YStatic {
+public:
+    YButtonBase(YControl* parent, const YString& name);
+
+    /// The control base's reset, then resetEvent at once with {no queue, the button, 0}.
+    void OnResetState();
+    void ResetState() override { OnResetState(); }
+    /// Raises stateEvent at once with {no queue, the button, value}.
+    void RaiseStateEvent(int64_t value);
+
+    YEvent24 resetEvent;
+    YEvent32B stateEvent;
+};
+
+class YButton : public YButtonBase {
 public:
     enum Flags : uint8_t {
         kHasSwitchedCaption = 0x01,
@@ -22,10 +42,11 @@ public:
         kWideCaption = 0x80,
     };
     enum Flags2 : uint8_t { kButtonColored = 0x01, kDefaultButton = 0x04 };
-    using ClickHandler = void (*)(YEventArgs32B& args);
-
-    /// Content type "button", shows focus; `handler` (may be null) listens to clickEvent.
-    YButton(YControl* parent, const YString& name, const YCaptionRef& caption, ClickHandler handler = nullptr);
+    /// Content type "button", shows focus. The control takes a share of `caption` (an empty
+    /// handle leaves it a fresh empty caption); the three state captions start as fresh empty
+    /// ones. A handler that names a receiver (YEvent::MakeListener) is connected to clickEvent
+    /// as it is, duplicates included; one without a receiver connects nothing.
+    YButton(YControl* parent, const YString& name, const YCaptionRef& caption, const YListenerRecord& handler = {});
     ~YButton() override;
     /// A standard dialog button of kind 0 to 5 (Ok, Cancel, Close, Yes, No, Process); any other
     /// kind has an empty caption. Owned by the parent.
@@ -54,6 +75,7 @@ public:
     /// Clicks only when the position (window coordinates) lies on the button.
     virtual void OnRelease(YPixelPoint position);
     virtual void OnKeyPress(YPixelPoint position);
+    /// Enter released: Click with the same position.
     virtual void OnKeyRelease(YPixelPoint position);
 
     /// A radio button switches on by the radio rule (false leaves an off one off); any other
@@ -98,14 +120,13 @@ protected:
     void SetSwitchedState(bool on);
 
 private:
-    void CallHandler(YEventArgs32B& args);
-    ClickHandler handler_ = nullptr;
     void ReplaceExtraCaption(YCaptionRef& field, const YCaptionRef& caption);
 };
 
 class YRepeaterButton : public YButton, public YTimer {
 public:
-    YRepeaterButton(YControl* parent, const YString& name, const YCaptionRef& caption, ClickHandler handler = nullptr);
+    YRepeaterButton(YControl* parent, const YString& name, const YCaptionRef& caption,
+                    const YListenerRecord& handler = {});
 
     void Arrange() override;
     bool OnPress(YPixelPoint position) override;

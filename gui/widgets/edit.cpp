@@ -110,8 +110,8 @@ YEdit::YEdit(YControl* parent, const YString& name, const YString& text, bool ke
 }
 
 YEdit::~YEdit() {
+    CloseKeyboardWindow();
     Stop();
-    delete keyboard_;
 }
 
 void YEdit::MakeMultiLine() {

@@ -78,7 +78,7 @@ public:
     /// Content type edit, the scroll bars hidden and docked (vertical right, horizontal bottom),
     /// a vertical stretch of 0; with `keyButton` the "Key" button docked at the right.
     YEdit(YControl* parent, const YString& name, const YString& text, bool keyButton);
-    /// Destroys an open keyboard window first.
+    /// Closes and deletes an open keyboard window, then stops the caret timer.
     ~YEdit() override;
 
     /// A multi-line edit as the type "multilineedit" makes it: stretching vertically, 5 lines.
@@ -169,8 +169,6 @@ public:
     YEditScrollBar* HorizontalBar() const { return hBar_; }
     YButton* KeyButton() const { return keyButton_; }
 
-    /// {no queue, the edit, 0}: Enter in a single-line edit, and the keyboard's closing.
-    YEvent24 OnEnter;
     int32_t textColorIndex = 0;
     uint8_t flags = kWrapLines | kClipboardKeys;
     char16_t maskChar = 0;
@@ -214,6 +212,11 @@ protected:
     YButton* keyButton_ = nullptr;
     YControl* keyboard_ = nullptr;  // a top-level window owned by the root container
     YEdit* keyboardEdit_ = nullptr;
+
+public:
+    // Declared last so that it is released before the texts and lines.
+    /// {no queue, the edit, 0}: Enter in a single-line edit, and the keyboard's closing.
+    YEvent24 OnEnter;
 };
 
 /// The line table of a text at a width, shared by the edit and its benchmark: wrapped at blanks

@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "core/containers/hashed_name.h"
 #include "core/random.h"
+#include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::audio {
@@ -65,7 +67,7 @@ TEST(SignalGenerator, OtherModesAndResetWithoutApply) {
     g.Recompute();
     EXPECT_EQ(Floats(g.Table(), g.Table() + kCycleLength), saw);
     const uint64_t state = GetRandomState();
-    g.RandomizePreset();  // shape mode: nothing
+    g.Randomize();  // shape mode: nothing
     EXPECT_EQ(GetRandomState(), state);
     EXPECT_EQ(Floats(g.Table(), g.Table() + kCycleLength), saw);
 }
@@ -364,11 +366,83 @@ TEST(Randomizer, WalksAndFreshPicks) {
     EXPECT_EQ(g.PendingHarmonics.Harmonicity, harmonicity);
 }
 
-TEST(Randomizer, RandomizePresetInHarmonicsModeRecomputes) {
+// The preset manager's side as the generator sees it: answers the name dialog as told and, when
+// confirmed, names the preset as the real dialog does.
+class AnsweringBinding final : public PresetBinding {
+public:
+    static inline bool confirm = true;
+    static inline int asked = 0;
+    void Setup(void*, const YString&) override {}
+    YEvent24& ChangeEvent() override { return changed_; }
+    bool EditPresetNameAndInfo(YXmlNode& node) override {
+        ++asked;
+        if (!confirm) return false;
+        YVariant name;
+        name.SetText(YString("Bright"));
+        node.SetAttribute(YHashedName::FromLiteral("name"), name);
+        return true;
+    }
+    void ExchangeCurrentPreset(YXmlExchange&) override {}
+
+private:
+    YEvent24 changed_;
+};
+
+class PresetOperations : public ::testing::Test {
+protected:
+    PresetOperations() {
+        SetPresetBindingFactory([]() -> std::unique_ptr<PresetBinding> { return std::make_unique<AnsweringBinding>(); });
+        AnsweringBinding::confirm = true;
+        AnsweringBinding::asked = 0;
+    }
+    ~PresetOperations() override { SetPresetBindingFactory(nullptr); }
+};
+
+TEST_F(PresetOperations, SaveAsksFirstAndACancelWritesNothing) {
+    SignalGenerator g;
+    for (bool confirm : {false, true}) {
+        AnsweringBinding::confirm = confirm;
+        YXmlNode node(YString("preset"));
+        EXPECT_EQ(g.SavePreset(node), confirm);
+        EXPECT_EQ(node.Attributes().Count() > 0, confirm);
+        EXPECT_EQ(node.ChildCount() > 0, confirm);
+        YString name;
+        EXPECT_EQ(g.GetPresetName(node, name), confirm);
+        if (confirm) {
+            EXPECT_EQ(name, YString("Bright"));
+        }
+    }
+    EXPECT_EQ(AnsweringBinding::asked, 2);
+}
+
+TEST_F(PresetOperations, HarmonicsPresetRoundTripAndRandomize) {
+    SignalGenerator g;
+    g.Mode = 1;
+    g.Randomize();
+    YXmlNode node(YString("preset"));
+    ASSERT_TRUE(g.SavePreset(node));
+
+    SignalGenerator h;
+    ASSERT_EQ(h.Mode, 0);
+    EXPECT_TRUE(h.LoadPreset(node));
+    EXPECT_EQ(h.Mode, 1);
+    EXPECT_NEAR(h.ActiveHarmonics.Harmonicity, g.ActiveHarmonics.Harmonicity, 1e-6);
+    EXPECT_NEAR(h.ActiveHarmonics.Slope, g.ActiveHarmonics.Slope, 1e-6);
+    ExpectNear(Floats(h.Table(), h.Table() + kCycleLength), Floats(g.Table(), g.Table() + kCycleLength), 1e-4);
+
+    // Randomize draws new pending amounts and renders them.
+    const double before = h.ActiveHarmonics.Harmonicity;
+    SetRandomState(99);
+    h.Randomize();
+    EXPECT_NE(h.ActiveHarmonics.Harmonicity, before);
+    EXPECT_EQ(h.PendingHarmonics.Harmonicity, h.ActiveHarmonics.Harmonicity);
+}
+
+TEST(Randomizer, RandomizeInHarmonicsModeRecomputes) {
     SignalGenerator g;
     g.Mode = 1;
     g.Recompute();
-    g.RandomizePreset();
+    g.Randomize();
     Floats expected(kCycleLength);
     g.RenderHarmonics(g.ActiveHarmonics, expected.data(), false);
     EXPECT_EQ(Floats(g.Table(), g.Table() + kCycleLength), expected);

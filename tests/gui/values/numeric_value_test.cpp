@@ -235,6 +235,16 @@ TEST(NumericValue, StepDoubleSnapsToItsGrid) {
     EXPECT_DOUBLE_EQ(As<YValueStepDouble>(fromDefinition).Get(), 3.14);
     fromDefinition->Clamp();
     EXPECT_NEAR(As<YValueStepDouble>(fromDefinition).Get(), 3.1, 1e-12);
+    // A "step" of 0 or less, or not finite, is ignored: the grid stays, no NaN.
+    for (const char* bad : {"0", "-0.5", "nan", "inf", "1e999"}) {
+        auto kept = Create({{"type", "stepdouble"}, {"step", "0.25"}, {"value", "0.5"}});
+        YValueStepDouble& value = As<YValueStepDouble>(kept);
+        value.ReadXml(*valuetest::Element({{"step", bad}}));
+        EXPECT_EQ(value.step, 0.25) << bad;
+        EXPECT_EQ(value.reciprocal, 4) << bad;
+        value.SetFromText(YString("0.38"));
+        EXPECT_DOUBLE_EQ(value.Get(), 0.5) << bad;
+    }
     YValueStepDouble noGrid(0, 1, 0, 0);  // a zero step leaves the number as it is
     noGrid.SetFromText(YString("0.3"));
     EXPECT_DOUBLE_EQ(noGrid.Get(), 0.3);

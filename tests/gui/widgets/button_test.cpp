@@ -5,6 +5,7 @@
 #include "core/events/event_queue.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "gui/widgets/static_texts.h"
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
@@ -214,4 +215,96 @@ TEST_F(WidgetTest, WideCaptionOnlyWhenItFits) {
     ASSERT_GT(natural.width, 1);
     EXPECT_EQ(CaptionText(button->GetCaption(drawer, natural.width, natural.height)), YString("Wide"));
     EXPECT_EQ(CaptionText(button->GetCaption(drawer, natural.width - 1, natural.height)), YString("N"));
+}
+
+namespace {
+
+// Records the records of the button events it listens to.
+class ButtonEventLog : public YEventReceiver {
+public:
+    void OnClick(YEventArgs32B& args) { clicks.push_back(args.sender); }
+    void OnReset(YEventArgs24& args) {
+        resets.push_back(args.sender);
+        enabledAtReset = static_cast<YControl*>(args.sender)->IsEnabled();
+    }
+    void OnState(YEventArgs32B& args) { states.push_back(args.value); }
+    std::vector<void*> clicks, resets;
+    std::vector<int64_t> states;
+    bool enabledAtReset = false;
+};
+
+}  // namespace
+
+TEST_F(WidgetTest, ButtonSharesTheGivenCaptionAndLeavesItToTheOtherHolder) {
+    YControl* window = MakeWindow(300, 100);
+    auto* label = new YLabel(window, "l", YCaptionRef(YString("Shared"), 24));
+    const YCaptionRef& shown = *label->GetCaptionRef();
+    ASSERT_EQ(shown.ShareCount(), 1);
+    auto* button = new YButton(window, "b", shown);
+    EXPECT_EQ(shown.ShareCount(), 2);
+    EXPECT_EQ(button->GetCaptionRef()->Get(), shown.Get());  // one block, not a copy
+    for (const YCaptionRef* state : {&button->switchedCaption, &button->flaggedCaption, &button->wideCaption}) {
+        ASSERT_NE(state->Get(), nullptr);  // each a fresh empty caption of its own
+        EXPECT_EQ(state->ShareCount(), 1);
+        EXPECT_EQ(CaptionText(*state), YString());
+    }
+    delete button;
+    EXPECT_EQ(shown.ShareCount(), 1);
+    EXPECT_EQ(CaptionText(shown), YString("Shared"));
+
+    // An empty handle leaves the button a caption of its own.
+    auto* blank = new YButton(window, "blank", YCaptionRef());
+    ASSERT_NE(blank->GetCaptionRef()->Get(), nullptr);
+    EXPECT_EQ(blank->GetCaptionRef()->ShareCount(), 1);
+}
+
+TEST_F(WidgetTest, ClickHandlerRecords) {
+    YControl* window = MakeWindow(300, 100);
+    ButtonEventLog log;
+    struct Case {
+        const char* name;
+        YListenerRecord handler;
+        int listeners;
+    } cases[] = {
+        {"empty", YListenerRecord{}, 0},
+        {"named", YEvent::MakeListener(&log, &ButtonEventLog::OnClick), 1},
+    };
+    for (const Case& c : cases) {
+        log.clicks.clear();
+        auto* button = new YButton(window, c.name, YCaptionRef(), c.handler);
+        EXPECT_EQ(button->clickEvent.ListenerCount(), c.listeners) << c.name;
+        button->Click({1, 2});
+        GlobalEventQueue().ExecutePending();
+        EXPECT_EQ(log.clicks.size(), static_cast<size_t>(c.listeners)) << c.name;
+        if (c.listeners == 1) {
+            EXPECT_EQ(log.clicks[0], button);
+        }
+        delete button;  // the click event leaves the receiver
+        EXPECT_EQ(log.ConnectionCount(), 0) << c.name;
+    }
+    // The repeater passes its handler on; a receiver that dies first leaves the button clean.
+    auto* early = new ButtonEventLog;
+    auto* repeater = new YRepeaterButton(window, "r", YCaptionRef(), YEvent::MakeListener(early, &ButtonEventLog::OnClick));
+    EXPECT_EQ(repeater->clickEvent.ListenerCount(), 1);
+    delete early;
+    EXPECT_EQ(repeater->clickEvent.ListenerCount(), 0);
+    repeater->Click({0, 0});
+    GlobalEventQueue().ExecutePending();
+}
+
+TEST_F(WidgetTest, ResetAndStateEvents) {
+    YControl* window = MakeWindow(300, 100);
+    auto* button = new YButton(window, "b", YCaptionRef());
+    ButtonEventLog log;
+    button->resetEvent.Connect(&log, &ButtonEventLog::OnReset);
+    button->stateEvent.Connect(&log, &ButtonEventLog::OnState);
+    button->SetEnabled(false);
+    window->ResetState();  // the window's reset reaches the button
+    ASSERT_EQ(log.resets.size(), 1u);
+    EXPECT_EQ(log.resets[0], button);
+    EXPECT_TRUE(log.enabledAtReset);  // the control base's reset ran first
+    button->RaiseStateEvent(7);
+    button->RaiseStateEvent(-1);
+    EXPECT_EQ(log.states, (std::vector<int64_t>{7, -1}));  // at once, nothing queued
+    EXPECT_EQ(button->stateEvent.PendingCount(), 0);
 }

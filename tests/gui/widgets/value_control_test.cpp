@@ -31,7 +31,37 @@ public:
     double GetNormalisedOrigin() const override { return 0.5; }
 };
 
+// Counts its own destruction.
+class CountedValue : public YValueDouble {
+public:
+    explicit CountedValue(int& deaths) : YValueDouble(0, 1, 0), deaths_(deaths) {}
+    ~CountedValue() override { ++deaths_; }
+
+private:
+    int& deaths_;
+};
+
 }  // namespace
+
+TEST_F(ValueControlTest, TeardownDeletesOnlyOwnedValues) {
+    YControl* window = MakeWindow(200, 100);
+    struct Case {
+        bool ownsValue, ownsMax;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        int deaths = 0;
+        auto* value = new CountedValue(deaths);
+        auto* max = new CountedValue(deaths);
+        delete new YValueControl(window, "v", value, c.ownsValue, max, c.ownsMax);
+        EXPECT_EQ(deaths, int(c.ownsValue) + int(c.ownsMax));
+        if (!c.ownsValue) {
+            value->SetNormalised(0.5);  // alive and usable
+            EXPECT_NEAR(value->GetNormalised(), 0.5, 1e-12);
+            delete value;
+        }
+        if (!c.ownsMax) delete max;
+    }
+}
 
 TEST_F(ValueControlTest, IntervalEndsSwapUnlessKeepOrder) {
     YControl* window = MakeWindow(200, 100);
