@@ -56,6 +56,10 @@ YXmlAttribute* YXmlAttribute::Create(const YHashedName& name, const YVariant& va
     return Create(YString(name.Name()), value);
 }
 
+YXmlAttribute* YXmlAttribute::CreateNamed(const YHashedName& name) {
+    return Make([&](YXmlAttribute& a) { a.name = name; });
+}
+
 void YXmlAttribute::Destroy(YXmlAttribute* attribute) noexcept {
     if (!attribute) return;
     attribute->~YXmlAttribute();
