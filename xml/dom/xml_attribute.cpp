@@ -57,7 +57,13 @@ YXmlAttribute* YXmlAttribute::Create(const YHashedName& name, const YVariant& va
 }
 
 YXmlAttribute* YXmlAttribute::CreateNamed(const YHashedName& name) {
-    return Make([&](YXmlAttribute& a) { a.name = name; });
+    void* storage = AllocAttributeNode();
+    try {
+        return new (storage) YXmlAttribute(name);
+    } catch (...) {
+        FreeAttributeNode(storage);
+        throw;
+    }
 }
 
 void YXmlAttribute::Destroy(YXmlAttribute* attribute) noexcept {

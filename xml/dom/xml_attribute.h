@@ -29,6 +29,7 @@ struct YXmlAttribute {
 
 private:
     YXmlAttribute() = default;
+    explicit YXmlAttribute(const YHashedName& n) : name(n) {}
     ~YXmlAttribute() = default;
     template <typename Fill>
     static YXmlAttribute* Make(Fill&& fill);

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "core/text/base_letter.h"
@@ -62,6 +61,16 @@ void WriteOpening(YByteSink& writer, const YXmlNode& node) {
     }
 }
 
+// The length of the zero-terminated name at position: short names are found with a plain loop,
+// longer ones (and every error) by GetStringLength.
+int64_t NameLength(const YByteBuffer& data, int64_t position) {
+    const int64_t limit = data.size - position < 32 ? data.size : position + 32;
+    for (int64_t i = position; i < limit; ++i) {
+        if (data.data[i] == 0) return i - position;
+    }
+    return data.GetStringLength(position);
+}
+
 // Element names are mostly short and often distinct: those that fit inside a short text are
 // widened straight into the node. Longer element names and every attribute name go through a
 // small cache keyed by their bytes, so a name repeated in a document is converted (and, for
@@ -72,7 +81,7 @@ public:
     /// The element name at position (its zero byte must lie inside the data) into out; position
     /// moves past it.
     void ReadElementName(const YByteBuffer& data, int64_t& position, YShortString& out) {
-        const int64_t n = data.GetStringLength(position);
+        const int64_t n = NameLength(data, position);
         const uint8_t* bytes = data.data + position;
         position += n + 1;
         if (n <= YShortString::kInlineCapacity) {
@@ -92,7 +101,7 @@ public:
     /// The attribute name at position, hashed; when it holds a blank, every character up to 32
     /// goes. Position moves past it.
     const YHashedName& ReadAttributeName(const YByteBuffer& data, int64_t& position) {
-        const int64_t n = data.GetStringLength(position);
+        const int64_t n = NameLength(data, position);
         const uint8_t* bytes = data.data + position;
         position += n + 1;
         AttributeSlot& slot = Find(attributes_, bytes, n);
@@ -264,11 +273,14 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
                     open = this;
                     break;
                 }
-                YShortString name;
-                names->ReadElementName(data, position, name);
-                if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
                 YXmlNode* child = New();
-                child->name_ = std::move(name);
+                try {
+                    names->ReadElementName(data, position, child->name_);
+                    if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+                } catch (...) {
+                    Delete(child);
+                    throw;
+                }
                 open->LinkChild(child);
                 open = child;
                 break;
