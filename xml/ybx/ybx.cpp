@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -78,18 +79,23 @@ int64_t NameLength(const YByteBuffer& data, int64_t position) {
 // element names never push the few attribute names out.
 class NameCache {
 public:
-    /// The element name at position (its zero byte must lie inside the data) into out; position
-    /// moves past it.
+    /// The element name at position into out; position moves past it. A name without its zero
+    /// byte inside the data throws GetStringLength's errors.
     void ReadElementName(const YByteBuffer& data, int64_t& position, YShortString& out) {
-        const int64_t n = NameLength(data, position);
         const uint8_t* bytes = data.data + position;
-        position += n + 1;
-        if (n <= YShortString::kInlineCapacity) {
-            char16_t units[YShortString::kInlineCapacity];
-            for (int64_t i = 0; i < n; ++i) units[i] = bytes[i];
-            out.Assign(units, static_cast<int32_t>(n));
-            return;
+        // A short name is widened while its end is looked for.
+        const int64_t room = data.size - position;
+        char16_t units[YShortString::kInlineCapacity + 1];
+        for (int32_t i = 0; i <= YShortString::kInlineCapacity && i < room; ++i) {
+            if (bytes[i] == 0) {
+                out.Assign(units, i);
+                position += i + 1;
+                return;
+            }
+            units[i] = bytes[i];
         }
+        const int64_t n = NameLength(data, position);
+        position += n + 1;
         ElementSlot& slot = Find(elements_, bytes, n);
         if (slot.length != n) {
             slot.text = YShortString(Widen(bytes, n));
@@ -101,6 +107,13 @@ public:
     /// The attribute name at position, hashed; when it holds a blank, every character up to 32
     /// goes. Position moves past it.
     const YHashedName& ReadAttributeName(const YByteBuffer& data, int64_t& position) {
+        // Most often the name is the one read last: its bytes and terminator match.
+        if (last_ && last_->length < data.size - position &&
+            std::memcmp(last_->bytes, data.data + position, static_cast<size_t>(last_->length + 1)) == 0) {
+            position += last_->length + 1;
+            return last_->name;
+        }
+        last_ = nullptr;  // until the slot below holds a whole name again
         const int64_t n = NameLength(data, position);
         const uint8_t* bytes = data.data + position;
         position += n + 1;
@@ -111,6 +124,7 @@ public:
             slot.name.Set(text);
             slot.length = n;
         }
+        last_ = &slot;
         return slot.name;
     }
 
@@ -153,6 +167,7 @@ private:
 
     ElementSlot elements_[32];
     AttributeSlot attributes_[64];
+    AttributeSlot* last_ = nullptr;
 };
 
 int64_t StartPosition(YStream& stream) {
@@ -273,7 +288,7 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
                     open = this;
                     break;
                 }
-                YXmlNode* child = New();
+                YXmlNode* child = new (AllocXmlNode()) YXmlNode();  // named below, without a copy
                 try {
                     names->ReadElementName(data, position, child->name_);
                     if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
