@@ -56,6 +56,16 @@ YXmlAttribute* YXmlAttribute::Create(const YHashedName& name, const YVariant& va
     return Create(YString(name.Name()), value);
 }
 
+YXmlAttribute* YXmlAttribute::CreateNamed(const YHashedName& name) {
+    void* storage = AllocAttributeNode();
+    try {
+        return new (storage) YXmlAttribute(name);
+    } catch (...) {
+        FreeAttributeNode(storage);
+        throw;
+    }
+}
+
 void YXmlAttribute::Destroy(YXmlAttribute* attribute) noexcept {
     if (!attribute) return;
     attribute->~YXmlAttribute();

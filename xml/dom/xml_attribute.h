@@ -18,6 +18,9 @@ struct YXmlAttribute {
     /// A new unlinked attribute from the pool; the hash is computed from the stored name.
     static YXmlAttribute* Create(const YString& name, const YVariant& value);
     static YXmlAttribute* Create(const YHashedName& name, const YVariant& value);
+    /// A new unlinked attribute holding a copy of the name with its hash and an empty value
+    /// (what a reader makes before it reads the value in place).
+    static YXmlAttribute* CreateNamed(const YHashedName& name);
     /// The same with a text value (what the parser makes).
     static YXmlAttribute* CreateText(const YString& name, const YString& text);
     static YXmlAttribute* CreateText(const char16_t* name, int32_t nameLength, const char16_t* text, int32_t textLength);
@@ -26,6 +29,7 @@ struct YXmlAttribute {
 
 private:
     YXmlAttribute() = default;
+    explicit YXmlAttribute(const YHashedName& n) : name(n) {}
     ~YXmlAttribute() = default;
     template <typename Fill>
     static YXmlAttribute* Make(Fill&& fill);

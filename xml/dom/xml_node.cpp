@@ -59,7 +59,11 @@ YXmlNode::YXmlNode() noexcept { attributes_.ownerCache_ = &attributeCache_; }
 YXmlNode::YXmlNode(const YString& name) : name_(name) { attributes_.ownerCache_ = &attributeCache_; }
 
 YXmlNode::~YXmlNode() {
-    ReleaseOwnMembers();
+    // As ReleaseOwnMembers, but the value is left to its own destructor, which runs last.
+    slot3_.Release();
+    attributes_.Clear();
+    attributeCache_ = nullptr;
+    slot2_.Release();
     DeleteChildList(false);
     slot1_.Release();
 }

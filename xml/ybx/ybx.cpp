@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string_view>
 #include <vector>
 
 #include "core/text/base_letter.h"
@@ -60,46 +62,101 @@ void WriteOpening(YByteSink& writer, const YXmlNode& node) {
     }
 }
 
-// Documents repeat a few names many times: each distinct name is converted and hashed once per
-// load and then shared.
+// The length of the zero-terminated name at position: short names are found with a plain loop,
+// longer ones (and every error) by GetStringLength.
+int64_t NameLength(const YByteBuffer& data, int64_t position) {
+    const int64_t limit = data.size - position < 32 ? data.size : position + 32;
+    for (int64_t i = position; i < limit; ++i) {
+        if (data.data[i] == 0) return i - position;
+    }
+    return data.GetStringLength(position);
+}
+
+// Element names are mostly short and often distinct: those that fit inside a short text are
+// widened straight into the node. Longer element names and every attribute name go through a
+// small cache keyed by their bytes, so a name repeated in a document is converted (and, for
+// attributes, hashed) once and its text shared. The two kinds have their own slots, so distinct
+// element names never push the few attribute names out.
 class NameCache {
 public:
-    struct Name {
-        const uint8_t* bytes = nullptr;  // inside the document
-        int64_t length = -1;
-        YString text;
-        YHashedName hashed;  // with blanks removed, for attributes
-        bool hashedSet = false;
-    };
-
-    /// The name at position (its zero byte must lie inside the data); position moves past it.
-    Name& Read(const YByteBuffer& data, int64_t& position) {
-        const int64_t n = data.GetStringLength(position);
+    /// The element name at position into out; position moves past it. A name without its zero
+    /// byte inside the data throws GetStringLength's errors.
+    void ReadElementName(const YByteBuffer& data, int64_t& position, YShortString& out) {
         const uint8_t* bytes = data.data + position;
+        // A short name is widened while its end is looked for.
+        const int64_t room = data.size - position;
+        char16_t units[YShortString::kInlineCapacity + 1];
+        for (int32_t i = 0; i <= YShortString::kInlineCapacity && i < room; ++i) {
+            if (bytes[i] == 0) {
+                out.Assign(units, i);
+                position += i + 1;
+                return;
+            }
+            units[i] = bytes[i];
+        }
+        const int64_t n = NameLength(data, position);
         position += n + 1;
-        uint32_t h = 2166136261u ^ static_cast<uint32_t>(n);
-        for (int64_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 16777619u;
-        Name& slot = slots_[h & (kSlots - 1)];
-        if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return slot;
-        slot.bytes = bytes;
-        slot.length = n;
-        slot.text = YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
-        slot.hashedSet = false;
-        return slot;
+        ElementSlot& slot = Find(elements_, bytes, n);
+        if (slot.length != n) {
+            slot.text = YShortString(Widen(bytes, n));
+            slot.length = n;
+        }
+        out = slot.text;
     }
 
-    /// The attribute form of a name: when it holds a blank, every character up to 32 goes.
-    static const YHashedName& AttributeName(Name& name) {
-        if (!name.hashedSet) {
-            YString text = name.text;
-            if (std::memchr(name.bytes, ' ', static_cast<size_t>(name.length))) RemoveWhitespace(text);
-            name.hashed.Set(text);
-            name.hashedSet = true;
+    /// The attribute name at position, hashed; when it holds a blank, every character up to 32
+    /// goes. Position moves past it.
+    const YHashedName& ReadAttributeName(const YByteBuffer& data, int64_t& position) {
+        // Most often the name is the one read last: its bytes and terminator match.
+        if (last_ && last_->length < data.size - position &&
+            std::memcmp(last_->bytes, data.data + position, static_cast<size_t>(last_->length + 1)) == 0) {
+            position += last_->length + 1;
+            return last_->name;
         }
-        return name.hashed;
+        last_ = nullptr;  // until the slot below holds a whole name again
+        const int64_t n = NameLength(data, position);
+        const uint8_t* bytes = data.data + position;
+        position += n + 1;
+        AttributeSlot& slot = Find(attributes_, bytes, n);
+        if (slot.length != n) {
+            YString text = Widen(bytes, n);
+            if (std::memchr(bytes, ' ', static_cast<size_t>(n))) RemoveWhitespace(text);
+            slot.name.Set(text);
+            slot.length = n;
+        }
+        last_ = &slot;
+        return slot.name;
     }
 
 private:
+    struct ElementSlot {
+        const uint8_t* bytes = nullptr;  // inside the document
+        int64_t length = -1;
+        YShortString text;
+    };
+    struct AttributeSlot {
+        const uint8_t* bytes = nullptr;
+        int64_t length = -1;
+        YHashedName name;
+    };
+
+    // The slot for the bytes: when it holds another name it is emptied (length -1) for the
+    // caller to fill.
+    template <typename Slot, size_t N>
+    static Slot& Find(Slot (&slots)[N], const uint8_t* bytes, int64_t n) {
+        uint32_t h = 2166136261u ^ static_cast<uint32_t>(n);
+        for (int64_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 16777619u;
+        Slot& slot = slots[h & (N - 1)];
+        if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return slot;
+        slot.bytes = bytes;
+        slot.length = -1;
+        return slot;
+    }
+
+    static YString Widen(const uint8_t* bytes, int64_t n) {
+        return YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n)));
+    }
+
     static void RemoveWhitespace(YString& text) {
         YString kept;
         for (int32_t i = 0; i < text.Length(); ++i) {
@@ -108,8 +165,9 @@ private:
         text = kept;
     }
 
-    static constexpr uint32_t kSlots = 64;
-    Name slots_[kSlots];
+    ElementSlot elements_[32];
+    AttributeSlot attributes_[64];
+    AttributeSlot* last_ = nullptr;
 };
 
 int64_t StartPosition(YStream& stream) {
@@ -225,24 +283,27 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
         const uint8_t command = data.data[position++];
         switch (command) {
             case 'X': {
-                const YString& name = names->Read(data, position).text;
                 if (!open) {
-                    name_ = name;
+                    names->ReadElementName(data, position, name_);
                     open = this;
                     break;
                 }
-                if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
-                YXmlNode* child = New(name);
+                YXmlNode* child = new (AllocXmlNode()) YXmlNode();  // named below, without a copy
+                try {
+                    names->ReadElementName(data, position, child->name_);
+                    if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+                } catch (...) {
+                    Delete(child);
+                    throw;
+                }
                 open->LinkChild(child);
                 open = child;
                 break;
             }
             case 'A': {
                 if (!open) ThrowYbx("Incorrect YBX command identifier.");
-                const YHashedName& name = NameCache::AttributeName(names->Read(data, position));
                 // The name is copied with its hash, so the hash is computed once per name.
-                YXmlAttribute* attribute = YXmlAttribute::Create(YString(), YVariant());
-                attribute->name = name;
+                YXmlAttribute* attribute = YXmlAttribute::CreateNamed(names->ReadAttributeName(data, position));
                 try {
                     position = attribute->value.Read(data, position);
                 } catch (...) {

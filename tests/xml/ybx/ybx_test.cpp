@@ -49,6 +49,13 @@ YHashedName Name(const char* text) {
     return name;
 }
 
+// The same for a text that is not static (a literal's text is borrowed, not copied).
+YHashedName OwnName(const std::string& text) {
+    YHashedName name;
+    name.Set(Text(text));
+    return name;
+}
+
 // A document with every kind of value, nesting, repeated names and non-Latin-1 text.
 void BuildSample(YXmlNode& root) {
     root.SetName(YString("settings"));
@@ -158,6 +165,39 @@ TEST(Ybx, BuffersSurviveAndAttributeNamesLoseBlanks) {
     EXPECT_EQ(Utf8(YString(back.Attributes().Last()->name.Name())), "tab\tname");
 }
 
+// Names around the lengths where the reader changes how it stores and scans them (inline short
+// texts, longer shared ones), with Latin-1 letters and blanks, many distinct ones and repeats.
+TEST(Ybx, NamesOfEveryLengthLoadBack) {
+    YXmlNode root(YString("r"));
+    for (const int length : {1, 22, 23, 24, 31, 32, 33, 59, 60, 200}) {
+        for (int copy = 0; copy < 2; ++copy) {
+            YString name = Text("\xc3\xa9 ");  // é and a blank
+            while (name.Length() < length) name.AppendChar(static_cast<char16_t>(u'a' + name.Length() % 26));
+            YXmlNode* child = root.AddChild(name);
+            child->Attributes().Append(YXmlAttribute::Create(name, V(int32_t{length})));
+            child->SetAttribute(Name("k"), V("v"));
+        }
+    }
+    // More distinct names than the reader keeps at once, each seen again further on.
+    for (int i = 0; i < 300; ++i) {
+        YXmlNode* child = root.AddChild(YString::FromInt(i % 150));
+        child->SetAttribute(OwnName("attribute" + std::to_string(i % 100)), V(int32_t{i}));
+    }
+    YXmlNode back;
+    LoadBytes(back, SaveBytes(root, false));
+    // Attribute names lose their blanks; element names keep them.
+    std::string expected = Describe(root);
+    for (size_t at = expected.find("\xc3\xa9 "); at != std::string::npos; at = expected.find("\xc3\xa9 ", at + 1)) {
+        if (expected[at - 1] == ' ') expected.erase(at + 2, 1);
+    }
+    EXPECT_EQ(Describe(back), expected);
+    // Loaded names carry the hash that look-ups use.
+    YXmlNode* child = back.FirstChild();
+    for (int i = 0; i < 20; ++i, child = child->NextSibling()) EXPECT_TRUE(child->HasAttribute(Name("k"))) << i;
+    for (int i = 0; i < 300; ++i, child = child->NextSibling())
+        EXPECT_TRUE(child->HasAttribute(OwnName("attribute" + std::to_string(i % 100)))) << i;
+}
+
 TEST(Ybx, DamagedDocumentsAreRefused) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\0YBXQ", 5), "Incorrect YBX command identifier."},
@@ -173,6 +213,11 @@ TEST(Ybx, DamagedDocumentsAreRefused) {
         {std::string("\0YBXXr\0Vu\x00\x00\x00\x80", 13), "Data range not available."},
         {std::string("\0YBXXr\0Vs", 9), "Data range not available."},
         {std::string("\0YBXXr\0", 7), "Unexpected YBX end."},
+        {std::string("\0YBXX", 5) + std::string(40, 'n'), "Not a terminated string for GetStringLength."},
+        {std::string("\0YBXXr\0Xc", 9), "Not a terminated string for GetStringLength."},
+        {std::string("\0YBXXr\0X", 8), "Invalid buffer GetStringLength call."},
+        {std::string("\0YBXXr\0A", 8), "Invalid buffer GetStringLength call."},
+        {std::string("\0YBXXr\0A", 8) + std::string(40, 'n'), "Not a terminated string for GetStringLength."},
         {std::string("\0YBY", 4), "Not an YBX file."},
     };
     for (const auto& [bytes, message] : cases) {
