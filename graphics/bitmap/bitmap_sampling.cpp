@@ -16,14 +16,16 @@ using stretch_detail::TruncClamped;
 
 namespace {
 
-/// (b x t + a x (255 - t)) >> 8 on each of the four bytes; t = 0 gives a, t = 255 gives b.
+/// (a x first + b x second) >> 8 on each of the four bytes, with the weights of BilinearWeights
+/// for t; t = 0 gives a, t = 255 gives b.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t t) {
     if (t == 0) return a;
     if (t == 255) return b;
-    const uint32_t u = 255 - t;
-    // Two bytes at a time: each product stays below 2^16.
-    const uint32_t low = (((b & 0x00FF00FFu) * t + (a & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu;
-    const uint32_t high = (((b >> 8) & 0x00FF00FFu) * t + ((a >> 8) & 0x00FF00FFu) * u) & 0xFF00FF00u;
+    uint32_t u, v;
+    stretch_detail::BilinearWeights(t, u, v);
+    // Two bytes at a time: each sum stays below 2^16.
+    const uint32_t low = (((b & 0x00FF00FFu) * v + (a & 0x00FF00FFu) * u) >> 8) & 0x00FF00FFu;
+    const uint32_t high = (((b >> 8) & 0x00FF00FFu) * v + ((a >> 8) & 0x00FF00FFu) * u) & 0xFF00FF00u;
     return low | high;
 }
 
@@ -75,9 +77,8 @@ inline uint32_t NearestPixel(const YBitmap& source, float x, float y) {
     return source.Pixel(sx, sy);
 }
 
-/// (a x first + b x second) >> 8 on every byte. With the weights (255 - t, t) for t in 1..254,
-/// (256, 0) for t = 0 and (0, 256) for t = 255 this is exactly Mix; no sum passes 16 bits, so the
-/// compiler may do it 8 or 16 bytes at a time.
+/// (a x first + b x second) >> 8 on every byte. With the weights of WeightsOf this is exactly
+/// Mix; no sum passes 16 bits, so the compiler may do it 8 or 16 bytes at a time.
 void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, const uint16_t* __restrict first,
               const uint16_t* __restrict second, uint8_t* __restrict out,
               int64_t count) {
@@ -95,8 +96,10 @@ void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t
 }
 
 void WeightsOf(uint32_t t, uint16_t& first, uint16_t& second) {
-    first = static_cast<uint16_t>(t == 0 ? 256 : t == 255 ? 0 : 255 - t);
-    second = static_cast<uint16_t>(t == 0 ? 0 : t == 255 ? 256 : t);
+    uint32_t u, v;
+    stretch_detail::BilinearWeights(t, u, v);
+    first = static_cast<uint16_t>(u);
+    second = static_cast<uint16_t>(v);
 }
 
 /// The bilinear stretch of a source of at least 2 x 2 pixels, row by row: each source row is

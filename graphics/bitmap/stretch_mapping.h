@@ -47,6 +47,15 @@ inline BilinearColumn ColumnAt(int32_t width, float x) {
     return {x0, width < 2 ? 0u : static_cast<uint32_t>(RoundEven((x - static_cast<float>(x0)) * 255.0f)) & 0xFF};
 }
 
+/// The weight pair of a bilinear mix by t (0 to 255): (256 - t, t), with (0, 256) at 255 so that the
+/// last column and row are read unchanged. The pair sums to 256 and the mix is (a x first + b x
+/// second) >> 8, so a mix of two equal bytes gives that byte back: a picture of one colour keeps
+/// its colour and an opaque one stays opaque, however it is scaled.
+inline void BilinearWeights(uint32_t t, uint32_t& first, uint32_t& second) {
+    first = t == 255 ? 0 : 256 - t;
+    second = t == 255 ? 256 : t;
+}
+
 /// Where the destination pixels of a stretched copy sample the source.
 struct StretchMapping {
     float stepX = 0, stepY = 0;

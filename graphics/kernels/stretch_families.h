@@ -36,18 +36,12 @@ inline void Combine(YBitmap& target, int32_t x, int32_t y, uint32_t sample, uint
                    modulatingAlpha);
 }
 
-/// Per byte (a x first + b x second) >> 8: with the weights of BilinearWeights this is exactly the
-/// sampler's mix, without a branch. No 16-bit lane overflows.
+/// Per byte (a x first + b x second) >> 8: with the weights of stretch_detail::BilinearWeights
+/// this is exactly the sampler's mix, without a branch. No 16-bit lane overflows.
 inline uint32_t MixWeighted(uint32_t a, uint32_t b, uint32_t first, uint32_t second) {
     const uint32_t low = (((a & 0x00FF00FFu) * first + (b & 0x00FF00FFu) * second) >> 8) & 0x00FF00FFu;
     const uint32_t high = (((a >> 8) & 0x00FF00FFu) * first + ((b >> 8) & 0x00FF00FFu) * second) & 0xFF00FF00u;
     return low | high;
-}
-
-/// The weight pair of a mix by t: (256, 0) at 0, (0, 256) at 255, else (255 - t, t).
-inline void BilinearWeights(uint32_t t, uint32_t& first, uint32_t& second) {
-    first = t == 0 ? 256 : t == 255 ? 0 : 255 - t;
-    second = t == 0 ? 0 : t == 255 ? 256 : t;
 }
 
 /// The bilinear stretch of a source of at least 2 x 2 pixels, bit for bit what sampling each
@@ -68,7 +62,7 @@ void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, c
             const stretch_detail::BilinearColumn c =
                 stretch_detail::ColumnAt(w, At(int64_t{left} + i - m.rect.left, m.stepX, m.sourceLeft));
             corner[i] = c.x0;
-            BilinearWeights(c.weight, first[i], second[i]);
+            stretch_detail::BilinearWeights(c.weight, first[i], second[i]);
         }
         uint32_t mixed[2][kStrip];
         int32_t mixedRow[2] = {-1, -1};
@@ -95,7 +89,7 @@ void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, c
             if (t != 0) {
                 const uint32_t* lower = across(y0 + 1, y0);
                 uint32_t a, b;
-                BilinearWeights(t, a, b);
+                stretch_detail::BilinearWeights(t, a, b);
                 for (int32_t i = 0; i < n; ++i) samples[i] = MixWeighted(upper[i], lower[i], a, b);
                 row = samples;
             }
@@ -213,9 +207,9 @@ inline uint32_t SampleBilinear2x2(const YBitmap& source, float x, float y) {
     const uint32_t* upper = source.Row(y0) + column.x0;
     const uint32_t* lower = source.Row(y0 + 1) + column.x0;
     uint32_t a, b;
-    BilinearWeights(column.weight, a, b);
+    stretch_detail::BilinearWeights(column.weight, a, b);
     const uint32_t top = MixWeighted(upper[0], upper[1], a, b), bottom = MixWeighted(lower[0], lower[1], a, b);
-    BilinearWeights(t, a, b);
+    stretch_detail::BilinearWeights(t, a, b);
     return MixWeighted(top, bottom, a, b);
 }
 

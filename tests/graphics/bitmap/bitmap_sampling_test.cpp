@@ -25,7 +25,9 @@ YBitmap Gradient(int32_t width, int32_t height) {
 
 TEST(BitmapSampling, Bilinear) {
     const YBitmap pair = Make(2, 1, {0xFF000000, 0xFFFFFFFF});
-    EXPECT_EQ(pair.SampleBilinear(0.5f, 0.0f), 0xFE7F7F7Fu);  // t = 128: (255 x 128) >> 8; alpha 255 x 255 >> 8
+    // t = 128: (255 x 128) >> 8 = 127; the weights (128, 128) sum to 256, so the two opaque alphas
+    // stay 255 (weights summing to 255 used to give 0xFE, darkening every mix of equal bytes).
+    EXPECT_EQ(pair.SampleBilinear(0.5f, 0.0f), 0xFF7F7F7Fu);
     EXPECT_EQ(pair.SampleBilinear(0.0f, 0.0f), 0xFF000000u);
     EXPECT_EQ(pair.SampleBilinear(1.0f, 0.0f), 0xFFFFFFFFu);  // the last column, t = 255
 
