@@ -39,6 +39,7 @@ void ReleaseFontLibrary() {
     list.fonts.clear();
     list.fonts.shrink_to_fit();
     list.scanned = false;
+    ForgetFontLookups();
     DeleteAllFontFaces();
     std::lock_guard<std::mutex> lock(FaceListMutex());
     if (g_library) FT_Done_FreeType(g_library);

@@ -5,6 +5,7 @@
 
 /// Counter + 1; the first call starts the font engine.
 void AcquireFontLibrary();
-/// Counter - 1; the last call deletes the system font list (and clears its scanned flag), every
-/// registered font face, and ends the font engine. Faces and fonts still held become invalid.
+/// Counter - 1; the last call deletes the system font list (and clears its scanned flag) and what
+/// the lookups remembered, every registered font face, and ends the font engine. Faces and fonts
+/// still held become invalid.
 void ReleaseFontLibrary();

@@ -1,6 +1,9 @@
 #include "graphics/font/system_fonts.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <string>
 
 #include "core/containers/array.h"
 #include "core/containers/hashed_name.h"
@@ -11,8 +14,11 @@
 #include "core/text/text_compare.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
+#include "io/compression/zlib_stream.h"
 #include "io/files/file.h"
+#include "io/streams/memory_stream.h"
 #include "core/text/utf8_codec.h"
+#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
@@ -25,24 +31,127 @@ bool IsAsciiAlphanumeric(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// A path taken from the lookup cache is used only when it names an existing file inside one of
-// the font folders: the cache is a file the user can write.
-bool IsTrustedFontPath(const YString& path) {
-    if (path.IsEmpty() || path[0] != u'/' || !YFile::IsFile(path)) return false;
-    for (int32_t start = 0; start < path.Length();) {
-        int32_t end = path.Find("/", start + 1);
-        if (end < 0) end = path.Length();
-        const YString part = path.Substring(start + 1, end - start - 1);
-        if (part.IsEmpty() || part == YString(".") || part == YString("..")) return false;
-        start = end;
-    }
-    for (const YString& folder : FontFolderList()) {
-        if (path.Length() > folder.Length() + 1 && path.Substring(0, folder.Length()) == folder &&
-            path[folder.Length()] == u'/')
-            return true;
-    }
-    return false;
+// One lock for the lookups: the lookup cache file, what is remembered of it below, and the scan a
+// lookup starts.
+std::mutex& LookupMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
+
+// Reads a whole file of at most `limit` bytes; false when it cannot be read or is larger. The file
+// is read unbuffered, straight into the text: the lookup cache is small and read at every lookup.
+bool ReadSmallFile(const YString& path, int64_t limit, std::string& bytes) {
+    std::FILE* file = veltrane::platform::OpenFile(ToNative(path), "rb");
+    if (!file) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    bytes.clear();
+    bool ok = true;
+    for (size_t chunk = 4096;; chunk *= 2) {
+        const size_t start = bytes.size();
+        bytes.resize(start + chunk);
+        const size_t count = std::fread(bytes.data() + start, 1, chunk, file);
+        bytes.resize(start + count);
+        if (static_cast<int64_t>(bytes.size()) > limit) ok = false;
+        if (!ok || count < chunk) break;
+    }
+    if (std::ferror(file)) ok = false;
+    std::fclose(file);
+    return ok;
+}
+
+// What the lookups of one font-library lifetime keep, so that a request the lookup cache answers
+// costs one read of that small file and a look at the font file, not a parse and a survey of the
+// font folders. The file is read at every lookup (other processes and the user may change it);
+// it is parsed again only when its bytes changed. The font folders are listed again only when a
+// cached path lies in none of those listed so far: a folder that was listed stays one as long as
+// the folder table does, and a file found below it proves the folder is there.
+class LookupMemo {
+public:
+    static LookupMemo& Instance() {
+        static LookupMemo memo;
+        return memo;
+    }
+
+    /// The lookup cache as the file holds it now: empty when it is missing or damaged.
+    YXmlNode& ReadLookupCache() {
+        if (cachePath_.IsEmpty()) cachePath_ = LookupCachePath();
+        std::string bytes;
+        bool read = ReadSmallFile(cachePath_, kMaxInflatedDocument, bytes);
+        if (!read) {
+            cachePath_ = LookupCachePath();  // makes the user data folder again if it went
+            read = ReadSmallFile(cachePath_, kMaxInflatedDocument, bytes);
+        }
+        if (read && known_ && bytes == bytes_) return *document_;
+        document_ = std::make_unique<YXmlNode>("YSystemFontCache");
+        try {
+            if (read) {
+                YMemoryStream stream;
+                stream.Attach(bytes.data(), static_cast<int64_t>(bytes.size()));
+                document_->Load(stream);
+            } else {
+                document_->LoadFile(cachePath_);  // the file's own error, or one too large to keep
+            }
+        } catch (const YException&) {
+            document_->Clear();  // missing or damaged: start a new one
+            document_->SetName("YSystemFontCache");
+        }
+        known_ = read;
+        bytes_ = read ? std::move(bytes) : std::string();
+        return *document_;
+    }
+
+    /// Call after the document ReadLookupCache returned was changed or written.
+    void Forget() {
+        known_ = false;
+        bytes_.clear();
+    }
+
+    const YString& CachePath() const { return cachePath_; }
+
+    /// A path taken from the lookup cache is used only when it names an existing file inside one
+    /// of the font folders: the cache is a file the user can write.
+    bool IsTrustedFontPath(const YString& path) {
+        if (path.IsEmpty() || path[0] != u'/' || !YFile::IsFile(path)) return false;
+        for (int32_t start = 0; start < path.Length();) {
+            int32_t end = path.Find("/", start + 1);
+            if (end < 0) end = path.Length();
+            const YString part = path.Substring(start + 1, end - start - 1);
+            if (part.IsEmpty() || part == YString(".") || part == YString("..")) return false;
+            start = end;
+        }
+        if (InFolders(path)) return true;
+        for (YString& folder : FontFolderList()) {
+            if (std::find(fontFolders_.begin(), fontFolders_.end(), folder) == fontFolders_.end())
+                fontFolders_.push_back(std::move(folder));
+        }
+        return InFolders(path);
+    }
+
+    void Clear() {
+        Forget();
+        document_.reset();
+        cachePath_ = YString();
+        fontFolders_.clear();
+    }
+
+private:
+    static YString LookupCachePath() { return YModule::GetDataPath_File_User("SystemFonts11.cache", false); }
+
+    bool InFolders(const YString& path) const {
+        for (const YString& folder : fontFolders_) {
+            if (path.Length() > folder.Length() + 1 && path.Substring(0, folder.Length()) == folder &&
+                path[folder.Length()] == u'/')
+                return true;
+        }
+        return false;
+    }
+
+    YString cachePath_;
+    bool known_ = false;  // document_ is bytes_ parsed
+    std::string bytes_;
+    std::unique_ptr<YXmlNode> document_;
+    std::vector<YString> fontFolders_;
+};
 
 }  // namespace
 
@@ -66,11 +175,25 @@ std::vector<YString> FontFolderList() {
     return folders;
 }
 
-void YFont::EnsureSystemFonts() {
+namespace {
+
+void EnsureScanned() {
     SystemFontList& list = SystemFontList::Instance();
     if (list.scanned) return;
     list.scanned = true;
-    ReScanSystemFonts();
+    YFont::ReScanSystemFonts();
+}
+
+}  // namespace
+
+void YFont::EnsureSystemFonts() {
+    std::lock_guard<std::mutex> lock(LookupMutex());
+    EnsureScanned();
+}
+
+void ForgetFontLookups() {
+    std::lock_guard<std::mutex> lock(LookupMutex());
+    LookupMemo::Instance().Clear();
 }
 
 void YFont::ReScanSystemFonts() {
@@ -134,20 +257,15 @@ YString YSystemFontCache::LookupKey(const YString& name, bool bold, bool italic)
 
 void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, bool italic, bool acceptOtherStyles,
                                                YFontDescriptor& out) {
-    const YString cachePath = YModule::GetDataPath_File_User("SystemFonts11.cache", false);
     YHashedName key;
     key.Set(LookupKey(name, bold, italic));
-    YXmlNode document("YSystemFontCache");
-    try {
-        document.LoadFile(cachePath);
-    } catch (const YException&) {
-        document.Clear();  // missing or damaged: start a new one
-        document.SetName("YSystemFontCache");
-    }
+    std::lock_guard<std::mutex> lock(LookupMutex());
+    LookupMemo& memo = LookupMemo::Instance();
+    YXmlNode& document = memo.ReadLookupCache();
     if (document.HasAttribute(key)) {
         YString path;
         AssignVariant(path, document.GetAttribute());
-        if (IsTrustedFontPath(path)) {
+        if (memo.IsTrustedFontPath(path)) {
             out.path = path;
             out.faceName = name;
             out.bold = bold ? 1 : 0;
@@ -156,7 +274,7 @@ void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, b
         }
     }
 
-    YFont::EnsureSystemFonts();
+    EnsureScanned();
     const auto& fonts = SystemFontList::Instance().fonts;
     auto first = std::lower_bound(fonts.begin(), fonts.end(), name, [](const auto& entry, const YString& wanted) {
         return CompareTextNoCase(entry->faceName, wanted) < 0;
@@ -178,9 +296,10 @@ void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, b
     }
     static_cast<YFontDescriptor&>(out) = *chosen;
     ExceptionGuard("GetSystemFontDescriptor save cache", [&] {
+        memo.Forget();  // the document changes now, and so does the file
         YVariant value;
         value.SetText(out.path);
         document.SetAttribute(key, value);
-        document.SaveFile(cachePath, false);
+        document.SaveFile(memo.CachePath(), false);
     });
 }

@@ -2,7 +2,8 @@
 // The fonts installed on the machine: the process-wide list of font files found in the font
 // folders, the all-fonts cache "SystemFonts11all.cache" that spares opening every file at each
 // start, and the lookup cache "SystemFonts11.cache" that maps a request key to a font file.
-// No lock: fonts are set up on the GUI thread.
+// Lookups (and the scan one starts, or EnsureSystemFonts) run one at a time under one lock, so
+// any thread may ask for a font; ReScanSystemFonts and the list itself have no lock.
 
 #include <memory>
 #include <vector>
@@ -35,8 +36,14 @@ public:
     /// answer recorded. Throws YException (code 0): "Font {0} was not found in the system." or,
     /// when the family lacks the styles and acceptOtherStyles is false, "Font {0} was not found
     /// in the system with correct styles.".
+    /// The lookup cache file is read at every call and parsed again only when its bytes changed;
+    /// the font folders are listed again only when a cached path lies in none listed so far.
     static void GetSystemFontDescriptor(const YString& name, bool bold, bool italic, bool acceptOtherStyles,
                                         YFontDescriptor& out);
     /// The lookup-cache key: the name's ASCII letters and digits, then 'B' or '0', 'I' or '0'.
     static YString LookupKey(const YString& name, bool bold, bool italic);
 };
+
+/// Drops what the lookups remembered (the lookup cache's last bytes, the font folders listed);
+/// the last ReleaseFontLibrary calls it.
+void ForgetFontLookups();

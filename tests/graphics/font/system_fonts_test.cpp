@@ -37,6 +37,33 @@ YFontRequest Request(const char* name, bool bold, bool italic, bool acceptOtherS
     return request;
 }
 
+// Writes the lookup cache as another process would: one key naming one path.
+void WriteLookupCache(const char* key, const std::string& path) {
+    YXmlNode cache(Y("YSystemFontCache"));
+    YVariant value;
+    value.SetText(Y(path));
+    YHashedName name;
+    name.Set(Y(key));
+    cache.SetAttribute(name, value);
+    cache.SaveFile(Y(LookupCachePath()), false);
+}
+
+std::string CachedPath(const char* key) {
+    YXmlNode cache;
+    cache.LoadFile(Y(LookupCachePath()));
+    YHashedName name;
+    name.Set(Y(key));
+    YString path;
+    cache.GetAttributeText(path, name, YString());
+    return U8(path);
+}
+
+std::string Lookup(const char* name, bool bold = false, bool italic = false, bool acceptOtherStyles = false) {
+    YFontDescriptor out;
+    YSystemFontCache::GetSystemFontDescriptor(Y(name), bold, italic, acceptOtherStyles, out);
+    return U8(out.path);
+}
+
 std::string ErrorOf(const std::function<void()>& step, int32_t* code = nullptr) {
     try {
         step();
@@ -152,23 +179,115 @@ TEST_F(SystemFontsTest, LookupCacheEntriesOutsideTheFontFoldersOrGoneAreResolved
         {SystemFontFolder() + "/b/../b/DejaVuSans.ttf"},  // not a plain path
     };
     for (const auto& c : cases) {
-        YXmlNode cache(Y("YSystemFontCache"));
-        YVariant value;
-        value.SetText(Y(c.cachedPath));
-        YHashedName key;
-        key.Set(Y("DejaVuSansBook00"));
-        cache.SetAttribute(key, value);
-        cache.SaveFile(Y(LookupCachePath()), false);
-
-        YFontDescriptor out;
-        YSystemFontCache::GetSystemFontDescriptor(Y("DejaVu Sans Book"), false, false, false, out);
-        EXPECT_EQ(U8(out.path), moved) << c.cachedPath;
-        YXmlNode rewritten;
-        rewritten.LoadFile(Y(LookupCachePath()));
-        YString entry;
-        rewritten.GetAttributeText(entry, key, YString());
-        EXPECT_EQ(U8(entry), moved) << c.cachedPath;
+        WriteLookupCache("DejaVuSansBook00", c.cachedPath);
+        EXPECT_EQ(Lookup("DejaVu Sans Book"), moved) << c.cachedPath;
+        EXPECT_EQ(CachedPath("DejaVuSansBook00"), moved) << c.cachedPath;
     }
+}
+
+// The lookup cache is kept parsed between lookups; whatever changes the file is still seen.
+TEST_F(SystemFontsTest, LookupCacheChangedBetweenLookupsIsReadAgain) {
+    const std::string a = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/a", "DejaVuSans.ttf");
+    const std::string b = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/b", "DejaVuSans.ttf");
+    WriteLookupCache("DejaVuSansBook00", a);
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), a);
+    WriteLookupCache("DejaVuSansBook00", b);  // the same size, written at once
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), b);
+    WriteBytes(LookupCachePath(), "<?xml version=\"1.0\"?>\n<YSystemFontCache DejaVuSansBook00=\"" + a + "\"/>\n");
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), a);  // the text form reads as well
+    EXPECT_FALSE(SystemFontList::Instance().scanned);
+}
+
+// A cached path in a font folder made after the folders were last looked at is trusted; once the
+// folder is gone again, the font list answers.
+TEST_F(SystemFontsTest, FontFolderMadeOrRemovedBetweenLookups) {
+    const std::string root = std::getenv("VELTRANE_ROOT");
+    const std::string user = root + "/home/.fonts";
+    std::error_code ignored;
+    fs::remove_all(user, ignored);
+    const std::string system = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), system);
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), system);  // from the cache: the folders are looked at
+
+    const std::string own = Install(DejaVu("DejaVuSans.ttf"), user, "DejaVuSans.ttf");
+    WriteLookupCache("DejaVuSansBook00", own);
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), own);
+    fs::remove_all(user);
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), system);
+    EXPECT_EQ(CachedPath("DejaVuSansBook00"), system);
+
+    // A family added to a new folder is found by the next start's scan.
+    const std::string roboto = Install(Roboto("Roboto-Regular.ttf"), user, "Roboto-Regular.ttf");
+    EXPECT_EQ(ErrorOf([] { Lookup("Roboto"); }), "Font Roboto was not found in the system.");
+    ReleaseFontLibrary();
+    AcquireFontLibrary();
+    EXPECT_EQ(Lookup("Roboto"), roboto);
+    fs::remove_all(user, ignored);
+}
+
+TEST_F(SystemFontsTest, DamagedLookupCacheIsRebuilt) {
+    const std::string font = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    WriteLookupCache("DejaVuSansBook00", font);
+    const std::string whole = ReadBytes(LookupCachePath());
+    const std::string damaged[] = {"", "not a cache", whole.substr(0, whole.size() - 3), "<YSystemFontCache", "$%%%"};
+    for (const std::string& bytes : damaged) {
+        ASSERT_EQ(Lookup("DejaVu Sans Book"), font);  // kept parsed
+        WriteBytes(LookupCachePath(), bytes);
+        EXPECT_EQ(Lookup("DejaVu Sans Book"), font) << bytes;
+        EXPECT_EQ(CachedPath("DejaVuSansBook00"), font) << bytes;
+        EXPECT_TRUE(SystemFontList::Instance().scanned) << bytes;
+
+        // The next start answers from the rebuilt file.
+        ReleaseFontLibrary();
+        AcquireFontLibrary();
+        EXPECT_EQ(Lookup("DejaVu Sans Book"), font) << bytes;
+        EXPECT_FALSE(SystemFontList::Instance().scanned) << bytes;
+    }
+}
+
+// The same requests give the same answers and errors from the kept cache as after a restart that
+// reads the cache file again. (A first answer names the file's face and styles, a cached one the
+// request's.)
+TEST_F(SystemFontsTest, RepeatedRequestsGiveTheSameAnswers) {
+    Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    Install(DejaVu("DejaVuSans-Bold.ttf"), SystemFontFolder(), "DejaVuSans-Bold.ttf");
+    Install(Roboto("Roboto-Regular.ttf"), SystemFontFolder() + "/roboto", "Roboto-Regular.ttf");
+    Install(Roboto("Roboto-Italic.ttf"), SystemFontFolder() + "/roboto", "Roboto-Italic.ttf");
+    const struct {
+        const char* name;
+        bool bold, italic, acceptOtherStyles;
+    } requests[] = {
+        {"DejaVu Sans Book", false, false, false}, {"DejaVu Sans", true, false, false},
+        {"DejaVu Sans", false, true, true},        {"Roboto", false, false, false},
+        {"ROBOTO", true, false, true},             {"Roboto", false, true, false},
+        {"Roboto", true, true, false},             {"No Such Font", false, false, true},
+    };
+    auto answers = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : requests) {
+            std::string answer;
+            const std::string error = ErrorOf([&] {
+                YFontDescriptor d;
+                YSystemFontCache::GetSystemFontDescriptor(Y(r.name), r.bold, r.italic, r.acceptOtherStyles, d);
+                answer = U8(d.path) + "|" + U8(d.faceName) + "|" + std::to_string(d.bold) + std::to_string(d.italic);
+            });
+            out.push_back(answer + error);
+        }
+        return out;
+    };
+    const std::vector<std::string> cold = answers();
+    EXPECT_EQ(cold[2], SystemFontFolder() + "/DejaVuSans-Bold.ttf|DejaVu Sans|10no error");
+    EXPECT_EQ(cold[4], SystemFontFolder() + "/roboto/Roboto-Regular.ttf|Roboto|00no error");
+    const std::vector<std::string> cached = answers();
+    EXPECT_EQ(cached[2], SystemFontFolder() + "/DejaVuSans-Bold.ttf|DejaVu Sans|01no error");
+    EXPECT_EQ(cached[4], SystemFontFolder() + "/roboto/Roboto-Regular.ttf|ROBOTO|10no error");
+    EXPECT_EQ(cached[6], "Font Roboto was not found in the system with correct styles.");
+    EXPECT_EQ(cached[7], "Font No Such Font was not found in the system.");
+    EXPECT_EQ(answers(), cached);
+    ReleaseFontLibrary();
+    AcquireFontLibrary();
+    EXPECT_EQ(answers(), cached);
+    EXPECT_TRUE(SystemFontList::Instance().scanned);  // by the two requests that fail
 }
 
 TEST_F(SystemFontsTest, ScanReconcilesTheAllFontsCache) {
