@@ -1,38 +1,44 @@
 #pragma once
-// YCell: a one-byte value holder with which a control keeps a value itself or shows and changes
-// a byte of another object (check-box states, button switch states). Value type; the linked
-// byte is borrowed and must outlive the cell's use of it.
+// YCell and YColorCell: value holders with which a control keeps a value itself or shows and
+// changes a value of another object (check-box states, button switch states, colours). Value
+// type; the linked value is borrowed and must outlive the cell's use of it.
 
 #include <cstdint>
 
-class YCell {
+template <class T, T kDefault>
+class YValueCell {
 public:
-    YCell() = default;
+    YValueCell() = default;
     /// A cell that is given a value.
-    static YCell Given(uint8_t value) {
-        YCell cell;
-        cell.value = value;
+    static YValueCell Given(T v) {
+        YValueCell cell;
+        cell.value = v;
         cell.given = true;
         return cell;
     }
-    /// A cell linked to another object's byte.
-    static YCell Linked(uint8_t* byte) {
-        YCell cell;
-        cell.linked = byte;
+    /// A cell linked to another object's value.
+    static YValueCell Linked(T* target) {
+        YValueCell cell;
+        cell.linked = target;
         cell.given = true;
         return cell;
     }
 
     bool IsLinked() const { return linked != nullptr; }
-    uint8_t* Target() { return linked != nullptr ? linked : &value; }
-    uint8_t Get() const { return linked != nullptr ? *linked : value; }
-    /// Stores into the byte in use and marks the cell given.
-    void Set(uint8_t v) {
+    T* Target() { return linked != nullptr ? linked : &value; }
+    T Get() const { return linked != nullptr ? *linked : value; }
+    /// Stores into the value in use and marks the cell given.
+    void Set(T v) {
         *Target() = v;
         given = true;
     }
 
-    uint8_t value = 0;
-    uint8_t* linked = nullptr;  // null: the own value is in use
+    T value = kDefault;
+    T* linked = nullptr;  // null: the own value is in use
     bool given = false;
 };
+
+/// A one-byte cell (check-box states, button switch states).
+using YCell = YValueCell<uint8_t, 0>;
+/// A colour cell (colour buttons), white until set.
+using YColorCell = YValueCell<uint32_t, 0xFFFFFFFFu>;

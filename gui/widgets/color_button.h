@@ -6,33 +6,7 @@
 #include <cstdint>
 
 #include "gui/widgets/button.h"
-
-/// A colour holder like YCell: the own value or another object's colour (borrowed; it must
-/// outlive the cell's use of it), with a flag telling whether a value was given. Value type.
-struct YColorCell {
-    static YColorCell Given(uint32_t colour) {
-        YColorCell cell;
-        cell.value = colour;
-        cell.given = true;
-        return cell;
-    }
-    static YColorCell Linked(uint32_t* colour) {
-        YColorCell cell;
-        cell.linked = colour;
-        cell.given = true;
-        return cell;
-    }
-    bool IsLinked() const { return linked != nullptr; }
-    uint32_t Get() const { return linked != nullptr ? *linked : value; }
-    void Set(uint32_t colour) {
-        *(linked != nullptr ? linked : &value) = colour;
-        given = true;
-    }
-
-    uint32_t value = 0xFFFFFFFF;
-    uint32_t* linked = nullptr;  // null: the own value is in use
-    bool given = false;
-};
+#include "gui/widgets/cell.h"
 
 class YColorButton : public YButton {
 public:
