@@ -141,6 +141,7 @@ TEST_F(WidgetTest, RadioRuleAndSwitching) {
     plain->Click({0, 0});
     EXPECT_TRUE(plain->IsOn());
     EXPECT_TRUE(plain->GetDrawState() & YControl::kPressed);
+    delete window;  // closing it saves the buttons' state, which reads `group`
 }
 
 TEST_F(WidgetTest, DefinitionAttributes) {
