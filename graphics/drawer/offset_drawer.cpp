@@ -230,21 +230,3 @@ void YOffsetDrawer::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
 void YOffsetDrawer::SetPixel(const YPixelPoint& point, uint32_t colour) {
     if (target_) target_->SetPixel(Moved(point), colour);
 }
-
-// ---- The forwarding variant ----
-
-YDrawer& YForwardingOffsetDrawer::Forward() const {
-    if (!Target()) throw YException("The drawer has no style.", YException::kNotInitialized);
-    return *Target();
-}
-
-YAlphaMask& YForwardingOffsetDrawer::GetStdIcon(int32_t index) { return Forward().GetStdIcon(index); }
-YBitmap& YForwardingOffsetDrawer::GetStdBitmap(int32_t index) { return Forward().GetStdBitmap(index); }
-YFont& YForwardingOffsetDrawer::GetStdFont(int32_t index) { return Forward().GetStdFont(index); }
-uint32_t YForwardingOffsetDrawer::GetStdColor(int32_t index) { return Forward().GetStdColor(index); }
-uint32_t YForwardingOffsetDrawer::AdjustColor(uint32_t colour) { return Forward().AdjustColor(colour); }
-int32_t YForwardingOffsetDrawer::GetStdMetric(int32_t index) { return Forward().GetStdMetric(index); }
-int32_t YForwardingOffsetDrawer::ScaleX(int32_t length) { return Forward().ScaleX(length); }
-int32_t YForwardingOffsetDrawer::ScaleY(int32_t length) { return Forward().ScaleY(length); }
-uint8_t YForwardingOffsetDrawer::GetStateFlags() { return Forward().GetStateFlags(); }
-void YForwardingOffsetDrawer::SetStateFlags(uint8_t flags) { Forward().SetStateFlags(flags); }

@@ -11,6 +11,7 @@
 
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_services.h"
+#include "graphics/drawer/style_forwarding.h"
 
 class YOffsetDrawer : public YDrawer {
 public:
@@ -123,21 +124,10 @@ private:
 
 /// The offset drawer whose style operations (GetStdIcon to SetStateFlags) go to the target drawer
 /// instead of a style; without a target they throw YException ("The drawer has no style.").
-class YForwardingOffsetDrawer : public YOffsetDrawer {
+class YForwardingOffsetDrawer : public YStyleForwarding<YOffsetDrawer> {
 public:
-    using YOffsetDrawer::YOffsetDrawer;
+    using YStyleForwarding::YStyleForwarding;
 
-    YAlphaMask& GetStdIcon(int32_t index) override;
-    YBitmap& GetStdBitmap(int32_t index) override;
-    YFont& GetStdFont(int32_t index) override;
-    uint32_t GetStdColor(int32_t index) override;
-    uint32_t AdjustColor(uint32_t colour) override;
-    int32_t GetStdMetric(int32_t index) override;
-    int32_t ScaleX(int32_t length) override;
-    int32_t ScaleY(int32_t length) override;
-    uint8_t GetStateFlags() override;
-    void SetStateFlags(uint8_t flags) override;
-
-private:
-    YDrawer& Forward() const;
+protected:
+    YDrawer* StyleSource() const override { return Target(); }
 };
