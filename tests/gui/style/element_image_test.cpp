@@ -161,6 +161,9 @@ TEST_F(ElementImageTest, NearestNeighbourOnlyForOneStretchedImageAtLargeScaleSte
         auto node = ParseNode(xml);
         ReadStateImageSet(set, *node, s.style, ScaleMode::Never);
         EXPECT_EQ(set.states[0].images[0]->bitmap.IsSharp(), c.sharp) << c.scale << " " << c.normal;
+        StateImageSet copy;
+        CopyStateImageSet(copy, set);
+        EXPECT_EQ(copy.states[0].images[0]->bitmap.IsSharp(), c.sharp) << "copied";
     }
 }
 
