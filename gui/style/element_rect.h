@@ -61,8 +61,6 @@ int32_t ReadGradientType(YXmlNode& node, const YString& attribute, int32_t fallb
 int32_t ReadCornerType(YXmlNode& node, const YString& attribute, int32_t fallback);
 int32_t ReadInversion(YXmlNode& node, const YString& attribute, int32_t fallback);
 
-/// Value inverted with hue and saturation kept; black becomes white; alpha stays.
-uint32_t InvertColorValue(uint32_t colour);
 /// The gradient's other colour: the fill when `gradient` <= 0, else moved `gradient` in value
 /// away from the fill's (darker from 128 on, lighter below); the fill's alpha.
 uint32_t GradientEndColor(uint32_t fill, int32_t gradient);
