@@ -179,7 +179,12 @@ private:
     CaptionStyle& style_;
 };
 
-class CaptionPaintTest : public CaptionVariantTest, public controltest::GuiFixture {
+// The style outlives the windows that use it: the fixture's windows go first.
+struct StyleHolder {
+    CaptionStyle style;
+};
+
+class CaptionPaintTest : public CaptionVariantTest, public StyleHolder, public controltest::GuiFixture {
 protected:
     void Prepare(bool brightCaption) {
         Package package = Minimal();
@@ -243,7 +248,6 @@ protected:
         EXPECT_EQ(differing, 0);
     }
 
-    CaptionStyle style;
     YControl* window = nullptr;
     YControl* control = nullptr;
     YControl* panel = nullptr;
