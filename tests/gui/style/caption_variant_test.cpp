@@ -292,3 +292,21 @@ TEST_F(CaptionPaintTest, NoCaptionBarPaintsNothing) {
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y) & 0xFFFFFFu, kBackground & 0xFFFFFFu);
 }
+
+TEST_F(CaptionVariantTest, InvertedColoursAreInvertedOnce) {
+    // A caption band's colour on the variant node is inherited by its states: with InvertColors
+    // on, 404040 becomes 191 in every channel, whether the state states it again or inherits it.
+    Package package = Minimal();
+    package.SetInt("InvertColors", 1);
+    YXmlNode& normal = Child(Element(package, "window"), "normalcaption");
+    SetText(normal, "color", "404040");
+    SetText(Child(normal, "hl"), "rectanglecolor", "000000");
+    SetText(Child(normal, "focused"), "color", "404040");
+    YTexturedStyle style;
+    Load(style, package);
+    const StateImageSet& set = style.GetCaptionVariant(2, 2)->set;
+    EXPECT_EQ(set.states[StateImageSet::kNormal].rectangle.color, 0xFFBFBFBFu);
+    EXPECT_EQ(set.states[StateImageSet::kHighlighted].rectangle.color, 0xFFBFBFBFu);
+    EXPECT_EQ(set.states[StateImageSet::kHighlighted].rectangle.rectanglecolor, 0xFFFFFFFFu);
+    EXPECT_EQ(set.states[StateImageSet::kFocused].rectangle.color, 0xFFBFBFBFu);
+}
