@@ -29,6 +29,13 @@ protected:
         for (auto& [name, package] : packages) std::ofstream(folder / (name + ".ystyle"), std::ios::binary) << package->Bytes();
         return Y(folder.string());
     }
+    // The style set up from the folder's package of that name.
+    static void Apply(YTexturedStyle& style, const YString& folder, const char* name) {
+        style.stylesFolderOverride = folder;
+        auto settings = Settings(name);
+        style.ApplySettings(settings.get());
+        style.ReadDefinition(nullptr);
+    }
     static std::unique_ptr<YXmlNode> Settings(const char* style) {
         auto node = std::make_unique<YXmlNode>(YString("settings"));
         if (style) SetText(*node, "Style", style);
@@ -224,10 +231,7 @@ TEST_F(TexturedStyleTest, SettingsSaveAndCompareTheName) {
     Package mine = Named(11);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     YXmlNode saved(YString("saved"));
     style.SaveSettings(saved);
     EXPECT_EQ(U8(style_attributes::Text(saved, "Style")), "Mine");
@@ -286,10 +290,7 @@ TEST_F(ScaledInstanceTest, OneInstancePerOtherScale) {
     Set(Child(Element(mine, "panel"), "image"), "deflayoutborderx", 10);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     ASSERT_DOUBLE_EQ(style.CurrentScale(), 1.0);
 
     YControl* first = Window(1.0);
@@ -346,10 +347,7 @@ TEST_F(ScaledInstanceTest, AFailingInstanceAnswersWithTheStyle) {
     Package mine = Named(4);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     fs::remove_all(fs::path(U8(folder)));  // neither "Mine" nor "Tarnival" any more
     YControl* window = Window(1.5);
     EXPECT_EQ(&style.GetScaledInstance(window), static_cast<YStyleInstance*>(&style));
