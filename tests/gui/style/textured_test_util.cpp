@@ -58,14 +58,6 @@ void AddTga(Package& package, const char* id, int32_t width, int32_t height, uin
     package.resources[id] = styletest::Tga(width, height, colour);
 }
 
-std::string TgaPixels(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-    std::string bytes = styletest::Tga(width, height, 0).substr(0, 18);  // the header alone
-    for (uint32_t p : pixels)
-        bytes += std::string{static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16),
-                             static_cast<char>(p >> 24)};
-    return bytes;
-}
-
 void Load(YBaseStyle& style, const Package& package) {
     const std::string bytes = package.Bytes();
     YMemoryStream stream;
