@@ -18,7 +18,6 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
-using veltrane::platform::display::ServerEvent;
 using widgettest::CaptionText;
 using widgettest::ChangeCounter;
 
@@ -45,14 +44,7 @@ protected:
         return knob;
     }
     void Input(int32_t kind, int32_t x, int32_t y, uint8_t modifiers = 0, int32_t wheel = 0, int32_t key = 0) {
-        ServerEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.modifiers = modifiers;
-        e.wheel = wheel;
-        e.key = key;
-        InjectInput(window, e);
+        Inject(window, kind, x, y, key, modifiers, wheel);
     }
     /// Builds the element's control with its registered creator into a fresh panel.
     YControl* Create(YXmlNode& element) {

@@ -17,7 +17,6 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
-using veltrane::platform::display::ServerEvent;
 using widgettest::ChangeCounter;
 
 namespace {
@@ -58,14 +57,7 @@ protected:
     }
 
     void Input(int32_t kind, int32_t x, int32_t y, uint8_t modifiers = 0, int32_t wheel = 0, int32_t key = 0) {
-        ServerEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.modifiers = modifiers;
-        e.wheel = wheel;
-        e.key = key;
-        InjectInput(window, e);
+        Inject(window, kind, x, y, key, modifiers, wheel);
         GlobalEventQueue().ExecutePending();  // the buttons' clicks are queued
     }
     void Key(int32_t key, uint8_t modifiers = 0) {
