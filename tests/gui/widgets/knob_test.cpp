@@ -198,6 +198,11 @@ TEST_F(KnobTest, ContentSizeComesFromTheStyle) {
     knob->GetContentSize(w, h);
     EXPECT_EQ(w, 52);
     EXPECT_EQ(h, 61);
+    // The window's layout measures the knob at that size.
+    YControl* laid = window->AddKnob("Gain", "GainKnob", new YValueDouble(0.0, 1.0, 0.5), true);
+    window->LayoutWindow();
+    EXPECT_EQ(laid->MinWidth(), 52);
+    EXPECT_EQ(laid->MinHeight(), 61);
     window->SetStyle(nullptr);
 }
 
