@@ -17,6 +17,7 @@
 #include "gui/widgets/edit.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/zoomer.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "xml/dom/xml_node.h"
@@ -124,6 +125,7 @@ YControl* MultiLineEdit(YControl& owner) {
     return edit;
 }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
+YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -158,7 +160,6 @@ const ClassRow kClassRows[] = {
     {"rotator", "YKnob", &RotatorSettings},
     {"knob", "YKnob", nullptr},
     {"valuebutton", "YValueButton", nullptr},
-    {"zoomer", "YZoomer", nullptr},
     {"switcher", "YSwitcher", nullptr},
     {"selector", "YSelector", nullptr},
     {"directorytree", "YDirectoryTree", nullptr},
@@ -298,7 +299,8 @@ void RegisterControlCreators(TypeRegistry& registry) {
     for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
-    for (const char* name : {"tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer"}) installed(name);
+    for (const char* name : {"tracker", "vtracker", "rotator", "knob", "valuebutton"}) installed(name);
+    control("zoomer", &Zoomer);
     control("splitter", &Splitter);
     for (const char* name : {"switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
                              "fileselector"})

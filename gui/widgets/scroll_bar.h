@@ -83,6 +83,9 @@ public:
     /// widths), the height of a vertical one (while collapsed, the collapsed height).
     int32_t Length() const;
 
+    /// Shows (hideWhenUseless) or enables the bar; hides or disables it for false.
+    void ShowUsable(bool usable);
+
     /// Something to scroll: maximum >= minimum + page.
     bool CanScroll() const { return static_cast<int64_t>(maximum) >= static_cast<int64_t>(minimum) + page; }
 
@@ -102,8 +105,6 @@ public:
 private:
     /// Moves to Clamp(candidate); a change repaints and, with notify, runs the change event.
     bool MoveTo(int64_t candidate, bool notify);
-    /// Shows (hideWhenUseless) or enables the bar.
-    void ShowUsable(bool usable);
     /// Repaints after a position change and, with notify, runs the change event.
     void Changed(bool notify);
     /// The along-axis coordinate of a window point, relative to the bar.

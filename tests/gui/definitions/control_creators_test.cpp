@@ -85,7 +85,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 20);
+    EXPECT_EQ(fromElsewhere, 19);
     EXPECT_STREQ(ControlClassName(YString("Knob")), "YKnob");
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
