@@ -3,15 +3,13 @@
 
 #include <memory>
 
-#include "core/exception.h"
 #include "gui/control/control.h"
-#include "gui/control/knob_factory.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
-#include "gui/values/value.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/knob.h"
 
 namespace {
 
@@ -74,13 +72,8 @@ YButton* YControl::AddCloseButton(const YString& caption) {
 }
 
 YControl* YControl::AddKnob(const YString& caption, const YString& name, YValue* value, bool ownsValue) {
-    YKnobFactory* factory = GetKnobFactory();
-    if (factory == nullptr) {
-        if (ownsValue) delete value;
-        throw YException(YString("Service \"YControl::AddKnob\" is not implemented."), 1);
-    }
-    YControl* knob = factory->CreateKnob(*this, name, value, ownsValue);
-    factory->SetLabel(*knob, YCaptionRef(caption, 24));
+    auto* knob = new YKnob(this, name, value, ownsValue);
+    knob->SetLabel(YCaptionRef(caption, 24));
     YLayout& layout = layouts_.empty() ? AppendLayout<YGridLayout>(*this, 2) : *layouts_.back();
     layout.AddControl(*knob);
     RequestRelayout();

@@ -473,9 +473,8 @@ public:
                                 const YString& okCaption = YString(), const YString& cancelCaption = YString());
     /// A bottom row first in the layout list with one default button "Close" (icon 26, modal 1).
     YButton* AddCloseButton(const YString& caption = YString());
-    /// A knob over the value made by the installed knob factory (gui/control/knob_factory.h),
-    /// labelled with the caption, added to the last layout (a new two-column grid when there is
-    /// none). Throws YException (code 1) when no factory is installed (an owned value is deleted).
+    /// A YKnob over the value (owned by the knob when ownsValue), labelled with the caption,
+    /// added to the last layout (a new two-column grid when there is none).
     YControl* AddKnob(const YString& caption, const YString& name, YValue* value, bool ownsValue);
     /// Takes the layout as the first of the control's layouts.
     void InsertLayoutFirst(std::unique_ptr<YLayout> layout);

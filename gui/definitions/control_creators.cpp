@@ -15,11 +15,14 @@
 #include "gui/widgets/combo_edit.h"
 #include "gui/widgets/container.h"
 #include "gui/widgets/edit.h"
+#include "gui/widgets/knob.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
-#include "gui/widgets/zoomer.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
+#include "gui/widgets/switcher.h"
+#include "gui/widgets/value_button.h"
+#include "gui/widgets/zoomer.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -126,6 +129,15 @@ YControl* MultiLineEdit(YControl& owner) {
 }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
+YControl* Knob(YControl& owner) { return new YKnob(&owner, YString()); }
+YControl* Rotator(YControl& owner) {
+    auto* knob = new YKnob(&owner, YString());
+    knob->SetContentType(YKnob::kRotatorContent);
+    knob->SetFont(4);  // "large1"
+    return knob;
+}
+YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString()); }
+YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -139,10 +151,6 @@ struct ClassRow {
     Settings settings;
 };
 
-void RotatorSettings(YControl& control) {
-    control.SetContentType(13);  // "rotator"
-    control.SetFont(4);          // "large1"
-}
 void VerticalTrackerSettings(YControl& control) {
     control.SetContentType(12);  // "vtracker"
     control.hoverHighlight = true;
@@ -157,10 +165,6 @@ const ClassRow kClassRows[] = {
     {"menubar", "YMenuBar", nullptr},
     {"tracker", "YTracker", nullptr},
     {"vtracker", "YVerticalTracker", &VerticalTrackerSettings},
-    {"rotator", "YKnob", &RotatorSettings},
-    {"knob", "YKnob", nullptr},
-    {"valuebutton", "YValueButton", nullptr},
-    {"switcher", "YSwitcher", nullptr},
     {"selector", "YSelector", nullptr},
     {"directorytree", "YDirectoryTree", nullptr},
     {"coloreditor", "YColorEditor", nullptr},
@@ -299,11 +303,14 @@ void RegisterControlCreators(TypeRegistry& registry) {
     for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
-    for (const char* name : {"tracker", "vtracker", "rotator", "knob", "valuebutton"}) installed(name);
+    for (const char* name : {"tracker", "vtracker"}) installed(name);
+    control("rotator", &Rotator);
+    control("knob", &Knob);
+    control("valuebutton", &ValueButton);
     control("zoomer", &Zoomer);
     control("splitter", &Splitter);
-    for (const char* name : {"switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
-                             "fileselector"})
+    control("switcher", &Switcher);
+    for (const char* name : {"selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector"})
         installed(name);
     registry.RegisterControl(YString(kGraphEditorType), std::make_unique<GraphEditorCreator>());
     for (const char* name : {"signalgeneratoreditor", "vector2deditor"}) installed(name);

@@ -297,6 +297,8 @@ void YValueControl::Tap(bool press, bool onMaximum) {
     ::ExecuteOnChange(*this);
 }
 
+YCaptionRef YValueControl::GetLabelCaption() { return YCaptionRef(YString(), 24); }
+
 YString YValueControl::GetParameterName() {
     if (auto* label = dynamic_cast<YStatic*>(LinkedControl())) {
         const YString text = ItemText::Get(label->GetCaption(nullptr, 0, 0).Get());

@@ -49,6 +49,9 @@ public:
     virtual YString GetDefaultParameterName() { return YString(); }
     /// The linked label's caption text, else GetDefaultParameterName.
     virtual YString GetParameterName();
+    /// The caption a style shows as the control's label: a new empty single-line caption here;
+    /// the knob answers a share of its own label.
+    virtual YCaptionRef GetLabelCaption();
 
     /// Rebuilds the caption from the value (swapping interval ends out of order first).
     void UpdateValueText();

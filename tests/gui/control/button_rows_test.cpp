@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
-#include "gui/control/knob_factory.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/knob.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace {
@@ -78,49 +78,24 @@ TEST_F(WidgetTest, ButtonRowsOrderIconsValuesAndDefault) {
     }
 }
 
-class KnobDouble : public YKnobFactory {
-public:
-    YControl* CreateKnob(YControl& parent, const YString& name, YValue* value, bool ownsValue) override {
-        lastValue = value;
-        owns = ownsValue;
-        return new YPlainControl(&parent, name);
-    }
-    void SetLabel(YControl& knob, const YCaptionRef& label) override {
-        labelled = &knob;
-        this->label = CaptionText(label);
-    }
-    YValue* lastValue = nullptr;
-    bool owns = false;
-    YControl* labelled = nullptr;
-    YString label;
-};
-
 TEST_F(WidgetTest, AddKnobUsesTheLastLayoutOrANewGrid) {
     YControl* window = MakeWindow(300, 200);
     YValueInt32 value(0, 10, 5);
-    try {
-        window->AddKnob("Gain", "GainKnob", &value, false);
-        FAIL();
-    } catch (const YException& e) {
-        EXPECT_EQ(e.Code(), 1);
-    }
-    KnobDouble factory;
-    SetKnobFactory(&factory);
-    YControl* knob = window->AddKnob("Gain", "GainKnob", &value, false);
+    auto* knob = dynamic_cast<YKnob*>(window->AddKnob("Gain", "GainKnob", &value, false));
+    ASSERT_NE(knob, nullptr);
     ASSERT_EQ(window->Layouts().size(), 1u);
     auto* grid = dynamic_cast<YGridLayout*>(window->Layouts().back().get());
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->Controls(), std::vector<YControl*>{knob});
     EXPECT_EQ(knob->Name(), YString("GainKnob"));
-    EXPECT_EQ(factory.lastValue, &value);
-    EXPECT_EQ(factory.labelled, knob);
-    EXPECT_EQ(factory.label, YString("Gain"));
+    EXPECT_EQ(knob->Value(), &value);
+    EXPECT_EQ(CaptionText(knob->GetLabelCaption()), YString("Gain"));
 
     YLayout& side = AppendLayout<YSideLayout>(*window, YSideLayout::kLeft);
     YControl* second = window->AddKnob("Pan", "PanKnob", &value, false);
     EXPECT_EQ(side.Controls(), std::vector<YControl*>{second});
     EXPECT_EQ(window->Layouts().size(), 2u);
-    SetKnobFactory(nullptr);
+    delete window;  // before the value its knobs show
 }
 
 }  // namespace

@@ -117,13 +117,15 @@ public:
     }
 
     /// Injects an input event into the window and handles what it queued.
-    void Inject(YControl* window, int32_t kind, int32_t x = 0, int32_t y = 0, int32_t key = 0, uint8_t modifiers = 0) {
+    void Inject(YControl* window, int32_t kind, int32_t x = 0, int32_t y = 0, int32_t key = 0, uint8_t modifiers = 0,
+                int32_t wheel = 0) {
         veltrane::platform::display::ServerEvent e;
         e.kind = kind;
         e.x = x;
         e.y = y;
         e.key = key;
         e.modifiers = modifiers;
+        e.wheel = wheel;
         InjectInput(window, e);
     }
 

@@ -85,8 +85,9 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 19);
-    EXPECT_STREQ(ControlClassName(YString("Knob")), "YKnob");
+    EXPECT_EQ(fromElsewhere, 15);
+    EXPECT_STREQ(ControlClassName(YString("TabSet")), "YTabSet");
+    EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
     EXPECT_EQ(ControlClassName(YString("button")), nullptr);
@@ -185,14 +186,11 @@ TEST_F(CreatorTest, EditsAndTheBareScrollBar) {
 }
 
 TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
-    for (const char* name : {"rotator", "vtracker"}) InstallDouble(name);
-    Read(R"(<panel><vertical><rotator/><vtracker/></vertical></panel>)");
-    ASSERT_EQ(InLayout(0).size(), 2u);
+    InstallDouble("vtracker");
+    Read(R"(<panel><vertical><vtracker/></vertical></panel>)");
+    ASSERT_EQ(InLayout(0).size(), 1u);
     EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[0])->reads, 1);
-    YControl* rotator = InLayout(0)[0];
-    EXPECT_EQ(rotator->ContentType(), 13);
-    EXPECT_EQ(rotator->FontIndexValue(), 4);
-    YControl* vtracker = InLayout(0)[1];
+    YControl* vtracker = InLayout(0)[0];
     EXPECT_EQ(vtracker->ContentType(), 12);
     EXPECT_TRUE(vtracker->hoverHighlight);
     EXPECT_EQ(vtracker->layoutRatioX, 0);

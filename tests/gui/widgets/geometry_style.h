@@ -1,7 +1,8 @@
 #pragma once
-// For widget tests: the plain style with fixed geometry for the value controls, so that their
-// behaviour is tested without a style definition or pixels. Set it on a test window with
-// window->SetStyle(&style); it must outlive the window.
+// A style with fixed geometry for the value-control tests: the plain style base whose geometry
+// answers are fixed rectangles and sizes the tests choose, so behaviour is tested without a
+// painted style. Each control family keeps its answers in a block of its own below. Set it on
+// a test window with window->SetStyle(&style); it must outlive the window.
 
 #include "gui/style/plain_style.h"
 #include "gui/widgets/scroll_bar.h"
@@ -10,6 +11,12 @@ namespace widgettest {
 
 class GeometryStyle : public YPlainStyle {
 public:
+    // ---- Knob and value button ----
+    /// The knob's content size (the textured style answers with the knob element's size).
+    YPixelPoint GetContentInsets(const YControl&) override { return contentInsets; }
+    YPixelPoint contentInsets{40, 40};
+    // ---- End of knob and value button ----
+
     // ---- Scroll bars: arrow buttons of `scrollArrow` pixels at both ends, thumbs at least
     // `scrollMinimalThumb` long, laid out before every pointer event as painting would. ----
     bool HandleScrollBarMouse(YControl& control, InputEvent& event) override {

@@ -11,7 +11,6 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
-using veltrane::platform::display::ServerEvent;
 using widgettest::ChangeCounter;
 using widgettest::RecordingPopups;
 using widgettest::RecordingTextEntry;
@@ -64,13 +63,7 @@ protected:
 
     /// Injects an input event at window coordinates and handles it.
     void Input(int32_t kind, int32_t x, int32_t y, uint8_t modifiers = 0, int32_t wheel = 0) {
-        ServerEvent e;
-        e.kind = kind;
-        e.x = x;
-        e.y = y;
-        e.modifiers = modifiers;
-        e.wheel = wheel;
-        InjectInput(window, e);
+        Inject(window, kind, x, y, 0, modifiers, wheel);
     }
 
     static bool Send(YControl* control, int32_t kind, int32_t key = 0, uint8_t modifiers = 0) {
