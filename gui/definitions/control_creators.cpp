@@ -19,6 +19,7 @@
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
+#include "gui/widgets/tracker.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -124,6 +125,8 @@ YControl* MultiLineEdit(YControl& owner) {
     return edit;
 }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
+YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
+YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -141,20 +144,12 @@ void RotatorSettings(YControl& control) {
     control.SetContentType(13);  // "rotator"
     control.SetFont(4);          // "large1"
 }
-void VerticalTrackerSettings(YControl& control) {
-    control.SetContentType(12);  // "vtracker"
-    control.hoverHighlight = true;
-    control.layoutRatioX = 0;
-    control.minClientSizeY = 80;
-}
 
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet", nullptr},
     {"listbox", "YStringListBox", nullptr},
     {"treecontrol", "YTreeControl", nullptr},
     {"menubar", "YMenuBar", nullptr},
-    {"tracker", "YTracker", nullptr},
-    {"vtracker", "YVerticalTracker", &VerticalTrackerSettings},
     {"rotator", "YKnob", &RotatorSettings},
     {"knob", "YKnob", nullptr},
     {"valuebutton", "YValueButton", nullptr},
@@ -298,7 +293,9 @@ void RegisterControlCreators(TypeRegistry& registry) {
     for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
-    for (const char* name : {"tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer"}) installed(name);
+    control("tracker", &Tracker);
+    control("vtracker", &VerticalTracker);
+    for (const char* name : {"rotator", "knob", "valuebutton", "zoomer"}) installed(name);
     control("splitter", &Splitter);
     for (const char* name : {"switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
                              "fileselector"})

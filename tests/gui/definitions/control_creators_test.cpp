@@ -85,7 +85,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 20);
+    EXPECT_EQ(fromElsewhere, 18);
     EXPECT_STREQ(ControlClassName(YString("Knob")), "YKnob");
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
@@ -185,18 +185,13 @@ TEST_F(CreatorTest, EditsAndTheBareScrollBar) {
 }
 
 TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
-    for (const char* name : {"rotator", "vtracker"}) InstallDouble(name);
-    Read(R"(<panel><vertical><rotator/><vtracker/></vertical></panel>)");
-    ASSERT_EQ(InLayout(0).size(), 2u);
+    InstallDouble("rotator");
+    Read(R"(<panel><vertical><rotator/></vertical></panel>)");
+    ASSERT_EQ(InLayout(0).size(), 1u);
     EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[0])->reads, 1);
     YControl* rotator = InLayout(0)[0];
     EXPECT_EQ(rotator->ContentType(), 13);
     EXPECT_EQ(rotator->FontIndexValue(), 4);
-    YControl* vtracker = InLayout(0)[1];
-    EXPECT_EQ(vtracker->ContentType(), 12);
-    EXPECT_TRUE(vtracker->hoverHighlight);
-    EXPECT_EQ(vtracker->layoutRatioX, 0);
-    EXPECT_EQ(vtracker->minClientSizeY, 80);
 }
 
 TEST_F(CreatorTest, GraphEditorStartsWithCaptionZero) {
