@@ -156,12 +156,16 @@ void YZoomer::OnZoomIn(YEventArgs32B&) { ZoomIn(true, false); }
 void YZoomer::OnZoomOut(YEventArgs32B&) { ZoomOut(true, false); }
 void YZoomer::OnLockChanged(YEventArgs32B&) { UpdateScrollBar(false); }
 
-void YZoomer::Request(YEvent24& request) {
-    const double oldPage = page.Get();
-    const double oldPosition = position.Get();
+void YZoomer::RaiseRequest(YEvent24& request) {
     YEventArgs24 args;
     args.sender = this;
     request.ExecuteImmediately(args);
+}
+
+void YZoomer::Request(YEvent24& request) {
+    const double oldPage = page.Get();
+    const double oldPosition = position.Get();
+    RaiseRequest(request);
     position.Set(oldPosition + (oldPage - page.Get()) / 2);
 }
 
@@ -190,9 +194,7 @@ void YZoomer::ZoomOut(bool notify, bool force) {
 void YZoomer::ZoomInAt(double x, bool notify, bool force) {
     if (IsLocked() && !force) return;
     if (requestMode) {
-        YEventArgs24 args;
-        args.sender = this;
-        zoomInRequest.ExecuteImmediately(args);
+        RaiseRequest(zoomInRequest);
         return;
     }
     position.Set(x - (x - position.Get()) * zoomFactor);
@@ -203,9 +205,7 @@ void YZoomer::ZoomInAt(double x, bool notify, bool force) {
 void YZoomer::ZoomOutAt(double x, bool notify, bool force) {
     if (IsLocked() && !force) return;
     if (requestMode) {
-        YEventArgs24 args;
-        args.sender = this;
-        zoomOutRequest.ExecuteImmediately(args);
+        RaiseRequest(zoomOutRequest);
         return;
     }
     page.Set(page.Get() / zoomFactor);

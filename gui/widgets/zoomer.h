@@ -140,6 +140,8 @@ public:
 private:
     /// The scroll bar and the buttons of the set, in their order.
     void BuildParts(bool horizontal, int32_t buttons);
+    /// Raises the request at once with the zoomer as sender.
+    void RaiseRequest(YEvent24& request);
     /// Raises a request and keeps the window's centre where it was.
     void Request(YEvent24& request);
 
