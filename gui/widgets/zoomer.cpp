@@ -284,8 +284,8 @@ void YZoomer::GetHelp(YXmlNode& node) {
     static const char* const kItems[] = {
         "<control><img icon=zoomin> Plus button</control> zooms-in.",
         "<control><img icon=zoomout> Minus button</control> zooms-out.",
-        "<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, which typically "
-        "means full zoom-out.",
+        ("<control><img icon=zoomdefault> Zoom default button</control> zooms to the default ratio, which "
+         "typically means full zoom-out."),
         "<control><img icon=lock> Lock button</control> locks the zoom ratio.",
     };
     for (const char* item : kItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
