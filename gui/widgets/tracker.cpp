@@ -189,7 +189,20 @@ bool YTracker::OnRightPress(InputEvent& event, YPixelPoint at) {
     return true;
 }
 
-void YTracker::OnMove(const InputEvent& event, YPixelPoint at) {
+bool YTracker::OnDoubleClick(InputEvent& event, YPixelPoint at, bool right) {
+    dragState &= ~kFineDrag;
+    if (right ? AltAlone(event.modifiers) : Held(event.modifiers, InputEvent::kAlt)) {
+        Tap(true, right);
+        return true;
+    }
+    if (valueFlags & kTextEntry) {
+        EditAsText(right);
+        return true;
+    }
+    return right ? OnRightPress(event, at) : OnLeftPress(event, at);
+}
+
+void YTracker::FineDragTo(const InputEvent& event, YPixelPoint at) {
     double scale = WindowScale();
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1.0;
     const double steps = std::round(4.0 * (anchor.y - at.y) / scale);
@@ -209,16 +222,7 @@ bool YTracker::OnEvent(InputEvent& event) {
         case InputEvent::kLeftDown:
             return OnLeftPress(event, at);
         case InputEvent::kLeftDoubleClick:
-            dragState &= ~kFineDrag;
-            if (Held(modifiers, InputEvent::kAlt)) {
-                Tap(true, false);
-                return true;
-            }
-            if (valueFlags & kTextEntry) {
-                EditAsText(false);
-                return true;
-            }
-            return OnLeftPress(event, at);
+            return OnDoubleClick(event, at, false);
         case InputEvent::kLeftUp: {
             if (!pressedLeft) break;  // the press began elsewhere
             if (dragState & kPositionDrag) {
@@ -237,16 +241,7 @@ bool YTracker::OnEvent(InputEvent& event) {
         case InputEvent::kRightDown:
             return OnRightPress(event, at);
         case InputEvent::kRightDoubleClick:
-            dragState &= ~kFineDrag;
-            if (AltAlone(modifiers)) {
-                Tap(true, true);
-                return true;
-            }
-            if (valueFlags & kTextEntry) {
-                EditAsText(true);
-                return true;
-            }
-            return OnRightPress(event, at);
+            return OnDoubleClick(event, at, true);
         case InputEvent::kRightUp:
             if (!pressedRight || !IsInterval()) break;
             dragState &= ~kFineDrag;
@@ -270,7 +265,7 @@ bool YTracker::OnEvent(InputEvent& event) {
             return true;
         case InputEvent::kMove:
             if (dragState & kFineDrag) {
-                OnMove(event, at);
+                FineDragTo(event, at);
                 return true;
             }
             if (dragState & kPositionDrag) {

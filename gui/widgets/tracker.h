@@ -51,7 +51,10 @@ public:
 private:
     bool OnLeftPress(const InputEvent& event, YPixelPoint at);
     bool OnRightPress(InputEvent& event, YPixelPoint at);
-    void OnMove(const InputEvent& event, YPixelPoint at);
+    /// Alt taps, text entry edits the value (left) or the maximum (right), else a press.
+    bool OnDoubleClick(InputEvent& event, YPixelPoint at, bool right);
+    /// A pointer move during a fine drag: steps by the vertical distance from the anchor.
+    void FineDragTo(const InputEvent& event, YPixelPoint at);
     /// Remembers where the value (or the maximum) stands, for Escape during the drag that starts.
     void SavePosition(bool onMaximum);
     /// Escape or Backspace during a drag: the saved position back on the value it came from.
