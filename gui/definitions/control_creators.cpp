@@ -21,7 +21,9 @@
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "gui/widgets/switcher.h"
+#include "gui/widgets/tracker.h"
 #include "gui/widgets/value_button.h"
+#include "gui/widgets/zoomer.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -127,6 +129,7 @@ YControl* MultiLineEdit(YControl& owner) {
     return edit;
 }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
+YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
 YControl* Knob(YControl& owner) { return new YKnob(&owner, YString()); }
 YControl* Rotator(YControl& owner) {
     auto* knob = new YKnob(&owner, YString());
@@ -136,42 +139,30 @@ YControl* Rotator(YControl& owner) {
 }
 YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString()); }
 YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
+YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
+YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
-using Settings = void (*)(YControl& control);
-
-/// Type names whose class another part of the GUI installs, with the settings the creator makes
-/// after that class's own construction.
+/// Type names whose class another part of the GUI installs.
 struct ClassRow {
     const char* typeName;
     const char* className;
-    Settings settings;
 };
 
-void VerticalTrackerSettings(YControl& control) {
-    control.SetContentType(12);  // "vtracker"
-    control.hoverHighlight = true;
-    control.layoutRatioX = 0;
-    control.minClientSizeY = 80;
-}
-
 const ClassRow kClassRows[] = {
-    {"tabset", "YTabSet", nullptr},
-    {"listbox", "YStringListBox", nullptr},
-    {"treecontrol", "YTreeControl", nullptr},
-    {"menubar", "YMenuBar", nullptr},
-    {"tracker", "YTracker", nullptr},
-    {"vtracker", "YVerticalTracker", &VerticalTrackerSettings},
-    {"zoomer", "YZoomer", nullptr},
-    {"selector", "YSelector", nullptr},
-    {"directorytree", "YDirectoryTree", nullptr},
-    {"coloreditor", "YColorEditor", nullptr},
-    {"colorselectbutton", "YColorSelectButton", nullptr},
-    {"filelistbox", "YFileListBox", nullptr},
-    {"fileselector", "YFileSelector", nullptr},
-    {"signalgeneratoreditor", "YSignalGeneratorEditor", nullptr},
-    {"vector2deditor", "YVector2DEditor", nullptr},
+    {"tabset", "YTabSet"},
+    {"listbox", "YStringListBox"},
+    {"treecontrol", "YTreeControl"},
+    {"menubar", "YMenuBar"},
+    {"selector", "YSelector"},
+    {"directorytree", "YDirectoryTree"},
+    {"coloreditor", "YColorEditor"},
+    {"colorselectbutton", "YColorSelectButton"},
+    {"filelistbox", "YFileListBox"},
+    {"fileselector", "YFileSelector"},
+    {"signalgeneratoreditor", "YSignalGeneratorEditor"},
+    {"vector2deditor", "YVector2DEditor"},
 };
 constexpr int32_t kClassCount = static_cast<int32_t>(std::size(kClassRows));
 constexpr const char* kGraphEditorType = "grapheditor";
@@ -208,7 +199,6 @@ public:
         }
         if (!construct) YException::NotImplemented(row.className);
         YControl& control = *construct(owner);
-        if (row.settings != nullptr) row.settings(control);
         Finish(owner, control, element, addToLayout);
     }
 
@@ -302,11 +292,12 @@ void RegisterControlCreators(TypeRegistry& registry) {
     for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
-    for (const char* name : {"tracker", "vtracker"}) installed(name);
+    control("tracker", &Tracker);
+    control("vtracker", &VerticalTracker);
     control("rotator", &Rotator);
     control("knob", &Knob);
     control("valuebutton", &ValueButton);
-    installed("zoomer");
+    control("zoomer", &Zoomer);
     control("splitter", &Splitter);
     control("switcher", &Switcher);
     for (const char* name : {"selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector"})

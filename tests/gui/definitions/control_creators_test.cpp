@@ -85,7 +85,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 16);
+    EXPECT_EQ(fromElsewhere, 13);
     EXPECT_STREQ(ControlClassName(YString("TabSet")), "YTabSet");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
@@ -183,18 +183,6 @@ TEST_F(CreatorTest, EditsAndTheBareScrollBar) {
     EXPECT_EQ(bar->position, 0);
     EXPECT_EQ(bar->layoutRatioX, 0);
     EXPECT_EQ(bar->layoutRatioY, 100);
-}
-
-TEST_F(CreatorTest, InstalledClassesGetTheCreatorsSettings) {
-    InstallDouble("vtracker");
-    Read(R"(<panel><vertical><vtracker/></vertical></panel>)");
-    ASSERT_EQ(InLayout(0).size(), 1u);
-    EXPECT_EQ(static_cast<ClassDouble*>(InLayout(0)[0])->reads, 1);
-    YControl* vtracker = InLayout(0)[0];
-    EXPECT_EQ(vtracker->ContentType(), 12);
-    EXPECT_TRUE(vtracker->hoverHighlight);
-    EXPECT_EQ(vtracker->layoutRatioX, 0);
-    EXPECT_EQ(vtracker->minClientSizeY, 80);
 }
 
 TEST_F(CreatorTest, GraphEditorStartsWithCaptionZero) {
