@@ -4,11 +4,10 @@
 
 #include "core/exception.h"
 #include "graphics/image/image_checks.h"
-#include "io/compression/zlib_stream.h"
 #include "gui/style/base_style.h"
+#include "gui/style/knob_strip.h"
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
-#include "xml/resources/resource_library.h"
 
 namespace {
 
@@ -25,21 +24,6 @@ FillMode ReadFillMode(YXmlNode& node, const char* attribute, FillMode fallback) 
 /// 2 x corner + 1 without overflow, for the smallest size that keeps both corners whole.
 int32_t AboveCorners(int32_t corner) {
     return static_cast<int32_t>(std::min<int64_t>(2 * int64_t{corner} + 1, INT32_MAX));
-}
-
-/// The alpha of a film strip stored as a second, deflated resource "<id>alpha": one byte per
-/// pixel, every frame after the first as its difference to the first.
-void ReadStripAlpha(YBitmap& bitmap, YBaseStyle& style, const YString& id) {
-    YString alphaId(id);
-    alphaId.Append(YString("alpha"));
-    YResource& resource = style.GetResources().GetResource(alphaId);
-    if (bitmap.IsEmpty()) return;
-    bitmap.ExpandPalette();
-    YZlibStream inflater;
-    // Never inflate more than the bitmap can take.
-    inflater.outputLimit = static_cast<int64_t>(bitmap.Width()) * bitmap.Height();
-    inflater.Init(&resource.GetStream(), false, 0);
-    bitmap.ReadAlphaWithDelta(inflater, bitmap.Width());
 }
 
 void SwapSettings(ImageSettings& settings) {
@@ -175,13 +159,7 @@ void LoadElementImage(ElementImage& image, YXmlNode& node, YBaseStyle& style, co
     const YString id = node.GetRequiredAttribute(Name(YString("id"))).ToString();
     style.LoadBitmap(image.bitmap, id, false);
 
-    // Film strips of square frames stacked vertically: the frame height is the bitmap's width
-    // (0 decodes nothing); a last, partial frame is decoded as far as the bitmap reaches.
-    switch (Int(node, YString("knobcompression"), 0)) {
-        case 1: image.bitmap.DecodeRowDelta(image.bitmap.Width()); break;
-        case 2: ReadStripAlpha(image.bitmap, style, id); break;
-        default: break;
-    }
+    DecodeKnobStrip(image.bitmap, Int(node, YString("knobcompression"), 0), style, id);
 
     if (style.InvertColors()) image.bitmap.InvertValue();
 

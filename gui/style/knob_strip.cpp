@@ -35,6 +35,7 @@ void DecodeKnobStrip(YBitmap& bitmap, int32_t compression, YBaseStyle& style, co
     }
     inflater.Terminate();
     if (got < count) YStream::ThrowIncompleteRead();
+    bitmap.ExpandPalette();
     YMemoryStream stream;
     stream.Attach(alpha.data(), count);
     bitmap.ReadAlphaWithDelta(stream, frame);

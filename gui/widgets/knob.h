@@ -23,7 +23,6 @@ public:
     /// The size the style gives the knob (its content insets for this control).
     void GetContentSize(int32_t& width, int32_t& height) override;
     /// Horizontal only.
-    uint8_t GetPlasticAxes() override { return 1; }
     /// Nothing: the style paints the knob in its background pass.
     void Paint(YDrawer& drawer) override;
     /// The drag control's usage lines, then the knob's description and name.

@@ -23,7 +23,6 @@ public:
               bool withButtons = true);
 
     /// Horizontal only.
-    uint8_t GetPlasticAxes() override { return 1; }
     /// The control's help, then the switcher's name, description and usage lines.
     void GetHelp(YXmlNode& node) override;
     bool HasOwnHelp() override { return true; }

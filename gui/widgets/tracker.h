@@ -29,7 +29,6 @@ public:
              YValue* maxValue = nullptr, bool ownsMaxValue = false);
 
     /// Stretches horizontally only.
-    uint8_t GetPlasticAxes() override { return 1; }
     /// The control's help, then "control", "controlname" ("Tracker" or "Interval tracker") and one
     /// "controlitem" per usage line (the text-entry lines only while text entry is allowed).
     void GetHelp(YXmlNode& node) override;
@@ -73,7 +72,6 @@ public:
     /// Content type "vtracker", hover highlight, layoutratiox 0, a minimal client height of 80.
     YVerticalTracker(YControl* parent, const YString& name, YValue* value = nullptr, bool ownsValue = false);
 
-    uint8_t GetPlasticAxes() override { return 1; }
     /// The drag control's help, then "control" and "controlname" ("Vertical tracker").
     void GetHelp(YXmlNode& node) override;
     /// A click in the value text edits it as text.

@@ -17,7 +17,6 @@ public:
     YValueButton(YControl* parent, const YString& name, YValue* value = nullptr, bool ownsValue = false);
 
     /// Horizontal only.
-    uint8_t GetPlasticAxes() override { return 1; }
     /// The drag control's usage lines, then the value button's description and name.
     void GetHelp(YXmlNode& node) override;
 };

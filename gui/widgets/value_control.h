@@ -37,6 +37,8 @@ public:
     /// registry (owned; null for an unknown type).
     void ReadXml(YXmlNode& element) override;
     void GetContentSize(int32_t& width, int32_t& height) override;
+    /// Every value control stretches along x only.
+    uint8_t GetPlasticAxes() override { return 1; }
     void Arrange() override;
     /// The value bar from the value's origin to its position, then the caption.
     void Paint(YDrawer& drawer) override;
@@ -99,7 +101,7 @@ public:
     YValue* MaxValue() const { return maxValue_; }
 
     uint8_t valueFlags = kHorizontal | kChoicePopup | kTextEntry | 0x20 | kGroupedPopup;
-    uint8_t menuFlags = 0;
+    uint8_t menuFlags = kParameterMenu;  // the value menu is on until a control turns it off
     int16_t barAlpha = 0;
     int16_t colourAmount = -1;
     uint8_t valueCaptionAlpha = 255;

@@ -133,9 +133,8 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
             if (WantsTextEntry(event.modifiers, at)) return true;         // opens on release
             StartDrag(at, true);
             return true;
-        case InputEvent::kMiddleDown:
-            dragFlags |= kDragging;
-            lastPos = at;
+        case InputEvent::kMiddleDown:  // a drag of its own: Esc goes back to where this one began
+            StartDrag(at, false);
             return true;
         case InputEvent::kMiddleUp:
             EndDrag();

@@ -243,6 +243,22 @@ TEST_F(DragTest, EscapeRestoresThePressValueAndKeepsDragging) {
     EXPECT_FALSE(Send(control, InputEvent::kKeyUp, 27));
 }
 
+TEST_F(DragTest, EscapeAfterAMiddleDragRestoresWhereThatDragBegan) {
+    auto* value = new YValueDouble(0.0, 100.0, 50.0);
+    YValueDragControl* control = Make(value);
+    Input(InputEvent::kLeftDown, 60, 60);  // an earlier left drag moves the value away from 50
+    Input(InputEvent::kMove, 60, 50);
+    Input(InputEvent::kLeftUp, 60, 50);
+    const double beforeMiddle = value->Get();
+    ASSERT_GT(beforeMiddle, 50.0);
+    Input(InputEvent::kMiddleDown, 60, 60);
+    Input(InputEvent::kMove, 60, 40);
+    ASSERT_NE(value->Get(), beforeMiddle);
+    EXPECT_TRUE(Send(control, InputEvent::kKeyDown, 27));
+    EXPECT_DOUBLE_EQ(value->Get(), beforeMiddle);  // not the left press's 50
+    Input(InputEvent::kMiddleUp, 60, 40);
+}
+
 TEST_F(DragTest, Keys) {
     auto* value = new YValueInt32(0, 100, 50);  // an increment of 1
     YValueDragControl* control = Make(value);
