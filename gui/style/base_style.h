@@ -87,6 +87,9 @@ public:
     void ReadFontSize(YXmlNode& element, double factor, double& width, double& height);
     static void ReadMainColors(YXmlNode& node, uint32_t* colours);
     static uint8_t ReadTextShadowAlpha(YXmlNode& element);
+    /// Each channel c becomes c x (255 - V) / V for the largest channel V, so hue and saturation
+    /// stay; black becomes white; alpha stays. How the invert-colours flag treats colours.
+    static uint32_t InvertColorValue(uint32_t colour);
 
     // ---- settings ----
     void ApplySettings(YXmlNode* settings) override;

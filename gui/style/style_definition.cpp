@@ -45,15 +45,6 @@ uint8_t MaxChannel(uint32_t colour) {
     return static_cast<uint8_t>(std::max({(colour >> 16) & 255u, (colour >> 8) & 255u, colour & 255u}));
 }
 
-// Each channel c becomes c x (255 - V) / V for the largest channel V; black becomes white.
-uint32_t InvertValue(uint32_t colour) {
-    const uint32_t v = MaxChannel(colour);
-    if (v == 0) return colour | 0x00FFFFFFu;
-    uint32_t result = colour & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) result |= (((colour >> shift) & 255u) * (255 - v) / v) << shift;
-    return result;
-}
-
 // The "Resize" of a definition: finite and within [0.1, 10], else 1.0.
 double SaneResize(double resize) { return std::isfinite(resize) && resize >= 0.1 && resize <= 10.0 ? resize : 1.0; }
 
@@ -146,6 +137,14 @@ void YBaseStyle::ListStyles(YArray<YString>& names) {
 
 // ---- image and size readers ----
 
+uint32_t YBaseStyle::InvertColorValue(uint32_t colour) {
+    const uint32_t v = MaxChannel(colour);
+    if (v == 0) return colour | 0x00FFFFFFu;
+    uint32_t result = colour & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) result |= (((colour >> shift) & 255u) * (255 - v) / v) << shift;
+    return result;
+}
+
 void YBaseStyle::LoadBitmap(YBitmap& bitmap, const YString& id, bool scale) {
     YResourceLibrary& library = GetResources();
     if (library.HasResource(id)) {
@@ -219,7 +218,7 @@ void YBaseStyle::ReadDefinition(YModule* module) {
     ReadMainColors(root, mainColors_);
     std::copy(std::begin(mainColors_), std::end(mainColors_), configuredColors_);
     if (invertColors_)
-        for (uint32_t& colour : mainColors_) colour = InvertValue(colour);
+        for (uint32_t& colour : mainColors_) colour = InvertColorValue(colour);
 
     resize_ = SaneResize(Double(root, "Resize", 1.0));
     effectiveScale_ = resize_ * SystemScale() * instanceScale;

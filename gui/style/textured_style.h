@@ -1,0 +1,113 @@
+#pragma once
+// YTexturedStyle: the style that takes the whole look of the GUI from a style package: a
+// resource library whose index document carries one element per kind of control background
+// (window, panel, button, knob, tracker, scroll bar ...) and whose resources are the images those
+// elements name. It keeps the elements read at its scale, the per-content-type metrics derived
+// from them, and one copy of itself per other window scale (its scaled instances). GUI thread.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/bitmap/alpha_mask.h"
+#include "gui/style/caption_variant.h"
+#include "gui/style/elements.h"
+#include "gui/style/plain_style.h"
+#include "xml/dom/xml_node.h"
+
+class YTexturedStyle : public YPlainStyle {
+public:
+    /// The panel elements in their order.
+    enum Panel : int32_t { kWindowPanel, kPanelPanel, kControlPanel, kMenuPanel, kEditPanel, kDisplayPanel, kEditorPanel };
+    /// The knob variants by the surrounding background: in a control, a display, an editor.
+    enum Surround : int32_t { kInControl, kInDisplay, kInEditor };
+
+    /// What the metric table keeps per content type.
+    struct ContentTypeMetrics {
+        YPixelPoint border;
+        YPixelPoint contentOffset;
+        uint8_t invertclicked = 0;
+        const StateImageSet* set = nullptr;
+    };
+
+    YTexturedStyle();
+    ~YTexturedStyle() override;
+
+    /// kind 0, flag 1, "YTexturedStyle", "Universal textured style using XML definition",
+    /// vendor "Veltrane".
+    void GetServiceInfo(YStyleServiceInfo& info) override;
+    /// This style for a window at its own scale (within 1e-10), else the instance for the
+    /// window's scale, built on first use; the style itself when building one fails.
+    YStyleInstance& GetScaledInstance(YControl* window) override;
+    /// Loads the package the node's "Style" names from the styles folder ("Tarnival" when it is
+    /// empty or missing, the built-in package when that is missing too), then the base settings.
+    /// Nothing when the resources were set from outside. The loaded package stays when the new
+    /// one cannot be read.
+    void ApplySettings(YXmlNode* settings) override;
+    void SaveSettings(YXmlNode& settings) override;
+    bool HasSameSettings(const YXmlNode* settings) const override;
+    /// A fresh textured style; nothing is copied.
+    std::unique_ptr<YStyle> Clone() override;
+    /// Reads the base definition, then every element and the metric table.
+    void ReadDefinition(YModule* module) override;
+    int32_t GetCaptionHeight(int32_t contentType, int32_t captionType, bool withoutTopBorder) override;
+
+    /// The caption band of a content type and caption type 1 to 3, or null.
+    const CaptionVariant* GetCaptionVariant(int32_t contentType, int32_t captionType) const;
+    /// Paints the caption text of a control whose element has a caption band, into its caption
+    /// bar's text space. Restores the clip, font index and upper-case flag.
+    void PaintCaption(YControl& control, YDrawer& drawer);
+
+    // ---- what the painters read ----
+    const ContentTypeMetrics& Metrics(int32_t contentType) const { return metrics_[contentType]; }
+    double CurrentScale() const { return currentScale_; }
+    const YString& StyleName() const { return styleName_; }
+    int32_t InstanceCount() const { return static_cast<int32_t>(instances_.size()); }
+
+    PanelElement panels[7];
+    StateImageSet value;
+    StateImageSet selector;
+    const PanelElement* displayRef = nullptr;
+    const PanelElement* editorRef = nullptr;
+    const StateImageSet* valueRef = nullptr;
+    const StateImageSet* selectorRef = nullptr;
+    ButtonElement button, captionbutton;
+    CheckElement checkbox, radiobutton;
+    TrackerElement tracker, vtracker, progressbar;
+    KnobElement rotator, knob;
+    KnobElement rotatorVariants[3];  // in control, display, editor
+    KnobElement knobVariants[3];
+    const KnobElement* rotatorRefs[3] = {};
+    const KnobElement* knobRefs[3] = {};
+    ScrollBarElement hscrollbar, vscrollbar;
+    ItemElement tabset, menubar;
+    YAlphaMask checkIcons[3];  // list and tree items: on, off, grayed
+    uint8_t checkIconAlpha = 255;
+    StateImageSet listSelector, listSelectedItem, menuSelector, menuSelectedItem;
+    uint8_t treeInvertLineColor = 0;
+    int32_t treeParentCrossOffset = 3;
+    StateImageSet splitterV, splitterH;
+
+protected:
+    /// The caption bar's panel and its text space (relative to the control) of a control; false
+    /// without a caption bar. The caption bar comes with the textured painting; until then a
+    /// control has none.
+    virtual bool CaptionTextSpace(YControl& control, YControl*& panel, YPixelRect& textSpace);
+    /// The upper-case flag a caption is painted with; the control's own until the caption bar
+    /// keeps one per caption.
+    virtual bool CaptionUpperCase(YControl& control);
+    /// Makes the object a scaled instance is built from; a test style makes its own kind.
+    virtual std::unique_ptr<YTexturedStyle> MakeInstance();
+
+private:
+    void ReadElements(YXmlNode& root);
+    void FillMetrics();
+    /// The package the node names, loaded from the styles folder (or the built-in one).
+    void LoadPackage(const YString& name);
+
+    double currentScale_ = 1.0;
+    YString styleName_;
+    YXmlNode settings_;
+    std::vector<std::unique_ptr<YTexturedStyle>> instances_;
+    ContentTypeMetrics metrics_[kContentTypeCount];
+};

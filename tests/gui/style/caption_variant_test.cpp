@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/font/font.h"
+#include "gui/caption/caption.h"
+#include "gui/style/textured_style.h"
+#include "tests/gui/control/control_fixture.h"
+#include "tests/gui/style/textured_test_util.h"
+
+using namespace texturedtest;
+using styletest::U8;
+
+namespace {
+
+class CaptionVariantTest : public styletest::StyleTest {};
+
+struct Metrics {
+    int32_t height, top, image, contentTop, contentBottom, left, right;
+};
+
+Metrics Of(const CaptionVariant& v) {
+    return {v.captionHeight, v.topBorder, v.captionImageHeight, v.contentTopBorder, v.contentBottomBorder,
+            v.contentLeftBorder, v.contentRightBorder};
+}
+
+bool operator==(const Metrics& a, const Metrics& b) {
+    return a.height == b.height && a.top == b.top && a.image == b.image && a.contentTop == b.contentTop &&
+           a.contentBottom == b.contentBottom && a.left == b.left && a.right == b.right;
+}
+
+std::ostream& operator<<(std::ostream& out, const Metrics& m) {
+    return out << m.height << "/" << m.top << "/" << m.image << "/" << m.contentTop << "/" << m.contentBottom << "/"
+               << m.left << "/" << m.right;
+}
+
+}  // namespace
+
+TEST_F(CaptionVariantTest, LengthsFollowTheScale) {
+    struct Case {
+        double resize;
+        int32_t oversampling;  // of the background's first normal image (0: no image)
+        bool resizeTopAndBottom;
+        Metrics expected;
+    } cases[] = {
+        {1.0, 0, false, {30, 3, 24, 2, 2, 9, 7}},
+        // k = 24 - 2 - 2 = 20 -> 2 + 2 + 40 = 44; 44 + ScaleY(30 - 24) = 56; the left inset keeps
+        // the rectangle's 1 + 2 unscaled: 3 + ScaleX(6) = 15; the right 2 - 1 = 1: 1 + 12 = 13.
+        {2.0, 0, false, {56, 6, 44, 2, 2, 15, 13}},
+        // The top inset is all rectangle (1 + 2 > 2) and stays; the bottom one scales.
+        {2.0, 0, true, {56, 6, 44, 2, 4, 15, 13}},
+        // Drawn at twice the size: every length halves at scale 1.
+        {1.0, 2, false, {15, 1, 12, 1, 1, 4, 3}},
+    };
+    for (const Case& c : cases) {
+        Package package = Minimal(c.resize);
+        AddTga(package, "bg", 32, 32);
+        YXmlNode& window = Element(package, "window");
+        if (c.oversampling) Set(AddImage(Child(window, "image"), "bg"), "Oversampling", c.oversampling);
+        YXmlNode& normal = Child(window, "normalcaption");
+        Set(normal, "captionheight", 30);
+        Set(normal, "topborder", 3);
+        Set(normal, "captionimageheight", 24);
+        Set(normal, "contenttopborder", 2);
+        Set(normal, "contentbottomborder", 2);
+        Set(normal, "contentleftborder", 9);
+        Set(normal, "contentrightborder", 7);
+        Set(normal, "rectangleofsx", 1);
+        Set(normal, "rectangleborderx", 2);
+        Set(normal, "rectanglebordery", 1);
+        Set(normal, "rectangleofsy", 2);
+        if (c.resizeTopAndBottom) {
+            Set(normal, "resizetopborder", 1);
+            Set(normal, "resizebottomborder", 1);
+        }
+        YTexturedStyle style;
+        Load(style, package);
+        const CaptionVariant& v = *style.GetCaptionVariant(2, 2);
+        EXPECT_EQ(Of(v), c.expected) << c.resize << " o" << c.oversampling << " tb" << c.resizeTopAndBottom;
+        EXPECT_EQ(style.GetCaptionHeight(2, 2, false), v.captionHeight + v.topBorder);
+        EXPECT_EQ(style.GetCaptionHeight(2, 2, true), v.captionHeight);
+    }
+}
+
+TEST_F(CaptionVariantTest, MissingVariantsAndDefaults) {
+    Package package = Minimal();
+    Set(Child(Element(package, "panel"), "largecaption"), "captionheight", 18);
+    YTexturedStyle style;
+    Load(style, package);
+    const CaptionVariant& large = *style.GetCaptionVariant(3, 3);
+    EXPECT_EQ(large.captionImageHeight, 18);  // defaults to the caption height
+    EXPECT_EQ(large.textColorBW, 1);
+    EXPECT_EQ(large.paintHighCaption, 1);
+    EXPECT_EQ(large.centerText, 1);
+    EXPECT_EQ(large.backgroundUnderCaption, 0);
+    EXPECT_EQ(style.GetCaptionHeight(3, 1, false), 0);  // no "smallcaption"
+    EXPECT_EQ(style.GetCaptionHeight(3, 3, false), 18);
+    EXPECT_EQ(style.GetCaptionVariant(3, 0), nullptr);
+    EXPECT_EQ(style.GetCaptionVariant(3, 4), nullptr);
+    EXPECT_EQ(style.GetCaptionVariant(8, 2), nullptr);  // a button has no caption band
+    EXPECT_EQ(style.GetCaptionHeight(8, 2, false), 0);
+}
+
+TEST_F(CaptionVariantTest, CaptionFontNames) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    } cases[] = {{"large2", 5}, {"LARGE2", 5}, {"lArGe2", 5}, {"normal", 0}, {"huge", 0}, {"", 0}, {"italic", 2}};
+    for (const Case& c : cases) {
+        Package package = Minimal();
+        SetText(Child(Element(package, "menu"), "smallcaption"), "captionfont", c.text);
+        YTexturedStyle style;
+        Load(style, package);
+        EXPECT_EQ(style.GetCaptionVariant(23, 1)->font, c.expected) << c.text;
+    }
+}
+
+TEST_F(CaptionVariantTest, InversionByMode) {
+    YTexturedStyle style;
+    Load(style, Minimal());
+    YPlainControl parent(nullptr, "parent");
+    YPlainControl control(&parent, "control");
+    StateImage state;
+    struct Case {
+        InversionMode mode;
+        uint32_t colour;
+        bool parentInverted;
+        bool expected;
+        bool result;
+    } cases[] = {
+        {InversionMode::NotInverted, 0xFFFFFFFF, true, false, false},
+        {InversionMode::Inverted, 0xFF000000, false, true, false},
+        {InversionMode::ByParent, 0, true, true, true},
+        {InversionMode::ByParent, 0, false, false, true},
+        // AutoColorInvertLimit 128 by the physical brightness: 0x818181 reaches it, 0x808080 not.
+        {InversionMode::Automatic, 0xFF818181, false, true, false},
+        {InversionMode::Automatic, 0xFF808080, false, false, false},
+    };
+    for (const Case& c : cases) {
+        state.rectangle.inversion = static_cast<int32_t>(c.mode);
+        state.rectangle.color = c.colour;
+        parent.styleFlags.invert = c.parentInverted;
+        control.styleFlags.invert = !c.expected;
+        EXPECT_EQ(ApplyInversion(state, control, style), c.result);
+        EXPECT_EQ(control.styleFlags.invert, c.expected) << static_cast<int>(c.mode) << " " << std::hex << c.colour;
+    }
+    parent.styleFlags.invert = false;
+}
+
+// ---- painting ----
+
+namespace {
+
+// The caption bar stands in as a panel child and a fixed text space.
+class CaptionStyle : public YTexturedStyle {
+public:
+    YControl* panel = nullptr;
+    YPixelRect space;
+
+protected:
+    bool CaptionTextSpace(YControl&, YControl*& p, YPixelRect& s) override {
+        p = panel;
+        s = space;
+        return panel != nullptr;
+    }
+};
+
+class CaptionPaintTest : public CaptionVariantTest, public controltest::GuiFixture {
+protected:
+    void Prepare(bool brightCaption) {
+        Package package = Minimal();
+        YXmlNode& normal = Child(Element(package, "window"), "normalcaption");
+        SetText(normal, "captionfont", "bold");
+        SetText(normal, "inversion", "Automatic");
+        SetText(normal, "color", brightCaption ? "818181" : "808080");
+        Set(normal, "captiontextoffset", 1);
+        Load(style, package);
+        window = MakeWindow(120, 40);
+        window->SetCaption("Abc", 2);
+        window->SetCaptionType(2);
+        panel = new YPlainControl(window, "CaptionPanel");
+        style.panel = panel;
+        style.space = {10, 2, 109, 17};
+    }
+    // The expected band: the text in the caption font, centred, in `colour`.
+    YBitmap Expected(uint32_t colour, const YPixelRect& space) {
+        YBitmap bitmap({120, 40});
+        bitmap.Fill(0xFF204060);
+        YDrawerToYBitmap drawer(&style);
+        drawer.SetTarget(&bitmap);
+        YFont& font = style.GetStdFont(1, nullptr, 0);
+        YPixelRect a = space;
+        a.top += 1;
+        a.bottom += 1;
+        const int32_t free = (space.right - space.left + 1) - font.GetTextWidth(YString("Abc"));
+        if (free >= 1) {
+            a.left += free / 2;
+            a.right -= free / 2;
+        }
+        drawer.SetClipRect({space.left, space.top + 1, space.right, space.bottom + 1});
+        drawer.AlignedTextOut(font, a, YString("Abc"), 24, colour, BlendMode::AlphaBlend);
+        return bitmap;
+    }
+    YBitmap Painted() {
+        YBitmap bitmap({120, 40});
+        bitmap.Fill(0xFF204060);
+        YDrawerToYBitmap drawer(&style);
+        drawer.SetTarget(&bitmap);
+        style.PaintCaption(*window, drawer);
+        return bitmap;
+    }
+    static void ExpectSame(const YBitmap& a, const YBitmap& b) {
+        int32_t differing = 0;
+        for (int32_t y = 0; y < a.Height(); ++y)
+            for (int32_t x = 0; x < a.Width(); ++x) differing += a.Pixel(x, y) != b.Pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+
+    CaptionStyle style;
+    YControl* window = nullptr;
+    YControl* panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
+    Prepare(true);
+    const int32_t font = window->FontIndexValue();
+    const YBitmap painted = Painted();
+    ExpectSame(painted, Expected(0xFF000000, style.space));
+    EXPECT_TRUE(panel->styleFlags.invert);
+    EXPECT_EQ(window->FontIndexValue(), font);
+    // Something was drawn, inside the text space only.
+    int32_t dark = 0;
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 120; ++x)
+            if (painted.Pixel(x, y) != 0xFF204060u) {
+                ++dark;
+                EXPECT_TRUE(x >= 10 && x <= 109 && y >= 3 && y <= 18) << x << "," << y;
+            }
+    EXPECT_GT(dark, 0);
+}
+
+TEST_F(CaptionPaintTest, WhiteOneStepBelowTheLimit) {
+    Prepare(false);
+    ExpectSame(Painted(), Expected(0xFFFFFFFF, style.space));
+    EXPECT_FALSE(panel->styleFlags.invert);
+}
+
+TEST_F(CaptionPaintTest, WideTextIsClippedNotCentred) {
+    Prepare(true);
+    style.space = {10, 2, 20, 17};
+    ExpectSame(Painted(), Expected(0xFF000000, style.space));
+}
+
+TEST_F(CaptionPaintTest, NoCaptionBarPaintsNothing) {
+    Prepare(true);
+    style.panel = nullptr;
+    const YBitmap painted = Painted();
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y), 0xFF204060u);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// For the textured-style tests: packages the textured style reads whole (fonts and the list
+// check-box icons), element and image nodes, and TGA strips of given pixels.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gui/style/textured_style.h"
+#include "tests/gui/style/style_test_util.h"
+
+namespace texturedtest {
+
+using styletest::Package;
+
+/// Fonts, the three "controlcheckbox" icons, and "Resize" when not 1.
+Package Minimal(double resize = 1.0);
+/// The root's child of that name (added when missing).
+YXmlNode& Element(Package& package, const char* name);
+/// The node's child of that name (added when missing).
+YXmlNode& Child(YXmlNode& node, const char* name);
+void Set(YXmlNode& node, const char* name, int32_t value);
+void SetText(YXmlNode& node, const char* name, const char* value);
+/// An "image" node with the id under the set node's "normal" state (or the state named).
+YXmlNode& AddImage(YXmlNode& set, const char* id, const char* state = "normal");
+/// A solid TGA resource of the size under the id.
+void AddTga(Package& package, const char* id, int32_t width, int32_t height, uint32_t colour = 0xFF808080);
+/// A 32-bit TGA of the pixels (top row first).
+std::string TgaPixels(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
+/// Loads the package into the style and reads its definition.
+void Load(YBaseStyle& style, const Package& package);
+
+}  // namespace texturedtest
