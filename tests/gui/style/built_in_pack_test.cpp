@@ -9,6 +9,7 @@
 #include "core/containers/hashed_name.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
+#include "gui/style/textured_style.h"
 #include "tests/gui/style/style_test_util.h"
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
@@ -182,5 +183,102 @@ TEST_F(BuiltInPackTest, TheDefinitionNamesOnlyImagesAndMasksThePackHolds) {
         YAlphaMask mask;
         style.LoadMask(mask, Y(Attribute(*checks, icon)), false);
         EXPECT_EQ(mask.Width(), 16) << icon;
+    }
+}
+
+// ---- the package read by the textured style ----
+
+namespace {
+
+bool Paints(const StateImageSet& set) {
+    for (const StateImage& state : set.states) {
+        if (!state.loaded) continue;
+        if (!state.images.empty() || (state.rectangle.color >> 24) != 0 || (state.rectangle.rectanglecolor >> 24) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Every set the painters use, by the element it belongs to.
+std::vector<std::pair<std::string, const StateImageSet*>> PaintedSets(const YTexturedStyle& style) {
+    std::vector<std::pair<std::string, const StateImageSet*>> sets;
+    const char* panels[] = {"window", "panel", "control", "menu", "edit", "display", "editor"};
+    for (int32_t i = 0; i < 7; ++i) {
+        const PanelElement& panel = style.panels[i];
+        sets.push_back({panels[i], &panel.background});
+        for (const CaptionVariant& variant : panel.captions)
+            sets.push_back({std::string(panels[i]) + " caption", &variant.set});
+    }
+    sets.push_back({"value", style.valueRef});
+    sets.push_back({"selector", style.selectorRef});
+    sets.push_back({"button", &style.button.image});
+    sets.push_back({"captionbutton", &style.captionbutton.image});
+    for (const auto& [name, check] : {std::pair{"checkbox", &style.checkbox}, std::pair{"radiobutton", &style.radiobutton}})
+        for (const StateImageSet* set : {&check->on, &check->off, &check->grayed}) sets.push_back({name, set});
+    for (const auto& [name, tracker] : {std::pair{"tracker", &style.tracker}, std::pair{"vtracker", &style.vtracker}})
+        for (const StateImageSet* set : {&tracker->image, &tracker->selector, &tracker->valuebutton, &tracker->pointer})
+            sets.push_back({name, set});
+    sets.push_back({"progressbar", &style.progressbar.image});
+    sets.push_back({"progressbar", &style.progressbar.selector});
+    std::vector<std::pair<std::string, const KnobElement*>> knobs = {{"knob", &style.knob}, {"rotator", &style.rotator}};
+    for (int32_t i = 0; i < 3; ++i) {
+        knobs.push_back({"knob variant", style.knobRefs[i]});
+        knobs.push_back({"rotator variant", style.rotatorRefs[i]});
+    }
+    for (const auto& [name, knob] : knobs)
+        for (const StateImageSet* set : {&knob->image, &knob->imagearc, &knob->imagebackground}) sets.push_back({name, set});
+    for (const auto& [name, bar] : {std::pair{"hscrollbar", &style.hscrollbar}, std::pair{"vscrollbar", &style.vscrollbar}})
+        for (const StateImageSet* set : {&bar->image, &bar->locator, &bar->imagedark, &bar->locatordark})
+            sets.push_back({name, set});
+    for (const auto& [name, items] : {std::pair{"tabset", &style.tabset}, std::pair{"menubar", &style.menubar}})
+        for (const StateImageSet* set : {&items->image, &items->item, &items->selecteditem}) sets.push_back({name, set});
+    for (const StateImageSet* set : {&style.listSelector, &style.listSelectedItem, &style.menuSelector,
+                                     &style.menuSelectedItem})
+        sets.push_back({"item selector", set});
+    sets.push_back({"splitter", &style.splitterV});
+    sets.push_back({"splitter", &style.splitterH});
+    return sets;
+}
+
+}  // namespace
+
+TEST_F(BuiltInPackTest, TheTexturedStyleReadsItAtOneAndOneAndAHalfWithNothingBlank) {
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        YTexturedStyle textured;
+        textured.instanceScale = scale;
+        textured.ReadDefinition(nullptr);  // no package yet: the built-in one
+        ASSERT_TRUE(textured.HasResources());
+        for (const auto& [name, set] : PaintedSets(textured)) {
+            ASSERT_NE(set, nullptr) << name;
+            EXPECT_TRUE(Paints(*set)) << name;
+        }
+        // Own elements, not the fallbacks of a package without them.
+        EXPECT_EQ(textured.displayRef, &textured.panels[YTexturedStyle::kDisplayPanel]);
+        EXPECT_EQ(textured.editorRef, &textured.panels[YTexturedStyle::kEditorPanel]);
+        EXPECT_EQ(textured.valueRef, &textured.value);
+        EXPECT_EQ(textured.selectorRef, &textured.selector);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(textured.knobRefs[i], &textured.knobVariants[i]);
+            EXPECT_EQ(textured.rotatorRefs[i], &textured.rotatorVariants[i]);
+        }
+        for (int32_t type = 2; type < YBaseStyle::kContentTypeCount; ++type) {
+            if (type == 7) continue;  // static text has no element
+            EXPECT_NE(textured.Metrics(type).set, nullptr) << type;
+        }
+        EXPECT_EQ(textured.checkIcons[0].Width(), textured.ScaleX(16));
+
+        // The knob's strip is decoded and fitted to the scale: every frame has a clear corner and
+        // an opaque body.
+        const YBitmap& strip = textured.knob.image.states[0].images.at(0)->bitmap;
+        const int32_t size = textured.ScaleX(48);
+        ASSERT_EQ(strip.Width(), size);
+        ASSERT_EQ(strip.Height(), textured.ScaleY(48 * 65));
+        for (int32_t frame = 0; frame < 65; ++frame) {
+            EXPECT_EQ(strip.Pixel(0, frame * size) >> 24, 0u) << frame;
+            EXPECT_EQ(strip.Pixel(size / 2, frame * size + size / 2) >> 24, 255u) << frame;
+        }
+        EXPECT_EQ(textured.rotator.image.states[0].rotates, 1);
+        EXPECT_EQ(textured.knob.image.states[0].rotates, 0);
     }
 }
