@@ -414,9 +414,8 @@ def elements(root):
             body = {"normal": {"image": ids + "imagenormal",
                                "image_attributes": {"knobcompression": 1} if ids + "imagenormal" in STRIPS else {}}}
             rotation = {} if kind == "knob" else {"enablerotation": 1}
-            body_main = BACKGROUND if images_of == "" else TITLE
             element.attributes += list(rotation.items())
-            add_set(element, "image", body, Disabledalpha=128, **toward(body_main, algorithm="Linear brightness"))
+            add_set(element, "image", body, Disabledalpha=128, **toward(BACKGROUND, algorithm="Linear brightness"))
             add_set(element, "imagearc", {"normal": {"image": ids + "imagearcnormal"}}, Disabledalpha=96,
                     **toward(HIGHLIGHT, shade=False))
             add_set(element, "imagebackground", {"normal": {"image": ids + "imagebackgroundnormal"}},
