@@ -253,7 +253,7 @@ def toward(main, rect_main=None, shade=True, algorithm=None):
     return attributes
 
 
-def rect(colour, outline=None, corner=3, corner_type="Round", gradient=0, gradient_type="Vertical", **more):
+def rect(colour, outline=None, corner=3, corner_type="Round", gradient=8, gradient_type="Vertical", **more):
     """An element rectangle: fill colour, outline colour, corner size and type, gradient."""
     attributes = {"color": colour, "cornersize": corner, "cornertype": corner_type, "gradient": gradient,
                   "gradienttype": gradient_type, "linewidth": 1}
