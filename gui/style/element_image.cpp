@@ -69,6 +69,7 @@ const char* const kAlphaNames[StateImageSet::kStateCount] = {"normalalpha",   "F
 
 ElementImage::ElementImage(const ElementImage& other) : settings(other.settings), bitmap(other.bitmap) {
     bitmap.MarkChanged();
+    bitmap.SetSharp(other.bitmap.IsSharp());  // the nearest-neighbour mark goes with the pixels
     colorized.reserve(other.colorized.size());
     for (const ColorizedCopy& copy : other.colorized) {
         auto bitmapCopy = copy.bitmap ? std::make_unique<YBitmap>(*copy.bitmap) : nullptr;
@@ -83,6 +84,7 @@ ElementImage& ElementImage::operator=(const ElementImage& other) {
         settings = copy.settings;
         bitmap = copy.bitmap;
         bitmap.MarkChanged();
+        bitmap.SetSharp(copy.bitmap.IsSharp());
         colorized = std::move(copy.colorized);
     }
     return *this;

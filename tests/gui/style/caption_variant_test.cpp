@@ -164,27 +164,52 @@ protected:
     }
 };
 
-class CaptionPaintTest : public CaptionVariantTest, public controltest::GuiFixture {
+constexpr uint32_t kBackground = 0xFF204060u;
+
+// A panel with a normal caption that paints its background and then its caption text.
+class CaptionControl : public controltest::SolidControl {
+public:
+    CaptionControl(YControl* parent, CaptionStyle& style) : SolidControl(parent, "captioned", kBackground), style_(style) {}
+    void Paint(YDrawer& drawer) override {
+        SolidControl::Paint(drawer);
+        style_.PaintCaption(*this, drawer);
+    }
+
+private:
+    CaptionStyle& style_;
+};
+
+// The style outlives the windows that use it: the fixture's windows go first.
+struct StyleHolder {
+    CaptionStyle style;
+};
+
+class CaptionPaintTest : public CaptionVariantTest, public StyleHolder, public controltest::GuiFixture {
 protected:
     void Prepare(bool brightCaption) {
         Package package = Minimal();
-        YXmlNode& normal = Child(Element(package, "window"), "normalcaption");
+        YXmlNode& normal = Child(Element(package, "panel"), "normalcaption");
         SetText(normal, "captionfont", "bold");
         SetText(normal, "inversion", "Automatic");
         SetText(normal, "color", brightCaption ? "818181" : "808080");
         Set(normal, "captiontextoffset", 1);
         Load(style, package);
         window = MakeWindow(120, 40);
-        window->SetCaption("Abc", 2);
-        window->SetCaptionType(2);
-        panel = new YPlainControl(window, "CaptionPanel");
+        window->SetStyle(&style);
+        control = new CaptionControl(window, style);
+        control->SetContentType(3);
+        control->SetSize(120, 40);
+        control->SetCaption("Abc", 2);
+        control->SetCaptionType(2);
+        panel = new YPlainControl(control, "CaptionPanel");
         style.panel = panel;
         style.space = {10, 2, 109, 17};
     }
-    // The expected band: the text in the caption font, centred, in `colour`.
+    // The expected band: the background, then the text in the caption font, centred in the
+    // text space moved down by the text offset and clipped to it, in `colour`.
     YBitmap Expected(uint32_t colour, const YPixelRect& space) {
         YBitmap bitmap({120, 40});
-        bitmap.Fill(0xFF204060);
+        bitmap.Fill(kBackground);
         YDrawerToYBitmap drawer(&style);
         drawer.SetTarget(&bitmap);
         YFont& font = style.GetStdFont(1, nullptr, 0);
@@ -200,23 +225,31 @@ protected:
         drawer.AlignedTextOut(font, a, YString("Abc"), 24, colour, BlendMode::AlphaBlend);
         return bitmap;
     }
-    YBitmap Painted() {
-        YBitmap bitmap({120, 40});
-        bitmap.Fill(0xFF204060);
-        YDrawerToYBitmap drawer(&style);
-        drawer.SetTarget(&bitmap);
-        style.PaintCaption(*window, drawer);
+    // What the headless window presents after a paint.
+    YBitmap Presented() {
+        window->Invalidate();
+        Repaint(window);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
+        YBitmap bitmap({w, h});
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) bitmap.Row(y)[x] = pixels[static_cast<size_t>(y * w + x)];
         return bitmap;
     }
-    static void ExpectSame(const YBitmap& a, const YBitmap& b) {
+    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) {
+        ASSERT_EQ(shown.Width(), expected.Width());
+        ASSERT_EQ(shown.Height(), expected.Height());
         int32_t differing = 0;
-        for (int32_t y = 0; y < a.Height(); ++y)
-            for (int32_t x = 0; x < a.Width(); ++x) differing += a.Pixel(x, y) != b.Pixel(x, y);
+        for (int32_t y = 0; y < shown.Height(); ++y)
+            for (int32_t x = 0; x < shown.Width(); ++x)
+                if ((shown.Pixel(x, y) & 0xFFFFFFu) != (expected.Pixel(x, y) & 0xFFFFFFu) && ++differing < 5)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not "
+                                  << expected.Pixel(x, y);
         EXPECT_EQ(differing, 0);
     }
 
-    CaptionStyle style;
     YControl* window = nullptr;
+    YControl* control = nullptr;
     YControl* panel = nullptr;
 };
 
@@ -224,16 +257,16 @@ protected:
 
 TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
     Prepare(true);
-    const int32_t font = window->FontIndexValue();
-    const YBitmap painted = Painted();
+    const int32_t font = control->FontIndexValue();
+    const YBitmap painted = Presented();
     ExpectSame(painted, Expected(0xFF000000, style.space));
     EXPECT_TRUE(panel->styleFlags.invert);
-    EXPECT_EQ(window->FontIndexValue(), font);
+    EXPECT_EQ(control->FontIndexValue(), font);
     // Something was drawn, inside the text space only.
     int32_t dark = 0;
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 120; ++x)
-            if (painted.Pixel(x, y) != 0xFF204060u) {
+            if ((painted.Pixel(x, y) & 0xFFFFFFu) != (kBackground & 0xFFFFFFu)) {
                 ++dark;
                 EXPECT_TRUE(x >= 10 && x <= 109 && y >= 3 && y <= 18) << x << "," << y;
             }
@@ -242,20 +275,38 @@ TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
 
 TEST_F(CaptionPaintTest, WhiteOneStepBelowTheLimit) {
     Prepare(false);
-    ExpectSame(Painted(), Expected(0xFFFFFFFF, style.space));
+    ExpectSame(Presented(), Expected(0xFFFFFFFF, style.space));
     EXPECT_FALSE(panel->styleFlags.invert);
 }
 
 TEST_F(CaptionPaintTest, WideTextIsClippedNotCentred) {
     Prepare(true);
     style.space = {10, 2, 20, 17};
-    ExpectSame(Painted(), Expected(0xFF000000, style.space));
+    ExpectSame(Presented(), Expected(0xFF000000, style.space));
 }
 
 TEST_F(CaptionPaintTest, NoCaptionBarPaintsNothing) {
     Prepare(true);
     style.panel = nullptr;
-    const YBitmap painted = Painted();
+    const YBitmap painted = Presented();
     for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y), 0xFF204060u);
+        for (int32_t x = 0; x < 120; ++x) ASSERT_EQ(painted.Pixel(x, y) & 0xFFFFFFu, kBackground & 0xFFFFFFu);
+}
+
+TEST_F(CaptionVariantTest, InvertedColoursAreInvertedOnce) {
+    // A caption band's colour on the variant node is inherited by its states: with InvertColors
+    // on, 404040 becomes 191 in every channel, whether the state states it again or inherits it.
+    Package package = Minimal();
+    package.SetInt("InvertColors", 1);
+    YXmlNode& normal = Child(Element(package, "window"), "normalcaption");
+    SetText(normal, "color", "404040");
+    SetText(Child(normal, "hl"), "rectanglecolor", "000000");
+    SetText(Child(normal, "focused"), "color", "404040");
+    YTexturedStyle style;
+    Load(style, package);
+    const StateImageSet& set = style.GetCaptionVariant(2, 2)->set;
+    EXPECT_EQ(set.states[StateImageSet::kNormal].rectangle.color, 0xFFBFBFBFu);
+    EXPECT_EQ(set.states[StateImageSet::kHighlighted].rectangle.color, 0xFFBFBFBFu);
+    EXPECT_EQ(set.states[StateImageSet::kHighlighted].rectangle.rectanglecolor, 0xFFFFFFFFu);
+    EXPECT_EQ(set.states[StateImageSet::kFocused].rectangle.color, 0xFFBFBFBFu);
 }

@@ -176,7 +176,7 @@ TEST_F(ElementsTest, FrameDeltasDecodeToTheEncodedStrip) {
         coded[i] = v;
     }
     Package package = Minimal();
-    package.resources["strip"] = TgaPixels(w, rows, coded);
+    package.resources["strip"] = styletest::TgaOf(w, rows, coded);
     YTexturedStyle style;
     Load(style, package);
     YBitmap bitmap;
@@ -197,11 +197,11 @@ TEST_F(ElementsTest, SeparateAlphaDecodesAndIsCheckedFirst) {
     std::vector<uint32_t> opaque = original;
     for (uint32_t& p : opaque) p |= 0xFF000000u;
     Package package = Minimal();
-    package.resources["strip"] = TgaPixels(w, rows, opaque);
+    package.resources["strip"] = styletest::TgaOf(w, rows, opaque);
     package.resources["stripalpha"] = styletest::Deflate(alpha);
-    package.resources["short"] = TgaPixels(w, rows, opaque);
+    package.resources["short"] = styletest::TgaOf(w, rows, opaque);
     package.resources["shortalpha"] = styletest::Deflate(alpha.substr(0, alpha.size() - 1));
-    package.resources["lost"] = TgaPixels(w, rows, opaque);
+    package.resources["lost"] = styletest::TgaOf(w, rows, opaque);
     YTexturedStyle style;
     Load(style, package);
 

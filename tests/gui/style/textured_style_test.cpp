@@ -29,6 +29,13 @@ protected:
         for (auto& [name, package] : packages) std::ofstream(folder / (name + ".ystyle"), std::ios::binary) << package->Bytes();
         return Y(folder.string());
     }
+    // The style set up from the folder's package of that name.
+    static void Apply(YTexturedStyle& style, const YString& folder, const char* name) {
+        style.stylesFolderOverride = folder;
+        auto settings = Settings(name);
+        style.ApplySettings(settings.get());
+        style.ReadDefinition(nullptr);
+    }
     static std::unique_ptr<YXmlNode> Settings(const char* style) {
         auto node = std::make_unique<YXmlNode>(YString("settings"));
         if (style) SetText(*node, "Style", style);
@@ -121,13 +128,16 @@ TEST_F(TexturedStyleTest, MetricTableAndBorderRule) {
     struct Case {
         double resize;
         int32_t oversampling;
-        YPixelPoint window, panel, panelLayout, check;
+        YPixelPoint window, panel, panelLayout;
+        int32_t checkShift;
     } cases[] = {
         // At 1 the borders are the sets' own; at 1.5 ScaleX(8) = 12 adds 4 unless the set is
-        // drawn oversampled.
-        {1.0, 1, {4, 3}, {5, 6}, {2, 1}, {2 + 8, 2}},
-        {1.5, 1, {8, 7}, {9, 10}, {3, 2}, {2 + 8, 2}},
-        {1.5, 2, {4, 3}, {9, 10}, {3, 2}, {2 + 8, 2}},
+        // drawn oversampled (whose borders are already ScaleX(4) / 2 = 3, ScaleY(3) / 2 = 2).
+        // The check mark 13 wide with contentspace 2 adds (13 + 2 + 1) / 2 = 8, at 1.5 the
+        // mark is 20 wide: 11.
+        {1.0, 1, {4, 3}, {5, 6}, {2, 1}, 8},
+        {1.5, 1, {8, 7}, {9, 10}, {3, 2}, 11},
+        {1.5, 2, {3, 2}, {9, 10}, {3, 2}, 11},
     };
     for (const Case& c : cases) {
         Package package = Minimal(c.resize);
@@ -143,7 +153,6 @@ TEST_F(TexturedStyleTest, MetricTableAndBorderRule) {
         Set(panel, "deflayoutborderx", 2);
         Set(panel, "deflayoutbordery", 1);
         Set(Child(Element(package, "menu"), "image"), "deflayoutborderx", 7);
-        // A check mark 13 wide with contentspace 2: (13 + 2 + 1) / 2 = 8 more.
         YXmlNode& check = Element(package, "checkbox");
         Set(Child(Child(check, "on"), "normal"), "width", 13);
         YTexturedStyle style;
@@ -158,10 +167,8 @@ TEST_F(TexturedStyleTest, MetricTableAndBorderRule) {
         EXPECT_EQ(layout(3), c.panelLayout) << c.resize;
         EXPECT_EQ(layout(2), (YPixelPoint{0, 0}));   // window
         EXPECT_EQ(layout(23), (YPixelPoint{0, 0}));  // menu
-        if (c.resize == 1.0) {
-            EXPECT_EQ(style.Metrics(10).border, c.check);
-        }
-        EXPECT_EQ(style.Metrics(10).contentOffset.x, 8);
+        EXPECT_EQ(style.Metrics(10).border, (YPixelPoint{2 + c.checkShift, 2})) << c.resize;
+        EXPECT_EQ(style.Metrics(10).contentOffset.x, c.checkShift) << c.resize;
         EXPECT_EQ(style.Metrics(0).set, nullptr);
         EXPECT_EQ(style.Metrics(7).set, nullptr);
     }
@@ -224,10 +231,7 @@ TEST_F(TexturedStyleTest, SettingsSaveAndCompareTheName) {
     Package mine = Named(11);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     YXmlNode saved(YString("saved"));
     style.SaveSettings(saved);
     EXPECT_EQ(U8(style_attributes::Text(saved, "Style")), "Mine");
@@ -286,10 +290,7 @@ TEST_F(ScaledInstanceTest, OneInstancePerOtherScale) {
     Set(Child(Element(mine, "panel"), "image"), "deflayoutborderx", 10);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     ASSERT_DOUBLE_EQ(style.CurrentScale(), 1.0);
 
     YControl* first = Window(1.0);
@@ -346,10 +347,7 @@ TEST_F(ScaledInstanceTest, AFailingInstanceAnswersWithTheStyle) {
     Package mine = Named(4);
     const YString folder = Folder({{"Mine", &mine}});
     YTexturedStyle style;
-    style.stylesFolderOverride = folder;
-    auto settings = Settings("Mine");
-    style.ApplySettings(settings.get());
-    style.ReadDefinition(nullptr);
+    Apply(style, folder, "Mine");
     fs::remove_all(fs::path(U8(folder)));  // neither "Mine" nor "Tarnival" any more
     YControl* window = Window(1.5);
     EXPECT_EQ(&style.GetScaledInstance(window), static_cast<YStyleInstance*>(&style));

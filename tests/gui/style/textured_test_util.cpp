@@ -58,21 +58,6 @@ void AddTga(Package& package, const char* id, int32_t width, int32_t height, uin
     package.resources[id] = styletest::Tga(width, height, colour);
 }
 
-std::string TgaPixels(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-    std::string bytes(18, '\0');
-    bytes[2] = 2;
-    bytes[12] = static_cast<char>(width & 255);
-    bytes[13] = static_cast<char>(width >> 8);
-    bytes[14] = static_cast<char>(height & 255);
-    bytes[15] = static_cast<char>(height >> 8);
-    bytes[16] = 32;
-    bytes[17] = 0x28;  // top row first, 8 alpha bits
-    for (uint32_t p : pixels)
-        bytes += std::string{static_cast<char>(p), static_cast<char>(p >> 8), static_cast<char>(p >> 16),
-                             static_cast<char>(p >> 24)};
-    return bytes;
-}
-
 void Load(YBaseStyle& style, const Package& package) {
     const std::string bytes = package.Bytes();
     YMemoryStream stream;

@@ -1,12 +1,13 @@
 #pragma once
 // For the textured-style tests: packages the textured style reads whole (fonts and the list
-// check-box icons), element and image nodes, and TGA strips of given pixels.
+// check-box icons), and their element and image nodes.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gui/style/textured_style.h"
+#include "tests/gui/style/element_test_util.h"
 #include "tests/gui/style/style_test_util.h"
 
 namespace texturedtest {
@@ -25,8 +26,6 @@ void SetText(YXmlNode& node, const char* name, const char* value);
 YXmlNode& AddImage(YXmlNode& set, const char* id, const char* state = "normal");
 /// A solid TGA resource of the size under the id.
 void AddTga(Package& package, const char* id, int32_t width, int32_t height, uint32_t colour = 0xFF808080);
-/// A 32-bit TGA of the pixels (top row first).
-std::string TgaPixels(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
 /// Loads the package into the style and reads its definition.
 void Load(YBaseStyle& style, const Package& package);
 
