@@ -217,13 +217,14 @@ void Pixman(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Pixman)->Unit(benchmark::kMillisecond);
+// Medians of five runs: a shared machine's noise.
+BENCHMARK(Ours)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Pixman)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "work", "pixman",
-                  {{"20 knob strips at 1.5", "Ours", "Pixman", "1.5"}});
+                  {{"20 knob strips at 1.5", "Ours/repeats:5_median", "Pixman/repeats:5_median", "1.5"}});
     return 0;
 }
