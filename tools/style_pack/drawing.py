@@ -1,6 +1,6 @@
 """The shape helpers the build's picture generators share: an RGBA image with anti-aliased shapes
-(4 x 4 supersampling of each shape's coverage inside its bounding box), cut-outs, and the TGA and
-"MASK" forms the style reads."""
+(4 x 4 supersampling of each shape's coverage inside its bounding box), cut-outs, film strips of
+square frames, and the TGA (plain or frame-delta coded) and "MASK" forms the style reads."""
 import math
 import struct
 
@@ -25,6 +25,11 @@ class Image:
     def __init__(self, width, height):
         self.width, self.height = width, height
         self.pixels = [[(0, 0, 0, 0)] * width for _ in range(height)]
+
+    def copy(self):
+        other = Image(self.width, self.height)
+        other.pixels = [list(row) for row in self.pixels]
+        return other
 
     def blend(self, x, y, colour, coverage):
         if coverage <= 0 or not (0 <= x < self.width and 0 <= y < self.height):
@@ -108,12 +113,28 @@ class Image:
         margin = max(0.0, grow)
         self.shape(inside, colour, (min(xs) - margin, min(ys) - margin, max(xs) + margin + 1, max(ys) + margin + 1))
 
-    def tga(self):
-        """32-bit, top row first, straight alpha."""
+    def tga(self, frame_deltas=False):
+        """32-bit, top row first, straight alpha. With `frame_deltas` the image is a strip of square
+        frames and every byte from the second frame on is stored as its difference to the byte one
+        frame (one width of rows) above, plus 128, modulo 256 (the style's "knobcompression" 1)."""
         header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, self.width, self.height, 32, 0x28)
-        return header + b"".join(bytes((b, g, r, a)) for row in self.pixels for (r, g, b, a) in row)
+        body = bytearray(b"".join(bytes((b, g, r, a)) for row in self.pixels for (r, g, b, a) in row))
+        if frame_deltas:
+            distance = self.width * self.width * 4
+            original = bytes(body)
+            for i in range(distance, len(body)):
+                body[i] = (original[i] - original[i - distance] + 128) & 255
+        return header + bytes(body)
 
     def mask(self):
         """The "MASK" stream of the coverage: tag, width, height, two unused words, the bytes."""
         header = b"MASK" + struct.pack("<iiii", self.width, self.height, 0, 0)
         return header + b"".join(bytes(a for (_, _, _, a) in row) for row in self.pixels)
+
+
+def film_strip(frames):
+    """Square frames of one size stacked top to bottom into one image."""
+    size = frames[0].width
+    strip = Image(size, size * len(frames))
+    strip.pixels = [list(row) for frame in frames for row in frame.pixels]
+    return strip
