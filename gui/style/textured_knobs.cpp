@@ -92,6 +92,12 @@ KnobElement& PlainKnob(YTexturedStyle& style, const YControl& control) {
     return control.ContentType() == kRotatorType ? style.rotator : style.knob;
 }
 
+/// The metric entry of the control's content type; an empty one outside the table.
+YTexturedStyle::ContentTypeMetrics MetricsOf(const YTexturedStyle& style, const YControl& control) {
+    const int32_t type = control.ContentType();
+    return type >= 0 && type < YBaseStyle::kContentTypeCount ? style.Metrics(type) : YTexturedStyle::ContentTypeMetrics();
+}
+
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 255u) << 24); }
 
 /// The text colour recoloured by the label or units settings: toward the control's colourise
@@ -119,7 +125,7 @@ YPixelSize KnobElement::KnobImageSize() const {
 YPixelRect KnobElement::GetKnobRect(YTexturedStyle& style, const YControl& control) const {
     const YPixelSize size = control.CurrentSize();
     const int32_t k = style.ScaleY(KnobImageSize().height);
-    const YPixelPoint border = style.GetBorderSize(control.ContentType(), 0);
+    const YPixelPoint border = MetricsOf(style, control).border;
     const int32_t bx = style.ScaleX(border.x), by = style.ScaleY(border.y);
     YPixelRect rect;
     rect.top = (size.height - k) / 2 + by;
@@ -216,7 +222,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     if (valueControl == nullptr) return;
     valueControl->UpdateValueText();
     YPixelRect area = GetKnobRect(style, control);
-    const YPixelPoint offset = style.Metrics(control.ContentType()).contentOffset;
+    const YPixelPoint offset = MetricsOf(style, control).contentOffset;
     area.left += offset.x, area.right += offset.x, area.top += offset.y, area.bottom += offset.y;
     const YCaptionRef label = valueControl->GetLabelCaption();
     if (const auto* caption = dynamic_cast<const YCaption*>(label.Get())) {
