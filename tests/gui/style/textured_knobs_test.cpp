@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/style/textured_style.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/knob.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/widgets/tracker.h"
 #include "tests/gui/style/textured_test_util.h"
 #include "tests/gui/widgets/widget_doubles.h"
@@ -219,4 +223,68 @@ TEST_F(TexturedKnobsTest, TrackerDragsOnTheTexturedGeometry) {
     vertical->SetSize(30, 80);
     EXPECT_TRUE(vertical->IsInTextArea({10, 70}));
     EXPECT_FALSE(vertical->IsInTextArea({10, 40}));
+}
+
+namespace {
+
+/// Counts the paints the style hands back to the control.
+template <class Base>
+struct Counting : Base {
+    using Base::Base;
+    void Paint(YDrawer&) override { ++paints; }
+    int32_t paints = 0;
+};
+
+/// The presented pixels of the window inside the control's rectangle, row by row.
+struct Picture {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+    YPixelPoint origin;
+    uint32_t At(int32_t x, int32_t y) const {
+        return pixels[static_cast<size_t>(origin.y + y) * static_cast<size_t>(width) + static_cast<size_t>(origin.x + x)];
+    }
+    /// The bounding box of the pixels of `colour` inside the control (empty when none).
+    YPixelRect Find(uint32_t colour, YPixelSize size) const {
+        YPixelRect box{size.width, size.height, -1, -1};
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x)
+                if (At(x, y) == colour) {
+                    box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+                }
+        return box.IsEmpty() ? YPixelRect{} : box;
+    }
+};
+
+constexpr uint32_t kTrack = 0xFFC03020, kThumb = 0xFF20C040, kPointer = 0xFF3040E0, kField = 0xFFE0C020;
+
+}  // namespace
+
+TEST_F(TexturedKnobsTest, PointersOnlyAfterTheControlAndNeverOnProgressBars) {
+    Package package = TrackerPackage(false, 0, 6);
+    YXmlNode& bar = Element(package, "progressbar");
+    AddImage(Child(bar, "image"), "track");
+    Set(bar, "enablepointer", 1);
+    AddImage(Child(bar, "pointer"), "pointer");
+    Load(style, package);
+    YBitmap target;
+    target.SetSize({120, 40});
+    YDrawerToYBitmap drawer(&style);
+    drawer.SetTarget(&target);
+    drawer.SetClipRect({0, 0, 119, 39});
+
+    Counting<YTracker> tracker(nullptr, "t", new YValueDouble(0.0, 1.0, 0.5), true);
+    tracker.SetSize(120, 40);
+    EXPECT_FALSE(style.tracker.Paint(style, tracker, drawer, kNone, 0.5, tracker.OwnRect(), 1, true));
+    EXPECT_EQ(tracker.paints, 1);
+    EXPECT_EQ(drawer.GetClipRect(), (YPixelRect{0, 0, 119, 39}));  // the clip is put back
+
+    Counting<YProgressBar> progress(nullptr, "p");
+    progress.SetSize(120, 40);
+    EXPECT_TRUE(style.progressbar.Paint(style, progress, drawer, 0.0, 0.5, progress.OwnRect(), 1, false));
+    EXPECT_EQ(progress.paints, 0);
+
+    style.tracker.enablepointer = 0;
+    EXPECT_TRUE(style.tracker.Paint(style, tracker, drawer, kNone, 0.5, tracker.OwnRect(), 1, true));
+    EXPECT_EQ(tracker.paints, 1);
 }
