@@ -288,3 +288,23 @@ TEST_F(TexturedKnobsTest, PointersOnlyAfterTheControlAndNeverOnProgressBars) {
     EXPECT_TRUE(style.tracker.Paint(style, tracker, drawer, kNone, 0.5, tracker.OwnRect(), 1, true));
     EXPECT_EQ(tracker.paints, 1);
 }
+
+TEST_F(TexturedKnobsTest, KnobSizedAndDraggedOnTheTexturedStyle) {
+    Package package = Minimal();
+    AddTga(package, "body", 30, 300);
+    AddImage(Child(Element(package, "knob"), "image"), "body");
+    Load(style, package);
+    YControl* window = Window(200, 80);
+    auto* knob = new YKnob(window, "k", new YValueDouble(0.0, 1000.0, 500.0), true);
+    knob->SetLabel(YCaptionRef(YString("Gain"), 24));
+    int32_t width = 0, height = 0;
+    knob->GetContentSize(width, height);
+    EXPECT_EQ((YPixelPoint{width, height}), style.GetContentInsets(*knob));
+    EXPECT_GT(width, 0);
+    knob->SetPosition(10, 10);
+    knob->SetSize(100, 30);
+    Input(window, InputEvent::kLeftDown, {20, 25});
+    Input(window, InputEvent::kMove, {20, 15}, 1);
+    Input(window, InputEvent::kLeftUp, {20, 15});
+    EXPECT_GT(knob->Value()->GetNormalised(), 0.5);
+}
