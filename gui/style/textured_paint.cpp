@@ -16,8 +16,11 @@
 #include "gui/style/caption_variant.h"
 #include "gui/style/elements.h"
 #include "gui/style/textured_style.h"
+#include "gui/values/value.h"
 #include "gui/widgets/check_box.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/value_control.h"
 
 namespace {
 
@@ -294,12 +297,23 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
         case kTabSet: tabset.image.Paint(control, drawer, rect, flags); break;
         case kMenuBar: menubar.image.Paint(control, drawer, rect, flags); break;
         case kTracker:
-        case kVTracker:
-        case kProgressBar:
+        case kVTracker: {
+            // The value and, on an interval tracker, its top limit, normalised.
+            auto* valueControl = dynamic_cast<YValueControl*>(&control);
+            YValue* x = valueControl != nullptr ? valueControl->Value() : nullptr;
+            YValue* a = valueControl != nullptr ? valueControl->MaxValue() : nullptr;
+            TrackerElement& element = control.ContentType() == kTracker ? tracker : vtracker;
+            return element.Paint(*this, control, drawer, x != nullptr ? x->GetNormalised() : TrackerElement::kNone,
+                                 a != nullptr ? a->GetNormalised() : TrackerElement::kNone, rect, flags,
+                                 ShowsValueField(control));
+        }
+        case kProgressBar: {
+            auto* bar = dynamic_cast<YProgressBar*>(&control);
+            const double position = bar != nullptr ? bar->ToRatio(bar->Value()) : 0.0;
+            return progressbar.Paint(*this, control, drawer, 0.0, position, rect, flags, false);
+        }
         case kRotator:
-        case kKnob:
-            // The knob and tracker painters answer these.
-            break;
+        case kKnob: KnobFor(control).Paint(*this, drawer, control, flags); break;
         default: break;
     }
     return true;
