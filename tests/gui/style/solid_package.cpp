@@ -50,12 +50,17 @@ uint32_t SolidColour(int32_t index, int32_t state) {
            0x60u;
 }
 
-uint32_t SolidColour(const char* element, const char* set, int32_t state) {
+int32_t SolidIndex(const char* element, const char* set) {
     const auto& sets = SolidSets();
     for (size_t i = 0; i < sets.size(); ++i)
         if (std::strcmp(sets[i].element, element) == 0 && std::strcmp(sets[i].set, set) == 0)
-            return SolidColour(static_cast<int32_t>(i), state);
-    return 0;
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+uint32_t SolidColour(const char* element, const char* set, int32_t state) {
+    const int32_t index = SolidIndex(element, set);
+    return index < 0 ? 0 : SolidColour(index, state);
 }
 
 std::string SolidImageId(int32_t index, int32_t state) {

@@ -31,6 +31,8 @@ const std::vector<SolidSet>& SolidSets();
 /// sets "hascenterimage", "hasarc" or "hasbackground".
 Package SolidPackage(uint8_t stateMask = 0x7F, int32_t size = 8);
 
+/// The set's index in SolidSets(), or -1.
+int32_t SolidIndex(const char* element, const char* set);
 /// The colour of the set's state; 0 for a set not in the list.
 uint32_t SolidColour(const char* element, const char* set, int32_t state);
 /// The colour of set `index` of SolidSets() in `state`: opaque, distinct for every pair.
