@@ -1,5 +1,7 @@
 #include "tests/gui/style/solid_package.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
@@ -93,6 +95,28 @@ Package SolidPackage(uint8_t stateMask, int32_t size) {
          {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol", "rotatorindisplay", "rotatorineditor"})
         texturedtest::Set(Element(package, variant), "enabled", 1);
     return package;
+}
+
+YBitmap PresentedPicture(controltest::GuiFixture& gui, YControl& window) {
+    window.Invalidate();
+    gui.Repaint(&window);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> pixels = gui.headless->Presented(window.Native()->handle, w, h);
+    YBitmap bitmap({w, h});
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) bitmap.Row(y)[x] = pixels[static_cast<size_t>(y * w + x)];
+    return bitmap;
+}
+
+void ExpectSamePicture(const YBitmap& shown, const YBitmap& expected) {
+    ASSERT_EQ(shown.Width(), expected.Width());
+    ASSERT_EQ(shown.Height(), expected.Height());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < shown.Height(); ++y)
+        for (int32_t x = 0; x < shown.Width(); ++x)
+            if ((shown.Pixel(x, y) & 0xFFFFFFu) != (expected.Pixel(x, y) & 0xFFFFFFu) && ++differing < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not " << expected.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace solidtest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap/bitmap.h"
+#include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 
 namespace solidtest {
@@ -41,5 +43,10 @@ uint32_t SolidColour(int32_t index, int32_t state);
 std::string SolidImageId(int32_t index, int32_t state);
 /// The set's node in the package (the element node itself for an empty set name).
 YXmlNode& SetNode(Package& package, const char* element, const char* set);
+
+/// What the headless window presents after the whole window is painted again.
+YBitmap PresentedPicture(controltest::GuiFixture& gui, YControl& window);
+/// Fails for each pixel (up to four listed) whose colour, alpha aside, differs.
+void ExpectSamePicture(const YBitmap& shown, const YBitmap& expected);
 
 }  // namespace solidtest

@@ -66,16 +66,8 @@ protected:
         control->SetSize(at.right - at.left + 1, at.bottom - at.top + 1);
         return control;
     }
-    YBitmap Presented() {
-        window->Invalidate();
-        Repaint(window);
-        int32_t w = 0, h = 0;
-        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
-        YBitmap bitmap({w, h});
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) bitmap.Row(y)[x] = pixels[static_cast<size_t>(y * w + x)];
-        return bitmap;
-    }
+    YBitmap Presented() { return solidtest::PresentedPicture(*this, *window); }
+    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) { solidtest::ExpectSamePicture(shown, expected); }
     // The picture so far with a solid colour blended in over the rectangle.
     static void Blend(YBitmap& picture, const YPixelRect& rect, uint32_t colour, uint8_t alpha = 255) {
         YBitmap solid({1, 1});
@@ -91,17 +83,6 @@ protected:
         Blend(picture, rect, 0xFF000000u);
         Blend(picture, rect, colour, alpha);
         return picture;
-    }
-    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) {
-        ASSERT_EQ(shown.Width(), expected.Width());
-        ASSERT_EQ(shown.Height(), expected.Height());
-        int32_t differing = 0;
-        for (int32_t y = 0; y < shown.Height(); ++y)
-            for (int32_t x = 0; x < shown.Width(); ++x)
-                if ((shown.Pixel(x, y) & 0xFFFFFFu) != (expected.Pixel(x, y) & 0xFFFFFFu) && ++differing < 5)
-                    ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not "
-                                  << expected.Pixel(x, y);
-        EXPECT_EQ(differing, 0);
     }
 
     YControl* window = nullptr;
