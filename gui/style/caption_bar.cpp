@@ -41,7 +41,8 @@ YControl* CaptionedControl(YEventArgs& args) {
 
 CaptionTextSpace::CaptionTextSpace(YControl* panel, const CaptionVariant* captionVariant)
     : YPanel(panel, "Dummy", false), variant(captionVariant) {
-    layoutRatioX = 0;
+    // The fill flag gives it the room the buttons leave; a ratio lets it stretch into that room.
+    layoutRatioX = 100;
     captionPart = true;
     enableSaveState = false;
 }
@@ -213,6 +214,9 @@ bool CaptionBar::UpdateButton(CaptionButton*& slot, bool visible, const YString&
         slot = button;
         made = true;
     }
+    // The line keeps a button at its own size: at least its minimal one.
+    slot->ComputeMinimalSize();
+    slot->SetSize(std::max(slot->Width(), slot->MinWidth()), std::max(slot->Height(), slot->MinHeight()));
     if (!panel->Layouts().empty()) panel->Layouts().back()->AddControl(*slot);
     slot->SetColorizeColor(panel->ColorizeColor());
     ++count;
@@ -224,6 +228,7 @@ bool CaptionBar::UpdateButton(CaptionButton*& slot, bool visible, const YString&
             spacer->minClientSizeY = 1;
             spacer->layoutRatioX = spacer->layoutRatioY = 0;
             spacer->ComputeMinimalSize();
+            spacer->SetSize(spacer->MinWidth(), spacer->MinHeight());
             slot->spacer = spacer;
         }
         if (!panel->Layouts().empty()) panel->Layouts().back()->AddControl(*slot->spacer);
