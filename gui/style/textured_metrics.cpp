@@ -8,7 +8,6 @@
 #include "gui/control/control.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/value_control.h"
 
 namespace {
 
@@ -19,17 +18,11 @@ CaptionBar* BarOf(const YControl& control) {
     return const_cast<YControl&>(control).Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
 }
 
-/// The natural size of a set's normal state; a film strip (taller than wide) counts one frame.
+/// The natural size of a set's normal state; a strip (taller than wide) counts one square frame.
 YPixelSize NormalSize(const StateImageSet& set) {
     const ElementRectangle& r = set.states[StateImageSet::kNormal].rectangle;
     const int32_t h = r.width > 0 && r.height > r.width ? r.width : r.height;
     return {r.width, h};
-}
-
-/// The tracker control shows its value as text in the value field.
-bool ShowsValueField(const YControl& control) {
-    const auto* value = dynamic_cast<const YValueControl*>(&control);
-    return value != nullptr && (value->valueFlags & YValueControl::kTextEntry) != 0;
 }
 
 void Offset(YPixelRect& r, int32_t dx, int32_t dy) {
@@ -54,20 +47,6 @@ bool YTexturedStyle::UseColor2(const YControl* control, uint8_t stateFlags) {
     return second;
 }
 
-YPixelRect YTexturedStyle::KnobClientRect(const YControl& control) {
-    const KnobElement& element = control.ContentType() == kRotator ? rotator : knob;
-    const int32_t k = ScaleY(NormalSize(element.image).height);
-    const YPixelPoint b = GetBorderSize(control.ContentType(), 0);
-    const int32_t bx = ScaleX(b.x), by = ScaleY(b.y);
-    const YPixelSize size = control.CurrentSize();
-    YPixelRect r;
-    r.top = (size.height - k) / 2 + by;
-    r.bottom = r.top - 2 * by + k - 1;
-    r.left = element.enablevaluebutton != 0 ? bx + k - 1 : bx;
-    r.right = size.width - bx - 1;
-    return r;
-}
-
 void YTexturedStyle::GetClientRects(const YControl& control, YPixelRect& frame, YPixelRect& client) {
     const int32_t type = control.ContentType();
     auto& mutableControl = const_cast<YControl&>(control);
@@ -81,7 +60,7 @@ void YTexturedStyle::GetClientRects(const YControl& control, YPixelRect& frame, 
             frame = client = r;
         }
     } else if (type == kRotator || type == kKnob) {
-        frame = client = KnobClientRect(control);
+        frame = client = (type == kRotator ? rotator : knob).GetKnobRect(*this, control);
     } else {
         YBaseStyle::GetClientRects(control, frame, client);
         if ((type == kButton || type == kCaptionButton) && (mutableControl.GetDrawState() & YControl::kPressed) != 0) {
@@ -117,7 +96,7 @@ YPixelSize YTexturedStyle::GetOuterSize(const YControl& control, YPixelSize cont
             const KnobElement& element = type == kRotator ? rotator : knob;
             const YPixelPoint b = GetBorderSize(type, 0);
             const int32_t bx = ScaleX(b.x), by = ScaleY(b.y);
-            const int32_t k = ScaleY(NormalSize(element.image).height);
+            const int32_t k = ScaleY(element.KnobImageSize().height);
             const int32_t width = element.enablevaluebutton != 0 ? content.width + k + 2 * bx
                                                                  : std::max(content.width + 2 * bx, k);
             return {width, std::max(content.height + 2 * by, k)};

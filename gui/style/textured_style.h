@@ -122,8 +122,6 @@ public:
     YPixelPoint GetBorderSize(int32_t contentType, int32_t client) override;
     /// The caption button made for the command, or null.
     YControl* GetCommandButton(YCommand* command) override;
-    /// The client rectangle of a knob or rotator control from the plain element.
-    YPixelRect KnobClientRect(const YControl& control);
     /// Controls refused a caption bar for a full attachment table; released with the control.
     std::vector<const YControl*> captionRefusals;
 

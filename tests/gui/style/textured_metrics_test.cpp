@@ -63,16 +63,25 @@ TEST_F(TexturedMetricsTest, PressedButtonsMoveTheirContent) {
     }
 }
 
-TEST_F(TexturedMetricsTest, TrackerWithoutValueFieldTakesTheGeneralRectangle) {
+TEST_F(TexturedMetricsTest, TrackerClientIsTheValueFieldOnlyWhenShown) {
     Package package = Minimal();
+    AddTga(package, "field", 20, 16);
     YXmlNode& element = Element(package, "tracker");
     Set(element, "enablevaluebutton", 1);
+    AddImage(Child(element, "valuebutton"), "field");
     Set(Child(element, "image"), "contentoffsety", 1);
     Load(style, package);
     YTracker tracker(&root, "t");
-    tracker.valueFlags &= static_cast<uint8_t>(~YValueControl::kTextEntry);
     tracker.SetSize(100, 20);
     YPixelRect frame, client;
+
+    tracker.valueFlags |= 0x20;
+    YPixelRect field = style.GetTrackerRect(tracker);
+    ASSERT_FALSE(field.right < field.left || field.bottom < field.top);
+    style.GetClientRects(tracker, frame, client);
+    EXPECT_EQ(client, (YPixelRect{field.left, field.top + 1, field.right, field.bottom + 1}));
+
+    tracker.valueFlags &= static_cast<uint8_t>(~0x20);  // shows no value field
     style.GetClientRects(tracker, frame, client);
     const YPixelPoint b = style.GetBorderSize(11, 0);
     EXPECT_EQ(client, (YPixelRect{b.x, b.y + 1, 99 - b.x, 19 - b.y + 1}));
