@@ -8,6 +8,7 @@
 #include "gui/style/textured_style.h"
 #include "gui/widgets/tracker.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 
 using namespace texturedtest;
@@ -467,3 +468,67 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
 }
 
 }  // namespace
+
+// ---- caption buttons painted from a package of solid colours ----
+
+class CaptionButtonPixelTest : public styletest::StyleTest, public StyleHolder, public controltest::GuiFixture {};
+
+TEST_F(CaptionButtonPixelTest, ButtonsPaintTheStateOfTheCaptionButtonElement) {
+    Package package = solidtest::SolidPackage();
+    for (const char* variant : {"normalcaption", "largecaption"}) {
+        YXmlNode& v = solidtest::SetNode(package, "window", variant);
+        Set(v, "captionheight", 24);
+        Set(v, "contentleftborder", 4);
+        Set(v, "contentrightborder", 4);
+        Set(v, "contenttopborder", 2);
+        Set(v, "contentbottomborder", 2);
+    }
+    Load(style, package);
+    auto* window = new YPlainControl(root.get(), "window");
+    window->SetContentType(YControl::kWindow);
+    window->SetCaptionType(3);
+    window->SetStyle(&style);
+    window->SetSize(200, 80);
+    window->CreateNativeWindow(*system, "window", 0, 0, true);
+    window->SetLayoutEnabled(true);
+    YCommand& command = window->AddStateItem(std::make_unique<YCommand>(YString("Cmd"), YCaptionRef(), false));
+    command.colour = 0;  // no colourising: the images' own colours
+    window->SetColorizeColor(0);
+    window->LayoutWindow();
+    style.UpdateCaptionPanel(*window);
+    window->ArrangeTree();
+    CaptionBar& bar = *window->Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+    auto* button = static_cast<CaptionButton*>(style.GetCommandButton(&command));
+    ASSERT_NE(button, nullptr);
+
+    auto corners = [&](YControl* control) {
+        window->Invalidate();
+        Repaint(window);
+        int32_t w = 0, h = 0;
+        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
+        const YPixelPoint at = control->WindowPosition();
+        std::vector<uint32_t> found;
+        for (const YPixelPoint p : {at, YPixelPoint{at.x + control->Width() - 1, at.y + control->Height() - 1}})
+            found.push_back(pixels[static_cast<size_t>(p.y * w + p.x)] | 0xFF000000u);
+        return found;
+    };
+    auto expected = [](int32_t state) {
+        const uint32_t c = solidtest::SolidColour("captionbutton", "image", state) | 0xFF000000u;
+        return std::vector<uint32_t>{c, c};
+    };
+    EXPECT_EQ(corners(bar.close), expected(StateImageSet::kNormal));
+    EXPECT_EQ(corners(button), expected(StateImageSet::kNormal));
+    command.flags &= static_cast<uint8_t>(~YCommand::kEnabled);
+    style.UpdateCaptionPanel(*window);
+    EXPECT_EQ(corners(button), expected(StateImageSet::kDisabled));
+    // Hovered in the middle (the window's resize edge lies along its border).
+    const YPixelPoint at{bar.close->WindowPosition().x + bar.close->Width() / 2,
+                         bar.close->WindowPosition().y + bar.close->Height() / 2};
+    bar.close->hoverHighlight = true;
+    Inject(window, InputEvent::kMove, at.x, at.y);
+    EXPECT_EQ(corners(bar.close), expected(StateImageSet::kHighlighted));
+    // A maximised window's Maximize button is switched on: it paints clicked.
+    window->MaximizeWindow();
+    style.UpdateCaptionPanel(*window);
+    EXPECT_EQ(corners(bar.maximize), expected(StateImageSet::kClicked));
+}
