@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "core/events/command.h"
-#include "core/events/event_queue.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_variant.h"
@@ -68,13 +67,8 @@ CaptionPanel::CaptionPanel(YControl* control, const CaptionVariant* captionVaria
     overlayControl = true;
     captionPart = true;
     enableSaveState = false;
-    // The text space is a child: a failure here deletes the panel with it.
-    try {
-        textSpace = new CaptionTextSpace(this, captionVariant);
-    } catch (...) {
-        delete this;
-        throw;
-    }
+    // A failure here unwinds the panel's own construction, which takes it out of the control.
+    textSpace = new CaptionTextSpace(this, captionVariant);
 }
 
 void CaptionPanel::AdjustMinimalSize(int32_t& width, int32_t&) {
