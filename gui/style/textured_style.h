@@ -58,6 +58,19 @@ public:
     /// bar's text space. Restores the clip, font index and upper-case flag.
     void PaintCaption(YControl& control, YDrawer& drawer);
 
+    // Painting backgrounds by content type
+    /// Paints the control's background by its content type; false when the style has already
+    /// called the control's Paint (a tracker with a pointer).
+    bool PaintBackground(YControl& control, YDrawer& drawer) override;
+    /// Sets the control's inverted flag from the state image its background is painted with.
+    void PrepareControl(YControl& control) override;
+    /// The set PrepareControl reads for the control's background: by the content type's metric
+    /// entry, for knobs the value button of the variant for the surrounding background; null
+    /// for types without one.
+    const StateImageSet* BackgroundSet(const YControl& control) const;
+    /// The knob or rotator variant for the control's surrounding background.
+    KnobElement& KnobFor(const YControl& control);
+
     // ---- what the painters read ----
     const ContentTypeMetrics& Metrics(int32_t contentType) const { return metrics_[contentType]; }
     double CurrentScale() const { return currentScale_; }
