@@ -7,7 +7,6 @@
 #include "graphics/drawer/drawer.h"
 #include "gui/control/control.h"
 #include "gui/style/caption_variant.h"
-// #include "gui/style/textured_paint.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/scroll_bar.h"
 
@@ -33,19 +32,17 @@ float ItemStateFactor(const YBaseStyle& style, uint8_t f) {
     return q;
 }
 
-// The state the set's state choice gives for the flags, painted stretched into the rectangle
-// with its alpha; returned for its inversion.
-const StateImage& PaintChosenState(const StateImageSet& set, YControl& control, YDrawer& drawer,
-                                   const YPixelRect& rect, uint8_t f) {
-    const StateImage& state = ChooseState(set, f);
-    (void)control; (void)drawer; (void)rect;  // PAINT_PLACEHOLDER
-    return state;
+// Paints the set for the flags (state choice, stretched) and returns the state it chose.
+const StateImage& PaintChosenState(StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
+                                   uint8_t f) {
+    set.Paint(control, drawer, rect, f, StatePaintMode::Stretched);
+    return ChooseState(set, f);
 }
 
 // A tab or menu-bar item: its item or selecteditem set, then the inversion of what was painted.
-void PaintBarItem(YTexturedStyle& style, const ItemElement& element, YControl& control, YDrawer& drawer,
+void PaintBarItem(YTexturedStyle& style, ItemElement& element, YControl& control, YDrawer& drawer,
                   const YPixelRect& rect, bool selected, uint8_t f) {
-    const StateImageSet& set = selected ? element.selecteditem : element.item;
+    StateImageSet& set = selected ? element.selecteditem : element.item;
     if (ApplyInversion(PaintChosenState(set, control, drawer, rect, f), control, style))
         control.styleFlags.invert = control.styleFlags.defaultInvert;
 }
@@ -88,8 +85,8 @@ void YTexturedStyle::PaintItemBackground(YControl& control, YDrawer& drawer, con
     uint8_t f = drawer.GetStateFlags();
     if ((itemFlags & kItemEnabled) == 0) f &= static_cast<uint8_t>(~kEnabled);
     const bool menu = control.ContentType() == kMenuContent;
-    const StateImageSet& selectorSet = menu ? menuSelector : listSelector;
-    const StateImageSet& selectedSet = menu ? menuSelectedItem : listSelectedItem;
+    StateImageSet& selectorSet = menu ? menuSelector : listSelector;
+    StateImageSet& selectedSet = menu ? menuSelectedItem : listSelectedItem;
     const bool selected = (itemFlags & kItemSelected) != 0;
     if (selected) PaintChosenState(selectedSet, control, drawer, rect, f);
     if (!selected && !paintSelector) {
