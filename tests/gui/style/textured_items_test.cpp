@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
-#include <string>
 #include <vector>
 
 #include "core/exception.h"
@@ -11,6 +9,7 @@
 #include "gui/style/textured_style.h"
 #include "gui/widgets/scroll_bar.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 
 using namespace texturedtest;
@@ -53,17 +52,6 @@ public:
     std::vector<const YAlphaMask*> masks;
     std::vector<uint32_t> colours;
 };
-
-// One solid colour per state of a set, each image 4 x 4 and stretched.
-void SolidStates(Package& package, YXmlNode& set, const char* prefix, const std::vector<std::pair<const char*, uint32_t>>& states) {
-    // The node texts take the ids as they are, without a copy: keep them for the whole run.
-    static std::set<std::string> ids;
-    for (auto& [state, colour] : states) {
-        const char* id = ids.insert(std::string(prefix) + state).first->c_str();
-        AddTga(package, id, 4, 4, colour);
-        AddImage(set, id, state);
-    }
-}
 
 class TexturedItemsTest : public styletest::StyleTest, public controltest::GuiFixture {
 protected:
@@ -234,20 +222,17 @@ TEST_F(TexturedItemsTest, ScrollBarThroughTheStyle) {
 }
 
 TEST_F(TexturedItemsTest, ListAndMenuRows) {
-    Package package = Minimal();
-    YXmlNode& list = Element(package, "listcontrol");
-    SolidStates(package, Child(list, "selector"), "ls",
-                {{"normal", 0xFF100000}, {"hl", 0xFF200000}, {"disabled", 0xFF300000}});
-    SolidStates(package, Child(list, "selecteditem"), "li", {{"normal", 0xFF001000}, {"focused", 0xFF002000}});
-    SetText(Child(Child(list, "selecteditem"), "normal"), "inversion", "Inverted");
-    YXmlNode& menu = Element(package, "menu");
-    SolidStates(package, Child(menu, "selector"), "ms", {{"normal", 0xFF000010}});
-    SolidStates(package, Child(menu, "selecteditem"), "mi", {{"normal", 0xFF000020}});
-    SetText(Child(Child(menu, "selecteditem"), "normal"), "inversion", "By the parent");
+    using solidtest::SolidColour;
+    Package package = solidtest::SolidPackage();
+    SetText(Child(solidtest::SetNode(package, "listcontrol", "selecteditem"), "normal"), "inversion", "Inverted");
+    SetText(Child(solidtest::SetNode(package, "menu", "selecteditem"), "normal"), "inversion", "By the parent");
     Use(package);
     YTexturedStyle& s = Instance();
     Probe* row = MakeProbe();
     ASSERT_EQ(row->GetDrawState(), 1);
+    const auto selector = [](int32_t state) { return SolidColour("listcontrol", "selector", state); };
+    const auto selected = [](int32_t state) { return SolidColour("listcontrol", "selecteditem", state); };
+    using S = StateImageSet;
     const struct {
         uint8_t itemFlags;
         bool selector;
@@ -255,12 +240,12 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
         uint32_t colour;
         bool invert;
     } cases[] = {
-        {4, false, 1, kBase, false},         // idle: nothing painted, the default flag back
-        {4 | 8, false, 1, 0xFF001000, true},  // selected; its normal state inverts
-        {4 | 8, false, 3, 0xFF002000, true},  // the drawer's flags choose, the control's own invert
-        {4, true, 5, 0xFF200000, true},       // under the pointer
-        {0, true, 5, 0xFF300000, true},       // a disabled item
-        {4 | 8, true, 1, 0xFF100000, true},   // the selector over the selected image
+        {4, false, 1, kBase, false},                   // idle: nothing painted, the default flag back
+        {4 | 8, false, 1, selected(S::kNormal), true},  // selected; its normal state inverts
+        {4 | 8, false, 3, selected(S::kFocused), true},  // the drawer's flags choose, the control's own invert
+        {4, true, 5, selector(S::kHighlighted), true},   // under the pointer
+        {0, true, 5, selector(S::kDisabled), true},      // a disabled item
+        {4 | 8, true, 9, selector(S::kClicked), true},   // the selector over the selected image
     };
     for (const auto& c : cases) {
         row->styleFlags.invert = !c.invert;
@@ -277,29 +262,21 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
     window->styleFlags.invert = true;
     item->styleFlags.defaultInvert = false;
     EXPECT_EQ(Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 4, true); }),
-              0xFF000010u);
+              SolidColour("menu", "selector", S::kNormal));
     EXPECT_FALSE(item->styleFlags.invert);
     EXPECT_EQ(Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 12, false); }),
-              0xFF000020u);
+              SolidColour("menu", "selecteditem", S::kNormal));
     item->styleFlags.defaultInvert = true;
     Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 4, false); });
     EXPECT_TRUE(item->styleFlags.invert);
 }
 
 TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
-    Package package = Minimal();
-    YXmlNode& tabs = Element(package, "tabset");
-    SolidStates(package, Child(tabs, "item"), "ti", {{"normal", 0xFF110000}, {"hl", 0xFF220000}});
-    SolidStates(package, Child(tabs, "selecteditem"), "ts", {{"normal", 0xFF330000}});
-    SetText(Child(Child(tabs, "item"), "normal"), "inversion", "Not inverted");
-    SetText(Child(Child(tabs, "selecteditem"), "normal"), "inversion", "Inverted");
-    YXmlNode& bar = Element(package, "menubar");
-    SolidStates(package, Child(bar, "item"), "bi", {{"normal", 0xFF001100}, {"disabled", 0xFF002200}});
-    SolidStates(package, Child(bar, "selecteditem"), "bs", {{"normal", 0xFF003300}});
-    YXmlNode& splitter = Element(package, "splitter");
-    SolidStates(package, Child(splitter, "vimage"), "sv",
-                {{"normal", 0xFF000011}, {"clicked", 0xFF000022}, {"clickedhl", 0xFF000033}, {"hl", 0xFF000044}});
-    SolidStates(package, Child(splitter, "himage"), "sh", {{"normal", 0xFF000055}, {"clicked", 0xFF000066}});
+    using solidtest::SolidColour;
+    using S = StateImageSet;
+    Package package = solidtest::SolidPackage();
+    SetText(Child(solidtest::SetNode(package, "tabset", "item"), "hl"), "inversion", "Not inverted");
+    SetText(Child(solidtest::SetNode(package, "tabset", "selecteditem"), "normal"), "inversion", "Inverted");
     Use(package);
     YTexturedStyle& s = Instance();
     Probe* probe = MakeProbe();
@@ -310,11 +287,11 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
             s.PaintTab(*probe, drawer, r, selected);
         });
     };
-    EXPECT_EQ(tab(true, 1), 0xFF330000u);
+    EXPECT_EQ(tab(true, 1), SolidColour("tabset", "selecteditem", S::kNormal));
     EXPECT_TRUE(probe->styleFlags.invert);
-    EXPECT_EQ(tab(false, 5), 0xFF220000u);
+    EXPECT_EQ(tab(false, 5), SolidColour("tabset", "item", S::kHighlighted));
     EXPECT_FALSE(probe->styleFlags.invert);
-    EXPECT_EQ(tab(false, 1), 0xFF110000u);
+    EXPECT_EQ(tab(false, 1), SolidColour("tabset", "item", S::kNormal));
 
     auto menuBar = [&](bool selected, bool enabled) {
         return Painted(probe, [&](YDrawer& drawer, const YPixelRect& r) {
@@ -322,20 +299,22 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
             s.PaintMenuBarItem(*probe, drawer, r, selected, enabled);
         });
     };
-    EXPECT_EQ(menuBar(false, true), 0xFF001100u);
-    EXPECT_EQ(menuBar(false, false), 0xFF002200u);
-    EXPECT_EQ(menuBar(true, true), 0xFF003300u);
+    EXPECT_EQ(menuBar(false, true), SolidColour("menubar", "item", S::kNormal));
+    EXPECT_EQ(menuBar(false, false), SolidColour("menubar", "item", S::kDisabled));
+    EXPECT_EQ(menuBar(true, true), SolidColour("menubar", "selecteditem", S::kNormal));
 
     // The clicked states only while the bar is dragged, whatever the drawer's flags; no inversion.
     const struct {
         int32_t kind;
         uint8_t flags;
         bool dragging;
-        uint32_t colour;
+        const char* set;
+        int32_t state;
     } bars[] = {
-        {2, 1 | 8, false, 0xFF000011}, {2, 1 | 4 | 8, false, 0xFF000044}, {2, 1, true, 0xFF000022},
-        {2, 1 | 4, true, 0xFF000033},   {1, 1 | 8, false, 0xFF000055},     {1, 1, true, 0xFF000066},
-        {0, 1, false, 0xFF000055},
+        {2, 1 | 8, false, "vimage", S::kNormal},   {2, 1 | 4 | 8, false, "vimage", S::kHighlighted},
+        {2, 1, true, "vimage", S::kClicked},       {2, 1 | 4, true, "vimage", S::kClickedHighlighted},
+        {1, 1 | 8, false, "himage", S::kNormal},   {1, 1, true, "himage", S::kClicked},
+        {0, 1, false, "himage", S::kNormal},
     };
     for (const auto& b : bars) {
         probe->styleFlags.invert = true;
@@ -343,7 +322,7 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
             drawer.SetStateFlags(b.flags);
             s.PaintSplitter(*probe, drawer, r, b.kind, b.dragging);
         });
-        EXPECT_EQ(colour, b.colour) << b.kind << " " << int(b.flags) << " " << b.dragging;
+        EXPECT_EQ(colour, SolidColour("splitter", b.set, b.state)) << b.kind << " " << int(b.flags) << " " << b.dragging;
         EXPECT_TRUE(probe->styleFlags.invert);
     }
 }
