@@ -53,6 +53,11 @@ public:
     std::vector<uint32_t> colours;
 };
 
+// The inversion mode of one state of a set.
+void SetInversion(Package& package, const char* element, const char* set, const char* state, const char* mode) {
+    SetText(Child(solidtest::SetNode(package, element, set), state), "inversion", mode);
+}
+
 class TexturedItemsTest : public styletest::StyleTest, public controltest::GuiFixture {
 protected:
     ~TexturedItemsTest() override { root.reset(); }
@@ -224,11 +229,11 @@ TEST_F(TexturedItemsTest, ScrollBarThroughTheStyle) {
 TEST_F(TexturedItemsTest, ListAndMenuRows) {
     using solidtest::SolidColour;
     Package package = solidtest::SolidPackage();
-    SetText(Child(solidtest::SetNode(package, "listcontrol", "selecteditem"), "normal"), "inversion", "Inverted");
-    SetText(Child(solidtest::SetNode(package, "menu", "selecteditem"), "normal"), "inversion", "By the parent");
+    SetInversion(package, "listcontrol", "selecteditem", "normal", "Inverted");
+    SetInversion(package, "menu", "selecteditem", "normal", "By the parent");
     Use(package);
-    YTexturedStyle& s = Instance();
     Probe* row = MakeProbe();
+    YTexturedStyle& s = Instance();
     ASSERT_EQ(row->GetDrawState(), 1);
     const auto selector = [](int32_t state) { return SolidColour("listcontrol", "selector", state); };
     const auto selected = [](int32_t state) { return SolidColour("listcontrol", "selecteditem", state); };
@@ -275,8 +280,8 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
     using solidtest::SolidColour;
     using S = StateImageSet;
     Package package = solidtest::SolidPackage();
-    SetText(Child(solidtest::SetNode(package, "tabset", "item"), "hl"), "inversion", "Not inverted");
-    SetText(Child(solidtest::SetNode(package, "tabset", "selecteditem"), "normal"), "inversion", "Inverted");
+    SetInversion(package, "tabset", "item", "hl", "Not inverted");
+    SetInversion(package, "tabset", "selecteditem", "normal", "Inverted");
     Use(package);
     YTexturedStyle& s = Instance();
     Probe* probe = MakeProbe();
