@@ -23,7 +23,6 @@ uint32_t ContrastGrey(uint32_t c) {
     return (c & 0xFF000000u) | grey;
 }
 
-
 // 1 when enabled, else the disabled factor; times the focused, highlighted and clicked factors.
 float ItemStateFactor(const YBaseStyle& style, uint8_t f) {
     float q = (f & 1) != 0 ? 1.0f : style.StateAlpha(0);
