@@ -16,8 +16,11 @@
 #include "gui/style/caption_variant.h"
 #include "gui/style/elements.h"
 #include "gui/style/textured_style.h"
+#include "gui/values/value.h"
 #include "gui/widgets/check_box.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/value_control.h"
 
 namespace {
 
@@ -200,6 +203,7 @@ const StateImageSet* YTexturedStyle::BackgroundSet(const YControl& control) cons
 }
 
 void YTexturedStyle::PrepareControl(YControl& control) {
+    if (control.parentDrawState) return;
     const StateImageSet* set = BackgroundSet(control);
     if (set == nullptr) {
         control.styleFlags.invert = control.Parent() != nullptr && control.Parent()->styleFlags.invert;
@@ -294,12 +298,25 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
         case kTabSet: tabset.image.Paint(control, drawer, rect, flags); break;
         case kMenuBar: menubar.image.Paint(control, drawer, rect, flags); break;
         case kTracker:
-        case kVTracker:
-        case kProgressBar:
+        case kVTracker: {
+            // The selection runs from x to a: from the track's start to the value, or on an
+            // interval tracker from its bottom limit to its top limit (normalised).
+            auto* valueControl = dynamic_cast<YValueControl*>(&control);
+            YValue* value = valueControl != nullptr ? valueControl->Value() : nullptr;
+            YValue* top = valueControl != nullptr ? valueControl->MaxValue() : nullptr;
+            auto normalised = [](YValue* v) { return v != nullptr ? v->GetNormalised() : TrackerElement::kNone; };
+            const double x = top != nullptr ? normalised(value) : TrackerElement::kNone;
+            const double a = normalised(top != nullptr ? top : value);
+            TrackerElement& element = control.ContentType() == kTracker ? tracker : vtracker;
+            return element.Paint(*this, control, drawer, x, a, rect, flags, ShowsValueField(control));
+        }
+        case kProgressBar: {
+            auto* bar = dynamic_cast<YProgressBar*>(&control);
+            const double position = bar != nullptr ? bar->ToRatio(bar->Value()) : 0.0;
+            return progressbar.Paint(*this, control, drawer, 0.0, position, rect, flags, false);
+        }
         case kRotator:
-        case kKnob:
-            // The knob and tracker painters answer these.
-            break;
+        case kKnob: KnobFor(control).Paint(*this, drawer, control, flags); break;
         default: break;
     }
     return true;

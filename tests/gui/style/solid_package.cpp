@@ -1,5 +1,7 @@
 #include "tests/gui/style/solid_package.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
@@ -50,12 +52,17 @@ uint32_t SolidColour(int32_t index, int32_t state) {
            0x60u;
 }
 
-uint32_t SolidColour(const char* element, const char* set, int32_t state) {
+int32_t SolidIndex(const char* element, const char* set) {
     const auto& sets = SolidSets();
     for (size_t i = 0; i < sets.size(); ++i)
         if (std::strcmp(sets[i].element, element) == 0 && std::strcmp(sets[i].set, set) == 0)
-            return SolidColour(static_cast<int32_t>(i), state);
-    return 0;
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+uint32_t SolidColour(const char* element, const char* set, int32_t state) {
+    const int32_t index = SolidIndex(element, set);
+    return index < 0 ? 0 : SolidColour(index, state);
 }
 
 std::string SolidImageId(int32_t index, int32_t state) {
@@ -88,6 +95,28 @@ Package SolidPackage(uint8_t stateMask, int32_t size) {
          {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol", "rotatorindisplay", "rotatorineditor"})
         texturedtest::Set(Element(package, variant), "enabled", 1);
     return package;
+}
+
+YBitmap PresentedPicture(controltest::GuiFixture& gui, YControl& window) {
+    window.Invalidate();
+    gui.Repaint(&window);
+    int32_t w = 0, h = 0;
+    const std::vector<uint32_t> pixels = gui.headless->Presented(window.Native()->handle, w, h);
+    YBitmap bitmap({w, h});
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) bitmap.Row(y)[x] = pixels[static_cast<size_t>(y * w + x)];
+    return bitmap;
+}
+
+void ExpectSamePicture(const YBitmap& shown, const YBitmap& expected) {
+    ASSERT_EQ(shown.Width(), expected.Width());
+    ASSERT_EQ(shown.Height(), expected.Height());
+    int32_t differing = 0;
+    for (int32_t y = 0; y < shown.Height(); ++y)
+        for (int32_t x = 0; x < shown.Width(); ++x)
+            if ((shown.Pixel(x, y) & 0xFFFFFFu) != (expected.Pixel(x, y) & 0xFFFFFFu) && ++differing < 5)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not " << expected.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace solidtest

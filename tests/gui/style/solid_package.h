@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bitmap/bitmap.h"
+#include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 
 namespace solidtest {
@@ -31,6 +33,8 @@ const std::vector<SolidSet>& SolidSets();
 /// sets "hascenterimage", "hasarc" or "hasbackground".
 Package SolidPackage(uint8_t stateMask = 0x7F, int32_t size = 8);
 
+/// The set's index in SolidSets(), or -1.
+int32_t SolidIndex(const char* element, const char* set);
 /// The colour of the set's state; 0 for a set not in the list.
 uint32_t SolidColour(const char* element, const char* set, int32_t state);
 /// The colour of set `index` of SolidSets() in `state`: opaque, distinct for every pair.
@@ -39,5 +43,10 @@ uint32_t SolidColour(int32_t index, int32_t state);
 std::string SolidImageId(int32_t index, int32_t state);
 /// The set's node in the package (the element node itself for an empty set name).
 YXmlNode& SetNode(Package& package, const char* element, const char* set);
+
+/// What the headless window presents after the whole window is painted again.
+YBitmap PresentedPicture(controltest::GuiFixture& gui, YControl& window);
+/// Fails for each pixel (up to four listed) whose colour, alpha aside, differs.
+void ExpectSamePicture(const YBitmap& shown, const YBitmap& expected);
 
 }  // namespace solidtest
