@@ -228,11 +228,16 @@ TEST_F(TexturedKnobsTest, TrackerDragsOnTheTexturedGeometry) {
 
 namespace {
 
-/// Counts the paints the style hands back to the control.
+/// A draw state of the test's choosing.
+struct StateHolder {
+    uint8_t state = 1;
+};
+/// Counts the paints the style hands back to the control, and draws in the state held.
 template <class Base>
-struct Counting : Base {
+struct Counting : Base, StateHolder {
     using Base::Base;
     void Paint(YDrawer&) override { ++paints; }
+    uint8_t GetDrawState() override { return state; }
     int32_t paints = 0;
 };
 
@@ -266,7 +271,8 @@ Picture Paint(YTexturedStyle& style, YControl& control, uint8_t flags) {
     drawer.SetTarget(&target);
     drawer.SetClipRect(control.OwnRect());
     drawer.SetStateFlags(flags);
-    style.PaintValueControl(control, drawer, flags);
+    if (auto* holder = dynamic_cast<StateHolder*>(&control)) holder->state = flags;
+    style.PaintBackground(control, drawer);
     Picture picture;
     picture.width = size.width;
     picture.height = size.height;
@@ -417,7 +423,7 @@ TEST_F(TexturedKnobsTest, KnobPixelsFramesPointerAndCentre) {
     for (const Case& c : cases) {
         auto* value = new YValueDouble(0.0, 1.0, c.value);
         value->origin = c.origin;
-        YKnob control(nullptr, "k", value, true);
+        Counting<YKnob> control(nullptr, "k", value, true);
         control.SetSize(40, 20);
         const Picture picture = Paint(style, control, 1);
         EXPECT_DOUBLE_EQ(style.knob.value, c.value);
@@ -430,9 +436,9 @@ TEST_F(TexturedKnobsTest, KnobPixelsFramesPointerAndCentre) {
 
 TEST_F(TexturedKnobsTest, StateChoiceOfTrackerAndKnobParts) {
     Load(style, solidtest::SolidPackage());
-    YTracker tracker(nullptr, "t", new YValueDouble(0.0, 1.0, 0.5), true);
+    Counting<YTracker> tracker(nullptr, "t", new YValueDouble(0.0, 1.0, 0.5), true);
     tracker.SetSize(100, 20);
-    YKnob knob(nullptr, "k", new YValueDouble(0.0, 1.0, 0.5), true);
+    Counting<YKnob> knob(nullptr, "k", new YValueDouble(0.0, 1.0, 0.5), true);
     knob.SetSize(40, 20);
     const struct {
         uint8_t flags;
