@@ -42,9 +42,9 @@ YPixelSize FirstImageSize(const StateImageSet& set) {
 }
 
 /// A set painted with the state choice, stretched.
-void PaintStateImageSet(const StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
+void PaintStateImageSet(StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
                         uint8_t flags) {
-    (void)set, (void)control, (void)drawer, (void)rect, (void)flags;
+    set.Paint(control, drawer, rect, flags);
 }
 
 /// The paint rectangle of a control: its current size.
