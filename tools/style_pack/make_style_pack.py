@@ -192,8 +192,52 @@ def style_definition(resources):
     rendering = root.add("contentrendering")
     for kind in ("window", "panel", "button", "captionbutton"):
         rendering.add(kind, textshadowalpha=96)
+    textured_elements(root)
     resources_element(root, resources)
     return root
+
+
+def state_set(parent, name, corner=0, states=None, **attributes):
+    """A set of state images: {state: resource id}, each image nine-sliced with the corner."""
+    element = parent.add(name, **attributes)
+    for state, rid in (states or {}).items():
+        element.add(state).add("image", id=rid, hcorner=corner, vcorner=corner)
+    return element
+
+
+def textured_elements(root):
+    """The textured style's elements over the pack's images: panels, buttons, check marks,
+    trackers, knobs, scroll bars, the splitter grips and the list check icons."""
+    for name, rid, corner in (("window", "windowimagenormal", 8), ("panel", "panelnormalcaptionnormal", 6),
+                              ("display", "displayimagenormal", 4), ("menu", "menuimagenormal", 4),
+                              ("edit", "displayimagenormal", 4)):
+        state_set(root.add(name), "image", corner, {"normal": rid})
+    root.add("control")
+    button = root.add("button", contentmovex=1, contentmovey=1)
+    state_set(button, "image", 6, {"normal": "buttonimagenormal", "clicked": "buttonimageclicked"})
+    for name in ("checkbox", "radiobutton"):
+        element = root.add(name)
+        state_set(element, "on", 0, {"normal": name + "onnormal"})
+        state_set(element, "off", 0, {"normal": name + "offnormal"})
+    for name, parts in (("tracker", ("image", "selector", "valuebutton", "pointer")),
+                        ("vtracker", ("image", "selector", "pointer"))):
+        element = root.add(name)
+        for part in parts:
+            state_set(element, part, 3, {"normal": name + part + "normal"})
+    for name in ("knob", "rotator"):
+        for middle, variant in (("", name), ("indisplay", name + "indisplay")):
+            element = root.add(variant, hasarc=1, hasbackground=1)
+            for part in ("image", "imagearc", "imagebackground"):
+                state_set(element, part, 0, {"normal": name + middle + part + "normal"})
+    for name in ("hscrollbar", "vscrollbar"):
+        element = root.add(name)
+        state_set(element, "image", 3, {"normal": "displayimagenormal"})
+        state_set(element, "locator", 4, {"normal": name + "locatornormal"})
+    splitter = root.add("splitter")
+    state_set(splitter, "vimage", 0, {"normal": "splittervimagenormal"})
+    state_set(splitter, "himage", 0, {"normal": "splitterhimagenormal"})
+    root.add("controlcheckbox", iconon="controlcheckboxon", iconoff="controlcheckboxoff",
+             icongrayed="controlcheckboxgrayed")
 
 
 def main():
