@@ -418,6 +418,7 @@ public:
     bool acceptsDrops = false;        // the drop-target mark (set up to the window)
     bool movesWindow = false;         // a press here drags the window (cursor 4)
     bool resizable = true;
+    bool sizeGrip = false;            // the style paints a resize grip in the bottom-right corner
     bool active = false;              // the window has the input
     bool keyboardExcluded = false;    // with "EnablePluginKeyboardInput" 0: no keyboard or mouse
     bool moveToScreenCenter = true;   // "movetoscreencenter"

@@ -40,6 +40,9 @@ struct PanelElement {
 
     /// Empties the four sets; the caption metrics keep their values until the next read.
     void Clear();
+    /// The background of a window, panel, control, display, editor, edit or menu: the
+    /// background set and, for caption types 1 to 3, the caption band and its text.
+    void Paint(YControl& control, YDrawer& drawer, YTexturedStyle& style, const YPixelRect& rect, uint8_t stateFlags);
 };
 
 /// The "image" child into the background (OversampledOnly), then "smallcaption",

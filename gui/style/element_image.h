@@ -13,6 +13,8 @@
 #include "gui/style/element_rect.h"
 
 class YBaseStyle;
+class YControl;
+class YDrawer;
 class YXmlNode;
 
 /// How an image's edges and centre are filled; matched by FillModeNames ("Stretch" ...).
@@ -22,6 +24,13 @@ enum class FillMode : uint8_t {
     VPattern = 2,
     Pattern = 3,
     Disabled = 4,
+};
+
+/// How a state image meets its rectangle: stretched by its corners and fill modes (every
+/// background), or fitted keeping its proportions (the check-box mark).
+enum class StatePaintMode : uint8_t {
+    Stretched = 0,
+    Fitted = 1,
 };
 
 /// How a set's bitmaps are fitted to the style scale while it is read.
@@ -84,6 +93,11 @@ struct StateImage {
     uint8_t isArc = 0;
     uint8_t rotates = 0;  // drawn rotated by the value instead of picking a frame
     double baseAngle = 0.0;  // radians
+
+    /// Paints the state into `rect` for the control (its colourise colour picks a recoloured
+    /// copy of the image) at element alpha `alpha`: the image that fits, then the rectangle.
+    /// Through the drawer alone; recoloured copies are kept with each image (at most 33).
+    void Paint(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t alpha, StatePaintMode mode);
 };
 
 /// The seven states of one element part, their alphas and the element's borders. Copies are
@@ -101,6 +115,14 @@ struct StateImageSet {
     };
     /// "normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled".
     static const char* StateName(int32_t state);
+
+    /// The alpha index of the draw state flags (enabled, focused, highlighted, clicked): 6
+    /// disabled; 5 or 4 clicked, with or without highlight; else 0, +1 focused, +2 highlighted.
+    /// It does not depend on which states are loaded.
+    static int32_t AlphaIndex(uint8_t stateFlags);
+    /// The state chosen for the flags (see ChooseState), painted with the alpha of AlphaIndex.
+    void Paint(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t stateFlags,
+               StatePaintMode mode = StatePaintMode::Stretched);
 
     /// Each state's images and loaded flag dropped, borderx through invertclicked set to 0;
     /// alphas, settings and rectangles stay (the element records' Clear).

@@ -11,6 +11,9 @@
 #include "gui/style/element_image.h"
 
 class YBaseStyle;
+class YControl;
+class YDrawer;
+class YTexturedStyle;
 class YXmlNode;
 class YString;
 
@@ -51,6 +54,19 @@ struct KnobElement {
 
     /// Empties image, imagecenter, selector and valuebutton.
     void Clear();
+
+    // Knob and tracker painting and geometry (textured_knobs.cpp)
+    /// The body's image size: the normal state's first image (square for a strip) over its
+    /// oversampling; 0 x 0 without images.
+    YPixelSize KnobImageSize() const;
+    /// Paints the whole knob (background, value field, body, arc, pointer, name and value
+    /// texts) into the control's paint rectangle. Throws "Could not acquire lock." when the
+    /// control's text lock refuses.
+    void Paint(YTexturedStyle& style, YDrawer& drawer, YControl& control, uint8_t stateFlags);
+    /// The client area of a knob control (value field and texts right of the body).
+    YPixelRect GetKnobRect(YTexturedStyle& style, const YControl& control) const;
+    /// Raises width and height to the label's and (unclipped value text) the value text's size.
+    void MeasureLabel(YTexturedStyle& style, YControl& control, int32_t& width, int32_t& height) const;
 };
 
 struct TrackerElement {
@@ -69,6 +85,25 @@ struct TrackerElement {
 
     /// Empties the four sets and puts "resizepointerx/y" back to 1.
     void Clear();
+
+    // Knob and tracker painting and geometry (textured_knobs.cpp)
+    /// "None": the value a tracker without that value passes.
+    static constexpr double kNone = 1.7e308;
+    struct Geometry {
+        YPixelRect track;                   // in: the paint rectangle; out: the track
+        YPixelSize pointer;                 // 0 x 0 without pointers
+        YPixelRect field{0, 0, -1, -1};     // the value field, empty when none
+        int32_t start = 0;                  // the pixels of values 0 and 1
+        int32_t end = 0;
+    };
+    /// Lays out value field, track ends and pointer size over `geometry.track`.
+    void Layout(YTexturedStyle& style, Geometry& geometry, bool valueField) const;
+    /// The pixel of the normalised value along the axis, always inside the track.
+    static int32_t ValuePixel(const Geometry& geometry, bool vertical, double value);
+    /// Paints value field, track, selection and (after the control's own Paint) the pointers of
+    /// the values x and a (kNone when absent). False when it called the control's Paint.
+    bool Paint(YTexturedStyle& style, YControl& control, YDrawer& drawer, double x, double a, const YPixelRect& rect,
+               uint8_t stateFlags, bool valueField);
 };
 
 struct ButtonElement {

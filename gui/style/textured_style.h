@@ -58,6 +58,33 @@ public:
     /// bar's text space. Restores the clip, font index and upper-case flag.
     void PaintCaption(YControl& control, YDrawer& drawer);
 
+    // Painting backgrounds by content type
+    /// Paints the control's background by its content type; false when the style has already
+    /// called the control's Paint (a tracker with a pointer).
+    bool PaintBackground(YControl& control, YDrawer& drawer) override;
+    /// Sets the control's inverted flag from the state image its background is painted with.
+    void PrepareControl(YControl& control) override;
+    /// The set PrepareControl reads for the control's background: by the content type's metric
+    /// entry, for knobs the value button of the variant for the surrounding background; null
+    /// for types without one.
+    const StateImageSet* BackgroundSet(const YControl& control) const;
+    /// The knob or rotator variant for the control's surrounding background.
+    KnobElement& KnobFor(const YControl& control);
+    // ---- end of painting backgrounds by content type ----
+
+    // Knob and tracker painting and geometry (textured_knobs.cpp)
+    /// The normalised value of a pixel along a horizontal tracker, not clamped; 0 over a track
+    /// of no length.
+    double TrackerPositionToValue(YControl& control, int32_t pixel) override;
+    /// The value field of a tracker, or of a vertical tracker; empty when it shows none.
+    YPixelRect GetTrackerRect(YControl& control) override;
+    YPixelRect GetVTrackerRect(YControl& control) override;
+    /// The size a knob's or rotator's label and value text need.
+    YPixelPoint GetContentInsets(const YControl& control) override;
+    /// Whether a tracker control shows its value field.
+    static bool ShowsValueField(const YControl& control);
+    // ---- end of knob and tracker painting and geometry ----
+
     // ---- what the painters read ----
     const ContentTypeMetrics& Metrics(int32_t contentType) const { return metrics_[contentType]; }
     double CurrentScale() const { return currentScale_; }

@@ -5,6 +5,7 @@
 #include "gui/caption/caption.h"
 #include "gui/style/textured_style.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 
 using namespace texturedtest;
@@ -225,28 +226,8 @@ protected:
         drawer.AlignedTextOut(font, a, YString("Abc"), 24, colour, BlendMode::AlphaBlend);
         return bitmap;
     }
-    // What the headless window presents after a paint.
-    YBitmap Presented() {
-        window->Invalidate();
-        Repaint(window);
-        int32_t w = 0, h = 0;
-        const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
-        YBitmap bitmap({w, h});
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) bitmap.Row(y)[x] = pixels[static_cast<size_t>(y * w + x)];
-        return bitmap;
-    }
-    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) {
-        ASSERT_EQ(shown.Width(), expected.Width());
-        ASSERT_EQ(shown.Height(), expected.Height());
-        int32_t differing = 0;
-        for (int32_t y = 0; y < shown.Height(); ++y)
-            for (int32_t x = 0; x < shown.Width(); ++x)
-                if ((shown.Pixel(x, y) & 0xFFFFFFu) != (expected.Pixel(x, y) & 0xFFFFFFu) && ++differing < 5)
-                    ADD_FAILURE() << x << "," << y << ": " << std::hex << shown.Pixel(x, y) << " not "
-                                  << expected.Pixel(x, y);
-        EXPECT_EQ(differing, 0);
-    }
+    YBitmap Presented() { return solidtest::PresentedPicture(*this, *window); }
+    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) { solidtest::ExpectSamePicture(shown, expected); }
 
     YControl* window = nullptr;
     YControl* control = nullptr;

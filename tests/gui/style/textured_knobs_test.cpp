@@ -1,0 +1,310 @@
+// The textured style's tracker and knob geometry: where values land on the track, the value
+// field, the knob's client area and content size; and trackers and knobs edited in a headless
+// window that the textured style lays out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "gui/caption/caption.h"
+#include "gui/style/textured_style.h"
+#include "gui/values/numeric_value.h"
+#include "gui/widgets/knob.h"
+#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/tracker.h"
+#include "tests/gui/style/textured_test_util.h"
+#include "tests/gui/widgets/widget_doubles.h"
+#include "tests/gui/widgets/widget_fixture.h"
+
+using namespace texturedtest;
+using veltrane::platform::display::ServerEvent;
+using Geometry = TrackerElement::Geometry;
+
+namespace {
+
+constexpr double kNone = TrackerElement::kNone;
+
+/// A tracker element: a 10 x 6 track, an 80 x 12 value field, borders and a pointer as asked.
+Package TrackerPackage(bool valueField, int32_t border = 0, int32_t pointerWidth = 0) {
+    Package package = Minimal();
+    AddTga(package, "track", 10, 6);
+    AddTga(package, "thumb", 10, 6);
+    AddTga(package, "field", 80, 12);
+    AddTga(package, "pointer", pointerWidth > 0 ? pointerWidth : 1, 8);
+    for (const char* name : {"tracker", "vtracker"}) {
+        YXmlNode& tracker = Element(package, name);
+        AddImage(Child(tracker, "image"), "track");
+        AddImage(Child(tracker, "selector"), "thumb");
+        Set(tracker, "bordersize", border);
+        Set(tracker, "enablevaluebutton", valueField ? 1 : 0);
+        if (valueField) AddImage(Child(tracker, "valuebutton"), "field");
+        if (pointerWidth > 0) {
+            Set(tracker, "enablepointer", 1);
+            Set(tracker, "resizepointery", 0);
+            AddImage(Child(tracker, "pointer"), "pointer");
+        }
+    }
+    return package;
+}
+
+class TexturedKnobsTest : public styletest::StyleTest, public controltest::GuiFixture {
+protected:
+    TexturedKnobsTest() { InstallCaption(); }
+    ~TexturedKnobsTest() override {
+        root.reset();  // the windows go before the style they use
+        SetCaptionFactory(nullptr);
+        SetTextEntryService(nullptr);
+    }
+
+    /// A window of the size painted by the style.
+    YControl* Window(int32_t width, int32_t height) {
+        YControl* window = MakeWindow(width, height);
+        window->SetStyle(&style);
+        return window;
+    }
+    void Input(YControl* window, int32_t kind, YPixelPoint at, uint8_t modifiers = 0) {
+        ServerEvent e;
+        e.kind = kind;
+        e.x = at.x;
+        e.y = at.y;
+        e.modifiers = modifiers;
+        InjectInput(window, e);
+    }
+
+    YTexturedStyle style;
+};
+
+}  // namespace
+
+TEST_F(TexturedKnobsTest, ValuePixelsAndSelection) {
+    Load(style, TrackerPackage(false));
+    // A horizontal track from 0 to 100: value 0.25 lands on 0 + trunc(99 x 0.25) = 24.
+    Geometry g;
+    g.track = {0, 0, 100, 19};
+    style.tracker.Layout(style, g, true);
+    EXPECT_EQ(g.start, 0);
+    EXPECT_EQ(g.end, 100);
+    EXPECT_TRUE(g.field.IsEmpty());
+    const struct {
+        bool vertical;
+        double value;
+        int32_t pixel;
+    } cases[] = {
+        {false, 0.0, 0},  {false, 0.25, 24}, {false, 1.0, 99},
+        // Vertical values grow upward from the bottom; 1.0 stays on the track (top + 1).
+        {true, 0.0, 100}, {true, 0.25, 76},  {true, 1.0, 1},
+        // Outside 0..1 and not a number: the nearest end, never beyond the track.
+        {false, 7.0, 99}, {false, -1.0, 0}, {true, 7.0, 1}, {false, std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        Geometry v;
+        v.track = c.vertical ? YPixelRect{0, 0, 19, 100} : YPixelRect{0, 0, 100, 19};
+        (c.vertical ? style.vtracker : style.tracker).Layout(style, v, true);
+        EXPECT_EQ(TrackerElement::ValuePixel(v, c.vertical, c.value), c.pixel) << c.vertical << " " << c.value;
+    }
+    // A track of no length puts every value on its one pixel.
+    Geometry dot;
+    dot.track = {5, 0, 5, 19};
+    style.tracker.Layout(style, dot, true);
+    EXPECT_EQ(TrackerElement::ValuePixel(dot, false, 0.7), 5);
+}
+
+TEST_F(TexturedKnobsTest, ValueFieldNeedsRoomAndTheControlsFlag) {
+    Load(style, TrackerPackage(true, 3));
+    const struct {
+        int32_t width;
+        bool shows;
+        YPixelRect field;
+        int32_t start, end;
+    } cases[] = {
+        {100, true, {0, 0, -1, -1}, 3, 96},   // 100 < 80 x 1.3: no field
+        {104, true, {23, 0, 103, 29}, 3, 19},  // 104 is enough: the field takes the right 81
+        {104, false, {0, 0, -1, -1}, 3, 100},  // the control shows none
+    };
+    for (const auto& c : cases) {
+        YTracker tracker(nullptr, "t");
+        tracker.SetSize(c.width, 30);
+        if (!c.shows) tracker.valueFlags &= ~0x20;
+        EXPECT_EQ(style.GetTrackerRect(tracker), c.field) << c.width;
+        Geometry g;
+        g.track = tracker.OwnRect();
+        style.tracker.Layout(style, g, c.shows);
+        EXPECT_EQ(g.start, c.start) << c.width;
+        EXPECT_EQ(g.end, c.end) << c.width;
+    }
+    // The vertical field is a band at the bottom at least ScaleY(16) high (here the 12-pixel
+    // image is lower).
+    YVerticalTracker vertical(nullptr, "v");
+    vertical.SetSize(30, 120);
+    EXPECT_EQ(style.GetVTrackerRect(vertical), (YPixelRect{0, 103, 29, 119}));
+}
+
+TEST_F(TexturedKnobsTest, PositionToValueAndItsZeroTravel) {
+    Load(style, TrackerPackage(false, 2, 9));  // borders 2, a pointer 9 wide: 4 off each end
+    YTracker tracker(nullptr, "t");
+    tracker.SetSize(106, 20);
+    // Travel from 2 + 4 = 6 to 103 - 4 = 99.
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 6), 0.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 99), 1.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 200), (200.0 - 6) / 93);  // not clamped
+    // A control no wider than its borders and pointer has no travel: 0, not a division by zero.
+    tracker.SetSize(13, 20);  // 2 + 4 = 6 .. 10 - 4 = 6
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 6), 0.0);
+    EXPECT_DOUBLE_EQ(style.TrackerPositionToValue(tracker, 40), 0.0);
+}
+
+TEST_F(TexturedKnobsTest, KnobRectAndContentSize) {
+    Package package = Minimal();
+    AddTga(package, "body", 40, 4000);  // a strip of 100 square frames: 40 x 40
+    AddTga(package, "field", 70, 16);
+    YXmlNode& knob = Element(package, "knob");
+    AddImage(Child(knob, "image"), "body");
+    Set(knob, "enablevaluebutton", 1);
+    AddImage(Child(knob, "valuebutton"), "field");
+    Set(Child(knob, "image"), "borderx", 3);
+    Set(Child(knob, "image"), "bordery", 2);
+    Element(package, "rotator");  // no images: a zero knob
+    Load(style, package);
+    EXPECT_EQ(style.knob.KnobImageSize(), (YPixelSize{40, 40}));
+    EXPECT_EQ(style.rotator.KnobImageSize(), (YPixelSize{0, 0}));
+
+    YKnob control(nullptr, "k");
+    control.SetSize(200, 50);
+    // top (50 - 40) / 2 + 2, bottom 5 + 40 - 2 - 1, left 3 + 40 - 1 with the value field.
+    EXPECT_EQ(style.knob.GetKnobRect(style, control), (YPixelRect{42, 7, 196, 42}));
+    style.knob.enablevaluebutton = 0;
+    EXPECT_EQ(style.knob.GetKnobRect(style, control).left, 3);
+
+    // The content size is the larger of the label and the unclipped value text.
+    control.SetLabel(YCaptionRef(YString("A long knob label"), 24));
+    const int32_t font = control.FontIndexValue();
+    const YPixelPoint labelled = style.GetContentInsets(control);
+    control.unclippedValueText = false;
+    const YPixelPoint labelOnly = style.GetContentInsets(control);
+    EXPECT_GT(labelOnly.x, 40);
+    EXPECT_GT(labelOnly.y, 0);
+    EXPECT_GE(labelled.x, labelOnly.x);
+    EXPECT_EQ(control.FontIndexValue(), font);  // the font and case flag are put back
+    EXPECT_TRUE(control.styleFlags.upperCase);
+}
+
+TEST_F(TexturedKnobsTest, TrackerDragsOnTheTexturedGeometry) {
+    Load(style, TrackerPackage(true, 2));
+    widgettest::RecordingTextEntry entry;
+    SetTextEntryService(&entry);
+    YControl* window = Window(300, 100);
+    auto* tracker = new YTracker(window, "t", new YValueDouble(0.0, 1000.0, 500.0), true);
+    tracker->SetPosition(10, 10);
+    tracker->SetSize(204, 30);
+    // Field 80 wide at the right (123 .. 203); the travel runs from 2 to 122 - 2 = 120.
+    ASSERT_EQ(style.GetTrackerRect(*tracker), (YPixelRect{123, 0, 203, 29}));
+    Input(window, InputEvent::kLeftDown, {10 + 32, 20});
+    EXPECT_DOUBLE_EQ(tracker->Value()->GetNormalised(), 30.0 / 118);
+    Input(window, InputEvent::kMove, {10 + 2, 20}, 1);
+    EXPECT_DOUBLE_EQ(tracker->Value()->GetNormalised(), 0.0);
+    Input(window, InputEvent::kMove, {10 + 180, 20}, 1);  // past the end: clamped by the tracker
+    EXPECT_DOUBLE_EQ(tracker->Value()->GetNormalised(), 1.0);
+    Input(window, InputEvent::kLeftUp, {10 + 180, 20});
+    EXPECT_EQ(tracker->dragState, 0);
+    EXPECT_TRUE(entry.titles.empty());
+    // A click in the value field edits the value as text, and moves nothing.
+    Input(window, InputEvent::kLeftDown, {10 + 150, 20});
+    Input(window, InputEvent::kLeftUp, {10 + 150, 20});
+    EXPECT_DOUBLE_EQ(tracker->Value()->GetNormalised(), 1.0);
+    EXPECT_EQ(entry.titles.size(), 1u);
+    EXPECT_EQ(tracker->HitTestFrame({150, 10}), 4);
+    EXPECT_EQ(tracker->HitTestFrame({50, 10}), 0);
+
+    // The vertical tracker's value field is its text area.
+    auto* vertical = new YVerticalTracker(window, "v", new YValueDouble(0.0, 1.0, 0.5), true);
+    vertical->SetSize(30, 80);
+    EXPECT_TRUE(vertical->IsInTextArea({10, 70}));
+    EXPECT_FALSE(vertical->IsInTextArea({10, 40}));
+}
+
+namespace {
+
+/// Counts the paints the style hands back to the control.
+template <class Base>
+struct Counting : Base {
+    using Base::Base;
+    void Paint(YDrawer&) override { ++paints; }
+    int32_t paints = 0;
+};
+
+/// The presented pixels of the window inside the control's rectangle, row by row.
+struct Picture {
+    std::vector<uint32_t> pixels;
+    int32_t width = 0, height = 0;
+    YPixelPoint origin;
+    uint32_t At(int32_t x, int32_t y) const {
+        return pixels[static_cast<size_t>(origin.y + y) * static_cast<size_t>(width) + static_cast<size_t>(origin.x + x)];
+    }
+    /// The bounding box of the pixels of `colour` inside the control (empty when none).
+    YPixelRect Find(uint32_t colour, YPixelSize size) const {
+        YPixelRect box{size.width, size.height, -1, -1};
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x)
+                if (At(x, y) == colour) {
+                    box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x), box.bottom = std::max(box.bottom, y);
+                }
+        return box.IsEmpty() ? YPixelRect{} : box;
+    }
+};
+
+constexpr uint32_t kTrack = 0xFFC03020, kThumb = 0xFF20C040, kPointer = 0xFF3040E0, kField = 0xFFE0C020;
+
+}  // namespace
+
+TEST_F(TexturedKnobsTest, PointersOnlyAfterTheControlAndNeverOnProgressBars) {
+    Package package = TrackerPackage(false, 0, 6);
+    YXmlNode& bar = Element(package, "progressbar");
+    AddImage(Child(bar, "image"), "track");
+    Set(bar, "enablepointer", 1);
+    AddImage(Child(bar, "pointer"), "pointer");
+    Load(style, package);
+    YBitmap target;
+    target.SetSize({120, 40});
+    YDrawerToYBitmap drawer(&style);
+    drawer.SetTarget(&target);
+    drawer.SetClipRect({0, 0, 119, 39});
+
+    Counting<YTracker> tracker(nullptr, "t", new YValueDouble(0.0, 1.0, 0.5), true);
+    tracker.SetSize(120, 40);
+    EXPECT_FALSE(style.tracker.Paint(style, tracker, drawer, kNone, 0.5, tracker.OwnRect(), 1, true));
+    EXPECT_EQ(tracker.paints, 1);
+    EXPECT_EQ(drawer.GetClipRect(), (YPixelRect{0, 0, 119, 39}));  // the clip is put back
+
+    Counting<YProgressBar> progress(nullptr, "p");
+    progress.SetSize(120, 40);
+    EXPECT_TRUE(style.progressbar.Paint(style, progress, drawer, 0.0, 0.5, progress.OwnRect(), 1, false));
+    EXPECT_EQ(progress.paints, 0);
+
+    style.tracker.enablepointer = 0;
+    EXPECT_TRUE(style.tracker.Paint(style, tracker, drawer, kNone, 0.5, tracker.OwnRect(), 1, true));
+    EXPECT_EQ(tracker.paints, 1);
+}
+
+TEST_F(TexturedKnobsTest, KnobSizedAndDraggedOnTheTexturedStyle) {
+    Package package = Minimal();
+    AddTga(package, "body", 30, 300);
+    AddImage(Child(Element(package, "knob"), "image"), "body");
+    Load(style, package);
+    YControl* window = Window(200, 80);
+    auto* knob = new YKnob(window, "k", new YValueDouble(0.0, 1000.0, 500.0), true);
+    knob->SetLabel(YCaptionRef(YString("Gain"), 24));
+    int32_t width = 0, height = 0;
+    knob->GetContentSize(width, height);
+    EXPECT_EQ((YPixelPoint{width, height}), style.GetContentInsets(*knob));
+    EXPECT_GT(width, 0);
+    knob->SetPosition(10, 10);
+    knob->SetSize(100, 30);
+    Input(window, InputEvent::kLeftDown, {20, 25});
+    Input(window, InputEvent::kMove, {20, 15}, 1);
+    Input(window, InputEvent::kLeftUp, {20, 15});
+    EXPECT_GT(knob->Value()->GetNormalised(), 0.5);
+}
