@@ -1,11 +1,10 @@
 // The textured style's backgrounds painted through the OpenGL drawer (EGL, llvmpipe) equal the
-// software drawer's within the OpenGL drawer's tolerance for stretched images, and images the
-// style marks sharp stay nearest-neighbour when the GPU magnifies them.
+// software drawer's within the OpenGL drawer's tolerance for blits, and images the
+// style marks sharp stay nearest-neighbour when the OpenGL drawer magnifies them.
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
 #include <string>
 
 #include "gui/control/control.h"
@@ -32,10 +31,11 @@ constexpr int32_t kSceneW = 96;
 constexpr int32_t kSceneH = 64;
 
 /// One background painted by both drawers; the worst channel difference (edges one pixel apart
-/// agree, as in the OpenGL drawer's own shape comparisons).
-PixelDifference PaintBothWays(GlWindow& window, YTexturedStyle& style, YControl& control) {
+/// agree, as in the OpenGL drawer's own shape comparisons). `painted` counts scenes that drew.
+PixelDifference PaintBothWays(GlWindow& window, YTexturedStyle& style, YControl& control, int32_t& painted) {
     YBitmap software, shot;
     PaintBoth(window, kSceneW, kSceneH, software, shot, [&](YDrawer& d) { style.PaintBackground(control, d); });
+    if (ComparePixels(software, Filled(kSceneW, kSceneH, 0xFF000000u)).worst > 0) ++painted;
     return ComparePixelsNear(software, shot);
 }
 
@@ -63,17 +63,19 @@ TEST_F(TexturedOpenGLTest, BuiltInBackgroundsMatchTheSoftwareDrawer) {
         const uint8_t states[] = {YControl::kEnabled, YControl::kEnabled | YControl::kFocused,
                                   YControl::kEnabled | YControl::kHighlighted,
                                   YControl::kEnabled | YControl::kPressed | YControl::kHighlighted, 0};
+        int32_t painted = 0;
         for (const Case& c : cases) {
             control->SetContentType(c.contentType);
             control->SetSize(c.width, c.height);
             for (uint8_t state : states) {
                 control->state = state;
-                // Nine-sliced images are stretched: the tolerance of the OpenGL drawer's stretched blits.
-                const PixelDifference diff = PaintBothWays(window, style, *control);
-                EXPECT_LE(diff.worst, 16) << "content type " << c.contentType << ", state " << int(state) << ": "
+                // The OpenGL drawer's tolerance for blits; the nine-slices' stretches stay within it.
+                const PixelDifference diff = PaintBothWays(window, style, *control, painted);
+                EXPECT_LE(diff.worst, 2) << "content type " << c.contentType << ", state " << int(state) << ": "
                                           << Describe(diff);
             }
         }
+        EXPECT_GE(painted, 40);  // the built-in package draws most of them
     }
     if (!started) LibrarySubsystems::Instance().Shutdown();
 }
@@ -109,13 +111,17 @@ TEST_F(TexturedOpenGLTest, SharpImagesStayNearestNeighbourWhenMagnified) {
     control.SetSize(64, 48);
     YBitmap software, shot;
     PaintBoth(window, kSceneW, kSceneH, software, shot, [&](YDrawer& d) { style.PaintBackground(control, d); });
-    // Inside the panel only the two colours: no pixel mixed by a bilinear filter.
-    std::set<uint32_t> colours;
-    for (int32_t y = 0; y < 48; ++y)
-        for (int32_t x = 0; x < 64; ++x) colours.insert(shot.Pixel(x, y) | 0xFF000000u);
-    EXPECT_EQ(colours, (std::set<uint32_t>{kA, kB}));
-    const PixelDifference diff = ComparePixelsNear(software, shot);
-    EXPECT_LE(diff.worst, 2) << Describe(diff);
+    // Nearest-neighbour: each source pixel a 16 x 12 block of its own colour, no pixel mixed by a
+    // bilinear filter (the software drawer filters, so only the OpenGL picture is checked).
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < 48 && wrong < 5; ++y)
+        for (int32_t x = 0; x < 64 && wrong < 5; ++x) {
+            const uint32_t expected = ((x / 16) + (y / 12)) % 2 == 0 ? kA : kB;
+            if (shot.Pixel(x, y) != expected) {
+                ++wrong;
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << shot.Pixel(x, y) << " not " << expected;
+            }
+        }
 }
 
 }  // namespace
