@@ -227,6 +227,7 @@ void YControl::AdjustClientRect(YPixelRect& rect) {
 void YControl::AdjustMinimalSize(int32_t&, int32_t&) {}
 
 uint8_t YControl::GetDrawState() {
+    if (parentDrawState && parent_ != nullptr) return parent_->GetDrawState();
     uint8_t state = 0;
     if (IsEffectivelyEnabled()) state |= kEnabled;
     YControl* top = TopWindow();

@@ -419,6 +419,7 @@ public:
     bool movesWindow = false;         // a press here drags the window (cursor 4)
     bool resizable = true;
     bool sizeGrip = false;            // the style paints a resize grip in the bottom-right corner
+    bool parentDrawState = false;     // the draw state is the parent's (the base's GetDrawState)
     bool active = false;              // the window has the input
     bool keyboardExcluded = false;    // with "EnablePluginKeyboardInput" 0: no keyboard or mouse
     bool moveToScreenCenter = true;   // "movetoscreencenter"

@@ -17,11 +17,12 @@
 #include "gui/style/textured_style.h"
 #include "gui/values/value.h"
 #include "gui/widgets/knob.h"
+#include "gui/widgets/progress_bar.h"
 #include "gui/widgets/value_control.h"
 
 namespace {
 
-constexpr int32_t kRotatorType = 13, kProgressBarType = 21;
+constexpr int32_t kVTrackerType = 12, kRotatorType = 13, kKnobType = 14, kProgressBarType = 21;
 // The value-control flag of a tracker that shows its value field (set by default).
 constexpr uint8_t kShowsValueField = 0x20;
 constexpr uint8_t kAlignLeftMiddle = 24, kAlignCentreMiddle = 25;
@@ -42,9 +43,9 @@ YPixelSize FirstImageSize(const StateImageSet& set) {
 }
 
 /// A set painted with the state choice, stretched.
-void PaintStateImageSet(const StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
+void PaintStateImageSet(StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
                         uint8_t flags) {
-    (void)set, (void)control, (void)drawer, (void)rect, (void)flags;
+    set.Paint(control, drawer, rect, flags);
 }
 
 /// The paint rectangle of a control: its current size.
@@ -425,6 +426,33 @@ bool TrackerElement::Paint(YTexturedStyle& style, YControl& control, YDrawer& dr
 }
 
 // ---- the style's operations ----
+
+bool YTexturedStyle::PaintValueControl(YControl& control, YDrawer& drawer, uint8_t flags) {
+    const YPixelRect rect = PaintRect(control);
+    const int32_t type = control.ContentType();
+    if (type == kProgressBarType) {
+        auto* bar = dynamic_cast<YProgressBar*>(&control);
+        const double ratio = bar != nullptr ? bar->ToRatio(bar->Value()) : 0.0;
+        return progressbar.Paint(*this, control, drawer, 0.0, ratio, rect, flags, false);
+    }
+    if (type == kRotatorType || type == kKnobType) {
+        KnobFor(control).Paint(*this, drawer, control, flags);
+        return true;
+    }
+    // One value: x is none and a the value; two: x the first, a the second.
+    auto* valueControl = dynamic_cast<YValueControl*>(&control);
+    YValue* first = valueControl != nullptr ? valueControl->Value() : nullptr;
+    YValue* second = valueControl != nullptr ? valueControl->MaxValue() : nullptr;
+    double x = TrackerElement::kNone, a = TrackerElement::kNone;
+    if (first != nullptr && second != nullptr) {
+        x = first->GetNormalised();
+        a = second->GetNormalised();
+    } else if (first != nullptr) {
+        a = first->GetNormalised();
+    }
+    TrackerElement& element = type == kVTrackerType ? vtracker : tracker;
+    return element.Paint(*this, control, drawer, x, a, rect, flags, ShowsValueField(control));
+}
 
 bool YTexturedStyle::ShowsValueField(const YControl& control) {
     const auto* valueControl = dynamic_cast<const YValueControl*>(&control);

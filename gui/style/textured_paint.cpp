@@ -203,6 +203,7 @@ const StateImageSet* YTexturedStyle::BackgroundSet(const YControl& control) cons
 }
 
 void YTexturedStyle::PrepareControl(YControl& control) {
+    if (control.parentDrawState) return;
     const StateImageSet* set = BackgroundSet(control);
     if (set == nullptr) {
         control.styleFlags.invert = control.Parent() != nullptr && control.Parent()->styleFlags.invert;
@@ -298,14 +299,16 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
         case kMenuBar: menubar.image.Paint(control, drawer, rect, flags); break;
         case kTracker:
         case kVTracker: {
-            // The value and, on an interval tracker, its top limit, normalised.
+            // The selection runs from x to a: from the track's start to the value, or on an
+            // interval tracker from its bottom limit to its top limit (normalised).
             auto* valueControl = dynamic_cast<YValueControl*>(&control);
-            YValue* x = valueControl != nullptr ? valueControl->Value() : nullptr;
-            YValue* a = valueControl != nullptr ? valueControl->MaxValue() : nullptr;
+            YValue* value = valueControl != nullptr ? valueControl->Value() : nullptr;
+            YValue* top = valueControl != nullptr ? valueControl->MaxValue() : nullptr;
+            auto normalised = [](YValue* v) { return v != nullptr ? v->GetNormalised() : TrackerElement::kNone; };
+            const double x = top != nullptr ? normalised(value) : TrackerElement::kNone;
+            const double a = normalised(top != nullptr ? top : value);
             TrackerElement& element = control.ContentType() == kTracker ? tracker : vtracker;
-            return element.Paint(*this, control, drawer, x != nullptr ? x->GetNormalised() : TrackerElement::kNone,
-                                 a != nullptr ? a->GetNormalised() : TrackerElement::kNone, rect, flags,
-                                 ShowsValueField(control));
+            return element.Paint(*this, control, drawer, x, a, rect, flags, ShowsValueField(control));
         }
         case kProgressBar: {
             auto* bar = dynamic_cast<YProgressBar*>(&control);

@@ -83,6 +83,10 @@ public:
     YPixelPoint GetContentInsets(const YControl& control) override;
     /// Whether a tracker control shows its value field.
     static bool ShowsValueField(const YControl& control);
+    /// The background of a tracker, vertical tracker, progress bar (0 to its position, no value
+    /// field), knob or rotator (the variant for its surround): the painters above. False when
+    /// the tracker painter already called the control's Paint.
+    bool PaintValueControl(YControl& control, YDrawer& drawer, uint8_t stateFlags);
     // ---- end of knob and tracker painting and geometry ----
 
     // ---- what the painters read ----

@@ -15,6 +15,7 @@
 #include "gui/widgets/knob.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/tracker.h"
+#include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
@@ -256,6 +257,24 @@ struct Picture {
     }
 };
 
+/// The control's background as the style paints it, in a bitmap of the control's size.
+Picture Paint(YTexturedStyle& style, YControl& control, uint8_t flags) {
+    const YPixelSize size = control.CurrentSize();
+    YBitmap target;
+    target.SetSize(size);
+    YDrawerToYBitmap drawer(&style);
+    drawer.SetTarget(&target);
+    drawer.SetClipRect(control.OwnRect());
+    drawer.SetStateFlags(flags);
+    style.PaintValueControl(control, drawer, flags);
+    Picture picture;
+    picture.width = size.width;
+    picture.height = size.height;
+    for (int32_t y = 0; y < size.height; ++y)
+        for (int32_t x = 0; x < size.width; ++x) picture.pixels.push_back(target.Row(y)[x]);
+    return picture;
+}
+
 constexpr uint32_t kTrack = 0xFFC03020, kThumb = 0xFF20C040, kPointer = 0xFF3040E0, kField = 0xFFE0C020;
 
 }  // namespace
@@ -307,4 +326,129 @@ TEST_F(TexturedKnobsTest, KnobSizedAndDraggedOnTheTexturedStyle) {
     Input(window, InputEvent::kMove, {20, 15}, 1);
     Input(window, InputEvent::kLeftUp, {20, 15});
     EXPECT_GT(knob->Value()->GetNormalised(), 0.5);
+}
+
+TEST_F(TexturedKnobsTest, TrackerPixels) {
+    Package package = Minimal();
+    AddTga(package, "track", 4, 4, kTrack);
+    AddTga(package, "thumb", 4, 4, kThumb);
+    AddTga(package, "field", 60, 8, kField);
+    AddTga(package, "pointer", 6, 4, kPointer);
+    YXmlNode& element = Element(package, "tracker");
+    AddImage(Child(element, "image"), "track");
+    AddImage(Child(element, "selector"), "thumb");
+    Set(element, "enablevaluebutton", 1);
+    AddImage(Child(element, "valuebutton"), "field");
+    Set(element, "enablepointer", 1);
+    Set(element, "resizepointerx", 0);
+    Set(element, "resizepointery", 0);
+    AddImage(Child(element, "pointer"), "pointer");
+    Load(style, package);
+
+    struct Case {
+        double value, maximum;  // maximum < 0: a plain tracker
+        int32_t selectionLeft, selectionRight;
+        bool wideSelection;
+    } cases[] = {
+        // The field 60 wide takes 119 .. 179, the track 0 .. 118; a pointer 6 wide keeps the
+        // travel 3 px off each end: 3 .. 115, value u on 3 + trunc(111 u).
+        {0.25, -1, 0, 3 + 27, true},
+        {0.0, -1, 0, 3, false},
+        {0.5, 0.75, 3 + 55, 3 + 83, true},
+    };
+    for (const Case& c : cases) {
+        Counting<YTracker> control(nullptr, "t", new YValueDouble(0.0, 1.0, c.value), true,
+                                   c.maximum >= 0 ? new YValueDouble(0.0, 1.0, c.maximum) : nullptr, true);
+        YTracker* tracker = &control;
+        tracker->SetSize(180, 20);
+        const Picture picture = Paint(style, *tracker, 1);
+        EXPECT_EQ(control.paints, 1);  // between the selection and the pointers
+        const YPixelRect field = style.GetTrackerRect(*tracker);
+        ASSERT_FALSE(field.IsEmpty());
+        EXPECT_EQ(picture.At(field.left + 1, 5), kField) << c.value;
+        EXPECT_EQ(picture.At(field.right, 19), kField) << c.value;
+        // The selection between the value pixels, the track outside it, pointers 6 wide
+        // centred on each value across the 4-pixel track band (rows 8 .. 11).
+        if (c.wideSelection) {
+            EXPECT_EQ(picture.At((c.selectionLeft + c.selectionRight) / 2, 8), kThumb) << c.value;
+        }
+        EXPECT_EQ(picture.At(c.selectionRight + 4, 8), kTrack) << c.value;
+        EXPECT_EQ(picture.At(field.left - 1, 9), kTrack) << c.value;
+        const YPixelRect pointer = picture.Find(kPointer, {180, 20});
+        EXPECT_EQ(pointer.top, 8) << c.value;
+        EXPECT_EQ(pointer.bottom, 11) << c.value;
+        EXPECT_EQ(pointer.right, c.selectionRight + 2) << c.value;
+        EXPECT_EQ(pointer.left, (c.maximum >= 0 ? c.selectionLeft : c.selectionRight) - 3) << c.value;
+    }
+}
+
+TEST_F(TexturedKnobsTest, KnobPixelsFramesPointerAndCentre) {
+    // A strip of 10 square frames 20 wide, frame k of colour 0xFF0000k0 + red k; a 4 x 4 pointer.
+    std::vector<uint32_t> strip;
+    for (uint32_t k = 0; k < 10; ++k)
+        for (int32_t i = 0; i < 400; ++i) strip.push_back(0xFF000000u | ((k * 20 + 40) << 16) | 0x30);
+    Package package = Minimal();
+    package.resources["body"] = styletest::TgaOf(20, 200, strip);
+    AddTga(package, "centre", 20, 20, 0xFF10E0E0);
+    AddTga(package, "pointer", 4, 4, kPointer);
+    YXmlNode& knob = Element(package, "knob");
+    AddImage(Child(knob, "image"), "body");
+    Set(knob, "hascenterimage", 1);
+    AddImage(Child(knob, "imagecenter"), "centre");
+    Set(knob, "enablepointer", 1);
+    AddImage(Child(knob, "selector"), "pointer");
+    Set(knob, "valuealpha", 0);
+    Load(style, package);
+    ASSERT_EQ(style.knob.hascenter, 1);
+
+    struct Case {
+        double value, origin;
+        uint32_t body;
+        YPixelRect pointer;
+    } cases[] = {
+        // Body 10 .. 29 x 0 .. 19, centre (19, 9); the pointer 4 x 4 at half the radius:
+        // 0 lower left, 0.5 straight above, 1 lower right; frame lround(9 v).
+        {0.0, 0.0, 0xFF280030, {13, 11, 16, 14}},
+        {0.5, 0.0, 0xFF8C0030, {17, 2, 20, 5}},
+        {1.0, 0.0, 0xFFDC0030, {21, 11, 24, 14}},
+        // A value whose arc starts at 0.5 shows the centre image at every value.
+        {0.2, 0.5, 0xFF10E0E0, {12, 6, 15, 9}},
+    };
+    for (const Case& c : cases) {
+        auto* value = new YValueDouble(0.0, 1.0, c.value);
+        value->origin = c.origin;
+        YKnob control(nullptr, "k", value, true);
+        control.SetSize(40, 20);
+        const Picture picture = Paint(style, control, 1);
+        EXPECT_DOUBLE_EQ(style.knob.value, c.value);
+        EXPECT_DOUBLE_EQ(style.knob.arcorigin, c.origin);
+        EXPECT_EQ(picture.At(10, 0), c.body) << c.value;
+        EXPECT_EQ(picture.At(29, 19), c.body) << c.value;
+        EXPECT_EQ(picture.Find(kPointer, {40, 20}), c.pointer) << c.value;
+    }
+}
+
+TEST_F(TexturedKnobsTest, StateChoiceOfTrackerAndKnobParts) {
+    Load(style, solidtest::SolidPackage());
+    YTracker tracker(nullptr, "t", new YValueDouble(0.0, 1.0, 0.5), true);
+    tracker.SetSize(100, 20);
+    YKnob knob(nullptr, "k", new YValueDouble(0.0, 1.0, 0.5), true);
+    knob.SetSize(40, 20);
+    const struct {
+        uint8_t flags;
+        int32_t state;
+    } cases[] = {{0, 6}, {1, 0}, {1 | 2, 1}, {1 | 4, 2}, {1 | 2 | 4, 3}, {1 | 8, 4}, {1 | 8 | 4, 5}};
+    for (const auto& c : cases) {
+        // The selection runs to 0 + trunc(99 x 0.5) = 49, the track beyond it.
+        const Picture bar = Paint(style, tracker, c.flags);
+        EXPECT_EQ(bar.At(10, 10), solidtest::SolidColour("tracker", "selector", c.state)) << int(c.flags);
+        EXPECT_EQ(bar.At(49, 0), solidtest::SolidColour("tracker", "selector", c.state)) << int(c.flags);
+        EXPECT_EQ(bar.At(50, 19), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
+        EXPECT_EQ(bar.At(99, 10), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
+        // The 8 x 8 body centred: x 16 .. 23, y 6 .. 13.
+        const Picture body = Paint(style, knob, c.flags);
+        EXPECT_EQ(body.At(16, 6), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
+        EXPECT_EQ(body.At(23, 13), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
+        EXPECT_NE(body.At(15, 9), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
+    }
 }

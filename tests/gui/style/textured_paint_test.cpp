@@ -393,6 +393,15 @@ TEST_F(TexturedPaintTest, PrepareControlTakesTheInversionOfTheChosenState) {
     window->styleFlags.invert = false;
     style.PrepareControl(*plain);
     EXPECT_FALSE(plain->styleFlags.invert);
+    // One whose draw state follows its parent keeps its flag.
+    auto* follower = new YPlainControl(button, "follower");
+    follower->SetContentType(8);
+    follower->parentDrawState = true;
+    follower->styleFlags.invert = true;
+    button->state = kEnabled;
+    EXPECT_EQ(follower->GetDrawState(), kEnabled);
+    style.PrepareControl(*follower);
+    EXPECT_TRUE(follower->styleFlags.invert);
 }
 
 TEST_F(TexturedPaintTest, EmptyNoBackgroundAndStaticPaintNothing) {
