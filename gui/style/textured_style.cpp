@@ -84,7 +84,7 @@ std::unique_ptr<YStyle> YTexturedStyle::Clone() { return std::make_unique<YTextu
 
 std::unique_ptr<YTexturedStyle> YTexturedStyle::MakeInstance() { return std::make_unique<YTexturedStyle>(); }
 
-bool YTexturedStyle::CaptionTextSpace(YControl&, YControl*&, YPixelRect&) { return false; }
+// CaptionTextSpace: textured_metrics.cpp, with the caption bar.
 
 bool YTexturedStyle::CaptionUpperCase(YControl& control) { return control.styleFlags.upperCase; }
 

@@ -119,6 +119,30 @@ public:
     int32_t treeParentCrossOffset = 3;
     StateImageSet splitterV, splitterH;
 
+    // ---- Borders, sizes, colour set, caption bars and caption panels (textured_metrics.cpp) ----
+    /// Knobs and rotators: the plain element's knob rectangle; trackers showing a value field:
+    /// the tracker rectangle; other types the base's, with a pressed button's content moved.
+    /// Every type then moves by its content offset.
+    void GetClientRects(const YControl& control, YPixelRect& frame, YPixelRect& client) override;
+    /// The caption band's height (plus the y border unless the background runs under it), and
+    /// the caption bar's minimal width; without a band twice the y border.
+    YPixelPoint GetCaptionSize(const YControl& control) override;
+    /// Knobs, rotators, scroll bars and progress bars are at least as large as their images.
+    YPixelSize GetOuterSize(const YControl& control, YPixelSize content, bool client) override;
+    /// Makes the control's caption bar on the first call that finds a caption band, then
+    /// updates it. A control whose attachment table is full gets none (reported once).
+    void UpdateCaptionPanel(YControl& control) override;
+    /// Drops the command buttons, the caption panel and the bar.
+    void ReleaseCaptionPanel(YControl& control) override;
+    /// The base's rule, flipped while pressed for types with "invertclicked".
+    bool UseColor2(const YControl* control, uint8_t stateFlags) override;
+    /// The type's border pair from the metric table.
+    YPixelPoint GetBorderSize(int32_t contentType, int32_t client) override;
+    /// The caption button made for the command, or null.
+    YControl* GetCommandButton(YCommand* command) override;
+    /// Controls refused a caption bar for a full attachment table; released with the control.
+    std::vector<const YControl*> captionRefusals;
+
 protected:
     /// The caption bar's panel and its text space (relative to the control) of a control; false
     /// without a caption bar. The caption bar comes with the textured painting; until then a
