@@ -22,6 +22,8 @@ struct YControlStyleFlags {
     bool upperCase = true;        // labels may show in upper case
     bool invert = false;          // the second colour set
     bool parentInverted = false;  // the parent paints with the second colour set
+    bool defaultInvert = false;   // the control's own setting `invert` returns to when an item
+                                  // painter has nothing inverted to show
     int16_t valueColorize = -1;   // a value control's colourise, -1: the style's named size
     int16_t valueAlpha = 0;       // a value control's alpha, 0 unchanged, -1: the named size
     int16_t selectorColorize = -1;

@@ -16,12 +16,12 @@ public:
     bool HandleScrollBarMouse(YControl&, InputEvent&) override { return false; }
     int32_t HitTestScrollBar(YControl&, YPixelPoint) override { return 0; }
     void PaintItemCheckBox(YControl&, YDrawer&, uint32_t, const YPixelRect&) override {}
-    void PaintItemBackground(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintExpandBox(YControl&, YDrawer&, const YPixelRect&, bool) override {}
+    void PaintItemBackground(YControl&, YDrawer&, const YPixelRect&, uint8_t, bool) override {}
+    void PaintExpandBox(YControl&, YDrawer&, const YPixelRect&, int32_t, int32_t, bool) override {}
     void PaintTreeLine(YControl&, YDrawer&, YPixelPoint, YPixelPoint) override {}
-    void PaintTab(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
-    void PaintMenuBarItem(YControl&, YDrawer&, const YPixelRect&, uint32_t, bool) override {}
-    void PaintSplitter(YControl&, YDrawer&, const YPixelRect&, uint32_t) override {}
+    void PaintTab(YControl&, YDrawer&, const YPixelRect&, bool) override {}
+    void PaintMenuBarItem(YControl&, YDrawer&, const YPixelRect&, bool, bool) override {}
+    void PaintSplitter(YControl&, YDrawer&, const YPixelRect&, int32_t, bool) override {}
     int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
     YPixelPoint GetBorderSize(int32_t, int32_t) override { return {0, 0}; }
 };

@@ -93,14 +93,22 @@ public:
     virtual uint32_t GetBarMeterColor(YControl& control);
     virtual bool HandleScrollBarMouse(YControl& control, InputEvent& event) = 0;
     virtual int32_t HitTestScrollBar(YControl& control, YPixelPoint point) = 0;
-    virtual void PaintItemCheckBox(YControl& control, YDrawer& drawer, uint32_t flags, const YPixelRect& rect) = 0;
-    virtual void PaintItemBackground(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint32_t flags) = 0;
-    virtual void PaintExpandBox(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool open) = 0;
+    /// Check state 0 off, 2 grayed, 1 and 3 on.
+    virtual void PaintItemCheckBox(YControl& control, YDrawer& drawer, uint32_t checkState, const YPixelRect& rect) = 0;
+    /// Item flags: bit 2 the item is enabled, bit 3 it is selected; `paintSelector` for the row
+    /// under the pointer or the current row.
+    virtual void PaintItemBackground(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t itemFlags,
+                                     bool paintSelector) = 0;
+    /// (x, y): the centre of the plus sign a closed box shows.
+    virtual void PaintExpandBox(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t x, int32_t y,
+                                bool open) = 0;
     virtual void PaintTreeLine(YControl& control, YDrawer& drawer, YPixelPoint from, YPixelPoint to) = 0;
-    virtual void PaintTab(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint32_t flags) = 0;
-    virtual void PaintMenuBarItem(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint32_t flags,
+    virtual void PaintTab(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool selected) = 0;
+    virtual void PaintMenuBarItem(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool selected,
                                   bool enabled) = 0;
-    virtual void PaintSplitter(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint32_t flags) = 0;
+    /// Kind 2: a bar between columns; 1: a bar between rows. `dragging`: this bar is being dragged.
+    virtual void PaintSplitter(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t kind,
+                               bool dragging) = 0;
 
     // ---- the control base's and the registry's names for the same operations ----
     std::unique_ptr<YControlStyle> Duplicate() const override;

@@ -143,6 +143,34 @@ public:
     /// Controls refused a caption bar for a full attachment table; released with the control.
     std::vector<const YControl*> captionRefusals;
 
+    // ---- Item, tree, tab, menu-bar, splitter and scroll-bar operations (textured_items.cpp) ----
+    /// A scroll bar's pointer handling and cursor with this style's arrow length; nothing (false,
+    /// cursor 0) for a control that is not a YScrollBar. The thumb is the one painting laid out.
+    bool HandleScrollBarMouse(YControl& control, InputEvent& event) override;
+    int32_t HitTestScrollBar(YControl& control, YPixelPoint point) override;
+    /// The "controlcheckbox" icon in style colour 1; the icon alpha takes the state factor on top
+    /// of the one the colour already has.
+    void PaintItemCheckBox(YControl& control, YDrawer& drawer, uint32_t checkState, const YPixelRect& rect) override;
+    /// The "listcontrol" (for a menu, the "menu") selecteditem and selector sets; sets the
+    /// control's inverted flag for the row's content (back to its default on an idle row).
+    void PaintItemBackground(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t itemFlags,
+                             bool paintSelector) override;
+    /// Circle and plus sign in style colour 1 and its contrast grey.
+    void PaintExpandBox(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t x, int32_t y,
+                        bool open) override;
+    void PaintTreeLine(YControl& control, YDrawer& drawer, YPixelPoint from, YPixelPoint to) override;
+    /// The tabset's or menubar's item or selecteditem set; sets the control's inverted flag.
+    void PaintTab(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool selected) override;
+    void PaintMenuBarItem(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool selected,
+                          bool enabled) override;
+    /// "vimage" for kind 2, else "himage"; the clicked states only while dragging.
+    void PaintSplitter(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t kind,
+                       bool dragging) override;
+    /// The arrow buttons' length: the hscrollbar element's scaled width for a horizontal bar,
+    /// else the vscrollbar element's scaled height.
+    int32_t ScrollBarArrowSize(const YControl& control) const;
+    // ---- end of the item operations ----
+
 protected:
     /// The caption bar's panel and its text space (relative to the control) of a control; false
     /// without a caption bar. The caption bar comes with the textured painting; until then a
