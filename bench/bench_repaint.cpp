@@ -12,7 +12,7 @@
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/control.h"
-#include "gui/control/flat_style.h"
+#include "tests/support/flat_style.h"
 #include "gui/control/gui_context.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
@@ -35,6 +35,7 @@ void Ours(benchmark::State& state) {
     auto system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                   &guiLock);
     GuiContext().windowSystem = system.get();
+    GuiContext().defaultStyle = &DefaultFlatStyle();
     auto root = std::make_unique<YPlainControl>(nullptr, "root");
     root->SetRootContainer(true);
     auto* window = new YPlainControl(root.get(), "window");

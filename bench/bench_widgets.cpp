@@ -13,7 +13,7 @@
 #include "bench/time_reporters.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
-#include "gui/control/flat_style.h"
+#include "tests/support/flat_style.h"
 #include "gui/control/gui_context.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
@@ -39,6 +39,7 @@ void Ours(benchmark::State& state) {
     auto system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                   &guiLock);
     GuiContext().windowSystem = system.get();
+    GuiContext().defaultStyle = &DefaultFlatStyle();
     auto root = std::make_unique<YPlainControl>(nullptr, "root");
     root->SetRootContainer(true);
     auto* window = new YPlainControl(root.get(), "window");

@@ -105,7 +105,8 @@ def main():
             if not m:
                 continue
             target = m.group(1)
-            if in_tests and target.startswith((own_folder, "tools/test_server/", "tools/demo/")):
+            # The test support's neutral flat style also serves the benchmarks that paint plainly.
+            if in_tests and target.startswith((own_folder, "tools/test_server/", "tools/demo/", "tests/support/flat_style.h")):
                 continue
             used = area_of(target)
             if used is None:

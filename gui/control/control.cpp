@@ -6,11 +6,11 @@
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "gui/caption/caption.h"
-#include "gui/control/flat_style.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
+#include "gui/style/textured_style.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "gui/window/windows.h"
@@ -22,8 +22,21 @@ YGuiContext& GuiContext() {
 
 YControlStyle& DefaultStyle() {
     YControlStyle* style = GuiContext().defaultStyle;
-    return style != nullptr ? *style : DefaultFlatStyle();
+    if (style != nullptr) return *style;
+    // Before the GUI start: the textured style on the built-in package, read once. A package that
+    // cannot be read leaves the style's own defaults.
+    static YTexturedStyle* const fallback = [] {
+        auto* made = new YTexturedStyle();
+        ExceptionGuard("DefaultStyle", [&] {
+            made->ApplySettings(nullptr);
+            made->ReadDefinition(nullptr);
+        });
+        return made;
+    }();
+    return *fallback;
 }
+
+std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }
 
 YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_(parent) {
     if (parent_ != nullptr) {

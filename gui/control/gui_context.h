@@ -11,10 +11,10 @@ class YWindowSystem;
 struct YGuiContext {
     YWindowSystem* windowSystem = nullptr;
     YControl* rootContainer = nullptr;
-    /// Null: the flat style.
+    /// Null: the textured style on the built-in package.
     YControlStyle* defaultStyle = nullptr;
 };
 
 YGuiContext& GuiContext();
-/// The default style, the flat style while none is set.
+/// The default style; while none is set, one textured style on the built-in package.
 YControlStyle& DefaultStyle();

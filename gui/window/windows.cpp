@@ -8,12 +8,14 @@
 #include "gui/caption/caption.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
-#include "gui/control/flat_style.h"
 #include "gui/control/gui_context.h"
 #include "gui/style/built_in_images.h"
+#include "gui/style/textured_style.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
+#include "io/files/file.h"
 #include "platform/module_services.h"
+#include "xml/dom/xml_node.h"
 #include "xml/module/library_subsystems.h"
 #include "xml/ybx/ybx.h"
 
@@ -105,7 +107,7 @@ YControlStyle& YWindows::ObtainStyle(YModule* module, YXmlNode* settings) {
         std::lock_guard hooks(HookMutex());
         factory = StyleFactory();
     }
-    std::unique_ptr<YControlStyle> made = factory ? factory() : std::make_unique<YFlatStyle>();
+    std::unique_ptr<YControlStyle> made = factory ? factory() : std::make_unique<YTexturedStyle>();
     YControlStyle& style = *made.release();
     RegisterStyle(style);
     style.owner = module;
@@ -303,7 +305,14 @@ void StartGui(YModule* module) {
     InstallGpuSwitch(*gui.system);
 
     gui.windows = std::make_unique<YWindows>();
-    gui.defaultStyle = &gui.windows->ObtainStyle(module, nullptr);
+    {
+        // The default style's settings; a missing or damaged file gives the package's own.
+        YXmlNode styleSettings("StyleConfiguration");
+        bool haveSettings = false;
+        const YString path = StyleSettingsPath();
+        if (YFile::Exists(path)) haveSettings = ExceptionGuard("StartGui", [&] { styleSettings.LoadFile(path); });
+        gui.defaultStyle = &gui.windows->ObtainStyle(module, haveSettings ? &styleSettings : nullptr);
+    }
     GuiContext().defaultStyle = gui.defaultStyle;
     if (headless || gSilent) InstallSilentModalHook(*gui.system);
     gui.windows->RestartFrameTimer();
@@ -324,6 +333,8 @@ void EndGui() {
 }  // namespace
 
 YWindows* Gui() { return gCurrent.load(); }
+
+YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
 
 void InstallGpuSwitch(YWindowSystem& system) {
     system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0; },

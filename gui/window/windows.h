@@ -61,7 +61,7 @@ public:
     /// Applies a changed style to every top-level window using it; a fault ends the pass.
     void UpdateStyle(YControlStyle& style);
     int32_t StyleCount();
-    /// What ObtainStyle makes; null restores the flat style.
+    /// What ObtainStyle makes; null restores the textured style.
     static void SetStyleFactory(std::function<std::unique_ptr<YControlStyle>()> factory);
 
     // ---- Controls and windows ----
@@ -110,6 +110,10 @@ private:
 /// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
 /// after the shutdown.
 YWindows* Gui();
+
+/// "StyleSettingsV13.cfg" in the user data folder: the default style's settings under the root
+/// "StyleConfiguration", handed to the default style at the GUI start.
+YString StyleSettingsPath();
 
 /// The GUI module base between YModule and the application's module: its construction starts
 /// the GUI with the first module (window-system service, root container, default style, caption,

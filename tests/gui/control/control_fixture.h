@@ -1,6 +1,7 @@
 #pragma once
-// For control tests: a headless window system installed as the GUI's, a root container, and
-// controls that paint a solid colour and count what they were asked to do.
+// For control tests: a headless window system installed as the GUI's, a root container, the flat
+// style as the default style, and controls that paint a solid colour and count what they were
+// asked to do.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "gui/control/layout.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
+#include "tests/support/flat_style.h"
 
 namespace controltest {
 
@@ -90,6 +92,7 @@ public:
         root->SetRootContainer(true);
         GuiContext().windowSystem = system.get();
         GuiContext().rootContainer = root.get();
+        GuiContext().defaultStyle = &DefaultFlatStyle();
     }
     ~GuiFixture() {
         root.reset();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/drawer/drawer_to_bitmap.h"
-#include "gui/control/flat_style.h"
+#include "tests/support/flat_style.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/support/temp_dir.h"
 

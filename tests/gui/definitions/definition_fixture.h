@@ -10,6 +10,7 @@
 #include "gui/control/control.h"
 #include "gui/definitions/layouts.h"
 #include "io/streams/memory_stream.h"
+#include "tests/support/flat_style.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
@@ -30,6 +31,7 @@ protected:
         root_ = std::make_unique<YPlainControl>(nullptr, YString("root"));
         root_->SetRootContainer(true);
         window = new YPlainControl(root_.get(), YString("window"));
+        window->SetStyle(&DefaultFlatStyle());
     }
 
     /// A child of `parent` with a minimal and a current size (ratios 100).

@@ -6,7 +6,10 @@
 #include "gui/control/gui_context.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
+#include "gui/style/style_attributes.h"
+#include "gui/style/textured_style.h"
 #include "gui/window/windows.h"
+#include "io/files/file.h"
 #include "platform/display/headless_server.h"
 #include "xml/module/library_subsystems.h"
 
@@ -44,6 +47,55 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
     EXPECT_EQ(GuiContext().windowSystem, nullptr);
     YWindowsModule::SetWindowServerFactory(nullptr);
     ClearModuleRegistry();
+    LibrarySubsystems::Instance().Shutdown();
+    SetCaptionFactory(nullptr);
+}
+
+// The default style is a textured style on the built-in package, with the settings of
+// "StyleSettingsV13.cfg" when it reads, else the package's own.
+TEST(WindowsModuleTest, TheDefaultStyleIsTexturedWithTheSavedSettings) {
+    using namespace style_attributes;
+    YWindowsModule::SetWindowServerFactory(
+        [] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
+    struct Case {
+        const char* name;
+        bool damaged;
+        const char* upperCase;
+        const char* resize;
+    } cases[] = {{"saved", false, "0", "1.5"}, {"damaged", true, "1", "1"}};
+    for (const Case& c : cases) {
+        YString path;
+        {
+            YWindowsModule module;
+            path = StyleSettingsPath();
+            if (c.damaged) {
+                FILE* file = fopen(ToNative(path).c_str(), "wb");
+                ASSERT_NE(file, nullptr);
+                fputs("<StyleConfiguration EnableUpperCase=\"0\"", file);  // cut short
+                fclose(file);
+            } else {
+                YXmlNode saved(YString("StyleConfiguration"));
+                SetText(saved, "EnableUpperCase", "0");
+                SetText(saved, "Resize", "1.5");
+                saved.SaveFile(path, false);
+            }
+        }
+        ClearModuleRegistry();
+        {
+            YWindowsModule module;
+            auto* style = dynamic_cast<YTexturedStyle*>(GuiContext().defaultStyle);
+            ASSERT_NE(style, nullptr) << c.name;
+            EXPECT_EQ(ToNative(style->StyleName()), "Tarnival") << c.name;
+            EXPECT_TRUE(style->HasResources()) << c.name;
+            YXmlNode settings(YString("StyleConfiguration"));
+            style->SaveSettings(settings);
+            EXPECT_EQ(ToNative(Text(settings, "EnableUpperCase")), c.upperCase) << c.name;
+            EXPECT_EQ(ToNative(Text(settings, "Resize")), c.resize) << c.name;
+        }
+        YFile::Delete(path);
+        ClearModuleRegistry();
+    }
+    YWindowsModule::SetWindowServerFactory(nullptr);
     LibrarySubsystems::Instance().Shutdown();
     SetCaptionFactory(nullptr);
 }

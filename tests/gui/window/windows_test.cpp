@@ -8,7 +8,7 @@
 
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/flat_style.h"
+#include "tests/support/flat_style.h"
 #include "gui/window/gpu_settings.h"
 #include "io/text/variant.h"
 #include "platform/module_services.h"
@@ -179,6 +179,8 @@ TEST_F(WindowsTest, TheFrameTickRunsTheTickThenThePendingEventsThenFlushesTheWin
 }
 
 TEST_F(WindowsTest, StyleRegistrySharesByPassingSettingsAndDestroysAtZero) {
+    // The registry's bookkeeping on flat styles (the textured default is the module test's).
+    YWindows::SetStyleFactory([] { return std::make_unique<YFlatStyle>(); });
     EXPECT_EQ(windows->StyleCount(), 0);
     YControlStyle& first = windows->ObtainStyle(nullptr, nullptr);
     YControlStyle& second = windows->ObtainStyle(nullptr, nullptr);

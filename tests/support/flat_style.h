@@ -1,8 +1,8 @@
 #pragma once
-// YFlatStyle: the plain style the control base uses until the textured style comes: solid
-// backgrounds by content type, fixed colours and metrics, faceless fonts (text measures 0 and
-// draws nothing), an empty icon mask and bitmap. One instance per window scale, made on first use,
-// each a style base (gui/style/base_style.h) with these fixed answers.
+// YFlatStyle: a neutral style for tests: solid backgrounds by content type, fixed colours and
+// metrics, faceless fonts (text measures 0 and draws nothing), an empty icon mask and bitmap. One
+// instance per window scale, made on first use, each a style base (gui/style/base_style.h) with
+// these fixed answers. The control fixtures make it the default style.
 // The thread that paints.
 
 #include <map>
@@ -34,5 +34,5 @@ private:
     std::map<double, std::unique_ptr<Instance>> instances_;
 };
 
-/// The style every control without one of its own uses until the GUI start installs another.
+/// The one flat style of the test program.
 YFlatStyle& DefaultFlatStyle();

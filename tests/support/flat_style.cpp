@@ -1,4 +1,4 @@
-#include "gui/control/flat_style.h"
+#include "tests/support/flat_style.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +74,6 @@ private:
     std::map<uint32_t, YBitmap> solids_;
     YFont fonts_[8];
 };
-
-std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }
 
 YFlatStyle::YFlatStyle() = default;
 YFlatStyle::~YFlatStyle() = default;
