@@ -26,8 +26,18 @@ public:
 class RunTimeCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+        for (const Run& run : runs) {
+            times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
+            milliseconds[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
         ConsoleReporter::ReportRuns(runs);
+    }
+    /// The last run's time with this full name in milliseconds, whatever unit it reported in; 0
+    /// when none ran.
+    double MillisecondsOf(const std::string& name) const {
+        const auto found = milliseconds.find(name);
+        return found == milliseconds.end() ? 0 : found->second;
     }
     /// The time of the last run with this full name, 0 when none ran.
     double TimeOf(const std::string& name) const {
@@ -37,6 +47,7 @@ public:
         return time;
     }
     std::vector<std::pair<std::string, double>> times;
+    std::map<std::string, double> milliseconds;
 };
 
 /// One line of a comparison table: the full run names of our side and of the reference, and the goal.
@@ -56,8 +67,8 @@ inline void RunAndCompare(int argc, char** argv, const char* title, const char* 
     const std::string referenceColumn = std::string(reference) + " (ms)";
     std::printf("\n%-28s %12s %12s %8s %6s\n", title, "ours (ms)", referenceColumn.c_str(), "ratio", "goal");
     for (const ComparisonRow& row : rows) {
-        const double ours = runs.TimeOf(row.ours), other = runs.TimeOf(row.reference);
+        const double ours = runs.MillisecondsOf(row.ours), other = runs.MillisecondsOf(row.reference);
         if (ours <= 0 || other <= 0) continue;
-        std::printf("%-28s %12.2f %12.2f %8.2f %6s\n", row.label.c_str(), ours, other, ours / other, row.goal);
+        std::printf("%-28s %12.3f %12.3f %8.2f %6s\n", row.label.c_str(), ours, other, ours / other, row.goal);
     }
 }

@@ -153,6 +153,7 @@ void YControl::Arrange() {
     for (auto& layout : layouts_) area = layout->Arrange(*this, area);
     clientRect_ = area;
     if (clientControl_ != nullptr && clientControl_->visible_) clientControl_->PlaceInRect(area);
+    StyleInstance().UpdateControlData(*this);
 }
 
 void YControl::ArrangeTree() {

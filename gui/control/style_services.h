@@ -46,6 +46,9 @@ public:
     virtual double Scale() const = 0;
     /// Drops what the style keeps for the control (its style changed, or it is destroyed).
     virtual void ReleaseControlData(YControl& control) = 0;
+    /// Builds or refreshes what the style keeps on the control (its caption bar); runs at the end
+    /// of every arrangement of the control. Nothing by default.
+    virtual void UpdateControlData(YControl& control) { (void)control; }
     /// Paints the control's background element for its content type (above "nobackground");
     /// false stops the control's own painting.
     virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;

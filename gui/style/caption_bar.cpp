@@ -231,6 +231,12 @@ bool CaptionBar::UpdateButton(CaptionButton*& slot, bool visible, const YString&
 }
 
 int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
+    if (updating) return 0;
+    updating = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{updating};
     const int32_t k = control.CaptionType();
     const CaptionVariant* v = k != 0 ? style.GetCaptionVariant(control.ContentType(), k) : nullptr;
     if (v == nullptr) return panel->SetVisible(false);

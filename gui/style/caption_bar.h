@@ -98,6 +98,9 @@ struct CaptionBar {
     CaptionButton* help = nullptr;
     CaptionButton* collapse = nullptr;
     int32_t count = 0;
+    /// Set while Update runs: showing a button lays the window out again, whose arrangement
+    /// would update the bar from inside its own update.
+    bool updating = false;
     /// Commands whose full attachment table keeps them without a button (reported once).
     std::vector<const YCommand*> refused;
 };

@@ -119,6 +119,7 @@ public:
     int32_t ScaleSize(int32_t size) override { return ScaleX(size); }
     double Scale() const override;
     void ReleaseControlData(YControl& control) override { ReleaseCaptionPanel(control); }
+    void UpdateControlData(YControl& control) override { UpdateCaptionPanel(control); }
     int32_t ScaleX(int32_t length) override { return length; }
     int32_t ScaleY(int32_t length) override { return length; }
     uint32_t AdjustColor(uint32_t colour, const YDrawerOwner* owner, uint8_t stateFlags) override;

@@ -169,8 +169,7 @@ public:
 
 protected:
     /// The caption bar's panel and its text space (relative to the control) of a control; false
-    /// without a caption bar. The caption bar comes with the textured painting; until then a
-    /// control has none.
+    /// without a caption bar (textured_metrics.cpp).
     virtual bool CaptionTextSpace(YControl& control, YControl*& panel, YPixelRect& textSpace);
     /// The upper-case flag a caption is painted with; the control's own until the caption bar
     /// keeps one per caption.

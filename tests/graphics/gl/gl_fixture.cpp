@@ -86,7 +86,8 @@ void NearOneWay(const YBitmap& a, const YBitmap& b, PixelDifference& d) {
                     }
                 }
             }
-            if (best > d.worst) d = {best, x, y, a.Pixel(x, y), match};
+            if (best > 2) ++d.beyondTwo;
+            if (best > d.worst) d = {best, x, y, a.Pixel(x, y), match, d.beyondTwo};
         }
     }
 }

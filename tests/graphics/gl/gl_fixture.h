@@ -92,6 +92,7 @@ struct PixelDifference {
     int32_t y = -1;
     uint32_t a = 0;
     uint32_t b = 0;
+    int32_t beyondTwo = 0;  // ComparePixelsNear: pixels (counted both ways) more than 2 apart
 };
 PixelDifference ComparePixels(const YBitmap& a, const YBitmap& b);
 /// As ComparePixels, but each pixel is measured against the closest of the other bitmap's pixels

@@ -214,12 +214,9 @@ protected:
         for (YControl* c : Bar(control)->panel->Layouts().back()->Controls()) names.push_back(styletest::U8(c->Name()));
         return names;
     }
-    // What the control's arrangement does: the window laid out, its caption bar updated and
-    // arranged.
+    // The window laid out: its arrangement makes or updates the caption bar and arranges it.
     void Arrange(YControl* window) {
         window->LayoutWindow();
-        style.UpdateCaptionPanel(*window);
-        window->ArrangeTree();
         Repaint(window);
     }
     // A press and release in the middle of the control, then the queued clicks.
@@ -331,6 +328,21 @@ TEST_F(CaptionBarTest, CommandButtonsByOrderWithSpacersAndAlphas) {
     EXPECT_EQ(Bar(*window), nullptr);
     EXPECT_EQ(style.GetCommandButton(&a), nullptr);
     EXPECT_EQ(FindCommandButtonHolder(c), nullptr);
+}
+
+TEST_F(CaptionBarTest, ArrangingTheWindowBuildsItsBarOnce) {
+    CaptionWindow* window = Window();
+    EXPECT_EQ(Bar(*window), nullptr);
+    Arrange(window);
+    CaptionBar* bar = Bar(*window);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->close, nullptr);
+    EXPECT_TRUE(bar->close->IsVisible());
+    CaptionButton* close = bar->close;
+    Arrange(window);  // updated, never made again
+    EXPECT_EQ(Bar(*window), bar);
+    EXPECT_EQ(bar->close, close);
+    EXPECT_FALSE(bar->updating);
 }
 
 TEST_F(CaptionBarTest, SortKeepsEqualOrdersInListOrder) {

@@ -71,10 +71,17 @@ TEST_F(TexturedOpenGLTest, BuiltInBackgroundsMatchTheSoftwareDrawer) {
             control->SetSize(c.width, c.height);
             for (uint8_t state : states) {
                 control->state = state;
-                // The OpenGL drawer's tolerance for blits; the nine-slices' stretches stay within it.
+                // Images and flat fills agree within the OpenGL drawer's tolerance for blits (2);
+                // the anti-aliased corners and outlines of the procedural rectangles are shaded
+                // differently by the two rasterisers, as in the drawer's own round-rectangle and
+                // outline scenes (128), and
+                // stay a rim one pixel wide (its pixels counted both ways).
+                const int32_t rim = 2 * (2 * c.width + 2 * c.height);
                 const PixelDifference diff = PaintBothWays(window, style, *control, painted);
-                EXPECT_LE(diff.worst, 2) << "content type " << c.contentType << ", state " << int(state) << ": "
-                                          << Describe(diff);
+                EXPECT_LE(diff.worst, 128) << "content type " << c.contentType << ", state " << int(state) << ": "
+                                            << Describe(diff);
+                EXPECT_LE(diff.beyondTwo, rim) << "content type " << c.contentType << ", state " << int(state)
+                                                << ": " << Describe(diff);
             }
         }
         EXPECT_GE(painted, 35);  // the built-in package draws most of them
