@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/headless_gui.h"
 #include "core/events/event_queue.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
@@ -100,14 +101,11 @@ void CheckZoomer(const YZoomer& zoomer) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6000) return 0;
     InstallCaption();
-    YCriticalSection guiLock;
-    auto server = std::make_unique<HeadlessServer>();
-    HeadlessServer& headless = *server;
-    YWindowSystem system(std::move(server), &guiLock);
-    GuiContext().windowSystem = &system;
-    auto root = std::make_unique<YPlainControl>(nullptr, "root");
-    root->SetRootContainer(true);
-    GuiContext().rootContainer = root.get();
+    HeadlessGui gui;
+    YCriticalSection& guiLock = gui.guiLock;
+    HeadlessServer& headless = gui.headless;
+    YWindowSystem& system = gui.system;
+    std::unique_ptr<YPlainControl>& root = gui.root;
     FixedGeometry style;
     Bytes in{data, size};
     {
@@ -241,6 +239,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (window->CaptureControl() != nullptr) std::abort();
     }
     root.reset();
-    GuiContext() = YGuiContext();
     return 0;
 }

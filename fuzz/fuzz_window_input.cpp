@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz/headless_gui.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/popup_window.h"
@@ -65,14 +66,11 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4000) return 0;
-    YCriticalSection guiLock;
-    auto server = std::make_unique<HeadlessServer>();
-    HeadlessServer& headless = *server;
-    YWindowSystem system(std::move(server), &guiLock);
-    GuiContext().windowSystem = &system;
-    auto root = std::make_unique<YPlainControl>(nullptr, "root");
-    root->SetRootContainer(true);
-    GuiContext().rootContainer = root.get();
+    HeadlessGui gui;
+    YCriticalSection& guiLock = gui.guiLock;
+    HeadlessServer& headless = gui.headless;
+    YWindowSystem& system = gui.system;
+    std::unique_ptr<YPlainControl>& root = gui.root;
     Input input{data, size};
     {
         auto* window = new YPlainControl(root.get(), "window");
@@ -107,6 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (system.LoopDepthOfThisThread() != 0) std::abort();
     system.SetModalRunHook(nullptr);
     root.reset();
-    GuiContext() = YGuiContext();
     return 0;
 }

@@ -1,0 +1,36 @@
+#pragma once
+// A headless window system with a root container, installed as the GUI's context, for the fuzz
+// targets that drive windows. The root and the context go with it (or earlier: reset `root`).
+
+#include <memory>
+
+#include "core/threads/lock.h"
+#include "gui/control/control.h"
+#include "gui/control/gui_context.h"
+#include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
+
+struct HeadlessGui {
+    using Server = veltrane::platform::display::HeadlessServer;
+
+    HeadlessGui() : HeadlessGui(std::make_unique<Server>()) {}
+    ~HeadlessGui() {
+        root.reset();
+        GuiContext() = YGuiContext();
+    }
+    HeadlessGui(const HeadlessGui&) = delete;
+    HeadlessGui& operator=(const HeadlessGui&) = delete;
+
+    YCriticalSection guiLock;
+    Server& headless;
+    YWindowSystem system;
+    std::unique_ptr<YPlainControl> root;
+
+private:
+    explicit HeadlessGui(std::unique_ptr<Server> server) : headless(*server), system(std::move(server), &guiLock) {
+        GuiContext().windowSystem = &system;
+        root = std::make_unique<YPlainControl>(nullptr, "root");
+        root->SetRootContainer(true);
+        GuiContext().rootContainer = root.get();
+    }
+};
