@@ -53,7 +53,7 @@ int32_t YListItemArray::MoveItem(int32_t from, int32_t to) {
 
 YListItem::YListItem(const YString& text) : caption(text, 24) {}
 
-int32_t YListItem::Measure(YControl& list, int32_t width, bool) {
+int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t width) {
     const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
     RepaintStrategy* strategy = list.Strategy();
     if (shown == nullptr || strategy == nullptr) return 0;
@@ -67,6 +67,8 @@ int32_t YListItem::Measure(YControl& list, int32_t width, bool) {
     } release{*strategy, list, drawer};
     return width < 1 ? shown->GetHeight(*drawer) : shown->GetHeightForWidth(*drawer, width, nullptr);
 }
+
+int32_t YListItem::Measure(YControl& list, int32_t width, bool) { return MeasureCaptionHeight(list, caption, width); }
 
 void YListItem::GetText(YString& out) const { out = ItemText::Get(caption.Get()); }
 

@@ -53,6 +53,10 @@ private:
     bool ownsItems_;
 };
 
+/// The caption's height measured with the list's measuring drawer: single-line below a width
+/// of 1, else the height needed at the width; 0 without a style or a mark-up caption.
+int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t width);
+
 /// The plain row: a shared caption and the state bytes; its text is the caption's text.
 class YListItem : public YListItemBase {
 public:
