@@ -6,6 +6,7 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/markup/stml_document.h"
 #include "gui/values/standard_name_lists.h"
+#include "gui/widgets/list_box.h"
 #include "xml/text/xml_entity_table.h"
 
 namespace {
@@ -68,17 +69,4 @@ void YMenuItem::SetChildPopup(YControl* popup, bool owned) {
     ownsChildPopup_ = owned && popup != nullptr;
 }
 
-int32_t YMenuItem::Measure(YControl& list, int32_t, bool) {
-    const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
-    RepaintStrategy* strategy = list.Strategy();
-    if (shown == nullptr || strategy == nullptr) return 0;
-    YDrawer* drawer = strategy->CreateMeasureDrawer(list);
-    if (drawer == nullptr) return 0;
-    struct Release {
-        RepaintStrategy& strategy;
-        YControl& list;
-        YDrawer* drawer;
-        ~Release() { strategy.ReleaseMeasureDrawer(list, drawer); }
-    } release{*strategy, list, drawer};
-    return shown->GetHeight(*drawer);
-}
+int32_t YMenuItem::Measure(YControl& list, int32_t, bool) { return MeasureCaptionHeight(list, caption, 0); }

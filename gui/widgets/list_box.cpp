@@ -1,0 +1,87 @@
+#include "gui/widgets/list_box.h"
+
+#include <algorithm>
+
+#include "core/text/text_compare.h"
+#include "gui/caption/caption.h"
+#include "gui/control/control.h"
+#include "gui/control/repaint_strategy.h"
+
+namespace {
+
+/// Compares two texts without regard to ASCII case and accents, whichever way each is stored.
+int32_t CompareNoCaseNoAccent(const YString& a, const YString& b) {
+    const char16_t* wa = a.Units();
+    const char16_t* wb = b.Units();
+    const char* na = a.BorrowedBytes();
+    const char* nb = b.BorrowedBytes();
+    if (wa == nullptr && na == nullptr) na = "";
+    if (wb == nullptr && nb == nullptr) nb = "";
+    if (wa != nullptr) return wb != nullptr ? CompareTextNoCase_WW(wa, wb, kWholeText) : CompareTextNoCase_WA(wa, nb, kWholeText);
+    return wb != nullptr ? CompareTextNoCase_AW(na, wb, kWholeText) : CompareTextNoCase_AA(na, nb, kWholeText);
+}
+
+}  // namespace
+
+YListItemArray::~YListItemArray() {
+    if (ownsItems_) {
+        for (YListItemBase* item : items_) delete item;
+    }
+}
+
+int32_t YListItemArray::IndexOf(const YListItemBase* item) const {
+    const auto found = std::find(items_.begin(), items_.end(), item);
+    return found == items_.end() ? -1 : static_cast<int32_t>(found - items_.begin());
+}
+
+int32_t YListItemArray::MoveItem(int32_t from, int32_t to) {
+    if (from == to || items_.empty()) return to;
+    const int32_t last = GetCount() - 1;
+    const auto source = static_cast<size_t>(std::clamp(from, 0, last));
+    const auto target = static_cast<size_t>(std::clamp(to, 0, last));
+    if (source < target) {
+        std::rotate(items_.begin() + static_cast<std::ptrdiff_t>(source),
+                    items_.begin() + static_cast<std::ptrdiff_t>(source) + 1,
+                    items_.begin() + static_cast<std::ptrdiff_t>(target) + 1);
+    } else if (target < source) {
+        std::rotate(items_.begin() + static_cast<std::ptrdiff_t>(target),
+                    items_.begin() + static_cast<std::ptrdiff_t>(source),
+                    items_.begin() + static_cast<std::ptrdiff_t>(source) + 1);
+    }
+    return to;
+}
+
+YListItem::YListItem(const YString& text) : caption(text, 24) {}
+
+int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t width) {
+    const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
+    RepaintStrategy* strategy = list.Strategy();
+    if (shown == nullptr || strategy == nullptr) return 0;
+    YDrawer* drawer = strategy->CreateMeasureDrawer(list);
+    if (drawer == nullptr) return 0;
+    struct Release {
+        RepaintStrategy& strategy;
+        YControl& list;
+        YDrawer* drawer;
+        ~Release() { strategy.ReleaseMeasureDrawer(list, drawer); }
+    } release{*strategy, list, drawer};
+    return width < 1 ? shown->GetHeight(*drawer) : shown->GetHeightForWidth(*drawer, width, nullptr);
+}
+
+int32_t YListItem::Measure(YControl& list, int32_t width, bool) { return MeasureCaptionHeight(list, caption, width); }
+
+void YListItem::GetText(YString& out) const { out = ItemText::Get(caption.Get()); }
+
+int32_t YListItem::Compare(const YListItemBase& other) const {
+    YString mine;
+    YString theirs;
+    GetText(mine);
+    other.GetText(theirs);
+    return CompareNoCaseNoAccent(mine, theirs);
+}
+
+int32_t YListItem::CompareText(const YString& text) const {
+    YString mine;
+    GetText(mine);
+    return CompareNoCaseNoAccent(mine, text);
+}
