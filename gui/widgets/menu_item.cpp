@@ -34,7 +34,7 @@ std::shared_ptr<StmlDocument> Parsed(const YString& markup) {
 
 }  // namespace
 
-YString BuildMenuRowMarkup(const YString& text, int32_t icon, bool emphasised) {
+YString MenuItemMarkup(const YString& text, int32_t icon, bool emphasised) {
     return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
                    "padding=3><center>{0}</center></td><td valign=center><left>{1}</td></tr>")
         .AddText(IconMarkup(icon))
@@ -42,7 +42,7 @@ YString BuildMenuRowMarkup(const YString& text, int32_t icon, bool emphasised) {
         .text;
 }
 
-YString BuildMenuRowMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised) {
+YString MenuItemMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised) {
     return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
                    "padding=3><center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha "
                    "value=128>{2}</td></tr>")
@@ -53,14 +53,47 @@ YString BuildMenuRowMarkupWithHelp(const YString& text, const YString& help, int
 }
 
 YMenuItem::YMenuItem(const YString& text, int32_t icon, int64_t commandValue, bool emphasised)
-    : value(commandValue), caption(YCaptionRef::FromDocument(Parsed(BuildMenuRowMarkup(text, icon, emphasised)))) {}
+    : value(commandValue), caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkup(text, icon, emphasised)))) {}
 
 YMenuItem::YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t commandValue)
     : value(commandValue),
-      caption(YCaptionRef::FromDocument(Parsed(BuildMenuRowMarkupWithHelp(text, help, icon, false)))) {}
+      caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkupWithHelp(text, help, icon, false)))) {}
 
 YMenuItem::~YMenuItem() {
+    for (Attachment& entry : attachments_) entry.Release();
     if (ownsChildPopup_) delete childPopup_;
+}
+
+void YMenuItem::Attachment::Release() {
+    if (kind == kObject && owned && object != nullptr) delete object;
+    kind = 0;
+}
+
+bool YMenuItem::Attach(int32_t key, YEventReceiver* object, bool owned) {
+    if (key == -1) return false;
+    for (Attachment& entry : attachments_) {
+        if (entry.key != -1) continue;
+        entry = Attachment{key, kObject, object, owned};
+        return true;
+    }
+    return false;
+}
+
+YEventReceiver* YMenuItem::Attached(int32_t key) const {
+    for (const Attachment& entry : attachments_) {
+        if (entry.key == key && entry.kind == kObject) return entry.object;
+    }
+    return nullptr;
+}
+
+void YMenuItem::Detach(int32_t key) {
+    if (key == -1) return;
+    for (Attachment& entry : attachments_) {
+        if (entry.key != key) continue;
+        entry.Release();
+        entry = Attachment{};
+        return;
+    }
 }
 
 void YMenuItem::SetChildPopup(YControl* popup, bool owned) {

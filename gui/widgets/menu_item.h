@@ -17,9 +17,10 @@ class YControl;
 /// The mark-up of a menu row: a one-row table whose first cell, as wide as the widest standard
 /// icon, holds the icon centred (nothing for -1) and whose second cell the text, left-aligned,
 /// with mark-up characters escaped; `emphasised` puts the text in bold.
-YString BuildMenuRowMarkup(const YString& text, int32_t icon, bool emphasised);
+/// The bold tag is left open, as the row's mark-up always had it (the parser closes it at the cell's end).
+YString MenuItemMarkup(const YString& text, int32_t icon, bool emphasised);
 /// The same row with a title (escaped, bold) over a help line (mark-up, shown at half alpha).
-YString BuildMenuRowMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised);
+YString MenuItemMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised);
 
 class YMenuItem : public YEventReceiver, public YListItemBase {
 public:
@@ -27,7 +28,8 @@ public:
     YMenuItem(const YString& text, int32_t icon, int64_t value, bool emphasised = false);
     /// A row with a title and a help line (the parameter menus' rows).
     YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t value);
-    /// Deletes an owned child popup.
+    /// Deletes an owned child popup and releases the attached entries. Deleting the row through
+    /// its YListItemBase part destroys the whole item.
     ~YMenuItem() override;
 
     /// The caption's single-line height.
@@ -42,12 +44,32 @@ public:
     YControl* ChildPopup() const { return childPopup_; }
     void SetChildPopup(YControl* popup, bool owned);
 
+    /// An object attached to the row under a key; an owned one is deleted when released.
+    struct Attachment {
+        int32_t key = -1;  // -1: the entry is free
+        int32_t kind = 0;  // kObject while the entry holds an object
+        YEventReceiver* object = nullptr;
+        bool owned = false;
+        /// Deletes an owned object once; a second release does nothing.
+        void Release();
+    };
+    static constexpr int32_t kObject = 2;
+    static constexpr int kAttachmentCount = 8;
+
+    /// Puts the object into the first free entry under the key; false when all entries are taken.
+    bool Attach(int32_t key, YEventReceiver* object, bool owned);
+    /// The object attached under the key, or null.
+    YEventReceiver* Attached(int32_t key) const;
+    /// Releases the entry of the key and frees it; nothing when no entry has the key.
+    void Detach(int32_t key);
+
     int64_t value = 0;  // the command value
     YCaptionRef caption;
     /// Posted with (the item, 0) when the row is chosen.
     YEvent24 OnChosen;
 
 private:
+    Attachment attachments_[kAttachmentCount];
     YControl* childPopup_ = nullptr;
     bool ownsChildPopup_ = false;
 };

@@ -52,10 +52,10 @@ TEST_F(MenuItemTest, RowMarkup) {
                                "fillalpha=50 padding=3><center>" + cells.substr(0, bar) +
                                "</center></td><td valign=center><left>" + cells.substr(bar + 1) + "</td></tr>";
         const std::u16string units(expected.begin(), expected.end());
-        EXPECT_EQ(BuildMenuRowMarkup(YString(c.text), c.icon, c.emphasised), YString::FromUtf16(units)) << c.text;
+        EXPECT_EQ(MenuItemMarkup(YString(c.text), c.icon, c.emphasised), YString::FromUtf16(units)) << c.text;
     }
     // The titled row: the title escaped and bold (a second bold tag when emphasised), the help as mark-up.
-    EXPECT_EQ(BuildMenuRowMarkupWithHelp(YString("A&B"), YString("Shows <b>more</b>."), 116, true),
+    EXPECT_EQ(MenuItemMarkupWithHelp(YString("A&B"), YString("Shows <b>more</b>."), 116, true),
               YString("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
                       "padding=3><center><img icon=reset align=center valign=center></center></td><td valign=center "
                       "autosize=1><left><b><b>A&amp;B</b></b><p><alpha value=128>Shows <b>more</b>.</td></tr>"));
@@ -105,4 +105,58 @@ TEST_F(MenuItemTest, RowOperations) {
     EXPECT_EQ(row.Compare(row), 0);
     EXPECT_EQ(row.CompareText(YString("Cut")), 0);
     EXPECT_GT(row.Measure(*window, 5, false), 0);  // one caption line, however narrow
+}
+
+namespace {
+
+/// Counts its own destruction.
+struct Counted : YEventReceiver {
+    explicit Counted(int& deaths) : deaths(deaths) {}
+    ~Counted() override { ++deaths; }
+    int& deaths;
+};
+
+struct CountedControl : YControl {
+    CountedControl(int& deaths) : YControl(nullptr, YString("Submenu")), deaths(deaths) {}
+    ~CountedControl() override { ++deaths; }
+    int& deaths;
+};
+
+}  // namespace
+
+TEST_F(MenuItemTest, DeletingTheRowPartDeletesOwnedObjectsOnce) {
+    int popupDeaths = 0, objectDeaths = 0;
+    CountedControl borrowedPopup(popupDeaths);
+    Counted borrowedObject(objectDeaths);
+    {
+        auto* item = new YMenuItem(YString("Open"), -1, 3);
+        item->SetChildPopup(new CountedControl(popupDeaths), true);
+        // Replacing an owned popup deletes the old one; a borrowed one is never deleted.
+        item->SetChildPopup(new CountedControl(popupDeaths), true);
+        EXPECT_EQ(popupDeaths, 1);
+        EXPECT_TRUE(item->Attach(1, new Counted(objectDeaths), true));
+        EXPECT_TRUE(item->Attach(2, &borrowedObject, false));
+        EXPECT_EQ(item->Attached(2), &borrowedObject);
+        EXPECT_EQ(item->Attached(9), nullptr);
+        YListItemBase* row = item;
+        delete row;  // the whole item goes, through its row part
+        EXPECT_EQ(popupDeaths, 2);
+        EXPECT_EQ(objectDeaths, 1);
+    }
+    YMenuItem item(YString("Open"), -1, 3);
+    item.SetChildPopup(&borrowedPopup, false);
+    for (int32_t key = 0; key < YMenuItem::kAttachmentCount; ++key) {
+        EXPECT_TRUE(item.Attach(key, key == 0 ? new Counted(objectDeaths) : &borrowedObject, key == 0));
+    }
+    EXPECT_FALSE(item.Attach(100, &borrowedObject, false));  // the table is full
+    EXPECT_FALSE(item.Attach(-1, &borrowedObject, false));   // -1 marks a free entry
+    item.Detach(0);
+    EXPECT_EQ(objectDeaths, 2);
+    item.Detach(0);  // released once only
+    EXPECT_EQ(objectDeaths, 2);
+    EXPECT_TRUE(item.Attach(100, &borrowedObject, false));  // the freed entry is reused
+    YMenuItem::Attachment entry{5, YMenuItem::kObject, new Counted(objectDeaths), true};
+    entry.Release();
+    entry.Release();
+    EXPECT_EQ(objectDeaths, 3);
 }
