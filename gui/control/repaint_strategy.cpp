@@ -9,6 +9,14 @@
 #include "gui/control/pixel_rects.h"
 #include "gui/control/style_services.h"
 
+MeasureDrawerScope::MeasureDrawerScope(YControl& control) : control_(control) {
+    if (RepaintStrategy* strategy = control.Strategy()) drawer_ = strategy->CreateMeasureDrawer(control);
+}
+
+MeasureDrawerScope::~MeasureDrawerScope() {
+    if (drawer_ != nullptr) control_.Strategy()->ReleaseMeasureDrawer(control_, drawer_);
+}
+
 using pixelrects::Intersect;
 using pixelrects::Translate;
 

@@ -50,6 +50,21 @@ private:
     void* userPointer_ = nullptr;
 };
 
+/// The measuring drawer of a control's window for one scope (released with it); null when the
+/// control has no repaint strategy or the strategy gives none.
+class MeasureDrawerScope {
+public:
+    explicit MeasureDrawerScope(YControl& control);
+    ~MeasureDrawerScope();
+    MeasureDrawerScope(const MeasureDrawerScope&) = delete;
+    MeasureDrawerScope& operator=(const MeasureDrawerScope&) = delete;
+    YDrawer* drawer() const { return drawer_; }
+
+private:
+    YControl& control_;
+    YDrawer* drawer_ = nullptr;
+};
+
 /// Software painting through cached bitmaps. Option A 0 (no GDI shortcuts), option B 1 (a top
 /// window not of content type "window" is cleared to opaque black under its painting).
 class BackBufferRepaint final : public RepaintStrategy {

@@ -69,24 +69,6 @@ struct FontStateGuard {
     }
 };
 
-/// The measuring drawer of the control's window for a scope; null without a repaint strategy.
-class MeasureDrawer {
-public:
-    explicit MeasureDrawer(YControl& control) : control_(control) {
-        if (RepaintStrategy* strategy = control.Strategy()) drawer_ = strategy->CreateMeasureDrawer(control);
-    }
-    ~MeasureDrawer() {
-        if (drawer_ != nullptr) control_.Strategy()->ReleaseMeasureDrawer(control_, drawer_);
-    }
-    MeasureDrawer(const MeasureDrawer&) = delete;
-    MeasureDrawer& operator=(const MeasureDrawer&) = delete;
-    YDrawer* Get() const { return drawer_; }
-
-private:
-    YControl& control_;
-    YDrawer* drawer_ = nullptr;
-};
-
 /// The knob element the plain geometry reads: rotator for rotators, knob otherwise.
 KnobElement& PlainKnob(YTexturedStyle& style, const YControl& control) {
     return control.ContentType() == kRotatorType ? style.rotator : style.knob;
@@ -155,11 +137,11 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
     const auto* caption = dynamic_cast<const YCaption*>(label.Get());
     if (caption == nullptr) return;
     YPixelSize natural;
-    MeasureDrawer measure(control);
-    if (measure.Get() != nullptr) {
-        measure.Get()->SetStateFlags(flags);
-        measure.Get()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
-        natural = caption->GetNaturalSize(*measure.Get());
+    MeasureDrawerScope measure(control);
+    if (measure.drawer() != nullptr) {
+        measure.drawer()->SetStateFlags(flags);
+        measure.drawer()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
+        natural = caption->GetNaturalSize(*measure.drawer());
     } else {
         natural = style.GetStdFont(fontlabel, &control, flags).MeasureText(caption->Text());
     }

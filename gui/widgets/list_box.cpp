@@ -55,16 +55,10 @@ YListItem::YListItem(const YString& text) : caption(text, 24) {}
 
 int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t width) {
     const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
-    RepaintStrategy* strategy = list.Strategy();
-    if (shown == nullptr || strategy == nullptr) return 0;
-    YDrawer* drawer = strategy->CreateMeasureDrawer(list);
+    if (shown == nullptr) return 0;
+    const MeasureDrawerScope measure(list);
+    YDrawer* drawer = measure.drawer();
     if (drawer == nullptr) return 0;
-    struct Release {
-        RepaintStrategy& strategy;
-        YControl& list;
-        YDrawer* drawer;
-        ~Release() { strategy.ReleaseMeasureDrawer(list, drawer); }
-    } release{*strategy, list, drawer};
     return width < 1 ? shown->GetHeight(*drawer) : shown->GetHeightForWidth(*drawer, width, nullptr);
 }
 

@@ -20,14 +20,6 @@ const YCaption* AsCaption(const YCaptionRef& caption) { return dynamic_cast<cons
 
 uint32_t StaticContrastColour(uint32_t colour) { return stml::ContrastColor(colour); }
 
-YStatic::MeasureScope::MeasureScope(YControl& control) : control_(control) {
-    if (RepaintStrategy* strategy = control.Strategy()) drawer_ = strategy->CreateMeasureDrawer(control);
-}
-
-YStatic::MeasureScope::~MeasureScope() {
-    if (drawer_ != nullptr) control_.Strategy()->ReleaseMeasureDrawer(control_, drawer_);
-}
-
 YStatic::YStatic(YControl* parent, const YString& name, const YCaptionRef& caption)
     : YControl(parent, name), caption_(caption) {
     if (caption_.Get() == nullptr) caption_.Detach();
@@ -89,7 +81,7 @@ void YStatic::OnStyleChanged() {
 void YStatic::GetContentSize(int32_t& width, int32_t& height) {
     if ((autoSize & (kAutoWidth | kAutoHeight)) == 0) return;
     ScopedLock hold(ControlLock());
-    MeasureScope measure(*this);
+    MeasureDrawerScope measure(*this);
     RefreshVerticalText(measure.drawer());
     const YCaptionRef caption = GetCaption(nullptr, 0, 0);
     const YCaption* shown = AsCaption(caption);
@@ -110,7 +102,7 @@ void YStatic::GetContentSize(int32_t& width, int32_t& height) {
 
 int32_t YStatic::ComputePlasticSize(int32_t axis, int32_t extent) {
     ScopedLock hold(ControlLock());
-    MeasureScope measure(*this);
+    MeasureDrawerScope measure(*this);
     const YCaptionRef caption = GetCaption(nullptr, 0, 0);
     const YCaption* shown = AsCaption(caption);
     if (shown == nullptr || measure.drawer() == nullptr) return 0;

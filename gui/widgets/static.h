@@ -73,18 +73,6 @@ public:
 
 protected:
     /// The measuring drawer of the window's strategy for the scope (null without one).
-    class MeasureScope {
-    public:
-        explicit MeasureScope(YControl& control);
-        ~MeasureScope();
-        MeasureScope(const MeasureScope&) = delete;
-        MeasureScope& operator=(const MeasureScope&) = delete;
-        YDrawer* drawer() const { return drawer_; }
-
-    private:
-        YControl& control_;
-        YDrawer* drawer_ = nullptr;
-    };
     /// Inside the lock: renders a pending vertical text and makes it the caption.
     void RefreshVerticalText(YDrawer* drawer);
     /// Replaces the caption handle inside the lock and tells OnCaptionChanged.
