@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/exception.h"
 #include "graphics/font/font_library.h"
 #include "gui/style/plain_style.h"
+#include "io/streams/memory_stream.h"
 
 using FuzzStyle = YPlainStyle;
 
@@ -27,4 +29,17 @@ inline void StartFuzzFonts() {
         return true;
     }();
     (void)started;
+}
+
+/// Loads the input as the style's package and reads its definition; false when either threw.
+inline bool ReadFuzzedStyle(YStyle& style, const uint8_t* data, size_t size) {
+    YMemoryStream stream;
+    stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
+    try {
+        style.LoadResources(stream);
+        style.ReadDefinition(nullptr);
+    } catch (const YException&) {
+        return false;
+    }
+    return true;
 }

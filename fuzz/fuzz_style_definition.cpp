@@ -12,14 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
     StartFuzzFonts();
     FuzzStyle style;
-    YMemoryStream stream;
-    stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
-    try {
-        style.LoadResources(stream);
-        style.ReadDefinition(nullptr);
-    } catch (const YException&) {
-        return 0;
-    }
+    if (!ReadFuzzedStyle(style, data, size)) return 0;
     if (!(style.Resize() >= 0.1 && style.Resize() <= 10)) std::abort();
     for (int32_t i = 0; i < YBaseStyle::kBitmapCount; ++i)
         if (style.GetStdBitmap(i, nullptr, 1).Width() > 100000) std::abort();

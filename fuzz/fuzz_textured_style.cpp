@@ -68,14 +68,7 @@ void PaintEveryType(YTexturedStyle& style) {
 void ReadAt(const uint8_t* data, size_t size, double zoom) {
     YTexturedStyle style;
     style.instanceScale = zoom;
-    YMemoryStream stream;
-    stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
-    try {
-        style.LoadResources(stream);
-        style.ReadDefinition(nullptr);
-    } catch (const YException&) {
-        return;
-    }
+    if (!ReadFuzzedStyle(style, data, size)) return;
     for (int32_t type = 0; type < YBaseStyle::kContentTypeCount; ++type) style.Metrics(type);
     for (int32_t type = 2; type <= 6; ++type) style.GetCaptionHeight(type, 2, false);
     const StateImage& knob = style.knob.image.states[StateImageSet::kNormal];
