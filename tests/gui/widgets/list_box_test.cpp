@@ -279,6 +279,26 @@ TEST_F(ListBoxTest, ComputedColumnsFitTheWidestCaptionWithItsGap) {
     EXPECT_EQ(list->painted, (std::vector<int32_t>{0, 1, 2, 3, 4}));
 }
 
+TEST_F(ListBoxTest, MeasuredRowsTakeTheTallestRowAndTheContentSizeFollows) {
+    YBitmap tall({30, 30});
+    YBitmap small({30, 10});
+    auto* list = new RecordingList(window);
+    list->Items().Add(new PictureItem(&small));
+    Place(list, 200, 100);
+    EXPECT_EQ(list->rowHeight, 20);  // "DefaultListBoxItemHeight" is the least
+    list->Items().Add(new PictureItem(&tall));
+    list->UpdateMetrics();
+    EXPECT_EQ(list->rowHeight, 30);
+    EXPECT_EQ(list->checkBoxSize, 11);
+    list->columnCount = 3;
+    list->minVisibleRows = 4;
+    int32_t width = 0, height = 0;
+    list->GetContentSize(width, height);
+    EXPECT_EQ(width, (2 * 4 + 11) * 3);
+    EXPECT_EQ(height, 4 * 30);
+    EXPECT_EQ(list->GetPlasticAxes(), 3);
+}
+
 TEST_F(ListBoxTest, TheRowUnderAPoint) {
     RecordingList* list = MakeList({"a", "b", "c", "d"});
     const YPixelRect client = list->ClientRect();
