@@ -171,6 +171,26 @@ TEST_F(ListBoxTest, AnEmptyBoxHasRowZeroPaintsNothingAndCannotScroll) {
     Repaint(window);
 }
 
+TEST_F(ListBoxTest, TheListDeletesOnlyASourceItOwns) {
+    int deaths = 0;
+    auto* owning = new YListBox(window, YString("owning"));
+    auto* array = new YListItemArray(true);
+    array->Add(new CountedItem(YString("a"), &deaths));
+    owning->itemSource = array;  // owned by default
+    delete owning;
+    EXPECT_EQ(deaths, 1);
+    {
+        YListItemArray lent(true);
+        lent.Add(new CountedItem(YString("b"), &deaths));
+        auto* borrowing = new YListBox(window, YString("borrowing"));
+        borrowing->itemSource = &lent;
+        borrowing->ownsItemSource = false;
+        delete borrowing;
+        EXPECT_EQ(deaths, 1);
+    }
+    EXPECT_EQ(deaths, 2);
+}
+
 TEST_F(ListBoxTest, StateQueryAnswersFourOutsideTheRows) {
     RecordingList* list = MakeList({"a", "b"});
     list->itemSource->GetItem(1)->SetCheck(2);
@@ -244,6 +264,39 @@ TEST_F(ListBoxTest, ComputedColumnsFitTheWidestCaptionWithItsGap) {
     EXPECT_EQ(list->ItemAtPoint({client.left + 5000, client.top + 5}), 3);  // the column is clamped
     EXPECT_EQ(list->ItemAtPoint({client.left + 5, client.top + 45}), -1);    // no third line
     EXPECT_EQ(list->scrollBar->maximum, 39);                                 // two lines of rows
+
+    // A column count below 1 (a definition may give one) counts as one column: nothing divides
+    // by it.
+    list->computeColumnCount = false;
+    list->columnCount = 0;
+    list->Actualise();
+    EXPECT_EQ(list->columnWidth, 410);
+    EXPECT_EQ(list->ItemAtPoint({client.left + 300, client.top + 25}), 1);
+    EXPECT_EQ(list->scrollBar->maximum, 8 * 20 - 1);
+    list->painted.clear();
+    window->Invalidate();
+    Repaint(window);
+    EXPECT_EQ(list->painted, (std::vector<int32_t>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(ListBoxTest, MeasuredRowsTakeTheTallestRowAndTheContentSizeFollows) {
+    YBitmap tall({30, 30});
+    YBitmap small({30, 10});
+    auto* list = new RecordingList(window);
+    list->Items().Add(new PictureItem(&small));
+    Place(list, 200, 100);
+    EXPECT_EQ(list->rowHeight, 20);  // "DefaultListBoxItemHeight" is the least
+    list->Items().Add(new PictureItem(&tall));
+    list->UpdateMetrics();
+    EXPECT_EQ(list->rowHeight, 30);
+    EXPECT_EQ(list->checkBoxSize, 11);
+    list->columnCount = 3;
+    list->minVisibleRows = 4;
+    int32_t width = 0, height = 0;
+    list->GetContentSize(width, height);
+    EXPECT_EQ(width, (2 * 4 + 11) * 3);
+    EXPECT_EQ(height, 4 * 30);
+    EXPECT_EQ(list->GetPlasticAxes(), 3);
 }
 
 TEST_F(ListBoxTest, TheRowUnderAPoint) {
