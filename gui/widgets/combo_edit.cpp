@@ -7,14 +7,6 @@
 #include "gui/widgets/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
-namespace {
-
-constexpr uint8_t kSingleLineMiddle = 0x18;
-
-}  // namespace
-
-YComboListItem::YComboListItem(const YString& rowText) : caption(rowText, kSingleLineMiddle), text(rowText) {}
-
 YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {
     dropButton_ = new YButton(this, YString("Menu"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
     dropButton_->clickEvent.Connect(this, &YComboEdit::OnDropButton);
@@ -23,9 +15,7 @@ YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& tex
 }
 
 void YComboEdit::SetItems(const std::vector<YString>& texts) {
-    items_.clear();
-    items_.reserve(texts.size());
-    for (const YString& text : texts) items_.emplace_back(text);
+    items_ = texts;
 }
 
 void YComboEdit::ReadXml(YXmlNode& element) {
@@ -71,10 +61,9 @@ void YComboEdit::ShowList() {
     std::vector<WidgetMenuItem> rows;
     for (size_t i = 0; i < items_.size(); ++i) {
         WidgetMenuItem row;
-        row.caption = items_[i].text;
+        row.caption = items_[i];
         row.icon = -1;
         row.command = static_cast<int32_t>(i);  // which row: each row's own value is 0
-        row.enabled = items_[i].enabled;
         rows.push_back(row);
     }
     service->OpenMenu(*this, YString(), std::move(rows), [this](int32_t chosen) { OnListClosed(chosen); });
@@ -82,5 +71,5 @@ void YComboEdit::ShowList() {
 
 void YComboEdit::OnListClosed(int32_t chosen) {
     if (chosen < 0 || chosen >= static_cast<int32_t>(items_.size())) return;
-    SetText(items_[static_cast<size_t>(chosen)].text);
+    SetText(items_[static_cast<size_t>(chosen)]);
 }

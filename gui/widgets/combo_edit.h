@@ -10,18 +10,6 @@
 #include "core/events/caption_ref.h"
 #include "gui/widgets/edit.h"
 
-/// One row of the drop-down list: the plain row text as a single-line, vertically centred
-/// caption (no mark-up, no icon), command value 0, enabled.
-class YComboListItem {
-public:
-    explicit YComboListItem(const YString& text);
-
-    YCaptionRef caption;
-    int32_t command = 0;
-    bool enabled = true;
-    YString text;
-};
-
 class YComboEdit : public YEdit {
 public:
     /// The edit with its Key button, then the "Menu" button docked at the right after it.
@@ -29,7 +17,8 @@ public:
 
     /// Replaces the rows, one per text in order.
     void SetItems(const std::vector<YString>& texts);
-    const std::vector<YComboListItem>& Items() const { return items_; }
+    /// The rows' texts in order.
+    const std::vector<YString>& Items() const { return items_; }
 
     /// The edit's settings, then the rows from the "item" children (each needs "text": else
     /// "Could not find required attribute ({0})." names it) of the "items" child. The definition
@@ -48,6 +37,6 @@ public:
 private:
     void OnDropButton(YEventArgs32B& args);
 
-    std::vector<YComboListItem> items_;
+    std::vector<YString> items_;
     YButton* dropButton_ = nullptr;
 };

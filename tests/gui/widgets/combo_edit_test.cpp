@@ -35,8 +35,7 @@ TEST_F(EditTest, ComboRowsFromTheDefinition) {
     items->AddChild(YString("other"));
     combo->ReadXml(definition);
     ASSERT_EQ(combo->Items().size(), 2u);
-    EXPECT_EQ(combo->Items()[0].text, YString("one"));
-    EXPECT_EQ(combo->Items()[1].command, 0);
+    EXPECT_EQ(combo->Items()[0], YString("one"));
     EXPECT_EQ(Text(*combo), "start");
 
     // Without "items" the list stays as it is and the definition gets no child.
