@@ -149,7 +149,7 @@ void YPopupList::GetContentSize(int32_t& width, int32_t& height) {
             }
         }
     }
-    const int32_t row = std::max({maxHeight + 2, minimumRow, rowHeight});
+    const int32_t row = std::max({maxHeight + 2, minimumRow, rowHeight, 1});
     itemHeight = row;
     itemHeightInPixels = true;
 
