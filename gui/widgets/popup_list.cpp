@@ -56,9 +56,11 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
     closeOnDeactivation = true;
     YButton* close = YButton::YButton_Standard(this, YString("Close"), kCloseButtonKind);
     close->SetContentType(kNoBackground);
+    close->tabStop = false;  // the keys stay with the rows
     AppendLayout<YSideLayout>(*this, YSideLayout::kBottom).AddControl(*close);
     AppendLayout<YOccupyBorderLayout>(*this, 0, 0, 0, 8);
     if (LayoutEnabled()) LayoutWindow();
+    Hide();  // shown by its opener; until then showing the owner window leaves it hidden
 }
 
 YPopupList::~YPopupList() = default;
