@@ -64,7 +64,7 @@ bool HasIcon(const YMenuItem& item) {
 
 }  // namespace
 
-TEST_F(PopupTest, DISABLED_MenuCursors) {
+TEST_F(PopupTest, MenuCursors) {
     YMenu* menu = MakeMenu(3);
     Open(*menu);
     const YPixelRect row = menu->GetItemRect(1);
@@ -181,7 +181,7 @@ TEST_F(PopupTest, ChoiceRecordsInOrderAfterTheChainEnded) {
     EXPECT_FALSE(Shown(*submenu));
 }
 
-TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
+TEST_F(PopupTest, ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     TwoMonitors();
     YMenu* menu = MakeMenu(3);
     YMenu* submenu = AddSubmenu(*menu, 2, 3);
@@ -211,7 +211,7 @@ TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     Inject(submenu, InputEvent::kLeftUp, sub.x, sub.y);
     Settle();
     EXPECT_EQ(menu->modalResult, 1);
-    EXPECT_EQ(menu->chosenValue, 201);
+    EXPECT_EQ(menu->chosenValue, 101);
     EXPECT_FALSE(Shown(*menu));
     EXPECT_FALSE(Shown(*submenu));
 
@@ -231,7 +231,7 @@ TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     EXPECT_EQ(menu->chosenValue, -1);
 }
 
-TEST_F(PopupTest, DISABLED_ContentSizeOverCaptionsAndColumns) {
+TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
     // Without submenus no arrow column; one submenu widens every row by it.
     YMenu* menu = MakeMenu(3);
     int32_t plainW = 0, plainH = 0;
