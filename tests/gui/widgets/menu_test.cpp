@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/font/font_face.h"
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
@@ -248,7 +249,8 @@ TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
     EXPECT_EQ(menu->hasSubmenus, 1);
     EXPECT_EQ(arrowW, plainW + menu->arrowGap + menu->PaintStyle().GetStdIcon(1, menu, 0).Width());
 
-    // Captions that fit keep their single-line width: short rows make a narrow menu.
+    // Captions that fit are measured on one line only: one line high, as wide as they are.
+    EXPECT_EQ(row, std::max(menu->rowHeight, opener->GetFont().Face()->LineHeight()));
     EXPECT_LT(plainW, 300);
 
     // A caption wider than the work area wraps every caption to it: taller rows.
