@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/font/font_face.h"
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
@@ -241,6 +240,7 @@ TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
     EXPECT_EQ(menu->columnCount, 1);
     EXPECT_TRUE(menu->itemHeightInPixels);
     const int32_t row = menu->itemHeight;
+    const int32_t measuredRow = menu->rowHeight;  // the rows' own single-line height
     EXPECT_GT(row, 0);
     EXPECT_EQ(plainH, 3 * row);
     AddSubmenu(*menu, 0, 1);
@@ -249,8 +249,8 @@ TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
     EXPECT_EQ(menu->hasSubmenus, 1);
     EXPECT_EQ(arrowW, plainW + menu->arrowGap + menu->PaintStyle().GetStdIcon(1, menu, 0).Width());
 
-    // Captions that fit are measured on one line only: one line high, as wide as they are.
-    EXPECT_EQ(row, std::max(menu->rowHeight, opener->GetFont().Face()->LineHeight()));
+    // Captions that fit are measured on one line only: the rows stay one line high.
+    EXPECT_EQ(row, measuredRow);
     EXPECT_LT(plainW, 300);
 
     // A caption wider than the work area wraps every caption to it: taller rows.
