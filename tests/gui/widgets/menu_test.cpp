@@ -160,6 +160,30 @@ TEST_F(PopupTest, EscapeThreeLevelsDeepEndsTheWholeChain) {
     }
 }
 
+TEST_F(PopupTest, ARootWithAnOwnerHandsLeftAndRightOn) {
+    auto* bar = new Recorder(root.get());  // a window of its own, like a menu bar's
+    bar->SetSize(200, 30);
+    bar->CreateNativeWindow(*system, "bar", 0, 0, true);
+    YMenu* menu = MakeMenu(2);
+    YMenu* submenu = AddSubmenu(*menu, 1, 2);
+    Open(*menu);
+    menu->owner = bar;
+    Key(*menu, VKey::kLeft);
+    Key(*menu, VKey::kRight);  // row 0 has no submenu
+    EXPECT_EQ(bar->log, (std::vector<std::string>{"key 37", "key 39"}));
+    menu->currentIndex.Set(1);
+    Key(*menu, VKey::kRight);  // row 1 has one: it opens and takes the keyboard
+    EXPECT_EQ(bar->log.size(), 2u);
+    EXPECT_TRUE(InFront(*submenu));
+    // Activation leaving an owned chain changes nothing: the owner decides.
+    headless->AdvanceClock(500);
+    opener->ActivateWindow();
+    Inject(submenu, InputEvent::kFocusLost);
+    Settle();
+    EXPECT_TRUE(Shown(*submenu));
+    EXPECT_TRUE(Shown(*menu));
+}
+
 TEST_F(PopupTest, ChoiceRecordsInOrderAfterTheChainEnded) {
     YMenu* menu = MakeMenu(2);
     YMenu* submenu = AddSubmenu(*menu, 1, 3);
