@@ -520,6 +520,8 @@ public:
     const std::vector<YControl*>& OwnedWindows() const { return ownedWindows_; }
     /// The window's top-left corner on the screen ((0, 0) without a native window).
     YPixelPoint WindowScreenPosition() const;
+    /// The server time at which the window's last modal run (modal or asynchronous) started.
+    int64_t ModalStartMs() const { return modalStart_; }
 
     // ---- Input (control_input.cpp) ----
     /// Routes an event (window coordinates) through the window: the style hook, the input

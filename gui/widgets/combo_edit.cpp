@@ -3,17 +3,9 @@
 #include "gui/definitions/layouts.h"
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/button.h"
-#include "gui/widgets/widget_menus.h"
+#include "gui/widgets/popup_list.h"
 #include "gui/widgets/widget_xml.h"
 #include "xml/dom/xml_node.h"
-
-namespace {
-
-constexpr uint8_t kSingleLineMiddle = 0x18;
-
-}  // namespace
-
-YComboListItem::YComboListItem(const YString& rowText) : caption(rowText, kSingleLineMiddle), text(rowText) {}
 
 YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {
     dropButton_ = new YButton(this, YString("Menu"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
@@ -22,10 +14,10 @@ YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& tex
     AppendLayout<YSideLayout>(*this, 1).AddControl(*dropButton_);
 }
 
+YComboEdit::~YComboEdit() { delete list_; }
+
 void YComboEdit::SetItems(const std::vector<YString>& texts) {
-    items_.clear();
-    items_.reserve(texts.size());
-    for (const YString& text : texts) items_.emplace_back(text);
+    items_ = texts;
 }
 
 void YComboEdit::ReadXml(YXmlNode& element) {
@@ -66,21 +58,23 @@ bool YComboEdit::OnEvent(InputEvent& event) {
 void YComboEdit::OnDropButton(YEventArgs32B&) { ShowList(); }
 
 void YComboEdit::ShowList() {
-    WidgetMenuService* service = GetWidgetMenuService();
-    if (service == nullptr) return;
-    std::vector<WidgetMenuItem> rows;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        WidgetMenuItem row;
-        row.caption = items_[i].text;
-        row.icon = -1;
-        row.command = static_cast<int32_t>(i);  // which row: each row's own value is 0
-        row.enabled = items_[i].enabled;
-        rows.push_back(row);
-    }
-    service->OpenMenu(*this, YString(), std::move(rows), [this](int32_t chosen) { OnListClosed(chosen); });
+    delete list_;
+    list_ = new YComboList(this, YString("ComboList"));
+    list_->OnDestroy.Connect(this, &YComboEdit::OnListDestroyed);
+    list_->OnItemChosen.Connect(this, &YComboEdit::OnListChosen);
+    for (const YString& text : items_) list_->AddItem(new YComboListItem(text));
+    list_->ShowAt(nullptr);
+    list_->ShowModalAsync();
 }
+
+void YComboEdit::OnListChosen(YEventArgs24&) {
+    if (list_ == nullptr) return;
+    if (const YComboListItem* row = list_->ChosenRow()) SetText(row->text);
+}
+
+void YComboEdit::OnListDestroyed(YEventArgs24&) { list_ = nullptr; }
 
 void YComboEdit::OnListClosed(int32_t chosen) {
     if (chosen < 0 || chosen >= static_cast<int32_t>(items_.size())) return;
-    SetText(items_[static_cast<size_t>(chosen)].text);
+    SetText(items_[static_cast<size_t>(chosen)]);
 }

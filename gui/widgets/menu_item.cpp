@@ -59,9 +59,20 @@ YMenuItem::YMenuItem(const YString& text, const YString& help, int32_t icon, int
     : value(commandValue),
       caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkupWithHelp(text, help, icon, false)))) {}
 
+YMenuItem::YMenuItem(YCaptionRef rowCaption, int64_t commandValue) : value(commandValue), caption(std::move(rowCaption)) {}
+
 YMenuItem::~YMenuItem() {
-    for (Attachment& entry : attachments_) entry.Release();
     if (ownsChildPopup_) delete childPopup_;
+    childPopup_ = nullptr;
+    // The first seven entries in use are freed and released in order; the eighth is only freed
+    // here and released by the sweep below, so each owned object goes exactly once.
+    for (int i = 0; i < kAttachmentCount; ++i) {
+        Attachment& entry = attachments_[i];
+        if (entry.key == -1) continue;
+        entry.key = -1;
+        if (i < kAttachmentCount - 1) entry.Release();
+    }
+    for (int i = kAttachmentCount - 1; i >= 0; --i) attachments_[i].Release();
 }
 
 void YMenuItem::Attachment::Release() {
@@ -103,3 +114,11 @@ void YMenuItem::SetChildPopup(YControl* popup, bool owned) {
 }
 
 int32_t YMenuItem::Measure(YControl& list, int32_t, bool) { return MeasureCaptionHeight(list, caption, 0); }
+
+namespace {
+
+constexpr uint8_t kSingleLineMiddle = 0x18;
+
+}  // namespace
+
+YComboListItem::YComboListItem(const YString& rowText) : YMenuItem(YCaptionRef(rowText, kSingleLineMiddle), 0), text(rowText) {}

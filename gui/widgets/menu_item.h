@@ -28,8 +28,9 @@ public:
     YMenuItem(const YString& text, int32_t icon, int64_t value, bool emphasised = false);
     /// A row with a title and a help line (the parameter menus' rows).
     YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t value);
-    /// Deletes an owned child popup and releases the attached entries. Deleting the row through
-    /// its YListItemBase part destroys the whole item.
+    /// Deletes an owned child popup first, then releases the attached entries (each owned object
+    /// once, the first seven in ascending order, the eighth last). Deleting the row through its
+    /// YListItemBase part destroys the whole item.
     ~YMenuItem() override;
 
     /// The caption's single-line height.
@@ -68,8 +69,21 @@ public:
     /// Posted with (the item, 0) when the row is chosen.
     YEvent24 OnChosen;
 
+protected:
+    /// A row showing a caption made by the caller.
+    YMenuItem(YCaptionRef rowCaption, int64_t value);
+
 private:
     Attachment attachments_[kAttachmentCount];
     YControl* childPopup_ = nullptr;
     bool ownsChildPopup_ = false;
+};
+
+/// A row of the combo edit's drop-down list: the text as a single-line, vertically centred plain
+/// caption (no mark-up, no icon), value 0, and the text the edit takes when the row is chosen.
+class YComboListItem : public YMenuItem {
+public:
+    explicit YComboListItem(const YString& text);
+
+    YString text;
 };

@@ -160,3 +160,46 @@ TEST_F(MenuItemTest, DeletingTheRowPartDeletesOwnedObjectsOnce) {
     entry.Release();
     EXPECT_EQ(objectDeaths, 3);
 }
+
+namespace {
+
+/// Writes its number into a shared log when destroyed.
+struct Logged : YControl {
+    Logged(std::vector<int>& log, int number) : YControl(nullptr, YString("logged")), log(log), number(number) {}
+    ~Logged() override { log.push_back(number); }
+    std::vector<int>& log;
+    int number;
+};
+
+struct LoggedObject : YEventReceiver {
+    LoggedObject(std::vector<int>& log, int number) : log(log), number(number) {}
+    ~LoggedObject() override { log.push_back(number); }
+    std::vector<int>& log;
+    int number;
+};
+
+}  // namespace
+
+TEST_F(MenuItemTest, DestructionOrderChildPopupThenEntriesWithTheEighthLast) {
+    std::vector<int> log;
+    {
+        YMenuItem item(YString("Open"), -1, 3);
+        item.SetChildPopup(new Logged(log, 100), true);
+        // Every entry owns an object, attached under descending keys so that keys and slots differ.
+        for (int32_t slot = 0; slot < YMenuItem::kAttachmentCount; ++slot) {
+            EXPECT_TRUE(item.Attach(50 - slot, new LoggedObject(log, slot), true));
+        }
+    }
+    EXPECT_EQ(log, (std::vector<int>{100, 0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(MenuItemTest, ComboRowIsAMenuRowWithItsText) {
+    auto* combo = new YComboListItem(YString("a<b"));
+    EXPECT_EQ(combo->text, YString("a<b"));
+    EXPECT_EQ(combo->value, 0);
+    EXPECT_EQ(widgettest::CaptionText(combo->caption), YString("a<b"));  // plain text, not mark-up
+    EXPECT_EQ(combo->GetState(), 0x24);
+    EXPECT_FALSE(combo->HasName());
+    YListItemBase* row = combo;
+    delete row;
+}
