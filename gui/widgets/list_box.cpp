@@ -6,6 +6,9 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/repaint_strategy.h"
+#include "gui/widgets/scroll_bar.h"
+#include "core/events/event_queue.h"
+#include "xml/dom/xml_node.h"
 
 namespace {
 
@@ -79,3 +82,100 @@ int32_t YListItem::CompareText(const YString& text) const {
     GetText(mine);
     return CompareNoCaseNoAccent(mine, text);
 }
+
+// ---- YListBox ----
+
+YListBox::YListBox(YControl* parent, const YString& name) : YListView(parent, name) {
+    SetContentType(kControl);
+    scrollBar->OnChange.Connect(this, &YListBox::OnScrolled);
+}
+
+YListBox::~YListBox() {
+    if (ownsItemSource) delete itemSource;
+    itemSource = nullptr;
+}
+
+void YListBox::OnScrolled(YEventArgs24&) { YControl::Actualise(); }
+
+void YListBox::ReadXml(YXmlNode& element) { YListView::ReadXml(element); }
+
+void YListBox::ApplySelectedAttribute(YXmlNode&) {}
+
+void YListBox::GetContentSize(int32_t& width, int32_t& height) { width = height = 0; }
+
+void YListBox::Arrange() { YControl::Arrange(); }
+
+void YListBox::Paint(YDrawer&) {}
+
+void YListBox::Actualise() { YControl::Actualise(); }
+
+void YListBox::GetHelp(YXmlNode& node) { YControl::GetHelp(node); }
+
+bool YListBox::SaveState(YXmlNode& node) { return YControl::SaveState(node); }
+
+void YListBox::LoadState(YXmlNode& node) { YControl::LoadState(node); }
+
+int32_t YListBox::ItemAtPoint(YPixelPoint) { return -1; }
+
+YPixelRect YListBox::GetItemRect(int32_t) { return {0, 0, -1, -1}; }
+
+void YListBox::PaintItemText(YDrawer&, const YCaptionRef&, const YPixelRect&, uint8_t, int32_t) {}
+
+void YListBox::PaintItem(YDrawer&, const YPixelRect&, int32_t) {}
+
+uint8_t YListBox::GetItemState(int32_t) { return kOutsideState; }
+
+void YListBox::ScrollToIndex(int32_t) {}
+
+void YListBox::InvalidateItem(int32_t) {}
+
+int32_t YListBox::FindItemByText(const YString&) { return -1; }
+
+void YListBox::UpdateMetrics() {}
+
+bool YListBox::PostCheckChanged(YListItemBase* item) {
+    YEventArgs32B record;
+    record.sender = this;
+    record.object = item;
+    return OnCheckChanged.Post(&GlobalEventQueue(), record);
+}
+
+namespace {
+
+void* PackIndices(int32_t first, int32_t second) {
+    const uint64_t packed = static_cast<uint64_t>(static_cast<uint32_t>(first)) |
+                            (static_cast<uint64_t>(static_cast<uint32_t>(second)) << 32);
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(packed));
+}
+
+}  // namespace
+
+bool YListBox::PostItemMoved(int32_t from, int32_t to) {
+    YEventArgs32B record;
+    record.sender = this;
+    record.object = PackIndices(from, to);
+    return OnItemMoved.Post(&GlobalEventQueue(), record);
+}
+
+void YListBox::RaiseItemsReordered(int32_t start, int32_t current) {
+    YEventArgs32B record;
+    record.sender = this;
+    record.object = PackIndices(start, current);
+    OnItemsReordered.ExecuteImmediately(record);
+}
+
+void YListBox::UnpackIndices(const YEventArgs32B& args, int32_t& first, int32_t& second) {
+    const auto packed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(args.object));
+    first = static_cast<int32_t>(static_cast<uint32_t>(packed));
+    second = static_cast<int32_t>(static_cast<uint32_t>(packed >> 32));
+}
+
+// ---- YStringListBox ----
+
+YStringListBox::YStringListBox(YControl* parent, const YString& name)
+    : YListBox(parent, name), items_(new YListItemArray(true)) {
+    itemSource = items_;
+    ownsItemSource = true;
+}
+
+void YStringListBox::ReadXml(YXmlNode& element) { YListBox::ReadXml(element); }
