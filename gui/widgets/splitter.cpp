@@ -132,9 +132,9 @@ void YSplitter::SetCellControl(int32_t column, int32_t row, YControl* control) {
     if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return;
     cells_[static_cast<size_t>(row) * columns_ + column].control = control;
     if (control == nullptr) return;
-    YBindableCell<double>& width = columnSizes_[static_cast<size_t>(column)].size;
+    YStateCell<double>& width = columnSizes_[static_cast<size_t>(column)].size;
     if (!(width.Get() > 1e-10)) width.Set(control->layoutRatioX);
-    YBindableCell<double>& height = rowSizes_[static_cast<size_t>(row)].size;
+    YStateCell<double>& height = rowSizes_[static_cast<size_t>(row)].size;
     if (!(height.Get() > 1e-10)) height.Set(control->layoutRatioY);
 }
 

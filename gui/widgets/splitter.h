@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "gui/control/control.h"
-#include "gui/widgets/zoomer.h"  // YBindableCell
+#include "gui/widgets/state_cell.h"
 
 class YSplitter : public YControl {
 public:
     /// One column's width or one row's height, and the least it may have.
     struct SizeRecord {
-        SizeRecord() { size.changed = true; }
-        YBindableCell<double> size{0.0};  // pixels; a weight before the first arrangement
-        int32_t minimum = 1;              // pixels, at least 1
+        YStateCell<double> size{0.0, true};  // pixels; a weight before the first arrangement
+        int32_t minimum = 1;                 // pixels, at least 1
     };
     /// One cell: the minimal size of its control with the control's borders, and the control.
     struct Cell {

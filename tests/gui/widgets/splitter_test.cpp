@@ -74,7 +74,7 @@ TEST_F(SplitterTest, GridAndSizesSeededFromTheCellControls) {
     splitter->SetGrid(3, 2);
     ASSERT_EQ(splitter->ColumnSizes().size(), 3u);
     ASSERT_EQ(splitter->RowSizes().size(), 2u);
-    EXPECT_TRUE(splitter->ColumnSizes()[0].size.changed);  // new records are marked set
+    EXPECT_TRUE(splitter->ColumnSizes()[0].size.set);  // new records are marked set
     EXPECT_EQ(splitter->ColumnSizes()[0].minimum, 1);
     auto* a = new YPlainControl(splitter, "a");
     a->layoutRatioX = 30;
