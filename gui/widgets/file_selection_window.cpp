@@ -23,7 +23,7 @@ FileSelectionBuilder* GetFileSelectionBuilder() { return g_builder.load(); }
 FileSelectionWindow::FileSelectionWindow(YControl* owner, const YString& name, int32_t mode, const YString& title,
                                          const FileTypeFilterList* filters, const YString& initialPath, int32_t flag)
     : YPlainControl(GuiContext().rootContainer, WindowName(name)) {
-    CreateWindow(owner != nullptr && owner->IsRootContainer() ? nullptr : owner, title, 0, 0, 0, 0);
+    CreateWindow(owner, title, 0, 0, 0, 0);  // the root container has no window: no owner then
     Build(mode, initialPath, filters, flag);
 }
 
