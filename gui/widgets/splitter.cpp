@@ -119,8 +119,7 @@ void YSplitter::SetGrid(int32_t columns, int32_t rows) {
     }
     ResizeRecords(rowSizes_, rows);
     ResizeRecords(columnSizes_, columns);
-    if (!Arranged()) return;
-    Relayout();
+    if (Arranged()) RequestRelayout();
 }
 
 YControl* YSplitter::CellControl(int32_t column, int32_t row) const {
@@ -305,8 +304,6 @@ bool YSplitter::DragBar(std::vector<SizeRecord>& records, int32_t bar, int32_t p
     return true;
 }
 
-void YSplitter::Relayout() { RequestRelayout(); }
-
 bool YSplitter::OnEvent(InputEvent& event) {
     const YPixelPoint at{event.x - WindowPosition().x, event.y - WindowPosition().y};
     switch (event.kind) {
@@ -324,7 +321,7 @@ bool YSplitter::OnEvent(InputEvent& event) {
             const YPixelRect client = ClientRect();
             bool moved = DragBar(columnSizes_, dragColumn, at.x, grabX, client.left, Gap(true));
             moved = DragBar(rowSizes_, dragRow, at.y, grabY, client.top, Gap(false)) || moved;
-            if (moved) Relayout();
+            if (moved) RequestRelayout();
             return true;
         }
         case InputEvent::kLeftUp:
