@@ -4,14 +4,13 @@
 
 #include "core/containers/array.h"
 #include "core/path.h"
+#include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"
 
 FileFilter::FileFilter(const YString& description, const YString& patternsText) : description(description) {
-    YArray<YString> split;
-    patternsText.Split(u';', split, YString());
-    for (const YString& pattern : split) patterns.push_back(pattern);
-    std::stable_sort(patterns.begin(), patterns.end(),
-                     [](const YString& a, const YString& b) { return CompareTextNoCase(a, b) < 0; });
+    if (patternsText.IsEmpty()) return;
+    patternsText.Split(u';', patterns, YString());
+    SortStrings(patterns);
 }
 
 FileTypeFilterList::~FileTypeFilterList() { DestroyArray(); }
@@ -24,12 +23,12 @@ void FileTypeFilterList::Add(const YString& description, const YString& patterns
 
 const FileFilter* FileTypeFilterList::FindFilter(const YString& extension) const {
     for (const auto& filter : filters_) {
-        if (filter->patterns.empty()) return filter.get();
+        if (filter->patterns.Count() == 0) return filter.get();
         int32_t first = 0;
-        int32_t last = static_cast<int32_t>(filter->patterns.size()) - 1;
+        int32_t last = filter->patterns.Count() - 1;
         while (first <= last) {
             const int32_t middle = first + (last - first) / 2;
-            const int32_t order = CompareTextNoCase(filter->patterns[static_cast<size_t>(middle)], extension);
+            const int32_t order = CompareTextNoCase(filter->patterns[middle], extension);
             if (order == 0) return filter.get();
             if (order < 0) {
                 first = middle + 1;

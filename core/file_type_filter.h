@@ -5,14 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/containers/array.h"
 #include "core/text/ystring.h"
 
 /// One named set of extensions, sorted; no extensions accepts every file.
 struct FileFilter {
-    /// The patterns text is split at ';' and sorted without regard to case and accents.
+    /// The patterns text is split at ';' (an empty field between two separators is an empty
+    /// pattern) and sorted with SortStrings, so the list's binary search finds them.
     FileFilter(const YString& description, const YString& patternsText);
     YString description;
-    std::vector<YString> patterns;
+    YArray<YString> patterns;
 };
 
 class FileTypeFilterList {

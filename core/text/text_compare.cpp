@@ -69,6 +69,18 @@ int32_t NaturalImpl(const A* a, const B* b, int32_t limit) {
     return 0;
 }
 
+// Up to `count` folded characters of two texts from their starts; positions outside a text read
+// as its terminator.
+int32_t CompareFoldedAt(const YString& a, int32_t aStart, const YString& b, int32_t bStart, int32_t count, bool noCase) {
+    auto at = [](const YString& s, int64_t i) -> uint32_t { return (i >= 0 && i < s.Length()) ? s[static_cast<int32_t>(i)] : 0u; };
+    for (int64_t k = 0; k < count; ++k) {
+        const uint32_t x = Fold(at(a, aStart + k), noCase);
+        const int32_t d = static_cast<int32_t>(x) - static_cast<int32_t>(Fold(at(b, bStart + k), noCase));
+        if (d != 0 || x == 0) return d;
+    }
+    return 0;
+}
+
 const unsigned char* U8(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 
 // The integer at the start of a version component: optional '-', digits; at most n characters.
@@ -114,14 +126,11 @@ int32_t CompareNatural(const YString& a, const YString& b) {
 }
 
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
-    // Positions outside a text read as its terminator.
-    auto at = [](const YString& s, int64_t i) -> uint32_t { return (i >= 0 && i < s.Length()) ? s[static_cast<int32_t>(i)] : 0u; };
-    for (int64_t k = 0; k < count; ++k) {
-        const uint32_t own = at(*this, ownStart + k);
-        const int32_t d = static_cast<int32_t>(Fold(own, true)) - static_cast<int32_t>(Fold(at(other, otherStart + k), true));
-        if (d != 0 || own == 0) return d;
-    }
-    return 0;
+    return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);
+}
+
+int32_t YString::CompareFolded(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
+    return CompareFoldedAt(*this, ownStart, other, otherStart, count, false);
 }
 
 int32_t CompareVersionPart(const YString& own, const YString& other) {

@@ -198,6 +198,11 @@ public:
     /// Compares `count` characters from the two starts without regard to case (A-Z) and
     /// accents; positions beyond a text read as its end. 0 when equal.
     int32_t CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const;
+    /// Compares up to `count` characters from the two starts, each accented letter read as its
+    /// base letter (case kept); positions beyond a text read as its end. The first position
+    /// where they differ, or where this text ends, gives own - other; otherwise 0 (also for a
+    /// count of 0 or less).
+    int32_t CompareFolded(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const;
 
 private:
     friend class YShortString;

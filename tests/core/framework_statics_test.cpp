@@ -44,9 +44,9 @@ TEST(FrameworkStaticsTest, PredefinedFileTypeLists) {
         const FileFilter* filter = c.list.FindFilter(YString(c.extensions[0]));
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(filter->description, YString(c.description));
-        ASSERT_EQ(filter->patterns.size(), c.extensions.size());
+        ASSERT_EQ(static_cast<size_t>(filter->patterns.Count()), c.extensions.size());
         for (size_t i = 0; i < c.extensions.size(); ++i)
-            EXPECT_EQ(filter->patterns[i], YString(c.extensions[i])) << i;   // sorted
+            EXPECT_EQ(filter->patterns[static_cast<int32_t>(i)], YString(c.extensions[i])) << i;   // sorted
     }
     EXPECT_TRUE(AudioFileTypes().Accepts(YString("/music/take.flac")));
     EXPECT_TRUE(AudioFileTypes().Accepts(YString("LOOP.WAV")));

@@ -3,6 +3,9 @@
 #include "core/text/character_filter.h"
 #include "core/file_type_filter.h"
 #include "core/text/text_filter.h"
+#include "tests/core/text_test_util.h"
+
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,52 @@ TEST(CharacterFilterTest, AcceptedCharactersAndKeyGroups) {
     EXPECT_EQ(&CharacterFilterForAttribute("INT"), &TheIntegerFilter());
     EXPECT_EQ(&CharacterFilterForAttribute("Float"), &TheNumberFilter());
     EXPECT_EQ(&CharacterFilterForAttribute("integer"), &TheAnyTextFilter());
+}
+
+TEST(FileFilterTest, PatternsSplitAtSemicolonsAndSorted) {
+    struct Case {
+        const char* text;
+        std::vector<const char*> patterns;
+    } cases[] = {
+        {"png;JPG;gif", {"gif", "JPG", "png"}},
+        {"a;;b", {"", "a", "b"}},  // an empty field is an empty pattern
+        {"wav;", {"wav"}},
+        {"", {}},  // no patterns: every file passes
+    };
+    for (const Case& c : cases) {
+        const FileFilter filter(YString("Files"), YString(c.text));
+        EXPECT_EQ(filter.description, YString("Files"));
+        ASSERT_EQ(filter.patterns.Count(), static_cast<int32_t>(c.patterns.size())) << c.text;
+        for (int32_t i = 0; i < filter.patterns.Count(); ++i)
+            EXPECT_EQ(filter.patterns[i], YString(c.patterns[static_cast<size_t>(i)])) << c.text << " " << i;
+    }
+}
+
+TEST(CompareFoldedTest, AccentsFoldCaseCounts) {
+    struct Case {
+        const char16_t* a;
+        int32_t aStart;
+        const char16_t* b;
+        int32_t bStart;
+        int32_t count;
+        int32_t expected;
+    } cases[] = {
+        {u"\u00e9", 0, u"e", 0, 1, 0},
+        {u"E", 0, u"e", 0, 1, 'E' - 'e'},
+        {u"abc", 0, u"abd", 0, 2, 0},
+        {u"abc", 0, u"abd", 0, 3, 'c' - 'd'},
+        {u"xab", 1, u"ab", 0, 5, 0},       // both end together
+        {u"ab", 0, u"abc", 0, 3, -'c'},    // the first text ends first
+        {u"abc", 0, u"xyz", 0, 0, 0},      // nothing compared
+        {u"abc", 0, u"xyz", 0, -3, 0},
+        {u"\u00c9t\u00e9", 0, u"Ete", 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Wide(c.a).CompareFolded(c.aStart, Wide(c.b), c.bStart, c.count), c.expected)
+            << "case " << (&c - cases);
+    }
+    // A borrowed 8-bit text reads as Latin-1.
+    EXPECT_EQ(YString("caf\xe9").CompareFolded(0, YString("cafe"), 0, 4), 0);
 }
 
 TEST(FileTypeFilterListTest, AcceptsByExtensionWithoutCase) {

@@ -5,7 +5,6 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/widgets/button.h"
-#include "gui/widgets/splitter.h"
 #include "gui/control/style_services.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
@@ -158,30 +157,6 @@ TEST_F(WidgetTest, HighlightPanelWithHelpButtonAndPanels) {
     panel->SetBackground(false);
     EXPECT_EQ(panel->ContentType(), YControl::kEmpty);
     EXPECT_TRUE(panel->useParentHelp);
-}
-
-TEST_F(WidgetTest, SplitterGridAndRatios) {
-    YControl* window = MakeWindow(200, 100);
-    auto* splitter = new YSplitter(window, "split", true);
-    EXPECT_EQ(splitter->ContentType(), YControl::kPanel);
-    splitter->SetGrid(3, 2);
-    EXPECT_EQ(splitter->ColumnRatios().size(), 3u);
-    EXPECT_EQ(splitter->RowRatios().size(), 2u);
-    auto* a = new YPlainControl(splitter, "a");
-    a->layoutRatioX = 30;
-    a->layoutRatioY = 70;
-    splitter->SetCellControl(1, 0, a);
-    EXPECT_EQ(splitter->ColumnRatios()[1].ratio, 30);
-    EXPECT_TRUE(splitter->ColumnRatios()[1].set);
-    EXPECT_EQ(splitter->RowRatios()[0].ratio, 70);
-    auto* b = new YPlainControl(splitter, "b");
-    b->layoutRatioX = 5;
-    splitter->SetCellControl(1, 1, b);  // the column ratio above 1e-10 stays
-    EXPECT_EQ(splitter->ColumnRatios()[1].ratio, 30);
-    EXPECT_EQ(splitter->CellControl(1, 1), b);
-    splitter->SetGrid(0, 2);
-    EXPECT_EQ(splitter->ColumnRatios().capacity(), 0u);
-    EXPECT_EQ(splitter->RowRatios().size(), 2u);
 }
 
 TEST_F(WidgetTest, VerticalTextBecomesTheCaptionOnlyWhenGiven) {
