@@ -16,6 +16,7 @@
 #include "gui/widgets/container.h"
 #include "gui/widgets/edit.h"
 #include "gui/widgets/knob.h"
+#include "gui/widgets/menu_bar.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
@@ -141,6 +142,7 @@ YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString
 YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
 YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
 YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
+YControl* MenuBar(YControl& owner) { return new YMenuBar(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -154,7 +156,6 @@ const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
     {"listbox", "YStringListBox"},
     {"treecontrol", "YTreeControl"},
-    {"menubar", "YMenuBar"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
     {"coloreditor", "YColorEditor"},
@@ -289,7 +290,8 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
+    for (const char* name : {"tabset", "listbox", "treecontrol"}) installed(name);
+    control("menubar", &MenuBar);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
     control("tracker", &Tracker);
