@@ -16,6 +16,7 @@
 #include "gui/widgets/container.h"
 #include "gui/widgets/edit.h"
 #include "gui/widgets/knob.h"
+#include "gui/widgets/list_box.h"
 #include "gui/widgets/menu_bar.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
@@ -129,6 +130,7 @@ YControl* MultiLineEdit(YControl& owner) {
     edit->MakeMultiLine();
     return edit;
 }
+YControl* StringListBox(YControl& owner) { return new YStringListBox(&owner, YString()); }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
 YControl* Knob(YControl& owner) { return new YKnob(&owner, YString()); }
@@ -154,7 +156,6 @@ struct ClassRow {
 
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
-    {"listbox", "YStringListBox"},
     {"treecontrol", "YTreeControl"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
@@ -290,7 +291,9 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    for (const char* name : {"tabset", "listbox", "treecontrol"}) installed(name);
+    installed("tabset");
+    control("listbox", &StringListBox);
+    installed("treecontrol");
     control("menubar", &MenuBar);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);

@@ -3,7 +3,7 @@
 #include "gui/definitions/layouts.h"
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/button.h"
-#include "gui/widgets/widget_menus.h"
+#include "gui/widgets/popup_list.h"
 #include "gui/widgets/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
@@ -13,6 +13,8 @@ YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& tex
     dropButton_->layoutRatioX = 0;
     AppendLayout<YSideLayout>(*this, 1).AddControl(*dropButton_);
 }
+
+YComboEdit::~YComboEdit() { delete list_; }
 
 void YComboEdit::SetItems(const std::vector<YString>& texts) {
     items_ = texts;
@@ -56,18 +58,21 @@ bool YComboEdit::OnEvent(InputEvent& event) {
 void YComboEdit::OnDropButton(YEventArgs32B&) { ShowList(); }
 
 void YComboEdit::ShowList() {
-    WidgetMenuService* service = GetWidgetMenuService();
-    if (service == nullptr) return;
-    std::vector<WidgetMenuItem> rows;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        WidgetMenuItem row;
-        row.caption = items_[i];
-        row.icon = -1;
-        row.command = static_cast<int32_t>(i);  // which row: each row's own value is 0
-        rows.push_back(row);
-    }
-    service->OpenMenu(*this, YString(), std::move(rows), [this](int32_t chosen) { OnListClosed(chosen); });
+    delete list_;
+    list_ = new YComboList(this, YString("ComboList"));
+    list_->OnDestroy.Connect(this, &YComboEdit::OnListDestroyed);
+    list_->OnItemChosen.Connect(this, &YComboEdit::OnListChosen);
+    for (const YString& text : items_) list_->AddItem(new YComboListItem(text));
+    list_->ShowAt(nullptr);
+    list_->ShowModalAsync();
 }
+
+void YComboEdit::OnListChosen(YEventArgs24&) {
+    if (list_ == nullptr) return;
+    if (const YComboListItem* row = list_->ChosenRow()) SetText(row->text);
+}
+
+void YComboEdit::OnListDestroyed(YEventArgs24&) { list_ = nullptr; }
 
 void YComboEdit::OnListClosed(int32_t chosen) {
     if (chosen < 0 || chosen >= static_cast<int32_t>(items_.size())) return;

@@ -56,12 +56,18 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
     closeOnDeactivation = true;
     YButton* close = YButton::YButton_Standard(this, YString("Close"), kCloseButtonKind);
     close->SetContentType(kNoBackground);
+    close->tabStop = false;  // the keys stay with the rows
     AppendLayout<YSideLayout>(*this, YSideLayout::kBottom).AddControl(*close);
     AppendLayout<YOccupyBorderLayout>(*this, 0, 0, 0, 8);
     if (LayoutEnabled()) LayoutWindow();
+    Hide();  // shown by its opener; until then showing the owner window leaves it hidden
 }
 
-YPopupList::~YPopupList() = default;
+YPopupList::~YPopupList() {
+    // A borrowed child popup may outlive this one: no link may point at a deleted popup.
+    if (openChild != nullptr && openChild->parentMenu == this) openChild->parentMenu = nullptr;
+    if (parentMenu != nullptr && parentMenu->openChild == this) parentMenu->openChild = nullptr;
+}
 
 void YPopupList::AddItem(YMenuItem* item) { items_->Add(item); }
 
@@ -149,7 +155,7 @@ void YPopupList::GetContentSize(int32_t& width, int32_t& height) {
             }
         }
     }
-    const int32_t row = std::max({maxHeight + 2, minimumRow, rowHeight});
+    const int32_t row = std::max({maxHeight + 2, minimumRow, rowHeight, 1});
     itemHeight = row;
     itemHeightInPixels = true;
 
@@ -270,7 +276,13 @@ void YPopupList::OpenChild(YPopupList* child, int32_t index) {
     openChild = child;
     if (child == nullptr) return;
     child->SetStyle(&GetStyle());
-    child->ComputeMinimalSize();
+    // The minimal size, with the window grown to it, so that the move below keeps the grown
+    // window inside the work area.
+    if (child->LayoutEnabled()) {
+        child->LayoutWindow();
+    } else {
+        child->ComputeMinimalSize();
+    }
     const YPixelPoint origin = WindowScreenPosition();
     child->MoveWindowTo(origin.x + Width(), origin.y + GetItemRect(index).top);
     child->chosenItem = nullptr;

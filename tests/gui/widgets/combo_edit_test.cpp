@@ -1,10 +1,12 @@
-// The combo edit: rows from definitions, the list through the menu service, choosing a row.
+// The combo edit: rows from definitions, the drop-down list, choosing a row.
 
 #include "gui/widgets/combo_edit.h"
 
 #include <gtest/gtest.h>
 
+#include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
+#include "gui/widgets/popup_list.h"
 #include "tests/gui/widgets/edit_fixture.h"
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
@@ -56,6 +58,20 @@ TEST_F(EditTest, ComboRowsFromTheDefinition) {
     EXPECT_EQ(help.ChildCount(), 6);
 }
 
+namespace {
+
+/// Makes the row current and presses Enter in the list, then runs what the choice posted.
+void ChooseInList(YComboList& list, int32_t row) {
+    list.currentIndex.Set(row);
+    InputEvent enter;
+    enter.kind = InputEvent::kKeyDown;
+    enter.key = VKey::kEnter;
+    EXPECT_TRUE(list.OnEvent(enter));
+    GlobalEventQueue().ExecutePending();
+}
+
+}  // namespace
+
 TEST_F(EditTest, ComboListChoosesWithoutAChangeEvent) {
     YComboEdit* combo = MakeCombo(window, "");
     ASSERT_NE(combo->DropButton(), nullptr);
@@ -64,23 +80,40 @@ TEST_F(EditTest, ComboListChoosesWithoutAChangeEvent) {
     ChangeCounter changes(*combo);
 
     EXPECT_TRUE(Key(*combo, 40));  // Down shows the list
-    ASSERT_EQ(menus.opened.size(), 1u);
-    ASSERT_EQ(menus.opened[0].items.size(), 2u);
-    EXPECT_EQ(menus.opened[0].items[0].caption, YString("alpha"));
-    menus.opened[0].chosen(0);
+    YComboList* list = combo->List();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(headless->IsVisible(list->Native()->handle));
+    EXPECT_EQ(list->OwnerWindow(), window);
+    ASSERT_EQ(list->Items().GetCount(), 2);
+    auto* first = dynamic_cast<YComboListItem*>(list->ItemAt(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, YString("alpha"));
+    ChooseInList(*list, 0);
     EXPECT_EQ(Text(*combo), "alpha");
+    EXPECT_EQ(list->modalResult, 1);
     EXPECT_EQ(Changes(changes), 0);
-    menus.opened[0].chosen(-1);  // closed without a choice
+
+    // Closed without a choice: a new list replaces the old one; the text stays.
+    EXPECT_TRUE(Key(*combo, 40));
+    list = combo->List();
+    InputEvent escape;
+    escape.kind = InputEvent::kKeyDown;
+    escape.key = VKey::kEscape;
+    EXPECT_TRUE(list->OnEvent(escape));
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(list->modalResult, 2);
+    EXPECT_EQ(list->chosenValue, -1);
     EXPECT_EQ(Text(*combo), "alpha");
 
     // Space types a blank; typing posts.
     Type(*combo, u" ");
-    EXPECT_EQ(menus.opened.size(), 1u);
+    EXPECT_EQ(combo->List(), list);
     EXPECT_EQ(Changes(changes), 1);
 
     // A row equal but for accents changes nothing.
     combo->SetText(YString("cafe"));
-    menus.opened[0].chosen(1);
+    Key(*combo, 40);
+    ChooseInList(*combo->List(), 1);
     EXPECT_EQ(Text(*combo), "cafe");
 
     // Read-only: the Key button hides, the Menu button stays and the list still takes its row.
@@ -92,7 +125,6 @@ TEST_F(EditTest, ComboListChoosesWithoutAChangeEvent) {
     up.key = 38;
     EXPECT_TRUE(combo->OnEvent(up));
     Key(*combo, 38);
-    ASSERT_EQ(menus.opened.size(), 2u);
-    menus.opened[1].chosen(0);
+    ChooseInList(*combo->List(), 0);
     EXPECT_EQ(Text(*combo), "alpha");
 }
