@@ -73,7 +73,6 @@ YMenu* ShowPopupMenu(YControl& owner, const YString& name, std::vector<std::uniq
     menu->OnItemChosen.Connect(relay.get(), &MenuChoiceRelay::Chosen);
     menu->Attachments().InsertObject(MenuChoiceRelay::kTag, std::move(relay));
     menu->ShowAt(nullptr);
-    menu->currentIndex.Set(-1);
     YMenu* shown = menu.release();
     if (YWindows* gui = Gui()) gui->SetCurrentPopup(shown);
     shown->ShowModalAsync();

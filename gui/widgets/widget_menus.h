@@ -41,7 +41,7 @@ void SetWidgetMenuService(WidgetMenuService* service);
 WidgetMenuService* GetWidgetMenuService();
 
 /// Shows a popup menu named `name` opened by `owner`, with the rows (taken over) in at least
-/// `columns` columns, at the pointer with no row current, without a modal loop; it becomes the
+/// `columns` columns, at the pointer, without a modal loop; it becomes the
 /// GUI's current popup (which deletes the previous one), else it stays with the root container.
 /// A choice calls `chosen` with the row's value at the next frame tick, unless the owner was
 /// deleted by then. Throws what the popup window's creation throws (nothing is left behind).

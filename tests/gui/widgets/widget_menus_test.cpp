@@ -67,7 +67,6 @@ TEST_F(WidgetMenusTest, TheParameterMenuIsARealPopupWhoseRowsRunTheCommands) {
     EXPECT_EQ(menu->Name(), YString("Menu"));
     EXPECT_TRUE(Shown(menu));
     EXPECT_TRUE(menu->modal);  // shown without a loop, ended by its choice
-    EXPECT_EQ(menu->CurrentIndex(), -1);
     ASSERT_EQ(menu->ItemCount(), 2);
     EXPECT_EQ(menu->ItemAt(0)->value, 1);
     EXPECT_EQ(menu->ItemAt(1)->value, 2);
