@@ -102,6 +102,16 @@ protected:
         bar->OnChange.Connect(&log, &ChoiceLog::Change);
         for (int32_t i = 0; i < bar->ItemCount(); ++i) bar->Item(i).OnChosen.Connect(&log, &ChoiceLog::Item);
     }
+    /// One bar record (bar, 0, menu, item), and the item's own event first.
+    void ExpectOneChoice(const ChoiceLog& log, YMenu* menu, YEventReceiver* item) {
+        ASSERT_EQ(log.bar.size(), 1u);
+        EXPECT_EQ(log.bar[0].sender, bar);
+        EXPECT_EQ(log.bar[0].value, 0);
+        EXPECT_EQ(log.bar[0].menu, menu);
+        EXPECT_EQ(log.bar[0].item, item);
+        ASSERT_FALSE(log.items.empty());
+        EXPECT_EQ(log.items[0], item);
+    }
     /// The menu's native window is on the screen.
     static bool Shown(YMenu* menu) {
         return menu->Native() != nullptr && menu->WindowSystem()->IsWindowVisible(menu->Native()->handle);
@@ -218,12 +228,7 @@ TEST_F(MenuBarTest, PlainCommandsAreReportedAndDisabledOnesAreNot) {
     EXPECT_EQ(bar->Current(), 1);
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(log.order, "IB");
-    ASSERT_EQ(log.bar.size(), 1u);
-    EXPECT_EQ(log.bar[0].sender, bar);
-    EXPECT_EQ(log.bar[0].value, 0);
-    EXPECT_EQ(log.bar[0].menu, nullptr);
-    EXPECT_EQ(log.bar[0].item, &bar->Item(0));
-    EXPECT_EQ(log.items[0], &bar->Item(0));
+    ExpectOneChoice(log, nullptr, &bar->Item(0));
     EXPECT_GE(log.changes, 1);
 }
 
@@ -332,12 +337,7 @@ TEST_F(MenuBarTest, AChoiceInAMenuIsReportedAfterTheRowsOwnEvent) {
     EXPECT_FALSE(Shown(menu));
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(log.order, "IBM");
-    ASSERT_EQ(log.bar.size(), 1u);
-    EXPECT_EQ(log.bar[0].sender, bar);
-    EXPECT_EQ(log.bar[0].value, 0);
-    EXPECT_EQ(log.bar[0].menu, menu);
-    EXPECT_EQ(log.bar[0].item, row);
-    EXPECT_EQ(log.items[0], row);
+    ExpectOneChoice(log, menu, row);
     EXPECT_EQ(menuLog.value, 2);
 }
 
