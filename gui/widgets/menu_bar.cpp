@@ -339,11 +339,12 @@ bool YMenuBar::OnEvent(InputEvent& event) {
             return YControl::OnEvent(event);
         case InputEvent::kPopupChainEnded: {
             armed_ = false;
-            auto* menu = reinterpret_cast<YMenu*>(static_cast<intptr_t>(event.extra[0]));
+            // The first extra word is the chain's root popup, the second the result.
+            auto* root = reinterpret_cast<YPopupList*>(static_cast<intptr_t>(event.extra[0]));
             if (event.extra[1] == 2) {
                 SetCurrent(current_);
             } else {
-                PostChoice(menu, menu != nullptr ? menu->chosenItem : nullptr);
+                PostChoice(dynamic_cast<YMenu*>(root), root != nullptr ? root->chosenItem : nullptr);
                 SetCurrent(-1);
             }
             if (YControl* window = TopWindow()) window->ActivateWindow();
