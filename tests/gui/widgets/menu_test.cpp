@@ -93,6 +93,8 @@ TEST_F(PopupTest, EnterOpensASubmenuBesideItsRowAndRightMovesIntoIt) {
     EXPECT_EQ(Frame(*submenu).top, Frame(*menu).top + menu->GetItemRect(1).top);
     EXPECT_EQ(menu->modalResult, 0);  // opening is no choice
 
+    Repaint(menu);  // rows with the submenu-arrow column
+    Repaint(submenu);
     Key(*menu, VKey::kRight);
     EXPECT_TRUE(InFront(*submenu));
     Key(*submenu, VKey::kLeft);  // closes only the submenu
