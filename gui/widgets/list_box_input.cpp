@@ -16,7 +16,16 @@ bool Contains(const YPixelRect& rect, YPixelPoint p) {
     return !rect.IsEmpty() && p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
 }
 
-constexpr uint8_t kPlainModifiers = InputEvent::kCtrl | InputEvent::kAlt | InputEvent::kShift;
+// With one of these held the wheel is not the list's.
+constexpr uint8_t kWheelModifiers = InputEvent::kCtrl | InputEvent::kAlt | InputEvent::kShift;
+
+bool IsRow(const YListBox& box, int32_t index) { return index >= 0 && index < box.ItemCount(); }
+
+void ClearSelection(YListBox& box) {
+    const int32_t n = box.ItemCount();
+    for (int32_t i = 0; i < n; ++i) box.itemSource->GetItem(i)->SetSelected(0);
+    box.Invalidate();
+}
 
 }  // namespace
 
@@ -38,11 +47,9 @@ void YListBox::SelectIndex(int32_t index, bool notify) {
         SetSelected(YStateCell<int32_t>(index, true), notify);
         return;
     }
-    const int32_t n = ItemCount();
-    if (index < 0 || index >= n) return;
+    if (!IsRow(*this, index)) return;
     SetSelected(YStateCell<int32_t>(index, true), false);
-    for (int32_t i = 0; i < n; ++i) itemSource->GetItem(i)->SetSelected(0);
-    Invalidate();
+    ClearSelection(*this);
     SetItemSelected(currentIndex.Get(), true, false);
     if (notify) PostSelectionChanged();
 }
@@ -122,14 +129,6 @@ int32_t YListBox::HitTestFrame(YPixelPoint point) {
 // ---- Input
 
 namespace {
-
-bool IsRow(const YListBox& box, int32_t index) { return index >= 0 && index < box.ItemCount(); }
-
-void ClearSelection(YListBox& box) {
-    const int32_t n = box.ItemCount();
-    for (int32_t i = 0; i < n; ++i) box.itemSource->GetItem(i)->SetSelected(0);
-    box.Invalidate();
-}
 
 // Reports the whole move of a drag that ended: OnItemMoved, then the selection.
 void EndRowDrag(YListBox& box) {
@@ -308,7 +307,7 @@ bool YListBox::OnEvent(InputEvent& event) {
             if (itemMovable && grabOffset.x >= 0) Invalidate();  // the grabbed row follows the pointer
             return true;
         case InputEvent::kWheel:
-            if ((event.modifiers & kPlainModifiers) != 0) return YListView::OnEvent(event);
+            if ((event.modifiers & kWheelModifiers) != 0) return YListView::OnEvent(event);
             if (selectOnMove) return true;
             return SendEvent(scrollBar, event);
         case InputEvent::kActivation:

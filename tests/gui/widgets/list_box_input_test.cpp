@@ -340,6 +340,19 @@ TEST_F(ListBoxInputTest, DraggingARowMovesItAndReportsTheMoveAtTheRelease) {
     EXPECT_EQ(events.moves, (std::vector<Pair>{{0, 1}}));
     EXPECT_FALSE(list->buttonHeld);
     Mouse(InputEvent::kLeftUp, RowPoint(1));
+
+    // So does a drag-and-drop that no target took; one a target took reports nothing.
+    for (const bool accepted : {false, true}) {
+        events.moves.clear();
+        Mouse(InputEvent::kLeftDown, RowPoint(3));
+        Mouse(InputEvent::kMove, RowPoint(4));
+        list->DragFinished(nullptr, nullptr, {0, 0}, accepted);
+        RunQueue();
+        EXPECT_EQ(events.moves, (accepted ? std::vector<Pair>{} : std::vector<Pair>{{3, 4}}));
+        EXPECT_EQ(list->dragStartIndex, -1);
+        EXPECT_FALSE(list->buttonHeld);
+        Mouse(InputEvent::kLeftUp, RowPoint(4));
+    }
 }
 
 TEST_F(ListBoxInputTest, NoRowMovesWithoutAGrabOrAfterADoubleClick) {
