@@ -310,6 +310,14 @@ TEST_F(MenuBarTest, EscapeKeepsTheHighlightAndKeysSwitchMenus) {
     EXPECT_EQ(second->chosenValue, -1);
     GlobalEventQueue().ExecutePending();
     EXPECT_TRUE(log.bar.empty());
+
+    Key(VKey::kEnter);  // the bar losing the focus closes the menu by clearing the highlight
+    ASSERT_TRUE(Shown(second));
+    InputEvent lost;
+    lost.kind = InputEvent::kFocusLost;
+    YControl::SendEvent(bar, lost);
+    EXPECT_EQ(bar->Current(), -1);
+    EXPECT_FALSE(Shown(second));
 }
 
 TEST_F(MenuBarTest, AChoiceInAMenuIsReportedAfterTheRowsOwnEvent) {
