@@ -8,13 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/containers/hashed_name.h"
 #include "core/exception.h"
+#include "fuzz/definition_bytes.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/control_creators.h"
-#include "io/text/variant.h"
-#include "xml/dom/xml_node.h"
 
 namespace {
 
@@ -41,11 +39,6 @@ const char* const kValues[] = {"0",  "1",         "2",       "-1",     "100",   
                                "",   "left,top",  "corner0", "corner3", "top",   "middle",  "knob",       "7",
                                "33000", "-33000", "40", "3"};
 
-template <class T, size_t N>
-const T& Pick(const T (&list)[N], uint8_t byte) {
-    return list[byte % N];
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,22 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetControlClass(YString(name), plain);
     }
     YXmlNode definition{YString("panel")};
-    YXmlNode* current = &definition;
-    int depth = 0;
-    for (size_t i = 0; i + 1 < size; i += 2) {
-        const uint8_t op = data[i], arg = data[i + 1];
-        if (op < 64 && depth < 12) {
-            current = current->AddChild(YString(Pick(kNames, arg)));
-            ++depth;
-        } else if (op < 96 && current->Parent() != nullptr) {
-            current = current->Parent();
-            --depth;
-        } else {
-            YVariant value;
-            value.SetText(YString(Pick(kValues, static_cast<uint8_t>(op + arg))));
-            current->SetAttribute(YHashedName::FromLiteral(Pick(kAttributes, arg)), value);
-        }
-    }
+    fuzzdefinition::Build(definition, data, size, kNames, kAttributes, kValues, 64, 96);
     YPlainControl root(nullptr, YString("root"));
     root.SetRootContainer(true);
     auto* window = new YPlainControl(&root, YString());

@@ -17,6 +17,7 @@
 #include "gui/widgets/edit.h"
 #include "gui/widgets/knob.h"
 #include "gui/widgets/list_box.h"
+#include "gui/widgets/menu_bar.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
@@ -143,6 +144,7 @@ YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString
 YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
 YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
 YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
+YControl* MenuBar(YControl& owner) { return new YMenuBar(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -155,7 +157,6 @@ struct ClassRow {
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
     {"treecontrol", "YTreeControl"},
-    {"menubar", "YMenuBar"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
     {"coloreditor", "YColorEditor"},
@@ -292,7 +293,8 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("multilineedit", &MultiLineEdit);
     installed("tabset");
     control("listbox", &StringListBox);
-    for (const char* name : {"treecontrol", "menubar"}) installed(name);
+    installed("treecontrol");
+    control("menubar", &MenuBar);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
     control("tracker", &Tracker);

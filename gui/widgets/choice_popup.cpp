@@ -3,12 +3,39 @@
 #include <cmath>
 
 #include "gui/caption/caption.h"
+#include "gui/widgets/menu_item.h"
 #include "gui/widgets/static.h"
+#include "gui/widgets/value_control.h"
+#include "gui/widgets/widget_menus.h"
 #include "gui/values/value.h"
 
 namespace {
 
 ChoicePopupService* g_service = nullptr;
+
+/// A menu row showing an entry's caption as it is (the current entry keeps its mark).
+class ChoiceMenuRow final : public YMenuItem {
+public:
+    ChoiceMenuRow(YCaptionRef caption, int64_t index) : YMenuItem(std::move(caption), index) {}
+};
+
+/// The real menu; the popup windows of buttons show nothing yet.
+class ChoicePopups final : public ChoicePopupService {
+public:
+    void ShowGrid(YControl&, const std::vector<ChoiceEntry>&, int32_t) override {}
+    void ShowSections(YControl&, const std::vector<ChoiceSection>&) override {}
+    /// A popup menu "Menu": a row per entry whose value is the entry index; the choice goes to
+    /// the value control's OnChoiceSelected.
+    void ShowMenu(YControl& owner, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
+        std::vector<std::unique_ptr<YMenuItem>> rows;
+        rows.reserve(entries.size());
+        for (const ChoiceEntry& entry : entries) rows.push_back(std::make_unique<ChoiceMenuRow>(entry.caption, entry.index));
+        YControl* control = &owner;
+        ShowPopupMenu(owner, YString("Menu"), std::move(rows), columns, [control](int32_t index) {
+            if (auto* valueControl = dynamic_cast<YValueControl*>(control)) valueControl->OnChoiceSelected(index);
+        });
+    }
+};
 
 const YString& HashMark() {
     static const YString mark(" # ");
@@ -70,7 +97,10 @@ void StripGroupWord(ChoiceEntry& entry) {
 }  // namespace
 
 void SetChoicePopupService(ChoicePopupService* service) { g_service = service; }
-ChoicePopupService* GetChoicePopupService() { return g_service; }
+ChoicePopupService* GetChoicePopupService() {
+    static ChoicePopups real;
+    return g_service != nullptr ? g_service : &real;
+}
 
 int32_t CurrentChoiceIndex(const YValue& value) {
     const int32_t n = value.GetItemCount();

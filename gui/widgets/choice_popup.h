@@ -1,8 +1,9 @@
 #pragma once
 // The choice popup's entry lists: which entries of a discrete value are shown, whether they go
 // to a popup menu or to a popup window of sections grouped by their first word (or by the part
-// before " # "), and how the sections fall. The popups themselves are shown through
-// ChoicePopupService until the popup list and menu windows exist. GUI thread.
+// before " # "), and how the sections fall. The popups are shown through ChoicePopupService: the
+// menu is a real popup menu; the popup windows of buttons (grid and sections) do nothing until
+// their windows exist. Tests install a recording double. GUI thread.
 
 #include <cstdint>
 #include <vector>
@@ -55,6 +56,7 @@ public:
     virtual void ShowMenu(YControl& owner, const std::vector<ChoiceEntry>& entries, int32_t columns) = 0;
 };
 
-/// Borrowed; null removes it (the popup then does nothing).
+/// Borrowed; null puts the real menu back.
 void SetChoicePopupService(ChoicePopupService* service);
+/// The installed service, else the real one (never null).
 ChoicePopupService* GetChoicePopupService();

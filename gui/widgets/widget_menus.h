@@ -1,15 +1,19 @@
 #pragma once
-// What the widgets ask of the popup menus and the help window, which come later: the parameter
-// menu of value controls and check boxes ("Default value", "Help") and the help window. Until a
-// service is installed, menus and help do nothing. GUI thread.
+// The popup menus the widgets open (the parameter menu of value controls and check boxes with
+// "Default value" and "Help", the help menu, the edit's context menu) and the help window they
+// reach, through WidgetMenuService: real popup menus (YMenu) and the help window unless another
+// service is installed (tests install recording doubles). GUI thread.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/text/ystring.h"
 
 class YControl;
+class YMenu;
+class YMenuItem;
 
 struct WidgetMenuItem {
     YString caption;
@@ -31,9 +35,21 @@ public:
     virtual void ShowHelpWindow(YControl& control) = 0;
 };
 
-/// Borrowed; null removes it.
+/// Borrowed; null puts the real menus and help window back.
 void SetWidgetMenuService(WidgetMenuService* service);
+/// The installed service, else the real one (never null).
 WidgetMenuService* GetWidgetMenuService();
+
+/// Shows a popup menu named `name` opened by `owner`, with the rows (taken over) in at least
+/// `columns` columns, at the pointer, without a modal loop; it becomes the
+/// GUI's current popup (which deletes the previous one), else it stays with the root container.
+/// A choice calls `chosen` with the row's value at the next frame tick, unless the owner was
+/// deleted by then. Throws what the popup window's creation throws (nothing is left behind).
+YMenu* ShowPopupMenu(YControl& owner, const YString& name, std::vector<std::unique_ptr<YMenuItem>> rows,
+                     int32_t columns, std::function<void(int32_t value)> chosen);
+/// The rows of the items: a title and a help line where `help` is set, disabled where asked,
+/// each with its command as value.
+std::vector<std::unique_ptr<YMenuItem>> WidgetMenuRows(const std::vector<WidgetMenuItem>& items);
 
 /// The parameter menu: "Default value" (command 1) and, when the control has a help text,
 /// "Help" (command 2).

@@ -1,6 +1,7 @@
 #pragma once
-// Recording doubles for the widget tests: the menu and help service, the choice popups, text
-// entry, and a change counter.
+// Recording doubles for the widget tests: the menu and help service and the choice popups (in
+// place of the real popup menus, so a test sees what a widget asks for and answers for the user),
+// text entry, and a change counter.
 
 #include <functional>
 #include <memory>
