@@ -22,6 +22,7 @@
 #include "gui/widgets/static_texts.h"
 #include "gui/widgets/switcher.h"
 #include "gui/widgets/tracker.h"
+#include "gui/widgets/tree_control.h"
 #include "gui/widgets/value_button.h"
 #include "gui/widgets/zoomer.h"
 #include "xml/dom/xml_node.h"
@@ -141,6 +142,7 @@ YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString
 YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
 YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
 YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
+YControl* TreeControl(YControl& owner) { return new YTreeControl(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -153,7 +155,6 @@ struct ClassRow {
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
     {"listbox", "YStringListBox"},
-    {"treecontrol", "YTreeControl"},
     {"menubar", "YMenuBar"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
@@ -289,7 +290,9 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    for (const char* name : {"tabset", "listbox", "treecontrol", "menubar"}) installed(name);
+    for (const char* name : {"tabset", "listbox"}) installed(name);
+    control("treecontrol", &TreeControl);
+    installed("menubar");
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);
     control("tracker", &Tracker);
