@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/caption/caption.h"
+#include "gui/values/type_registry.h"
 #include "tests/gui/widgets/tree_test_util.h"
 
 using treetest::TreeEvents;
@@ -355,6 +356,22 @@ TEST_F(TreeModelTest, DeepTreesAreDeletedWithoutRecursion) {
     for (int i = 0; i < 200000; ++i) tip = &tip->AddChild(std::make_unique<YTreeItem>());
     EXPECT_EQ(tip->level, 200000);
     root.reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeModelTest, TheTreeControlTypeBuildsATreeFromItsElement) {
+    YXmlNode element;
+    definitiontest::Parse(element, R"(<treecontrol showroot="0"><item><item text="A"/><item text="B"/></item></treecontrol>)");
+    ControlCreator* creator = EnsureTypeRegistry().Find(element);
+    ASSERT_NE(creator, nullptr);
+    creator->Create(*window, element, false);
+    auto* tree = dynamic_cast<YTreeControl*>(window->Children().back());
+    ASSERT_NE(tree, nullptr);
+    Place(tree);
+    EXPECT_EQ(RowTexts(*tree), (Strings{"A", "B"}));
 }
 
 }  // namespace
