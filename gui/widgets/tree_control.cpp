@@ -255,8 +255,8 @@ void YTreeControlBase::InvalidateRow(int32_t row) {
     const YPixelRect& client = ClientRect();
     const int64_t top = client.top + static_cast<int64_t>(row) * rowHeight - scrollBar->position;
     if (top > client.bottom || top + rowHeight <= client.top) return;
-    const auto y = static_cast<int32_t>(top);
-    InvalidateRect({client.left, y, client.right, y + rowHeight - 1});
+    const auto bottom = std::min<int64_t>(top + rowHeight - 1, std::numeric_limits<int32_t>::max());
+    InvalidateRect({client.left, static_cast<int32_t>(top), client.right, static_cast<int32_t>(bottom)});
 }
 
 void YTreeControlBase::ToggleCheck(YTreeItem* item) {

@@ -1,6 +1,7 @@
 // The tree's row geometry, painting, mouse and keys, cursor, content size and help.
 
 #include <algorithm>
+#include <limits>
 
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
@@ -19,7 +20,14 @@ constexpr int32_t kRowInset = 2;
 
 YStyle* TreeStyle(const YControl& control) { return dynamic_cast<YStyle*>(&control.StyleInstance()); }
 
-bool Inside(int32_t x, int32_t from, int32_t length) { return x >= from && x < from + length; }
+bool Inside(int32_t x, int32_t from, int32_t length) {
+    return x >= from && static_cast<int64_t>(x) < static_cast<int64_t>(from) + length;
+}
+
+/// Sums and products of row sizes read from definitions, held within int32.
+int32_t Clamp32(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 }  // namespace
 
@@ -33,13 +41,14 @@ YTreeControlBase::RowGeometry YTreeControlBase::GetRowGeometry(const YTreeItem& 
     g.checkBox = {0, 0, -1, -1};
     int32_t captionLeft = start;
     if (itemChecks && item.HasCheckBox()) {
-        const int32_t top = row.top - checkBoxSize / 2 + rowHeight / 2;
-        g.checkBox = {start, top, start + checkBoxSize - 1, top + checkBoxSize - 1};
+        const int32_t top = Clamp32(static_cast<int64_t>(row.top) - checkBoxSize / 2 + rowHeight / 2);
+        g.checkBox = {start, top, Clamp32(static_cast<int64_t>(start) + checkBoxSize - 1),
+                      Clamp32(static_cast<int64_t>(top) + checkBoxSize - 1)};
         captionLeft = g.checkBox.right + checkBoxSpacing;
     }
     g.caption = {captionLeft, row.top, row.right, row.bottom};
     g.lineX = x0 + (c - 1) * indent + lineOffset;
-    g.middle = (row.top + row.bottom) / 2;
+    g.middle = Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
     g.expandBox = {0, 0, -1, -1};
     if (item.HasChildren()) {
         const int32_t left = g.lineX - expandBoxSize / 2;
@@ -60,7 +69,7 @@ int32_t YTreeControlBase::RowAt(int32_t y) const {
 void YTreeControlBase::GetContentSize(int32_t& width, int32_t& height) {
     UpdateMetrics();
     width = 0;
-    height = minVisibleRows * rowHeight;
+    height = Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
 }
 
 void YTreeControlBase::Arrange() {
@@ -84,7 +93,7 @@ void YTreeControlBase::Paint(YDrawer& drawer) {
         const int64_t top = client.top + i * rowHeight - scroll;
         if (top > client.bottom) break;
         const auto y = static_cast<int32_t>(top);
-        const YPixelRect row{client.left, y, client.right, y + rowHeight - 1};
+        const YPixelRect row{client.left, y, client.right, Clamp32(top + rowHeight - 1)};
         const YPixelRect visible = pixelrects::Intersect(pixelrects::Intersect(row, client), saved);
         if (visible.IsEmpty()) continue;
         scope.Set(visible, false);
