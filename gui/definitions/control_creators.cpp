@@ -16,6 +16,7 @@
 #include "gui/widgets/container.h"
 #include "gui/widgets/edit.h"
 #include "gui/widgets/knob.h"
+#include "gui/widgets/list_box.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/scroll_bar.h"
 #include "gui/widgets/splitter.h"
@@ -129,6 +130,7 @@ YControl* MultiLineEdit(YControl& owner) {
     edit->MakeMultiLine();
     return edit;
 }
+YControl* StringListBox(YControl& owner) { return new YStringListBox(&owner, YString()); }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
 YControl* Knob(YControl& owner) { return new YKnob(&owner, YString()); }
@@ -154,7 +156,6 @@ struct ClassRow {
 
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
-    {"listbox", "YStringListBox"},
     {"menubar", "YMenuBar"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
@@ -290,7 +291,8 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    for (const char* name : {"tabset", "listbox"}) installed(name);
+    installed("tabset");
+    control("listbox", &StringListBox);
     control("treecontrol", &TreeControl);
     installed("menubar");
     control("progressbar", &ProgressBar);

@@ -78,6 +78,9 @@ public:
     /// Texts compared without regard to ASCII case and accents.
     int32_t Compare(const YListItemBase& other) const override;
     int32_t CompareText(const YString& text) const override;
+    /// The caption's attributes ("text" and the other caption keys), then "check", "hascheckbox",
+    /// "enabled" and "selected"; missing attributes keep the current values.
+    void ReadXml(YXmlNode& node);
 
     YCaptionRef caption;
     YString extraText;
@@ -204,6 +207,8 @@ protected:
     void OnScrolled(YEventArgs24& args);
     /// Applies a "selected" row index read from a definition.
     void ApplySelectedAttribute(YXmlNode& element);
+    /// The rows' part of LoadState (a source is there).
+    void LoadRowState(YXmlNode& node);
 };
 
 /// The list box over its own array of plain rows (GUI type "listbox").
