@@ -2,7 +2,7 @@
 // write): byte pairs add "item" or "selected" children, step back up, switch from the definition
 // to the state, or set one of the attributes the tree reads to a telling value. The tree reads
 // the definition, loads the state, saves it and loads what it saved. Only YException may come
-// out; afterwards the current item must be one of the rows (or absent) and every row reachable.
+// out; afterwards the current item must be a row, the root or none, and every row reachable.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +29,10 @@ const T& Pick(const T (&list)[N], uint8_t byte) {
 }
 
 /// The rows must hold only items below the root, each once in its place, and the current item
-/// must be one of them (or none).
+/// must be one of them, none, or the root (which a definition may select while hiding it).
 void CheckInvariants(const YTreeControlBase& tree) {
-    if (tree.Current() != nullptr && tree.RowOf(tree.Current()) < 0) std::abort();
+    const YTreeItem* current = tree.Current();
+    if (current != nullptr && current != tree.Root() && tree.RowOf(current) < 0) std::abort();
     for (int32_t i = 0; i < tree.RowCount(); ++i) {
         const YTreeItem* item = tree.Rows()[static_cast<size_t>(i)];
         if (tree.RowOf(item) != i) std::abort();
