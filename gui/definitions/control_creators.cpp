@@ -24,6 +24,7 @@
 #include "gui/widgets/static_texts.h"
 #include "gui/widgets/switcher.h"
 #include "gui/widgets/tracker.h"
+#include "gui/widgets/tree_control.h"
 #include "gui/widgets/value_button.h"
 #include "gui/widgets/zoomer.h"
 #include "xml/dom/xml_node.h"
@@ -145,6 +146,7 @@ YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
 YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
 YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
 YControl* MenuBar(YControl& owner) { return new YMenuBar(&owner, YString()); }
+YControl* TreeControl(YControl& owner) { return new YTreeControl(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -156,7 +158,6 @@ struct ClassRow {
 
 const ClassRow kClassRows[] = {
     {"tabset", "YTabSet"},
-    {"treecontrol", "YTreeControl"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
     {"coloreditor", "YColorEditor"},
@@ -293,7 +294,7 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("multilineedit", &MultiLineEdit);
     installed("tabset");
     control("listbox", &StringListBox);
-    installed("treecontrol");
+    control("treecontrol", &TreeControl);
     control("menubar", &MenuBar);
     control("progressbar", &ProgressBar);
     control("scrollbar", &ScrollBar);

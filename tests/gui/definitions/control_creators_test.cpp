@@ -85,7 +85,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 11);
+    EXPECT_EQ(fromElsewhere, 10);
     EXPECT_STREQ(ControlClassName(YString("TabSet")), "YTabSet");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
