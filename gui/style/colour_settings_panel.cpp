@@ -96,6 +96,15 @@ int32_t ColorSettingsPanel::SizeIndexForResize(double resize) {
 
 ColorSettingsPanel::ColorSettingsPanel(YControl* forControl, YBaseStyle& style)
     : YBaseStyleConfiguration(forControl, style), size(YString("value"), kSizeNames, kSizeCount, kDefaultSize, &sizeIndex) {
+    try {
+        Build(style);
+    } catch (...) {
+        delete sizeSelector_;  // it shows the size choice, which goes with this object
+        throw;
+    }
+}
+
+void ColorSettingsPanel::Build(YBaseStyle& style) {
     YLayout& buttonRow = AppendLayout<YSideLayout>(*this, YSideLayout::kBottom);
     YLayout& column = AppendLayout<YStackLayout>(*this, YStackLayout::kVertical);
     style.ListStyles(styleNames);

@@ -46,6 +46,8 @@ public:
     uint32_t colors[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 
 private:
+    /// The controls, in their order; see the constructor.
+    void Build(YBaseStyle& style);
     /// Takes the style's configured colours and switches into the controls.
     void ShowStyleColors();
     void OnSizeChosen(YEventArgs& args);
