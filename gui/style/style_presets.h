@@ -45,6 +45,20 @@ public:
     /// Copies the settings of the index-th preset into the node; throws YException ("Preset
     /// hasn't been found.") when there are fewer presets.
     virtual void CopyPresetByIndex(int32_t index, YXmlNode& node) = 0;
+    /// Builds the preset bar on the parent: a "Presets" button (showing the current preset's
+    /// name when showName is non-zero; alternativeClick picks its other click handler), "Random"
+    /// when random is non-zero, "Previous" and "Next" when browse is, and with showName too
+    /// "Create" (after "Save" when the preset subsystem's switch for it is on). The store
+    /// without the preset subsystem throws YException (code 1, "Service
+    /// \"YPresetManager::CreatePresetBar\" is not implemented.").
+    virtual void CreatePresetBar(YControl& parent, int32_t showName, int32_t alternativeClick, int32_t random,
+                                 int32_t browse);
+    /// The preset window the bar opened (borrowed), null while none is open.
+    virtual YControl* PresetWindow();
+
+    /// Raised at once with {no queue, the store, 0} after a preset was loaded through the bar
+    /// or the preset window (the owner's LoadPreset has run).
+    YEvent24 PresetLoaded;
 };
 
 using YStylePresetStoreFactory = std::function<std::unique_ptr<YStylePresetStore>()>;

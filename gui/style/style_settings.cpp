@@ -92,6 +92,12 @@ void ReadPresetColours(YXmlNode& preset, uint32_t* colours) {
 
 }  // namespace
 
+void YStylePresetStore::CreatePresetBar(YControl&, int32_t, int32_t, int32_t, int32_t) {
+    YException::NotImplemented("YPresetManager::CreatePresetBar");
+}
+
+YControl* YStylePresetStore::PresetWindow() { return nullptr; }
+
 void SetStylePresetStoreFactory(YStylePresetStoreFactory factory) { StoreFactory() = std::move(factory); }
 
 bool StyleFactoryPresets(const YString& presetSet, YXmlNode& tree) {

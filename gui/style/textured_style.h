@@ -50,6 +50,9 @@ public:
     std::unique_ptr<YStyle> Clone() override;
     /// Reads the base definition, then every element and the metric table.
     void ReadDefinition(YModule* module) override;
+    /// A new ColorSettingsPanel for the window, on this style; the caller shows and owns it.
+    /// Throws what building the window throws.
+    YControl* CreateSettingsPanel(YControl* window) override;
     int32_t GetCaptionHeight(int32_t contentType, int32_t captionType, bool withoutTopBorder) override;
 
     /// The caption band of a content type and caption type 1 to 3, or null.
