@@ -237,8 +237,8 @@ void YListBox::UpdateMetrics() {
 
 void YListBox::GetContentSize(int32_t& width, int32_t& height) {
     UpdateMetrics();
-    width = (2 * checkBoxSpacing + checkBoxSize) * columnCount;
-    height = minVisibleRows * rowHeight;
+    width = pixelrects::Clamp32((2 * static_cast<int64_t>(checkBoxSpacing) + checkBoxSize) * columnCount);
+    height = pixelrects::Clamp32(static_cast<int64_t>(minVisibleRows) * rowHeight);
 }
 
 void YListBox::Arrange() {

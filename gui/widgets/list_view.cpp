@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/events/event_queue.h"
+#include "gui/control/pixel_rects.h"
 #include "gui/definitions/layouts.h"
 #include "gui/markup/stml_paragraph.h"
 #include "gui/widgets/scroll_bar.h"
@@ -51,8 +52,8 @@ void YListView::ScrollToItem(int32_t index) {
     if (count < 1) return;
     index = std::clamp(index, 0, count - 1);
     if (rowHeight > 0) {
-        const int32_t top = index * rowHeight;
-        scrollBar->ScrollIntoView(top, top + rowHeight - 1, true);
+        const int64_t top = static_cast<int64_t>(index) * rowHeight;
+        scrollBar->ScrollIntoView(pixelrects::Clamp32(top), pixelrects::Clamp32(top + rowHeight - 1), true);
         Invalidate();
     } else {
         SetPendingCurrentRow(index);

@@ -24,10 +24,7 @@ bool Inside(int32_t x, int32_t from, int32_t length) {
     return x >= from && static_cast<int64_t>(x) < static_cast<int64_t>(from) + length;
 }
 
-/// Sums and products of row sizes read from definitions, held within int32.
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+using pixelrects::Clamp32;
 
 }  // namespace
 

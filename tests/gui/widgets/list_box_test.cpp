@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,6 +298,14 @@ TEST_F(ListBoxTest, MeasuredRowsTakeTheTallestRowAndTheContentSizeFollows) {
     EXPECT_EQ(width, (2 * 4 + 11) * 3);
     EXPECT_EQ(height, 4 * 30);
     EXPECT_EQ(list->GetPlasticAxes(), 3);
+
+    // Sizes from a definition cannot overflow the content size.
+    list->minVisibleRows = 100000000;
+    list->GetContentSize(width, height);
+    EXPECT_EQ(height, INT32_MAX);
+    list->minVisibleRows = INT32_MIN;
+    list->GetContentSize(width, height);
+    EXPECT_EQ(height, INT32_MIN);
 }
 
 TEST_F(ListBoxTest, TheRowUnderAPoint) {
