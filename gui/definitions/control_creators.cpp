@@ -22,6 +22,7 @@
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "gui/widgets/switcher.h"
+#include "gui/widgets/tab_set.h"
 #include "gui/widgets/tracker.h"
 #include "gui/widgets/value_button.h"
 #include "gui/widgets/zoomer.h"
@@ -129,6 +130,7 @@ YControl* MultiLineEdit(YControl& owner) {
     edit->MakeMultiLine();
     return edit;
 }
+YControl* TabSet(YControl& owner) { return new YTabSet(&owner, YString(), true); }
 YControl* StringListBox(YControl& owner) { return new YStringListBox(&owner, YString()); }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
@@ -153,7 +155,6 @@ struct ClassRow {
 };
 
 const ClassRow kClassRows[] = {
-    {"tabset", "YTabSet"},
     {"treecontrol", "YTreeControl"},
     {"menubar", "YMenuBar"},
     {"selector", "YSelector"},
@@ -290,7 +291,7 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    installed("tabset");
+    control("tabset", &TabSet);
     control("listbox", &StringListBox);
     for (const char* name : {"treecontrol", "menubar"}) installed(name);
     control("progressbar", &ProgressBar);
