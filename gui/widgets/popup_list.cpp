@@ -63,7 +63,11 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
     Hide();  // shown by its opener; until then showing the owner window leaves it hidden
 }
 
-YPopupList::~YPopupList() = default;
+YPopupList::~YPopupList() {
+    // A borrowed child popup may outlive this one: no link may point at a deleted popup.
+    if (openChild != nullptr && openChild->parentMenu == this) openChild->parentMenu = nullptr;
+    if (parentMenu != nullptr && parentMenu->openChild == this) parentMenu->openChild = nullptr;
+}
 
 void YPopupList::AddItem(YMenuItem* item) { items_->Add(item); }
 
@@ -272,7 +276,13 @@ void YPopupList::OpenChild(YPopupList* child, int32_t index) {
     openChild = child;
     if (child == nullptr) return;
     child->SetStyle(&GetStyle());
-    child->ComputeMinimalSize();
+    // The minimal size, with the window grown to it, so that the move below keeps the grown
+    // window inside the work area.
+    if (child->LayoutEnabled()) {
+        child->LayoutWindow();
+    } else {
+        child->ComputeMinimalSize();
+    }
     const YPixelPoint origin = WindowScreenPosition();
     child->MoveWindowTo(origin.x + Width(), origin.y + GetItemRect(index).top);
     child->chosenItem = nullptr;

@@ -52,13 +52,8 @@ class EditTest : public widgettest::WidgetTest {
 protected:
     EditTest() {
         AcquireFontLibrary();
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        YMemoryStream stream;
-        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        stream.Seek(0, 0);
         window = MakeWindow(300, 120);
-        window->GetFont().SetFromMemory(stream, false, false, 12, 0);
+        widgettest::LoadTestFont(window->GetFont());
         SetWidgetMenuService(&menus);
         SetEditServices(&services);
     }

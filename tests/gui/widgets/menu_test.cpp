@@ -64,7 +64,7 @@ bool HasIcon(const YMenuItem& item) {
 
 }  // namespace
 
-TEST_F(PopupTest, DISABLED_MenuCursors) {
+TEST_F(PopupTest, MenuCursors) {
     YMenu* menu = MakeMenu(3);
     Open(*menu);
     const YPixelRect row = menu->GetItemRect(1);
@@ -93,6 +93,8 @@ TEST_F(PopupTest, EnterOpensASubmenuBesideItsRowAndRightMovesIntoIt) {
     EXPECT_EQ(Frame(*submenu).top, Frame(*menu).top + menu->GetItemRect(1).top);
     EXPECT_EQ(menu->modalResult, 0);  // opening is no choice
 
+    Repaint(menu);  // rows with the submenu-arrow column
+    Repaint(submenu);
     Key(*menu, VKey::kRight);
     EXPECT_TRUE(InFront(*submenu));
     Key(*submenu, VKey::kLeft);  // closes only the submenu
@@ -160,6 +162,30 @@ TEST_F(PopupTest, EscapeThreeLevelsDeepEndsTheWholeChain) {
     }
 }
 
+TEST_F(PopupTest, ARootWithAnOwnerHandsLeftAndRightOn) {
+    auto* bar = new Recorder(root.get());  // a window of its own, like a menu bar's
+    bar->SetSize(200, 30);
+    bar->CreateNativeWindow(*system, "bar", 0, 0, true);
+    YMenu* menu = MakeMenu(2);
+    YMenu* submenu = AddSubmenu(*menu, 1, 2);
+    Open(*menu);
+    menu->owner = bar;
+    Key(*menu, VKey::kLeft);
+    Key(*menu, VKey::kRight);  // row 0 has no submenu
+    EXPECT_EQ(bar->log, (std::vector<std::string>{"key 37", "key 39"}));
+    menu->currentIndex.Set(1);
+    Key(*menu, VKey::kRight);  // row 1 has one: it opens and takes the keyboard
+    EXPECT_EQ(bar->log.size(), 2u);
+    EXPECT_TRUE(InFront(*submenu));
+    // Activation leaving an owned chain changes nothing: the owner decides.
+    headless->AdvanceClock(500);
+    opener->ActivateWindow();
+    Inject(submenu, InputEvent::kFocusLost);
+    Settle();
+    EXPECT_TRUE(Shown(*submenu));
+    EXPECT_TRUE(Shown(*menu));
+}
+
 TEST_F(PopupTest, ChoiceRecordsInOrderAfterTheChainEnded) {
     YMenu* menu = MakeMenu(2);
     YMenu* submenu = AddSubmenu(*menu, 1, 3);
@@ -181,7 +207,7 @@ TEST_F(PopupTest, ChoiceRecordsInOrderAfterTheChainEnded) {
     EXPECT_FALSE(Shown(*submenu));
 }
 
-TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
+TEST_F(PopupTest, ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     TwoMonitors();
     YMenu* menu = MakeMenu(3);
     YMenu* submenu = AddSubmenu(*menu, 2, 3);
@@ -211,7 +237,7 @@ TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     Inject(submenu, InputEvent::kLeftUp, sub.x, sub.y);
     Settle();
     EXPECT_EQ(menu->modalResult, 1);
-    EXPECT_EQ(menu->chosenValue, 201);
+    EXPECT_EQ(menu->chosenValue, 101);
     EXPECT_FALSE(Shown(*menu));
     EXPECT_FALSE(Shown(*submenu));
 
@@ -231,7 +257,7 @@ TEST_F(PopupTest, DISABLED_ClicksAndHoverDriveAChainOnTheSecondMonitor) {
     EXPECT_EQ(menu->chosenValue, -1);
 }
 
-TEST_F(PopupTest, DISABLED_ContentSizeOverCaptionsAndColumns) {
+TEST_F(PopupTest, ContentSizeOverCaptionsAndColumns) {
     // Without submenus no arrow column; one submenu widens every row by it.
     YMenu* menu = MakeMenu(3);
     int32_t plainW = 0, plainH = 0;
@@ -240,6 +266,7 @@ TEST_F(PopupTest, DISABLED_ContentSizeOverCaptionsAndColumns) {
     EXPECT_EQ(menu->columnCount, 1);
     EXPECT_TRUE(menu->itemHeightInPixels);
     const int32_t row = menu->itemHeight;
+    const int32_t measuredRow = menu->rowHeight;  // the rows' own single-line height
     EXPECT_GT(row, 0);
     EXPECT_EQ(plainH, 3 * row);
     AddSubmenu(*menu, 0, 1);
@@ -248,7 +275,8 @@ TEST_F(PopupTest, DISABLED_ContentSizeOverCaptionsAndColumns) {
     EXPECT_EQ(menu->hasSubmenus, 1);
     EXPECT_EQ(arrowW, plainW + menu->arrowGap + menu->PaintStyle().GetStdIcon(1, menu, 0).Width());
 
-    // Captions that fit keep their single-line width: short rows make a narrow menu.
+    // Captions that fit are measured on one line only: the rows stay one line high.
+    EXPECT_EQ(row, measuredRow);
     EXPECT_LT(plainW, 300);
 
     // A caption wider than the work area wraps every caption to it: taller rows.

@@ -2,15 +2,10 @@
 // For popup list and menu tests: the widget fixture with a real font (so captions have widths),
 // an opener window, and helpers that drive popups through the headless server.
 
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "core/events/event_queue.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
 #include "gui/widgets/menu.h"
-#include "io/streams/memory_stream.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace popuptest {
@@ -22,13 +17,8 @@ class PopupTest : public widgettest::WidgetTest {
 protected:
     PopupTest() {
         AcquireFontLibrary();
-        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        YMemoryStream stream;
-        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-        stream.Seek(0, 0);
         opener = MakeWindow(300, 200);
-        opener->GetFont().SetFromMemory(stream, false, false, 12, 0);
+        widgettest::LoadTestFont(opener->GetFont());
     }
     ~PopupTest() override {
         GlobalEventQueue().ExecutePending();

@@ -1,7 +1,13 @@
 #pragma once
 // For widget tests: the headless GUI of the control tests with the GUI's caption installed.
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "graphics/font/font.h"
 #include "gui/caption/caption.h"
+#include "io/streams/memory_stream.h"
 #include "tests/gui/control/control_fixture.h"
 
 namespace widgettest {
@@ -13,5 +19,16 @@ protected:
 };
 
 inline YString CaptionText(const YCaptionRef& ref) { return ItemText::Get(ref.Get()); }
+
+/// Gives the font DejaVu Sans at 12 points (the font library must be acquired), so that texts
+/// measure and draw.
+inline void LoadTestFont(YFont& font) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    YMemoryStream stream;
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Seek(0, 0);
+    font.SetFromMemory(stream, false, false, 12, 0);
+}
 
 }  // namespace widgettest
