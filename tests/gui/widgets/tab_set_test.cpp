@@ -405,6 +405,16 @@ TEST_F(TabSetTest, APageIsPoppedOutAndDockedBack) {
     EXPECT_EQ(window->Children().size(), 0u);
 }
 
+TEST_F(TabSetTest, AWindowGoingWithAPageOutDocksItFirst) {
+    YTabSet* tabs = Make(true);
+    tabs->mode |= YTabSet::kPopOut;
+    ASSERT_TRUE(tabs->PopOutTab(2));
+    EXPECT_EQ(pageList[2]->Parent(), root.get());
+    const size_t windows = root->Children().size();
+    delete window;  // the page goes with the tab set, not again with the root container
+    EXPECT_EQ(root->Children().size(), windows - 2);
+}
+
 TEST_F(TabSetTest, WithoutPopOutPagesStayDocked) {
     YTabSet* tabs = Make(true);
     EXPECT_FALSE(tabs->PopOutTab(1));
