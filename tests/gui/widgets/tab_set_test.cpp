@@ -9,6 +9,7 @@
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/values/type_registry.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/menu.h"
@@ -448,15 +449,27 @@ TEST_F(TabSetTest, TheTabMenuOfScrollingModeSelects) {
 TEST_F(TabSetTest, TheTabbedViewHoldsItsPagesInOneOverlay) {
     auto* view = new YTabbedView(window, YString("view"));
     std::vector<YControl*> pages;
-    for (int i = 0; i < 2; ++i) {
-        pages.push_back(new YPlainControl(&view->PagePanel(), YString("page")));
-        view->AddPage(YCaptionRef::FromBitmap(&images[static_cast<size_t>(i)], 0), pages.back());
+    for (const char* name : {"Alpha", "Beta"}) {
+        const size_t i = pages.size();
+        pages.push_back(new YPlainControl(&view->PagePanel(), YString(name)));
+        view->AddPage(YCaptionRef::FromBitmap(&images[i], 0), pages.back());
     }
     EXPECT_EQ(view->Tabs().mode, YTabSet::kFitAll | YTabSet::kPopOut);
     EXPECT_EQ(view->PagePanel().Layouts().front()->Controls(), pages);
     EXPECT_EQ(view->ClientControl(), &view->PagePanel());
     EXPECT_TRUE(pages[0]->IsVisible());
     EXPECT_FALSE(pages[1]->IsVisible());
+
+    // The documentation walks the tabs: each page in turn is selected and written.
+    ChangeCounter changes(view->Tabs());
+    DocumentationWriter writer;
+    view->PagePanel().WriteDocumentation(&writer);
+    const std::string& body = writer.Body();
+    ASSERT_NE(body.find("Alpha"), std::string::npos);
+    EXPECT_LT(body.find("Alpha"), body.find("Beta"));
+    EXPECT_EQ(view->Tabs().Selected(), 1);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(changes.count, 1);  // tab 0 was selected already
 }
 
 }  // namespace
