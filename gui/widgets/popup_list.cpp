@@ -64,8 +64,13 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
 }
 
 YPopupList::~YPopupList() {
-    // A borrowed child popup may outlive this one: no link may point at a deleted popup.
+    // The rows' child popups go after this part (with the rows), and a borrowed one may outlive
+    // it: none may keep a link to it.
     if (openChild != nullptr && openChild->parentMenu == this) openChild->parentMenu = nullptr;
+    for (int32_t i = 0; i < items_->GetCount(); ++i) {
+        YPopupList* child = ChildOf(items_->ItemAt(i));
+        if (child != nullptr && child->parentMenu == this) child->parentMenu = nullptr;
+    }
     if (parentMenu != nullptr && parentMenu->openChild == this) parentMenu->openChild = nullptr;
 }
 
