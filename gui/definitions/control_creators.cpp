@@ -23,6 +23,7 @@
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/static_texts.h"
 #include "gui/widgets/switcher.h"
+#include "gui/widgets/tab_set.h"
 #include "gui/widgets/tracker.h"
 #include "gui/widgets/tree_control.h"
 #include "gui/widgets/value_button.h"
@@ -131,6 +132,7 @@ YControl* MultiLineEdit(YControl& owner) {
     edit->MakeMultiLine();
     return edit;
 }
+YControl* TabSet(YControl& owner) { return new YTabSet(&owner, YString(), true); }
 YControl* StringListBox(YControl& owner) { return new YStringListBox(&owner, YString()); }
 YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
 YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
@@ -157,7 +159,6 @@ struct ClassRow {
 };
 
 const ClassRow kClassRows[] = {
-    {"tabset", "YTabSet"},
     {"selector", "YSelector"},
     {"directorytree", "YDirectoryTree"},
     {"coloreditor", "YColorEditor"},
@@ -292,7 +293,7 @@ void RegisterControlCreators(TypeRegistry& registry) {
     control("comboedit", &ComboEdit);
     control("edit", &Edit);
     control("multilineedit", &MultiLineEdit);
-    installed("tabset");
+    control("tabset", &TabSet);
     control("listbox", &StringListBox);
     control("treecontrol", &TreeControl);
     control("menubar", &MenuBar);

@@ -85,8 +85,8 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 10);
-    EXPECT_STREQ(ControlClassName(YString("TabSet")), "YTabSet");
+    EXPECT_EQ(fromElsewhere, 9);
+    EXPECT_STREQ(ControlClassName(YString("Selector")), "YSelector");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
