@@ -148,6 +148,7 @@ void YTreeControlBase::RebuildRows() {
                 rows.push_back(item);
             }
             if (item == current) currentSeen = true;
+            if (item->IsOpen()) EnsureChildren(*item);
             if (item->IsOpen() && item->HasChildren()) {
                 item = item->children.front();
                 continue;
@@ -235,15 +236,41 @@ void YTreeControlBase::SelectRow(int32_t index, bool notify) {
     if (notify) PostSelectionChanged();
 }
 
+void YTreeControlBase::EnsureChildren(YTreeItem& item) {
+    if ((item.loadMarks & YTreeItem::kChildrenLoaded) != 0) return;
+    item.loadMarks |= YTreeItem::kChildrenLoaded;
+    LoadChildren(item);
+}
+
+void YTreeControlBase::CloseItem(YTreeItem& item) {
+    item.SetFlag(YTreeItem::kOpen, false);
+    DropChildren(item);
+}
+
+void YTreeControlBase::CloseOtherBranches(YTreeItem& item) {
+    std::vector<YTreeItem*> path;
+    for (YTreeItem* p = &item; p != nullptr; p = p->parent) path.push_back(p);
+    // From the top down: every open child off the path closes; the path's own items stay.
+    for (auto step = path.rbegin(); step != path.rend(); ++step) {
+        YTreeItem* onPath = step + 1 != path.rend() ? *(step + 1) : nullptr;
+        for (YTreeItem* child : std::vector<YTreeItem*>((*step)->children)) {
+            if (child != onPath && child->IsOpen()) CloseItem(*child);
+        }
+    }
+}
+
 void YTreeControlBase::ToggleOpen(YTreeItem* item) {
-    if (item == nullptr || !item->HasChildren()) return;
+    if (item == nullptr || IsLeaf(*item)) return;
     if (!item->IsOpen()) {
         item->SetFlag(YTreeItem::kOpen, true);
-        EnsureVisible(item->children.back());
-        EnsureVisible(item);
+        EnsureChildren(*item);
+        if (item->HasChildren()) {
+            EnsureVisible(item->children.back());
+            EnsureVisible(item);
+        }
     } else {
         if (current != nullptr && current->IsBelow(item)) current = item;
-        item->SetFlag(YTreeItem::kOpen, false);
+        CloseItem(*item);
     }
     Actualise();
     PostItemEvent(OnOpenChanged, item);
@@ -269,8 +296,9 @@ void YTreeControlBase::ToggleCheck(YTreeItem* item) {
 void YTreeControlBase::SetDescendantsOpen(YTreeItem* item, bool open) {
     if (item == nullptr) item = root;
     if (item == nullptr) return;
+    EnsureChildren(*item);
     if (!open) {
-        for (YTreeItem* child : item->children) child->SetFlag(YTreeItem::kOpen, false);
+        for (YTreeItem* child : item->children) CloseItem(*child);
         return;
     }
     std::vector<YTreeItem*> pending(item->children.begin(), item->children.end());
@@ -278,6 +306,7 @@ void YTreeControlBase::SetDescendantsOpen(YTreeItem* item, bool open) {
         YTreeItem* next = pending.back();
         pending.pop_back();
         next->SetFlag(YTreeItem::kOpen, true);
+        EnsureChildren(*next);
         pending.insert(pending.end(), next->children.begin(), next->children.end());
     }
 }
@@ -289,7 +318,8 @@ void YTreeControlBase::SetSubtreeOpen(YTreeItem* item, bool open, bool refresh) 
     bool changed = false;
     for (YTreeItem* p = item->parent; p != nullptr; p = p->parent) {
         if (p->IsOpen() != open) {
-            p->SetFlag(YTreeItem::kOpen, open);
+            if (open) p->SetFlag(YTreeItem::kOpen, true);
+            else CloseItem(*p);  // may let go of `item` itself; only `p` is used after this
             changed = true;
         }
     }
@@ -298,6 +328,12 @@ void YTreeControlBase::SetSubtreeOpen(YTreeItem* item, bool open, bool refresh) 
 
 void YTreeControlBase::ClearItemStates(YTreeItem* item) {
     if (item == nullptr) return;
+    item->SetCheckState(0);
+    item->SetFlag(YTreeItem::kOpen, false);
+    if (DropChildren(*item)) {
+        EnsureChildren(*item);  // loaded anew, the children start closed and unchecked
+        return;
+    }
     std::vector<YTreeItem*> pending{item};
     while (!pending.empty()) {
         YTreeItem* next = pending.back();

@@ -29,6 +29,8 @@ public:
 class YTreeItem {
 public:
     enum Flags : uint8_t { kCheckMask = 0x03, kEnabled = 0x04, kOpen = 0x10, kHasCheckBox = 0x20 };
+    /// Bits of loadMarks; bits 1-2 are the item type's own (its leaf test).
+    enum LoadMarks : uint8_t { kChildrenLoaded = 0x01 };
     static constexpr uint8_t kDefaultFlags = kEnabled | kOpen | kHasCheckBox;
 
     /// Enabled, open, with a check box, unchecked; its own empty single-line caption aligned
@@ -72,6 +74,9 @@ public:
     int32_t level = 0;
     std::vector<YTreeItem*> children;  // owned
     uint8_t flags = kDefaultFlags;
+    /// A plain item holds its children from the start; an item type whose tree loads children
+    /// when an item opens starts with 0 (see YTreeView).
+    uint8_t loadMarks = kChildrenLoaded;
     YCaptionRef caption;
 
 private:
@@ -158,6 +163,10 @@ public:
     static int32_t FindChildByText(const YTreeItem& item, const YString& text);
     /// Writes "check" 1 when check boxes show and the item is checked; whether it wrote.
     bool SaveItemCheck(YTreeItem& item, YXmlNode& node);
+    /// Loads the item's children when its loaded mark is clear (the mark is set first).
+    void EnsureChildren(YTreeItem& item);
+    /// Clears the open mark; a tree that loads its items lazily also lets go of the children.
+    void CloseItem(YTreeItem& item);
 
     YTreeItem* Root() const { return root; }
     YTreeItem* Current() const { return current; }
@@ -204,6 +213,16 @@ public:
     std::atomic<int32_t> ensureGuard{0};
 
 protected:
+    // The item type's operations. Plain items hold their children and keep them while closed; a
+    // tree over items that load their children when opened overrides all three.
+    virtual void LoadChildren(YTreeItem& item) { (void)item; }
+    virtual bool IsLeaf(const YTreeItem& item) const { return !item.HasChildren(); }
+    /// Lets go of a closed item's children and clears its loaded mark; whether it did.
+    virtual bool DropChildren(YTreeItem& item) { (void)item; return false; }
+    /// Closes the open items that are not the item or one of its ancestors, going down only
+    /// along the item's path (single-click mode).
+    void CloseOtherBranches(YTreeItem& item);
+
     int32_t VisibleRowCount() const override { return RowCount(); }
     /// The row's item waits in pendingItem until the rows have a height.
     void SetPendingCurrentRow(int32_t index) override;

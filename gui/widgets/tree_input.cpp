@@ -47,7 +47,7 @@ YTreeControlBase::RowGeometry YTreeControlBase::GetRowGeometry(const YTreeItem& 
     g.lineX = x0 + (c - 1) * indent + lineOffset;
     g.middle = Clamp32((static_cast<int64_t>(row.top) + row.bottom) / 2);
     g.expandBox = {0, 0, -1, -1};
-    if (item.HasChildren()) {
+    if (!IsLeaf(item)) {
         const int32_t left = g.lineX - expandBoxSize / 2;
         const int32_t top = g.middle - expandBoxSize / 2;
         g.expandBox = {left, top, left + expandBoxSize, top + expandBoxSize};
@@ -119,7 +119,7 @@ void YTreeControlBase::PaintRow(YDrawer& drawer, const YPixelRect& rect, const Y
         const int32_t x0 = rect.left + leftMargin;
         style->PaintTreeLine(*this, drawer, {g.lineX, rect.top}, {g.lineX, item.next != nullptr ? rect.bottom : g.middle});
         style->PaintTreeLine(*this, drawer, {g.lineX, g.middle}, {x0 + c * indent - lineGap, g.middle});
-        if (item.HasChildren()) style->PaintExpandBox(*this, drawer, g.expandBox, g.lineX, g.middle, item.IsOpen());
+        if (!IsLeaf(item)) style->PaintExpandBox(*this, drawer, g.expandBox, g.lineX, g.middle, item.IsOpen());
         int32_t lx = g.lineX;
         for (YTreeItem* ancestor = item.parent; ancestor != nullptr; ancestor = ancestor->parent) {
             if (ancestor == root && !ShowRoot()) break;
@@ -152,14 +152,14 @@ bool YTreeControlBase::MousePress(InputEvent& event, bool doubleClick) {
             ToggleCheck(item);
             return true;
         }
-        if (item->HasChildren() && Inside(at.x, x0 + (c - 1) * indent, indent)) {
+        if (!IsLeaf(*item) && Inside(at.x, x0 + (c - 1) * indent, indent)) {
             ToggleOpen(item);
             return true;
         }
     }
     if (item == nullptr) return true;
     if ((treeFlags & kSinglePath) != 0) {
-        if ((treeFlags & kCloseOthers) != 0) SetSubtreeOpen(root, false, false);
+        if ((treeFlags & kCloseOthers) != 0) CloseOtherBranches(*item);
         for (YTreeItem* p = item; p != nullptr; p = p->parent) p->SetFlag(YTreeItem::kOpen, true);
         SelectRow(r, true);
         Actualise();
@@ -244,7 +244,7 @@ int32_t YTreeControlBase::HitTestFrame(YPixelPoint point) {
             const int32_t x0 = client.left + kRowInset + leftMargin;
             const int32_t c = ColumnOf(item);
             if (itemChecks && item.HasCheckBox() && Inside(point.x, x0 + c * indent, checkBoxSize)) return 4;
-            if (item.HasChildren() && Inside(point.x, x0 + (c - 1) * indent, indent)) return 4;
+            if (!IsLeaf(item) && Inside(point.x, x0 + (c - 1) * indent, indent)) return 4;
         }
     }
     return YControl::HitTestFrame(point);

@@ -77,11 +77,14 @@ bool YTreeControlBase::SaveItemState(YTreeItem& item, YXmlNode& node) {
     } else if (!itemChecks) {
         return wrote;
     }
+    EnsureChildren(item);
     for (YTreeItem* child : item.children) {
         const YString text = child->Text();
         if (text.IsEmpty()) continue;
         YXmlNode* element = YXmlNode::New(YString("item"));
-        if (SaveItemState(*child, *element)) {
+        // Children never loaded hold no marks below them: only their own check counts.
+        const bool loaded = (child->loadMarks & YTreeItem::kChildrenLoaded) != 0;
+        if (loaded ? SaveItemState(*child, *element) : SaveItemCheck(*child, *element)) {
             widgetxml::SetText(*element, "id", text);
             node.AppendChild(element);
             wrote = true;
@@ -124,6 +127,7 @@ YTreeItem* YTreeControlBase::FindPath(YXmlNode& node, const YString& name) {
     YTreeItem* reached = root;
     for (YXmlNode* step = path->FirstChild(); step != nullptr; step = step->NextSibling()) {
         if (!IsNamed(*step, "item")) continue;
+        EnsureChildren(*reached);
         const int32_t i = FindChildByText(*reached, IdOf(*step));
         if (i < 0) break;
         reached = reached->children[static_cast<size_t>(i)];
@@ -138,11 +142,13 @@ void YTreeControlBase::LoadItemState(YTreeItem& item, YXmlNode& node) {
         item.SetCheckState(check != nullptr ? check->ToInt() & YTreeItem::kCheckMask : 0);
     }
     const YVariant* open = widgetxml::Find(node, "open");
-    item.SetFlag(YTreeItem::kOpen, open != nullptr && open->ToInt() != 0);
+    if (open != nullptr && open->ToInt() != 0) item.SetFlag(YTreeItem::kOpen, true);
+    else CloseItem(item);
     int32_t saved = 0;
     for (YXmlNode* element = node.FirstChild(); element != nullptr; element = element->NextSibling()) {
         if (IsNamed(*element, "item")) ++saved;
     }
+    if (saved > 0) EnsureChildren(item);
     if (saved > 0 && item.HasChildren()) {
         const ChildFinder finder(item, saved);
         for (YXmlNode* element = node.FirstChild(); element != nullptr; element = element->NextSibling()) {
@@ -151,8 +157,9 @@ void YTreeControlBase::LoadItemState(YTreeItem& item, YXmlNode& node) {
             if (i >= 0) LoadItemState(*item.children[static_cast<size_t>(i)], *element);
         }
     }
-    if ((treeFlags & kSinglePath) != 0 && root != nullptr) {
-        for (YTreeItem* child : root->children) child->SetFlag(YTreeItem::kOpen, false);
+    // Once the whole tree has been read, single-click mode closes the root's children again.
+    if ((treeFlags & kSinglePath) != 0 && &item == root) {
+        for (YTreeItem* child : root->children) CloseItem(*child);
     }
 }
 
