@@ -129,24 +129,8 @@ TEST_F(TreeViewTest, KeysStopAtTheEnds) {
     }
 }
 
-std::string Attribute(YXmlNode& node, const char* name) {
-    YString out;
-    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("-"));
-    return ToNative(out);
-}
-
-/// The "item" children as "id:open:check", nested ones in brackets.
-std::string Saved(YXmlNode& node) {
-    std::string out;
-    for (YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (ToNative(child->Name()) != "item") continue;
-        out += Attribute(*child, "id") + ":" + Attribute(*child, "open") + ":" + Attribute(*child, "check");
-        const std::string inner = Saved(*child);
-        if (!inner.empty()) out += "[" + inner + "]";
-        out += " ";
-    }
-    return out;
-}
+using treetest::Attribute;
+using treetest::Saved;
 
 TEST_F(TreeViewTest, StateRoundTrip) {
     LazyTree* first = Make();

@@ -21,25 +21,8 @@ constexpr const char* kTwoLevels =
     R"(<treecontrol showroot="0"><item text="R"><item text="A"><item text="A1"/><item text="A2" selected="1"/></item>)"
     R"(<item text="B" selected="1"><item text="B1"/></item></item></treecontrol>)";
 
-std::string Attribute(YXmlNode& node, const char* name) {
-    YString out;
-    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("-"));
-    return ToNative(out);
-}
-
-/// The "item" children of a node as "id:open:check" texts, depth first with their children in
-/// brackets.
-std::string Saved(YXmlNode& node) {
-    std::string out;
-    for (YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (ToNative(child->Name()) != "item") continue;
-        out += Attribute(*child, "id") + ":" + Attribute(*child, "open") + ":" + Attribute(*child, "check");
-        const std::string inner = Saved(*child);
-        if (!inner.empty()) out += "[" + inner + "]";
-        out += " ";
-    }
-    return out;
-}
+using treetest::Attribute;
+using treetest::Saved;
 
 TEST_F(TreeModelTest, DefaultsOfTheTreeAndOfANewItem) {
     auto& tree = *new YTreeControl(window, "t");

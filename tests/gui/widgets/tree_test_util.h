@@ -90,6 +90,26 @@ protected:
     YControl* window = nullptr;
 };
 
+inline std::string Attribute(YXmlNode& node, const char* name) {
+    YString out;
+    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("-"));
+    return ToNative(out);
+}
+
+/// The "item" children of a saved state as "id:open:check" texts, depth first with their
+/// children in brackets.
+inline std::string Saved(YXmlNode& node) {
+    std::string out;
+    for (YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (ToNative(child->Name()) != "item") continue;
+        out += Attribute(*child, "id") + ":" + Attribute(*child, "open") + ":" + Attribute(*child, "check");
+        const std::string inner = Saved(*child);
+        if (!inner.empty()) out += "[" + inner + "]";
+        out += " ";
+    }
+    return out;
+}
+
 /// Counts the tree's three events and notes the items of the item events.
 class TreeEvents : public YEventReceiver {
 public:
