@@ -4,6 +4,19 @@
 
 #include "core/exception.h"
 
+namespace {
+
+/// The item's index among its parent's children; -1 for an item without a parent or not among
+/// them (one already taken out of the tree).
+int32_t IndexAmongSiblings(const YTreeItem& item) {
+    if (item.parent == nullptr) return -1;
+    const auto& siblings = item.parent->children;
+    const auto at = std::find(siblings.begin(), siblings.end(), &item);
+    return at == siblings.end() ? -1 : static_cast<int32_t>(at - siblings.begin());
+}
+
+}  // namespace
+
 YTreeViewBase::YTreeViewBase(YControl* parent, const YString& name) : YTreeControlBase(parent, name) {}
 
 YTreeViewBase::~YTreeViewBase() = default;
@@ -67,8 +80,8 @@ void YTreeViewBase::RemoveItem(YTreeItem* item, bool notify) {
         return;
     }
     YTreeItem* parent = item->parent;
-    const auto at = std::find(parent->children.begin(), parent->children.end(), item);
-    if (at == parent->children.end()) throw YException("", "Index out of range.", 0);
+    const int32_t index = IndexAmongSiblings(*item);
+    if (index < 0) throw YException("", "Index out of range.", 0);
     if (current == item || (current != nullptr && current->IsBelow(item))) {
         YTreeItem* next = item->previous;
         if (next != nullptr) {
@@ -83,7 +96,7 @@ void YTreeViewBase::RemoveItem(YTreeItem* item, bool notify) {
     }
     if (item->previous != nullptr) item->previous->next = item->next;
     if (item->next != nullptr) item->next->previous = item->previous;
-    parent->children.erase(at);
+    parent->children.erase(parent->children.begin() + index);
     LeaveSubtree(*item, parent, true);
     item->parent = item->previous = item->next = nullptr;
     discarded_.emplace_back(item);

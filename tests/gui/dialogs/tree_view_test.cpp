@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/style/textured_style.h"
 #include "tests/gui/style/solid_package.h"
@@ -190,6 +191,8 @@ TEST_F(TreeViewTest, RemovingTheCurrentItemMovesToThePreviousSiblingsDeepestItem
     EXPECT_EQ(RowTexts(*tree), Strings{"C"});
     RunPosted();
     EXPECT_EQ(events.selections, 3);
+    LazyItem loose(kShape, &loads);  // not in the tree
+    EXPECT_THROW(tree->RemoveItem(&loose, true), YException);
     tree->RemoveItem(tree->Root(), true);
     EXPECT_EQ(tree->Root(), nullptr);
     EXPECT_EQ(tree->Current(), nullptr);
