@@ -13,8 +13,11 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
+#include "fuzz/headless_gui.h"
+#include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/dialogs/tree_view.h"
+#include "gui/style/plain_style.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
@@ -51,6 +54,13 @@ private:
     }
     uint32_t seed_;
     uint32_t place_;
+};
+
+/// Row and check-box sizes from the input (0 included); nothing painted.
+class FuzzStyle : public YPlainStyle {
+public:
+    int32_t GetStdMetric(int32_t index) override { return index == 10 ? rowMetric : index == 11 ? 9 : 0; }
+    int32_t rowMetric = 0;
 };
 
 void CheckInvariants(const YTreeControlBase& tree) {
@@ -105,11 +115,21 @@ YTreeItem* RowItem(YTreeViewBase& tree, uint8_t arg) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 2 || size > 4096) return 0;
+    if (size < 3 || size > 4096) return 0;
+    static const bool started = [] {
+        InstallCaption();
+        return true;
+    }();
+    (void)started;
     YXmlNode state{YString("state")};
-    const size_t used = BuildState(state, data + 2, size - 2) + 2;
-    YPlainControl holder(nullptr, YString("root"));
-    auto* tree = new YTreeView<FuzzItem>(&holder, YString("tree"));
+    const size_t used = BuildState(state, data + 3, size - 3) + 3;
+    FuzzStyle style;
+    style.rowMetric = data[2] % 24;
+    HeadlessGui gui;
+    auto* window = new YPlainControl(gui.root.get(), "window");
+    window->SetStyle(&style);
+    window->CreateWindow(nullptr, "fuzz", 10, 10, 240, 160);
+    auto* tree = new YTreeView<FuzzItem>(window, YString("tree"));
     tree->SetTreeFlag(data[0] & 0x0E, true);
     tree->SetTreeFlag(YTreeControlBase::kShowRoot, (data[0] & 2) != 0);
     tree->itemChecks = (data[0] & 0x10) != 0;
@@ -119,8 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         tree->SetPosition(0, 0);
         tree->SetSize(200, 120);
-        tree->ArrangeTree();
+        window->ArrangeTree();
         tree->LoadState(state);
+        tree->Actualise();  // a selection waiting for row heights is settled by the rebuild
         CheckInvariants(*tree);
         for (size_t i = used; i + 2 < size; i += 3) {
             const uint8_t op = data[i], a = data[i + 1], b = data[i + 2];
