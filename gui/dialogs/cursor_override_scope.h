@@ -13,6 +13,9 @@ public:
     ~CursorOverrideScope();
     CursorOverrideScope(const CursorOverrideScope&) = delete;
     CursorOverrideScope& operator=(const CursorOverrideScope&) = delete;
+
+private:
+    bool active_ = false;  // this scope counts among the suspensions
 };
 
 /// The same scope under its other name.
