@@ -75,6 +75,24 @@ RunResult RunBox(YControl* parent, const YCaptionRef& text, int32_t bitmap, cons
 
 YCaptionRef TextCaption(const YString& text) { return YCaptionRef(text, 24); }
 
+/// The message: no wider than its text area's minimum asks (the window's width decides), and as
+/// tall as the text wraps at the width it was last given (one line before the first pass).
+class BoxText final : public YStaticText {
+public:
+    using YStaticText::YStaticText;
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        ScopedLock hold(ControlLock());
+        width = height = 0;
+        MeasureDrawerScope measure(*this);
+        const YCaptionRef caption = GetCaption(nullptr, 0, 0);
+        const YCaption* shown = AsCaption(caption);
+        if (shown == nullptr || measure.drawer() == nullptr) return;
+        const int32_t textWidth = Width() - StyleInstance().Frame(*this, 0);
+        height = textWidth > 0 ? shown->GetHeightForWidth(*measure.drawer(), textWidth, nullptr)
+                               : shown->GetHeight(*measure.drawer());
+    }
+};
+
 }  // namespace
 
 YCaptionRef MakeIconCaption(int32_t bitmap) {
@@ -107,7 +125,7 @@ MessageBoxWindow::MessageBoxWindow(YControl* parent, const YString& title, const
     YCaptionContent& content = own.Detach();
     if (auto* caption = dynamic_cast<YCaption*>(&content)) caption->alignment = 0;
     if (content.textLayout == 24) content.textLayout = 8;  // a single-line text wraps here
-    info = new YStaticText(this, YString("Info"), own);
+    info = new BoxText(this, YString("Info"), own);
     info->layoutRatioX = 100;
     info->layoutRatioY = 100;
     info->layoutBorderX = 10;
@@ -135,7 +153,9 @@ MessageBoxWindow::MessageBoxWindow(YControl* parent, const YString& title, const
     spareRow = &AppendLayout<YSideLayout>(*this, YSideLayout::kBottom);
     AppendLayout<YSideLayout>(*this, YSideLayout::kLeft).AddControl(*image);
     captionButtons = 0;
-    RequestRelayout();
+    // The first pass gives the text its width, the second the height it wraps to there.
+    LayoutWindow();
+    LayoutWindow();
 }
 
 MessageBoxWindow::~MessageBoxWindow() = default;
