@@ -14,6 +14,8 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/dialogs/cursor_override_scope.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/edit.h"
+#include "gui/widgets/keyboard_edit_services.h"
 #include "gui/widgets/static_texts.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
@@ -316,4 +318,20 @@ TEST_F(MessageBoxTest, SuspensionsAreCountedSoTheyMayEndInAnyOrder) {
         EXPECT_EQ(windows->forcedCursor, 1);
     }
     windows->forcedCursor = -1;
+}
+
+TEST_F(MessageBoxTest, TheEditsBuiltInServicesShowErrorsInTheErrorBox) {
+    YControl* owner = MakeWindow(200, 100);
+    std::optional<Seen> seen;
+    std::string text;
+    OnEachBox([&](MessageBoxWindow* box, WindowId window) {
+        seen = Inspect(*box);
+        text = Utf8(ItemText::Get(box->info->GetCaption(nullptr, 0, 0).Get()));
+        EXPECT_EQ(box->OwnerWindow(), owner);
+        CloseRequest(window);
+    });
+    BuiltInEditServices().ShowErrorMessage(*owner, YString("Could not open the clipboard."));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->title, "Error");
+    EXPECT_EQ(text, "Could not open the clipboard.");
 }
