@@ -26,7 +26,7 @@ TEST_F(MessageBoxThreadsTest, AGuiThreadBoxAndAWorkersBoxAtOnceAnswerAndRestoreT
         std::latch bothOpen(2);
         std::mutex mutex;
         std::vector<std::thread::id> loops;
-        int32_t forcedWhileOpen = 0;
+        std::vector<int32_t> forcedWhileOpen;
         const std::thread::id guiThread = std::this_thread::get_id();
         std::latch firstDone(1);
         OnEachBox([&](MessageBoxWindow* box, WindowId window) {
@@ -36,7 +36,10 @@ TEST_F(MessageBoxThreadsTest, AGuiThreadBoxAndAWorkersBoxAtOnceAnswerAndRestoreT
                 loops.push_back(std::this_thread::get_id());
             }
             bothOpen.arrive_and_wait();
-            forcedWhileOpen = windows->forcedCursor;
+            {
+                std::lock_guard hold(mutex);
+                forcedWhileOpen.push_back(windows->forcedCursor);
+            }
             // One box ends while the other is still open, then the other.
             const bool isWorker = std::this_thread::get_id() != guiThread;
             if (isWorker != workerEndsFirst) firstDone.wait();
@@ -54,7 +57,7 @@ TEST_F(MessageBoxThreadsTest, AGuiThreadBoxAndAWorkersBoxAtOnceAnswerAndRestoreT
         worker.join();
         EXPECT_TRUE(guiAnswer);
         EXPECT_EQ(workerAnswer, 3);
-        EXPECT_EQ(forcedWhileOpen, -1);
+        EXPECT_EQ(forcedWhileOpen, std::vector<int32_t>({-1, -1}));
         EXPECT_EQ(windows->forcedCursor, 1);  // restored whichever box ended last
         ASSERT_EQ(loops.size(), 2u);
         EXPECT_NE(loops[0], loops[1]);  // each box ran on its own thread's loop
