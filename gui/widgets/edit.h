@@ -63,8 +63,7 @@ public:
     virtual void ShowErrorMessage(YControl& owner, const YString& message) = 0;
 };
 
-/// Borrowed; null goes back to the built-in services (the on-screen keyboard, errors to the
-/// error hook).
+/// Borrowed; null goes back to the built-in services (the on-screen keyboard, the error box).
 void SetEditServices(EditServices* services);
 EditServices* GetEditServices();
 

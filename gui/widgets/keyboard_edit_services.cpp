@@ -1,7 +1,7 @@
 #include "gui/widgets/keyboard_edit_services.h"
 
-#include "core/exception.h"
 #include "gui/control/layout.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/edit.h"
 #include "gui/widgets/virtual_keyboard.h"
@@ -37,7 +37,7 @@ public:
         auto& board = static_cast<YVirtualKeyboard&>(keyboard);
         if (board.buttonLayout != nullptr) board.buttonLayout->AddControl(button);
     }
-    void ShowErrorMessage(YControl&, const YString& message) override { ReportError(message); }
+    void ShowErrorMessage(YControl& owner, const YString& message) override { ::ShowErrorMessage(&owner, message); }
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
-// The edit fields' services as this GUI gives them before the dialogs exist: the on-screen
-// keyboard is YVirtualKeyboard, and an error message goes to the error hook. The dialogs install
-// their own services (SetEditServices), which take precedence. GUI thread.
+// The edit fields' services as this GUI gives them: the on-screen keyboard is YVirtualKeyboard,
+// and an error message shows in the modal error box. Services installed with SetEditServices
+// take precedence. GUI thread.
 
 class EditServices;
 

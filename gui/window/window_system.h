@@ -41,6 +41,9 @@ public:
     YWindowSystem& operator=(const YWindowSystem&) = delete;
 
     WindowServer& Server() { return *server_; }
+    /// The lock messages are handled under; code that builds and runs a window on its own
+    /// thread holds it except while its loop waits.
+    YCriticalSection& GuiLock() { return guiLock_; }
 
     // ---- Windows ----
     struct WindowSpec {

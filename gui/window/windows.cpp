@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/threads/task_scheduler.h"
 #include "gui/caption/caption.h"
+#include "gui/widgets/static.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -269,8 +270,12 @@ std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()>& Ser
 }
 
 void CollectTexts(const YControl& control, YString& out) {
-    for (const YControl* child : control.Children()) {
-        const YString text = child->GetCaption();
+    for (YControl* child : control.Children()) {
+        YString text = child->GetCaption();
+        // Static texts and buttons keep their caption in a handle of their own.
+        if (auto* shown = dynamic_cast<YStatic*>(child); shown != nullptr && text.IsEmpty()) {
+            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        }
         if (!text.IsEmpty()) {
             out.Append(YString(" | "));
             out.Append(text);
