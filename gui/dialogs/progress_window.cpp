@@ -1,12 +1,14 @@
 #include "gui/dialogs/progress_window.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <thread>
 
 #include "core/exception.h"
 #include "core/text/format.h"
 #include "core/time/date_time.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/message_box.h"
@@ -42,7 +44,22 @@ private:
     YProgressWindow& window_;
 };
 
+class DocumentationProgress : public DocumentationProgressFactory {
+public:
+    std::unique_ptr<YProgressWindowControl> Open(YControl* parent, double maximum) override {
+        auto window = std::make_unique<YProgressWindow>(parent, YCaptionRef(YString(), kSingleLine), 0.0, maximum, 0.0,
+                                                        false, 1, YString());
+        window->Show();
+        return window;
+    }
+};
+
 }  // namespace
+
+void InstallDocumentationProgressWindow() {
+    static DocumentationProgress factory;
+    SetDocumentationProgressFactory(&factory);
+}
 
 YProgressWindow::YProgressWindow(YControl* parent, const YCaptionRef& caption, double minimum, double maximum,
                                  double position, bool cancelButton, int32_t rowCount, const YString& title)

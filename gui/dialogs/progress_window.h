@@ -127,3 +127,8 @@ private:
     int64_t shownEstimated_ = -1;  // -1 with the estimate lines empty
     bool statisticsShown_ = false;
 };
+
+/// Gives the documentation generator its progress through YProgressWindow: a shown window owned
+/// by the page's window, one row of range 0..maximum, no title and no Cancel button. The GUI start
+/// calls it; null-safe to call again.
+void InstallDocumentationProgressWindow();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/exception.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/progress_bar.h"
 #include "gui/widgets/static_texts.h"
@@ -52,6 +53,15 @@ protected:
     static YString Text(YStaticText* control) { return widgettest::CaptionText(*control->GetCaptionRef()); }
 
     int32_t questions = 0;
+};
+
+// Counts the progress windows while a control writes its documentation.
+struct WindowCounter : YEventReceiver {
+    void Count(YEventArgs24&) {
+        for (WindowId id : server->Windows()) during += server->Title(id) == "Wait please..." ? 1 : 0;
+    }
+    HeadlessServer* server = nullptr;
+    int32_t during = 0;
 };
 
 void ExpectCancelled(const std::function<void()>& call) {
@@ -216,6 +226,22 @@ TEST_F(ProgressWindowTest, ThePortDrivesTheRows) {
     EXPECT_DOUBLE_EQ(window->Bar(0)->Value(), 3.0);
     port.AddProgress(7, 1.0, true);  // no such row
     EXPECT_EQ(window->Position(0), 2.5);
+}
+
+TEST_F(ProgressWindowTest, TheDocumentationGeneratorShowsItsProgressInAWindow) {
+    YControl* window = MakeWindow(200, 100);
+    window->SetName(YString("Manual"));
+    const size_t before = headless->Windows().size();
+    WindowCounter counter;
+    counter.server = headless;
+    auto* child = new YPlainControl(window, "child");
+    child->DocumentationEvent.Connect(&counter, &WindowCounter::Count);
+    InstallDocumentationProgressWindow();
+    const YString path = DocumentationGenerator::WritePage(*window);
+    SetDocumentationProgressFactory(nullptr);
+    EXPECT_FALSE(path.IsEmpty());
+    EXPECT_EQ(counter.during, 1);  // the progress window was there while the page was written
+    EXPECT_EQ(headless->Windows().size(), before);
 }
 
 }  // namespace
