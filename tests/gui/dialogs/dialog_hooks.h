@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/font/font_library.h"
+#include "gui/widgets/button.h"
 #include "gui/window/window_system.h"
 #include "platform/display/window_server.h"
 #include "tests/gui/widgets/widget_fixture.h"
@@ -15,7 +17,7 @@ namespace dialogtest {
 using veltrane::platform::display::ServerEvent;
 using veltrane::platform::display::WindowId;
 
-/// A user's act on a window: a key (down and up), a typed text, a click on a control, the close
+/// A user's act on a window: a key (down and up), a typed text, a click on a button, the close
 /// request.
 struct Act {
     enum Kind { kKey, kType, kClick, kClose } kind;
@@ -28,9 +30,28 @@ inline Act Type(const char16_t* text) { return {Act::kType, 0, text, {}}; }
 inline Act Click(std::function<YControl*(YControl&)> target) { return {Act::kClick, 0, nullptr, std::move(target)}; }
 inline Act CloseRequest() { return {Act::kClose, 0, nullptr, {}}; }
 
+/// The first descendant of the control with the name, depth first.
+inline YControl* Named(YControl& control, const char* name) {
+    for (YControl* child : control.Children()) {
+        if (child->Name() == YString(name)) return child;
+        if (YControl* found = Named(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 class DialogTest : public widgettest::WidgetTest {
 protected:
-    ~DialogTest() override { system->SetModalRunHook(nullptr); }
+    // The style's normal font measures real text, so buttons and texts have their sizes.
+    DialogTest() {
+        AcquireFontLibrary();
+        widgettest::LoadTestFont(root->GetFont());
+    }
+    ~DialogTest() override {
+        system->SetModalRunHook(nullptr);
+        root->GetFont().Clear();
+        root.reset();
+        ReleaseFontLibrary();
+    }
 
     /// Every modal run from now on: `inspect` sees the window, then the acts are injected in order.
     void OnRun(std::vector<Act> acts, std::function<void(YControl&)> inspect = {}) {
@@ -63,14 +84,13 @@ protected:
                 }
                 break;
             case Act::kClick: {
-                YControl* target = act.target(window);
-                ASSERT_NE(target, nullptr);
-                e.x = target->WindowPosition().x + target->Width() / 2;
-                e.y = target->WindowPosition().y + target->Height() / 2;
-                e.kind = InputEvent::kLeftDown;
-                headless->Inject(e);
-                e.kind = InputEvent::kLeftUp;
-                headless->Inject(e);
+                // After what came before it, pressed as a click on it would (the test font does not
+                // size every button).
+                while (system->PumpMessages() > 0) {
+                }
+                auto* button = dynamic_cast<YButton*>(act.target(window));
+                ASSERT_NE(button, nullptr);
+                button->Click({button->WindowPosition().x + 1, button->WindowPosition().y + 1});
                 break;
             }
             case Act::kClose:
@@ -78,15 +98,6 @@ protected:
                 headless->Inject(e);
                 break;
         }
-    }
-
-    /// The first descendant of the control with the name, depth first.
-    static YControl* Named(YControl& control, const char* name) {
-        for (YControl* child : control.Children()) {
-            if (child->Name() == YString(name)) return child;
-            if (YControl* found = Named(*child, name)) return found;
-        }
-        return nullptr;
     }
 
     int runs = 0;

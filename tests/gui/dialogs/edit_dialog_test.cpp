@@ -77,7 +77,7 @@ TEST_F(EditDialogTest, EachModeBuildsItsEditsKeyboardButtonsAndPanel) {
         } else {
             EXPECT_EQ(dialog.InfoEditor(), nullptr);
         }
-        EXPECT_EQ(dialogtest::DialogTest::Named(dialog, "Keyboard") != nullptr, !c.viewer);
+        EXPECT_EQ(dialogtest::Named(dialog, "Keyboard") != nullptr, !c.viewer);
         ASSERT_NE(dialog.OkButton(), nullptr);
         EXPECT_EQ(dialog.OkButton()->Name(), YString("Ok"));
         EXPECT_EQ(dialog.OkButton()->modalValue, 1);
@@ -171,7 +171,7 @@ TEST_F(EditDialogTest, TheTextViewerIsReadOnlyWithOnlyOkAndAQuarterOfTheWorkArea
         EXPECT_EQ(dialog.Name(), YString("EditDialogMultiLine"));
         EXPECT_TRUE(dialog.Editor()->IsReadOnly());
         EXPECT_EQ(dialog.CancelButton(), nullptr);
-        EXPECT_EQ(dialogtest::DialogTest::Named(dialog, "Keyboard"), nullptr);
+        EXPECT_EQ(dialogtest::Named(dialog, "Keyboard"), nullptr);
         EXPECT_GE(dialog.Width(), 1920 / 4);  // the headless monitor's work area is 1920 wide
     });
     ShowTextDialog(nullptr, YString("Log"), YString("line 1\nline 2"));
