@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/documentation_generator.h"
+#include "gui/dialogs/help_viewer.h"
 #include "gui/markup/stml_document.h"
 #include "gui/widgets/widget_menus.h"
 #include "xml/dom/xml_node.h"
@@ -108,7 +109,6 @@ YString HelpMarkup(const YXmlNode& node) {
 
 void ShowHelpWindow(YControl* window, YControl& control) {
     HelpViewerService* viewer = GetHelpViewerService();
-    if (viewer == nullptr) return;
     ExceptionGuard("ShowHelpWindow", [&] {
         YXmlNode help(YString("help"));
         CollectHelp(control, help);
@@ -121,7 +121,10 @@ void ShowHelpWindow(YControl* window, YControl& control) {
         } catch (const YException& e) {
             ReportError(e.Message());  // the window shows what was parsed before the fault
         }
-        if (!viewer->RunHelpViewer(window, YCaptionRef::FromDocument(document), YString("Help"), true)) return;
+        const YCaptionRef caption = YCaptionRef::FromDocument(document);
+        const bool web = viewer != nullptr ? viewer->RunHelpViewer(window, caption, YString("Help"), true)
+                                           : RunHelpViewer(window, caption, YString("Help"), true);
+        if (!web) return;
         YControl* top = control.TopWindow();
         try {
             DocumentationGenerator::OpenPage(DocumentationGenerator::WritePage(top != nullptr ? *top : control));

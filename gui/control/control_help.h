@@ -1,8 +1,8 @@
 #pragma once
 // The help of controls: the help node a control fills (slot 22), the mark-up the help window shows
-// for it, the right-click help menu and the F1 help window. The modal help viewer belongs to the
-// dialogs and comes in through HelpViewerService; the menu through WidgetMenuService
-// (gui/widgets/widget_menus.h). GUI thread.
+// for it, the right-click help menu and the F1 help window. The modal help viewer is the dialogs'
+// RunHelpViewer (gui/dialogs/help_viewer.h) unless a HelpViewerService is installed (tests record
+// through one); the menu comes through WidgetMenuService (gui/widgets/widget_menus.h). GUI thread.
 
 #include "core/events/caption_ref.h"
 #include "core/text/ystring.h"
@@ -21,7 +21,7 @@ public:
                                bool fullCaptionBar) = 0;
 };
 
-/// Borrowed; null removes it (the help window then does nothing).
+/// Borrowed; null goes back to the dialogs' help viewer.
 void SetHelpViewerService(HelpViewerService* service);
 HelpViewerService* GetHelpViewerService();
 

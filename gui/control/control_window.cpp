@@ -190,6 +190,7 @@ int32_t YControl::RunModal() {
     inModalLoop_ = false;
     modal = false;
     if (result == 0) result = modalResult;
+    modalResult = result;  // a loop ended by the window system (the silent hook) says it only there
     if (visible_) CloseWindow();
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// What text entry of value controls asks of the dialogs, which come later: the "ValueByText"
-// edit dialog shown near the pointer without a modal loop, the non-modal edit dialog of a
-// maximum value, and lifting the GUI's cursor override while they open. Until a service is
-// installed, text entry does nothing. GUI thread.
+// What text entry of value controls asks of the dialogs: the "ValueByText" edit dialog shown
+// near the pointer without a modal loop, the non-modal edit dialog of a maximum value, and
+// lifting the GUI's cursor override while they open. The edit dialogs give it
+// (DialogTextEntryService, gui/dialogs/edit_dialog.h); tests may install another. GUI thread.
 
 #include <functional>
 #include <memory>
@@ -29,6 +29,6 @@ public:
                                                              std::function<void(const YString&)> result) = 0;
 };
 
-/// Borrowed; null removes it.
+/// Borrowed; null goes back to the edit dialogs.
 void SetTextEntryService(TextEntryService* service);
 TextEntryService* GetTextEntryService();

@@ -6,6 +6,7 @@
 #include "graphics/drawer/drawer.h"
 #include "gui/caption/caption.h"
 #include "gui/control/style_services.h"
+#include "gui/dialogs/edit_dialog.h"
 #include "gui/values/type_registry.h"
 #include "gui/values/value.h"
 #include "gui/widgets/choice_popup.h"
@@ -342,7 +343,8 @@ TextEntryService* GetTextEntryService() { return g_textEntry; }
 void YValueControl::EditAsText(bool maximum) {
     YValue* value = ChosenValue(maximum);
     TextEntryService* service = GetTextEntryService();
-    if (value == nullptr || service == nullptr) return;
+    if (service == nullptr) service = &DialogTextEntryService();
+    if (value == nullptr) return;
     CursorOverrideLift lift(*service);
     YString title(maximum ? "Enter new maximum value" : "Enter new value");
     const YString name = GetParameterName();

@@ -71,7 +71,7 @@ public:
     /// Opens text entry ("Enter new value" or "Enter new maximum value", then " : " and the
     /// parameter name when there is one) for the value or the maximum value; the dialog becomes
     /// the control's editor, replacing (and deleting) the previous one. Nothing without that
-    /// value or without a TextEntryService.
+    /// value. Goes through the installed TextEntryService, else the edit dialogs.
     void EditAsText(bool maximum);
     /// The result of text entry: the text is read (a text the value cannot read leaves it as it
     /// was), clamped, and the change runs either way.
