@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/containers/merge_sort.h"
 #include "core/events/event_queue.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_compare.h"
@@ -47,6 +48,11 @@ YListItemArray::~YListItemArray() {
 int32_t YListItemArray::IndexOf(const YListItemBase* item) const {
     const auto found = std::find(items_.begin(), items_.end(), item);
     return found == items_.end() ? -1 : static_cast<int32_t>(found - items_.begin());
+}
+
+void YListItemArray::Sort() {
+    StableMergeSort(items_.data(), static_cast<int32_t>(items_.size()),
+                    [](const YListItemBase* a, const YListItemBase* b) { return a->Compare(*b); });
 }
 
 int32_t YListItemArray::MoveItem(int32_t from, int32_t to) {

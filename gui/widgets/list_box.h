@@ -51,6 +51,9 @@ public:
 
     /// Appends a row (taken over when the array owns its rows).
     void Add(YListItemBase* item) { items_.push_back(item); }
+    /// Orders the rows by their own Compare (a row goes after another when it answers > 0);
+    /// rows that compare equal keep their order.
+    void Sort();
     bool OwnsItems() const { return ownsItems_; }
 
 private:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/containers/array.h"
+#include "core/containers/merge_sort.h"
 #include "core/exception.h"
 #include "core/system_error.h"
 #include "core/text/format.h"
@@ -160,36 +161,7 @@ int32_t FindSorted_Strings(int32_t first, int32_t last, const YArray<YString>& l
 }
 
 void MergeSort_Strings(YArray<YString>& list, int32_t (*compare)(const YString&, const YString&)) {
-    const int32_t n = list.Count();
-    if (n < 2) return;
-    // Texts are moved as whole values by copying their bytes: no text is copied, no count
-    // touched (a text holds no pointer into itself).
-    constexpr int32_t kStackElements = 1600;
-    alignas(YString) unsigned char stackArea[sizeof(YString) * (kStackElements - 1)];
-    std::unique_ptr<unsigned char[]> heapArea;
-    unsigned char* scratchBytes = stackArea;
-    if (n >= kStackElements) {
-        heapArea.reset(new unsigned char[sizeof(YString) * static_cast<size_t>(n)]);
-        scratchBytes = heapArea.get();
-    }
-    YString* from = list.data;
-    YString* to = reinterpret_cast<YString*>(scratchBytes);
-    for (int32_t width = 1; width < n; width *= 2) {
-        for (int32_t left = 0; left < n; left += 2 * width) {
-            const int32_t middle = std::min(left + width, n);
-            const int32_t right = std::min(left + 2 * width, n);
-            int32_t i = left, j = middle, k = left;
-            while (i < middle && j < right) {
-                const bool takeRight = compare(from[i], from[j]) > 0;
-                std::memcpy(static_cast<void*>(to + k++), static_cast<const void*>(takeRight ? from + j++ : from + i++),
-                            sizeof(YString));
-            }
-            while (i < middle) std::memcpy(static_cast<void*>(to + k++), static_cast<const void*>(from + i++), sizeof(YString));
-            while (j < right) std::memcpy(static_cast<void*>(to + k++), static_cast<const void*>(from + j++), sizeof(YString));
-        }
-        std::swap(from, to);
-    }
-    if (from != list.data) std::memcpy(static_cast<void*>(list.data), static_cast<const void*>(from), sizeof(YString) * static_cast<size_t>(n));
+    StableMergeSort<1600>(list, compare);
 }
 
 int32_t CompareFileListEntries(const YString& a, const YString& b) { return CompareNatural(a, b); }

@@ -210,4 +210,15 @@ TEST(HexTextStream, WritesAndReadsHexadecimalCharacters) {
     EXPECT_EQ(out[0], 0x41);  // filled up to the bad pair
 }
 
+// Two characters of the inner stream make one byte; an odd last character counts for nothing.
+TEST(HexTextStream, SizeAndPositionHalveTowardZero) {
+    YMemoryStream inner;
+    inner.Write("4142434", 7);
+    YHexTextStream hex(&inner);
+    EXPECT_EQ(hex.GetSize(), 3);
+    EXPECT_EQ(hex.GetPosition(), 3);
+    inner.Seek(5, 0);
+    EXPECT_EQ(hex.GetPosition(), 2);
+}
+
 }  // namespace
