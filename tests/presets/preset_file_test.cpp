@@ -6,18 +6,15 @@
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_file.h"
+#include "tests/presets/preset_test_util.h"
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using presettest::Attr;
+using presettest::Text;
 using veltrane::test::Ascii;
 
 namespace {
-
-YVariant Text(const char* text) {
-    YVariant v;
-    v.SetText(YString(text));
-    return v;
-}
 
 YXmlNode* AddPreset(YXmlNode& parent, const char* name) {
     YXmlNode* preset = parent.AddChild(YString("preset"));
@@ -39,11 +36,6 @@ void Expand(const YXmlNode& preset, YXmlNode& out) {
     out.Load(bytes);
 }
 
-YString Attr(const YXmlNode& node, const char* name) {
-    YString out;
-    return node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("<none>"));
-}
-
 TEST(CompactPresetTree, CompressedFormKeepsAttributeOrderAndTheWholePreset) {
     YXmlNode root(YString("Echopresets"));
     YXmlNode* preset = AddPreset(root, "Warm");
@@ -53,19 +45,19 @@ TEST(CompactPresetTree, CompressedFormKeepsAttributeOrderAndTheWholePreset) {
 
     EXPECT_EQ(CompactPresetTree(root), 1);
     EXPECT_EQ(AttributeNames(*preset), (std::vector<std::string>{"name", "info", "compressed", "Favourite", "ExchangeIndex"}));
-    EXPECT_EQ(Attr(*preset, "ExchangeIndex"), YString("0"));
-    EXPECT_EQ(Attr(*preset, "Favourite"), YString("1"));
-    EXPECT_EQ(Attr(*preset, "compressed"), YString("1"));
+    EXPECT_EQ(Attr(*preset, "ExchangeIndex"), "0");
+    EXPECT_EQ(Attr(*preset, "Favourite"), "1");
+    EXPECT_EQ(Attr(*preset, "compressed"), "1");
     EXPECT_EQ(preset->ChildCount(), 0);
     EXPECT_TRUE(preset->Value().IsPacked());
 
     YXmlNode original;
     Expand(*preset, original);
     EXPECT_EQ(original.Name(), YString("preset"));
-    EXPECT_EQ(Attr(original, "ExchangeIndex"), YString("7"));
-    EXPECT_EQ(Attr(original, "Favourite"), YString("0"));
+    EXPECT_EQ(Attr(original, "ExchangeIndex"), "7");
+    EXPECT_EQ(Attr(original, "Favourite"), "0");
     ASSERT_NE(original.FindSubItem(YString("state")), nullptr);
-    EXPECT_EQ(Attr(*original.FindSubItem(YString("state")), "gain"), YString("0.5"));
+    EXPECT_EQ(Attr(*original.FindSubItem(YString("state")), "gain"), "0.5");
 
     // The compressed form is left alone by a second pass.
     EXPECT_EQ(CompactPresetTree(root), 0);
@@ -102,7 +94,7 @@ TEST(CompactPresetTree, FlattensTheExchangeFolderAtAnyDepth) {
     EXPECT_EQ(exchange->ChildCount(), 5);
     EXPECT_EQ(exchange->CountSubItems(YString("Directory")), 0);
     std::vector<std::string> names;
-    for (YXmlNode* c = exchange->FirstChild(); c != nullptr; c = c->NextSibling()) names.push_back(Ascii(Attr(*c, "name")));
+    for (YXmlNode* c = exchange->FirstChild(); c != nullptr; c = c->NextSibling()) names.push_back(Attr(*c, "name"));
     EXPECT_EQ(names, (std::vector<std::string>{"top", "a1", "b1", "b2", "deep"}));
     EXPECT_EQ(other->ChildCount(), 1);
     EXPECT_EQ(CompactPresetTree(root), 0);
@@ -119,7 +111,7 @@ TEST(CompactPresetTree, NamelessPresets) {
     ASSERT_EQ(root.ChildCount(), 2);
     EXPECT_EQ(root.FirstChild(), kept);
     EXPECT_EQ(AttributeNames(*kept), (std::vector<std::string>{"info"}));
-    EXPECT_EQ(Attr(*root.LastChild(), "compressed"), YString("1"));
+    EXPECT_EQ(Attr(*root.LastChild(), "compressed"), "1");
 
     YXmlNode onlyEmpty(YString("Echopresets"));
     onlyEmpty.AddChild(YString("preset"));

@@ -7,23 +7,15 @@
 #include "gui/window/windows.h"
 #include "presets/preset_naming.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/presets/preset_test_util.h"
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using presettest::Attr;
+using presettest::Text;
 using veltrane::test::Ascii;
 
 namespace {
-
-YVariant Text(const char* text) {
-    YVariant v;
-    v.SetText(YString(text));
-    return v;
-}
-
-std::string Attr(const YXmlNode& node, const char* name) {
-    YString out;
-    return Ascii(node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("<none>")));
-}
 
 // The dialog double: records what it was shown and answers from a script, one answer a call.
 class ScriptedDialog : public YEditDialogWithInfo {
