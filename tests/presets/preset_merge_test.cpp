@@ -62,6 +62,13 @@ std::string Saved(const std::string& xml) {
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
 }
 
+/// The stream holds exactly the bytes, positioned at its start.
+void Fill(YMemoryStream& stream, const std::string& bytes) {
+    stream.Clear();
+    stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+    stream.Seek(0, 0);
+}
+
 std::string Attr(const YXmlNode& node, const char* name) {
     YString text;
     return S(node.GetAttributeText(text, YHashedName::FromLiteral(name), YString("-")));
@@ -222,9 +229,7 @@ protected:
     YString User() const { return Y(dir.File("Echo.presets")); }
     YMemoryStream& New(const std::string& xml) {
         newBytes = Saved(xml);
-        stream.Clear();
-        stream.Write(newBytes.data(), static_cast<int64_t>(newBytes.size()));
-        stream.Seek(0, 0);
+        Fill(stream, newBytes);
         return stream;
     }
     std::string UserText() {
@@ -344,19 +349,27 @@ TEST_F(PresetFileMerge, ASaveCutByTheFileSizeLimitLeavesTheUsersFileWhole) {
     struct sigaction ignore {}, previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
-    YString log;
-    bool thrown = false;
-    try {
-        MergePresetFile(nullptr, User(), stream, Stamp(), log);
-    } catch (const YException&) {
-        thrown = true;
-    }
+    const auto cut = [&](const YString& path) {
+        YString log;
+        try {
+            stream.Seek(0, 0);
+            MergePresetFile(nullptr, path, stream, Stamp(), log);
+        } catch (const YException&) {
+            return true;
+        }
+        return false;
+    };
+    const bool mergeCut = cut(User());
+    // The copy step (no user file, no factory file) is whole-or-nothing too.
+    const bool copyCut = cut(Y(dir.File("Other.presets")));
     setrlimit(RLIMIT_FSIZE, &saved);
     sigaction(SIGXFSZ, &previous, nullptr);
 
-    EXPECT_TRUE(thrown) << S(log);
+    EXPECT_TRUE(mergeCut);
+    EXPECT_TRUE(copyCut);
     EXPECT_EQ(ReadFile(dir.File("Echo.presets")), old);
     EXPECT_EQ(ReadFile(dir.File("Echo.presetsbackup")), old);
+    EXPECT_FALSE(fs::exists(dir.File("Other.presets")));
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.Path())) ++files;
     EXPECT_EQ(files, 2) << "no temporary file stays behind";
@@ -395,8 +408,7 @@ TEST_F(PresetMergeQuestion, TheCorruptFileQuestionAnsweredYesNoIgnoreAndClosed) 
                 Click(window, *box->buttons[static_cast<size_t>(c.button)]);
         });
         YMemoryStream input;
-        input.Write(newBytes.data(), static_cast<int64_t>(newBytes.size()));
-        input.Seek(0, 0);
+        Fill(input, newBytes);
         YString log;
         int32_t result = INT_MIN;
         std::string error;
@@ -421,9 +433,7 @@ TEST_F(PresetMergeQuestion, SilentRunsAnswerNo) {
     WriteFile(user, "");
     OnEachBox([&](MessageBoxWindow* box, boxtest::WindowId window) { AnswerSilently(*box, window); });
     YMemoryStream input;
-    const std::string newBytes = Saved("<XML><preset name='N'/></XML>");
-    input.Write(newBytes.data(), static_cast<int64_t>(newBytes.size()));
-    input.Seek(0, 0);
+    Fill(input, Saved("<XML><preset name='N'/></XML>"));
     YString log;
     EXPECT_THROW(MergePresetFile(root.get(), Y(user), input, YDateTime(), log), YException);
     EXPECT_EQ(ReadFile(user), "");
