@@ -12,6 +12,7 @@
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
+#include "presets/sorting.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -267,6 +268,11 @@ void ItemLibrary::LoadFavourites() {
 }
 
 void ItemLibrary::SortItems() {
-    std::stable_sort(items.begin(), items.end(),
-                     [](const auto& a, const auto& b) { return CompareNatural(a->fileName, b->fileName) < 0; });
+    // Sorted as plain pointers first: a failed sort leaves the owners untouched.
+    std::vector<LibraryItem*> order;
+    order.reserve(items.size());
+    for (const auto& item : items) order.push_back(item.get());
+    SortByFileName(order.data(), static_cast<int32_t>(order.size()));
+    for (auto& item : items) static_cast<void>(item.release());  // owned through order until reset
+    for (size_t i = 0; i < items.size(); ++i) items[i].reset(order[i]);
 }

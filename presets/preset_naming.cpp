@@ -3,8 +3,10 @@
 #include <atomic>
 #include <thread>
 
+#include "core/text/character_filter.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/dialogs/edit_dialog.h"
 #include "gui/window/window_system.h"
 #include "gui/window/windows.h"
 #include "xml/dom/xml_node.h"
@@ -14,6 +16,21 @@ namespace {
 std::atomic<YEditDialogWithInfo*>& DialogSlot() {
     static std::atomic<YEditDialogWithInfo*> dialog{nullptr};
     return dialog;
+}
+
+// The standard dialog: any text, with Cancel, nothing masked.
+class StandardEditDialogWithInfo : public YEditDialogWithInfo {
+public:
+    bool EditDialogWithInfo(YControl* parent, const YString& prompt, YString& first, const YString& secondLabel,
+                            YString& second) override {
+        return ::EditDialogWithInfo(parent, prompt, first, secondLabel, second, true, TheAnyTextFilter(), false);
+    }
+};
+
+YEditDialogWithInfo& CurrentDialog() {
+    static StandardEditDialogWithInfo standard;
+    YEditDialogWithInfo* installed = DialogSlot().load();
+    return installed != nullptr ? *installed : standard;
 }
 
 YVariant Text(const YString& text) {
@@ -44,8 +61,7 @@ void SetEditDialogWithInfo(YEditDialogWithInfo* dialog) { DialogSlot().store(dia
 bool EditPresetNameAndInfo(YXmlNode& preset, int32_t presetCount, YControl* parent, bool quiet,
                            const YString& suggestedName) {
     if (quiet) return true;
-    YEditDialogWithInfo* dialog = DialogSlot().load();
-    if (dialog == nullptr) return false;
+    YEditDialogWithInfo& dialog = CurrentDialog();
     YString name = suggestedName;
     if (name.IsEmpty()) {
         name = YString("Preset ");
@@ -54,7 +70,7 @@ bool EditPresetNameAndInfo(YXmlNode& preset, int32_t presetCount, YControl* pare
     YString info;
     preset.GetAttributeText(info, YHashedName::FromLiteral("info"), YString());
     do {
-        if (!dialog->EditDialogWithInfo(parent, YString("Enter the name of the new preset"), name, YString("Information"), info))
+        if (!dialog.EditDialogWithInfo(parent, YString("Enter the name of the new preset"), name, YString("Information"), info))
             return false;
     } while (name.IsEmpty());
     preset.SetAttribute(YHashedName::FromLiteral("name"), Text(name));
@@ -71,6 +87,16 @@ void InstallPresetNameEditor() {
     static PresetNameEditor editor;
     SetPresetNameEditor(&editor);
 }
+
+namespace {
+
+// Linking the preset library gives the controls their naming step.
+[[maybe_unused]] const bool g_nameEditorInstalled = [] {
+    InstallPresetNameEditor();
+    return true;
+}();
+
+}  // namespace
 
 void GetPresetFolderPath(YString& out, const YXmlNode& folder) {
     const YHashedName nameKey = YHashedName::FromLiteral("Name");

@@ -13,8 +13,8 @@
 class YControl;
 class YXmlNode;
 
-/// The dialog with a prompt and two text fields (the second one labelled). The dialogs install
-/// the real one; until then nothing can be asked. GUI thread.
+/// The dialog with a prompt and two text fields (the second one labelled). Without an installed
+/// one, the standard EditDialogWithInfo (with Cancel) asks; tests install their own. GUI thread.
 class YEditDialogWithInfo {
 public:
     virtual ~YEditDialogWithInfo() = default;
@@ -31,7 +31,7 @@ void SetEditDialogWithInfo(YEditDialogWithInfo* dialog);
 /// written. The proposed name is the suggested one, else "Preset " and presetCount + 1; the
 /// proposed information is the preset's "info". An empty name is asked again with what was
 /// entered; on confirm "name" and "info" are set (also an empty "info") and the result is true.
-/// Cancelled, or without an installed dialog: false and the preset unchanged.
+/// Cancelled: false and the preset unchanged.
 bool EditPresetNameAndInfo(YXmlNode& preset, int32_t presetCount, YControl* parent, bool quiet,
                            const YString& suggestedName);
 
@@ -42,8 +42,8 @@ public:
                                const YString& suggestedName) override;
 };
 
-/// Installs one process-wide PresetNameEditor as the controls' naming step. Called when the
-/// preset library starts.
+/// Installs one process-wide PresetNameEditor as the controls' naming step. Runs when the preset
+/// library is linked in.
 void InstallPresetNameEditor();
 
 /// The folder's "Name" texts from the first level below the root down to the folder, joined by

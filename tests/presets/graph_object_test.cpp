@@ -141,10 +141,12 @@ TEST_F(GraphObjectTest, BaseDefaultsAndPresetProtocol) {
             return true;
         }
     } names;
+    YPresetNameEditor* const linked = GetPresetNameEditor();
+    SetPresetNameEditor(nullptr);
     EXPECT_FALSE(object.SavePreset(&preset, 1, nullptr, false, YString("Lead")));  // no editor installed
     SetPresetNameEditor(&names);
     EXPECT_TRUE(object.SavePreset(&preset, 1, nullptr, false, YString("Lead")));
-    SetPresetNameEditor(nullptr);
+    SetPresetNameEditor(linked);
     EXPECT_EQ(preset.GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString(), YString("Lead"));
 }
 

@@ -7,6 +7,7 @@
 #include "gui/window/windows.h"
 #include "presets/preset_naming.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/presets/preset_test_util.h"
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
@@ -74,27 +75,43 @@ TEST(EditPresetNameAndInfo, ProposalsAndAnswers) {
     }
 }
 
-TEST(EditPresetNameAndInfo, QuietAsksNothingAndNoDialogRefuses) {
+TEST(EditPresetNameAndInfo, QuietAsksNothing) {
     YXmlNode preset(YString("preset"));
-    {
-        ScriptedDialog dialog({});
-        EXPECT_TRUE(EditPresetNameAndInfo(preset, 3, nullptr, true, YString()));
-        EXPECT_TRUE(dialog.shown.empty());
-    }
-    EXPECT_EQ(preset.Attributes().Count(), 0);
-    EXPECT_FALSE(EditPresetNameAndInfo(preset, 3, nullptr, false, YString()));
+    ScriptedDialog dialog({});
+    EXPECT_TRUE(EditPresetNameAndInfo(preset, 3, nullptr, true, YString()));
+    EXPECT_TRUE(dialog.shown.empty());
     EXPECT_EQ(preset.Attributes().Count(), 0);
 }
 
-TEST(EditPresetNameAndInfo, ServesTheControlsSavePreset) {
-    InstallPresetNameEditor();
+TEST(EditPresetNameAndInfo, ServesTheControlsSavePresetOnceLinked) {
+    // No install call: linking the library installed the naming step.
+    ASSERT_NE(GetPresetNameEditor(), nullptr);
     ScriptedDialog dialog({{true, "Mine", "about"}});
     YControl control(nullptr, YString("c"));
     YXmlNode preset(YString("preset"));
     EXPECT_TRUE(control.SavePreset(&preset, 9, nullptr, false, YString()));
     EXPECT_EQ(dialog.shown, std::vector<std::string>{"Preset 10|"});
     EXPECT_EQ(Attr(preset, "name"), "Mine");
-    SetPresetNameEditor(nullptr);
+}
+
+class StandardNamingDialogTest : public dialogtest::DialogTest {};
+
+TEST_F(StandardNamingDialogTest, WithoutAHookTheEditDialogAsksAndItsSilentOkNamesThePreset) {
+    std::vector<std::string> seen;
+    system->SetModalRunHook([this, &seen](dialogtest::WindowId id) {
+        auto record = system->Find(id);
+        auto* window = dynamic_cast<YControl*>(record->client);
+        ASSERT_NE(window, nullptr);
+        seen.push_back(Ascii(window->Name()));
+        system->EndModalLoop(id, SilentModalAnswer(*window));
+    });
+    YXmlNode preset(YString("preset"));
+    preset.SetAttribute(YHashedName::FromLiteral("info"), Text("warm"));
+    // Ok is the dialog's default button: the silent run confirms the proposed name and information.
+    EXPECT_TRUE(EditPresetNameAndInfo(preset, 4, nullptr, false, YString()));
+    EXPECT_EQ(seen, std::vector<std::string>{"EditDialogWithInfo"});
+    EXPECT_EQ(Attr(preset, "name"), "Preset 5");
+    EXPECT_EQ(Attr(preset, "info"), "warm");
 }
 
 TEST(GetPresetFolderPath, ChainsTheFolderNames) {
