@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/containers/merge_sort.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
@@ -155,28 +156,10 @@ int32_t YDirectoryItem::FindChild(const YString& name) const {
 }
 
 void YDirectoryItem::SortChildren() {
-    // Bottom-up merge sort: stable, so equal names keep their listing order.
     const size_t count = children.size();
-    if (count < 2) return;
-    std::vector<YTreeItem*> scratch(count);
-    std::vector<YTreeItem*>* from = &children;
-    std::vector<YTreeItem*>* to = &scratch;
-    for (size_t width = 1; width < count; width *= 2) {
-        for (size_t left = 0; left < count; left += 2 * width) {
-            const size_t middle = std::min(left + width, count);
-            const size_t right = std::min(left + 2 * width, count);
-            size_t i = left, j = middle, k = left;
-            while (i < middle && j < right) {
-                const auto* a = static_cast<const YDirectoryItem*>((*from)[i]);
-                const auto* b = static_cast<const YDirectoryItem*>((*from)[j]);
-                (*to)[k++] = Before(b, a) ? (*from)[j++] : (*from)[i++];
-            }
-            while (i < middle) (*to)[k++] = (*from)[i++];
-            while (j < right) (*to)[k++] = (*from)[j++];
-        }
-        std::swap(from, to);
-    }
-    if (from != &children) children.swap(scratch);
+    StableMergeSort(children.data(), static_cast<int32_t>(count), [](const YTreeItem* a, const YTreeItem* b) {
+        return Before(static_cast<const YDirectoryItem*>(b), static_cast<const YDirectoryItem*>(a)) ? 1 : 0;
+    });
     for (size_t i = 0; i < count; ++i) {
         children[i]->previous = i > 0 ? children[i - 1] : nullptr;
         children[i]->next = i + 1 < count ? children[i + 1] : nullptr;
