@@ -8,7 +8,6 @@
 #include "core/file_type_filter.h"
 #include "core/system_error.h"
 #include "core/text/format.h"
-#include "core/path.h"
 #include "io/files/file.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"
@@ -90,13 +89,4 @@ void YFileEnumerator::Close() {
     impl_->drivePass = false;
     impl_->systemFolderIndex = -1;
     impl_->directory = YString();
-}
-
-void DirectoryItem::FromEntry(DirectoryItem& item, const YFileEntry& entry) {
-    item = DirectoryItem();
-    item.path = entry.name;
-    item.displayName = entry.fullPath ? GetFileName(entry.name) : entry.name;
-    item.isDirectory = entry.isDirectory;
-    item.fullPath = entry.fullPath;
-    item.systemFolder = entry.systemFolder;
 }

@@ -41,15 +41,3 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-/// The item of the file selector's directory tree that an entry becomes.
-struct DirectoryItem {
-    YString path;
-    YString displayName;
-    bool isDirectory = false;
-    bool fullPath = false;
-    bool systemFolder = false;
-
-    /// Path and display name take the entry's name; a full path shows its last component.
-    static void FromEntry(DirectoryItem& item, const YFileEntry& entry);
-};

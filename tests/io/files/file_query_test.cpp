@@ -182,10 +182,6 @@ TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
         EXPECT_EQ(e.name, GetSystemFolder(folders[i]));
         EXPECT_TRUE(e.isDirectory && e.fullPath && e.systemFolder);
     }
-    DirectoryItem item;
-    DirectoryItem::FromEntry(item, entries.back());
-    EXPECT_EQ(item.displayName, YString("Downloads"));
-    EXPECT_EQ(item.path, GetSystemFolder(kSystemFolderDownloads));
 
     YFileEnumerator filesOnly("", false, true, nullptr);
     EXPECT_FALSE(filesOnly.Next(entry));
