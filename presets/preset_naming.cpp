@@ -1,13 +1,11 @@
 #include "presets/preset_naming.h"
 
 #include <atomic>
-#include <thread>
 
 #include "core/text/character_filter.h"
 #include "gui/control/control.h"
-#include "gui/control/gui_context.h"
+#include "gui/dialogs/cursor_override_scope.h"
 #include "gui/dialogs/edit_dialog.h"
-#include "gui/window/window_system.h"
 #include "gui/window/windows.h"
 #include "xml/dom/xml_node.h"
 
@@ -131,9 +129,5 @@ void LoadPresetWindowState(YControl& window, YControl& folderTree, YControl& pre
 
 void ResetForcedCursor() {
     if (YWindows* gui = Gui()) gui->forcedCursor = -1;
-    YWindowSystem* system = GuiContext().windowSystem;
-    if (system == nullptr) return;
-    auto record = system->Find(system->GetForegroundWindow());
-    if (record == nullptr || record->owner != std::this_thread::get_id()) return;
-    if (auto* control = dynamic_cast<YControl*>(record->client)) control->UpdateCursor();
+    UpdateForegroundCursor();
 }

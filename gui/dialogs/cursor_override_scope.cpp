@@ -23,8 +23,8 @@ Suspension& TheSuspension() {
     return suspension;
 }
 
-/// Shows the right cursor over the foreground window when the calling thread owns it; another
-/// thread's window picks the cursor up at its next pointer move.
+}  // namespace
+
 void UpdateForegroundCursor() {
     YWindowSystem* system = GuiContext().windowSystem;
     if (system == nullptr) return;
@@ -32,8 +32,6 @@ void UpdateForegroundCursor() {
     if (record == nullptr || record->owner != std::this_thread::get_id()) return;
     if (auto* window = dynamic_cast<YControl*>(record->client)) window->UpdateCursor();
 }
-
-}  // namespace
 
 CursorOverrideScope::CursorOverrideScope() {
     YWindows* gui = Gui();

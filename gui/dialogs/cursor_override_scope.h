@@ -18,5 +18,9 @@ private:
     bool active_ = false;  // this scope counts among the suspensions
 };
 
+/// Shows the right cursor over the foreground window when the calling thread owns it; another
+/// thread's window picks the cursor up at its next pointer move.
+void UpdateForegroundCursor();
+
 /// The same scope under its other name.
 using ForcedCursorSuspender = CursorOverrideScope;

@@ -1,7 +1,6 @@
 // The tree's row geometry, painting, mouse and keys, cursor, content size and help.
 
 #include <algorithm>
-#include <limits>
 
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
