@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
+#include "bench/time_reporters.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/widget_xml.h"
 #include "xml/dom/xml_node.h"
@@ -97,21 +98,13 @@ BENCHMARK(BM_BoostIReplaceAll)->Unit(benchmark::kMillisecond);
 // Prints both timings and their ratio after the usual table.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    struct Collector : benchmark::ConsoleReporter {
-        double ours = 0, reference = 0;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            for (const Run& run : runs) {
-                if (run.benchmark_name() == "BM_ExpandPathVariables") ours = run.GetAdjustedRealTime();
-                if (run.benchmark_name() == "BM_BoostIReplaceAll") reference = run.GetAdjustedRealTime();
-            }
-            ConsoleReporter::ReportRuns(runs);
-        }
-    } reporter;
+    MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.reference > 0)
-        std::printf("path variables %.2f ms, boost ireplace_all %.2f ms (10,000 texts, %d pairs), ratio %.2f\n",
-                    reporter.ours, reporter.reference, static_cast<int>(Shared().pairs.size()),
-                    reporter.ours / reporter.reference);
+    const double ours = reporter.times["BM_ExpandPathVariables"];
+    const double reference = reporter.times["BM_BoostIReplaceAll"];
+    if (reference > 0)
+        std::printf("path variables %.2f ms, boost ireplace_all %.2f ms (10,000 texts, %d pairs), ratio %.2f\n", ours,
+                    reference, static_cast<int>(Shared().pairs.size()), ours / reference);
     benchmark::Shutdown();
     return 0;
 }
