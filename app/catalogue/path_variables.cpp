@@ -84,14 +84,18 @@ void ManagerModel::DefinePathVariable(const YString& name, const YString& value)
 void ManagerModel::InitPathVariables() {
     pathVariableNames.Clear_Strings();
     pathVariableValues.Clear_Strings();
+    // A system folder whose path holds a '{' gets no variable: expanding it could bring a name
+    // back without end.
+    auto holdsBrace = [](const YString& name, const YString& path) {
+        if (path.Find(YString("{"), 0) < 0) return false;
+        LogRefusedFolder(name, path);
+        return true;
+    };
     for (int32_t index = 0; index < kFolderVariableCount; ++index) {
         ExceptionGuard("Creating path macros", [&] {
             const YString name(kFolderVariableNames[index]);
             const YString path = GetSystemFolder(index);
-            if (path.Find(YString("{"), 0) >= 0) {  // would be expanded again without end
-                LogRefusedFolder(name, path);
-                return;
-            }
+            if (holdsBrace(name, path)) return;
             YString name32(name);
             name32.Append("32");
             DefinePathVariable(name32, path);
@@ -104,8 +108,13 @@ void ManagerModel::InitPathVariables() {
     }
     DefinePathVariable(".exe", ".exe");
     const YString home = GetSystemFolder(kSystemFolderHome);
-    DefinePathVariable("vst3", JoinPath(home, ".vst3"));
-    DefinePathVariable("vst", JoinPath(home, ".vst"));
+    for (const char* plugins : {"vst3", "vst"}) {
+        const YString name(plugins);
+        YString hidden(".");
+        hidden.Append(name);
+        const YString folder = JoinPath(home, hidden);
+        if (!holdsBrace(name, folder)) DefinePathVariable(name, folder);
+    }
 
     YXmlChildIterator directories;
     directories.InitNamed(definition, YString("directory"));

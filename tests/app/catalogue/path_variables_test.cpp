@@ -75,6 +75,21 @@ TEST(PathVariablesX86Test, The32FormKeepsX86AndTheOthersLoseIt) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// A folder whose path holds a variable name would be expanded again without end: it gets none.
+TEST(PathVariablesBraceTest, AFolderHoldingABraceGetsNoVariable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("VELTRANE_ROOT", "/nowhere/{user}", 1);
+            ManagerModel model;
+            model.InitPathVariables();
+            const bool ok = model.pathVariableNames.Count() == 1 &&
+                            model.ExpandPathVariables("{user}/{vst3}/{.exe}") == YString("{user}/{vst3}/.exe");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PathVariablesTest, DirectoriesExpandTheirPrefixInDocumentOrder) {
     YXmlNode& plugins = Directory("vstplugins", "{PROGRAMFILES64}/Common Files/VST3", "{programfiles64}");
     YXmlNode& destination = Directory("destination", "/elsewhere/Maker", "");
