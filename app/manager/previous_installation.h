@@ -1,0 +1,32 @@
+#pragma once
+// Removal of installations of the previous generation (before version 17): per-product setups
+// registered in the uninstall registry, with shared data in the company's all-users folder.
+// GUI thread, with the manager's item-list lock held by the caller.
+
+#include <cstdint>
+
+#include "core/text/ystring.h"
+
+class ManagerModel;
+
+/// Finds the products the installer definition's "uninstall" elements name (a name that is not
+/// a single plain folder name is skipped and logged) and removes them: with the window, once the
+/// user agrees, by running each product's "setup.exe" with "/uninstall" and waiting for it (only
+/// from the folder the uninstall registry names for it); in a silent run by deleting the shared
+/// data and each installation folder under "Audio Plugins" that MayRemoveInstallationFolder
+/// allows. With `repair` set on entry the system font caches are deleted first (a cache that
+/// cannot be deleted is logged). Returns true when the user declined (the caller abandons its
+/// action); `repair` is set once a removal went ahead and is otherwise left as it was.
+bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair);
+
+/// Deletes the old shared data directly in the company's all-users folder: files with the
+/// extension "presets", "devices" or "YTemplate", the folders ending with "Devices" or named
+/// "DATA", "FONTS", "SYSTEM", "Corvanta YXXX", "TonalithInstruments", "tmp" or "Menu", and
+/// everything in "LIB" but "YVeltrane.exe" (names without regard to case). Failures to delete
+/// are ignored one by one.
+void RemovePreviousSharedData();
+
+/// Whether a silent removal may delete an old installation folder: never one whose last
+/// component is "Audio Plugins", nor one that is or holds (links resolved) the home folder,
+/// program-files, a plug-in folder or a data folder of the manager.
+bool MayRemoveInstallationFolder(const ManagerModel& window, const YString& folder);
