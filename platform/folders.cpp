@@ -96,7 +96,8 @@ FolderTable BuildTable() {
     table.folders[kFolderDownloads] = documentsParent + "/Downloads";
     std::string data = Env("XDG_DATA_HOME");
     if (data.empty() || data[0] != '/') data = home + "/.local/share";
-    table.folders[kFolderProgramFiles] = StripTrailingSlash(data);
+    // Programs get a folder of their own, apart from the data folders the company data lies in.
+    table.folders[kFolderProgramFiles] = home + "/.local/opt";
     table.config = XdgConfigHome(home);
     // The all-users company data lives with the system's variable data; there is no shared
     // documents or desktop folder (the portable layer falls back to the user's).

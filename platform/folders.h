@@ -14,7 +14,7 @@ enum SystemFolderIndex : int {
     kFolderHome = 2,             // the user's home folder
     kFolderCommonDocuments = 3,  // documents shared by all users; empty where there are none
     kFolderDocuments = 4,        // the user's documents folder
-    kFolderProgramFiles = 5,     // where programs of the previous installer generation live
+    kFolderProgramFiles = 5,     // installed programs: ~/.local/opt ($VELTRANE_ROOT/programs)
     kFolderCommonPrograms = 6,   // shared program components
     kFolderStartMenu = 7,        // the all-users application menu
     kFolderUserStartMenu = 8,    // the user's application menu

@@ -58,6 +58,33 @@ public:
     void BuildContentPackRecords();
     /// The information box for a plug-in whose tile cannot be selected (through `messages`).
     void ShowIncompatiblePluginMessage(const YString& name);
+    /// Appends the required "name" of every child of the database's first "versions" element
+    /// whose "beta" is 0 or missing to versionNames (not emptied first). Throws "Could not find
+    /// required attribute (name)." for a child without it; the names before it stay.
+    void CollectVersionNames();
+
+    // ---- Path variables (path_variables.cpp) ----
+    /// Empties and rebuilds the table: "{name32}", "{name}" and "{name64}" for each folder of the
+    /// folder table (0 to 20; the last two without " (x86)"), "{.exe}", "{vst3}" and "{vst}"
+    /// (the user's plug-in folders), then one entry per available "directory" element of the
+    /// definition, whose "Available" it writes. A directory whose value is not an absolute path,
+    /// holds a ".." component or an unexpanded "{...}" gets "Available" 0, no entry and a log
+    /// line. Throws "Could not find required attribute ({0})." for a directory without "id",
+    /// "default" or "defaultprefix"; the entries defined before stay. GUI thread.
+    void InitPathVariables();
+    /// Appends "{" + name + "}" and the value to the table; a repeated name never takes effect.
+    void DefinePathVariable(const YString& name, const YString& value);
+    /// The text with the table applied: each entry in order, every ASCII-case-insensitive
+    /// occurrence of its name replaced by its value. Any thread once the table is built.
+    YString ExpandPathVariables(const YString& text) const;
+    /// The folders the manager installs into: the folder table (0 to 20), the VST and VST3
+    /// folders (the table's and the user's), the content-pack download folder, the sample root
+    /// and the Rhythmora factory path; empty and relative entries left out.
+    YArray<YString> InstallRoots() const;
+    /// Throws YException "Destination {0} lies outside the folders the manager installs into."
+    /// unless the expanded destination is an absolute path without ".." that lies in (or is) one
+    /// of InstallRoots. The installation calls it before it writes anything for a package.
+    void CheckInstallDestination(const YString& destination) const;
 
     // ---- Planning a run (request_resolution.cpp, preinstall_checks.cpp) ----
     // GUI thread (or a silent run's start-up) with itemListLock held; the boxes go through
@@ -124,14 +151,15 @@ public:
     int32_t offlineJob = 0;
     YString installedVersion;   // "InstalledVersion", "17" by default
     YArray<YString> versionNames;
+    YString vst64PluginsPath;      // "VST64PluginsPath": the user's VST folder
+    YString vst3CustomPath;        // "VST3CustomPath": the user's VST3 folder, empty for the default
+    YString rhythmoraFactoryPath;  // the drum instrument's factory path (RhythmoraConfig.xml)
 
     // ---- Window values the planning reads ----
     /// The VST, VST3 and AAX check boxes' values and the sound-design instrument option
     /// ("CheckTNLInstr"), each borrowed from its control; null: no such box (off).
     const bool* formatBoxes[3] = {nullptr, nullptr, nullptr};
     const bool* instrumentOptionBox = nullptr;
-    YString vst64PluginsPath;  // "VST64PluginsPath"
-    YString drumFactoryPath;   // the drum instrument's factory path
     /// The addon page's filters: grid category name -> shown (1 for every category not hidden).
     YStringMap<uint8_t> addonFilters;
 };

@@ -39,6 +39,36 @@ public:
     float GetProgressStart() override;
     float GetProgressEnd() override;
 
+    // ---- Versions (package_versions.cpp): GUI thread, under the item-list lock ----
+    /// From the database entries: newestStableVersion and newestBetaVersion (the last entry of
+    /// each kind), size, updateVersion ("n.a." without a database entry) and hasNewerBeta; logs
+    /// " Package {0}, UpdateVersion: {1} ". An entry without a readable "time" is skipped with
+    /// a log line.
+    void ReadVersionInfo(bool allowBeta);
+    /// Whether selectedVersion is older, part by part, than the newest beta (with allowBeta)
+    /// or the newest stable version.
+    bool IsUpdateAvailable(bool allowBeta);
+    /// Takes the update (takeUpdate) or the requested version, marks the package when needed,
+    /// logs the version and stores the state.
+    void CheckInstalledVersion(bool takeUpdate, const YString& requested);
+    /// The change to a chosen product version.
+    void SelectVersion(const YString& requested);
+    /// The switch between the newest stable and the newest (later dated) beta version.
+    void SelectNewestVersion(bool allowBeta);
+    /// Selects the newest stable entry not newer than `requested` (with its size); nothing
+    /// changes when there is none.
+    void SelectVersionNotNewerThan(const YString& requested);
+    /// Copies selectedVersion into KernelVersion for the (non-"mac") "Kernel" package.
+    void UpdateKernelVersion();
+    /// The package's processor-variant switch ("archenabled", true when missing). Only answers:
+    /// a package installed in a variant now disabled keeps its installed mark and state, so
+    /// that the next run uninstalls it.
+    bool IsArchitectureEnabled();
+    /// After a selection: an installed package whose version changed is marked for download
+    /// and installation; an installed binaries package whose version stayed is marked too, with
+    /// downloadOnly. Packages that are not installed are never marked here.
+    void ApplyVersionMarks(bool changed);
+
     YString selectedVersion;
     YString newestStableVersion;
     YString newestBetaVersion;

@@ -25,13 +25,13 @@ bool ManagerModel::CheckVstFolder() {
 bool ManagerModel::CheckAddonFolders(int32_t packIndex) {
     const YString sampleRoot = GlobalGuiSettings().SampleRoot();
     const char* message = nullptr;
-    if (drumFactoryPath.IsEmpty()) {
+    if (rhythmoraFactoryPath.IsEmpty()) {
         message = "Please specify the Rhythmora factory path first. Even if you are not using Rhythmora, some of our "
                   "plugins still require its resources.";
     } else if (sampleRoot.IsEmpty()) {
         message = "Please specify the Tonalith sample path first. Even if you are not using Tonalith, some of our "
                   "plugins still require its resources.";
-    } else if (CompareTextNoCase(drumFactoryPath, sampleRoot) == 0) {
+    } else if (CompareTextNoCase(rhythmoraFactoryPath, sampleRoot) == 0) {
         message = "Please make sure the <cgreen>Tonalith sample path</cgreen> and <cgreen>Rhythmora factory "
                   "path</cgreen> are different. Keeping them identical could make things very messy and chaotic.";
     } else {

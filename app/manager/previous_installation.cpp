@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/path_variables.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
-#include "gui/window/gpu_settings.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "platform/file_system.h"
@@ -46,17 +46,11 @@ void DeleteFontCache(const char* fileName) {
 }
 
 // The path with its links and steps resolved when it exists, else as normalised.
-std::string Resolved(const YString& path) {
+YString Resolved(const YString& path) {
     const std::string native = ToNative(YFile::NormalizePath(path));
     std::string resolved;
-    if (veltrane::platform::ResolvePath(native, resolved) == 0) return resolved;
-    return native;
-}
-
-bool IsSameOrInside(const std::string& inner, const std::string& outer) {
-    if (outer == "/") return true;
-    return inner == outer || (inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 &&
-                              inner[outer.size()] == '/');
+    if (veltrane::platform::ResolvePath(native, resolved) == 0) return FromNative(resolved);
+    return FromNative(native);
 }
 
 bool HasStep(const YString& path) {
@@ -97,22 +91,12 @@ void RemoveQuietly(const YString& path) {
 bool MayRemoveInstallationFolder(const ManagerModel& window, const YString& folder) {
     if (folder.IsEmpty() || HasStep(folder)) return false;
     if (SameNameNoCase(GetFileName(YFile::NormalizePath(folder)), "Audio Plugins")) return false;
-    const YString home = GetSystemFolder(kSystemFolderHome);
-    const YString kept[] = {home,
-                            GetSystemFolder(kSystemFolderProgramFiles),
-                            JoinPath(home, YString(".vst")),
-                            JoinPath(home, YString(".vst3")),
-                            window.vst64PluginsPath,
-                            GetSystemFolder(kSystemFolderData),
-                            GetSystemFolder(kSystemFolderUserData),
-                            DataFolder,
-                            AddonDownloadFolder,
-                            GlobalGuiSettings().SampleRoot(),
-                            window.drumFactoryPath};
-    const std::string target = Resolved(folder);
+    YArray<YString> kept = window.InstallRoots();  // home, program-files, plug-in and data folders among them
+    kept.Append_String(DataFolder);
+    const YString target = Resolved(folder);
     for (const YString& path : kept) {
         if (path.IsEmpty()) continue;
-        if (IsSameOrInside(Resolved(path), target)) return false;
+        if (LiesInFolder(Resolved(path), target)) return false;
     }
     return true;
 }

@@ -27,6 +27,7 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair);
 void RemovePreviousSharedData();
 
 /// Whether a silent removal may delete an old installation folder: never one whose last
-/// component is "Audio Plugins", nor one that is or holds (links resolved) the home folder,
-/// program-files, a plug-in folder or a data folder of the manager.
+/// component is "Audio Plugins" or that has a "." or ".." step, nor one that is or holds (links
+/// resolved) a folder the manager installs into (InstallRoots: the home folder, program-files,
+/// the plug-in and data folders among them) or DataFolder.
 bool MayRemoveInstallationFolder(const ManagerModel& window, const YString& folder);

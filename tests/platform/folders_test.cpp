@@ -48,6 +48,22 @@ TEST(FolderTableTest, EveryFolderLiesBelowTheTestRoot) {
     EXPECT_EQ(vp::RegistryFilePath(), root + "/config/veltrane/registry.xml");
 }
 
+// Without $VELTRANE_ROOT the table follows the home folder and XDG; it is built once per process,
+// so the test runs in a child process of its own.
+TEST(FolderTableTest, ProgramsHaveAFolderApartFromTheDataFolders) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("VELTRANE_ROOT");
+            setenv("HOME", "/nowhere/home", 1);
+            setenv("XDG_DATA_HOME", "/nowhere/data", 1);
+            const bool programs = vp::SystemFolder(vp::kFolderProgramFiles) == "/nowhere/home/.local/opt";
+            const bool userData = vp::SystemFolder(vp::kFolderUserCompanyData) == "/nowhere/data/Corvanta";
+            std::exit(programs && userData ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(FolderTableTest, DriveListStartsWithTheRootAndHome) {
     const std::vector<std::string> drives = vp::DriveRoots();
     ASSERT_GE(drives.size(), 2u);

@@ -8,7 +8,7 @@ namespace {
 class PreinstallChecks : public PlanningTest {
 protected:
     PreinstallChecks() : savedSampleRoot(GlobalGuiSettings().SampleRoot()) {
-        model.drumFactoryPath = YString::FromLatin1(dir.File("Rhythmora"));
+        model.rhythmoraFactoryPath = YString::FromLatin1(dir.File("Rhythmora"));
         GlobalGuiSettings().SetSampleRoot(YString::FromLatin1(dir.File("Samples")));
     }
     ~PreinstallChecks() override { GlobalGuiSettings().SetSampleRoot(savedSampleRoot); }
@@ -65,7 +65,7 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
     };
     AddonItem& pack = AddPack("Grooves", false);
     for (const Case& c : cases) {
-        model.drumFactoryPath = YString(c.factory);
+        model.rhythmoraFactoryPath = YString(c.factory);
         GlobalGuiSettings().SetSampleRoot(YString(c.samples));
         pack.download = pack.install = 1;
         boxes.clear();
@@ -83,7 +83,7 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
         EXPECT_EQ(widgetxml::Find(*pack.settingsNode, "Download")->ToInt(), 0);
     }
     SilentMode = true;  // the box is shown in silent runs too
-    model.drumFactoryPath = YString();
+    model.rhythmoraFactoryPath = YString();
     boxes.clear();
     EXPECT_FALSE(model.CheckAddonFolders(-1));
     EXPECT_EQ(boxes.size(), 1u);
