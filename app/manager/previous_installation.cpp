@@ -122,9 +122,7 @@ void RemovePreviousSharedData() {
     }
 }
 
-bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
-    YArray<YString> names;
-    YArray<YString> folders;
+void FindPreviousInstallations(const ManagerModel& window, YArray<YString>& names, YArray<YString>& folders) {
     YXmlChildIterator elements;
     elements.InitNamed(window.definition, YString("uninstall"));
     while (elements.Next()) {
@@ -140,6 +138,12 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
         }
         names.Append_String(name);
     }
+}
+
+bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
+    YArray<YString> names;
+    YArray<YString> folders;
+    FindPreviousInstallations(window, names, folders);
 
     if (repair) {
         DeleteFontCache("SystemFonts11.cache");

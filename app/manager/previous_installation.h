@@ -5,12 +5,17 @@
 
 #include <cstdint>
 
+#include "core/containers/array.h"
 #include "core/text/ystring.h"
 
 class ManagerModel;
 
-/// Finds the products the installer definition's "uninstall" elements name (a name that is not
-/// a single plain folder name is skipped and logged) and removes them: with the window, once the
+/// The products of the definition's "uninstall" elements, in document order, that
+/// YFile::GetSoftwareInstallationPath finds, appended with their installation folders. A name
+/// that is not a single plain folder name is skipped and logged.
+void FindPreviousInstallations(const ManagerModel& window, YArray<YString>& names, YArray<YString>& folders);
+
+/// Finds the products (FindPreviousInstallations) and removes them: with the window, once the
 /// user agrees, by running each product's "setup.exe" with "/uninstall" and waiting for it (only
 /// from the folder the uninstall registry names for it); in a silent run by deleting the shared
 /// data and each installation folder under "Audio Plugins" that MayRemoveInstallationFolder
