@@ -105,6 +105,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/fuzz_uninstall_registry.XXXXXX";
     if (mkdtemp(pattern) == nullptr) return 0;
     g_root = pattern;
+    atexit([] {
+        std::error_code ignored;
+        fs::remove_all(g_root, ignored);
+    });
     setenv("VELTRANE_ROOT", g_root.c_str(), 1);
     for (const char* folder : {"old/Audio Plugins/B", "home", "programs/Corvanta/Corvanta A", "old/Audio Plugins"}) {
         fs::create_directories(Folder(folder));

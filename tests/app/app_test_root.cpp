@@ -6,7 +6,7 @@
 
 namespace {
 
-const bool kOwnRoot = [] {
+[[maybe_unused]] const bool kOwnRoot = [] {
     const char* root = std::getenv("VELTRANE_ROOT");
     if (root == nullptr || *root == 0) return false;
     return setenv("VELTRANE_ROOT", (std::string(root) + "/app").c_str(), 1) == 0;
