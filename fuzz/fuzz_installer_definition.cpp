@@ -12,76 +12,42 @@
 #include "app/catalogue/package_item.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
+#include "fuzz/catalogue_input.h"
 #include "fuzz/plain_path.h"
 #include "core/text/utf8_codec.h"
-#include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
 
-class Input {
-public:
-    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    bool Empty() const { return at_ >= size_; }
-    // A text of a few fragments that catalogues, settings and attacks are made of.
-    YString Text() {
-        static const char16_t* const kPieces[] = {
-            u"VURAdozavu", u"PKG/", u"..", u".", u"/", u"\\", u"C:", u"x", u"binx64", u"avx2", u"AVX512", u"sse2",
-            u"Kernel", u"17.00", u"\u00e9", u"\xd800", u"\uf72e", u"%2e", u"", u"pack.rhythmorapack", u"a b",
-        };
-        YString text;
-        for (int n = Byte() % 5; n > 0; --n) {
-            const uint8_t pick = Byte();
-            if (pick >= 230) {
-                text.AppendChar(static_cast<char16_t>(Byte() | (Byte() << 8)));
-            } else {
-                text.Append(YString::FromUtf16(kPieces[pick % (sizeof kPieces / sizeof kPieces[0])]));
-            }
-        }
-        return text;
-    }
+using fuzzcatalogue::Input;
+using fuzzcatalogue::SetText;
 
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t at_ = 0;
-};
-
-void SetText(YXmlNode& node, const char* name, const YString& text) {
-    YVariant value;
-    value.SetText(text);
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
+// A text of a few fragments that catalogues, settings and attacks are made of.
+YString Text(Input& in) {
+    static const char16_t* const kPieces[] = {
+        u"VURAdozavu", u"PKG/", u"..", u".", u"/", u"\\", u"C:", u"x", u"binx64", u"avx2", u"AVX512", u"sse2",
+        u"Kernel", u"17.00", u"\u00e9", u"\xd800", u"\uf72e", u"%2e", u"", u"pack.rhythmorapack", u"a b",
+    };
+    return in.Pieces(kPieces, 5);
 }
 
 void MaybeSet(Input& in, YXmlNode& node, const char* name) {
-    if (in.Byte() & 1) SetText(node, name, in.Text());
-}
-
-// Through the stored form and back, as the documents come from disk.
-void RoundTrip(Input& in, YXmlNode& document) {
-    YMemoryStream stream;
-    if (in.Byte() & 1)
-        document.SaveYbx(stream, (in.Byte() & 1) != 0);
-    else
-        document.Save(stream, (in.Byte() & 1) != 0, false);
-    stream.Seek(0, 0);
-    document.Load(stream);
+    if (in.Byte() & 1) SetText(node, name, Text(in));
 }
 
 void Generate(Input& in, ManagerModel& model) {
     for (int n = in.Byte() % 6; n > 0 && !in.Empty(); --n) {
         YXmlNode& files = *model.definition.AddChild("files");
-        if (in.Byte() % 8) SetText(files, "path", in.Text());
+        if (in.Byte() % 8) SetText(files, "path", Text(in));
         MaybeSet(in, files, "name");
         MaybeSet(in, files, "archmin");
         MaybeSet(in, files, "archmax");
         MaybeSet(in, files, "mac");
         MaybeSet(in, files, "flags");
-        if (in.Byte() & 1) SetText(*model.database.AddChild("packages"), "name", in.Text());
+        if (in.Byte() & 1) SetText(*model.database.AddChild("packages"), "name", Text(in));
         if (in.Byte() & 1) {
             YXmlNode& state = *model.packageSettings.AddChild("item");
-            SetText(state, "name", in.Text());
+            SetText(state, "name", Text(in));
             MaybeSet(in, state, "Version");
             MaybeSet(in, state, "Downloaded");
         }
@@ -89,18 +55,18 @@ void Generate(Input& in, ManagerModel& model) {
     for (int n = in.Byte() % 4; n > 0 && !in.Empty(); --n) {
         YXmlNode& item = *model.products.AddChild("item");
         MaybeSet(in, item, "name");
-        if (in.Byte() % 8) SetText(item, "url", in.Text());
+        if (in.Byte() % 8) SetText(item, "url", Text(in));
         MaybeSet(in, item, "www");
         for (int u = in.Byte() % 3; u > 0; --u) {
             YXmlNode& update = *item.AddChild("update");
             MaybeSet(in, update, "version");
-            if (in.Byte() % 8) SetText(update, "url", in.Text());
+            if (in.Byte() % 8) SetText(update, "url", Text(in));
         }
     }
-    RoundTrip(in, model.definition);
-    RoundTrip(in, model.database);
-    RoundTrip(in, model.packageSettings);
-    RoundTrip(in, model.products);
+    fuzzcatalogue::RoundTrip(in, model.definition);
+    fuzzcatalogue::RoundTrip(in, model.database);
+    fuzzcatalogue::RoundTrip(in, model.packageSettings);
+    fuzzcatalogue::RoundTrip(in, model.products);
 }
 
 void CheckBelow(const YString& path, const YString& base) {
@@ -139,11 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (data[0] & 1) {
             Generate(in, model);
         } else {
-            // The input itself as the definition, in whatever form it claims to be.
-            YMemoryStream stream;
-            stream.Write(data + 1, static_cast<int64_t>(size - 1));
-            stream.Seek(0, 0);
-            model.definition.Load(stream);
+            fuzzcatalogue::LoadBytes(model.definition, data + 1, size - 1);  // the input itself
         }
     } catch (const YException&) {
         return 0;

@@ -14,7 +14,7 @@ PACKAGES=(
   libflac-dev libmad0-dev libmp3lame-dev libgsl-dev libsamplerate0-dev libfmt-dev
   libsdl2-dev xvfb xauth libxtst-dev libx11-dev
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev libglu1-mesa-dev
-  libspdlog-dev
+  libspdlog-dev libboost-dev
   libglib2.0-dev
 )
 

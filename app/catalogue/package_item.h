@@ -66,7 +66,8 @@ public:
     bool IsArchitectureEnabled();
     /// After a selection: an installed package whose version changed is marked for download
     /// and installation; an installed binaries package whose version stayed is marked too, with
-    /// downloadOnly. Packages that are not installed are never marked here.
+    /// downloadOnly. Packages that are not installed, or whose processor variant is disabled,
+    /// are never marked here.
     void ApplyVersionMarks(bool changed);
 
     YString selectedVersion;

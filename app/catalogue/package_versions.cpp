@@ -126,7 +126,9 @@ bool PackageItem::IsArchitectureEnabled() {
 }
 
 void PackageItem::ApplyVersionMarks(bool changed) {
-    if (!installed) return;
+    // A package of a processor variant now disabled stays installed until the next run removes
+    // it; it is never marked for installation again.
+    if (!installed || !IsArchitectureEnabled()) return;
     if (!changed && !IsBinaryPackage()) return;
     download = install = 1;
     if (!changed) downloadOnly = 1;

@@ -160,6 +160,13 @@ TEST_F(PackageVersionsTest, SelectingAVersionMarksInstalledPackages) {
             EXPECT_EQ(Stored("Download"), 1);
         }
     }
+    PackageItem& disabled = Package("VURAdozavu_kernel", {{"17.02", 1}, {"17.03", 2}});
+    widgetxml::SetInt(*disabled.productNode, "archenabled", 0);
+    Installed(disabled, "17.02");
+    disabled.SelectVersion("17.03");  // a disabled variant is left to be uninstalled, not renewed
+    EXPECT_EQ(disabled.download, 0);
+    EXPECT_EQ(disabled.installed, 1);
+
     PackageItem& none = Package("NoEntry", {}, false);
     none.selectedVersion = "17.02";
     none.SelectVersion("17.03");
