@@ -79,6 +79,8 @@ public:
     // ---- Catalogue texts of a content pack ----
     YString GetType();          // "type", default "Tonalith"
     bool IsEssential();         // "essential" non-zero
+    /// Whether the pack's catalogue element has the attribute `name` with a non-zero value.
+    bool HasPluginAttribute(const YString& name);
     /// "image", else GetServerPath with the extension "jpg".
     YString GetImageName();
     YString GetSize();          // "size", empty without

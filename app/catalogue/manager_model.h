@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/containers/array.h"
+#include "core/containers/string_map.h"
 #include "core/text/ystring.h"
 #include "core/threads/lock.h"
 #include "xml/dom/xml_node.h"
@@ -26,6 +27,12 @@ public:
     virtual ~ManagerMessages() = default;
     /// An information box with one "Ok" button and the default title; returns when closed.
     virtual void ShowInformationOk(const YString& markup) = 0;
+    /// An information box with one "Close" button and the default title.
+    virtual void ShowInformation(const YString& markup) = 0;
+    /// The error box ("Error", one "Close" button).
+    virtual void ShowErrorMessage(const YString& markup) = 0;
+    /// A Yes/No question with the default title; true only for "Yes".
+    virtual bool AskQuestion(const YString& markup, bool yesIsDefault) = 0;
 };
 
 class ManagerModel {
@@ -79,6 +86,33 @@ public:
     /// of InstallRoots. The installation calls it before it writes anything for a package.
     void CheckInstallDestination(const YString& destination) const;
 
+    // ---- Planning a run (request_resolution.cpp, preinstall_checks.cpp) ----
+    // GUI thread (or a silent run's start-up) with itemListLock held; the boxes go through
+    // `messages` (none shown while it is null; a question then takes its default answer).
+    /// Turns the chosen plug-ins into marks on packages and plug-ins (download and install, or
+    /// uninstall); true when anything was marked or only the formats changed. With repair the
+    /// downloaded ".md5" files are deleted too (DeleteSecurityInfoFiles).
+    bool ResolveInstallRequests(bool repair, bool redownload);
+    /// Plans the uninstallation of every installed package (under UninstallMode: the listed
+    /// plug-ins from the binaries package) and raises the transfer abort.
+    void RequestUninstall();
+    /// True when the 64-bit VST folder is set; a missing folder is created (throws "Could not
+    /// create path \"{0}\"." when it cannot be).
+    bool CheckVstFolder();
+    /// True when both instrument content folders are set and differ; otherwise withdraws the
+    /// download request of the content pack at `packIndex` (when 0 or more) and shows why.
+    bool CheckAddonFolders(int32_t packIndex);
+    /// For "Tonalith" and "Rhythmora": offers each essential content pack not yet installed or
+    /// requested, and requests the ones the user takes.
+    void AskForRequiredPacks(const YString& pluginName);
+    /// Whether the addon page's filter shows the content pack.
+    bool AddonPassesPluginFilter(AddonItem& pack);
+
+    /// Enables or disables the window's action buttons; the window overrides it.
+    virtual void EnableActions(bool enable);
+    /// Repaints the whole window; the window overrides it.
+    virtual void RepaintWindow();
+
     // ---- Records (owned; grid order for plug-ins, catalogue order for the others) ----
     YArray<PluginItem*> plugins;
     YArray<AddonItem*> addons;
@@ -120,6 +154,14 @@ public:
     YString vst64PluginsPath;      // "VST64PluginsPath": the user's VST folder
     YString vst3CustomPath;        // "VST3CustomPath": the user's VST3 folder, empty for the default
     YString rhythmoraFactoryPath;  // the drum instrument's factory path (RhythmoraConfig.xml)
+
+    // ---- Window values the planning reads ----
+    /// The VST, VST3 and AAX check boxes' values and the sound-design instrument option
+    /// ("CheckTNLInstr"), each borrowed from its control; null: no such box (off).
+    const bool* formatBoxes[3] = {nullptr, nullptr, nullptr};
+    const bool* instrumentOptionBox = nullptr;
+    /// The addon page's filters: grid category name -> shown (1 for every category not hidden).
+    YStringMap<uint8_t> addonFilters;
 };
 
 /// Loads a catalogue or settings document in any form the framework writes, refusing a file

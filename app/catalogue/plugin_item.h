@@ -40,6 +40,13 @@ public:
     void AddToPackageNames(PackageItem& package, bool versionChange);
     /// packageNames, or the plug-in's own name when the definition gives none.
     YArray<YString> SelectionNames() const;
+    /// Whether the package belongs to this plug-in's request (`wantsAll`: a chosen plug-in wants
+    /// every package; `option`: the sound-design instrument option is on). The binaries package
+    /// and, without `wantsAll`, the by-plug-in packages receive the plug-in's selection names.
+    bool IsPackageWanted(PackageItem& package, bool wantsAll, bool option);
+    /// Writes "Install", "Installed" and "Uninstall" into the settings element and shows the
+    /// state on the tile: selected for install or installed, unselected for uninstall.
+    void StoreState();
 
     ManagerModel* window;
     YXmlNode* definitionNode;

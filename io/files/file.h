@@ -121,6 +121,10 @@ public:
     /// "Corvanta " removed; only a folder holding "setup.state" counts. Throws "Software
     /// installation has not been found. Please use the newest installer." when none does.
     static YString GetSoftwareInstallationPath(YString product);
+    /// The folder of the product's "UninstallString" in the uninstall registry, normalised,
+    /// whether or not it exists. Throws YException when the registry is not asked yet or names
+    /// no such product.
+    static YString GetRegisteredInstallationFolder(YString product);
     /// True when the folder holds a "setup.state" file.
     static bool HasSetupState(YString folder);
     /// Starts a program with the arguments (may be null), each passed to it as one argument

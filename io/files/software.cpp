@@ -49,12 +49,18 @@ void SetUninstallStringReader(UninstallStringReader reader) { g_uninstallStringR
 
 bool YFile::HasSetupState(YString folder) { return Exists(JoinPath(folder, "setup.state")); }
 
+YString YFile::GetRegisteredInstallationFolder(YString product) {
+    if (!g_uninstallStringReader)
+        throw YException("The uninstall registry is not available.", YException::kGeneral);
+    return GetDirectoryPart(NormalizePath(g_uninstallStringReader(product)));
+}
+
 YString YFile::GetSoftwareInstallationPath(YString product) {
     YString candidate;
     bool found = false;
     ExceptionGuard("YFile::GetSoftwareInstallationPath", [&] {
         if (!g_uninstallStringReader) return;
-        candidate = GetDirectoryPart(NormalizePath(g_uninstallStringReader(product)));
+        candidate = GetRegisteredInstallationFolder(product);
         found = HasSetupState(candidate);
     });
     if (found) return candidate;

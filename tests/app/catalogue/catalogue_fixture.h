@@ -13,16 +13,17 @@
 #include "tests/support/temp_dir.h"
 #include "tools/demo/catalogue_builder.h"
 
-class CatalogueTest : public ::testing::Test {
+/// The catalogue state of a test; fixtures call Start and Stop around each test.
+class CatalogueState {
 protected:
-    void SetUp() override {
+    void Start() {
         DataFolder = YString::FromLatin1(dir.File("data"));
         AddonDownloadFolder = YString::FromLatin1(dir.File("packs"));
         KernelVersion = YString();
         SilentMode = false;
         LogFile.Open(YString::FromLatin1(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
     }
-    void TearDown() override {
+    void Stop() {
         LogFile.Close();
         DataFolder = AddonDownloadFolder = KernelVersion = YString();
         SilentMode = false;
@@ -43,4 +44,10 @@ protected:
     veltrane::test::TempDir dir;
     CatalogueBuilder catalogue;
     ManagerModel model;
+};
+
+class CatalogueTest : public ::testing::Test, public CatalogueState {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Stop(); }
 };

@@ -101,6 +101,9 @@ TEST_F(PluginItemTest, NamesHandedToPackages) {
 class RecordingMessages : public ManagerMessages {
 public:
     void ShowInformationOk(const YString& markup) override { shown = markup; }
+    void ShowInformation(const YString&) override {}
+    void ShowErrorMessage(const YString&) override {}
+    bool AskQuestion(const YString&, bool) override { return false; }
     YString shown;
 };
 

@@ -1,0 +1,207 @@
+#include "app/catalogue/request_resolution.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/catalogue/record_fields.h"
+#include "app/download/manager_download.h"
+#include "app/manager/manager_log.h"
+#include "core/file_type_filter.h"
+#include "core/text/text_compare.h"
+#include "core/threads/lock.h"
+#include "gui/widgets/static_texts.h"
+#include "gui/widgets/widget_xml.h"
+#include "io/files/file.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+bool FlagsAre(const YString& flags, const char* value) { return CompareTextNoCase(flags, YString(value)) == 0; }
+
+// ASCII case ignored.
+bool Contains(const YString& text, const YString& part) { return text.FindNoCase(part, 0) >= 0; }
+
+bool InSilentList(const YString& name) {
+    for (const YString& listed : SilentPluginList)
+        if (CompareTextNoCase(listed, name) == 0) return true;
+    return false;
+}
+
+bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
+
+bool IsMacPackage(PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
+
+void MarkForInstall(PackageItem& package) {
+    package.download = 1;
+    package.install = 1;
+    package.StoreState();
+}
+
+void RaiseTransferAbort() {
+    ScopedLock lock(ManagerDownload.lock);
+    ManagerDownload.abortRequested = true;
+}
+
+}  // namespace
+
+bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
+    const YString& packageName = package.name;
+    if (FlagsAre(package.flags, "global") || FlagsAre(package.flags, "uglobal")) {
+        if (!package.IsArchitectureEnabled()) return false;
+        if (package.IsBinaryPackage()) {
+            package.names.AppendAll_Strings(SelectionNames());
+            return true;
+        }
+        if (package.installed) {
+            YString definitionName;
+            if (package.productNode)
+                package.productNode->GetAttributeText(definitionName, YHashedName::FromLiteral("name"), YString());
+            return !(Contains(definitionName, "Global data") || Contains(definitionName, "Kernel") ||
+                     Contains(packageName, "REDIST") || Contains(packageName, "USER_PRESETS"));
+        }
+        return !(Contains(packageName, "REDIST") && CloudMode);
+    }
+    if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname")) {
+        if (!wantsAll) package.names.AppendAll_Strings(SelectionNames());
+        return true;
+    }
+    if (FlagsAre(package.flags, "tnloptional") && option) {
+        if (package.installed) return false;
+        if (Contains(name, kPairedProductWord)) return true;
+        return !CloudMode;
+    }
+    // A plug-in without flags names no flag: it does not want every flagless package.
+    if (!flags.IsEmpty() && CompareTextNoCase(flags, package.flags) == 0) return !package.installed;
+    if (wantsAll) {
+        if (package.installed) return false;
+        if (!Contains(packageName, kPairedProductWord)) return true;
+        return Contains(packageName, name);
+    }
+    return Contains(packageName, name);
+}
+
+void PluginItem::StoreState() {
+    if (settingsNode) {
+        widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
+        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
+        widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
+    }
+    if (tile == nullptr) return;
+    if (uninstall) {
+        tile->selected = false;
+    } else if (install || installed) {
+        tile->selected = true;
+    }
+    tile->Invalidate();
+}
+
+bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
+    // The formats the run applies. AAX has no host here, so no run applies it.
+    const bool boxes[3] = {formatBoxes[0] && *formatBoxes[0], formatBoxes[1] && *formatBoxes[1], false};
+    if (SilentMode) {
+        selectedFormats[0] = CloudMode ? 0 : 1;
+        selectedFormats[1] = 1;
+        selectedFormats[2] = 0;
+    } else {
+        for (int i = 0; i < 3; ++i) selectedFormats[i] = boxes[i] ? 1 : 0;
+    }
+
+    bool wantsAll = false;
+    for (PluginItem* plugin : plugins) {
+        if (plugin->tile == nullptr || !plugin->wantsAllPackages) continue;
+        if (TileSelected(*plugin) || InSilentList(plugin->name)) wantsAll = true;
+    }
+
+    PackageItem* installedBinaries = nullptr;
+    for (PackageItem* package : packages) {
+        package->names.Clear_Strings();
+        package->redownload = 0;
+        if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = package;
+    }
+
+    const bool option = instrumentOptionBox && *instrumentOptionBox;
+    bool result = false;
+    for (PluginItem* plugin : plugins) {
+        if (plugin->tile == nullptr) continue;
+        const bool byTile = !SilentMode && TileSelected(*plugin);
+        const bool byList = !byTile && InSilentList(plugin->name);
+        if (byTile || byList) {
+            if (plugin->installed && !repair && !(SilentMode && byList)) continue;
+            plugin->install = 1;
+            plugin->StoreState();
+            for (PackageItem* package : packages) {
+                if (IsMacPackage(*package)) continue;
+                const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
+                if (!wanted || !package->IsArchitectureEnabled()) continue;
+                if (redownload) {
+                    package->downloaded = 0;
+                    package->redownload = 1;
+                }
+                MarkForInstall(*package);
+                result = true;
+            }
+        } else if (!SilentMode && plugin->installed && !TileSelected(*plugin)) {
+            plugin->uninstall = 1;
+            plugin->StoreState();
+            if (installedBinaries) {
+                MarkForInstall(*installedBinaries);
+            } else {
+                YString shown("Install / change, Request uninstall for ");
+                shown.Append(plugin->name);
+                shown.Append(" failed.Database corrupt.");
+                if (messages) messages->ShowInformation(shown);
+                YString logged("Install/change, Request uninstall for ");
+                logged.Append(plugin->name);
+                logged.Append(" failed. Database corrupt.");
+                WriteToLog(logged);
+            }
+            YString line("Install/change, Request uninstall for ");
+            line.Append(plugin->name);
+            WriteToLog(line);
+            result = true;
+        }
+    }
+
+    if (repair && result) {
+        DeleteSecurityInfoFiles();
+    } else if (!SilentMode && !result) {
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != appliedFormats[i];
+        if (!changed) return false;
+        if (installedBinaries) MarkForInstall(*installedBinaries);
+        return true;
+    }
+    return result;
+}
+
+void ManagerModel::RequestUninstall() {
+    runningAction = 2;
+    RaiseTransferAbort();
+    EnableActions(false);
+    selectedFormats[0] = selectedFormats[1] = 1;
+    selectedFormats[2] = 0;  // never applied here
+    progressTotal = 0.0f;
+    for (PackageItem* package : packages) {
+        if (!package->installed) continue;
+        if (UninstallMode && !package->IsBinaryPackage()) continue;
+        for (PluginItem* plugin : plugins) {
+            if (UninstallMode && !InSilentList(plugin->name)) continue;
+            package->names.AppendAll_Strings(plugin->SelectionNames());
+            plugin->uninstall = 1;
+            plugin->StoreState();
+        }
+        package->SetUninstall(true);
+        progressTotal += 1.0f;
+    }
+}
+
+void ManagerModel::EnableActions(bool) {}
+void ManagerModel::RepaintWindow() {}
+
+void DeleteSecurityInfoFiles() {
+    FileTypeFilterList filter;
+    filter.Add(YString(), YString("md5"));
+    YArray<YString> files;
+    YFile::AddToFileList(false, true, YString(), DataFolder, false, files, &filter);
+    for (const YString& file : files) YFile::RemoveTree(file);
+}

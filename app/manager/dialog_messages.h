@@ -1,0 +1,21 @@
+#pragma once
+// The manager's boxes as the standard dialogs: what the manager window installs as its
+// ManagerMessages. Silent runs answer through the window system's modal-run hook.
+
+#include "app/catalogue/manager_model.h"
+
+class YControl;
+
+class DialogMessages : public ManagerMessages {
+public:
+    /// `parent` is the control the boxes are shown for (null: none); not owned.
+    explicit DialogMessages(YControl* parent = nullptr) : parent_(parent) {}
+
+    void ShowInformationOk(const YString& markup) override;
+    void ShowInformation(const YString& markup) override;
+    void ShowErrorMessage(const YString& markup) override;
+    bool AskQuestion(const YString& markup, bool yesIsDefault) override;
+
+private:
+    YControl* parent_;
+};
