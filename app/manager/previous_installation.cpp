@@ -110,7 +110,8 @@ void RemovePreviousSharedData() {
         if (YFile::IsDirectory(entry)) {
             if (IsSharedDataFolder(name)) {
                 RemoveQuietly(entry);
-            } else if (SameNameNoCase(name, "LIB")) {
+            } else if (SameNameNoCase(name, "LIB") && !YFile::IsLink(entry)) {
+                // A linked LIB is someone else's folder: its files are not ours to clear.
                 YArray<YString> inside;
                 YFile::AddToFileList(true, true, YString(), entry, false, inside, nullptr);
                 for (const YString& item : inside)

@@ -41,6 +41,8 @@ bool YFile::IsFile(YString path) {
 
 bool YFile::IsDirectory(YString path) { return path.IsEmpty() || fs::IsDirectoryFollowingLinks(ToNative(path)); }
 
+bool YFile::IsLink(YString path) { return !path.IsEmpty() && fs::QueryPath(ToNative(path)).link; }
+
 bool YFile::IsAccessibleDirectory(YString path) { return path.IsEmpty() || fs::IsAccessibleDirectory(ToNative(path)); }
 
 bool YFile::IsHiddenEntry(YString directory, YString name) {

@@ -35,6 +35,8 @@ public:
     /// True for an existing directory (a link to one included) and the empty path (the computer
     /// root).
     static bool IsDirectory(YString path);
+    /// True when the path itself is a symbolic link (its target is not looked at).
+    static bool IsLink(YString path);
     /// Like IsDirectory, but the path's file system must answer a query too.
     static bool IsAccessibleDirectory(YString path);
     /// True when a listing should hide the entry: an empty name or one beginning with '.',

@@ -218,4 +218,17 @@ TEST_F(PreviousInstallation, SharedDataOfTheOldGeneration) {
     fs::remove_all(data);
 }
 
+TEST_F(PreviousInstallation, SharedDataLeavesTheTargetOfALinkedLibAlone) {
+    const fs::path data = Folder(kSystemFolderData);
+    fs::remove_all(data);
+    const fs::path elsewhere = data.parent_path() / "elsewhere";
+    WriteFile(elsewhere / "mine.dll", "x");
+    fs::create_directories(data);
+    fs::create_directory_symlink(elsewhere, data / "LIB");
+    RemovePreviousSharedData();
+    EXPECT_TRUE(fs::exists(elsewhere / "mine.dll"));
+    fs::remove_all(data);
+    fs::remove_all(elsewhere);
+}
+
 }  // namespace
