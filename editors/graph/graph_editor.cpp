@@ -563,14 +563,4 @@ void YGraphEditor::LoadState(YXmlNode& node) {
     RaiseViewChange();
 }
 
-uint32_t ContrastColor(uint32_t c) {
-    const uint32_t r = (c >> 16) & 0xFF;
-    const uint32_t g = (c >> 8) & 0xFF;
-    const uint32_t b = c & 0xFF;
-    const uint32_t top = std::max({r, g, b});
-    if (top == 0) return (c & 0xFF000000u) | 0x00FFFFFFu;
-    const uint32_t t = top < 128 ? 255 : 0;
-    return (c & 0xFF000000u) | ((r * t / top) << 16) | ((g * t / top) << 8) | (b * t / top);
-}
-
 }  // namespace veltrane::editors

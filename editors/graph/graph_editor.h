@@ -16,11 +16,13 @@
 #include "gui/widgets/zoomer.h"
 #include "presets/graph_object.h"
 
+class YFont;
 class YXmlExchange;
 
 namespace veltrane::editors {
 
 class GraphAxis;
+struct AxisLayout;
 
 /// The control base of the graph editor with its reset and documentation events.
 class GraphEditorPanel : public YControl {
@@ -118,6 +120,9 @@ public:
     static YString DefaultPositionText(const YGraphEditor& editor, Point point);
     /// Publishes an info text for the end of the current paint.
     void SetInfoText(const YString& text, uint32_t colour);
+    /// The text in a box next to the position (x 0x7FFFFFFF: next to the mouse cursor), kept
+    /// inside the plot; a colour of alpha 0 becomes the automatic one and is written back.
+    void PaintInfoBox(YDrawer& drawer, const YString& text, uint32_t& colour, YPixelPoint position);
 
     void ZoomInAt(YPixelPoint point, int32_t axes);
     void ZoomOutAt(YPixelPoint point, int32_t axes);
@@ -204,6 +209,20 @@ public:
     int32_t ScaleLength(int32_t n);
 
 private:
+    struct PaintColours {
+        uint32_t label = 0;
+        uint32_t main = 0;
+        uint32_t sub = 0;
+    };
+    void PaintAll(YDrawer& drawer);
+    void PaintXAxis(YDrawer& drawer, YFont& font, const PaintColours& colours, int32_t sx, int32_t sy,
+                    const YPixelRect& client);
+    void PaintYAxis(YDrawer& drawer, YFont& font, const PaintColours& colours, int32_t sx, int32_t sy,
+                    const YPixelRect& client, bool secondary);
+    /// Labels and grid lines of a laid-out axis (0 X, 1 left Y, 2 right Y); grid values are
+    /// recorded for snapping.
+    void PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, const PaintColours& colours, int32_t which,
+                        bool labels, bool grid);
     bool InPlot(YPixelPoint p) const;
     YPixelPoint Local(const InputEvent& event) const { return {event.x - WindowPosition().x, event.y - WindowPosition().y}; }
     static double Snap(std::vector<double>& grid, bool& sorted, double value);
@@ -211,6 +230,14 @@ private:
     void RaiseViewChange();
     bool OnZoomGesture(InputEvent& event, YPixelPoint at, bool& handled);
 };
+
+/// Fills the ordered rectangle with the drawer's standard colour n at about a fifth of its
+/// alpha and outlines it in that colour, opaque.
+void PaintSelectionRectangle(YDrawer& drawer, const YPixelRect& rect, int32_t n);
+/// Outline and fill in the box colour, then the text top-left inside; a text colour of alpha 0
+/// becomes the contrast of the drawer's colour 1 and is written back.
+void PaintTextBox(YDrawer& drawer, const YString& text, uint32_t& textColour, uint32_t boxColour, YFont& font,
+                  const YPixelRect& rect);
 
 /// c's brightest shade for a dark colour (largest channel below 128), black for a light one,
 /// white for black; alpha unchanged.
