@@ -83,8 +83,8 @@ void GraphViewRange::ExchangeKeys(YXmlExchange& exchange) {
         } else {
             const double v = read(maxName, present);
             maximum = present ? std::max(minimum + kTolerance, std::min(1.0, v)) : 1.0;
-            // A missing maximum below a loaded minimum still leaves a view.
-            if (!(maximum > minimum)) maximum = minimum + kTolerance;
+            // Far from 0 the tolerance vanishes in the sum: the next larger double still leaves a view.
+            if (!(maximum > minimum)) maximum = std::nextafter(minimum, 2.0);
         }
     };
     const auto lock = [&](const char* name, uint8_t& value) {

@@ -303,6 +303,7 @@ TEST(GraphViewRangeTest, Loads) {
     const ViewRangeCase cases[] = {
         {"0.5", "0.2", 0.5, 0.5 + 1e-10}, {"1", nullptr, 0.9999999999, 1.0}, {"0.2", "3", 0.2, 1.0},
         {"nan", "inf", 0.0, 1.0},          {nullptr, nullptr, 0.0, 1.0},      {"-inf", "0.4", 0.0, 0.4},
+        {"-1e300", "-1e300", -1e300, -1e300},  // far from 0: the next double up
     };
     for (const ViewRangeCase& c : cases) {
         YXmlNode root;
@@ -361,6 +362,41 @@ TEST_F(GraphEditorTest, ABoundViewReadsAndWritesTheOwnersRecord) {
     EXPECT_LT(owner.MaxX - owner.MinX, 0.5);
     EXPECT_EQ(owner.MinX, editor->viewMinX.Get());
     editor->BindView(nullptr);
+}
+
+}  // namespace
+}  // namespace veltrane::editors
+
+namespace veltrane::editors {
+namespace {
+
+// The whole window through the headless back end: software drawing, then the presented image.
+TEST_F(GraphEditorTest, PaintsItsGridIntoTheWindow) {
+    editor->options = YGraphEditor::kZoomX | YGraphEditor::kZoomY | YGraphEditor::kVerticalGrid;
+    editor->gridColor = 0xFF00FF00;
+    editor->UpdateGraphArea();
+    window->Invalidate();
+    Repaint(window);
+    int32_t w = 0;
+    int32_t h = 0;
+    const std::vector<uint32_t> pixels = headless->Presented(window->Native()->handle, w, h);
+    ASSERT_EQ(w, 400);
+    const YPixelRect p = editor->plotRect;
+    const int32_t width = p.right - p.left + 1;
+    const int32_t y = (p.top + p.bottom) / 2;
+    // The built-in grid: every fourth line in the main colour (opaque green).
+    const int32_t count = 2 * (width / 60) * 4;
+    for (int32_t i = 4; i < count; i += 4) {
+        const int32_t x = i * width / count + p.left;
+        EXPECT_EQ(pixels[static_cast<size_t>(y) * w + x] & 0x00FFFFFF, 0x00FF00u) << x;
+    }
+    // Between the lines the background shows.
+    const int32_t between = (4 * width / count + 5 * width / count) / 2 + p.left;
+    EXPECT_NE(pixels[static_cast<size_t>(y) * w + between] & 0x00FFFFFF, 0x00FF00u);
+
+    // Input still reaches the painted editor.
+    Input(InputEvent::kWheel, 0.5, 0.5, 0, 120);
+    EXPECT_NEAR(editor->viewMaxX.Get() - editor->viewMinX.Get(), 0.8, 1e-12);
 }
 
 }  // namespace
