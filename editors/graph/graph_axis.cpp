@@ -214,7 +214,7 @@ int32_t GraphAxis::Measure(YDrawer& drawer, AxisMark& mark, int32_t orientation,
     return orientation == kHorizontal ? size.width : size.height;
 }
 
-bool GraphAxis::Layout(YDrawer& drawer, const AxisRect& rect, int32_t orientation, AxisLayout& result,
+bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientation, AxisLayout& result,
                        const AxisLayoutOptions& options, double zoomStart, double zoomEnd, int32_t fontIndex) {
     ScopedLock hold(*lock_);
     const int32_t n = MarkCount();

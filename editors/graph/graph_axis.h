@@ -12,6 +12,7 @@
 #include "core/events/caption_ref.h"
 #include "core/threads/lock.h"
 #include "core/text/ystring.h"
+#include "graphics/bitmap/image_memory.h"
 
 class YDrawer;
 class YFont;
@@ -19,15 +20,6 @@ class YFont;
 namespace veltrane::editors {
 
 class YGraphEditor;
-
-/// Inclusive pixel bounds; {0, 0, -1, -1} is empty.
-struct AxisRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = -1;
-    int32_t bottom = -1;
-    bool operator==(const AxisRect&) const = default;
-};
 
 /// One mark of an axis. Layout writes the pixel, zoomed, size and rectangle fields; they are
 /// scratch values between calls.
@@ -37,7 +29,7 @@ struct AxisMark {
     double value = 0.0;  // 0..1 of the axis range
     double zoomedPosition = 0.0;
     int32_t captionSize = 0;  // pixels along the axis
-    AxisRect rect;
+    YPixelRect rect;
     int8_t level = 0;  // 0 major .. 3 finest
 
     // A time mark's caption is made when it is first needed: these say which text it gets.
@@ -57,7 +49,7 @@ struct AxisLabel {
     double value = 0.0;
     double zoomedPosition = 0.0;
     int32_t captionSize = 0;
-    AxisRect rect;
+    YPixelRect rect;
 };
 
 struct AxisGridEntry {
@@ -115,7 +107,7 @@ public:
     /// measured captions. Fills `result` (which must be empty) and returns whether the axis
     /// should be drawn with its captions: false for an empty axis, an empty window, or a narrow
     /// window with fewer than four visible marks. Throws YException when the lock fails.
-    virtual bool Layout(YDrawer& drawer, const AxisRect& rect, int32_t orientation, AxisLayout& result,
+    virtual bool Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientation, AxisLayout& result,
                         const AxisLayoutOptions& options, double zoomStart, double zoomEnd, int32_t fontIndex);
 
     int32_t MarkCount() const { return static_cast<int32_t>(marks_.size()); }

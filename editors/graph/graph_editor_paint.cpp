@@ -31,8 +31,6 @@ int32_t Trunc(double v) {
     return static_cast<int32_t>(v);
 }
 
-YPixelRect ToPixelRect(const AxisRect& r) { return {r.left, r.top, r.right, r.bottom}; }
-
 // Restores the drawer's clip rectangle on every way out.
 class ClipScope {
 public:
@@ -226,7 +224,7 @@ void YGraphEditor::PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, con
                 shown->fontIndex = kLabelFont;
                 shown->alignment = YCaption::kAlignLeft;
             }
-            YCaption::Paint(*shown, drawer, ToPixelRect(label.rect), nullptr, 255);
+            YCaption::Paint(*shown, drawer, label.rect, nullptr, 255);
         }
     }
     if (!grid) return;

@@ -282,11 +282,11 @@ TEST_F(AxisLayoutTest, VerticalAxisRunsUpwardsFromTheBottom) {
     // Heights are 7 px (the picture's height).
     const AxisLabel& first = layout.labels[0];
     EXPECT_DOUBLE_EQ(first.pixelPosition, 120);
-    EXPECT_EQ(first.rect, (AxisRect{5, 114, 40, 120}));  // extends upwards from the bottom
+    EXPECT_EQ(first.rect, (YPixelRect{5, 114, 40, 120}));  // extends upwards from the bottom
     EXPECT_DOUBLE_EQ(layout.labels[1].pixelPosition, 70);
-    EXPECT_EQ(layout.labels[1].rect, (AxisRect{5, 67, 40, 73}));
+    EXPECT_EQ(layout.labels[1].rect, (YPixelRect{5, 67, 40, 73}));
     EXPECT_DOUBLE_EQ(layout.labels[2].pixelPosition, 20);
-    EXPECT_EQ(layout.labels[2].rect, (AxisRect{5, 20, 40, 26}));
+    EXPECT_EQ(layout.labels[2].rect, (YPixelRect{5, 20, 40, 26}));
 }
 
 TEST_F(AxisLayoutTest, FontIndexGoesToACopyOfASharedCaption) {
