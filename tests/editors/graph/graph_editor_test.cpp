@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/containers/hashed_name.h"
+#include "audio/generator/generator_services.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_axis.h"
 #include "gui/widgets/scroll_bar.h"
@@ -351,6 +352,24 @@ TEST(GraphViewRangeTest, SavesOnlyWhatDiffersAndRoundTrips) {
     EXPECT_EQ(back.MaxY, 0.75);
     EXPECT_EQ(back.LX, 1);
     EXPECT_EQ(back.LY, 0);
+}
+
+TEST(GraphViewRangeTest, TheGeneratorsZoomGoesThroughTheViewRange) {
+    InstallViewZoomExchange();
+    YXmlNode zoom;
+    audio::ViewZoomRecord record;
+    record.values[0] = 0.25;
+    record.values[4] = 1;
+    YXmlExchange save(zoom, YXmlExchange::kSave);
+    audio::ExchangeViewZoom(save, record, YString("Zoom"));
+    EXPECT_EQ(zoom.Attributes().Count(), 2);  // MinX and LX on the element handed over
+    audio::ViewZoomRecord back;
+    YXmlExchange load(zoom, 0);
+    audio::ExchangeViewZoom(load, back, YString("Zoom"));
+    EXPECT_EQ(back.values[0], 0.25);
+    EXPECT_EQ(back.values[1], 1.0);
+    EXPECT_EQ(back.values[4], 1.0);
+    audio::SetViewZoomExchange(nullptr);
 }
 
 TEST_F(GraphEditorTest, ABoundViewReadsAndWritesTheOwnersRecord) {
