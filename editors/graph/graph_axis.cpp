@@ -36,8 +36,8 @@ int32_t ClampToInt32(int64_t value) {
 // A mark being placed: its pixel position and the extent of its caption along the axis.
 struct Placed {
     double position;
-    int32_t extentStart;
-    int32_t extentEnd;
+    int64_t extentStart;
+    int64_t extentEnd;
 };
 
 // The index of the first entry whose position is not below `position` (within the tolerance).
@@ -256,9 +256,13 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     const auto place = [&](AxisMark& mark) {
         mark.zoomedPosition = zoom(mark.value);
         mark.pixelPosition = mark.zoomedPosition * length + start;
-        return Truncate(mark.pixelPosition);
+        return static_cast<int64_t>(Truncate(mark.pixelPosition));
     };
-    const auto overlaps = [&](int32_t a, int32_t b) { return b >= start && a <= end; };
+    const auto overlaps = [&](int64_t a, int64_t b) { return b >= start && a <= end; };
+    // Extents are worked out in 64 bits; a mark far outside the window keeps a clamped rectangle.
+    const auto extent = [](AxisMark& mark, int64_t a, int64_t b) {
+        mark.rect = {ClampToInt32(a), 0, ClampToInt32(b), 0};
+    };
 
     std::vector<Placed> placed;
     std::vector<double> gridValues;
@@ -268,21 +272,21 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     {
         AxisMark& first = marks_[0];
         MakePendingCaption(first);
-        const int32_t p = place(first);
-        first.rect = {p, 0, p + first.captionSize - 1, 0};
-        placed.push_back({first.pixelPosition, first.rect.left, first.rect.right});
+        const int64_t p = place(first);
+        extent(first, p, p + first.captionSize - 1);
+        placed.push_back({first.pixelPosition, p, p + first.captionSize - 1});
         result.labels.push_back(LabelOf(first));
-        if (overlaps(first.rect.left, first.rect.right)) ++visible;
+        if (overlaps(p, p + first.captionSize - 1)) ++visible;
     }
     // The last mark: its caption ends at the mark.
     if (n >= 2) {
         AxisMark& last = marks_[static_cast<size_t>(n - 1)];
         MakePendingCaption(last);
-        const int32_t p = place(last);
-        last.rect = {p - last.captionSize + 1, 0, p, 0};
-        placed.push_back({last.pixelPosition, last.rect.left, last.rect.right});
+        const int64_t p = place(last);
+        extent(last, p - last.captionSize + 1, p);
+        placed.push_back({last.pixelPosition, p - last.captionSize + 1, p});
         result.labels.push_back(LabelOf(last));
-        if (overlaps(last.rect.left, last.rect.right)) ++visible;
+        if (overlaps(p - last.captionSize + 1, p)) ++visible;
     }
     // The inner marks, coarse levels first: a caption that fits keeps its place, one that does
     // not becomes a grid line.
@@ -291,10 +295,10 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
             for (int32_t i = 1; i <= n - 2; ++i) {
                 AxisMark& mark = marks_[static_cast<size_t>(i)];
                 if (mark.level != level) continue;
-                const int32_t p = place(mark);
-                const int32_t size = mark.captionSize;
-                const int32_t a = p - size / 2;
-                const int32_t b = a + size - 1;
+                const int64_t p = place(mark);
+                const int64_t size = mark.captionSize;
+                const int64_t a = p - size / 2;
+                const int64_t b = a + size - 1;
                 size_t next = LowerBound(placed, mark.pixelPosition, [](const Placed& e) { return e.position; });
                 size_t prev;
                 if (next == 0) {
@@ -306,11 +310,10 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
                 } else {
                     prev = next - 1;
                 }
-                if (static_cast<int64_t>(a) + size <= start || a > end) continue;
+                if (a + size <= start || a > end) continue;
                 ++visible;
-                if (static_cast<int64_t>(a) >= static_cast<int64_t>(placed[prev].extentEnd) + options.gap &&
-                    static_cast<int64_t>(b) <= static_cast<int64_t>(placed[next].extentStart) - options.gap) {
-                    mark.rect = {a, 0, b, 0};
+                if (a >= placed[prev].extentEnd + options.gap && b <= placed[next].extentStart - options.gap) {
+                    extent(mark, a, b);
                     const size_t at = LowerBound(placed, mark.pixelPosition, [](const Placed& e) { return e.position; });
                     placed.insert(placed.begin() + static_cast<std::ptrdiff_t>(at), {mark.pixelPosition, a, b});
                     const size_t labelAt = LowerBound(result.labels, mark.pixelPosition,
@@ -336,9 +339,9 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
             label.rect.top = rect.top;
             label.rect.bottom = rect.bottom;
         } else {
-            const int32_t a = label.rect.left;
-            const int32_t b = label.rect.right;
-            label.rect = {rect.left, rect.bottom - b, rect.right, rect.bottom - a};
+            const int64_t a = label.rect.left;
+            const int64_t b = label.rect.right;
+            label.rect = {rect.left, ClampToInt32(rect.bottom - b), rect.right, ClampToInt32(rect.bottom - a)};
             label.pixelPosition = rect.bottom - label.pixelPosition;
         }
     }

@@ -269,6 +269,17 @@ TEST_F(AxisLayoutTest, CloseCaptionsLoseToTheCoarserOrEarlierMark) {
     AxisLayout endLayout;
     ends.Layout(*drawer, {0, 0, 100, 10}, 1, endLayout, {}, 0.4, 0.6, -1);
     EXPECT_EQ(endLayout.labels.size(), 2u);
+
+    // A window so narrow that the marks land beyond any pixel count: clamped, no overflow.
+    GraphAxis far;
+    far.AddMark(0.0, Sized(10));
+    far.AddMark(0.5, Sized(10));
+    far.AddMark(1.0, Sized(10));
+    for (int32_t orientation : {1, 2}) {
+        AxisLayout farLayout;
+        EXPECT_FALSE(far.Layout(*drawer, {0, 0, 100, 100}, orientation, farLayout, {}, 0.25, 0.25 + 1e-12, -1));
+        EXPECT_EQ(farLayout.labels.size(), 2u);
+    }
 }
 
 TEST_F(AxisLayoutTest, VerticalAxisRunsUpwardsFromTheBottom) {
