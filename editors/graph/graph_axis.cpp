@@ -22,12 +22,6 @@ int8_t LevelOf(int64_t v, int64_t major, const GraphAxis::Subdivisions& sub) {
     return 3;
 }
 
-int32_t Truncate(double value) {
-    if (!(value > -2147483648.0)) return std::numeric_limits<int32_t>::min();
-    if (!(value < 2147483647.0)) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
-
 int32_t ClampToInt32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                     std::numeric_limits<int32_t>::max()));
@@ -58,6 +52,12 @@ AxisLabel LabelOf(const AxisMark& mark) {
 }
 
 }  // namespace
+
+int32_t TruncatePixel(double value) {
+    if (!(value > -2147483648.0)) return std::numeric_limits<int32_t>::min();
+    if (!(value < 2147483647.0)) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
 
 GraphAxis::GraphAxis() : lock_(std::make_unique<YCriticalSection>()) {}
 
@@ -256,7 +256,7 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     const auto place = [&](AxisMark& mark) {
         mark.zoomedPosition = zoom(mark.value);
         mark.pixelPosition = mark.zoomedPosition * length + start;
-        return static_cast<int64_t>(Truncate(mark.pixelPosition));
+        return static_cast<int64_t>(TruncatePixel(mark.pixelPosition));
     };
     const auto overlaps = [&](int64_t a, int64_t b) { return b >= start && a <= end; };
     // Extents are worked out in 64 bits; a mark far outside the window keeps a clamped rectangle.

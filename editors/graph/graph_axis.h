@@ -137,6 +137,9 @@ public:
     BarBeatAxis();
 };
 
+/// A pixel position truncated towards zero, saturating at the int32 limits (NaN: the lowest).
+int32_t TruncatePixel(double value);
+
 /// The value as a percentage ("50.0%", "0.50%"); the graph editor's default value text.
 YString FormatPercentValue(const YGraphEditor& editor, double value);
 /// The value with two decimals ("1.25", "3.00").

@@ -25,12 +25,6 @@ constexpr int32_t kGraphUnitsAlpha = 40;
 uint32_t AlphaOf(uint32_t c) { return c >> 24; }
 uint32_t WithAlpha(uint32_t c, uint32_t a) { return (c & 0x00FFFFFFu) | (std::min<uint32_t>(a, 255) << 24); }
 
-int32_t Trunc(double v) {
-    if (!(v > -2147483648.0)) return INT32_MIN;
-    if (!(v < 2147483647.0)) return INT32_MAX;
-    return static_cast<int32_t>(v);
-}
-
 // Restores the drawer's clip rectangle on every way out.
 class ClipScope {
 public:
@@ -162,10 +156,10 @@ void YGraphEditor::PaintAll(YDrawer& drawer) {
         ClipScope clip(drawer);
         if (clip.Narrow(p)) {
             const LinePaint paint{colours.main, 1, BlendMode::AlphaBlend};
-            const int32_t x0 = Trunc(NormToPixelX(0.0));
-            const int32_t x1 = Trunc(NormToPixelX(1.0));
-            const int32_t y0 = Trunc(NormToPixelY(0.0));
-            const int32_t y1 = Trunc(NormToPixelY(1.0));
+            const int32_t x0 = TruncatePixel(NormToPixelX(0.0));
+            const int32_t x1 = TruncatePixel(NormToPixelX(1.0));
+            const int32_t y0 = TruncatePixel(NormToPixelY(0.0));
+            const int32_t y1 = TruncatePixel(NormToPixelY(1.0));
             if (HasOption(kDiagonal)) drawer.Line({x0, y0}, {x1, y1}, paint);
             if (HasOption(kAntiDiagonal)) drawer.Line({x0, y1}, {x1, y0}, paint);
         }
@@ -238,7 +232,7 @@ void YGraphEditor::PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, con
     const int32_t count = static_cast<int32_t>(layout.labels.size());
     const int32_t a = HasOption(kAxisLines) ? 1 : 0;
     for (int32_t i = a; i <= count - 1 - a; ++i) {
-        line(Trunc(layout.labels[static_cast<size_t>(i)].pixelPosition), colours.main);
+        line(TruncatePixel(layout.labels[static_cast<size_t>(i)].pixelPosition), colours.main);
         list.push_back(layout.labels[static_cast<size_t>(i)].value);
     }
     const int32_t s = vertical ? xSubdivisions : ySubdivisions;
@@ -247,8 +241,8 @@ void YGraphEditor::PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, con
         for (int32_t i = 0; i + 1 < count; ++i) {
             const AxisLabel& m1 = layout.labels[static_cast<size_t>(i)];
             const AxisLabel& m2 = layout.labels[static_cast<size_t>(i + 1)];
-            const int64_t p1 = Trunc(m1.pixelPosition);
-            const int64_t p2 = Trunc(m2.pixelPosition);
+            const int64_t p1 = TruncatePixel(m1.pixelPosition);
+            const int64_t p2 = TruncatePixel(m2.pixelPosition);
             for (int32_t j = 1; j < s; ++j) {
                 line(static_cast<int32_t>(j * (p2 - p1) / s + p1), colours.sub);
                 list.push_back(m1.value + j * (m2.value - m1.value) / s);
@@ -256,7 +250,7 @@ void YGraphEditor::PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, con
         }
     } else {
         for (const AxisGridEntry& entry : layout.grid) {
-            line(Trunc(entry.pixelPosition), colours.sub);
+            line(TruncatePixel(entry.pixelPosition), colours.sub);
             list.push_back(entry.value);
         }
     }
