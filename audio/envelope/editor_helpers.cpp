@@ -34,9 +34,4 @@ void MakeTextIconCaption(YCaptionRef& out, const char* text, int32_t stdIcon, ui
     out = std::move(caption);
 }
 
-GraphAxis::~GraphAxis() {
-    MarkCaptions.clear();
-    Lock.reset();
-}
-
 }  // namespace veltrane::audio

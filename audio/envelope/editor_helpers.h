@@ -1,14 +1,11 @@
 #pragma once
 // Small pieces the envelope and signal-generator editors share: the "Enable" switch command, a
-// shared caption of a text and a standard icon, and the graph axis's shared parts. GUI thread.
+// shared caption of a text and a standard icon. GUI thread. (The graph axis lives in editors/graph.)
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 #include "core/events/caption_ref.h"
 #include "core/events/command.h"
-#include "core/threads/lock.h"
 
 namespace veltrane::audio {
 
@@ -45,19 +42,5 @@ public:
 /// out becomes a new shared caption with the 8-bit text, the standard icon and the image side
 /// (0 right of the text, 1 left, 2 below, 3 above).
 void MakeTextIconCaption(YCaptionRef& out, const char* text, int32_t stdIcon, uint8_t imageSide);
-
-/// The parts of a graph axis that outlive its layout: the shared captions of its grid marks and
-/// its lock. The layout comes with the signal-generator editor.
-class GraphAxis {
-public:
-    GraphAxis() : Lock(std::make_unique<YCriticalSection>()) {}
-    /// Releases every mark caption, then deletes the lock.
-    ~GraphAxis();
-    GraphAxis(const GraphAxis&) = delete;
-    GraphAxis& operator=(const GraphAxis&) = delete;
-
-    std::vector<YCaptionRef> MarkCaptions;
-    std::unique_ptr<YCriticalSection> Lock;
-};
 
 }  // namespace veltrane::audio

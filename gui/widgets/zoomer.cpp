@@ -191,6 +191,14 @@ void YZoomer::ZoomOut(bool notify, bool force) {
     UpdateScrollBar(notify);
 }
 
+void YZoomer::SetWindowSize(double value, bool notify) {
+    if (page.Assign(value)) UpdateScrollBar(notify);
+}
+
+void YZoomer::SetPosition(double value, bool notify) {
+    if (position.Assign(value)) UpdateScrollBar(notify);
+}
+
 void YZoomer::ZoomInAt(double x, bool notify, bool force) {
     if (IsLocked() && !force) return;
     if (requestMode) {

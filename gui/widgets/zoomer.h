@@ -35,12 +35,27 @@ public:
         linked_ = target;
         changed = true;
     }
+    /// Writes the value only when it differs from the one in use; true when it did.
+    bool Assign(T v) {
+        if (*Target() == v) return false;
+        Set(v);
+        return true;
+    }
+    /// Borrows the variable (null: the own value again); true when the binding changed.
+    bool Rebind(T* target) {
+        if (linked_ == target) return false;
+        Link(target);
+        return true;
+    }
     bool changed = false;
 
 private:
     T own_;
     T* linked_ = nullptr;
 };
+
+/// A double a control keeps itself or reads through an owner's variable.
+using BoundDouble = YBindableCell<double>;
 
 class YZoomer : public YControl {
 public:
@@ -81,6 +96,11 @@ public:
     YButton* AddButton(bool horizontal, const YString& name, int32_t icon, void (YZoomer::*handler)(YEventArgs32B&),
                        uint8_t* lockCell);
 
+    /// Assign the window size or the position; only a changed value updates the scroll bar
+    /// (with notify, the change event). Zoom locks are not consulted.
+    void SetWindowSize(double value, bool notify);
+    void SetPosition(double value, bool notify);
+    using YControl::SetPosition;
     /// Stores the range, position and page, then UpdateScrollBar.
     void SetRange(double minimum, double maximum, double position, double page, bool notify);
     /// What BindLock binds: an owner's variable, or a value, or (neither) the zoomer's own lock.

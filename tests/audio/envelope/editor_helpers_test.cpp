@@ -83,17 +83,5 @@ TEST(CaptionHelperTest, TextIconCaption) {
     EXPECT_EQ(c->imageSide, 3);
 }
 
-TEST(GraphAxisTest, TeardownReleasesSharedCaptions) {
-    YCaptionRef shared(YString("1.0"), 8);
-    {
-        GraphAxis axis;
-        axis.MarkCaptions.push_back(shared);
-        axis.MarkCaptions.push_back(shared);
-        EXPECT_TRUE(axis.Lock->Lock(true, true, false));
-        axis.Lock->Unlock(true);
-    }
-    EXPECT_NE(shared.Get(), nullptr);
-}
-
 }  // namespace
 }  // namespace veltrane::audio

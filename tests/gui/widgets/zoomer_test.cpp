@@ -353,3 +353,28 @@ TEST_F(ZoomerTest, Help) {
     EXPECT_EQ(items[0], "<control><img icon=zoomin> Plus button</control> zooms-in.");
     EXPECT_EQ(items[3], "<control><img icon=lock> Lock button</control> locks the zoom ratio.");
 }
+
+TEST_F(ZoomerTest, AssignedWindowAndPositionUpdateOnlyOnAChange) {
+    YZoomer* zoomer = Make(0, 1, 1e-8);
+    ChangeCounter changes(*zoomer);
+    zoomer->SetWindowSize(0.5, true);
+    zoomer->SetPosition(0.25, true);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(zoomer->ScrollBar()->position, static_cast<int32_t>(0.25 * YZoomer::kScale));
+    zoomer->SetPosition(0.25, true);  // the same value: nothing
+    zoomer->SetWindowSize(0.5, true);
+    EXPECT_EQ(changes.count, 2);
+    zoomer->lock.Set(1);  // locks are not consulted
+    zoomer->SetWindowSize(0.25, false);
+    EXPECT_EQ(changes.count, 2);
+    EXPECT_EQ(zoomer->PageSize(), 0.25);
+
+    // Bound to an owner's variable, assignments write through it.
+    double owned = 0.5;
+    zoomer->position.Rebind(&owned);
+    zoomer->SetPosition(0.125, false);
+    EXPECT_EQ(owned, 0.125);
+    EXPECT_FALSE(zoomer->position.Rebind(&owned));
+    EXPECT_TRUE(zoomer->position.Rebind(nullptr));
+    EXPECT_EQ(zoomer->Position(), 0.25);
+}
