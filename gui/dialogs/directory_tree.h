@@ -11,7 +11,9 @@
 // and never follows links.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/containers/array.h"
 #include "core/events/caption_ref.h"
@@ -21,6 +23,7 @@
 #include "gui/dialogs/tree_view.h"
 
 class YButton;
+class YMenuItem;
 class YXmlNode;
 
 class YDirectoryTree : public YTreeView<YDirectoryItem>, public FavouritesHost {
@@ -63,11 +66,19 @@ public:
     YString CurrentOrRootPath() const;
     /// GetDirectoryItemPath of the root; "" without a root (and in the drives view).
     YString RootPath() const;
+    /// A typed folder as an absolute path: an absolute text normalised ('\' read as '/'), a
+    /// relative one below the root (below the home folder in the drives view), never below the
+    /// process's working folder; the empty text gives the root's path.
+    YString ResolvePath(const YString& typed) const;
 
     /// The tree view's state; always reports that it wrote, so the window-state file keeps the
     /// tree's node.
     bool SaveState(YXmlNode& node) override;
     void LoadState(YXmlNode& node) override;
+    /// Rebuilds the rows; the Delete button follows the current item.
+    void Actualise() override;
+    /// The root row shows RootCaption().
+    void GetItemCaption(YCaptionRef& out, YTreeItem& item, uint8_t itemState) override;
 
     // ---- the buttons' actions (each asks the user first where it should) ----
     void OnCreate();
@@ -114,18 +125,26 @@ public:
     bool AskFavouritesQuestion(const YString& text) override;
 
 private:
+    enum class MenuKind { kDrives, kFavourites };
     void MakeRootCaption(const YString& text);
     void UpdateDeleteButton();
-    void OnButton(YEventArgs& args);
-    void OnSelectionChangedInternal(YEventArgs& args);
+    void OnButton(YEventArgs32B& args);
+    void OnSelectionChangedInternal(YEventArgs24& args);
     void ShowError(const YString& text);
+    /// A popup "Menu" at the pointer replacing the open popup; with a separator before the last
+    /// two rows when more rows precede them. Its choice goes to OnDriveChosen or OnFavouriteChosen.
+    void ShowMenu(std::vector<std::unique_ptr<YMenuItem>> rows, bool separatorBeforeLast2, MenuKind kind);
+    void OnMenuChosen(YEventArgs24& args);
 
     YCaptionRef rootCaption_;
     YArray<YString> shortcutPaths_;
     YArray<YString> menuPaths_;
     YFavouritePaths favourites_;
+    std::vector<YButton*> shortcutButtons_;  // children, in shortcut order
     YButton* deleteButton_ = nullptr;
     uint8_t rootOptions_ = 0;
+    bool rootCaptionFromPath_ = false;
+    MenuKind menuKind_ = MenuKind::kDrives;
 };
 
 /// The item's path without the root path; "" for the root.
