@@ -23,6 +23,7 @@
 #include "gui/window/windows.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace {
@@ -44,6 +45,18 @@ YCaptionRef TextIconCaption(const char* text, int32_t icon) {
     YCaptionRef caption = YCaptionRef::FromTextAndStdIcon(YString(text), icon, 0);
     caption.Detach().imageSide = 3;
     return caption;
+}
+
+/// The path a refused name would have made, as typed (JoinPath would resolve "." and "..").
+YString ShownPath(const YString& folder, const YString& typed) {
+    YString name = typed;
+    name.TrimLeft();
+    name.TrimRight();
+    if (folder.IsEmpty()) return name;
+    YString path = folder;
+    if (path.CharAt(path.Length() - 1) != u'/') path.Append(YString("/"));
+    path.Append(name);
+    return path;
 }
 
 /// Whether `inner` is `outer` or lies below it ('/'-separated normal paths).
@@ -326,10 +339,7 @@ bool YDirectoryTree::CreateDirectoryNamed(const YString& typedName) {
     if (parent == nullptr) return false;
     const YString parentPath = GetDirectoryItemPath(*parent);
     const YString name = CheckedFolderName(typedName);
-    YString trimmed = typedName;
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    const YString newPath = JoinPath(parentPath, name.IsEmpty() ? trimmed : name);
+    const YString newPath = name.IsEmpty() ? ShownPath(parentPath, typedName) : JoinPath(parentPath, name);
     bool created = false;
     // The drives view's root has no folder of its own to create in.
     if (name.IsEmpty() || parentPath.IsEmpty()) {
@@ -365,10 +375,8 @@ bool YDirectoryTree::RenameCurrentTo(const YString& typedName) {
     if (item == nullptr) return false;
     const YString oldPath = GetDirectoryItemPath(*item);
     const YString name = CheckedFolderName(typedName);
-    YString trimmed = typedName;
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    const YString newPath = JoinPath(GetDirectoryPart(oldPath), name.IsEmpty() ? trimmed : name);
+    const YString folder = GetDirectoryPart(oldPath);
+    const YString newPath = name.IsEmpty() ? ShownPath(folder, typedName) : JoinPath(folder, name);
     bool renamed = false;
     if (name.IsEmpty() || oldPath.IsEmpty()) {
         ShowError(Filled("Could not rename file \"{0}\" to \"{1}\".", oldPath, newPath));
@@ -396,12 +404,23 @@ bool YDirectoryTree::DeleteRefused(const YString& path) {
     if (path.IsEmpty()) return true;
     const YString target = YFile::NormalizePath(path);
     if (target.IsEmpty() || target == YString("/")) return true;
+    // The folder as the system reaches it: links on the way resolved, the last name kept (a link
+    // there is removed as a link).
+    YString reached = target;
+    std::string parent;
+    if (veltrane::platform::ResolvePath(ToNative(GetDirectoryPart(target)), parent) == 0)
+        reached = JoinPath(FromNative(parent), GetFileName(target));
     YArray<YString> protectedPaths;
     YFile::ListDriveRoots(protectedPaths);
     for (int32_t folder : kPersonalFolders) protectedPaths.Append_String(GetSystemFolder(folder));
     for (const YString& kept : protectedPaths) {
         if (kept.IsEmpty()) continue;
-        if (SameOrBelow(YFile::NormalizePath(kept), target)) return true;
+        const YString lexical = YFile::NormalizePath(kept);
+        YString real = lexical;
+        std::string resolved;
+        if (veltrane::platform::ResolvePath(ToNative(lexical), resolved) == 0) real = FromNative(resolved);
+        for (const YString& folder : {lexical, real})
+            if (SameOrBelow(folder, target) || SameOrBelow(folder, reached)) return true;
     }
     return false;
 }
@@ -528,6 +547,9 @@ void InstallDirectoryTreeCreator() {
         return new YDirectoryTree(&owner, YString(), YString(), true);
     });
 }
+
+const char* const kLocateButtonHelp =
+    "<name><img icon=search> Locate</name> button shows the selected folder in the system's file manager.";
 
 void SetDirectoryLauncher(DirectoryLauncher* launcher) {
     gLauncher.store(launcher != nullptr ? launcher : &gDesktopLauncher);
