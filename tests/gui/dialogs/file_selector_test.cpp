@@ -1,5 +1,5 @@
-// The file selector over a real temporary folder tree: options, steps, drops, selected files,
-// state and the GUI-definition creators.
+// The file selector over a real temporary folder tree: options, steps, drops, selected files and
+// state. Its GUI-definition creator is tested with the others (definitions/control_creators_test).
 
 #include "gui/dialogs/file_selector.h"
 
@@ -14,10 +14,8 @@
 #include "core/file_type_filter.h"
 #include "core/path.h"
 #include "core/random.h"
-#include "gui/definitions/control_creators.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"
-#include "gui/values/type_registry.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/splitter.h"
 #include "tests/gui/dialogs/file_list_fixture.h"
@@ -278,31 +276,10 @@ TEST_F(FileSelectorTest, StateRestoresTheFolderBeforeTheFile) {
     EXPECT_EQ(Current(), "e.wav");
 }
 
-TEST_F(FileSelectorTest, CreatesItsRootAndIsMadeFromDefinitions) {
+TEST_F(FileSelectorTest, CreatesItsRootWhenBuilt) {
     const YString root = JoinPath(folder, YString("new/deeper"));
     Make(0, nullptr, root);
     EXPECT_TRUE(fs::is_directory(dir.Path() / "new/deeper"));
     EXPECT_EQ(List().ItemCount(), 0);
     EXPECT_TRUE(List().IsEnabled());
-
-    window = MakeWindow(300, 200);
-    InstallFileSelectorCreators();
-    TypeRegistry& registry = EnsureTypeRegistry();
-    for (const char* type : {"filelistbox", "fileselector"}) {
-        YXmlNode element{YString(type)};
-        ControlCreator* creator = registry.Find(element);
-        ASSERT_NE(creator, nullptr);
-        creator->Create(*window, element, false);
-    }
-    auto* list = dynamic_cast<YFileListBox*>(window->Children().at(0));
-    auto* made = dynamic_cast<YFileSelector*>(window->Children().at(1));
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(list->ShowsIcons());
-    EXPECT_TRUE(list->Name().IsEmpty());
-    EXPECT_EQ(made->SelectorOptions(), YFileSelector::kStandardOptions);
-    EXPECT_TRUE(made->RootEmpty());
-    EXPECT_EQ(made->Filters(), nullptr);
-    SetControlClass(YString("filelistbox"), {});
-    SetControlClass(YString("fileselector"), {});
 }
