@@ -9,6 +9,8 @@
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/file_list_box.h"
+#include "gui/dialogs/file_selector.h"
 #include "gui/values/type_registry.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
@@ -48,8 +50,14 @@ public:
 };
 
 // The repeater button's timer needs the GUI's window system, which outlives the window.
+// The GUI's start installs the dialogs' classes (the directory tree, the file list and selector);
+// each test starts and ends without any.
 class CreatorTest : public controltest::GuiFixture, public definitiontest::WindowTest {
 protected:
+    void SetUp() override {
+        definitiontest::WindowTest::SetUp();
+        for (const char* name : kAllNames) SetControlClass(YString(name), {});
+    }
     void TearDown() override {
         for (const char* name : kAllNames) SetControlClass(YString(name), {});
         SetGraphEditorClass({});
@@ -68,8 +76,10 @@ protected:
 
 TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissing) {
     TypeRegistry& registry = EnsureTypeRegistry();
-    // The directory tree installs its creator (the GUI's start does this).
+    // The directory tree, the file list and the file selector install their creators (the GUI's
+    // start does this).
     InstallDirectoryTreeCreator();
+    InstallFileSelectorCreators();
     int32_t fromElsewhere = 0;
     for (const char* name : kAllNames) {
         ControlCreator* creator = registry.Find(YXmlNode(YString(name)));
@@ -85,6 +95,22 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
             EXPECT_EQ(tree->Root()->ItemOptions(), YDirectoryItem::kDecorate);
             continue;
         }
+        if (std::string(name) == "filelistbox" || std::string(name) == "fileselector") {
+            YXmlNode element{YString(name)};
+            creator->Create(*window, element, false);
+            YControl* made = window->Children().back();
+            EXPECT_TRUE(made->Name().IsEmpty());
+            if (auto* list = dynamic_cast<YFileListBox*>(made)) {
+                EXPECT_TRUE(list->ShowsIcons());
+            } else {
+                auto* selector = dynamic_cast<YFileSelector*>(made);
+                ASSERT_NE(selector, nullptr);
+                EXPECT_EQ(selector->SelectorOptions(), YFileSelector::kStandardOptions);
+                EXPECT_TRUE(selector->RootEmpty());
+                EXPECT_EQ(selector->Filters(), nullptr);
+            }
+            continue;
+        }
         ++fromElsewhere;
         YXmlNode element{YString(name)};
         const size_t children = window->Children().size();
@@ -97,7 +123,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 8);
+    EXPECT_EQ(fromElsewhere, 6);
     EXPECT_STREQ(ControlClassName(YString("Selector")), "YSelector");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
