@@ -36,6 +36,8 @@ public:
     void ClearArray(bool onlyDrop, bool freeStorage);
     void DestroyArray() noexcept;
     int32_t Count() const noexcept { return static_cast<int32_t>(filters_.size()); }
+    /// The filter at an index inside the list, in the order added.
+    const FileFilter& At(int32_t index) const { return *filters_[static_cast<size_t>(index)]; }
 
 private:
     std::vector<std::unique_ptr<FileFilter>> filters_;
