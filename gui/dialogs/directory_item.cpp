@@ -106,6 +106,12 @@ void YDirectoryItem::MakeCaption() {
     if (auto* full = dynamic_cast<YCaption*>(&content); full != nullptr && font_ != -1) full->fontIndex = font_;
 }
 
+void YDirectoryItem::SetNames(const YString& name, const YString& displayName) {
+    name_ = name;
+    displayName_ = displayName;
+    MakeCaption();
+}
+
 void YDirectoryItem::LoadChildren() {
     const YString path = GetDirectoryItemPath(*this);
     ExceptionGuard("YDirectoryItem::LoadChildren", [&] {

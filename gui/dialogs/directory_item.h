@@ -45,6 +45,9 @@ public:
     /// range.".
     void RemoveChildAt(int32_t index, bool deleteItem, bool shrink);
 
+    /// After a rename: the name (a full path for a full-path entry) and the shown text.
+    void SetNames(const YString& name, const YString& displayName);
+
     const YString& Name() const { return name_; }
     const YString& DisplayName() const { return displayName_; }
     const YString& RootPath() const { return path_; }

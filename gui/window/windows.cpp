@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "core/threads/task_scheduler.h"
 #include "gui/caption/caption.h"
+#include "gui/dialogs/directory_tree.h"
 #include "gui/widgets/static.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
@@ -302,6 +303,7 @@ void StartGui(YModule* module) {
     GuiContext().rootContainer = gui.root.get();
     InstallCaption();
     InstallClipboard();
+    InstallDirectoryTreeCreator();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone
