@@ -7,6 +7,7 @@
 #include "core/threads/task_scheduler.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/static.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
@@ -304,6 +305,7 @@ void StartGui(YModule* module) {
     InstallCaption();
     InstallClipboard();
     InstallDirectoryTreeCreator();
+    InstallFileSelectionWindow();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone
