@@ -35,8 +35,12 @@ public:
 
     YString name;
     YString displayName;
-    YBitmap ownBitmap;              // storage YFile::GetIcon may fill
+    YBitmap ownBitmap;              // an image of the row's own, shown when there is no icon
     const YBitmap* icon = nullptr;  // from the icon cache; not owned
+
+private:
+    YCaptionRef caption_;           // built for captionName_
+    YString captionName_;
 };
 
 /// The rows of a file list, owned; the list box reads them through the source interface.
@@ -103,6 +107,9 @@ public:
     YFileListRows& Items() { return *rows_; }
 
 private:
+    void OnRenameClicked(YEventArgs32B& args);
+    void OnDeleteClicked(YEventArgs32B& args);
+
     YFileListRows* rows_;
     YString directory_;
     bool showIcons_;

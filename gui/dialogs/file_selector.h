@@ -87,7 +87,8 @@ public:
 private:
     void OnTreeSelectionChanged(YEventArgs24& args);
     void OnListDoubleClick(YEventArgs24& args);
-    void OnListSelectionChanged(YEventArgs24& args);
+    /// Queues the selector's change event (the tree's and the list's selection listener).
+    void PostChange(YEventArgs24& args);
     void OnStep(YEventArgs32B& args);
     void OnRandom(YEventArgs32B& args);
     void PostFileChosen();
@@ -100,3 +101,7 @@ private:
     YDirectoryTree* tree_ = nullptr;
     YFileListBox* list_ = nullptr;
 };
+
+/// Installs the "filelistbox" (icons on) and "fileselector" (no root, no filters, the standard
+/// options) creators of GUI definitions, both with an empty name. The GUI's start calls it.
+void InstallFileSelectorCreators();

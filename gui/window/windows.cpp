@@ -7,6 +7,7 @@
 #include "core/threads/task_scheduler.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/static.h"
 #include "gui/window/clipboard.h"
@@ -305,6 +306,7 @@ void StartGui(YModule* module) {
     InstallCaption();
     InstallClipboard();
     InstallDirectoryTreeCreator();
+    InstallFileSelectorCreators();
     InstallFileSelectionWindow();
 
     GpuSettings& settings = GlobalGuiSettings();
