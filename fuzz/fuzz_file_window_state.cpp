@@ -41,7 +41,7 @@ struct Root {
     fs::path path;
 };
 
-class NoLauncher final : public FolderLauncher {
+class NoLauncher final : public DirectoryLauncher {
 public:
     int Open(const std::string&) override { return 0; }
 };
@@ -53,7 +53,7 @@ struct Setup {
         setenv("VELTRANE_ROOT", folder.c_str(), 1);
         InstallCaption();
         InstallFileSelectionWindow();
-        SetFolderLauncher(&launcher);
+        SetDirectoryLauncher(&launcher);
         filters.Add("Wave", "wav");
         filters.Add("Aiff", "aif;aiff");
         filters.Add("All", "");

@@ -1,7 +1,6 @@
 #include "gui/dialogs/file_selection_window_build.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -10,7 +9,6 @@
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "core/text/format.h"
-#include "core/text/utf8_codec.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/directory_item.h"
 #include "gui/dialogs/directory_tree.h"
@@ -28,7 +26,6 @@
 #include "gui/window/windows.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
-#include "platform/process.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
@@ -40,19 +37,6 @@ constexpr int32_t kIconSearch = 121;
 constexpr uint8_t kTextLayout = 24;
 constexpr int32_t kNoTree = 0x40;
 constexpr int32_t kPaneRows = 16;
-
-class DesktopFolderLauncher final : public FolderLauncher {
-public:
-    int Open(const std::string& nativeFolder) override { return veltrane::platform::OpenWithDesktop(nativeFolder); }
-};
-
-std::atomic<FolderLauncher*> g_launcher{nullptr};
-
-FolderLauncher& Launcher() {
-    static DesktopFolderLauncher desktop;
-    FolderLauncher* installed = g_launcher.load();
-    return installed != nullptr ? *installed : desktop;
-}
 
 /// The current row's name; empty without a current row.
 YString CurrentRowName(const YFileSelector& selector) {
@@ -240,8 +224,6 @@ FileSelectionContents& Contents() {
 
 void InstallFileSelectionWindow() { SetFileSelectionBuilder(&Contents()); }
 
-void SetFolderLauncher(FolderLauncher* launcher) { g_launcher.store(launcher); }
-
 // ---- The window's operations on its contents ----
 
 YString FileSelectionWindow::GetFileName() const {
@@ -328,12 +310,7 @@ void FileSelectionWindow::OnPathEnter(YEventArgs24&) {
 }
 
 void FileSelectionWindow::OnLocate(YEventArgs24&) {
-    if (fileSelector == nullptr) return;
-    const YString folder = fileSelector->CurrentDirectory();
-    // Only an existing folder, by its absolute path, goes to the file manager.
-    if (folder.IsEmpty() || folder[0] != u'/' || !YFile::IsDirectory(folder)) return;
-    const std::string native = ToNative(YFile::NormalizePath(folder));
-    ExceptionGuard("FileSelectionWindow::OnLocate", [&] { Launcher().Open(native); });
+    if (fileSelector != nullptr) LocateDirectory(fileSelector->CurrentDirectory());
 }
 
 void FileSelectionWindow::OnDirectoryChanged(YEventArgs24&) { ShowCurrentPath(); }

@@ -40,7 +40,7 @@ void Touch(const fs::path& path) {
 YString Native(const fs::path& path) { return FromNative(path.string()); }
 
 /// Records the folders Locate hands to the file manager.
-class RecordingLauncher final : public FolderLauncher {
+class RecordingLauncher final : public DirectoryLauncher {
 public:
     int Open(const std::string& folder) override {
         opened.push_back(folder);
@@ -60,7 +60,7 @@ protected:
     FileWindowTest() {
         windows = std::make_unique<YWindows>(&guiLock, &styleLock);
         InstallFileSelectionWindow();
-        SetFolderLauncher(&launcher);
+        SetDirectoryLauncher(&launcher);
         owner = MakeWindow(300, 200);
         // Every message box (the window itself is run asynchronously) gets `answer` (3 Yes,
         // 4 No, 1 Close) and is recorded.
@@ -73,7 +73,7 @@ protected:
         });
     }
     ~FileWindowTest() override {
-        SetFolderLauncher(nullptr);
+        SetDirectoryLauncher(nullptr);
         SetFileSelectionBuilder(nullptr);
         system->SetModalRunHook(nullptr);
         windows.reset();
@@ -197,6 +197,10 @@ TEST_F(FileWindowTest, DoubleClickChoosesAtTheNextRunOfPostedEvents) {
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(w->GetFileName(), YString("Pad.wav"));
+    YArray<YString> files;
+    w->AppendSelectedFiles(files);
+    ASSERT_EQ(files.Count(), 1);
+    EXPECT_EQ(files[0], Native(temp.Path() / "Pad.wav"));
     delete w;
 }
 
