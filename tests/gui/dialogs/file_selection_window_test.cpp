@@ -19,6 +19,7 @@
 #include "gui/widgets/button.h"
 #include "gui/widgets/edit.h"
 #include "gui/widgets/file_selection_window.h"
+#include "gui/widgets/menu.h"
 #include "gui/widgets/widget_xml.h"
 #include "gui/window/windows.h"
 #include "io/files/system_folders.h"
@@ -220,9 +221,17 @@ TEST_F(FileWindowTest, TwoFiltersShowTheCurrentOneAndKeepTheSelectedFile) {
     EXPECT_EQ(List(*w).ItemCount(), 2);
 
     ASSERT_GE(List(*w).SelectByName(YString("Kick.wav")), 0);
+    // The Filter button's menu offers every filter; choosing one refills the list.
+    YEventArgs24 click;
+    w->OnFilterButton(click);
+    auto* menu = dynamic_cast<YPopupMenu*>(windows->CurrentPopup());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ItemCount(), 2);
+    EXPECT_EQ(widgettest::CaptionText(menu->ItemAt(0)->caption), YString("Audio files (aif;wav)"));
+    EXPECT_EQ(widgettest::CaptionText(menu->ItemAt(1)->caption), YString("All files"));
     YEventArgs24 choice;
     choice.value = 1;
-    w->OnFilterChosen(choice);
+    menu->OnItemChosen.ExecuteImmediately(choice);
     EXPECT_EQ(w->currentFilter, 1);
     EXPECT_EQ(ButtonText(*w->filterButton), YString("All files"));
     EXPECT_EQ(List(*w).ItemCount(), 3);
