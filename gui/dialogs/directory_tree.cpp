@@ -46,6 +46,18 @@ YCaptionRef TextIconCaption(const char* text, int32_t icon) {
     return caption;
 }
 
+/// The path a refused name would have made, as typed (JoinPath would resolve "." and "..").
+YString ShownPath(const YString& folder, const YString& typed) {
+    YString name = typed;
+    name.TrimLeft();
+    name.TrimRight();
+    if (folder.IsEmpty()) return name;
+    YString path = folder;
+    if (path.CharAt(path.Length() - 1) != u'/') path.Append(YString("/"));
+    path.Append(name);
+    return path;
+}
+
 /// Whether `inner` is `outer` or lies below it ('/'-separated normal paths).
 bool SameOrBelow(const YString& inner, const YString& outer) {
     if (inner == outer) return true;
@@ -326,10 +338,7 @@ bool YDirectoryTree::CreateDirectoryNamed(const YString& typedName) {
     if (parent == nullptr) return false;
     const YString parentPath = GetDirectoryItemPath(*parent);
     const YString name = CheckedFolderName(typedName);
-    YString trimmed = typedName;
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    const YString newPath = JoinPath(parentPath, name.IsEmpty() ? trimmed : name);
+    const YString newPath = name.IsEmpty() ? ShownPath(parentPath, typedName) : JoinPath(parentPath, name);
     bool created = false;
     // The drives view's root has no folder of its own to create in.
     if (name.IsEmpty() || parentPath.IsEmpty()) {
@@ -365,10 +374,8 @@ bool YDirectoryTree::RenameCurrentTo(const YString& typedName) {
     if (item == nullptr) return false;
     const YString oldPath = GetDirectoryItemPath(*item);
     const YString name = CheckedFolderName(typedName);
-    YString trimmed = typedName;
-    trimmed.TrimLeft();
-    trimmed.TrimRight();
-    const YString newPath = JoinPath(GetDirectoryPart(oldPath), name.IsEmpty() ? trimmed : name);
+    const YString folder = GetDirectoryPart(oldPath);
+    const YString newPath = name.IsEmpty() ? ShownPath(folder, typedName) : JoinPath(folder, name);
     bool renamed = false;
     if (name.IsEmpty() || oldPath.IsEmpty()) {
         ShowError(Filled("Could not rename file \"{0}\" to \"{1}\".", oldPath, newPath));

@@ -8,6 +8,7 @@
 
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
+#include "gui/dialogs/directory_tree.h"
 #include "gui/values/type_registry.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/check_box.h"
@@ -67,12 +68,23 @@ protected:
 
 TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissing) {
     TypeRegistry& registry = EnsureTypeRegistry();
+    // The directory tree installs its creator (the GUI's start does this).
+    InstallDirectoryTreeCreator();
     int32_t fromElsewhere = 0;
     for (const char* name : kAllNames) {
         ControlCreator* creator = registry.Find(YXmlNode(YString(name)));
         ASSERT_NE(creator, nullptr) << name;
         const char* className = ControlClassName(YString(name));
         if (className == nullptr) continue;
+        if (std::string(name) == "directorytree") {
+            YXmlNode element{YString(name)};
+            creator->Create(*window, element, false);
+            auto* tree = dynamic_cast<YDirectoryTree*>(window->Children().back());
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->RootPath(), YString());
+            EXPECT_EQ(tree->Root()->ItemOptions(), YDirectoryItem::kDecorate);
+            continue;
+        }
         ++fromElsewhere;
         YXmlNode element{YString(name)};
         const size_t children = window->Children().size();
@@ -85,7 +97,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 9);
+    EXPECT_EQ(fromElsewhere, 8);
     EXPECT_STREQ(ControlClassName(YString("Selector")), "YSelector");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);

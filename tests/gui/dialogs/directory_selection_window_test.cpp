@@ -1,0 +1,167 @@
+// The directory selection window's remembered "Root" and "Path", and the path edit's select
+// button run through the headless modal hook.
+
+#include "gui/dialogs/directory_selection_window.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/events/event_queue.h"
+#include "core/text/utf8_codec.h"
+#include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/path_edit.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/edit.h"
+#include "io/files/system_folders.h"
+#include "io/text/variant.h"
+#include "tests/gui/dialogs/dialog_hooks.h"
+#include "tests/support/temp_dir.h"
+#include "xml/dom/xml_node.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Native(const YString& text) { return ToNative(text); }
+YString Text(const std::string& text) { return FromNative(text); }
+
+std::string Attribute(const YXmlNode& node, const char* name) {
+    YString out;
+    return Native(node.GetAttributeText(out, YHashedName::FromLiteral(name), YString("(none)")));
+}
+
+void SetAttribute(YXmlNode& node, const char* name, const std::string& text) {
+    YVariant value;
+    value.SetText(Text(text));
+    node.SetAttribute(YHashedName::FromLiteral(name), value);
+}
+
+class ChangeCounter : public YEventReceiver {
+public:
+    void OnChange(YEventArgs24&) { ++changes; }
+    int changes = 0;
+};
+
+class DirectoryWindowTest : public dialogtest::DialogTest {
+protected:
+    DirectoryWindowTest() {
+        for (const char* folder : {"a/b", "c"}) fs::create_directories(dir.Path() / folder);
+    }
+    std::string Path(const std::string& relative = "") const {
+        return relative.empty() ? dir.Path().string() : dir.File(relative);
+    }
+    veltrane::test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(DirectoryWindowTest, BuildsTheTreeCustomPanelAndOkCancel) {
+    DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), Text(Path()));
+    EXPECT_EQ(Native(window.Name()), "Directory_Probe");
+    ASSERT_NE(window.Tree(), nullptr);
+    EXPECT_EQ(Native(window.Tree()->Name()), "tree");
+    EXPECT_EQ(window.ClientControl(), window.Tree());
+    EXPECT_EQ(window.Tree()->minClientSizeX, 300);
+    EXPECT_EQ(Native(window.CustomPanel()->Name()), "custom");
+    EXPECT_NE(dialogtest::Named(window, "Ok"), nullptr);
+    EXPECT_NE(dialogtest::Named(window, "Cancel"), nullptr);
+    EXPECT_NE(window.Tree()->DeleteButton(), nullptr);
+}
+
+TEST_F(DirectoryWindowTest, StateKeepsRootAndPath) {
+    YXmlNode state("state");
+    {
+        DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), Text(Path()));
+        window.Tree()->GoToPath(Text(Path("a/b")), false);
+        EXPECT_TRUE(window.SaveState(state));
+        EXPECT_EQ(Attribute(state, "Root"), Path());
+        EXPECT_EQ(Attribute(state, "Path"), Path("a/b"));
+    }
+    {
+        DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), YString());
+        window.LoadState(state);
+        EXPECT_EQ(Native(window.Tree()->RootPath()), Path());
+        EXPECT_EQ(Native(window.GetSelectedPath()), Path("a/b"));
+        // The path was applied once: a second load leaves the tree alone.
+        EXPECT_FALSE(window.Tree()->enableSaveState);
+        SetAttribute(state, "Path", Path("c"));
+        window.LoadState(state);
+        EXPECT_EQ(Native(window.GetSelectedPath()), Path("a/b"));
+    }
+}
+
+TEST_F(DirectoryWindowTest, StoredTextsNeverResolveAgainstTheWorkingFolder) {
+    const struct {
+        std::string root;
+        std::string path;
+        std::string wantRoot;
+        std::string wantPath;
+    } cases[] = {
+        {Path(), "a/b", Path(), Path("a/b")},          // relative: below the root
+        {Path(), "../../..", Path(), Path()},          // leaves the root: the root
+        {Path(), Path("missing/x"), Path(), Path()},   // gone: the deepest existing folder
+        {"relative/root", Path("c"), "", Path("c")},   // a relative root is not taken
+        {Path("a"), "/", Path("a"), Path("a")},        // outside the root: the root
+    };
+    for (const auto& c : cases) {
+        YXmlNode state("state");
+        SetAttribute(state, "Root", c.root);
+        SetAttribute(state, "Path", c.path);
+        DirectorySelectionWindow window(nullptr, YString("Probe"), YString("Pick"), YString());
+        window.LoadState(state);
+        EXPECT_EQ(Native(window.Tree()->RootPath()), c.wantRoot) << c.root << " " << c.path;
+        EXPECT_EQ(Native(window.GetSelectedPath()), c.wantPath) << c.root << " " << c.path;
+    }
+}
+
+TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
+    YControl* owner = MakeWindow(300, 100);
+    auto* edit = new YPathEdit(owner, YString("Plugins"), YString());
+    ChangeCounter counter;
+    edit->OnChange.Connect(&counter, &ChangeCounter::OnChange);
+    edit->Field()->SetText(Text(Path("a/b/missing")));
+    GlobalEventQueue().ExecutePending();
+    counter.changes = 0;
+
+    std::string started;
+    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&](YControl& w) {
+        auto& window = static_cast<DirectorySelectionWindow&>(w);
+        started = Native(window.GetSelectedPath());
+        window.Tree()->GoToPath(Text(Path("c")), false);
+    });
+    edit->OnSelect();
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(started, Path("a/b"));
+    EXPECT_EQ(Native(edit->Field()->GetText()), Path("c"));
+    EXPECT_EQ(counter.changes, 1);
+
+    // The same folder again: no change event. Cancel: nothing at all.
+    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })});
+    edit->OnSelect();
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(counter.changes, 1);
+    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Cancel"); })},
+          [&](YControl& w) { static_cast<DirectorySelectionWindow&>(w).Tree()->GoToPath(Text(Path("a")), false); });
+    edit->OnSelect();
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(Native(edit->Field()->GetText()), Path("c"));
+    EXPECT_EQ(counter.changes, 1);
+}
+
+TEST_F(DirectoryWindowTest, PathEditWithABaseJoinsTheFieldsRelativeText) {
+    YControl* owner = MakeWindow(300, 100);
+    auto* edit = new YPathEdit(owner, YString("Samples"), Text(Path()));
+    edit->Field()->SetText(Text("a/b"));
+    EXPECT_EQ(Native(edit->FieldFolder()), Path("a/b"));
+    std::string started;
+    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&](YControl& w) {
+        auto& window = static_cast<DirectorySelectionWindow&>(w);
+        started = Native(window.GetSelectedPath());
+        window.Tree()->GoToPath(Text(Path("c")), false);
+    });
+    edit->OnSelect();
+    EXPECT_EQ(started, Path("a/b"));
+    EXPECT_EQ(Native(edit->Field()->GetText()), "c");
+}
