@@ -145,6 +145,8 @@ void YFileListBox::Fill(const YString& directory, const FileTypeFilterList* filt
     directory_ = directory;
     filters_ = filters;
 
+    // The files of the folder itself, in natural order; a folder that cannot be listed gives no
+    // rows.
     YArray<YString> names;
     YFile::AddToFileList(false, true, directory, directory, false, names, filters);
     rows_->Rows().reserve(static_cast<size_t>(names.Count()));
@@ -192,6 +194,10 @@ void YFileListBox::SortRows() {
     auto& rows = rows_->Rows();
     const size_t count = rows.size();
     if (count < 2) return;
+    // Rows usually come in natural order already (the listing sorts by name): then one pass.
+    bool sorted = true;
+    for (size_t i = 1; i < count && sorted; ++i) sorted = CompareNatural(rows[i]->displayName, rows[i - 1]->displayName) >= 0;
+    if (sorted) return;
     std::vector<YFileListItem*> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = rows[i].release();
     if (count < kStackSortRows) {

@@ -48,8 +48,11 @@ public:
 };
 
 // The repeater button's timer needs the GUI's window system, which outlives the window.
+// The GUI's start installs the dialogs' classes (the directory tree, the file list and selector);
+// each test starts and ends without any.
 class CreatorTest : public controltest::GuiFixture, public definitiontest::WindowTest {
 protected:
+    void SetUp() override { TearDown(); }
     void TearDown() override {
         for (const char* name : kAllNames) SetControlClass(YString(name), {});
         SetGraphEditorClass({});
