@@ -75,13 +75,19 @@ int64_t ReadStoredIndex(const YString& text) {
     return negative ? -value : value;
 }
 
+/// The path without separators at its end ("/" stays).
+YString DropTrailingSeparators(YString path) {
+    while (path.Length() > 1 && path[path.Length() - 1] == u'/') path = path.Substring(0, path.Length() - 1);
+    return path;
+}
+
 /// A typed folder as a path relative to the tree's root: '\' read as '/', trailing separators
 /// dropped. An absolute path must lie inside the root (any path in the drives view, whose root
 /// is empty); a relative one is taken from the root, in the drives view from the home folder,
 /// never from the process's working folder. False for a path outside the root.
 bool TypedPathRelativeToRoot(YString text, const YString& root, YString& relative) {
     text.ReplaceChar(u'\\', u'/');
-    while (text.Length() > 1 && text[text.Length() - 1] == u'/') text = text.Substring(0, text.Length() - 1);
+    text = DropTrailingSeparators(text);
     if (text.IsEmpty()) {
         relative = YString();
         return true;
@@ -95,8 +101,7 @@ bool TypedPathRelativeToRoot(YString text, const YString& root, YString& relativ
         relative = text;
         return true;
     }
-    YString base = root;
-    while (base.Length() > 1 && base[base.Length() - 1] == u'/') base = base.Substring(0, base.Length() - 1);
+    const YString base = DropTrailingSeparators(root);
     if (text == base) {
         relative = YString();
         return true;
@@ -116,7 +121,7 @@ public:
 
 void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YString& root,
                                   const FileTypeFilterList* filters, int32_t options) {
-    // 1. The window: its file is written only when the run ends with 0 or 1.
+    // The window: its file is written only when the run ends with 0 or 1.
     w.saveSubControlState = false;
     w.stateOnlyOnAccept = true;
     w.mode = static_cast<uint8_t>(((mode & 1) != 0 ? FileSelectionWindow::kSaveMode : 0) |
@@ -131,7 +136,7 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
         "organisation. Next to the tree you can see the list of files present in the selected directory. There is "
         "a splitter between both of them that you can use to change the width of both of the lists."));
 
-    // 2, 3. The top row: the path field and the Locate button.
+    // The top row: the path field and the Locate button.
     YLayout& top = AppendLayout<YSideLayout>(w, YSideLayout::kTop);
     w.pathEdit = new YEdit(&w, YString("path"), YString(), false);
     AddWithLabel(w, YCaptionRef(YString("Path"), kTextLayout), *w.pathEdit);
@@ -151,7 +156,7 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
         top.AddControl(*locate);
     }
 
-    // 4. The selector fills the rest.
+    // The selector fills the rest.
     auto* selector = new YFileSelector(&w, YString("fileselector"), root, filters, static_cast<uint16_t>(options));
     w.fileSelector = selector;
     w.SetClientControl(selector);
@@ -161,7 +166,7 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
     selector->FileClicked.Connect(&w, &FileSelectionWindow::OnFileClicked);
     selector->FileChosen.Connect(&w, &FileSelectionWindow::OnFileChosen);
 
-    // 5. Save mode: the file-name field.
+    // Save mode: the file-name field.
     YStaticText* fileNameLabel = nullptr;
     if ((w.mode & FileSelectionWindow::kSaveMode) != 0) {
         fileNameLabel = new YStaticText(&w, YString("filenamelabel"), YCaptionRef(YString("Filename"), kTextLayout));
@@ -175,7 +180,7 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
             "automatically when you select an existing file or you can modify it manually."));
     }
 
-    // 6. The Filter button with more than one filter.
+    // The Filter button with more than one filter.
     if (filters != nullptr && filters->Count() > 1) {
         w.filterButton = new YButton(&w, YString("filter"), YCaptionRef(YString("Filter"), kTextLayout),
                                      YEvent::MakeListener(&w, &FileSelectionWindow::OnFilterButton));
@@ -188,10 +193,10 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
         selector->Refresh(YString());
     }
 
-    // 7. The caller's panel.
+    // The caller's panel.
     w.customPanel = new YPanel(&w, YString("custom"), false);
 
-    // 8. Ok and Cancel.
+    // Ok and Cancel.
     w.okButton = new YButton(&w, YString("ok"), YCaptionRef::FromTextAndStdIcon(YString("Ok"), kIconOk, 1),
                              YEvent::MakeListener(&w, &FileSelectionWindow::OnOk));
     w.okButton->SetDefaultButton();
@@ -200,7 +205,7 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
     w.cancelButton->minClientSizeY = 24;
     w.cancelButton->modalValue = 2;
 
-    // 9. The bottom rows, each above the ones before it.
+    // The bottom rows, each above the ones before it.
     YLayout& buttons = AppendLayout<YSideLayout>(w, YSideLayout::kBottom);
     buttons.AddControl(*w.okButton);
     buttons.AddControl(*w.cancelButton);
