@@ -1,8 +1,8 @@
 // The file selection window's state from the input (its window-state file is user-writable):
 // the bytes are written as the window's file and loaded into a window over a small folder tree
 // with three filters, once with the caller's root and once in the drives view. Only a refusal
-// may come of it: the current filter stays inside the caller's list, the shown folder is one of
-// the tree's, and the state saves again.
+// (a YException) may come of it: the current filter stays inside the caller's list, the tree
+// keeps a root, and the state saves again.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,8 @@
 
 #include "core/text/utf8_codec.h"
 #include "fuzz/headless_gui.h"
+#include "core/exception.h"
+#include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selection_window_build.h"
@@ -52,6 +54,7 @@ struct Setup {
         folder = root.path;
         setenv("VELTRANE_ROOT", folder.c_str(), 1);
         InstallCaption();
+        InstallPathIconProvider();
         InstallFileSelectionWindow();
         SetDirectoryLauncher(&launcher);
         filters.Add("Wave", "wav");
@@ -71,7 +74,11 @@ void LoadInto(Setup& setup, const uint8_t* data, size_t size, const YString& roo
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    window->LoadWindowStateFile();
+    try {
+        window->LoadWindowStateFile();
+    } catch (const YException&) {
+        // a refusal: the window keeps what it had
+    }
     if (window->currentFilter < 0 || window->currentFilter >= setup.filters.Count()) std::abort();
     if (window->ownFilters.Count() != 1) std::abort();
     const YDirectoryTree* tree = window->fileSelector->Tree();

@@ -11,6 +11,7 @@
 #include "core/events/event_queue.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
+#include "graphics/image/path_icons.h"
 #include "gui/dialogs/directory_item.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"
@@ -60,6 +61,7 @@ class FileWindowTest : public dialogtest::DialogTest {
 protected:
     FileWindowTest() {
         windows = std::make_unique<YWindows>(&guiLock, &styleLock);
+        InstallPathIconProvider();
         InstallFileSelectionWindow();
         SetDirectoryLauncher(&launcher);
         owner = MakeWindow(300, 200);
