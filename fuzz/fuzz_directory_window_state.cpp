@@ -4,6 +4,7 @@
 // "selected" path. The window loads it, saves it and loads what it saved. Only YException may
 // come out; the selected folder must be the root or lie below it, and nothing is created.
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/headless_gui.h"
+#include "gui/caption/caption.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
 #include "io/text/variant.h"
@@ -25,13 +27,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The process's own root (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
+/// a few folders; removed at exit.
+struct Root {
+    Root() : path(fs::temp_directory_path() / ("fuzz_directory_window." + std::to_string(getpid()))) {
+        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents"}) fs::create_directories(path / sub);
+        setenv("VELTRANE_ROOT", path.c_str(), 1);
+    }
+    ~Root() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
 const std::string& Base() {
-    static const std::string base = [] {
-        const fs::path folder = fs::temp_directory_path() / ("fuzz-dirwindow-" + std::to_string(getpid()));
-        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f"}) fs::create_directories(folder / sub);
-        std::atexit([] { std::error_code ignored; fs::remove_all(fs::temp_directory_path() / ("fuzz-dirwindow-" + std::to_string(getpid())), ignored); });
-        return folder.string();
-    }();
+    static Root root;
+    static const std::string base = root.path.string();
     return base;
 }
 
@@ -73,9 +85,11 @@ bool Inside(const YString& path, const YString& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 512) return 0;
-    static HeadlessGui* gui = new HeadlessGui();
+    static const bool ready = (Base(), InstallCaption(), true);
+    static HeadlessGui* gui = new HeadlessGui();  // never destroyed: the GUI statics outlive every run
+    (void)ready;
     (void)gui;
-    static const size_t entries = CountEntries();
+    static size_t entries = 0;  // counted after the first run, which may make the user folders
     YXmlNode state{YString("state")};
     if (data[0] & 1) Set(state, "Root", PathFrom(data[0] >> 1, data[1], data + 4, size - 4));
     if (data[0] & 0x80) Set(state, "Path", PathFrom(data[2], data[3], data + 4, size - 4));
@@ -96,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const YException&) {
     }
+    if (entries == 0) entries = CountEntries();
     if (CountEntries() != entries) std::abort();
     return 0;
 }

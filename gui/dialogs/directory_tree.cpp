@@ -23,6 +23,7 @@
 #include "gui/window/windows.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
+#include "platform/file_system.h"
 #include "platform/process.h"
 
 namespace {
@@ -403,12 +404,23 @@ bool YDirectoryTree::DeleteRefused(const YString& path) {
     if (path.IsEmpty()) return true;
     const YString target = YFile::NormalizePath(path);
     if (target.IsEmpty() || target == YString("/")) return true;
+    // The folder as the system reaches it: links on the way resolved, the last name kept (a link
+    // there is removed as a link).
+    YString reached = target;
+    std::string parent;
+    if (veltrane::platform::ResolvePath(ToNative(GetDirectoryPart(target)), parent) == 0)
+        reached = JoinPath(FromNative(parent), GetFileName(target));
     YArray<YString> protectedPaths;
     YFile::ListDriveRoots(protectedPaths);
     for (int32_t folder : kPersonalFolders) protectedPaths.Append_String(GetSystemFolder(folder));
     for (const YString& kept : protectedPaths) {
         if (kept.IsEmpty()) continue;
-        if (SameOrBelow(YFile::NormalizePath(kept), target)) return true;
+        const YString lexical = YFile::NormalizePath(kept);
+        YString real = lexical;
+        std::string resolved;
+        if (veltrane::platform::ResolvePath(ToNative(lexical), resolved) == 0) real = FromNative(resolved);
+        for (const YString& folder : {lexical, real})
+            if (SameOrBelow(folder, target) || SameOrBelow(folder, reached)) return true;
     }
     return false;
 }
@@ -535,6 +547,9 @@ void InstallDirectoryTreeCreator() {
         return new YDirectoryTree(&owner, YString(), YString(), true);
     });
 }
+
+const char* const kLocateButtonHelp =
+    "<name><img icon=search> Locate</name> button shows the selected folder in the system's file manager.";
 
 void SetDirectoryLauncher(DirectoryLauncher* launcher) {
     gLauncher.store(launcher != nullptr ? launcher : &gDesktopLauncher);

@@ -164,6 +164,8 @@ public:
 };
 /// null restores the desktop's opener.
 void SetDirectoryLauncher(DirectoryLauncher* launcher);
+/// The help of a "Locate" button.
+extern const char* const kLocateButtonHelp;
 /// Shows an existing folder in the system's file manager: only an absolute path of an existing
 /// directory, normalised, is handed over as the opener's one argument. Whether it was handed over.
 bool LocateDirectory(const YString& path);

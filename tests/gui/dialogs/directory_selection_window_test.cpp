@@ -52,6 +52,14 @@ protected:
     std::string Path(const std::string& relative = "") const {
         return relative.empty() ? dir.Path().string() : dir.File(relative);
     }
+    /// Each window run: `started` gets the folder it opened at, the user picks `folder`, then Ok.
+    void ChooseOnRun(std::string& started, const std::string& folder) {
+        OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&started, folder](YControl& w) {
+            auto& window = static_cast<DirectorySelectionWindow&>(w);
+            started = Native(window.GetSelectedPath());
+            window.Tree()->GoToPath(Text(folder), false);
+        });
+    }
     veltrane::test::TempDir dir;
 };
 
@@ -126,11 +134,7 @@ TEST_F(DirectoryWindowTest, PathEditStartsAtTheFieldAndTakesTheChosenFolder) {
     counter.changes = 0;
 
     std::string started;
-    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&](YControl& w) {
-        auto& window = static_cast<DirectorySelectionWindow&>(w);
-        started = Native(window.GetSelectedPath());
-        window.Tree()->GoToPath(Text(Path("c")), false);
-    });
+    ChooseOnRun(started, Path("c"));
     edit->OnSelect();
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(started, Path("a/b"));
@@ -156,11 +160,7 @@ TEST_F(DirectoryWindowTest, PathEditWithABaseJoinsTheFieldsRelativeText) {
     edit->Field()->SetText(Text("a/b"));
     EXPECT_EQ(Native(edit->FieldFolder()), Path("a/b"));
     std::string started;
-    OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&](YControl& w) {
-        auto& window = static_cast<DirectorySelectionWindow&>(w);
-        started = Native(window.GetSelectedPath());
-        window.Tree()->GoToPath(Text(Path("c")), false);
-    });
+    ChooseOnRun(started, Path("c"));
     edit->OnSelect();
     EXPECT_EQ(started, Path("a/b"));
     EXPECT_EQ(Native(edit->Field()->GetText()), "c");

@@ -273,6 +273,12 @@ TEST_F(DirectoryTreeTest, DeleteRefusesRootsHomePersonalFoldersAndTheirAncestors
         {Path("a"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(YDirectoryTree::DeleteRefused(Text(c.path)), c.refused) << c.path;
+
+    // A link on the way leads to what it points at; a link itself is removed as a link.
+    fs::create_directories(home + "/Documents");
+    fs::create_directory_symlink(home, Path("homelink"));
+    EXPECT_TRUE(YDirectoryTree::DeleteRefused(Text(Path("homelink/Documents"))));
+    EXPECT_FALSE(YDirectoryTree::DeleteRefused(Text(Path("homelink"))));
 }
 
 TEST_F(DirectoryTreeTest, DeleteRemovesTheFolderAndItsRowButNeverFollowsALink) {
