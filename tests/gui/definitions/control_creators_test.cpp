@@ -52,7 +52,10 @@ public:
 // each test starts and ends without any.
 class CreatorTest : public controltest::GuiFixture, public definitiontest::WindowTest {
 protected:
-    void SetUp() override { TearDown(); }
+    void SetUp() override {
+        definitiontest::WindowTest::SetUp();
+        for (const char* name : kAllNames) SetControlClass(YString(name), {});
+    }
     void TearDown() override {
         for (const char* name : kAllNames) SetControlClass(YString(name), {});
         SetGraphEditorClass({});
