@@ -28,6 +28,8 @@ public:
     virtual bool Accepts(const YString& fileName) const;
 
     void Add(const YString& description, const YString& patternsText);
+    /// Appends a filter made elsewhere (its patterns sorted as the constructor sorts them).
+    void Add(std::unique_ptr<FileFilter> filter) { filters_.push_back(std::move(filter)); }
     /// The first filter, in the order added, without patterns or holding the extension (case
     /// and accents ignored); null when none does. The list keeps ownership.
     const FileFilter* FindFilter(const YString& extension) const;

@@ -73,6 +73,11 @@ YString GetFileExtension(const YString& path) {
     return dot < 0 ? YString() : name.Substring(dot + 1, name.Length());
 }
 
+YString StripExtension(const YString& name) {
+    const int32_t extension = GetFileExtension(name).Length();
+    return extension == 0 ? name : name.Substring(0, name.Length() - extension - 1);
+}
+
 YString GetDirectoryPart(const YString& path) {
     int32_t separator = LastSeparator(path);
     return separator < 0 ? YString() : path.Substring(0, separator);

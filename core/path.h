@@ -11,6 +11,9 @@ YString GetFileName(const YString& path);
 YString GetFileNameWithoutExtension(const YString& path);
 /// The text behind the file name's last '.', without the dot; empty when there is none.
 YString GetFileExtension(const YString& path);
+/// The text without '.' and its extension (GetFileExtension); unchanged when the extension is
+/// empty ("a." and "dir.x/file" stay as they are).
+YString StripExtension(const YString& name);
 /// The text before the last separator (the separator not included); empty when there is none.
 YString GetDirectoryPart(const YString& path);
 /// Replaces the file name's extension, or appends '.' and the extension when it has none.

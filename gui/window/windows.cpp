@@ -8,6 +8,7 @@
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/static.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
@@ -306,6 +307,7 @@ void StartGui(YModule* module) {
     InstallClipboard();
     InstallDirectoryTreeCreator();
     InstallFileSelectorCreators();
+    InstallFileSelectionWindow();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone

@@ -36,6 +36,11 @@ TEST(PathTextTest, NameWithoutExtensionAndExtension) {
                              PathCase{"", ""}}) {
         EXPECT_EQ(GetFileExtension(c.path), YString(c.expected)) << c.path;
     }
+    for (const PathCase c : {PathCase{"Kick.wav", "Kick"}, PathCase{"a.tar.gz", "a.tar"}, PathCase{"Kick", "Kick"},
+                             PathCase{"Kick.", "Kick."}, PathCase{".hidden", ""}, PathCase{"/a/b.c/file", "/a/b.c/file"},
+                             PathCase{"/a/b.c/file.x", "/a/b.c/file"}}) {
+        EXPECT_EQ(StripExtension(c.path), YString(c.expected)) << c.path;
+    }
 }
 
 TEST(PathTextTest, ChangeFileExtensionOnlyTouchesTheFileName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exception.h"
+#include "gui/widgets/edit.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 using widgettest::WidgetTest;
@@ -19,7 +20,7 @@ public:
         seenPath = initialPath;
         seenFilters = filters;
         seenFlag = flag;
-        window.pathEdit = new YPlainControl(&window, "Path");
+        window.pathEdit = new YEdit(&window, "Path", YString(), false);
     }
     int32_t builds = 0;
     int32_t seenMode = -1;
