@@ -25,6 +25,7 @@
 #include "io/files/system_folders.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "xml/text/xml_entity_table.h"
 
 namespace {
 
@@ -436,13 +437,9 @@ void YDirectoryTree::OnDelete() {
     YString name = item == Root() ? path : item->Name();
     auto document = std::make_shared<StmlDocument>();
     // The name is shown as text, never read as mark-up.
-    YString escaped = name;
-    escaped.ReplaceCharWithText(u'&', YString("&amp;"));
-    escaped.ReplaceCharWithText(u'<', YString("&lt;"));
-    escaped.ReplaceCharWithText(u'>', YString("&gt;"));
     document->Parse(Filled(
         "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?",
-        escaped));
+        EscapeXmlText(name)));
     if (!AskQuestion(this, YCaptionRef::FromDocument(document), false, YString("Question"))) return;
     DeleteCurrent();
 }

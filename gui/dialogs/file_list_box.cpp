@@ -18,6 +18,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/button.h"
 #include "io/files/file.h"
+#include "xml/text/xml_entity_table.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void YFileListBox::DeleteCurrent() {
     auto& content = question.Detach();
     if (auto* shown = dynamic_cast<YCaption*>(&content)) {
         shown->SetMarkup(YFormat(YString("Are you sure you want to delete the file?<p><p singleline=1><cred>{0}</cred>"))
-                             .AddText(rows_->GetItem(index)->displayName)
+                             .AddText(EscapeXmlText(rows_->GetItem(index)->displayName))  // shown as text, not mark-up
                              .text);
     }
     if (!AskQuestion(this, question, false)) return;
