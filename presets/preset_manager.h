@@ -24,7 +24,7 @@
 #include "core/events/event.h"
 #include "core/text/ystring.h"
 #include "core/time/date_time.h"
-#include "presets/preset_owner.h"
+#include "gui/control/preset_owner.h"
 #include "xml/dom/xml_node.h"
 
 class PresetCommand;
