@@ -534,6 +534,7 @@ YMenu* YPresetManager::ShowPresetMenu(YControl* menuOwner, bool withEdit) {
         record.value = value;
         (*manager)->OnPresetMenuChoice(record);
     });
+    menu->UpdateWindow();
     return menu;
 }
 
