@@ -30,24 +30,24 @@ void TakeOver(YXmlNode& tree, YXmlNode& loaded) {
 }  // namespace
 
 void YPresetManager::GetUserFileName(YString& out) const {
-    if (explicitFile.IsEmpty()) {
-        out = Joined(settingsName, ".presets");
+    if (presetFile.IsEmpty()) {
+        out = Joined(presetSetName, ".presets");
         return;
     }
     int32_t cut = -1;
     for (char16_t separator : {u'\\', u'/'}) {
-        for (int32_t i = explicitFile.Length() - 1; i >= 0 && cut < 0; --i)
-            if (explicitFile[i] == separator) cut = i;
+        for (int32_t i = presetFile.Length() - 1; i >= 0 && cut < 0; --i)
+            if (presetFile[i] == separator) cut = i;
         if (cut >= 0) break;
     }
-    out = explicitFile.Substring(cut + 1, explicitFile.Length());
+    out = presetFile.Substring(cut + 1, presetFile.Length());
 }
 
-void YPresetManager::GetFactoryFileName(YString& out) const { out = Joined(settingsName, "presets.xml"); }
+void YPresetManager::GetFactoryFileName(YString& out) const { out = Joined(presetSetName, "presets.xml"); }
 
 void YPresetManager::GetUserFilePath(YString& out, bool allUsers) const {
-    if (!explicitFile.IsEmpty()) {
-        out = explicitFile;
+    if (!presetFile.IsEmpty()) {
+        out = presetFile;
         return;
     }
     YString name;
@@ -56,7 +56,7 @@ void YPresetManager::GetUserFilePath(YString& out, bool allUsers) const {
 }
 
 void YPresetManager::GetFactoryFilePath(YString& out) const {
-    if (!explicitFile.IsEmpty()) {
+    if (!presetFile.IsEmpty()) {
         out = YString();
         return;
     }
@@ -68,37 +68,66 @@ void YPresetManager::GetFactoryFilePath(YString& out) const {
 void YPresetManager::StampFile() {
     if (!IsBound()) return;
     ExceptionGuard("LoadXML test cache", [&] {
-        stampedSize = YFile::GetFileSize(currentFilePath);
-        YDateTime written = stampedTime;
-        YFile::GetFileTime(currentFilePath, nullptr, &written, nullptr);
-        stampedTime = written;
+        presetFileSize = YFile::GetFileSize(presetFilePath);
+        YDateTime written = presetFileTime;
+        YFile::GetFileTime(presetFilePath, nullptr, &written, nullptr);
+        presetFileTime = written;
     });
 }
 
 bool YPresetManager::StampMatchesFile() const {
-    if (YFile::GetFileSize(currentFilePath) != stampedSize) return false;
+    if (YFile::GetFileSize(presetFilePath) != presetFileSize) return false;
     YDateTime written;
-    if (!ExceptionGuard("LoadXML test cache", [&] { YFile::GetFileTime(currentFilePath, nullptr, &written, nullptr); }))
+    if (!ExceptionGuard("LoadXML test cache", [&] { YFile::GetFileTime(presetFilePath, nullptr, &written, nullptr); }))
         return false;
-    return YDateTime::Compare(written, stampedTime) == 0;
+    return YDateTime::Compare(written, presetFileTime) == 0;
 }
 
 void YPresetManager::ReloadPresets() {
     if (!IsBound()) return;
-    GetUserFilePath(currentFilePath, false);
+    GetUserFilePath(presetFilePath, false);
     // A fresh tree, so that a file that cannot be read leaves the presets as they were.
-    YXmlNode fresh(Joined(settingsName, "presets"));
+    YXmlNode fresh(Joined(presetSetName, "presets"));
     bool loaded = false;
     try {
-        fresh.LoadFile(currentFilePath);
+        fresh.LoadFile(presetFilePath);
         loaded = true;
     } catch (const YException&) {
     }
     if (loaded) {
         TakeOver(presetTree, fresh);
         if (CompactPresetTree(presetTree) > 0)
-            ExceptionGuard("YPresetManager::ReloadPresets", [&] { presetTree.SaveFile(currentFilePath, false); });
+            ExceptionGuard("YPresetManager::ReloadPresets", [&] { presetTree.SaveFile(presetFilePath, false); });
     }
     presetTree.SetMarks(static_cast<uint8_t>(presetTree.Marks() | 1));
     StampFile();
 }
+
+// ---- Not yet built ----
+YPresetManager::YPresetManager() : title(YString("Presets")) {}
+YPresetManager::~YPresetManager() = default;
+void YPresetManager::DeleteWindow(YControl*) {}
+void YPresetManager::Setup(PresetOwner*, const YString&, YControl*, const YString&) { YException::NotImplemented("YPresetManager::Setup"); }
+void YPresetManager::Setup(YControl*, const YString&, YControl*, const YString&) { YException::NotImplemented("YPresetManager::Setup"); }
+void YPresetManager::LoadPresets() { YException::NotImplemented("YPresetManager::LoadPresets"); }
+void YPresetManager::WritePresetFile() { YException::NotImplemented("YPresetManager::WritePresetFile"); }
+void YPresetManager::CollectPresets(const YXmlNode&, std::vector<YXmlNode*>&, bool) const { YException::NotImplemented("YPresetManager::CollectPresets"); }
+int32_t YPresetManager::FindPresetIndex(const YXmlNode&, const std::vector<YXmlNode*>&, const YString&) const { YException::NotImplemented("YPresetManager::FindPresetIndex"); }
+YString YPresetManager::GetPresetPath(const YXmlNode&, const std::vector<YXmlNode*>&) const { YException::NotImplemented("YPresetManager::GetPresetPath"); }
+bool YPresetManager::ApplyPreset(YXmlNode&, YControl*) { YException::NotImplemented("YPresetManager::ApplyPreset"); }
+void YPresetManager::GetPresetSettings(const YXmlNode&, YXmlNode&) const { YException::NotImplemented("YPresetManager::GetPresetSettings"); }
+void YPresetManager::CopySharedAttributes(const YXmlNode&, YXmlNode&) { YException::NotImplemented("YPresetManager::CopySharedAttributes"); }
+bool YPresetManager::StepPreset(YControl*, int32_t) { YException::NotImplemented("YPresetManager::StepPreset"); }
+bool YPresetManager::LoadRandomPreset(YControl*) { YException::NotImplemented("YPresetManager::LoadRandomPreset"); }
+bool YPresetManager::SaveCurrentPreset(YControl*) { YException::NotImplemented("YPresetManager::SaveCurrentPreset"); }
+YString YPresetManager::CreatePreset(YControl*, const YString&) { YException::NotImplemented("YPresetManager::CreatePreset"); }
+bool YPresetManager::AddPreset(YControl*, const YString&) { YException::NotImplemented("YPresetManager::AddPreset"); }
+YMenu* YPresetManager::ShowPresetMenu(YControl*, bool) { YException::NotImplemented("YPresetManager::ShowPresetMenu"); }
+void YPresetManager::OnPresetMenuChoice(YEventArgs24&) { YException::NotImplemented("YPresetManager::OnPresetMenuChoice"); }
+YXmlNode* YPresetManager::FindRootPreset(int32_t) { YException::NotImplemented("YPresetManager::FindRootPreset"); }
+void YPresetManager::CopyRootPreset(int32_t, YXmlNode&) { YException::NotImplemented("YPresetManager::CopyRootPreset"); }
+void YPresetManager::ShowPresetsWindow(YControl*, bool) { YException::NotImplemented("YPresetManager::ShowPresetsWindow"); }
+void YPresetManager::ClosePresetsWindow() {}
+void YPresetManager::UpdatePresetButton() {}
+bool YPresetManager::OnPresetsClick(YControl*) { YException::NotImplemented("YPresetManager::OnPresetsClick"); }
+void YPresetManager::RandomizeSettings(YControl*) { YException::NotImplemented("YPresetManager::RandomizeSettings"); }

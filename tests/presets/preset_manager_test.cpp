@@ -30,7 +30,7 @@ protected:
         if (root == nullptr || *root == 0) GTEST_SKIP() << "VELTRANE_ROOT is not set";
         name_ = "Echo" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        manager.settingsName = YString(name_.c_str());
+        manager.presetSetName = YString(name_.c_str());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -68,13 +68,13 @@ TEST_F(PresetManagerTest, FileNamesAndPaths) {
     EXPECT_EQ(text, Path(GetSystemFolder(kSystemFolderUserData), (name_ + "presets.xml").c_str()));
 
     // An explicit file stands for the user file and its twin, and there is no factory file.
-    for (const char* explicitFile : {"D:\\Sounds\\my.presets", "/sounds/my.presets"}) {
-        manager.explicitFile = YString(explicitFile);
+    for (const char* presetFile : {"D:\\Sounds\\my.presets", "/sounds/my.presets"}) {
+        manager.presetFile = YString(presetFile);
         manager.GetUserFileName(text);
         EXPECT_EQ(text, YString("my.presets"));
         for (bool allUsers : {false, true}) {
             manager.GetUserFilePath(text, allUsers);
-            EXPECT_EQ(text, YString(explicitFile));
+            EXPECT_EQ(text, YString(presetFile));
         }
         manager.GetFactoryFilePath(text);
         EXPECT_TRUE(text.IsEmpty());
@@ -89,12 +89,12 @@ TEST_F(PresetManagerTest, ReloadCompactsSavesMarksAndStamps) {
     EXPECT_EQ(Ascii(manager.presetTree.Name()), "anything");
     EXPECT_EQ(manager.presetTree.ChildCount(), 3);
     EXPECT_EQ(manager.presetTree.Marks() & 1, 1);
-    EXPECT_EQ(manager.stampedSize, YFile::GetFileSize(manager.currentFilePath));
+    EXPECT_EQ(manager.presetFileSize, YFile::GetFileSize(manager.presetFilePath));
     EXPECT_TRUE(manager.StampMatchesFile());
 
     // The compacted tree was saved: the file now holds the compressed form.
     YXmlNode onDisk;
-    onDisk.LoadFile(manager.currentFilePath);
+    onDisk.LoadFile(manager.presetFilePath);
     ASSERT_NE(onDisk.FirstChild(), nullptr);
     EXPECT_TRUE(IsCompressedPreset(*onDisk.FirstChild()));
     EXPECT_EQ(CompactPresetTree(onDisk), 0);
@@ -105,26 +105,26 @@ TEST_F(PresetManagerTest, UnreadableFileKeepsTheTree) {
     manager.ReloadPresets();
     ASSERT_EQ(manager.presetTree.ChildCount(), 2);
     for (const char* content : {"", "<broken", "YBX garbage"}) {
-        veltrane::test::WriteFile(Ascii(manager.currentFilePath), content);
+        veltrane::test::WriteFile(Ascii(manager.presetFilePath), content);
         manager.presetTree.SetMarks(0);
         manager.ReloadPresets();
         EXPECT_EQ(manager.presetTree.ChildCount(), 2) << content;
         EXPECT_EQ(manager.presetTree.Marks() & 1, 1);
-        EXPECT_EQ(manager.stampedSize, static_cast<int64_t>(std::string(content).size()));
+        EXPECT_EQ(manager.presetFileSize, static_cast<int64_t>(std::string(content).size()));
     }
-    fs::remove(Ascii(manager.currentFilePath));
+    fs::remove(Ascii(manager.presetFilePath));
     manager.ReloadPresets();
     EXPECT_EQ(manager.presetTree.ChildCount(), 2);
-    EXPECT_EQ(manager.stampedSize, -1);
+    EXPECT_EQ(manager.presetFileSize, -1);
 }
 
 TEST_F(PresetManagerTest, UnboundManagerDoesNothing) {
-    manager.settingsName = YString();
-    manager.stampedSize = 5;
+    manager.presetSetName = YString();
+    manager.presetFileSize = 5;
     manager.ReloadPresets();
     manager.StampFile();
-    EXPECT_EQ(manager.stampedSize, 5);
-    EXPECT_TRUE(manager.currentFilePath.IsEmpty());
+    EXPECT_EQ(manager.presetFileSize, 5);
+    EXPECT_TRUE(manager.presetFilePath.IsEmpty());
 }
 
 }  // namespace
