@@ -202,7 +202,7 @@ TEST_F(PresetBarTest, PresetsCommandShowsTheNameInItsWideCaption) {
     delete window;
 }
 
-TEST_F(PresetBarTest, DISABLED_CtrlClickOnPresetsLoadsARandomPreset) {
+TEST_F(PresetBarTest, CtrlClickOnPresetsLoadsARandomPreset) {
     SettingsOwner owner;
     YPresetManager manager;
     Bind(manager, owner, "<preset name=\"A\" gain=\"1\"/><preset name=\"B\" gain=\"2\"/>");
@@ -213,7 +213,10 @@ TEST_F(PresetBarTest, DISABLED_CtrlClickOnPresetsLoadsARandomPreset) {
     int32_t windowsMade = 0;
     SetPresetWindowFactory([&](YPresetManager&, YControl*) {
         ++windowsMade;
-        return std::unique_ptr<YControl>();
+        auto made = std::make_unique<YPlainControl>(root.get(), "Presets_window");
+        made->SetSize(200, 150);
+        made->CreateNativeWindow(*system, "Presets", 0, 0, false);
+        return std::unique_ptr<YControl>(made.release());
     });
 
     headless->SetModifiers(InputEvent::kCtrl);
@@ -227,11 +230,12 @@ TEST_F(PresetBarTest, DISABLED_CtrlClickOnPresetsLoadsARandomPreset) {
     ClickCommand(*presets);
     EXPECT_EQ(random.count, 1);
     EXPECT_EQ(windowsMade, 1);
+    manager.ClosePresetsWindow();
     SetPresetWindowFactory({});
     delete window;
 }
 
-TEST_F(PresetBarTest, DISABLED_FailedSaveAndStepsShowAnErrorBox) {
+TEST_F(PresetBarTest, FailedSaveAndStepsShowAnErrorBox) {
     GlobalGuiSettings().secretFeatures = 1;
     SettingsOwner owner;
     YPresetManager manager;
@@ -252,7 +256,7 @@ TEST_F(PresetBarTest, DISABLED_FailedSaveAndStepsShowAnErrorBox) {
     delete window;
 }
 
-TEST_F(PresetBarTest, DISABLED_DestroyedWindowTakesOnlyItsOwnCommands) {
+TEST_F(PresetBarTest, DestroyedWindowTakesOnlyItsOwnCommands) {
     YPresetManager manager;
     YControl* first = MakeWindow(300, 100);
     YControl* second = MakeWindow(300, 100);
