@@ -5,6 +5,7 @@
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "core/random.h"
+#include "core/text/text_compare.h"
 #include "gui/control/control.h"
 #include "gui/widgets/menu.h"
 #include "gui/widgets/widget_menus.h"
@@ -101,10 +102,7 @@ void YPresetManager::DeleteWindow(YControl* window) {
 void YPresetManager::Setup(PresetOwner* newOwner, const YString& name, YControl* newEditor, const YString& file) {
     owner = newOwner;
     editor = newEditor;
-    const bool same = name.CompareNoCase(0, presetSetName, 0, INT32_MAX) == 0 &&
-                      file.CompareNoCase(0, presetFile, 0, INT32_MAX) == 0 && name.Length() == presetSetName.Length() &&
-                      file.Length() == presetFile.Length();
-    if (same) return;
+    if (CompareTextNoCase(name, presetSetName) == 0 && CompareTextNoCase(file, presetFile) == 0) return;
     presetTree.Clear();
     presetSetName = name;
     presetFile = file;
@@ -402,7 +400,8 @@ bool YPresetManager::ApplyPreset(YXmlNode& preset, YControl* control) {
     return loaded;
 }
 
-bool YPresetManager::CollectTopLevel(std::vector<YXmlNode*>& list, bool topLevel) {
+bool YPresetManager::LoadPresetList(std::vector<YXmlNode*>& list, bool topLevel) {
+    if (!IsBound()) return false;
     LoadPresets();
     CollectPresets(presetTree, list, topLevel);
     return !list.empty();
@@ -416,9 +415,8 @@ void YPresetManager::TakeAsCurrent(YXmlNode& preset, const std::vector<YXmlNode*
 }
 
 bool YPresetManager::StepPreset(YControl* control, int32_t step) {
-    if (!IsBound()) return false;
     std::vector<YXmlNode*> list;
-    if (!CollectTopLevel(list, true)) return false;
+    if (!LoadPresetList(list, true)) return false;
     const int64_t count = static_cast<int64_t>(list.size());
     int64_t i = static_cast<int64_t>(FindPresetIndex(presetTree, list, currentPreset->path)) + step;
     if (i < 0) {
@@ -431,16 +429,14 @@ bool YPresetManager::StepPreset(YControl* control, int32_t step) {
 }
 
 bool YPresetManager::LoadRandomPreset(YControl* control) {
-    if (!IsBound()) return false;
     std::vector<YXmlNode*> list;
-    if (!CollectTopLevel(list, true)) return false;
+    if (!LoadPresetList(list, true)) return false;
     const uint32_t count = static_cast<uint32_t>(list.size());
     YXmlNode* chosen = nullptr;
     for (int32_t draw = 0; draw < 10; ++draw) {
         chosen = list[NextRandom32() % count];
         const YString path = GetPresetPath(*chosen, list);
-        if (path.CompareNoCase(0, currentPreset->path, 0, INT32_MAX) != 0 || path.Length() != currentPreset->path.Length())
-            break;
+        if (CompareTextNoCase(path, currentPreset->path) != 0) break;
     }
     TakeAsCurrent(*chosen, list, control);
     YEventArgs24 record;
@@ -451,9 +447,8 @@ bool YPresetManager::LoadRandomPreset(YControl* control) {
 }
 
 bool YPresetManager::SaveCurrentPreset(YControl* control) {
-    if (!IsBound()) return false;
     std::vector<YXmlNode*> list;
-    if (!CollectTopLevel(list, false)) return false;
+    if (!LoadPresetList(list, false)) return false;
     const int32_t index = FindPresetIndex(presetTree, list, currentPreset->path);
     if (index < 0) throw YException(YString("No preset is selected."), 0);
     YXmlNode& preset = *list[static_cast<size_t>(index)];

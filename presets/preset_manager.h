@@ -24,7 +24,7 @@
 #include "core/events/event.h"
 #include "core/text/ystring.h"
 #include "core/time/date_time.h"
-#include "presets/preset_owner.h"
+#include "gui/control/preset_owner.h"
 #include "xml/dom/xml_node.h"
 
 class PresetCommand;
@@ -207,8 +207,8 @@ public:
 
 private:
     static void DeleteWindow(YControl* window);
-    // Fills the flat list of the tree (loading it first); false when it is empty.
-    bool CollectTopLevel(std::vector<YXmlNode*>& list, bool topLevel);
+    // Loads the presets and fills the flat list; false when unbound or empty.
+    bool LoadPresetList(std::vector<YXmlNode*>& list, bool topLevel);
     // Applies the list's element as the current preset, refreshes the button.
     void TakeAsCurrent(YXmlNode& preset, const std::vector<YXmlNode*>& list, YControl* control);
     // Appends an empty preset, lets the owner fill it and writes the file; removes it when the

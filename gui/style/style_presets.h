@@ -14,6 +14,7 @@
 #include "core/events/event.h"
 #include "core/text/ystring.h"
 #include "graphics/bitmap/bitmap.h"
+#include "gui/control/preset_owner.h"
 
 class YBaseStyle;
 class YCaptionRef;
@@ -21,18 +22,7 @@ class YControl;
 class YXmlNode;
 
 /// The preset manager's owner: how presets are shown, saved and loaded.
-class YPresetOwner {
-public:
-    virtual ~YPresetOwner() = default;
-    /// True: compressed preset nodes are expanded before captions are made.
-    virtual bool WantsExpandedPresets() = 0;
-    /// True when the caption was made (an image or a text).
-    virtual bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) = 0;
-    virtual bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet,
-                            const YString& name) = 0;
-    virtual bool LoadPreset(YXmlNode* preset, YControl* control) = 0;
-    virtual void PresetNotification() = 0;
-};
+using YPresetOwner = PresetOwner;
 
 /// What the style needs of a preset manager.
 class YStylePresetStore {
@@ -78,7 +68,7 @@ public:
     StyleColorSet() = default;
     ~StyleColorSet() override;
 
-    bool WantsExpandedPresets() override { return true; }
+    bool SupportsCompressedPresets() override { return true; }
     /// The caption's image becomes five swatches of the preset's main colours (missing ones
     /// white), each swatchWidth x swatchHeight; the bitmap lives as long as this owner.
     bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override;
@@ -88,7 +78,7 @@ public:
     /// The style takes the preset's colours (missing ones white) and switches; they show with
     /// the next ReadDefinition.
     bool LoadPreset(YXmlNode* preset, YControl* control) override;
-    void PresetNotification() override {}
+    void OnRandomized() override {}
 
     /// Draws the swatch bitmap of a preset's colours.
     void MakeSwatches(YXmlNode& preset, YBitmap& bitmap) const;

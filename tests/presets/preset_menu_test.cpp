@@ -59,15 +59,6 @@ protected:
             return std::unique_ptr<YControl>(made.release());
         });
     }
-    /// Makes the row current and chooses it as Enter does, then runs the posted events.
-    static void Choose(YMenu* menu, int32_t row) {
-        menu->currentIndex.Set(row);
-        InputEvent enter;
-        enter.kind = InputEvent::kKeyDown;
-        enter.key = VKey::kEnter;
-        YControl::SendEvent(menu, enter);
-        GlobalEventQueue().ExecutePending();
-    }
 
     RowStyle style;
     YControl* window = nullptr;
@@ -115,7 +106,7 @@ TEST_F(PresetMenuTest, ChoicesLoadAddOpenTheWindowAndAskForTheEditor) {
     manager.EditRequested.Connect(&edits, &Counter::On);
 
     YMenu* menu = manager.ShowPresetMenu(window, true);
-    Choose(menu, 1);
+    widgettest::ChooseMenuRow(menu, 1);
     EXPECT_EQ(owner.loads, std::vector<std::string>{"second"});
     EXPECT_TRUE(manager.currentPreset->path.IsEmpty()) << "the menu loads without making it current";
 
@@ -143,7 +134,7 @@ TEST_F(PresetMenuTest, ChoicesLoadAddOpenTheWindowAndAskForTheEditor) {
     menu = late->ShowPresetMenu(window, false);
     late.reset();
     const size_t loads = owner.loads.size();
-    Choose(menu, 0);
+    widgettest::ChooseMenuRow(menu, 0);
     EXPECT_EQ(owner.loads.size(), loads);
 }
 

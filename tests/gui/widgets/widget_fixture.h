@@ -7,6 +7,8 @@
 
 #include "graphics/font/font.h"
 #include "gui/caption/caption.h"
+#include "gui/widgets/popup_list.h"
+#include "gui/window/input_event.h"
 #include "io/streams/memory_stream.h"
 #include "tests/gui/control/control_fixture.h"
 
@@ -17,6 +19,16 @@ protected:
     WidgetTest() { InstallCaption(); }
     ~WidgetTest() override { SetCaptionFactory(nullptr); }
 };
+
+/// Makes the popup's row current and chooses it as Enter does, then runs the posted events.
+inline void ChooseMenuRow(YPopupList* menu, int32_t row) {
+    menu->currentIndex.Set(row);
+    InputEvent enter;
+    enter.kind = InputEvent::kKeyDown;
+    enter.key = VKey::kEnter;
+    YControl::SendEvent(menu, enter);
+    GlobalEventQueue().ExecutePending();
+}
 
 inline YString CaptionText(const YCaptionRef& ref) { return ItemText::Get(ref.Get()); }
 

@@ -41,15 +41,7 @@ protected:
         }
         return last;
     }
-    /// Makes the row current and chooses it as Enter does, then runs the posted events.
-    static void Choose(YMenu* menu, int32_t row) {
-        menu->currentIndex.Set(row);
-        InputEvent enter;
-        enter.kind = InputEvent::kKeyDown;
-        enter.key = VKey::kEnter;
-        YControl::SendEvent(menu, enter);
-        GlobalEventQueue().ExecutePending();
-    }
+    static void Choose(YMenu* menu, int32_t row) { widgettest::ChooseMenuRow(menu, row); }
     bool Shown(YMenu* menu) const { return system->IsWindowVisible(menu->Native()->handle); }
 
     RowStyle style;

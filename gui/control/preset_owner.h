@@ -1,7 +1,8 @@
 #pragma once
 // The preset protocol: the object whose settings a preset holds. The preset manager saves the
 // owner's settings into preset elements and loads them back through these five operations.
-// Controls answer it with their own preset operations through ControlPresetOwner. GUI thread.
+// Controls answer it with their own preset operations through ControlPresetOwner; the style's
+// colour set is one too. GUI thread.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "presets/preset_owner.h"
+#include "gui/control/preset_owner.h"
 
 #include "gui/control/control.h"
 
