@@ -201,10 +201,8 @@ void YPresetManager::LoadPresets() {
             }
         }
     } else if (YFile::Exists(presetFilePath)) {
-        // Unreadable: start empty and keep the file aside before the first write replaces it.
+        // Unreadable: the tree stays as it was, and the first write keeps the file aside.
         keepUnreadable_ = true;
-        YXmlNode empty(rootName);
-        TakeOver(presetTree, empty);
     } else {
         fallBack = true;
     }

@@ -71,8 +71,9 @@ public:
 
     /// Brings the tree up to date with the presets file: nothing when the tree holds something
     /// and the file's size and time equal the stamp; else the user file, or when it is missing
-    /// the factory file, else the all-users twin. A user file that exists but cannot be read
-    /// leaves a fresh empty tree and is kept aside as "<name>.unreadable" by the next write.
+    /// the factory file, else the all-users twin. Files are read into a fresh tree: one that
+    /// cannot be read leaves the tree as it was; when it is the user file (it exists), there is
+    /// no fallback and the next write first keeps it aside as "<name>.unreadable".
     /// Compacts what it loaded (writing it back when that changed something). Unbound: nothing.
     void LoadPresets();
     /// Reads the user file again into a fresh tree, compacts it (saving when that changed

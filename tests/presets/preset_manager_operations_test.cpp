@@ -327,8 +327,18 @@ TEST_F(PresetOperationsTest, ADeclinedOrFailedNewPresetLeavesNoEmptyElement) {
 }
 
 TEST_F(PresetOperationsTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWrite) {
+    // Loaded before the file went bad: the tree stays as it was.
+    WriteFive();
+    manager.LoadPresets();
     const std::string garbage = "<not a presets file";
     veltrane::test::WriteFile(UserPath(), garbage);
+    SetCurrent("p0");
+    ASSERT_TRUE(manager.StepPreset(nullptr, 1));
+    EXPECT_EQ(owner.loads.back(), "p1");
+    EXPECT_EQ(veltrane::test::ReadFile(UserPath()), garbage);
+    manager.Setup(&owner, YString(), nullptr, YString());
+    manager.Setup(&owner, YString(name.c_str()), nullptr, YString());
+
     YXmlNode factory(YString("x"));
     AddPreset(factory, "factory");
     WriteFile(factory, true);
