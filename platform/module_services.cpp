@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 #include <xmmintrin.h>
@@ -55,6 +56,16 @@ void ClearDenormalsAreZeroAndFlushToZero() { _mm_setcsr(_mm_getcsr() & ~(kDenorm
 bool DenormalsAreZeroAndFlushToZero() {
     const unsigned mode = _mm_getcsr();
     return (mode & kDenormalsAreZero) && (mode & kFlushToZero);
+}
+
+std::string ServerAddressOverride() {
+    const char* value = std::getenv("VELTRANE_SERVER");
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string ServerCaFileOverride() {
+    const char* value = std::getenv("VELTRANE_CA_FILE");
+    return value != nullptr ? std::string(value) : std::string();
 }
 
 }  // namespace veltrane::platform

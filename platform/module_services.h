@@ -27,6 +27,12 @@ std::string ModuleFilePath();
 void ShowWarningBox(const std::string& text);
 void SetWarningBoxHandler(void (*handler)(const std::string& text));
 
+/// The base address of the maker's web server from $VELTRANE_SERVER, and the CA file that
+/// vouches for it from $VELTRANE_CA_FILE (the loopback test server and its test CA); empty
+/// when unset.
+std::string ServerAddressOverride();
+std::string ServerCaFileOverride();
+
 /// Denormals-are-zero, then flush-to-zero, for the calling thread (the SSE control register).
 void SetDenormalsAreZeroAndFlushToZero();
 /// Both modes off again for the calling thread (subnormal numbers computed and read as such).

@@ -13,6 +13,7 @@
 #include "io/files/file.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_command.h"
+#include "presets/preset_exchange.h"
 #include "presets/preset_file.h"
 #include "presets/preset_services.h"
 #include "presets/sorting.h"
@@ -82,7 +83,7 @@ void Expand(const YXmlNode& preset, YXmlNode& target) {
 }  // namespace
 
 YPresetManager::YPresetManager()
-    : exchangeAddress(YString("https://www.corvanta.example/yonlinepresetexchangev11.php")),
+    : exchangeAddress(PresetExchangeAddress()),
       title(YString("Presets")),
       controlOwner_(nullptr),
       self_(std::make_shared<YPresetManager*>(this)) {}

@@ -559,10 +559,15 @@ void YHttpClient::PreparePost(const YString& host, const YString& path, const st
     YString server = host;
     int32_t slashes = host.Find("//", 0);
     if (slashes > 0) server = host.Substring(slashes + 2, host.Length());
-    impl_->host = server;
+    // The port named in the host, else 443; the 16 bits are read unsigned (ports above 32767).
+    YString name;
+    YString ignoredPath;
+    int16_t port = 443;
+    SplitUrl(server, name, ignoredPath, port);
+    impl_->host = name;
     impl_->path = path;
     impl_->StartCollector();
-    impl_->SetUrl(Concat({"https://", server, ":443", path}));
+    impl_->SetUrl(Concat({"https://", name, ":", YString::FromInt(static_cast<uint16_t>(port)), path}));
     curl_easy_setopt(impl_->handle, CURLOPT_POST, 1L);
     impl_->postBody = fields ? ToNative(JoinFields(*fields)) : std::string();
     curl_easy_setopt(impl_->handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(impl_->postBody.size()));

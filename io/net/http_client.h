@@ -62,7 +62,8 @@ public:
     void PrepareGet(const YString& url, const ProgressReporter* display);
     /// A GET of base + path + "?name=value&..." (values percent-encoded) into memory.
     void PrepareGetWithQuery(const YString& base, const YString& path, const std::vector<YFormField>* fields);
-    /// A form POST to "https://<host>:443<path>"; a scheme in `host` is dropped.
+    /// A form POST to "https://<host>:<port><path>": the port named in `host` ("name:port"),
+    /// else 443; a scheme in `host` is dropped.
     void PreparePost(const YString& host, const YString& path, const std::vector<YFormField>* fields);
     /// A GET of `url` into the file at `path`, each 1 MiB block checked against `digests[i]`
     /// (hexadecimal MD5, any letter case). `offset` > 0 resumes: the file must exist and hold

@@ -95,7 +95,8 @@ struct LoopbackServer::Impl {
                           req.get_header_value("Range"),
                           req.get_header_value("Accept-Encoding"),
                           req.get_header_value("Referer"),
-                          req.get_header_value("User-Agent")};
+                          req.get_header_value("User-Agent"),
+                          req.body};
         std::lock_guard<std::mutex> hold(mutex);
         requests.push_back(std::move(r));
     }
@@ -212,6 +213,10 @@ LoopbackServer::LoopbackServer(const Options& options) : impl_(std::make_unique<
     httplib::Server& server = *impl_->server;
     server.set_keep_alive_timeout(1);
     server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
+        impl->Serve(req, res);
+    });
+    // A POST is answered with the file at its path, like a GET; its body is recorded.
+    server.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
         impl->Serve(req, res);
     });
     impl_->port = server.bind_to_any_port("127.0.0.1");

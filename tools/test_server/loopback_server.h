@@ -29,6 +29,7 @@ struct RecordedRequest {
     std::string acceptEncoding;  // the Accept-Encoding header, empty when absent
     std::string referer;
     std::string userAgent;
+    std::string body;            // the request body (a POST's form fields)
 };
 
 /// A HTTP or HTTPS server on 127.0.0.1 with a free port, serving the files of one folder with

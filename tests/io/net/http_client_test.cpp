@@ -179,6 +179,31 @@ TEST(HttpClient, QueryValuesAndUrlTextsTravelAsUtf8) {
     EXPECT_EQ(site.Server().Requests().back().query, "");
 }
 
+TEST(HttpClient, PostGoesToThePortOfTheHost) {
+    TestSite site;
+    site.Publish("form.php", "OK\nanswer");
+    const std::string port = std::to_string(site.Server().Port());
+    std::vector<YFormField> fields = {{"id", YString("Echo")}, {"text", YString::FromUtf16(u"a b\u00E9")}};
+    for (const char* host : {"127.0.0.1:", "https://127.0.0.1:"}) {
+        YHttpClient client;
+        client.SetCaFile(Wide(site.CaFile()));
+        client.PreparePost(Wide(host + port), YString("/form.php"), &fields);
+        ASSERT_TRUE(client.Perform(5)) << host;
+        EXPECT_EQ(Narrow(client.GetResponseText()), "OK\nanswer");
+        const RecordedRequest request = site.Server().Requests().back();
+        EXPECT_EQ(request.method, "POST");
+        EXPECT_EQ(request.path, "/form.php");
+        EXPECT_EQ(request.body, "id=Echo&text=a%20b%C3%A9");
+    }
+    // Without a port the request goes to 443, where the loopback server does not listen.
+    YHttpClient noPort;
+    noPort.SetCaFile(Wide(site.CaFile()));
+    noPort.SetTimeouts(2, 5);
+    noPort.PreparePost(YString("127.0.0.1"), YString("/form.php"), &fields);
+    EXPECT_EQ(ThrownBy([&] { noPort.Perform(0); }).rfind("513: ", 0), 0u);
+    EXPECT_EQ(site.Server().Requests().size(), 2u);
+}
+
 TEST(HttpClient, UnreachableServerIsTriedTwice) {
     int port;
     {
