@@ -3,7 +3,7 @@
 #include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
 
-const char* const kServerBaseAddress = "https://www.veltrane.example";
+const char* const kServerBaseAddress = "https://downloads.veltrane.example";
 
 YString ServerBaseAddress() {
     std::string address = veltrane::platform::ServerAddressOverride();
