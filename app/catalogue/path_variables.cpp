@@ -95,7 +95,8 @@ void ManagerModel::InitPathVariables() {
         ExceptionGuard("Creating path macros", [&] {
             const YString name(kFolderVariableNames[index]);
             const YString path = GetSystemFolder(index);
-            if (holdsBrace(name, path)) return;
+            // A folder this system does not have gets no variable: "{desktop}/x" must not become "/x".
+            if (path.IsEmpty() || holdsBrace(name, path)) return;
             YString name32(name);
             name32.Append("32");
             DefinePathVariable(name32, path);
