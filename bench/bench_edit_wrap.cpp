@@ -12,7 +12,7 @@
 #include "core/text/ystring.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
-#include "gui/widgets/edit.h"
+#include "gui/widgets/text/edit.h"
 
 namespace {
 

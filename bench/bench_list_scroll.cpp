@@ -20,8 +20,8 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
-#include "gui/widgets/list_box.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/lists/list_box.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 

@@ -15,9 +15,9 @@
 #include "gui/control/control.h"
 #include "tests/support/flat_style.h"
 #include "gui/control/gui_context.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/check_box.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 

@@ -18,7 +18,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
-#include "gui/widgets/check_box.h"
+#include "gui/widgets/basic/check_box.h"
 #include "gui/window/window_system.h"
 #include "xml/dom/xml_node.h"
 #include "platform/display/headless_server.h"

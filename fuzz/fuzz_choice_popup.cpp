@@ -8,7 +8,7 @@
 
 #include "gui/caption/caption.h"
 #include "gui/values/choice_values.h"
-#include "gui/widgets/choice_popup.h"
+#include "gui/widgets/lists/choice_popup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = (InstallCaption(), true);

@@ -21,7 +21,7 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/dialogs/file_selector.h"
-#include "gui/widgets/file_selection_window.h"
+#include "gui/widgets/containers/file_selection_window.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
 #include "gui/style/plain_style.h"
-#include "gui/widgets/list_box.h"
+#include "gui/widgets/lists/list_box.h"
 #include "io/text/variant.h"
 #include "platform/display/headless_server.h"
 #include "xml/dom/xml_node.h"

@@ -10,7 +10,7 @@
 #include "fuzz/definition_bytes.h"
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
-#include "gui/widgets/menu.h"
+#include "gui/widgets/menus/menu.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/exception.h"
 #include "fuzz/headless_gui.h"
 #include "gui/style/plain_style.h"
-#include "gui/widgets/splitter.h"
+#include "gui/widgets/containers/splitter.h"
 #include "io/text/variant.h"
 #include "platform/display/headless_server.h"
 #include "xml/dom/xml_node.h"

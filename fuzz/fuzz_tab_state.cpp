@@ -12,7 +12,7 @@
 #include "core/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
-#include "gui/widgets/tab_set.h"
+#include "gui/widgets/containers/tab_set.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

@@ -11,7 +11,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "gui/control/control.h"
-#include "gui/widgets/tree_control.h"
+#include "gui/widgets/lists/tree_control.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

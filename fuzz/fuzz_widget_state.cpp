@@ -12,9 +12,9 @@
 #include "gui/control/control.h"
 #include "gui/values/choice_values.h"
 #include "gui/values/numeric_value.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/check_box.h"
-#include "gui/widgets/value_control.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/values/value_control.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

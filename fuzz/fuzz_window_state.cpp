@@ -19,9 +19,9 @@
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/values/numeric_value.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/check_box.h"
-#include "gui/widgets/value_control.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/values/value_control.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 

@@ -3,7 +3,7 @@
 // root item stands for the tree's root), named after the folder's "Name". GUI thread.
 
 #include "core/text/ystring.h"
-#include "gui/widgets/tree_control.h"
+#include "gui/widgets/lists/tree_control.h"
 
 class YXmlNode;
 

@@ -5,7 +5,7 @@
 
 #include "core/exception.h"
 #include "gui/control/control.h"
-#include "gui/widgets/menu_item.h"
+#include "gui/widgets/menus/menu_item.h"
 #include "gui/window/input_event.h"
 #include "presets/preset_manager.h"
 

@@ -7,9 +7,9 @@
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/static_texts.h"
-#include "gui/widgets/widget_xml.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

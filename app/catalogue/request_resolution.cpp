@@ -9,8 +9,8 @@
 #include "core/file_type_filter.h"
 #include "core/text/text_compare.h"
 #include "core/threads/lock.h"
-#include "gui/widgets/static_texts.h"
-#include "gui/widgets/widget_xml.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 

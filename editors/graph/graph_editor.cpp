@@ -10,7 +10,7 @@
 #include "editors/graph/graph_axis.h"
 #include "gui/control/style_services.h"
 #include "gui/definitions/corner_layout.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_exchange.h"
 #include "xml/dom/xml_node.h"

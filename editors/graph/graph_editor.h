@@ -13,7 +13,7 @@
 #include "core/events/event.h"
 #include "core/text/ystring.h"
 #include "gui/control/control.h"
-#include "gui/widgets/zoomer.h"
+#include "gui/widgets/values/zoomer.h"
 #include "presets/graph_object.h"
 
 class YFont;

@@ -8,8 +8,8 @@
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/knob.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/values/knob.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/events/command.h"
 #include "gui/control/control.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 
 YCommand& YControl::AddStateItem(std::unique_ptr<YCommand> command) {
     YCommand& added = *command;

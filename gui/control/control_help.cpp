@@ -11,7 +11,7 @@
 #include "gui/control/documentation_generator.h"
 #include "gui/dialogs/help_viewer.h"
 #include "gui/markup/stml_document.h"
-#include "gui/widgets/widget_menus.h"
+#include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The help of controls: the help node a control fills (slot 22), the mark-up the help window shows
 // for it, the right-click help menu and the F1 help window. The modal help viewer is the dialogs'
 // RunHelpViewer (gui/dialogs/help_viewer.h) unless a HelpViewerService is installed (tests record
-// through one); the menu comes through WidgetMenuService (gui/widgets/widget_menus.h). GUI thread.
+// through one); the menu comes through WidgetMenuService (gui/widgets/menus/widget_menus.h). GUI thread.
 
 #include "core/events/caption_ref.h"
 #include "core/text/ystring.h"

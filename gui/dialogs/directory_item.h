@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/text/ystring.h"
-#include "gui/widgets/tree_control.h"
+#include "gui/widgets/lists/tree_control.h"
 
 class YBitmap;
 class YFileEntry;

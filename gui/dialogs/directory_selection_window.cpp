@@ -4,7 +4,7 @@
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/dialogs/directory_tree.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

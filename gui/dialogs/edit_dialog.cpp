@@ -8,10 +8,10 @@
 #include "gui/control/gui_context.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/cursor_override_scope.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/container.h"
-#include "gui/widgets/edit.h"
-#include "gui/widgets/text_entry.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/widgets/text/text_entry.h"
 #include "gui/window/window_system.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "gui/definitions/side_layout.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 #include "io/files/file.h"
 #include "xml/text/xml_entity_table.h"
 

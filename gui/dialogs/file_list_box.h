@@ -10,7 +10,7 @@
 
 #include "core/text/ystring.h"
 #include "graphics/bitmap/bitmap.h"
-#include "gui/widgets/list_box.h"
+#include "gui/widgets/lists/list_box.h"
 
 class FileTypeFilterList;
 class YLayout;

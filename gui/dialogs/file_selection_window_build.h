@@ -1,5 +1,5 @@
 #pragma once
-// The contents of the file selection window (gui/widgets/file_selection_window.h): the path field
+// The contents of the file selection window (gui/widgets/containers/file_selection_window.h): the path field
 // with its Locate button, the file selector, the file-name field, the Filter button and its menu,
 // the caller's panel, Ok and Cancel, and what they do. The window's operations on its contents
 // are defined in file_selection_window_build.cpp; this header installs them. GUI thread.

@@ -15,9 +15,9 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"
 #include "gui/values/standard_name_lists.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/splitter.h"
-#include "gui/widgets/widget_xml.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/splitter.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 

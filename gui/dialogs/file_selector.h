@@ -9,7 +9,7 @@
 #include "core/containers/array.h"
 #include "core/events/event.h"
 #include "core/text/ystring.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/static_texts.h"
 
 class FileTypeFilterList;
 class YDirectoryTree;

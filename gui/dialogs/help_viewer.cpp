@@ -3,7 +3,7 @@
 #include "gui/control/layout.h"
 #include "gui/dialogs/cursor_override_scope.h"
 #include "gui/dialogs/info_viewer.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 
 namespace {
 

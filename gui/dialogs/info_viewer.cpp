@@ -9,8 +9,8 @@
 #include "gui/control/style_services.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/cursor_override_scope.h"
-#include "gui/widgets/container.h"
-#include "gui/widgets/static.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/basic/static.h"
 #include "gui/window/window_system.h"
 
 namespace {

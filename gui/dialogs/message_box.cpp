@@ -11,8 +11,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/dialogs/cursor_override_scope.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "gui/window/window_system.h"
 
 namespace {

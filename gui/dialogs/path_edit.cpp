@@ -7,8 +7,8 @@
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/values/standard_name_lists.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/edit.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/text/edit.h"
 #include "io/files/file.h"
 
 YPathEdit::YPathEdit(YControl* parent, const YString& name, const YString& basePath)

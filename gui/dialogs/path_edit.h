@@ -4,7 +4,7 @@
 // event is posted whenever the field's text changes and after a folder was chosen. GUI thread.
 
 #include "core/text/ystring.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/static_texts.h"
 
 class YButton;
 class YEdit;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "gui/definitions/layouts.h"
-#include "gui/widgets/container.h"
-#include "gui/widgets/scroll_bar.h"
-#include "gui/widgets/widget_xml.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/values/scroll_bar.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "xml/dom/xml_node.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/widgets/tree_control.h"
+#include "gui/widgets/lists/tree_control.h"
 
 /// What the tree view asks of its item type. The item derives from YTreeItem and starts with
 /// loadMarks 0; LoadChildren adds the children with AddChild (and leaves none when loading

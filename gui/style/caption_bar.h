@@ -11,8 +11,8 @@
 
 #include "core/events/event.h"
 #include "gui/control/attachment_table.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static_texts.h"
 
 struct CaptionVariant;
 class YCommand;

@@ -10,11 +10,11 @@
 #include "gui/style/base_style.h"
 #include "gui/style/style_attributes.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/color_button.h"
-#include "gui/widgets/labelled_control.h"
-#include "gui/widgets/selector.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/color_button.h"
+#include "gui/widgets/basic/labelled_control.h"
+#include "gui/widgets/values/selector.h"
+#include "gui/widgets/basic/static_texts.h"
 
 using namespace style_attributes;
 

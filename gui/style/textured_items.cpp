@@ -8,7 +8,7 @@
 #include "gui/control/control.h"
 #include "gui/style/caption_variant.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/style/textured_style.h"
 #include "gui/values/value.h"
-#include "gui/widgets/knob.h"
-#include "gui/widgets/value_control.h"
+#include "gui/widgets/values/knob.h"
+#include "gui/widgets/values/value_control.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "gui/style/elements.h"
 #include "gui/style/textured_style.h"
 #include "gui/values/value.h"
-#include "gui/widgets/check_box.h"
-#include "gui/widgets/progress_bar.h"
-#include "gui/widgets/scroll_bar.h"
-#include "gui/widgets/value_control.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
+#include "gui/widgets/values/value_control.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/file_selection_window_build.h"
-#include "gui/widgets/static.h"
+#include "gui/widgets/basic/static.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"

@@ -10,7 +10,7 @@
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "gui/window/clipboard.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/exception.h"
-#include "gui/widgets/menu_item.h"
+#include "gui/widgets/menus/menu_item.h"
 #include "io/files/system_folders.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_services.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "gui/widgets/menu.h"
+#include "gui/widgets/menus/menu.h"
 #include "gui/window/input_event.h"
 #include "presets/preset_command.h"
 #include "presets/preset_file.h"

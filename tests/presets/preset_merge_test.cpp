@@ -17,7 +17,7 @@
 #include "io/streams/memory_stream.h"
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "gui/widgets/list_box.h"
+#include "gui/widgets/lists/list_box.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

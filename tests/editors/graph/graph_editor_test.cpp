@@ -9,7 +9,7 @@
 #include "audio/generator/generator_services.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_axis.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "io/text/variant.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_exchange.h"

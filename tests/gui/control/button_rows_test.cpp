@@ -6,8 +6,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/values/numeric_value.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/knob.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/values/knob.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace {

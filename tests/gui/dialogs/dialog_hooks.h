@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "graphics/font/font_library.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/window/window_system.h"
 #include "platform/display/window_server.h"
 #include "tests/gui/widgets/widget_fixture.h"

@@ -6,10 +6,10 @@
 
 #include "core/events/event_queue.h"
 #include "core/text/character_filter.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/container.h"
-#include "gui/widgets/edit.h"
-#include "gui/widgets/text_entry.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/widgets/text/text_entry.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/text_helpers.h"
 

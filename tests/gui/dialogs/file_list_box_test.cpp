@@ -12,7 +12,7 @@
 #include "core/path.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/side_layout.h"
-#include "gui/widgets/button.h"
+#include "gui/widgets/basic/button.h"
 #include "tests/gui/dialogs/file_list_fixture.h"
 
 using filelisttest::Edit;

@@ -16,8 +16,8 @@
 #include "core/random.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/splitter.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/splitter.h"
 #include "tests/gui/dialogs/file_list_fixture.h"
 #include "xml/dom/xml_node.h"
 

@@ -8,9 +8,9 @@
 #include "gui/control/control_help.h"
 #include "gui/control/layout.h"
 #include "gui/dialogs/help_viewer.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/container.h"
-#include "gui/widgets/static.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/basic/static.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
 using dialogtest::Act;

@@ -13,10 +13,10 @@
 #include "gui/caption/caption.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/dialogs/cursor_override_scope.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/edit.h"
-#include "gui/widgets/keyboard_edit_services.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/widgets/text/keyboard_edit_services.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
 namespace {

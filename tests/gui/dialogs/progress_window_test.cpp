@@ -7,9 +7,9 @@
 
 #include "core/exception.h"
 #include "gui/control/documentation_generator.h"
-#include "gui/widgets/button.h"
-#include "gui/widgets/progress_bar.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace {

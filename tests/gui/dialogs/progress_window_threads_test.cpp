@@ -8,7 +8,7 @@
 
 #include "core/progress_port.h"
 #include "gui/dialogs/progress_window.h"
-#include "gui/widgets/progress_bar.h"
+#include "gui/widgets/basic/progress_bar.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace {

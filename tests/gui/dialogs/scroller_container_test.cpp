@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/widgets/container.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 

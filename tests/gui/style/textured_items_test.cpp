@@ -7,7 +7,7 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"

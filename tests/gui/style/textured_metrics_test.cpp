@@ -6,7 +6,7 @@
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/tracker.h"
+#include "gui/widgets/values/tracker.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"

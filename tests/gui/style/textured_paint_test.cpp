@@ -9,8 +9,8 @@
 #include "gui/control/gui_context.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/check_box.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
 

@@ -5,7 +5,7 @@
 // a test window with window->SetStyle(&style); it must outlive the window.
 
 #include "gui/style/plain_style.h"
-#include "gui/widgets/scroll_bar.h"
+#include "gui/widgets/values/scroll_bar.h"
 
 namespace widgettest {
 

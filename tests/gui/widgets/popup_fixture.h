@@ -5,7 +5,7 @@
 #include "core/events/event_queue.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
-#include "gui/widgets/menu.h"
+#include "gui/widgets/menus/menu.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace popuptest {

@@ -7,8 +7,8 @@
 
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
-#include "gui/widgets/scroll_bar.h"
-#include "gui/widgets/tree_control.h"
+#include "gui/widgets/values/scroll_bar.h"
+#include "gui/widgets/lists/tree_control.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/widgets/geometry_style.h"
 #include "tests/gui/widgets/widget_fixture.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gui/control/control.h"
-#include "gui/widgets/choice_popup.h"
-#include "gui/widgets/text_entry.h"
-#include "gui/widgets/widget_menus.h"
+#include "gui/widgets/lists/choice_popup.h"
+#include "gui/widgets/text/text_entry.h"
+#include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
 namespace widgettest {

@@ -7,7 +7,7 @@
 
 #include "graphics/font/font.h"
 #include "gui/caption/caption.h"
-#include "gui/widgets/popup_list.h"
+#include "gui/widgets/lists/popup_list.h"
 #include "gui/window/input_event.h"
 #include "io/streams/memory_stream.h"
 #include "tests/gui/control/control_fixture.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "gui/widgets/progress_bar.h"
-#include "gui/widgets/static_texts.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace {

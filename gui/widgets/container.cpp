@@ -1,3 +1,0 @@
-#include "gui/widgets/container.h"
-
-void YContainer::NotifyChange(YControl*) { PostOnChange(); }

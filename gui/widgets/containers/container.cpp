@@ -1,0 +1,3 @@
+#include "gui/widgets/containers/container.h"
+
+void YContainer::NotifyChange(YControl*) { PostOnChange(); }

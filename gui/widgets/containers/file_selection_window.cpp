@@ -1,0 +1,38 @@
+#include "gui/widgets/containers/file_selection_window.h"
+
+#include <atomic>
+
+#include "core/exception.h"
+#include "gui/control/gui_context.h"
+
+namespace {
+
+std::atomic<FileSelectionBuilder*> g_builder{nullptr};
+
+YString WindowName(const YString& name) {
+    YString text("File_");
+    text.Append(name);
+    return text;
+}
+
+}  // namespace
+
+void SetFileSelectionBuilder(FileSelectionBuilder* builder) { g_builder.store(builder); }
+FileSelectionBuilder* GetFileSelectionBuilder() { return g_builder.load(); }
+
+FileSelectionWindow::FileSelectionWindow(YControl* owner, const YString& name, int32_t mode, const YString& title,
+                                         const FileTypeFilterList* filters, const YString& initialPath, int32_t flag)
+    : YPlainControl(GuiContext().rootContainer, WindowName(name)) {
+    CreateWindow(owner, title, 0, 0, 0, 0);  // the root container has no window: no owner then
+    Build(mode, initialPath, filters, flag);
+}
+
+FileSelectionWindow::~FileSelectionWindow() = default;
+
+void FileSelectionWindow::Build(int32_t mode, const YString& initialPath, const FileTypeFilterList* filters,
+                                int32_t flag) {
+    FileSelectionBuilder* builder = GetFileSelectionBuilder();
+    if (builder == nullptr) YException::NotImplemented("FileSelectionWindow::Build");
+    callerFilters = filters;
+    builder->Build(*this, mode, initialPath, filters, flag);
+}

@@ -1,0 +1,31 @@
+#include "gui/widgets/values/value_button.h"
+
+#include "gui/widgets/basic/widget_xml.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+constexpr int32_t kUnitAlphaValueButton = 43;
+constexpr int32_t kUnitColorizeValueButton = 47;
+
+}  // namespace
+
+YValueButton::YValueButton(YControl* parent, const YString& name, YValue* value, bool ownsValue)
+    : YValueDragControl(parent, name, value, ownsValue) {
+    SetContentType(kContentType);
+    hoverHighlight = true;
+    layoutRatioY = 0;
+    barAlpha = -1;  // the style's "ValueButtonAlpha"
+    captionAlphaMetric = kUnitAlphaValueButton;
+    captionTintMetric = kUnitColorizeValueButton;
+    captionAlpha = 180;
+}
+
+void YValueButton::GetHelp(YXmlNode& node) {
+    HelpText(node);
+    widgetxml::SetText(node, "control",
+                       YString("Value button is an alternative to the knobs and its main advantage is that it is very "
+                               "small. In some cases the button simply serves as a clickable item and a menu is shown "
+                               "when clicked. However the mouse wheel and other controls still do work."));
+    widgetxml::SetText(node, "controlname", YString("Value button"));
+}
