@@ -39,13 +39,10 @@ protected:
 TEST_F(PathVariablesTest, FolderTableInThreeFormsThenTheFixedNames) {
     model.DefinePathVariable("stale", "/gone");
     model.InitPathVariables();
-    // Every folder of the table but the all-users desktop, which this system lacks: it gets no
-    // variable, so "{desktop}/x" stays as written rather than becoming "/x".
-    ASSERT_EQ(model.pathVariableNames.Count(), 20 * 3 + 3);
+    ASSERT_EQ(model.pathVariableNames.Count(), 21 * 3 + 3);
     ASSERT_EQ(model.pathVariableValues.Count(), model.pathVariableNames.Count());
     EXPECT_EQ(model.pathVariableNames[0], YString("{data32}"));
-    EXPECT_EQ(model.pathVariableNames[59], YString("{temp64}"));
-    EXPECT_EQ(model.ExpandPathVariables("{desktop}/x"), YString("{desktop}/x"));
+    EXPECT_EQ(model.pathVariableNames[62], YString("{temp64}"));
     for (const char* name : {"{programfiles32}", "{programfiles}", "{programfiles64}"})
         EXPECT_EQ(Value(name), Folder(kSystemFolderProgramFiles)) << name;
     EXPECT_EQ(Value("{user}"), Folder(kSystemFolderHome));
@@ -93,6 +90,24 @@ TEST(PathVariablesBraceTest, AFolderHoldingABraceGetsNoVariable) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Outside a test root this system has no all-users desktop: it gets no variable, so "{desktop}/x"
+// stays as written rather than becoming "/x".
+TEST(PathVariablesMissingFolderTest, AFolderTheSystemLacksGetsNoVariable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("VELTRANE_ROOT");
+            setenv("HOME", "/nowhere/home", 1);
+            ManagerModel model;
+            model.InitPathVariables();
+            const bool ok = model.pathVariableNames.Count() == 20 * 3 + 3 &&
+                            model.ExpandPathVariables("{desktop}/x") == YString("{desktop}/x") &&
+                            model.ExpandPathVariables("{user}") == YString("/nowhere/home");
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(PathVariablesTest, DirectoriesExpandTheirPrefixInDocumentOrder) {
     YXmlNode& plugins = Directory("vstplugins", "{PROGRAMFILES64}/Common Files/VST3", "{programfiles64}");
     YXmlNode& destination = Directory("destination", "/elsewhere/Maker", "");
@@ -107,7 +122,7 @@ TEST_F(PathVariablesTest, DirectoriesExpandTheirPrefixInDocumentOrder) {
     EXPECT_EQ(model.ExpandPathVariables("{destination}"), corvanta);  // whatever "default" says
     EXPECT_EQ(model.ExpandPathVariables("{presets}"), JoinPath(corvanta, YString("Presets")));
     EXPECT_EQ(Value("{VSTPLUGINS}"), Folder(kSystemFolderHome, "/other"));  // a second entry, never used
-    EXPECT_EQ(model.pathVariableNames.Count(), 63 + 4);
+    EXPECT_EQ(model.pathVariableNames.Count(), 66 + 4);
     for (YXmlNode* available : {&plugins, &destination, &presets, &again}) EXPECT_EQ(Available(*available), 1);
     EXPECT_EQ(Available(mac), 0);
     EXPECT_EQ(model.ExpandPathVariables("{macplugins}"), YString("{macplugins}"));
@@ -129,7 +144,7 @@ TEST_F(PathVariablesTest, AFolderThatIsNotPlainAndAbsoluteIsLeftOut) {
     for (const Case& c : cases) Directory(c.id, c.value, c.prefix);
     YXmlNode& fine = Directory("fine", "{user}/./Music", "{user}");
     model.InitPathVariables();
-    EXPECT_EQ(model.pathVariableNames.Count(), 63 + 1);
+    EXPECT_EQ(model.pathVariableNames.Count(), 66 + 1);
     EXPECT_EQ(model.ExpandPathVariables("{fine}"), Folder(kSystemFolderHome, "/./Music"));
     EXPECT_EQ(Available(fine), 1);
     const std::string log = Log();
@@ -155,7 +170,7 @@ TEST_F(PathVariablesTest, ADirectoryWithoutARequiredAttributeEndsTheBuild) {
     } catch (const YException& error) {
         EXPECT_EQ(error.Message(), YString("Could not find required attribute (id)."));
     }
-    EXPECT_EQ(model.pathVariableNames.Count(), 63 + 1);
+    EXPECT_EQ(model.pathVariableNames.Count(), 66 + 1);
     EXPECT_EQ(model.ExpandPathVariables("{third}"), YString("{third}"));
 }
 

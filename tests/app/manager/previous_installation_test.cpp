@@ -215,11 +215,9 @@ TEST_F(PreviousInstallation, SharedDataOfTheOldGeneration) {
     for (const auto& entry : fs::recursive_directory_iterator(data)) left.insert(fs::relative(entry.path(), data).string());
     EXPECT_EQ(left, (std::set<std::string>{"keep.txt", "presets", "LIB", "LIB/YVeltrane.exe", "Keep", "Keep/x", "devicesX",
                                            "devicesX/x"}));
-    fs::remove_all(data);
-}
 
-TEST_F(PreviousInstallation, SharedDataLeavesTheTargetOfALinkedLibAlone) {
-    const fs::path data = Folder(kSystemFolderData);
+    // A linked LIB is someone else's folder: its target keeps its files. (In this test, not one of
+    // its own: the tests of one binary run side by side and share the data folder.)
     fs::remove_all(data);
     const fs::path elsewhere = data.parent_path() / "elsewhere";
     WriteFile(elsewhere / "mine.dll", "x");
