@@ -1,9 +1,9 @@
 #include "editors/graph/position_mark.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
+#include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/font/font.h"
@@ -15,12 +15,6 @@ namespace veltrane::editors {
 namespace {
 
 constexpr double kFineStep = 0.0002;  // of the axis per pixel with Ctrl held
-
-// A pixel position as an int, saturating (NaN counts as 0).
-int32_t TruncatePixel(double x) {
-    if (!(x == x)) return 0;
-    return static_cast<int32_t>(std::clamp(x, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
-}
 
 int32_t RoundPixel(double x) { return TruncatePixel(std::round(x)); }
 
