@@ -1,25 +1,12 @@
 // The graph editor's help: its own title, description and gesture items, then the sections of
 // its visible graph objects appended to the help's info text.
 
-#include "core/containers/hashed_name.h"
 #include "editors/graph/graph_editor.h"
-#include "io/text/variant.h"
+#include "gui/control/control_help.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::editors {
 namespace {
-
-YString AttributeText(const YXmlNode& node, const char* name) {
-    YString text;
-    node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
-    return text;
-}
-
-void SetText(YXmlNode& node, const char* name, const YString& text) {
-    YVariant value;
-    value.SetText(text);
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
-}
 
 void AddItem(YXmlNode& node, const char* text) { node.AddChild(YString("controlitem"))->Value().SetText(YString(text)); }
 
@@ -27,8 +14,8 @@ void AddItem(YXmlNode& node, const char* text) { node.AddChild(YString("controli
 
 void YGraphEditor::GetHelp(YXmlNode& node) {
     GraphEditorPanel::GetHelp(node);
-    SetText(node, "controlname", YString("Graph editor"));
-    SetText(node, "control", YString("Graph editor will show and edit one or more graphs."));
+    SetHelpAttribute(node, "controlname", YString("Graph editor"));
+    SetHelpAttribute(node, "control", YString("Graph editor will show and edit one or more graphs."));
     if (HasOption(kZoomX) || HasOption(kZoomY)) {
         AddItem(node, "<control>Zoomers</control> below and on the right control the zoom amount and position of the view.");
     }
@@ -48,13 +35,13 @@ void YGraphEditor::GetHelp(YXmlNode& node) {
         if ((graph->flags & YGraphObjectBase::kVisible) == 0) continue;
         YXmlNode help(YString("help"));
         graph->GetHelp(help);
-        const YString title = AttributeText(help, "controlname");
+        const YString title = HelpAttribute(help, "controlname");
         if (!title.IsEmpty()) {
             sections.Append(YString("<header1>"));
             sections.Append(title);
             sections.Append(YString("</header1>"));
         }
-        sections.Append(AttributeText(help, "control"));
+        sections.Append(HelpAttribute(help, "control"));
         for (YXmlNode* item = help.FirstChild(); item != nullptr; item = item->NextSibling()) {
             if (item->Name() != YString("controlitem")) continue;
             sections.Append(YString("<li>"));
@@ -63,9 +50,9 @@ void YGraphEditor::GetHelp(YXmlNode& node) {
         }
     }
     if (sections.IsEmpty()) return;
-    YString info = AttributeText(node, "info");
+    YString info = HelpAttribute(node, "info");
     info.Append(sections);
-    SetText(node, "info", info);
+    SetHelpAttribute(node, "info", info);
 }
 
 }  // namespace veltrane::editors
