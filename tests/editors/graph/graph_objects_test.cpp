@@ -534,5 +534,37 @@ TEST_F(GraphObjectsTest, LayersAndObjectsOutliveOrPrecedeTheirEditor) {
     late.reset();
 }
 
+// Fills one pixel at the plot's top-left corner, in the editor's coordinates.
+class CornerGraph : public YGraphObjectBase {
+public:
+    void Paint(YDrawer& drawer) override {
+        const YPixelRect& plot = static_cast<YGraphEditor*>(graphEditor)->plotRect;
+        YPixelRect corner{plot.left, plot.top, plot.left, plot.top};
+        drawer.FillRectangle(corner, drawer.GetStdColor(2), BlendMode::AlphaBlend);
+    }
+};
+
+TEST_F(GraphObjectsTest, ALayerPaintsItsObjectInTheEditorsCoordinates) {
+    GpuSettings& gpu = GlobalGuiSettings();
+    const int32_t was = gpu.enable.load();
+    gpu.enable = 0;
+    CornerGraph graph;
+    graph.flags |= YGraphObjectBase::kWantsLayer;
+    editor->AddGraph(graph, false);
+    gpu.enable = was;
+    ASSERT_TRUE(graph.layerControl);
+    editor->Paint(*drawer);
+    EXPECT_TRUE(drawer->Fills().empty() || drawer->Fills().back().colour != 0xFFC00000u);
+    graph.layerControl->Paint(*drawer);
+    const YPixelRect& plot = editor->plotRect;
+    const YPixelRect& layer = editor->layerRect;
+    ASSERT_FALSE(drawer->Fills().empty());
+    EXPECT_EQ(drawer->Fills().back().colour, 0xFFC00000u);  // the style asked through the layer's drawer
+    EXPECT_EQ(drawer->Fills().back().rect,
+              (YPixelRect{plot.left - layer.left, plot.top - layer.top, plot.left - layer.left, plot.top - layer.top}));
+    // Input and cursor questions over the layer go to the editor.
+    EXPECT_EQ(graph.layerControl->HitTestFrame({0, plot.bottom - layer.top + 5}), editor->HitTestFrame({layer.left, plot.bottom + 5}));
+}
+
 }  // namespace
 }  // namespace veltrane::editors
