@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +20,13 @@
 #include "editors/graph/value_graph.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/font/font.h"
+#include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
+#include "gui/control/style_services.h"
 #include "gui/window/window_system.h"
+#include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
@@ -36,8 +42,36 @@ constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 constexpr double kSeconds = 600.0;
 
+// The flat style's answers with a real face for the captions (DejaVu Sans at 12 pixels), so
+// captions measure and draw as they would on screen.
+class CaptionStyle : public YDrawerStyle {
+public:
+    CaptionStyle() : flat_(DefaultFlatStyle().InstanceAt(1.0)) {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        YMemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.Seek(0, 0);
+        font_.SetFromMemory(stream, false, false, 12.0, 0);
+    }
+    YAlphaMask& GetStdIcon(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdIcon(i, o, f); }
+    YBitmap& GetStdBitmap(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdBitmap(i, o, f); }
+    YFont& GetStdFont(int32_t, const YDrawerOwner*, uint8_t) override { return font_; }
+    uint32_t GetStdColor(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdColor(i, o, f); }
+    uint32_t AdjustColor(uint32_t c, const YDrawerOwner* o, uint8_t f) override { return flat_.AdjustColor(c, o, f); }
+    int32_t GetStdMetric(int32_t i) override { return flat_.GetStdMetric(i); }
+    int32_t ScaleX(int32_t n) override { return flat_.ScaleX(n); }
+    int32_t ScaleY(int32_t n) override { return flat_.ScaleY(n); }
+    uint8_t TextShadowStrength() const override { return 0; }
+
+private:
+    YStyleInstance& flat_;
+    YFont font_;
+};
+
 struct Scene {
     Scene() {
+        AcquireFontLibrary();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
         GuiContext().windowSystem = system.get();
         GuiContext().defaultStyle = &DefaultFlatStyle();
@@ -60,7 +94,8 @@ struct Scene {
         waveform.sample = &sample;
         editor->AddGraph(waveform, true);
         target = std::make_unique<YBitmap>(YPixelSize{kWidth, kHeight});
-        drawer = std::make_unique<YDrawerToYBitmap>(&DefaultFlatStyle().InstanceAt(1.0));
+        style = std::make_unique<CaptionStyle>();
+        drawer = std::make_unique<YDrawerToYBitmap>(style.get());
         drawer->SetTarget(target.get());
     }
     ~Scene() {
@@ -68,6 +103,9 @@ struct Scene {
         editor->YAxis = nullptr;
         root.reset();
         GuiContext() = YGuiContext();
+        drawer.reset();
+        style.reset();
+        ReleaseFontLibrary();
     }
     void Zoom(double end) {
         editor->viewMinX.Assign(0.0);
@@ -86,6 +124,7 @@ struct Scene {
     AudioSample sample;
     YValueGraph waveform;
     std::unique_ptr<YBitmap> target;
+    std::unique_ptr<CaptionStyle> style;
     std::unique_ptr<YDrawerToYBitmap> drawer;
 };
 
