@@ -164,6 +164,8 @@ void Reference(benchmark::State& state) {
             if (shown.caption != nullptr) captions.push_back(std::move(shown));
         }
     }
+    state.counters["grid"] = static_cast<double>(x.grid.size() + y.grid.size());
+    state.counters["labels"] = static_cast<double>(captions.size());
     const YBitmap& wave = scene.waveform.bitmap;
     for (auto _ : state) {
         YPixelRect back = client;
