@@ -72,6 +72,7 @@ private:
 struct Scene {
     Scene() {
         AcquireFontLibrary();
+        InstallCaption();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
         GuiContext().windowSystem = system.get();
         GuiContext().defaultStyle = &DefaultFlatStyle();
