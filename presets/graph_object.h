@@ -34,7 +34,19 @@ public:
 
 class YGraphObjectBase : public YEventReceiver {
 public:
-    enum Flags : uint8_t { kHandleControl = 0x04, kFollowZoomX = 0x20, kFollowZoomY = 0x40, kInitialFlags = 0x73 };
+    /// Flag bits as the editor reads them: Interactive and Visible together offer the object
+    /// input and cursor queries; Visible alone paints it and collects its help; WantsLayer asks
+    /// for an own layer control when the GUI draws in software; OnTop paints it in the second
+    /// pass; the follow flags make the object's mapping follow the editor's zoom.
+    enum Flags : uint8_t {
+        kInteractive = 0x01,
+        kVisible = 0x02,
+        kWantsLayer = 0x04,
+        kOnTop = 0x08,
+        kFollowZoomX = 0x20,
+        kFollowZoomY = 0x40,
+        kInitialFlags = 0x73,
+    };
 
     YGraphObjectBase() = default;
     /// Leaves the editor's object list when it is in it (deleting the handle control), deletes an
@@ -54,33 +66,38 @@ public:
     virtual bool LoadPreset(YXmlNode* element, YControl* window);
     /// Slot 5: nothing.
     virtual void OnRandomized();
-    /// Slot 6: the own colour when its alpha is not 0, else the editor's style colour of the
-    /// colour index (opaque black without an editor); its alpha multiplied by the opacity.
-    virtual uint32_t EffectiveColour() const;
+    /// Slot 6: the drawer's style colour of the colour index, or the own colour when its alpha
+    /// is not 0 (its alpha times the opacity, then times the style alpha); the alpha scaled by
+    /// the opacity, truncated to 0..255 and never 0.
+    virtual uint32_t GetColor(YDrawer& drawer) const;
     /// Slot 7: 0, 1, 0, 1; the editor takes it from the first object added to it.
     virtual void GetDefaultRange(GraphRange& range) const;
     /// Slot 8: nothing.
     virtual void Paint(YDrawer& drawer);
-    /// Slot 9: 0.
-    virtual int64_t OptionalValue() const;
+    /// Slot 9: the smallest plot the object needs; 0 x 0.
+    virtual void GetMinimalSize(int32_t& width, int32_t& height);
     /// Slot 10: 0 (not handled).
     virtual int32_t OnMouseEvent(InputEvent& event);
     /// Slot 11: -1 (no pointer).
     virtual int32_t GetCursor(int32_t x, int32_t y);
-    /// Slot 12: nothing.
-    virtual void GetHelpText(YString& text);
-    /// Slot 15: called by the editor once it has linked the object; nothing.
-    virtual void OnAttached(YGraphEditor& editor);
-    /// Slot 16: false (nothing loaded).
-    virtual bool LoadSettings(YXmlNode& element);
+    /// Slot 12: fills a help node ("controlname", "control", "controlitem" children); nothing.
+    virtual void GetHelp(YXmlNode& node);
+    /// Slot 13: from the editor's state reset; nothing.
+    virtual void ResetState();
+    /// Slot 14: from the editor's documentation; nothing.
+    virtual void WriteDocumentation(void* writer);
+    /// Slot 15: after the object is added, on every view change and plot rearrangement; nothing.
+    virtual void OnViewChanged(YGraphEditor& editor);
+    /// Slot 16: false (nothing saved).
+    virtual bool SaveXml(YXmlNode& element);
     /// Slot 17: nothing.
-    virtual void SaveSettings(YXmlNode& element);
+    virtual void LoadXml(YXmlNode& element);
 
     /// Copies the shown range into the mapping's record and maps it onto the editor's graph area,
     /// through the editor's zoom on the axes whose follow flag is set.
     void UpdateTransform(const GraphRange& shown, const YGraphEditor& editor);
 
-    std::unique_ptr<YControl> handleControl;  // created by the editor for flag kHandleControl
+    std::unique_ptr<YControl> layerControl;  // created by the editor for flag kWantsLayer
     YGraphEditor* graphEditor = nullptr;      // set exactly while the object is in its list
     int32_t colourIndex = 1;
     uint32_t ownColour = 0x00FFFFFF;

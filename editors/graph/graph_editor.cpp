@@ -8,9 +8,12 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "editors/graph/graph_axis.h"
+#include "editors/graph/graph_layer.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/style_services.h"
 #include "gui/definitions/corner_layout.h"
 #include "gui/widgets/values/scroll_bar.h"
+#include "gui/window/gpu_settings.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_exchange.h"
 #include "xml/dom/xml_node.h"
@@ -153,7 +156,7 @@ YGraphEditor::~YGraphEditor() {
     for (YGraphObjectBase* graph : graphs) {
         if (graph->graphEditor != this) continue;
         graph->graphEditor = nullptr;
-        (void)graph->handleControl.release();  // a child: it goes with the control tree
+        (void)graph->layerControl.release();  // a child: it goes with the control tree
     }
     graphs.Clear_Strings();
     Invalidate();
@@ -171,7 +174,11 @@ void YGraphEditor::AddGraph(YGraphObjectBase& graph, bool takeRange) {
             rangeMinY = range.yMinimum;
             rangeMaxY = range.yMaximum;
         }
-        graph.OnAttached(*this);
+        if ((graph.flags & YGraphObjectBase::kWantsLayer) != 0 && GlobalGuiSettings().enable.load() == 0) {
+            graph.layerControl.reset(new GraphLayerControl(*this, graph));
+        }
+        graph.OnViewChanged(*this);
+        PlaceLayer(graph);
         Invalidate();
     });
 }
@@ -208,14 +215,32 @@ void YGraphEditor::UpdateGraphArea() {
         if (zoomerX->IsVisible() != shown) zoomerX->SetVisible(shown);
         if (HasOption(kZoomX)) zoomerX->SetRange(0.0, 1.0, viewMinX.Get(), viewMaxX.Get() - viewMinX.Get(), false);
     }
-    for (YGraphObjectBase* graph : graphs) graph->OnAttached(*this);
+    for (YGraphObjectBase* graph : graphs) {
+        graph->OnViewChanged(*this);
+        PlaceLayer(*graph);
+    }
+}
+
+void YGraphEditor::PlaceLayer(YGraphObjectBase& graph) {
+    if (!graph.layerControl) return;
+    graph.layerControl->SetPosition(layerRect.left, layerRect.top);
+    graph.layerControl->SetSize(std::max(0, layerRect.right - layerRect.left + 1),
+                                std::max(0, layerRect.bottom - layerRect.top + 1));
 }
 
 void YGraphEditor::GetContentSize(int32_t& width, int32_t& height) {
-    // The objects' minimal sizes come with the graph-object interface; until then 0 x 0.
+    int32_t w = 0;
+    int32_t h = 0;
+    for (YGraphObjectBase* graph : graphs) {
+        int32_t gw = 0;
+        int32_t gh = 0;
+        graph->GetMinimalSize(gw, gh);
+        w = std::max(w, gw);
+        h = std::max(h, gh);
+    }
     const Margins m = GetAxisMargins();
-    width = m.left + m.right + xLabelSpacing;
-    height = m.top + m.bottom + 30;
+    width = m.left + m.right + std::max(w, xLabelSpacing);
+    height = m.top + m.bottom + std::max(h, 30);
 }
 
 void YGraphEditor::Arrange() {
@@ -230,10 +255,16 @@ void YGraphEditor::Actualise() {
 
 void YGraphEditor::ResetState() {
     GraphEditorPanel::ResetState();
+    for (YGraphObjectBase* graph : graphs) graph->ResetState();
 }
 
 void YGraphEditor::WriteDocumentation(void* writer) {
-    // The graph objects document themselves through the graph-object interface (to come).
+    auto* w = static_cast<DocumentationWriter*>(writer);
+    if (GlobalGuiSettings().doc.load() != 2) {
+        if (w != nullptr) ++w->depth;
+        for (YGraphObjectBase* graph : graphs) graph->WriteDocumentation(writer);
+        if (w != nullptr) --w->depth;
+    }
     GraphEditorPanel::WriteDocumentation(writer);
 }
 
@@ -247,7 +278,7 @@ void YGraphEditor::OnZoomerChange(YEventArgs24&) {
         viewMaxY.Assign(1.0 - zoomerY->Position());
     }
     Actualise();
-    for (YGraphObjectBase* graph : graphs) graph->OnAttached(*this);
+    for (YGraphObjectBase* graph : graphs) graph->OnViewChanged(*this);
     Invalidate();
 }
 
@@ -330,6 +361,10 @@ double YGraphEditor::SnapY(double y) { return Snap(yGrid, yGridSorted, y); }
 
 // ---- texts ----
 
+YString YGraphEditor::FormatXValue(double x) const {
+    return XTextFunction != nullptr ? XTextFunction(*this, x) : YString();
+}
+
 YString YGraphEditor::FormatYValue(double y) const {
     YString text;
     if (HasOption(kShowYLabels) && HasOption(kPositionShowsY) && YTextFunction != nullptr) text = YTextFunction(*this, y);
@@ -347,7 +382,7 @@ YString YGraphEditor::FormatYValue(double y) const {
 }
 
 YString YGraphEditor::DefaultPositionText(const YGraphEditor& editor, Point point) {
-    YString text = editor.XTextFunction != nullptr ? editor.XTextFunction(editor, point.x) : YString();
+    YString text = editor.FormatXValue(point.x);
     text.AppendChar(u'\n');
     text.Append(editor.FormatYValue(point.y));
     return text;
@@ -546,9 +581,8 @@ bool YGraphEditor::SaveState(YXmlNode& node) {
         YString name("graph");
         name.Append(YString::FromInt(i));
         YXmlNode* child = node.GetOrAddSubItem(name);
-        graphs[i]->SaveSettings(*child);
+        saved = graphs[i]->SaveXml(*child) || saved;
         if (child->Attributes().Count() == 0 && child->ChildCount() == 0) node.RemoveChild(child, false);
-        else saved = true;
     }
     return saved;
 }
@@ -558,7 +592,7 @@ void YGraphEditor::LoadState(YXmlNode& node) {
     for (int32_t i = 0; i < graphs.Count(); ++i) {
         YString name("graph");
         name.Append(YString::FromInt(i));
-        if (YXmlNode* child = node.FindSubItem(name)) graphs[i]->LoadSettings(*child);
+        if (YXmlNode* child = node.FindSubItem(name)) graphs[i]->LoadXml(*child);
     }
     RaiseViewChange();
 }

@@ -116,6 +116,8 @@ public:
     double SnapX(double x);
     double SnapY(double y);
 
+    /// The x-value formatter's text (empty without one).
+    YString FormatXValue(double x) const;
     YString FormatYValue(double y) const;
     static YString DefaultPositionText(const YGraphEditor& editor, Point point);
     /// Publishes an info text for the end of the current paint.
@@ -150,6 +152,9 @@ public:
     void Paint(YDrawer& drawer) override;
     void Actualise() override;
     bool HasOwnHelp() override { return true; }
+    /// The owner's help text, the editor's title, description and gesture items by its zoom
+    /// options, then one section per visible graph object.
+    void GetHelp(YXmlNode& node) override;
     void ResetState() override;
     void WriteDocumentation(void* writer) override;
     bool OnEvent(InputEvent& event) override;
@@ -224,6 +229,8 @@ private:
     void PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, const PaintColours& colours, int32_t which,
                         bool labels, bool grid);
     bool InPlot(YPixelPoint p) const;
+    /// Puts the object's layer control, if any, over the layer rectangle.
+    void PlaceLayer(YGraphObjectBase& graph);
     YPixelPoint Local(const InputEvent& event) const { return {event.x - WindowPosition().x, event.y - WindowPosition().y}; }
     static double Snap(std::vector<double>& grid, bool& sorted, double value);
     void ZoomAt(YPixelPoint point, int32_t axes, bool in);

@@ -171,7 +171,7 @@ void YGraphEditor::PaintAll(YDrawer& drawer) {
         for (int32_t i = graphs.Count() - 1; i >= 0; --i) {
             YGraphObjectBase* graph = graphs[i];
             const bool onTop = (graph->flags & 0x08) != 0;
-            if ((graph->flags & 0x02) == 0 || onTop != (pass == 1) || graph->handleControl) continue;
+            if ((graph->flags & 0x02) == 0 || onTop != (pass == 1) || graph->layerControl) continue;
             graph->Paint(drawer);
         }
     }

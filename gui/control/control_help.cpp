@@ -14,6 +14,18 @@
 #include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
+YString HelpAttribute(const YXmlNode& node, const char* name) {
+    YString text;
+    node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+    return text;
+}
+
+void SetHelpAttribute(YXmlNode& node, const char* name, const YString& text) {
+    YVariant value;
+    value.SetText(text);
+    node.SetAttribute(YHashedName::FromLiteral(name), value);
+}
+
 namespace {
 
 std::atomic<HelpViewerService*> viewerService{nullptr};
@@ -21,17 +33,9 @@ std::atomic<HelpViewerService*> viewerService{nullptr};
 constexpr int32_t kHelpIcon = 30;
 constexpr int32_t kHelpCommand = 2;
 
-YString Attribute(const YXmlNode& node, const char* name) {
-    YString text;
-    node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
-    return text;
-}
+YString Attribute(const YXmlNode& node, const char* name) { return HelpAttribute(node, name); }
 
-void SetAttributeText(YXmlNode& node, const char* name, const YString& text) {
-    YVariant value;
-    value.SetText(text);
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
-}
+void SetAttributeText(YXmlNode& node, const char* name, const YString& text) { SetHelpAttribute(node, name, text); }
 
 bool IsEmptyNode(const YXmlNode& node) { return node.Attributes().Count() == 0 && node.FirstChild() == nullptr; }
 

@@ -28,6 +28,9 @@ HelpViewerService* GetHelpViewerService();
 /// The control's help node, then, for as long as the control (and each parent in turn) takes
 /// help from its parent, the parent's own help in a child "parent".
 void CollectHelp(YControl& control, YXmlNode& node);
+/// A help node's attribute text ("" when missing), and setting it.
+YString HelpAttribute(const YXmlNode& node, const char* name);
+void SetHelpAttribute(YXmlNode& node, const char* name, const YString& text);
 
 /// A help node as mark-up: "info", then "controlname" and "control", then the "controlitem",
 /// "command", "subcontrol" and "parent" children in their order.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/events/caption_ref.h"
 #include "gui/control/preset_name_editor.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/gui/markup/markup_test_drawer.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -21,7 +24,7 @@ public:
     void Add(YGraphObjectBase& object) {
         objects.Append_String(&object);
         object.graphEditor = this;
-        if (object.flags & YGraphObjectBase::kHandleControl) object.handleControl.reset(new HandleDouble(this, destroyed));
+        if (object.flags & YGraphObjectBase::kWantsLayer) object.layerControl.reset(new HandleDouble(this, destroyed));
     }
 
     struct HandleDouble : YPlainControl {
@@ -52,7 +55,7 @@ struct GraphObjectTest : ::testing::Test, controltest::GuiFixture {
 
 TEST_F(GraphObjectTest, AnObjectNeverAddedTouchesNoListAndNoControl) {
     YGraphObjectBase other;
-    other.flags |= YGraphObjectBase::kHandleControl;
+    other.flags |= YGraphObjectBase::kWantsLayer;
     editor->Add(other);
     bool ownedAlive = false;
     bool borrowedAlive = false;
@@ -78,7 +81,7 @@ TEST_F(GraphObjectTest, DestroyingAnObjectInAnEditorTakesItsEntryAndHandleContro
     editor->Add(first);
     {
         YGraphObjectBase withHandle;
-        withHandle.flags |= YGraphObjectBase::kHandleControl;
+        withHandle.flags |= YGraphObjectBase::kWantsLayer;
         editor->Add(withHandle);
         YGraphObjectBase last;
         editor->Add(last);
@@ -96,7 +99,7 @@ TEST_F(GraphObjectTest, ALinkedObjectMissingFromTheListLeavesItsControlToTheEdit
     editor->Add(other);
     {
         YGraphObjectBase stray;
-        stray.flags |= YGraphObjectBase::kHandleControl;
+        stray.flags |= YGraphObjectBase::kWantsLayer;
         editor->Add(stray);
         editor->objects.RemoveAt_Ptr(1, true);
     }
@@ -117,13 +120,6 @@ TEST_F(GraphObjectTest, BaseDefaultsAndPresetProtocol) {
     EXPECT_EQ(range.xMaximum, 1.0);
     EXPECT_EQ(range.yMinimum, 0.0);
 
-    EXPECT_EQ(object.EffectiveColour(), 0xFF000000u);
-    editor->Add(object);
-    object.colourIndex = 7;
-    object.opacity = 0.5f;
-    EXPECT_EQ(object.EffectiveColour(), 0x80000007u);
-    object.ownColour = 0xFF123456u;
-    EXPECT_EQ(object.EffectiveColour(), 0x80123456u);
 
     YXmlNode preset(YString("preset"));
     YCaptionRef caption;
@@ -162,4 +158,35 @@ TEST_F(GraphObjectTest, UpdateTransformFollowsTheEditorZoomOnlyWhereFlagged) {
     object.UpdateTransform(GraphRange{0, 10, 0, 1}, *editor);
     EXPECT_DOUBLE_EQ(object.mapping.XToPixel(5), 50.0);
     EXPECT_EQ(object.range.xMaximum, 10.0);
+}
+
+// Style colour 1 is 0xC8606060 (alpha 200), colour 2 0xFFC00000.
+TEST(GraphObjectColourTest, StyleOrOwnColourThroughTheOpacity) {
+    struct Row {
+        int32_t index;
+        uint32_t own;
+        float opacity;
+        uint32_t expected;
+    };
+    const Row rows[] = {
+        {1, 0x00FFFFFF, 1.0f, 0xC8606060},   // the style colour as it is
+        {1, 0x00FFFFFF, 0.5f, 0x64606060},   // 200 x 0.5
+        {2, 0x00FFFFFF, 0.75f, 0xBFC00000},  // 255 x 0.75 = 191.25, truncated
+        {2, 0x00FFFFFF, 3.0f, 0xFFC00000},   // limited to 255
+        {1, 0x00FFFFFF, 0.0f, 0x01606060},   // never fully transparent
+        {1, 0x80123456, 1.0f, 0x64123456},   // (128 + 1) x 200 / 256 = 100
+        {2, 0xFF123456, 0.5f, 0x7F123456},   // (127 + 1) x 255 / 256 = 127
+        {2, 0x01123456, 0.0f, 0x01123456},   // (0 + 1) x 255 / 256 = 0, raised to 1
+        {1, 0x00FFFFFF, std::numeric_limits<float>::quiet_NaN(), 0x01606060},
+    };
+    markuptest::TestStyle style;
+    YBitmap bitmap(YPixelSize{4, 4});
+    markuptest::TestDrawer drawer(style, bitmap);
+    for (const Row& row : rows) {
+        YGraphObjectBase object;
+        object.colourIndex = row.index;
+        object.ownColour = row.own;
+        object.opacity = row.opacity;
+        EXPECT_EQ(object.GetColor(drawer), row.expected) << std::hex << row.own << " " << row.opacity;
+    }
 }

@@ -3,43 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "core/text/utf8_codec.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/font/font_library.h"
-#include "tests/gui/markup/markup_test_drawer.h"
+#include "tests/editors/graph/graph_test_drawer.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace veltrane::editors {
 namespace {
 
 using markuptest::ShapeCall;
-
-// The test drawer, also keeping the texts it was asked to draw.
-class RecordingDrawer : public markuptest::TestDrawer {
-public:
-    using TestDrawer::TestDrawer;
-    struct TextCall {
-        YPixelRect rect;
-        std::string text;
-        uint8_t flags;
-        uint32_t colour;
-    };
-    void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
-                        BlendMode mode) override {
-        texts.push_back({rect, ToNative(text), flags, colour});
-        TestDrawer::AlignedTextOut(font, rect, text, flags, colour, mode);
-    }
-    using YDrawer::AlignedTextOut;
-    std::vector<ShapeCall> Fills() const {
-        std::vector<ShapeCall> out;
-        for (const ShapeCall& call : calls) {
-            if (call.operation == "FillRectangle") out.push_back(call);
-        }
-        return out;
-    }
-    std::vector<TextCall> texts;
-};
 
 // An object that publishes an info text while it paints.
 class InfoGraph : public YGraphObjectBase {

@@ -23,21 +23,19 @@ class ProbeGraph : public YGraphObjectBase {
 public:
     explicit ProbeGraph(GraphRange r = {}) : own(r) {}
     void GetDefaultRange(GraphRange& out) const override { out = own; }
-    void OnAttached(::YGraphEditor& editor) override {
+    void OnViewChanged(::YGraphEditor& editor) override {
         ++viewChanges;
         UpdateTransform(own, editor);
     }
-    void SaveSettings(YXmlNode& element) override {
-        if (!saved.IsEmpty()) {
-            YVariant v;
-            v.SetText(saved);
-            element.SetAttribute(YHashedName::FromLiteral("v"), v);
-        }
-    }
-    bool LoadSettings(YXmlNode& element) override {
-        if (!element.HasAttribute(YHashedName::FromLiteral("v"))) return false;
-        loaded = element.GetAttribute().ToString();
+    bool SaveXml(YXmlNode& element) override {
+        if (saved.IsEmpty()) return false;
+        YVariant v;
+        v.SetText(saved);
+        element.SetAttribute(YHashedName::FromLiteral("v"), v);
         return true;
+    }
+    void LoadXml(YXmlNode& element) override {
+        if (element.HasAttribute(YHashedName::FromLiteral("v"))) loaded = element.GetAttribute().ToString();
     }
     int32_t OnMouseEvent(InputEvent& event) override {
         if (event.kind > InputEvent::kWheel) return 0;  // focus and the like

@@ -1,0 +1,207 @@
+// One repaint of a 1920 x 1080 graph editor: a 10-minute time axis (600,000 marks, one per
+// millisecond), a percent axis on the left and a cached waveform, for the whole view and zoomed
+// to one second. Beside it a plain reference paints the same result with the bitmap drawer: the
+// captions and grid lines the axes laid out once beforehand, and the waveform bitmap stretched
+// into the plot. Prints both times and the ratio ours / reference at both zooms (goal: at most
+// 1.5, and under 16.7 ms).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/buffer/audio_sample.h"
+#include "bench/time_reporters.h"
+#include "editors/graph/graph_axis.h"
+#include "editors/graph/graph_editor.h"
+#include "editors/graph/value_graph.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/font/font.h"
+#include "graphics/font/font_library.h"
+#include "gui/caption/caption.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/style_services.h"
+#include "gui/window/window_system.h"
+#include "io/streams/memory_stream.h"
+#include "platform/display/headless_server.h"
+#include "tests/support/flat_style.h"
+
+namespace {
+
+using veltrane::editors::AxisLayout;
+using veltrane::editors::AxisLayoutOptions;
+using veltrane::editors::GraphAxis;
+using veltrane::editors::YGraphEditor;
+using veltrane::editors::YValueGraph;
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+constexpr double kSeconds = 600.0;
+
+// The flat style's answers with a real face for the captions (DejaVu Sans at 12 pixels), so
+// captions measure and draw as they would on screen.
+class CaptionStyle : public YDrawerStyle {
+public:
+    CaptionStyle() : flat_(DefaultFlatStyle().InstanceAt(1.0)) {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        YMemoryStream stream;
+        stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        stream.Seek(0, 0);
+        font_.SetFromMemory(stream, false, false, 12.0, 0);
+    }
+    YAlphaMask& GetStdIcon(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdIcon(i, o, f); }
+    YBitmap& GetStdBitmap(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdBitmap(i, o, f); }
+    YFont& GetStdFont(int32_t, const YDrawerOwner*, uint8_t) override { return font_; }
+    uint32_t GetStdColor(int32_t i, const YDrawerOwner* o, uint8_t f) override { return flat_.GetStdColor(i, o, f); }
+    uint32_t AdjustColor(uint32_t c, const YDrawerOwner* o, uint8_t f) override { return flat_.AdjustColor(c, o, f); }
+    int32_t GetStdMetric(int32_t i) override { return flat_.GetStdMetric(i); }
+    int32_t ScaleX(int32_t n) override { return flat_.ScaleX(n); }
+    int32_t ScaleY(int32_t n) override { return flat_.ScaleY(n); }
+    uint8_t TextShadowStrength() const override { return 0; }
+
+private:
+    YStyleInstance& flat_;
+    YFont font_;
+};
+
+struct Scene {
+    Scene() {
+        AcquireFontLibrary();
+        InstallCaption();
+        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
+        GuiContext().windowSystem = system.get();
+        GuiContext().defaultStyle = &DefaultFlatStyle();
+        root = std::make_unique<YPlainControl>(nullptr, "root");
+        root->SetRootContainer(true);
+        window = new YPlainControl(root.get(), "window");
+        window->SetContentType(YControl::kWindow);
+        window->SetSize(kWidth, kHeight);
+        window->CreateNativeWindow(*system, "bench", 0, 0, false);
+        editor = new YGraphEditor(window, "graph");
+        editor->SetSize(kWidth, kHeight);
+        editor->Arrange();
+        timeAxis.SetTimeRange(0.0, kSeconds, 0.001);
+        percentAxis.SetPercentRange(0, 100, 10);
+        editor->XAxis = &timeAxis;
+        editor->YAxis = &percentAxis;
+        sample.Create(1, 8000.0, static_cast<int32_t>(kSeconds * 8000), false);
+        float* data = sample.Data(0);
+        for (int32_t i = 0; i < sample.Frames(); ++i) data[i] = static_cast<float>((i * 7919 % 2001) - 1000) / 1000.0f;
+        waveform.sample = &sample;
+        editor->AddGraph(waveform, true);
+        target = std::make_unique<YBitmap>(YPixelSize{kWidth, kHeight});
+        style = std::make_unique<CaptionStyle>();
+        drawer = std::make_unique<YDrawerToYBitmap>(style.get());
+        drawer->SetTarget(target.get());
+    }
+    ~Scene() {
+        editor->XAxis = nullptr;
+        editor->YAxis = nullptr;
+        root.reset();
+        GuiContext() = YGuiContext();
+        drawer.reset();
+        style.reset();
+        ReleaseFontLibrary();
+    }
+    void Zoom(double end) {
+        editor->viewMinX.Assign(0.0);
+        editor->viewMaxX.Assign(end);
+        editor->UpdateGraphArea();
+        editor->Paint(*drawer);  // the waveform rendered and the captions made once
+    }
+
+    YCriticalSection lock;
+    std::unique_ptr<YWindowSystem> system;
+    std::unique_ptr<YPlainControl> root;
+    YControl* window = nullptr;
+    YGraphEditor* editor = nullptr;
+    GraphAxis timeAxis;
+    GraphAxis percentAxis;
+    AudioSample sample;
+    YValueGraph waveform;
+    std::unique_ptr<YBitmap> target;
+    std::unique_ptr<CaptionStyle> style;
+    std::unique_ptr<YDrawerToYBitmap> drawer;
+};
+
+double ZoomEnd(int64_t arg) { return arg == 0 ? 1.0 : 1.0 / kSeconds; }
+
+void Ours(benchmark::State& state) {
+    Scene scene;
+    ScopedLock hold(scene.lock);
+    scene.Zoom(ZoomEnd(state.range(0)));
+    for (auto _ : state) scene.editor->Paint(*scene.drawer);
+}
+
+void Reference(benchmark::State& state) {
+    Scene scene;
+    ScopedLock hold(scene.lock);
+    scene.Zoom(ZoomEnd(state.range(0)));
+    YGraphEditor& e = *scene.editor;
+    const YPixelRect p = e.plotRect;
+    const YPixelRect client = e.ClientRect();
+    AxisLayout x, y;
+    AxisLayoutOptions options;
+    scene.timeAxis.Layout(*scene.drawer, {p.left, p.bottom + 1, p.right, client.bottom}, GraphAxis::kHorizontal, x,
+                          options, e.viewMinX.Get(), e.viewMaxX.Get(), 0);
+    scene.percentAxis.Layout(*scene.drawer, {client.left, p.top, p.left - 1, p.bottom}, GraphAxis::kVertical, y,
+                             options, e.viewMinY.Get(), e.viewMaxY.Get(), 0);
+    YDrawer& d = *scene.drawer;
+    struct Shown {
+        YCaptionRef ref;
+        YCaption* caption;
+        YPixelRect rect;
+    };
+    std::vector<Shown> captions;
+    for (const auto* layout : {&x, &y}) {
+        for (const auto& label : layout->labels) {
+            Shown shown{label.caption, nullptr, label.rect};
+            shown.caption = dynamic_cast<YCaption*>(&shown.ref.Detach());
+            if (shown.caption != nullptr) captions.push_back(std::move(shown));
+        }
+    }
+    state.counters["grid"] = static_cast<double>(x.grid.size() + y.grid.size());
+    state.counters["labels"] = static_cast<double>(captions.size());
+    const YBitmap& wave = scene.waveform.bitmap;
+    for (auto _ : state) {
+        YPixelRect back = client;
+        d.FillRectangle(back, 0xFF303030, BlendMode::None);
+        if (wave.Width() > 0) {
+            d.StretchBlt(p, wave, {0, 0, wave.Width() - 1, wave.Height() - 1}, 191, BlendMode::AlphaBlend);
+        }
+        for (const auto& g : x.grid) {
+            YPixelRect line{static_cast<int32_t>(g.pixelPosition), p.top, static_cast<int32_t>(g.pixelPosition), p.bottom};
+            d.FillRectangle(line, 0x30A0A0A0, BlendMode::AlphaBlend);
+        }
+        for (const auto& g : y.grid) {
+            YPixelRect line{p.left, static_cast<int32_t>(g.pixelPosition), p.right, static_cast<int32_t>(g.pixelPosition)};
+            d.FillRectangle(line, 0x30A0A0A0, BlendMode::AlphaBlend);
+        }
+        for (const Shown& shown : captions) YCaption::Paint(*shown.caption, d, shown.rect, nullptr, 255);
+    }
+}
+
+BENCHMARK(Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RunTimeCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* const names[] = {"whole view", "one second"};
+    for (int32_t i = 0; i < 2; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        const double ours = reporter.MillisecondsOf("Ours" + arg);
+        const double reference = reporter.MillisecondsOf("Reference" + arg);
+        std::printf("%s: ours %.3f ms, reference %.3f ms, ratio %.2f (goal <= 1.5 and < 16.7 ms)\n", names[i], ours,
+                    reference, reference > 0 ? ours / reference : 0.0);
+    }
+    return 0;
+}
