@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "core/exception.h"
+#include "gui/caption/caption.h"
 #include "gui/window/gpu_settings.h"
 #include "presets/sorting.h"
 #include "xml/dom/xml_node.h"
@@ -24,6 +26,7 @@ void PresetFolderItem::Build(YXmlNode& element) {
         if (!secret && IsRandomizerFolder(folderName)) continue;
         auto item = std::make_unique<PresetFolderItem>();
         item->name = folderName;
+        item->SetText(folderName);
         PresetFolderItem& made = static_cast<PresetFolderItem&>(AddChild(std::move(item)));
         made.Build(*child);
     }
@@ -36,4 +39,54 @@ void PresetFolderItem::Build(YXmlNode& element) {
         sorted[i]->previous = i > 0 ? sorted[i - 1] : nullptr;
         sorted[i]->next = i + 1 < sorted.size() ? sorted[i + 1] : nullptr;
     }
+}
+
+void PresetFolderItem::GetCaption(YCaptionRef& out, uint8_t) const {
+    out = rowCaption.Get() != nullptr ? rowCaption : caption;
+}
+
+PresetFolderItem* PresetFolderItem::FindByElement(const YXmlNode* element) {
+    // Depth-first without recursion: the item, then each child's subtree in child order.
+    std::vector<PresetFolderItem*> pending{this};
+    while (!pending.empty()) {
+        PresetFolderItem* item = pending.back();
+        pending.pop_back();
+        if (item->folder == element) return item;
+        for (auto child = item->children.rbegin(); child != item->children.rend(); ++child) {
+            pending.push_back(static_cast<PresetFolderItem*>(*child));
+        }
+    }
+    return nullptr;
+}
+
+void PresetFolderItem::RemoveChildAt(int32_t index, bool keepItem, bool shrink) {
+    if (index < 0 || static_cast<size_t>(index) >= children.size()) throw YException("", "Index out of range.", 0);
+    YTreeItem* child = children[static_cast<size_t>(index)];
+    if (child->previous != nullptr) child->previous->next = child->next;
+    if (child->next != nullptr) child->next->previous = child->previous;
+    children.erase(children.begin() + index);
+    child->parent = child->previous = child->next = nullptr;
+    if (!keepItem) delete child;
+    if (shrink) {
+        size_t capacity = children.size();
+        if (capacity > 2) {
+            size_t power = 4;
+            while (power < capacity) power *= 2;
+            capacity = power;
+        }
+        if (capacity == 0) {
+            std::vector<YTreeItem*>().swap(children);
+        } else if (children.capacity() > capacity) {
+            std::vector<YTreeItem*> smaller;
+            smaller.reserve(capacity);
+            smaller.assign(children.begin(), children.end());
+            children.swap(smaller);
+        }
+    }
+}
+
+void PresetFolderItem::DestroyChildren() {
+    std::vector<YTreeItem*> taken;
+    taken.swap(children);
+    for (YTreeItem* child : taken) delete child;  // each deletes its own subtree without recursion
 }

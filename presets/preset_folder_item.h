@@ -1,7 +1,14 @@
 #pragma once
 // An item of the presets window's folder tree: one "Directory" element of the preset tree (the
-// root item stands for the tree's root), named after the folder's "Name". GUI thread.
+// root item stands for the tree's root), named after the folder's "Name". The item's own caption
+// (YTreeItem::caption) holds the name as plain text, which the tree base uses as the key of saved
+// states and paths; the row paints `rowCaption`, which the window fills with the name and the
+// preset counts. The items are built whole from the document and keep their children while
+// closed. GUI thread.
 
+#include <cstdint>
+
+#include "core/events/caption_ref.h"
 #include "core/text/ystring.h"
 #include "gui/widgets/lists/tree_control.h"
 
@@ -18,6 +25,25 @@ public:
     /// "Name" throws the XML node's YException (the items built so far stay).
     void Build(YXmlNode& element);
 
+    // ---- what the tree view asks of its item type ----
+    /// The children are built with the item (Build): nothing to load.
+    void LoadChildren() {}
+    bool IsLeaf() const { return !HasChildren(); }
+    /// A new share of the row's caption; the name as plain text while the window has set none.
+    void GetCaption(YCaptionRef& out, uint8_t itemState) const;
+
+    /// The item itself, else the first item of the children's subtrees in child order, whose
+    /// folder element is `element`; null when none is.
+    PresetFolderItem* FindByElement(const YXmlNode* element);
+    /// Removes the child at `index` (deleted with its subtree unless keepItem), the later
+    /// children moving down and the sibling links following. With shrink the storage is reduced
+    /// to the count (0, 1 or 2) or the next power of two at or above it. Throws YException
+    /// "Index out of range." for an index below 0 or not below the count; nothing changes then.
+    void RemoveChildAt(int32_t index, bool keepItem, bool shrink);
+    /// Deletes every child with its subtree.
+    void DestroyChildren();
+
     YString name;               // the folder's "Name"; the key of saved states
     YXmlNode* folder = nullptr; // the element shown; not owned
+    YCaptionRef rowCaption;     // painted for the row (name and counts); empty until set
 };
