@@ -22,7 +22,9 @@
 #include "gui/widgets/text/edit.h"
 #include "io/text/variant.h"
 #include "platform/process.h"
+#include "core/text/text_filter.h"
 #include "presets/preset_manager.h"
+#include "presets/window/folder_tree.h"
 #include "presets/window/preset_list.h"
 #include "presets/window/preset_window.h"
 #include "tests/support/flat_style.h"
@@ -106,6 +108,17 @@ int main() {
         auto start = std::chrono::steady_clock::now();
         for (int32_t i = 0; i < kRuns; ++i) window->Actualise();
         const double refresh = Seconds(std::chrono::steady_clock::now() - start) / kRuns;
+        {
+            // Where the refresh's time goes: the folder captions and the list's own refresh.
+            TextFilter f;
+            f.SetText(YString("warm|bass"));
+            start = std::chrono::steady_clock::now();
+            PresetFolderTree::UpdateFolderCaptions(window->rootFolder, &f);
+            std::printf("captions %.3f ms\n", Seconds(std::chrono::steady_clock::now() - start) * 1e3);
+            start = std::chrono::steady_clock::now();
+            window->presetList->Actualise();
+            std::printf("list actualise %.3f ms\n", Seconds(std::chrono::steady_clock::now() - start) * 1e3);
+        }
 
         const std::string grep = fs::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";
         const std::vector<std::string> arguments{"-ciE", "warm|bass", textPath.string()};

@@ -12,6 +12,7 @@
 #include "presets/sorting.h"
 #include "presets/window/folder_tree.h"
 #include "presets/window/preset_window.h"
+#include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
@@ -129,7 +130,7 @@ const YHashedName kCompressedKey = YHashedName::FromLiteral("compressed");
 constexpr int32_t kFavouriteIcon = 109;
 constexpr uint8_t kSingleLine = 0x10;
 
-bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+bool IsNamed(const YXmlNode& node, const char* name) { return XmlNamesEqual(node.ShortName(), YString(name)); }
 
 YString AttributeText(const YXmlNode& node, const YHashedName& key) {
     YString out;
@@ -154,6 +155,7 @@ struct PresetWindow::FillState {
     const TextFilter* filter = nullptr;
     PresetNameSet names;
     bool repair = false;
+    YString name, info, text;  // reused from row to row
 };
 
 void PresetWindow::Arrange() {
@@ -269,11 +271,14 @@ bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
     if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
     bool renamed = false;
     if (namedPresets) {
-        YString name = AttributeText(element, kName);
+        YString& name = element.GetAttributeText(state.name, kName, YString());
         if (state.filter != nullptr) {
-            YString text = name;
-            text.Append(YString(" "));
-            text.Append(AttributeText(element, kInfo));
+            YString& text = state.text;
+            text.MakeWritable();
+            text.SetLength(0);
+            text.Append(name);
+            text.AppendChar(u' ');
+            text.Append(element.GetAttributeText(state.info, kInfo, YString()));
             if (!state.filter->Matches(text)) return false;
         } else if (state.repair && state.names.MakeUnique(name)) {
             YVariant value;
