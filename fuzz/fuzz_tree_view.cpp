@@ -14,6 +14,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "fuzz/headless_gui.h"
+#include "fuzz/tree_fuzz_input.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/dialogs/tree_view.h"
@@ -24,9 +25,6 @@
 namespace {
 
 const char* const kNames[] = {"a", "A", "\xC3\x84", "b", "", "c", "a"};
-const char* const kAttributes[] = {"id", "open", "check", "text"};
-const char* const kValues[] = {"0", "1", "2", "3", "-1", "a", "A", "\xC3\xA4", "", "b", "c", "99999999999"};
-constexpr int32_t kMaxDepth = 48;
 constexpr int32_t kMaxLevel = 6;
 
 /// Children follow from the seed and the item's place, so a reloaded item gets the same ones.
@@ -63,50 +61,6 @@ public:
     int32_t rowMetric = 0;
 };
 
-void CheckInvariants(const YTreeControlBase& tree) {
-    const YTreeItem* current = tree.Current();
-    const YTreeItem* root = tree.Root();
-    if (current != nullptr && current != root && tree.RowOf(current) < 0) std::abort();
-    for (int32_t i = 0; i < tree.RowCount(); ++i) {
-        const YTreeItem* item = tree.Rows()[static_cast<size_t>(i)];
-        if (tree.RowOf(item) != i) std::abort();
-        if (item != root && !item->IsBelow(root)) std::abort();
-    }
-}
-
-/// The state node: pairs of bytes add "item" or "selected" children, step back up, or set an
-/// attribute; ends at a zero pair.
-size_t BuildState(YXmlNode& state, const uint8_t* data, size_t size) {
-    YXmlNode* current = &state;
-    int32_t depth = 0;
-    size_t i = 0;
-    for (; i + 1 < size; i += 2) {
-        const uint8_t op = data[i], arg = data[i + 1];
-        if (op == 0 && arg == 0) return i + 2;
-        switch (op % 4) {
-            case 0:
-                if (depth < kMaxDepth) {
-                    current = current->AddChild(YString((arg & 7) == 0 ? "selected" : "item"));
-                    ++depth;
-                }
-                break;
-            case 1:
-                if (current != &state) {
-                    current = current->Parent();
-                    --depth;
-                }
-                break;
-            default: {
-                YVariant value;
-                value.SetText(YString(kValues[(op / 4 + arg) % 12]));
-                current->SetAttribute(YHashedName::FromLiteral(kAttributes[arg % 4]), value);
-                break;
-            }
-        }
-    }
-    return i;
-}
-
 YTreeItem* RowItem(YTreeViewBase& tree, uint8_t arg) {
     if (tree.RowCount() == 0) return nullptr;
     return tree.Rows()[arg % static_cast<size_t>(tree.RowCount())];
@@ -122,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)started;
     YXmlNode state{YString("state")};
-    const size_t used = BuildState(state, data + 3, size - 3) + 3;
+    const size_t used = treefuzz::BuildState(state, data + 3, size - 3) + 3;
     FuzzStyle style;
     style.rowMetric = data[2] % 24;
     HeadlessGui gui;
@@ -142,22 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         window->ArrangeTree();
         tree->LoadState(state);
         tree->Actualise();  // a selection waiting for row heights is settled by the rebuild
-        CheckInvariants(*tree);
+        treefuzz::CheckRows(*tree);
         for (size_t i = used; i + 2 < size; i += 3) {
             const uint8_t op = data[i], a = data[i + 1], b = data[i + 2];
             switch (op % 12) {
                 case 0:
                 case 1:
                 case 2: {
-                    InputEvent e;
-                    const int32_t kinds[] = {InputEvent::kLeftDown, InputEvent::kLeftDoubleClick, InputEvent::kKeyDown,
-                                             InputEvent::kKeyUp, InputEvent::kWheel};
-                    e.kind = kinds[a % 5];
-                    e.x = b % 200;
-                    e.y = (a / 5) % 130;
-                    const int32_t keys[] = {13, 32, 33, 34, 35, 36, 38, 40, 65};
-                    e.key = keys[b % 9];
-                    e.wheelDelta = (b & 1) != 0 ? 120 : -120;
+                    InputEvent e = treefuzz::Event(a, b);
                     tree->OnEvent(e);
                     break;
                 }
@@ -193,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
             }
             tree->Actualise();
-            CheckInvariants(*tree);
+            treefuzz::CheckRows(*tree);
         }
     } catch (const YException&) {
     }
