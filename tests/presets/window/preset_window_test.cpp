@@ -16,6 +16,7 @@
 #include "presets/window/preset_list.h"
 #include "presets/window/preset_window.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "tests/support/flat_style.h"
 #include "tests/presets/preset_doubles.h"
 
 using presettest::AddFolder;
@@ -361,6 +362,67 @@ TEST_F(PresetWindowTest, MoveChildElementPositions) {
         for (YXmlNode* n = parent.FirstChild(); n != nullptr; n = n->NextSibling()) order += Ascii(n->Name());
         EXPECT_EQ(order, c.expected) << c.from << "->" << c.to;
     }
+}
+
+}  // namespace
+
+// ---- Painting ----
+
+namespace {
+
+class PresetWindowPaintTest : public PresetWindowTest {
+protected:
+    /// The window laid out at its size and painted through the headless server.
+    std::vector<uint32_t> Paint(PresetWindow& w, int32_t& width, int32_t& height) {
+        w.SetSize(640, 520);
+        w.SetLayoutEnabled(true);
+        w.LayoutWindow();
+        w.Invalidate();
+        Repaint(&w);
+        return headless->Presented(w.Native()->handle, width, height);
+    }
+    static uint32_t At(const std::vector<uint32_t>& pixels, int32_t width, YPixelPoint p) {
+        return pixels[static_cast<size_t>(p.y * width + p.x)] | 0xFF000000u;
+    }
+    /// A point inside the control's client area, in window coordinates.
+    static YPixelPoint Inside(const YControl& c, int32_t dx, int32_t dy) {
+        return {c.WindowPosition().x + c.ClientRect().left + dx, c.WindowPosition().y + c.ClientRect().top + dy};
+    }
+};
+
+TEST_F(PresetWindowPaintTest, TreeLeftListRightOverTheWindowBackground) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "a");
+    AddPreset(*AddFolder(tree, "Pads"), "b");
+    PresetWindow& w = Open(tree);
+    int32_t width = 0, height = 0;
+    const std::vector<uint32_t> pixels = Paint(w, width, height);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 520);
+
+    YControl& list = *w.presetList;
+    YControl& folders = *w.folderTree;
+    ASSERT_GE(list.Width(), 150);
+    ASSERT_GE(list.Height(), 300);
+    // Side by side: the tree's right edge before the list's left edge, both below the top.
+    EXPECT_LT(folders.WindowPosition().x + folders.Width(), list.WindowPosition().x + 1);
+    const uint32_t control = YFlatStyle::BackgroundColour(YControl::kControl);
+    // Both panes paint the control background in their client areas.
+    const YPixelRect treeClient = folders.ClientRect();
+    const YPixelRect listClient = list.ClientRect();
+    EXPECT_EQ(At(pixels, width, Inside(folders, treeClient.right - treeClient.left - 3, (treeClient.bottom - treeClient.top) / 2)),
+              control);
+    EXPECT_EQ(At(pixels, width, Inside(list, listClient.right - listClient.left - 3, listClient.bottom - listClient.top - 3)),
+              control);
+    // The splitter has no background: its bar between the panes shows the window's.
+    const uint32_t windowColour = YFlatStyle::BackgroundColour(YControl::kWindow);
+    ASSERT_GT(list.WindowPosition().x, folders.WindowPosition().x + folders.Width());
+    EXPECT_EQ(At(pixels, width, {folders.WindowPosition().x + folders.Width(), list.WindowPosition().y + 20}),
+              windowColour);
+    // The search row lies below the panes, inside the window.
+    ASSERT_NE(w.searchEdit, nullptr);
+    EXPECT_GT(w.searchEdit->WindowPosition().y, list.WindowPosition().y + list.Height() - 1);
+    EXPECT_LT(w.searchEdit->WindowPosition().y + w.searchEdit->Height(), height + 1);
 }
 
 }  // namespace
