@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "fuzz/headless_gui.h"
+#include "core/threads/lock.h"
+#include "gui/control/gui_context.h"
+#include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
 #include "gui/caption/caption.h"
 #include "gui/control/preset_owner.h"
 #include "gui/widgets/text/edit.h"
@@ -68,8 +71,13 @@ int main() {
     InstallCaption();
     int32_t result = 0;
     {
-        HeadlessGui gui;
+        YCriticalSection guiLock;
+        YWindowSystem system(std::make_unique<veltrane::platform::display::HeadlessServer>(), &guiLock);
+        GuiContext().windowSystem = &system;
         GuiContext().defaultStyle = &DefaultFlatStyle();
+        auto root = std::make_unique<YPlainControl>(nullptr, "root");
+        root->SetRootContainer(true);
+        GuiContext().rootContainer = root.get();
         NameOwner owner;
         YPresetManager manager;
         manager.Setup(&owner, YString("BenchSearch"), nullptr, YString());
@@ -140,6 +148,8 @@ int main() {
         std::printf("grep -ciE 'warm|bass' over the same names and informations:       %.3f ms\n", reference * 1e3);
         std::printf("ratio refresh / grep: %.2f (goal: at most 3)\n", reference > 0 ? refresh / reference : 0.0);
         window.reset();
+        root.reset();
+        GuiContext() = YGuiContext();
     }
     std::error_code ignored;
     fs::remove_all(rootPath, ignored);
