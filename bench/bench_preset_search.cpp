@@ -21,7 +21,6 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "gui/caption/caption.h"
-#include "gui/control/preset_owner.h"
 #include "gui/widgets/text/edit.h"
 #include "io/text/variant.h"
 #include "platform/process.h"
@@ -39,20 +38,6 @@ namespace {
 
 constexpr int32_t kFolders = 500;
 constexpr int32_t kPerFolder = 100;
-
-class NameOwner final : public PresetOwner {
-public:
-    bool SupportsCompressedPresets() override { return false; }
-    bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override {
-        YString name;
-        preset->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
-        caption = YCaptionRef(name, 24);
-        return true;
-    }
-    bool SavePreset(YXmlNode*, int32_t, YControl*, bool, const YString&) override { return false; }
-    bool LoadPreset(YXmlNode*, YControl*) override { return false; }
-    void OnRandomized() override {}
-};
 
 YVariant Text(const std::string& text) {
     YVariant v;
@@ -78,9 +63,10 @@ int main() {
         auto root = std::make_unique<YPlainControl>(nullptr, "root");
         root->SetRootContainer(true);
         GuiContext().rootContainer = root.get();
-        NameOwner owner;
+        // A plain control is the presets' owner: it lists every preset by its "name".
+        auto* owner = new YPlainControl(root.get(), "owner");
         YPresetManager manager;
-        manager.Setup(&owner, YString("BenchSearch"), nullptr, YString());
+        manager.Setup(owner, YString("BenchSearch"), nullptr, YString());
 
         // The document and the text file of the same presets.
         const char* const words[] = {"Warm", "Bright", "Deep", "Bass", "Lead", "Pad", "Pluck", "Soft", "Hard", "Wide"};

@@ -19,7 +19,6 @@
 #include "core/exception.h"
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
-#include "gui/control/preset_owner.h"
 #include "gui/widgets/text/edit.h"
 #include "io/text/variant.h"
 #include "presets/preset_manager.h"
@@ -44,22 +43,6 @@ struct Root {
         fs::remove_all(path, ignored);
     }
     fs::path path;
-};
-
-class NameOwner final : public PresetOwner {
-public:
-    bool SupportsCompressedPresets() override { return expand; }
-    bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override {
-        if (!preset->HasAttribute(YHashedName::FromLiteral("name"))) return false;
-        YString name;
-        preset->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
-        caption = YCaptionRef(name, 24);
-        return true;
-    }
-    bool SavePreset(YXmlNode*, int32_t, YControl*, bool, const YString&) override { return false; }
-    bool LoadPreset(YXmlNode*, YControl*) override { return false; }
-    void OnRandomized() override {}
-    bool expand = false;
 };
 
 /// Reads the input a byte at a time; 0 once it is used up.
@@ -102,10 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     Input in{data, size};
     HeadlessGui gui;
-    NameOwner owner;
-    owner.expand = (in.Byte() & 1) != 0;
+    // A plain control owns the presets: it lists those with a "name".
+    auto* owner = new YPlainControl(gui.root.get(), "owner");
     YPresetManager manager;
-    manager.Setup(&owner, YString("FuzzSearch"), nullptr, YString());
+    manager.Setup(owner, YString("FuzzSearch"), nullptr, YString());
 
     YXmlNode tree(YString("FuzzSearchpresets"));
     YXmlNode* folder = &tree;
