@@ -426,3 +426,27 @@ TEST_F(PresetWindowPaintTest, TreeLeftListRightOverTheWindowBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PresetWindowTest, LoadingTheStateShowsThePendingPresetLast) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "a");
+    AddPreset(tree, "b");
+    AddPreset(*AddFolder(tree, "Pads"), "warm");
+    PresetWindow& first = Open(tree);
+    ShowFolder("Pads");
+    YXmlNode state(YString("state"));
+    first.SaveState(state);
+
+    SetCurrent("b");
+    window = std::make_unique<PresetWindow>(manager, nullptr);
+    ASSERT_NE(window->pendingPreset, nullptr);
+    window->LoadState(state);
+    EXPECT_EQ(window->pendingPreset, nullptr);
+    EXPECT_EQ(window->folderTree->Current(), window->rootFolder);
+    ASSERT_NE(window->SelectedPreset(), nullptr);
+    EXPECT_EQ(Attr(*window->SelectedPreset(), "name"), "b");
+}
+
+}  // namespace
