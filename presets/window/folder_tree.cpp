@@ -64,6 +64,19 @@ PresetFolderTree::~PresetFolderTree() = default;
 
 bool PresetFolderTree::DropChildren(YTreeItem&) { return false; }
 
+void PresetFolderTree::OpenAllFolders() {
+    SetChildrenOpen(Root(), true);
+    Actualise();
+}
+
+void PresetFolderTree::CloseAllFolders() {
+    if (Root() != nullptr) {
+        SetChildrenOpen(Root(), false);
+        Root()->SetFlag(YTreeItem::kOpen, true);
+    }
+    Actualise();
+}
+
 void PresetFolderTree::ClearItems() {
     SetRootItem(nullptr);
     Invalidate();

@@ -62,6 +62,13 @@ public:
     void SetAutoOpen(bool on) { SetTreeFlag(kSinglePath, on); }
     bool AutoOpen() const { return (treeFlags & kSinglePath) != 0; }
 
+    /// "Open all": every folder below the root opens, at every depth; the tree re-lays out.
+    void OpenAllFolders();
+    /// "Close all": the root's direct children close (deeper folders keep their marks and show
+    /// as before when reopened) and the root opens, even when it was closed; the tree re-lays
+    /// out.
+    void CloseAllFolders();
+
     // ---- folder items, captions and rebuild ----
     /// Deletes the whole item tree; no current item; repaints.
     void ClearItems();

@@ -233,6 +233,23 @@ TEST_F(FolderTreeTest, AutoOpenClosesTheTopLevelAfterALoad) {
     EXPECT_EQ(RowNames(*tree), (Strings{"", "A"}));
 }
 
+TEST_F(FolderTreeTest, OpenAllAndCloseAllKeepTheRootOpen) {
+    YXmlNode doc(YString("Setpresets"));
+    YXmlNode* a = AddFolder(doc, "A");
+    AddFolder(*AddFolder(*a, "A1"), "A11");
+    AddFolder(doc, "B");
+    PresetFolderTree* tree = Make(doc, true);
+    EXPECT_EQ(RowNames(*tree), (Strings{"", "A", "B"}));
+    tree->OpenAllFolders();
+    EXPECT_EQ(RowNames(*tree), (Strings{"", "A", "A1", "A11", "B"}));
+    tree->Root()->SetFlag(YTreeItem::kOpen, false);
+    tree->CloseAllFolders();
+    EXPECT_EQ(RowNames(*tree), (Strings{"", "A", "B"}));
+    // Reopening a top-level folder shows its subtree as it was.
+    tree->ToggleOpen(Child(tree->Root(), 0));
+    EXPECT_EQ(RowNames(*tree), (Strings{"", "A", "A1", "A11", "B"}));
+}
+
 // ---- captions and rebuild ----
 
 TEST_F(FolderTreeTest, CaptionsCountPresetsAndLeaveOutTheRandomizerAtTheRoot) {
