@@ -388,15 +388,12 @@ void PresetWindow::OnAutoOpen(YEventArgs32B& args) {
 
 void PresetWindow::OnOpenAll(YEventArgs32B& args) {
     (void)args;
-    folderTree->SetChildrenOpen(rootFolder, true);
-    folderTree->Actualise();
+    folderTree->OpenAllFolders();
 }
 
 void PresetWindow::OnCloseAll(YEventArgs32B& args) {
     (void)args;
-    for (YTreeItem* child : rootFolder->children) child->SetFlag(YTreeItem::kOpen, false);
-    rootFolder->SetFlag(YTreeItem::kOpen, true);
-    folderTree->Actualise();
+    folderTree->CloseAllFolders();
 }
 
 void PresetWindow::OnSearchChanged(YEventArgs24& args) {
