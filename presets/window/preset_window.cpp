@@ -146,18 +146,14 @@ void PresetWindow::BuildTree(YControl& splitter) {
                                  "browser show all presets available in the selected folder including all sub-folders "
                                  "(except when you select the root folder).",
                                  autoOpen, &PresetWindow::OnAutoOpen);
-    YCommand& openAll = AddCommand(*folderTree, "OpenAll", Text("Open all"),
-                                   "<name>Open all</name> button expands the whole tree, so you can see all of the "
-                                   "folders. This may be handy when editing large preset structures.",
-                                   PresetWindowCommand::kBackup);
-    openAll.OnExecute.DisconnectAll();
-    openAll.OnExecute.Connect(this, &PresetWindow::OnOpenAll);
-    YCommand& closeAll = AddCommand(*folderTree, "CloseAll", Text("Close all"),
-                                    "<name>Close all</name> button collapses the whole tree except for the root "
-                                    "folder. This may be handy when editing large preset structures.",
-                                    PresetWindowCommand::kBackup);
-    closeAll.OnExecute.DisconnectAll();
-    closeAll.OnExecute.Connect(this, &PresetWindow::OnCloseAll);
+    AddCommand(*folderTree, "OpenAll", Text("Open all"),
+               "<name>Open all</name> button expands the whole tree, so you can see all of the "
+               "folders. This may be handy when editing large preset structures.",
+               PresetWindowCommand::kNone, &PresetWindow::OnOpenAll);
+    AddCommand(*folderTree, "CloseAll", Text("Close all"),
+               "<name>Close all</name> button collapses the whole tree except for the root "
+               "folder. This may be handy when editing large preset structures.",
+               PresetWindowCommand::kNone, &PresetWindow::OnCloseAll);
 
     YLayout& rowA = AppendLayout<YSideLayout>(*folderTree, YSideLayout::kBottom);
     YLayout& rowB = AppendLayout<YSideLayout>(*folderTree, YSideLayout::kBottom);
@@ -335,11 +331,11 @@ YButton* PresetWindow::AddButton(YControl& parent, YLayout& row, const char* nam
 }
 
 YCommand& PresetWindow::AddCommand(YControl& on, const char* name, const YCaptionRef& caption, const char* help,
-                                   PresetWindowCommand command) {
+                                   PresetWindowCommand command, void (PresetWindow::*handler)(YEventArgs32B&)) {
     auto made = std::make_unique<YCommand>(YString(name), caption, false);
     made->helpText = YString(help);
     made->buttonValue = static_cast<int32_t>(command);
-    made->OnExecute.Connect(this, &PresetWindow::OnCommandClick);
+    made->OnExecute.Connect(this, handler);
     return on.AddStateItem(std::move(made));
 }
 

@@ -27,6 +27,7 @@ class YXmlNode;
 
 /// The commands of the window's buttons and command buttons, by the handler they reach.
 enum class PresetWindowCommand : int32_t {
+    kNone = -1,
     kBackup, kRestore,
     kNewFolder, kRenameFolder, kDeleteFolder, kExportFolder, kImportFolder, kImportAllFiles, kAuthorReport,
     kSubmitPreset, kDownloadPresets,
@@ -135,7 +136,8 @@ private:
     YButton* AddButton(YControl& parent, class YLayout& row, const char* name, const YCaptionRef& caption,
                        const char* help, PresetWindowCommand command, bool tabStop);
     YCommand& AddCommand(YControl& on, const char* name, const YCaptionRef& caption, const char* help,
-                         PresetWindowCommand command);
+                         PresetWindowCommand command,
+                         void (PresetWindow::*handler)(YEventArgs32B&) = &PresetWindow::OnCommandClick);
     YCommand& AddSwitch(YControl& on, const char* name, const YCaptionRef& caption, const char* help, bool state,
                         void (PresetWindow::*handler)(YEventArgs32B&));
     /// Appends the rows of the accepted presets; returns the number of renamed presets.
