@@ -29,12 +29,6 @@ const char* const kNames[] = {"a", "A", "\xC3\x84", "b", "<b>x</b>", "Randomizer
 constexpr int32_t kMaxFolderDepth = 8;
 constexpr size_t kMaxFolders = 200;
 
-class FuzzStyle : public YPlainStyle {
-public:
-    int32_t GetStdMetric(int32_t index) override { return index == 10 ? rowMetric : index == 11 ? 9 : 0; }
-    int32_t rowMetric = 0;
-};
-
 YVariant Text(const char* text) {
     YVariant value;
     value.SetText(YString(text));
@@ -86,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildDocument(document, data[1] | (static_cast<uint32_t>(data[3]) << 8));
     YXmlNode state{YString("state")};
     const size_t used = treefuzz::BuildState(state, data + 4, size - 4) + 4;
-    FuzzStyle style;
+    treefuzz::Style style;
     style.rowMetric = data[2] % 24;
     HeadlessGui gui;
     auto* window = new YPlainControl(gui.root.get(), "window");

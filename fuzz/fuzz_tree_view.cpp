@@ -54,13 +54,6 @@ private:
     uint32_t place_;
 };
 
-/// Row and check-box sizes from the input (0 included); nothing painted.
-class FuzzStyle : public YPlainStyle {
-public:
-    int32_t GetStdMetric(int32_t index) override { return index == 10 ? rowMetric : index == 11 ? 9 : 0; }
-    int32_t rowMetric = 0;
-};
-
 YTreeItem* RowItem(YTreeViewBase& tree, uint8_t arg) {
     if (tree.RowCount() == 0) return nullptr;
     return tree.Rows()[arg % static_cast<size_t>(tree.RowCount())];
@@ -77,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)started;
     YXmlNode state{YString("state")};
     const size_t used = treefuzz::BuildState(state, data + 3, size - 3) + 3;
-    FuzzStyle style;
+    treefuzz::Style style;
     style.rowMetric = data[2] % 24;
     HeadlessGui gui;
     auto* window = new YPlainControl(gui.root.get(), "window");

@@ -1,5 +1,5 @@
 #pragma once
-// What the tree fuzz targets share: a window-state node built from byte pairs, an input event
+// What the tree fuzz targets share: a style of input-chosen row sizes, a window-state node built from byte pairs, an input event
 // from two bytes, and the tree's row invariants.
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/containers/hashed_name.h"
+#include "gui/style/plain_style.h"
 #include "gui/widgets/lists/tree_control.h"
 #include "gui/window/input_event.h"
 #include "io/text/variant.h"
@@ -15,6 +16,13 @@
 namespace treefuzz {
 
 constexpr int32_t kMaxStateDepth = 48;
+
+/// Row and check-box sizes from the input (0 included); nothing painted.
+class Style : public YPlainStyle {
+public:
+    int32_t GetStdMetric(int32_t index) override { return index == 10 ? rowMetric : index == 11 ? 9 : 0; }
+    int32_t rowMetric = 0;
+};
 
 /// The state node: pairs of bytes add "item" or "selected" children, step back up, or set an
 /// "id", "open", "check" or "text" attribute; ends at a zero pair. Returns the bytes used.
