@@ -8,6 +8,7 @@
 #include "gui/widgets/menus/menu_item.h"
 #include "gui/window/input_event.h"
 #include "presets/preset_manager.h"
+#include "presets/window/preset_window.h"
 
 namespace {
 
@@ -51,6 +52,16 @@ PresetManagerServices& GetPresetManagerServices() {
 }
 
 void SetPresetWindowFactory(PresetWindowFactory factory) { Factory() = std::move(factory); }
+
+namespace {
+
+// Linking the preset library makes the presets window the one the managers open.
+[[maybe_unused]] const bool g_presetWindowInstalled = [] {
+    InstallPresetWindow();
+    return true;
+}();
+
+}  // namespace
 
 std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* owner) {
     if (!Factory()) YException::NotImplemented("PresetWindow");

@@ -45,6 +45,14 @@ YListItemArray::~YListItemArray() {
     }
 }
 
+void YListItemArray::Clear() {
+    std::vector<YListItemBase*> rows;
+    rows.swap(items_);
+    if (ownsItems_) {
+        for (YListItemBase* item : rows) delete item;
+    }
+}
+
 int32_t YListItemArray::IndexOf(const YListItemBase* item) const {
     const auto found = std::find(items_.begin(), items_.end(), item);
     return found == items_.end() ? -1 : static_cast<int32_t>(found - items_.begin());

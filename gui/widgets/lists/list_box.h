@@ -51,6 +51,8 @@ public:
 
     /// Appends a row (taken over when the array owns its rows).
     void Add(YListItemBase* item) { items_.push_back(item); }
+    /// Removes every row (deleting them when the array owns its rows).
+    void Clear();
     /// Orders the rows by their own Compare (a row goes after another when it answers > 0);
     /// rows that compare equal keep their order.
     void Sort();
