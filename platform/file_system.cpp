@@ -126,6 +126,14 @@ bool IsAccessibleDirectory(const std::string& path) {
     return !path.empty() && ::statvfs(path.c_str(), &volume) == 0 && IsDirectoryFollowingLinks(path);
 }
 
+int MakeExecutable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno;
+    const mode_t mode = info.st_mode & 07777;
+    const mode_t execute = (mode & 0444) >> 2;
+    return ::chmod(path.c_str(), mode | execute) == 0 ? 0 : errno;
+}
+
 int FreeSpace(const std::string& path, uint64_t& available) {
     std::string current = path;
     for (;;) {

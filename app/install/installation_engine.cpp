@@ -51,7 +51,7 @@ bool HasDot(const YString& path) { return path.Find(YString("."), 0) >= 0; }
 YString Decimal(int64_t value) { return YFormat("{0}").AddInt(value).text; }
 
 void LogBanner(const YString& path) {
-    const YString line(std::string(57, '-').c_str());
+    const YString line("---------------------------------------------------------");  // 57
     WriteToLog(YString());
     WriteToLog(line);
     YString banner("INITIATING INSTALL TO ");
@@ -348,6 +348,8 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     Text(execute, "params").Split(u' ', arguments, YString());
     const bool redistributable = full.Find(YString("vcredist_x64.exe"), 0) >= 0;
     if (redistributable) arguments.Append_String(YString("/repair"));
+    // Installed files carry no execute permission of their own; the program gets it here.
+    veltrane::platform::MakeExecutable(ToNative(full));
     auto start = [&] {
         LogPrefixed("Executing ", full);
         const int32_t code = YFile::Execute(full, &arguments, GetDirectoryPart(full), true, false);
