@@ -6,6 +6,7 @@
 
 #include "app/install/installation_engine.h"
 #include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"
@@ -142,13 +143,20 @@ void StagedRun::WriteBytesPart(const YString& target, const uint8_t* data, int64
     parts_.push_back({part, target});
 }
 
-void StagedRun::MarkLastPartAsMerge() {
+void StagedRun::MarkLastPartAsMerge(const YDateTime* time) {
     if (parts_.empty()) return;
-    merges_.push_back({parts_.back().part, parts_.back().target});
+    merges_.push_back({parts_.back().part, parts_.back().target, time ? *time : YDateTime::Now()});
     parts_.pop_back();
 }
 
-void StagedRun::NoteDeletion(const YString& path) { deletions_.push_back(path); }
+void StagedRun::AdoptPart(const YString& part, const YString& target) { parts_.push_back({part, target}); }
+
+void StagedRun::NoteDeletion(const YString& path) { NoteDeletion(path, Removal::kFile); }
+
+void StagedRun::NoteDeletion(const YString& path, Removal kind) {
+    deletions_.push_back(path);
+    removals_.push_back(kind);
+}
 
 void StagedRun::NoteRecord(const YString& key, bool remove) { records_.push_back({key, remove}); }
 
@@ -171,21 +179,37 @@ void StagedRun::Commit() {
         if (done.IsEmpty()) done = "none";
         ThrowSystemFailure("Could not replace {0}; files already replaced: {1}.", parts_[i].target, done, error);
     }
-    const YDateTime now = YDateTime::Now();
     for (const Merge& merge : merges_) {
         try {
             YFileStream incoming;
             incoming.Open(merge.part, YFileStream::kRead);
             YString log;
-            MergePresetFile(nullptr, merge.target, incoming, now, log);
+            MergePresetFile(nullptr, merge.target, incoming, merge.time, log);
+            if (!log.IsEmpty()) {  // every report line indented by four blanks
+                log.ReplaceCharWithText(u'\n', YString("\n    "));
+                log.Insert(0, YString("    "));
+                WriteToLog(log);
+            }
         } catch (...) {
             fs::RemoveFile(ToNative(merge.part));
             throw;
         }
         fs::RemoveFile(ToNative(merge.part));
     }
-    for (const YString& path : deletions_) {
-        if (fs::RemoveFile(ToNative(path)) != 0 && YFile::Exists(path)) undeleted_.push_back(path);
+    for (size_t i = 0; i < deletions_.size(); ++i) {
+        const YString& path = deletions_[i];
+        switch (removals_[i]) {
+            case Removal::kFile:
+                if (fs::RemoveFile(ToNative(path)) != 0 && YFile::Exists(path)) undeleted_.push_back(path);
+                break;
+            case Removal::kTree:
+                ExceptionGuard("StagedRun::Commit", [&] { YFile::RemoveTree(path); });
+                if (YFile::Exists(path)) undeleted_.push_back(path);
+                break;
+            case Removal::kEmptyFolder:
+                fs::RemoveDirectory(ToNative(path));  // a folder that still holds files stays
+                break;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/text/ystring.h"
+#include "core/time/date_time.h"
 
 class YArchive;
 class YXmlNode;
@@ -26,7 +27,10 @@ public:
     struct Merge {
         YString part;
         YString target;
+        YDateTime time;  // the merged file's stamp
     };
+    /// What a noted deletion removes.
+    enum class Removal { kFile, kTree, kEmptyFolder };
     /// A change to the installed-components file: add (or, with remove, drop) the key.
     struct Record {
         YString key;
@@ -50,8 +54,15 @@ public:
     void WriteBytesPart(const YString& target, const uint8_t* data, int64_t size);
     /// The last part file written by WriteFilePart/WriteBytesPart becomes a merge into its target
     /// instead of a replacement.
-    void MarkLastPartAsMerge();
+    /// The merged file is stamped with `time` (null: the time of the commit).
+    void MarkLastPartAsMerge(const YDateTime* time = nullptr);
+    /// Takes over a complete part file its caller wrote beside the target (the whole-file
+    /// writer's naming), as WriteFilePart would have made it.
+    void AdoptPart(const YString& part, const YString& target);
     void NoteDeletion(const YString& path);
+    /// kTree removes a folder with everything in it (an AAX bundle); kEmptyFolder removes a
+    /// folder only when the deletions before it emptied it (a failure is no undeleted file).
+    void NoteDeletion(const YString& path, Removal kind);
     void NoteRecord(const YString& key, bool remove);
 
     /// Renames every part over its target in the order written, merges presets, deletes the
@@ -86,6 +97,7 @@ private:
     std::vector<Part> parts_;
     std::vector<Merge> merges_;
     std::vector<YString> deletions_;
+    std::vector<Removal> removals_;  // the kind of each deletion
     std::vector<Record> records_;
     std::vector<YString> foldersMade_;
     std::vector<YString> undeleted_;
