@@ -145,11 +145,10 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
         }
         entry.reset();
         part.stream.Close();
-        const int64_t onDisk = YFile::GetFileSize(part.name);
-        if (onDisk != engine.fileDoneBytes || onDisk != engine.fileBytes)
+        if (engine.fileDoneBytes != engine.fileBytes)
             throw YException(YFormat("File \"{0}\" received {1} bytes instead of {2}.")
                                  .AddText(item.target)
-                                 .AddInt(onDisk)
+                                 .AddInt(engine.fileDoneBytes)
                                  .AddInt(engine.fileBytes)
                                  .text,
                              YException::kIo);

@@ -22,7 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "xml/archive/archive.h"
 
-namespace installtest {
+namespace fileinstalltest {
 
 namespace fs = std::filesystem;
 
@@ -147,4 +147,4 @@ protected:
     int runs = 0;
 };
 
-}  // namespace installtest
+}  // namespace fileinstalltest

@@ -4,7 +4,7 @@
 
 #include "io/files/system_folders.h"
 
-using namespace installtest;
+using namespace fileinstalltest;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-using namespace installtest;
+using namespace fileinstalltest;
 
 namespace {
 
