@@ -108,13 +108,21 @@ void InstallOrUninstall(const stdfs::path& target, bool uninstall) {
     stage.Commit();  // what the engine does once the package performed
 }
 
+void Fresh(const stdfs::path& folder) {
+    stdfs::remove_all(folder);
+    stdfs::create_directories(folder);
+}
+
+void Untar(const stdfs::path& target) {
+    Run("/usr/bin/tar", {"-xf", (fixture.root / "files.tar").string(), "-C", target.string()});
+}
+
 void BM_Install(benchmark::State& state) {
     fixture.Prepare();
     const stdfs::path target = fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(target);
-        stdfs::create_directories(target);
+        Fresh(target);
         state.ResumeTiming();
         InstallOrUninstall(target, false);
     }
@@ -125,10 +133,9 @@ void BM_TarExtract(benchmark::State& state) {
     const stdfs::path target = fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(target);
-        stdfs::create_directories(target);
+        Fresh(target);
         state.ResumeTiming();
-        Run("/usr/bin/tar", {"-xf", (fixture.root / "files.tar").string(), "-C", target.string()});
+        Untar(target);
     }
 }
 
@@ -137,8 +144,7 @@ void BM_Uninstall(benchmark::State& state) {
     const stdfs::path target = fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(target);
-        stdfs::create_directories(target);
+        Fresh(target);
         InstallOrUninstall(target, false);
         state.ResumeTiming();
         InstallOrUninstall(target, true);
@@ -151,9 +157,8 @@ void BM_RemoveTree(benchmark::State& state) {
     const stdfs::path target = fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(target);
-        stdfs::create_directories(target);
-        Run("/usr/bin/tar", {"-xf", (fixture.root / "files.tar").string(), "-C", target.string()});
+        Fresh(target);
+        Untar(target);
         state.ResumeTiming();
         Run("/usr/bin/rm", {"-r", target.string()});
     }
