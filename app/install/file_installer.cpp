@@ -55,7 +55,6 @@ bool DetectItem(InstallationEngine& engine, const InstallOptions& options, const
             for (const Alias& alias : kAliases)
                 if (SameNoCase(candidate, YString(alias.enabled))) sought = YString(alias.sought);
         }
-        if (sought.IsEmpty()) continue;  // an empty name would match every path
         if (target.Find(sought, below) >= below) return true;
     }
     return false;

@@ -15,9 +15,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/text/ystring.h"
-
 #include "app/install/installation_engine.h"
+#include "core/text/ystring.h"
 
 class YControl;
 class YXmlNode;
@@ -42,11 +41,13 @@ void MoveLegacyPresetFiles(const YString& destination);
 
 // ---- seams ----
 
+/// A target whose part file cannot be opened (StagedRun::OpenSeam fails it in tests, as a file
+/// another program holds would) leads to the locked-file question, asked on the worker thread;
+/// a silent run answers itself "Try again" three times, then Cancel.
 /// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel, 0 closed. The default asks
 /// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
 using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
 void SetLockedFileQuestion(LockedFileQuestion question);
-
 
 /// The file installer as the installation engine calls it.
 class FileInstallerService : public FileInstallerPort {
