@@ -22,7 +22,7 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
-namespace installtest {
+namespace enginetest {
 
 inline YHashedName Name(const char* name) {
     YHashedName hashed;
@@ -141,4 +141,4 @@ struct InstallSite {
     }
 };
 
-}  // namespace installtest
+}  // namespace enginetest

@@ -16,10 +16,10 @@
 namespace {
 
 namespace sfs = std::filesystem;
-using installtest::InstallSite;
-using installtest::SetInt;
-using installtest::SetText;
-using installtest::Snapshot;
+using enginetest::InstallSite;
+using enginetest::SetInt;
+using enginetest::SetText;
+using enginetest::Snapshot;
 using veltrane::test::ReadFile;
 using veltrane::test::WriteFile;
 
@@ -171,7 +171,7 @@ TEST(InstallationEngineTest, FlagsAndRequiredAttributes) {
         InstallSite site;
         site.AddFile(site.component, "a.txt", "a");
         site.Pack();
-        site.archive.FirstChild()->RemoveAttribute(installtest::Name("filesize"));
+        site.archive.FirstChild()->RemoveAttribute(enginetest::Name("filesize"));
         EXPECT_EQ(Message([&] { site.Run(); }), "Could not find required attribute (filesize).");
         EXPECT_FALSE(sfs::exists(site.root / "Main"));
     }
@@ -339,7 +339,7 @@ TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {
         const std::string message = Message([&] { site.Run(false, &reporter); });
         StagedRun::OpenSeam() = nullptr;
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
-        EXPECT_FALSE(installtest::HasPartFile(site.root));
+        EXPECT_FALSE(enginetest::HasPartFile(site.root));
         EXPECT_FALSE(sfs::exists(site.dir.Path() / "evil.txt"));
         if (c.fault == kRenameRefused) {
             // The commit had begun: the message names what is already new.
