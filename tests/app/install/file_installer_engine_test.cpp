@@ -9,7 +9,7 @@
 #include "app/install/file_installer.h"
 #include "app/manager/manager_log.h"
 
-using namespace installtest;
+using namespace enginetest;
 
 namespace {
 
