@@ -190,16 +190,20 @@ protected:
         FileInstallerTest::SetUp();
         maker = fs::path(S(GetSystemFolder(kSystemFolderUserData)));
         parent = maker.parent_path();
-        fs::create_directories(maker);
+        madeMaker = fs::create_directories(maker);
     }
     void TearDown() override {
         for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "Echopresets.xml",
                                  "StepSequencepresets.xml", "YTexturedStyles", "Corvanta IR", "YDelaypresets.xml"})
             fs::remove_all(parent / name);
-        fs::remove_all(maker);
+        for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "YStepSequencepresets.xml",
+                                 "YTexturedStyles", "YDelaypresets.xml", "a.txt", "b.txt"})
+            fs::remove_all(maker / name);
+        if (madeMaker) fs::remove_all(maker);  // other tests of the root may rely on the folder
         FileInstallerTest::TearDown();
     }
     fs::path maker, parent;
+    bool madeMaker = false;
 };
 
 TEST_F(LegacyPresetsTest, MovesBrandPresetsStepSequencerAndFolders) {
