@@ -49,11 +49,16 @@ struct ProgressReporter {
     YProgressWindowControl* window = nullptr;
     YProgressTextControl* text = nullptr;
     YProgressBarControl* bar = nullptr;
-    int64_t lastTextRepaint = 0;  // milliseconds of a steady clock
+    int64_t lastTextRepaint = 0;  // milliseconds of the tick
+    /// The millisecond clock of the throttle; null: a steady clock. Tests inject their own.
+    int64_t (*tick)() = nullptr;
 
     bool HasAnyTarget() const { return window || text || bar; }
     /// Sets the text control's caption; repaints it when forced or 100 ms after the last repaint.
     void SetText(const YString& caption, bool force);
+    /// SetText, then the window's row 0 and the bar take the range and the value (also without a
+    /// text control); the window's and the bar's own throttles apply.
+    void SetProgress(const YString& caption, double minimum, double maximum, double value, bool force);
     /// The window, else the bar; throws YException "Error retrieving progress control." (code 0).
     YProgressControl& GetProgressControl() const;
 };

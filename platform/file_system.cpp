@@ -126,6 +126,29 @@ bool IsAccessibleDirectory(const std::string& path) {
     return !path.empty() && ::statvfs(path.c_str(), &volume) == 0 && IsDirectoryFollowingLinks(path);
 }
 
+int MakeExecutable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno;
+    const mode_t mode = info.st_mode & 07777;
+    const mode_t execute = (mode & 0444) >> 2;
+    return ::chmod(path.c_str(), mode | execute) == 0 ? 0 : errno;
+}
+
+int FreeSpace(const std::string& path, uint64_t& available) {
+    std::string current = path;
+    for (;;) {
+        struct statvfs volume {};
+        if (::statvfs(current.c_str(), &volume) == 0) {
+            available = static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
+            return 0;
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return errno;
+        const size_t cut = current.find_last_of('/');
+        if (cut == std::string::npos || current.size() <= 1) return ENOENT;
+        current = cut == 0 ? std::string("/") : current.substr(0, cut);
+    }
+}
+
 int64_t FileSize(const std::string& path) {
     if (IsDrivePath(path)) return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

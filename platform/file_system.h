@@ -80,6 +80,13 @@ int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite,
 /// keeps no settable creation time, so none is taken.
 int SetFileTimes(const std::string& path, const int64_t* lastWrite, const int64_t* lastAccess);
 
+/// Adds the execute permission wherever the read permission is set; returns 0 or the errno.
+int MakeExecutable(const std::string& path);
+
+/// The bytes an unprivileged user may still write on the volume of the path (statvfs), in
+/// `available`; returns 0 or the errno. A missing path is judged by its nearest existing parent.
+int FreeSpace(const std::string& path, uint64_t& available);
+
 std::string CurrentDirectory();
 int ChangeDirectory(const std::string& path);
 

@@ -22,15 +22,22 @@ int WaitFor(pid_t child) {
 }
 
 int Start(const std::string& program, const std::vector<std::string>& arguments, bool searchPath, bool wait,
-          int& exitCode) {
+          int& exitCode, const std::string& workingFolder = std::string()) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t child = 0;
-    int error = searchPath ? ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ)
-                           : ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    int error = ::posix_spawn_file_actions_init(&actions);
+    if (error != 0) return error;
+    if (!workingFolder.empty()) error = ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    if (error == 0) {
+        error = searchPath ? ::posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environ)
+                           : ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    }
+    ::posix_spawn_file_actions_destroy(&actions);
     if (error != 0) return error;
     if (wait) {
         exitCode = WaitFor(child);
@@ -44,9 +51,9 @@ int Start(const std::string& program, const std::vector<std::string>& arguments,
 }  // namespace
 
 int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
-                 int& exitCode) {
+                 int& exitCode, const std::string& workingFolder) {
     if (absolutePath.empty() || absolutePath[0] != '/') return ENOENT;
-    return Start(absolutePath, arguments, false, wait, exitCode);
+    return Start(absolutePath, arguments, false, wait, exitCode, workingFolder);
 }
 
 int ProcessId() { return static_cast<int>(::getpid()); }

@@ -9,9 +9,10 @@ namespace veltrane::platform {
 /// Starts the program at an absolute path with the arguments (argv[0] is the path itself).
 /// With wait, blocks until it ends and stores its exit status in exitCode (128 + the signal
 /// number when a signal ended it); without wait the child is reaped in the background.
-/// Returns 0 or the errno of the failed start (ENOENT, EACCES, ENOEXEC ...).
+/// A non-empty working folder becomes the child's current folder (set in the child only; this
+/// process's stays). Returns 0 or the errno of the failed start (ENOENT, EACCES, ENOEXEC ...).
 int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
-                 int& exitCode);
+                 int& exitCode, const std::string& workingFolder = std::string());
 
 /// This process's id.
 int ProcessId();

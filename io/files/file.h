@@ -132,7 +132,8 @@ public:
     /// Starts a program with the arguments (may be null), each passed to it as one argument
     /// exactly as given: nothing is joined, quoted or read by a shell, and nothing but a program
     /// is ever started. A relative program path is taken from the current directory; a
-    /// non-empty directory becomes the process's current directory first (for every thread).
+    /// non-empty directory becomes the started program's current directory (this process's
+    /// stays as it is).
     /// With wait, returns the program's exit code (128 + the signal that ended it), else 0.
     /// shellOnly is accepted for callers but starts nothing through a shell either.
     /// Throws "Could not execute file \"{0}\"." with the system's text when it cannot start.

@@ -73,7 +73,6 @@ YString YFile::GetSoftwareInstallationPath(YString product) {
 }
 
 int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait, bool /*shellOnly*/) {
-    if (!directory.IsEmpty()) SetCurrentDirectory(directory);
     // The program by its absolute path: no search along PATH, no shell, no "open" of a document.
     YString path = NormalizePath(program);
     std::vector<std::string> argv;
@@ -81,7 +80,8 @@ int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YStrin
         for (int32_t i = 0; i < arguments->Count(); ++i) argv.push_back(ToNative((*arguments)[i]));
     }
     int exitCode = 0;
-    int error = veltrane::platform::SpawnProgram(ToNative(path), argv, wait, exitCode);
+    const std::string folder = directory.IsEmpty() ? std::string() : ToNative(NormalizePath(directory));
+    int error = veltrane::platform::SpawnProgram(ToNative(path), argv, wait, exitCode, folder);
     if (error) {
         ThrowSystemFailure("Could not execute file \"{0}\".", path, error);
     }

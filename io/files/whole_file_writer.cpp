@@ -11,19 +11,15 @@
 
 namespace fs = veltrane::platform;
 
-namespace {
-
-YString TemporaryNameFor(const YString& target) {
+YString WholeFileTemporaryName(const YString& target) {
     static std::atomic<int64_t> counter{0};
     YString temporary = target;
     temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
     return temporary;
 }
 
-}  // namespace
-
 YWholeFileWriter::YWholeFileWriter(const YString& target)
-    : target_(target), temporary_(TemporaryNameFor(target)) {
+    : target_(target), temporary_(WholeFileTemporaryName(target)) {
     try {
         file_.Open(temporary_, YFileStream::kWrite | YFileStream::kCreate);
     } catch (...) {

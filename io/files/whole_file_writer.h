@@ -34,5 +34,9 @@ private:
     bool committed_ = false;
 };
 
+/// The temporary name the writer gives a target's new content: the target followed by
+/// ".<process id>-<counter>.tmp", unique within the process.
+YString WholeFileTemporaryName(const YString& target);
+
 /// Writes `size` bytes whole-or-nothing to `target` (see YWholeFileWriter).
 void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size);

@@ -9,6 +9,7 @@
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ void YFileStream::Open(const YString& path, int32_t flags) {
     if (!(flags & kWrite)) {
         if (flags & kRead) mode = "rb";
     } else if (flags & kCreate) {
-        // A read-only file in the way is deleted rather than refused; failures show at the open.
-        ExceptionGuard("YFileStream::Open", [this] { YFile::Delete(name_); });
+        // A read-only file in the way is deleted rather than refused; failures show at the open
+        // (no exception for the usual case of nothing there).
+        veltrane::platform::RemoveFile(ToNative(name_));
         mode = "w+b";
     } else {
         mode = "r+b";

@@ -115,3 +115,29 @@ TEST(SystemErrorTest, ErrorNumbersHaveTheSystemsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FreeSpaceTest, AMissingPathIsJudgedByItsNearestFolder) {
+    veltrane::test::TempDir temp;
+    uint64_t here = 0;
+    uint64_t below = 0;
+    ASSERT_EQ(veltrane::platform::FreeSpace(temp.Path().string(), here), 0);
+    EXPECT_GT(here, 0u);
+    ASSERT_EQ(veltrane::platform::FreeSpace((temp.Path() / "not/yet/made").string(), below), 0);
+    EXPECT_GT(below, 0u);
+}
+
+TEST(MakeExecutableTest, ExecuteFollowsRead) {
+    veltrane::test::TempDir temp;
+    const std::filesystem::path file = temp.Path() / "run.sh";
+    std::ofstream(file) << "#!/bin/sh\n";
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    ASSERT_EQ(veltrane::platform::MakeExecutable(file.string()), 0);
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(file).permissions(),
+              perms::owner_read | perms::owner_write | perms::owner_exec | perms::group_read | perms::group_exec);
+}
+
+}  // namespace

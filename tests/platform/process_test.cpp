@@ -65,3 +65,25 @@ TEST(ProcessLaunchTest, WithoutWaitTheCallReturnsAndTheChildRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessLaunchTest, TheWorkingFolderIsTheChildsAlone) {
+    veltrane::test::TempDir temp;
+    const std::filesystem::path out = temp.Path() / "out.txt";
+    const std::filesystem::path before = std::filesystem::current_path();
+    int exitCode = -1;
+    ASSERT_EQ(veltrane::platform::SpawnProgram(ECHO_ARGS_PATH, {out.string(), "0"}, true, exitCode,
+                                               temp.Path().string()),
+              0);
+    std::ifstream in(out);
+    const std::string echoed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(echoed, "cwd=" + temp.Path().string() + "\n");
+    EXPECT_EQ(std::filesystem::current_path(), before);
+    // A working folder that does not exist fails the start.
+    EXPECT_NE(veltrane::platform::SpawnProgram(ECHO_ARGS_PATH, {out.string(), "0"}, true, exitCode,
+                                               (temp.Path() / "missing").string()),
+              0);
+}
+
+}  // namespace

@@ -58,8 +58,7 @@ TEST(ProgramLaunchTest, WorkingDirectoryAndNoWait) {
     YArray<YString> none;
     EXPECT_EQ(RunEcho(none, 3, Y(temp.Path()), &exitCode), "cwd=" + temp.Path().string() + "\n");
     EXPECT_EQ(exitCode, 3);
-    EXPECT_EQ(sfs::current_path(), temp.Path());  // the change stays, for the whole process
-    sfs::current_path(before);
+    EXPECT_EQ(sfs::current_path(), before);  // set in the child only
 
     YArray<YString> arguments;
     arguments.Append_String(Y(temp.Path() / "late.txt"));

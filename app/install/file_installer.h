@@ -1,0 +1,57 @@
+#pragma once
+// The file installer: carries out the "file" and "dir" items of one installer component for one
+// destination folder, installing or uninstalling, and logs every decision to the manager log.
+//
+// Nothing is replaced in place: a new file is written whole to a part file beside its target
+// (the whole-file writer's naming) and checked for its size; deletions, removals of emptied
+// folders and preset merges are noted. The engine's staged run carries all of it out only once
+// the whole package has performed, and removes the part files and the folders the run made when
+// it fails or is cancelled before that. Every item name is confined to its destination, so no
+// item writes, deletes or removes anything outside it.
+//
+// Threads: the manager's worker thread, one call chain at a time; the questions are modal boxes
+// opened from that thread.
+
+#include <cstdint>
+#include <functional>
+
+#include "app/install/installation_engine.h"
+#include "core/text/ystring.h"
+
+class YControl;
+class YXmlNode;
+
+/// Walks the "file" and "dir" children of the element (recursively) into the destination.
+/// Throws YException for a missing "name" or "op" ("Could not find required attribute ({0})."),
+/// an item name that leaves the destination (code 2), a failing archive entry or write, and the
+/// user's Cancel ("Installation has been cancelled"); what was staged before stays staged for
+/// the engine to discard.
+void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& element, bool inheritRewritable,
+                   InstallOptions& options);
+
+/// The extensions of files that are always rewritten, never protected or merged ("yAmp" ...).
+bool IsAlwaysRewritten(const YString& extension);
+/// A presets file by its name's end: "presets.xml", ".presets" or "presets.active", any case.
+bool IsPresetsFileName(const YString& name);
+
+/// Moves the maker's legacy preset files and data folders from the application-data folder (the
+/// destination's parent) into the destination. A file or folder whose target already exists stays
+/// where it is. Never throws: failures are swallowed (faults other than YException reported).
+void MoveLegacyPresetFiles(const YString& destination);
+
+// ---- seams ----
+
+/// A target whose part file cannot be opened (StagedRun::OpenSeam fails it in tests, as a file
+/// another program holds would) leads to the locked-file question, asked on the worker thread;
+/// a silent run answers itself "Try again" three times, then Cancel.
+/// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel, 0 closed. The default asks
+/// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
+using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
+void SetLockedFileQuestion(LockedFileQuestion question);
+
+/// The file installer as the installation engine calls it.
+class FileInstallerService : public FileInstallerPort {
+public:
+    void InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component, bool rewritable,
+                      const InstallOptions& options) override;
+};

@@ -1,0 +1,295 @@
+#include "app/install/file_items.h"
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+#include "app/install/file_installer.h"
+#include "app/install/installation_engine.h"
+#include "app/install/staged_run.h"
+#include "core/progress_port.h"
+#include "app/manager/manager_log.h"
+#include "core/containers/hashed_name.h"
+#include "core/events/caption_ref.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/system_error.h"
+#include "core/text/format.h"
+#include "core/time/date_time.h"
+#include "gui/control/control.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/markup/stml_document.h"
+#include "io/files/file.h"
+#include "io/files/whole_file_writer.h"
+#include "io/streams/file_stream.h"
+#include "io/text/variant.h"
+#include "xml/archive/archive.h"
+#include "xml/archive/archive_entry_stream.h"
+#include "xml/dom/xml_node.h"
+#include "xml/text/xml_entity_table.h"
+
+namespace {
+
+constexpr int64_t kPiece = 0x100000;     // one piece of the copy loop, the transfer buffer's size
+constexpr int32_t kAttempts = 10;        // silent retries of a folder creation
+constexpr int32_t kSilentTryAgain = 3;   // "Try again" answers a silent run gives itself
+
+LockedFileQuestion& Question() {
+    static LockedFileQuestion question;
+    return question;
+}
+
+int32_t AskLockedFile(YControl* parent, const YString& target, const YString& error) {
+    if (Question()) return Question()(parent, target, error);
+    auto document = std::make_shared<StmlDocument>(false);
+    try {  // the names are shown as text, not as mark-up
+        document->Parse(YFormat(LockedFileMessage).AddText(EscapeXmlText(target)).AddText(EscapeXmlText(error)).text);
+    } catch (const YException& e) {
+        ReportError(e.Message());
+    }
+    return AskThreeWayQuestion(parent, YCaptionRef::FromDocument(std::move(document)), YCaptionRef("Try again", 24),
+                               YCaptionRef("Ignore", 24), YCaptionRef("Cancel", 24), 0, YString());
+}
+
+YDateTime DefaultItemTime() {
+    YDateTime time;
+    time.year = 1980;
+    time.month = 1;
+    time.day = 1;
+    return time;
+}
+
+YString Text(YXmlNode& element, const char* name) {
+    YString text;
+    return element.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+}
+
+// The entry's size; a failure to read it counts as 0.
+int64_t EntrySize(YArchiveEntryStream& entry) {
+    int64_t size = 0;
+    ExceptionGuard("InstallFileItem", [&] { size = entry.GetSize(); });
+    return size;
+}
+
+void Cancelled() {
+    WriteToLog("    File could NOT been created. Terminating.");
+    throw YException(YString(), "Installation has been cancelled", 0);
+}
+
+// A part file beside its target; removed again unless handed to the staged run.
+struct PartFile {
+    explicit PartFile(const YString& target) : name(WholeFileTemporaryName(target)) {
+        if (const auto& seam = StagedRun::OpenSeam()) {
+            if (const int error = seam(target)) ThrowSystemFailure("Could not create file \"{0}\".", target, error);
+        }
+        stream.Open(name, YFileStream::kWrite | YFileStream::kCreate);
+    }
+    ~PartFile() {
+        if (kept) return;
+        ExceptionGuard("PartFile::~PartFile", [this] { stream.Close(); });
+        ExceptionGuard("PartFile::~PartFile", [this] { YFile::Delete(name); });
+    }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    YString name;
+    YFileStream stream;
+    bool kept = false;
+};
+
+// Opens the part file of the target, asking what to do when it cannot. Null: ignored.
+std::unique_ptr<PartFile> OpenPartFile(InstallationEngine& engine, const YString& target, bool overwritable) {
+    int32_t silentTries = 0;
+    for (;;) {
+        try {
+            auto part = std::make_unique<PartFile>(target);
+            WriteToLog("    File successfully created");
+            return part;
+        } catch (const YException& e) {
+            int32_t answer = 0;
+            if (overwritable && SameNoCase(GetFileExtension(target), "ttf")) {
+                answer = 2;  // an installed font the system keeps open
+            } else if (SilentMode) {
+                // Nobody answers a silent run: try a few more times, then give up.
+                answer = ++silentTries <= kSilentTryAgain ? 1 : 3;
+                if (answer == 1) SleepMilliseconds(100);
+            } else {
+                answer = AskLockedFile(dynamic_cast<YControl*>(engine.fileInfo), target, e.Message());
+            }
+            if (answer == 2) {
+                WriteToLog("    File could NOT been created. Ignoring.");
+                return nullptr;
+            }
+            if (answer != 1) Cancelled();  // Cancel, or the question closed
+        }
+    }
+}
+
+// Copies the item's entry into the part file through the transfer buffer, checks its size,
+// stamps it (the rename keeps the time) and hands it to the staged run. Returns the bytes.
+int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& part, const YDateTime& time,
+                   bool logged) {
+    std::unique_ptr<YArchiveEntryStream> entry = engine.archive->OpenEntry(*item.element);
+    try {
+        engine.fileBytes = entry->GetSize();
+        engine.fileDoneBytes = 0;
+        if (logged) WriteToLog(Cat("    Writing file ", YString::FromInt(engine.fileBytes)));
+        uint8_t* buffer = engine.transferBuffer.Data();
+        for (;;) {
+            if (logged) ShowItemProgress(engine, "Installing ", item.target);
+            const int64_t got = entry->Read(buffer, kPiece);
+            if (got <= 0) break;
+            part.stream.Write(buffer, got);
+            if (logged) engine.doneBytes += got;
+            engine.fileDoneBytes += got;
+        }
+        entry.reset();
+        part.stream.Close();
+        if (engine.fileDoneBytes != engine.fileBytes)
+            throw YException(YFormat("File \"{0}\" received {1} bytes instead of {2}.")
+                                 .AddText(item.target)
+                                 .AddInt(engine.fileDoneBytes)
+                                 .AddInt(engine.fileBytes)
+                                 .text,
+                             YException::kIo);
+        YFile::SetFileTime(part.name, nullptr, &time, nullptr);
+    } catch (const YException& e) {
+        WriteToLog(Cat("ERROR: ", e.Message()));
+        throw;  // the part file goes with it
+    }
+    engine.staged->AdoptPart(part.name, item.target);
+    part.kept = true;
+    return engine.fileDoneBytes;
+}
+
+void WriteItem(InstallationEngine& engine, const FileItem& item, const YDateTime& time, bool overwritable) {
+    if (overwritable && !item.rewritable) return;
+    WriteToLog(Cat("    Rewriting file ", item.target));
+    std::unique_ptr<PartFile> part = OpenPartFile(engine, item.target, overwritable);
+    if (!part) {
+        WriteToLog("ERROR: File not open!");  // the old file keeps its bytes and its time
+        return;
+    }
+    CopyToPart(engine, item, *part, time, true);
+    engine.filesDone += 1;
+    WriteToLog("    Success, closing the file");
+}
+
+// The incoming presets wait in a part file; the commit merges them into the user's file.
+void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime& time) {
+    PartFile part(item.target);
+    const int64_t size = CopyToPart(engine, item, part, time, false);
+    engine.staged->MarkLastPartAsMerge(&time);
+    engine.filesDone += 1;
+    engine.doneBytes += size;
+    ShowItemProgress(engine, "Installing ", item.target);
+}
+
+}  // namespace
+
+void SetLockedFileQuestion(LockedFileQuestion question) { Question() = std::move(question); }
+
+
+void ShowItemProgress(InstallationEngine& engine, const char* verb, const YString& path) {
+    if (SilentMode || !engine.progress) return;
+    engine.progress->SetProgress(Cat(verb, path), 0.0, 1.0, engine.progressStart, false);
+}
+
+void CreateFolderWithRetries(InstallationEngine& engine, const YString& folder) {
+    for (int32_t attempt = 0; attempt < kAttempts; ++attempt) {
+        try {
+            engine.staged->CreateFolders(folder);  // a rollback removes what it made
+            return;
+        } catch (const YException&) {
+            SleepMilliseconds(100);
+        }
+    }
+}
+
+void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileItem item) {
+    YXmlNode& element = *item.element;
+    if (!item.enabled) {
+        WriteToLog(Cat("    Omitting file ", item.target, " because disabled"));
+        std::unique_ptr<YArchiveEntryStream> entry = engine.archive->OpenEntry(element);
+        engine.doneBytes += EntrySize(*entry);
+        engine.filesDone += 1;
+        return;
+    }
+    YDateTime time = DefaultItemTime();
+    if (element.HasAttribute(YHashedName::FromLiteral("time"))) {
+        time = YDateTime::Parse(element.GetAttribute().ToString());
+    } else {
+        WriteToLog(Cat("    File ", item.target, " does NOT include time!"));
+    }
+    if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
+        const bool x86 = item.target.FindNoCase("(x86)", 0) >= 0;
+        item.target = JoinPath(JoinPath(JoinPath(item.target, "Contents"), x86 ? "Win32" : "x64"),
+                               GetFileName(item.target));
+    }
+    const bool exists = YFile::Exists(item.target);
+    const bool presetsExtension = SameNoCase(GetFileExtension(item.target), "presets");
+    if (exists && !presetsExtension) {
+        YDateTime installed;
+        YFile::GetFileTime(item.target, nullptr, &installed, nullptr);
+        installed.microseconds = 0;
+        if (installed.ToMicroseconds() == time.ToMicroseconds()) {
+            const int64_t declared = Text(element, "filesize").ToInt64();
+            const int64_t current = YFile::GetFileSize(item.target);
+            WriteToLog(Cat("    File ", item.target, " has identical timestamp (", time.ToString(), "). Ignoring."));
+            if (declared == current) {
+                engine.filesDone += 1;
+                engine.doneBytes += declared;
+                ShowItemProgress(engine, "Installing ", item.target);
+                return;
+            }
+            WriteToLog(Cat("        Note: file size is not matching, installed ", YString::FromInt(declared),
+                           ", current ", YString::FromInt(current), ". Proceeding with installation."));
+        }
+    } else {
+        const YString folder = GetDirectoryPart(item.target);
+        WriteToLog(Cat("    Creating directory ", folder));
+        CreateFolderWithRetries(engine, folder);
+    }
+    const YString extension = GetFileExtension(item.name);
+    const bool overwritable = exists && !IsAlwaysRewritten(extension);
+    const bool merge = overwritable && options.mergePresets &&
+                       (item.name.FindNoCase("presets.xml", 0) >= 0 || SameNoCase(extension, "presets"));
+    WriteToLog(YFormat("    File exists={0} rewritable={1} mergepresets={2}")
+                   .AddInt(overwritable ? 1 : 0)
+                   .AddInt(item.rewritable ? 1 : 0)
+                   .AddInt(merge ? 1 : 0)
+                   .text);
+    if (merge) {
+        MergeItem(engine, item, time);
+    } else {
+        WriteItem(engine, item, time, overwritable);
+    }
+}
+
+void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const FileItem& item) {
+    WriteToLog(Cat("    Trying to delete ", item.target));
+    if (!item.enabled) {
+        WriteToLog("    Omitting because disabled");
+    } else {
+        if (!options.uninstall) {
+            WriteToLog(YFormat("deleting file {0} ({1} of {2})")
+                           .AddText(item.target)
+                           .AddInt(engine.filesDone)
+                           .AddInt(engine.totalFiles)
+                           .text);
+        } else {
+            ShowItemProgress(engine, "Uninstalling ", item.target);
+        }
+        if (item.rewritable && YFile::Exists(item.target)) {
+            WriteToLog(Cat("    Deleting file ", item.target));
+            if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
+                engine.staged->NoteDeletion(item.target, StagedRun::Removal::kTree);  // the bundle folder, confined to the destination
+            } else if (IsPresetsFileName(item.name)) {
+                WriteToLog("    Not deleting the file, since it is a presets file");
+            } else {
+                engine.staged->NoteDeletion(item.target);
+            }
+        }
+    }
+    engine.filesDone += 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The file procedures of the file installer: creating or updating one "file" item and deleting
+// one, and the helpers the walk shares with them. Used by file_installer.cpp only.
+
+#include "core/text/ystring.h"
+
+class InstallationEngine;
+struct InstallOptions;
+class YXmlNode;
+
+/// One "file" item as the walk hands it on.
+struct FileItem {
+    YXmlNode* element = nullptr;
+    YString target;  // confined to the destination
+    YString name;    // after the extension mapping
+    bool enabled = true;
+    bool rewritable = true;
+};
+
+/// Creates or updates the item's file (staged as a part file, a merge or nothing).
+void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileItem item);
+/// Notes the item's file (or AAX bundle) for deletion, or leaves it.
+void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const FileItem& item);
+
+/// Equal without regard to case (and accents), as the installer documents compare.
+bool SameNoCase(const YString& a, const YString& b);
+/// "Uninstalling " or "Installing " and the path on the progress reporter, unless silent.
+void ShowItemProgress(InstallationEngine& engine, const char* verb, const YString& path);
+/// Creates the folder with its missing parents, 10 attempts 100 ms apart, then gives up
+/// silently; the topmost folder it made is noted for the engine to remove on a rollback.
+void CreateFolderWithRetries(InstallationEngine& engine, const YString& folder);
+
+/// The texts one after another.
+template <typename... Parts>
+YString Cat(const Parts&... parts) {
+    YString text;
+    (text.Append(YString(parts)), ...);
+    return text;
+}

@@ -1,0 +1,412 @@
+#include "app/install/installation_engine.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/catalogue/manager_model.h"
+#include "app/install/save_xml_file.h"
+#include "app/install/staged_run.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/system_error.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
+#include "core/time/date_time.h"
+#include "io/crypto/ed25519.h"
+#include "io/files/file.h"
+#include "io/files/system_folders.h"
+#include "io/streams/file_stream.h"
+#include "platform/file_system.h"
+#include "xml/dom/xml_node.h"
+#include "xml/module/module.h"
+
+namespace {
+
+bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+
+YHashedName Hashed(const char* name) {
+    YHashedName hashed;
+    hashed.Set(YString(name));
+    return hashed;
+}
+
+YString Text(const YXmlNode& node, const char* name) {
+    YString out;
+    node.GetAttributeText(out, Hashed(name), YString());
+    return out;
+}
+
+YString RequiredText(YXmlNode& node, const char* name) { return node.GetRequiredAttribute(Hashed(name)).ToString(); }
+
+// A flag is set when its integer value is not 0; a missing one takes the default.
+bool Flag(YXmlNode& node, const char* name, bool fallback) {
+    return node.HasAttribute(Hashed(name)) ? node.GetAttribute().ToInt() != 0 : fallback;
+}
+
+bool HasDot(const YString& path) { return path.Find(YString("."), 0) >= 0; }
+
+YString Decimal(int64_t value) { return YFormat("{0}").AddInt(value).text; }
+
+void LogBanner(const YString& path) {
+    const YString line("---------------------------------------------------------");  // 57
+    WriteToLog(YString());
+    WriteToLog(line);
+    YString banner("INITIATING INSTALL TO ");
+    banner.Append(path);
+    WriteToLog(banner);
+    WriteToLog(line);
+}
+
+void LogPrefixed(const char* prefix, const YString& text) {
+    YString line(prefix);
+    line.Append(text);
+    WriteToLog(line);
+}
+
+// One destination of the run: the component's own or a copy's.
+struct Destination {
+    YXmlNode* node = nullptr;  // the component or the copy
+    YString path;
+    bool receivesFiles = false;
+};
+
+// The file items' names as the installer will join them, each confined to the destination.
+void CheckItemNames(const std::vector<YXmlNode*>& files, const YString& destination) {
+    for (YXmlNode* file : files) {
+        for (const char* attribute : {"path", "name"}) {
+            const YString name = Text(*file, attribute);
+            if (!name.IsEmpty()) JoinPathConfined(destination, name, true);
+        }
+    }
+}
+
+void CheckFreeSpace(const YString& destination, int64_t needed) {
+    if (needed <= 0) return;
+    uint64_t available = 0;
+    if (veltrane::platform::FreeSpace(ToNative(destination), available) != 0) return;
+    if (available >= static_cast<uint64_t>(needed)) return;
+    throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
+                         .AddText(destination)
+                         .AddText(FormatByteSize(needed))
+                         .AddText(FormatByteSize(static_cast<int64_t>(available)))
+                         .text,
+                     YException::kIo);
+}
+
+int HexValue(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+    return -1;
+}
+
+// Exactly 2 * size hex digits (blanks and line ends around them allowed) into bytes.
+bool ParseHex(const YString& text, uint8_t* out, int32_t size) {
+    std::u16string digits;
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const char16_t c = text[i];
+        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
+        digits.push_back(c);
+    }
+    if (static_cast<int32_t>(digits.size()) != size * 2) return false;
+    for (int32_t i = 0; i < size; ++i) {
+        const int high = HexValue(digits[2 * i]);
+        const int low = HexValue(digits[2 * i + 1]);
+        if (high < 0 || low < 0) return false;
+        out[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadWholeFile(const YString& path, int64_t limit) {
+    YFileStream in;
+    in.Open(path, YFileStream::kRead);
+    const int64_t size = in.GetSize();
+    if (size < 0 || size > limit) throw YException("File is too large.", YException::kIo);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && in.Read(bytes.data(), size) != size) throw YException("Could not read the file.", YException::kIo);
+    return bytes;
+}
+
+void UpdateRecord(const YString& key, bool remove) {
+    StagedRun records;
+    records.NoteRecord(key, remove);
+    records.SaveRecords();
+}
+
+}  // namespace
+
+InstallationEngine::InstallationEngine() { transferBuffer.SetSize(0x100000); }
+
+InstallationEngine::~InstallationEngine() = default;
+
+YString InstallationEngine::InstalledComponentsPath() {
+    return YModule::GetDataPath_File_User(YString("InstallerComponents.xml"), false);
+}
+
+YString InstallationEngine::OnceOnlyKey(const YString& name) {
+    YString key = name;
+    key.KeepAlphanumeric();
+    return key;
+}
+
+bool InstallationEngine::IsRecorded(const YString& key) {
+    if (key.IsEmpty()) return false;
+    bool recorded = false;
+    ExceptionGuard("InstallationEngine::IsRecorded", [&] {
+        const YString file = InstalledComponentsPath();
+        if (!YFile::Exists(file)) return;
+        YXmlNode document;
+        document.LoadFile(file);
+        YHashedName name;
+        name.Set(key);
+        recorded = document.HasAttribute(name) && document.GetAttribute().ToInt() != 0;
+    });
+    return recorded;
+}
+
+void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YProgressTextControl* info,
+                             ProgressReporter* reporter, bool uninstalling) {
+    archive = &packageArchive;
+    fileInfo = info;
+    progress = reporter;
+    totalBytes = doneBytes = fileBytes = fileDoneBytes = 0;
+    totalFiles = filesDone = 0;
+    if (!model || !fileInstaller) throw YException("The installation engine is not set up.", YException::kGeneral);
+
+    StagedRun stage;
+    staged = &stage;
+    struct Unset {
+        StagedRun*& staged;
+        ~Unset() { staged = nullptr; }
+    } unset{staged};
+
+    // ---- checking: count, confine, measure; nothing is written yet ----
+    std::vector<YXmlNode*> files;
+    component.CollectSubItems(YString("file"), files);
+    int32_t fileCount = 0;
+    int64_t byteSum = 0;
+    for (YXmlNode* file : files) {
+        if (uninstalling) {
+            ++fileCount;
+            continue;
+        }
+        const YString op = RequiredText(*file, "op");
+        WriteToLog(YFormat("  file {0} op {1}").AddText(Text(*file, "name")).AddText(op).text);
+        if (CompareTextNoCase(op, YString("leave")) == 0) continue;
+        ++fileCount;
+        if (CompareTextNoCase(op, YString("create")) == 0 || CompareTextNoCase(op, YString("update")) == 0) {
+            const int64_t size = file->GetRequiredAttribute(Hashed("filesize")).ToInt64();
+            LogPrefixed("  size ", Decimal(size));
+            byteSum += size;
+        }
+    }
+    const YString name = Text(component, "name");
+    WriteToLog(YFormat("Checking file item {0} done, size {1} ({2}), files {3}")
+                   .AddText(name)
+                   .AddText(Decimal(byteSum))
+                   .AddText(FormatByteSize(byteSum))
+                   .AddInt(fileCount)
+                   .text);
+
+    const bool enabled = Flag(component, "enabled", false);
+    std::vector<Destination> destinations;
+    if (enabled) {
+        Destination own{&component, RequiredText(component, "currentpath"), true};
+        model->CheckInstallDestination(own.path);
+        CheckItemNames(files, own.path);
+        destinations.push_back(own);
+        totalFiles += fileCount;
+        totalBytes += byteSum;
+    }
+    for (YXmlNode* copy = component.FirstChild(); copy; copy = copy->NextSibling()) {
+        if (!IsNamed(*copy, "copy")) continue;
+        WriteToLog(YFormat("Checking copy {0}, path {1}").AddText(Text(*copy, "name")).AddText(Text(*copy, "path")).text);
+        if (!Flag(*copy, "enabled", false)) continue;
+        Destination target{copy, YString(), Flag(*copy, "windows", true)};
+        if (target.receivesFiles || !uninstalling) {
+            target.path = RequiredText(*copy, "currentpath");
+            model->CheckInstallDestination(target.path);
+            CheckItemNames(files, target.path);
+        }
+        destinations.push_back(target);
+        WriteToLog(YString("  copy enabled"));
+        totalFiles += fileCount;
+        totalBytes += byteSum;
+    }
+
+    if (!uninstalling) {
+        for (const Destination& destination : destinations) {
+            if (destination.receivesFiles) CheckFreeSpace(destination.path, byteSum);
+        }
+        bool runsPrograms = false;
+        for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
+            runsPrograms = runsPrograms || IsNamed(*child, "execute");
+        if (runsPrograms && offlinePackage) CheckPackageSignature(packagePath, updateKey);
+        // Destinations are made only now, and every folder made is undone by a rollback.
+        for (const Destination& destination : destinations) {
+            if (Flag(*destination.node, "createpath", true)) stage.CreateFolders(destination.path);
+        }
+    }
+
+    WriteToLog(YFormat("Current total size {0} ({1}), files {2}")
+                   .AddText(Decimal(totalBytes))
+                   .AddText(FormatByteSize(totalBytes))
+                   .AddInt(totalFiles)
+                   .text);
+    WriteToLog(YString("Performing installation"));
+
+    // ---- performing: the file installer stages every change ----
+    if (uninstalling && !Flag(component, "uninstall", true)) return;
+    InstallOptions options;
+    options.detectItems = Flag(component, "detectitems", false) && !Flag(component, "allowall", false);
+    if (options.detectItems) {
+        options.detectPostfix = Text(component, "detectitemspostfix");
+        options.noMBPostfix = Flag(component, "detectitemsnoMBpostfix", false);
+    }
+
+    YString onceOnlyKey;
+    const bool createPath = Flag(component, "createpath", true);
+    YString ownPath;
+    if (enabled) {
+        if (Flag(component, "onlyonce", false)) {
+            onceOnlyKey = OnceOnlyKey(name);
+            // Installing, a recorded component is skipped whole; uninstalling removes its record.
+            if (!uninstalling && IsRecorded(onceOnlyKey)) return;
+        }
+        ownPath = RequiredText(component, "currentpath");
+        LogBanner(ownPath);
+        const int64_t divisor = totalBytes >= 2 ? totalBytes : 1;
+        WriteToLog(YFormat("  Currently done {0} of {1} ({2} of {3}), {4}%")
+                       .AddText(Decimal(doneBytes))
+                       .AddText(Decimal(totalBytes))
+                       .AddText(FormatByteSize(doneBytes))
+                       .AddText(FormatByteSize(totalBytes))
+                       .AddInt(doneBytes * 100 / divisor)
+                       .text);
+        WriteToLog(YFormat("  Files done {0} of {1}").AddInt(filesDone).AddInt(totalFiles).text);
+        if (options.detectItems) {
+            LogPrefixed("   Items enabled to : ", enabledItems.Join_Strings(YString(";")));
+            LogPrefixed("   Detect items postfix : ", options.detectPostfix);
+        }
+        options.uninstall = uninstalling;
+        options.ignoreSubDirs = Flag(component, "ignoresubdirs", false) && !HasDot(ownPath);
+        options.mergePresets = Flag(component, "mergepresets", true);
+        fileInstaller->InstallFiles(*this, ownPath, component, true, options);
+    }
+    std::vector<YString> copyPaths;
+    for (const Destination& destination : destinations) {
+        if (destination.node == &component || !destination.receivesFiles) continue;
+        YXmlNode& copy = *destination.node;
+        options.uninstall = uninstalling;
+        options.ignoreSubDirs = Flag(copy, "ignoresubdirs", false) && !HasDot(destination.path);
+        options.mergePresets = Flag(copy, "mergepresets", true);
+        options.extensionSources.Clear_Strings();
+        options.extensionTargets.Clear_Strings();
+        for (YXmlNode* extension = copy.FirstChild(); extension; extension = extension->NextSibling()) {
+            if (!IsNamed(*extension, "extension")) continue;
+            options.extensionSources.Append_String(RequiredText(*extension, "src"));
+            options.extensionTargets.Append_String(RequiredText(*extension, "dst"));
+        }
+        fileInstaller->InstallFiles(*this, destination.path, component, true, options);
+        copyPaths.push_back(destination.path);
+    }
+
+    // ---- commit: only now do installed files change ----
+    stage.Commit();
+    for (const YString& path : stage.UndeletedFiles()) LogPrefixed("Could not delete ", path);
+
+    if (uninstalling) {
+        if (!onceOnlyKey.IsEmpty()) UpdateRecord(onceOnlyKey, true);
+        if (!createPath) return;
+        if (enabled) {
+            LogPrefixed("Deleting directory ", ownPath);
+            ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(ownPath); });
+        }
+        for (const YString& path : copyPaths) {
+            ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(path); });
+        }
+        return;
+    }
+
+    if (enabled) {
+        for (YXmlNode* child = component.FirstChild(); child; child = child->NextSibling()) {
+            if (IsNamed(*child, "execute")) RunProgram(*child, ownPath);
+        }
+    }
+    // Recorded only once the component has succeeded, so a failed one is tried again.
+    if (!onceOnlyKey.IsEmpty()) UpdateRecord(onceOnlyKey, false);
+}
+
+void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
+    // The program's path is the package's, confined to the component's destination.
+    const YString full = JoinPathConfined(path, execute.Value().ToString(), true);
+    YArray<YString> arguments;
+    Text(execute, "params").Split(u' ', arguments, YString());
+    const bool redistributable = full.Find(YString("vcredist_x64.exe"), 0) >= 0;
+    if (redistributable) arguments.Append_String(YString("/repair"));
+    // Installed files carry no execute permission of their own; the program gets it here.
+    veltrane::platform::MakeExecutable(ToNative(full));
+    auto start = [&] {
+        LogPrefixed("Executing ", full);
+        const int32_t code = YFile::Execute(full, &arguments, GetDirectoryPart(full), true, false);
+        if (code != 0)
+            throw YException(YFormat("Program {0} ended with exit code {1}.").AddText(full).AddInt(code).text,
+                             YException::kGeneral);
+    };
+    start();
+    if (!redistributable) return;
+
+    const YString system = JoinPath(GetSystemFolder(13), YString("System32"));
+    const YString first = JoinPath(system, YString("msvcp120.dll"));
+    const YString second = JoinPath(system, YString("msvcr120.dll"));
+    if (YFile::Exists(first) && YFile::Exists(second)) {
+        WriteToLog(YString("Target C++ redists dlls are present in file system."));
+        return;
+    }
+    WriteToLog(YString("Target C++ redists dlls are missing, running with /repair again."));
+    start();
+    if (YFile::Exists(first) && YFile::Exists(second)) {
+        WriteToLog(YString("Target C++ redists dlls are present in file system after 2nd try."));
+    } else if (model && model->messages) {
+        model->messages->ShowErrorMessage(YString(
+            "Problem with C++ 2013 Redistributabes installation, please contact Corvanta support."));
+    }
+}
+
+YString ReadUpdateKey(const YXmlNode* settingsPackage) {
+    uint8_t key[32];
+    if (const char* variable = std::getenv("VELTRANE_UPDATE_KEY")) {
+        const YString text = FromNative(variable);
+        if (ParseHex(text, key, 32)) return text;
+    }
+    if (!settingsPackage) return YString();
+    YString text;
+    settingsPackage->GetAttributeText(text, Hashed("UpdateKey"), YString());
+    return ParseHex(text, key, 32) ? text : YString();
+}
+
+void CheckPackageSignature(const YString& packagePath, const YString& updateKey) {
+    const YString package = GetFileName(packagePath);
+    uint8_t key[32];
+    if (!ParseHex(updateKey, key, 32))
+        throw YException(YFormat("No update key is configured; {0} was not started.").AddText(package).text,
+                         YException::kGeneral);
+    bool valid = false;
+    ExceptionGuard("CheckPackageSignature", [&] {
+        YString signaturePath = packagePath;
+        signaturePath.Append(".sig");
+        const std::vector<uint8_t> text = ReadWholeFile(signaturePath, 1024);
+        uint8_t signature[64];
+        if (!ParseHex(FromNative(std::string(text.begin(), text.end())), signature, 64)) return;
+        const std::vector<uint8_t> bytes = ReadWholeFile(packagePath, int64_t(1) << 40);
+        valid = Ed25519Verifier(signature, bytes.data(), bytes.size(), key) == 1;
+    });
+    if (!valid)
+        throw YException(
+            YFormat("Package {0} runs programs but has no valid signature; nothing was installed.").AddText(package).text,
+            YException::kGeneral);
+}

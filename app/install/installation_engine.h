@@ -1,0 +1,108 @@
+#pragma once
+// The installation engine: carries out one package's installer components document, installing
+// or uninstalling, staged so that a package is either wholly installed or left as it was.
+//
+// A run checks before it writes: every destination (ManagerModel::CheckInstallDestination),
+// every item name (confined to its destination), the free space of each destination and, for a
+// package from an offline folder that runs programs, its signature under the update key. The
+// file installer then stages the files (StagedRun); only when every destination is staged are
+// the part files renamed, the deletions done, presets merged and records saved. Programs run
+// after that commit, each with its working folder set in the child; a program that fails fails
+// the component, and a once-only record is written only after its component succeeded.
+#include <cstdint>
+#include <memory>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "io/streams/memory_stream.h"
+
+class ManagerModel;
+class StagedRun;
+class YArchive;
+class YProgressTextControl;
+class YXmlNode;
+struct ProgressReporter;
+
+/// The options of the destination being processed, handed to every file-installer call of a run.
+struct InstallOptions {
+    uint8_t uninstall = 0;
+    uint8_t ignoreSubDirs = 0;
+    uint8_t detectItems = 0;
+    uint8_t mergePresets = 1;
+    YArray<YString> extensionSources;
+    YArray<YString> extensionTargets;
+    YString detectPostfix;
+    uint8_t noMBPostfix = 0;
+};
+
+class InstallationEngine;
+
+/// The file installer as the engine sees it: installs (or with options.uninstall removes) the
+/// whole file tree below the component into (from) the destination, staging every change in
+/// engine.staged, advancing the engine's counters and reporting progress. Throws YException.
+class FileInstallerPort {
+public:
+    virtual ~FileInstallerPort() = default;
+    virtual void InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component,
+                              bool rewritable, const InstallOptions& options) = 0;
+};
+
+class InstallationEngine {
+public:
+    InstallationEngine();
+    ~InstallationEngine();
+    InstallationEngine(const InstallationEngine&) = delete;
+    InstallationEngine& operator=(const InstallationEngine&) = delete;
+
+    /// Installs (uninstall false) or removes the component's files. Throws YException; then
+    /// nothing of the package has changed, except when a rename of the commit was refused (the
+    /// message names the files already replaced) or a program failed after the commit.
+    void Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo, ProgressReporter* progress,
+             bool uninstall);
+
+    // ---- set by the owner ----
+    const ManagerModel* model = nullptr;    // destination checks; required
+    FileInstallerPort* fileInstaller = nullptr;  // required
+    /// The package file and whether it came from an offline folder (not fetched over TLS):
+    /// such a package runs programs only when "<package>.sig" verifies under updateKey.
+    YString packagePath;
+    bool offlinePackage = false;
+    /// 64 hex digits (ReadUpdateKey); empty: no key configured.
+    YString updateKey;
+
+    // ---- the run's records, shared with the file installer ----
+    YArchive* archive = nullptr;
+    YMemoryStream transferBuffer;
+    int64_t totalBytes = 0;
+    int64_t doneBytes = 0;
+    int64_t fileBytes = 0;
+    int64_t fileDoneBytes = 0;
+    int32_t totalFiles = 0;
+    int32_t filesDone = 0;
+    YProgressTextControl* fileInfo = nullptr;
+    ProgressReporter* progress = nullptr;
+    float progressStart = 0;
+    YArray<YString> enabledItems;
+    /// The staged changes of the current run; valid during Run only.
+    StagedRun* staged = nullptr;
+
+    /// The installed-components file ("InstallerComponents.xml" in the user data folder).
+    static YString InstalledComponentsPath();
+    /// The record key of a component name: its ASCII letters and digits.
+    static YString OnceOnlyKey(const YString& name);
+    /// Whether the installed-components file records the key (missing or damaged: no).
+    static bool IsRecorded(const YString& key);
+
+private:
+    /// Runs one "execute" element's program from the destination and waits for it; a start
+    /// that fails or a non-zero exit code throws.
+    void RunProgram(YXmlNode& execute, const YString& path);
+};
+
+/// The update key: $VELTRANE_UPDATE_KEY, else the "UpdateKey" attribute of the settings document
+/// (SettingsPackage.xml's root, may be null). Empty when neither holds 64 hex digits.
+YString ReadUpdateKey(const YXmlNode* settingsPackage);
+/// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
+/// file under the key: "No update key is configured; {0} was not started." without a key,
+/// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.
+void CheckPackageSignature(const YString& packagePath, const YString& updateKey);

@@ -1,0 +1,9 @@
+#pragma once
+#include "core/text/ystring.h"
+
+class YXmlNode;
+
+/// Writes the node as an XML text file with the UTF-8 declaration (zlib-compressed when asked)
+/// through the whole-file writer: the old file stays whole until the new one is complete.
+/// Throws YException.
+void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed);

@@ -1,0 +1,105 @@
+#pragma once
+// What one package's installation has prepared but not yet made final. The performing pass writes
+// every new file to a part file beside its target and notes deletions, preset merges and
+// once-only records here; only Commit renames the part files over their targets and carries out
+// the rest. Rollback (also the destructor without a Commit) removes the part files and the
+// folders the run made, so a failure or a Cancel before the commit leaves installed files as
+// they were.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/text/ystring.h"
+#include "core/time/date_time.h"
+
+class YArchive;
+class YXmlNode;
+struct ProgressReporter;
+
+class StagedRun {
+public:
+    /// A part file waiting to replace its target.
+    struct Part {
+        YString part;
+        YString target;
+    };
+    /// A preset file to merge into an existing one: the incoming presets wait in a part file.
+    struct Merge {
+        YString part;
+        YString target;
+        YDateTime time;  // the merged file's stamp
+    };
+    /// What a noted deletion removes.
+    enum class Removal { kFile, kTree, kEmptyFolder };
+    /// A change to the installed-components file: add (or, with remove, drop) the key.
+    struct Record {
+        YString key;
+        bool remove = false;
+    };
+
+    StagedRun() = default;
+    ~StagedRun();
+    StagedRun(const StagedRun&) = delete;
+    StagedRun& operator=(const StagedRun&) = delete;
+
+    /// Creates the folder with every missing parent and remembers each one it made, so that a
+    /// rollback removes them again. Throws "Could not create path \"{0}\"." with the system's text.
+    void CreateFolders(const YString& folder);
+    /// Writes the archive entry of the "file" element to a part file beside the target (the
+    /// whole-file writer's naming), reporting the bytes to the reporter (which may throw Cancel),
+    /// and checks that exactly "filesize" bytes arrived. Throws YException; a part file that
+    /// could not be completed is removed at once. Returns the bytes written.
+    int64_t WriteFilePart(YArchive& archive, YXmlNode& file, const YString& target, ProgressReporter* reporter);
+    /// Writes the bytes to a part file beside the target (same naming and checks).
+    void WriteBytesPart(const YString& target, const uint8_t* data, int64_t size);
+    /// The last part file written by WriteFilePart/WriteBytesPart becomes a merge into its target
+    /// instead of a replacement.
+    /// The merged file is stamped with `time` (null: the time of the commit).
+    void MarkLastPartAsMerge(const YDateTime* time = nullptr);
+    /// Takes over a complete part file its caller wrote beside the target (the whole-file
+    /// writer's naming), as WriteFilePart would have made it.
+    void AdoptPart(const YString& part, const YString& target);
+    void NoteDeletion(const YString& path);
+    /// kTree removes a folder with everything in it (an AAX bundle); kEmptyFolder removes a
+    /// folder only when the deletions before it emptied it (a failure is no undeleted file).
+    void NoteDeletion(const YString& path, Removal kind);
+    void NoteRecord(const YString& key, bool remove);
+
+    /// Renames every part over its target in the order written, merges presets, deletes the
+    /// noted files. A refused rename
+    /// throws "Could not replace {0}; files already replaced: {1}." (the rest stay untouched and
+    /// their part files are removed). Deletions that fail are left and reported by
+    /// UndeletedFiles.
+    void Commit();
+    /// Applies the noted records to the installed-components file: adds each key with the value
+    /// 1, or removes it. A missing or damaged file counts as empty; a failed write is ignored.
+    void SaveRecords() noexcept;
+    /// Removes every part file and, deepest first, every folder this run made that is empty.
+    void Rollback() noexcept;
+
+    const std::vector<Part>& Parts() const { return parts_; }
+    const std::vector<Merge>& Merges() const { return merges_; }
+    const std::vector<YString>& Deletions() const { return deletions_; }
+    const std::vector<Record>& Records() const { return records_; }
+    const std::vector<YString>& FoldersMade() const { return foldersMade_; }
+    const std::vector<YString>& UndeletedFiles() const { return undeleted_; }
+    bool Committed() const { return committed_; }
+
+    /// Test seam: called with each target before its part file is opened; a non-zero errno
+    /// fails that open as the system would (EACCES for a file another program holds).
+    static std::function<int(const YString& target)>& OpenSeam();
+    /// True for a name the staged writer (and the whole-file writer) gives a part file.
+    static bool IsPartFileName(const YString& name);
+
+private:
+    YString NewPartFor(const YString& target);
+
+    std::vector<Part> parts_;
+    std::vector<Merge> merges_;
+    std::vector<YString> deletions_;
+    std::vector<Removal> removals_;  // the kind of each deletion
+    std::vector<Record> records_;
+    std::vector<YString> foldersMade_;
+    std::vector<YString> undeleted_;
+    bool committed_ = false;
+};

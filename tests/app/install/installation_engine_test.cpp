@@ -1,0 +1,399 @@
+#include "app/install/installation_engine.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
+#include "install_fixture.h"
+#include "io/files/file.h"
+
+namespace {
+
+namespace sfs = std::filesystem;
+using enginetest::InstallSite;
+using enginetest::SetInt;
+using enginetest::SetText;
+using enginetest::Snapshot;
+using veltrane::test::ReadFile;
+using veltrane::test::WriteFile;
+
+std::string S(const YString& text) { return ToNative(text); }
+
+// The log lines written while it lives, without their time stamps.
+struct LogCapture {
+    veltrane::test::TempDir dir;
+    LogCapture() { LogFile.Open(FromNative(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate); }
+    ~LogCapture() {
+        if (LogFile.IsOpen()) LogFile.Close();
+    }
+    std::vector<std::string> Lines() {
+        LogFile.Close();
+        std::vector<std::string> lines;
+        std::istringstream in(ReadFile(dir.Path() / "log.txt"));
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line.size() >= 20 ? line.substr(20) : std::string());
+        }
+        return lines;
+    }
+};
+
+std::string Message(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const YException& error) {
+        return S(error.Message());
+    }
+    return "(no error)";
+}
+
+YXmlNode& AddCopy(YXmlNode& component, const std::string& name, const sfs::path& path) {
+    YXmlNode* copy = component.AddChild(YString("copy"));
+    SetText(*copy, "name", name);
+    SetText(*copy, "path", name + "-path");
+    SetText(*copy, "currentpath", path.string());
+    SetInt(*copy, "enabled", 1);
+    return *copy;
+}
+
+void ClearRecords() { sfs::remove(S(InstallationEngine::InstalledComponentsPath())); }
+
+// A stub program: appends its working folder and arguments to "ran.txt" beside it, then exits.
+std::string StubProgram(int exitCode) {
+    return "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"[$a]\"; done; } >> \"$(dirname \"$0\")/ran.txt\"\nexit " +
+           std::to_string(exitCode) + "\n";
+}
+
+TEST(InstallationEngineTest, InstallsEveryDestinationAndLogsTheCounts) {
+    InstallSite site;
+    SetText(site.component, "name", "Echo Pack");
+    site.AddFile(site.component, "a.txt", std::string(10, 'a'));
+    YXmlNode* dir = site.component.AddChild(YString("dir"));
+    site.AddFile(*dir, "Sub/b.bin", std::string(3000, 'b'), "UPDATE");
+    site.AddFile(site.component, "c.txt", "c", "leave");
+    site.AddFile(site.component, "d.txt", "d", "delete");
+    YXmlNode& copy = AddCopy(site.component, "Echo (VST3)", site.root / "Copy.vst3");
+    SetInt(copy, "ignoresubdirs", 1);
+    YXmlNode* extension = copy.AddChild(YString("Extension"));
+    SetText(*extension, "src", "dll");
+    SetText(*extension, "dst", "vst3");
+    SetInt(AddCopy(site.component, "Hidden", site.root / "Hidden"), "windows", 0);
+    SetInt(AddCopy(site.component, "Off", site.root / "Off"), "enabled", 0);
+    site.Pack();
+
+    LogCapture log;
+    site.Run();
+    const std::vector<std::string> lines = log.Lines();
+
+    EXPECT_EQ(ReadFile(site.root / "Main/a.txt"), std::string(10, 'a'));
+    EXPECT_EQ(ReadFile(site.root / "Main/Sub/b.bin"), std::string(3000, 'b'));
+    EXPECT_EQ(ReadFile(site.root / "Copy.vst3/a.txt"), std::string(10, 'a'));
+    EXPECT_FALSE(sfs::exists(site.root / "Main/c.txt"));
+    EXPECT_TRUE(sfs::is_directory(site.root / "Hidden"));  // made, counted, but given no files
+    EXPECT_FALSE(sfs::exists(site.root / "Hidden/a.txt"));
+    EXPECT_FALSE(sfs::exists(site.root / "Off"));
+    ASSERT_EQ(site.installer.calls, 2);
+    EXPECT_EQ(site.installer.options[1].extensionSources.Count(), 1);
+    EXPECT_EQ(S(site.installer.options[1].extensionTargets[0]), "vst3");
+    EXPECT_EQ(site.installer.options[1].ignoreSubDirs, 0);  // the path holds a '.'
+    EXPECT_EQ(site.installer.options[0].mergePresets, 1);
+    EXPECT_EQ(site.engine.totalFiles, 9);
+    EXPECT_EQ(site.engine.totalBytes, 9030);
+    EXPECT_EQ(site.engine.filesDone, 4);
+
+    const std::string dashes(57, '-');
+    const std::vector<std::string> expected = {
+        "  file a.txt op create",
+        "  size 10",
+        "  file b.bin op UPDATE",
+        "  size 3000",
+        "  file c.txt op leave",
+        "  file d.txt op delete",
+        "Checking file item Echo Pack done, size 3010 (2 kB), files 3",
+        "Checking copy Echo (VST3), path Echo (VST3)-path",
+        "  copy enabled",
+        "Checking copy Hidden, path Hidden-path",
+        "  copy enabled",
+        "Checking copy Off, path Off-path",
+        "Current total size 9030 (8 kB), files 9",
+        "Performing installation",
+        "",
+        dashes,
+        "INITIATING INSTALL TO " + (site.root / "Main").string(),
+        dashes,
+        "  Currently done 0 of 9030 (0 B of 8 kB), 0%",
+        "  Files done 0 of 9",
+    };
+    EXPECT_EQ(lines, expected);
+
+    // Uninstalling counts every item, sizes none, and removes the emptied folders.
+    LogCapture second;
+    site.Run(true);
+    const std::vector<std::string> after = second.Lines();
+    EXPECT_EQ(after[0], "Checking file item Echo Pack done, size 0 (0 B), files 4");
+    EXPECT_FALSE(sfs::exists(site.root / "Main/a.txt"));
+    EXPECT_FALSE(sfs::exists(site.root / "Copy.vst3/a.txt"));
+}
+
+TEST(InstallationEngineTest, FlagsAndRequiredAttributes) {
+    {  // a flag written as text counts as 0: only the copy receives files
+        InstallSite site;
+        SetText(site.component, "enabled", "true");
+        site.AddFile(site.component, "a.txt", "a");
+        AddCopy(site.component, "Copy", site.root / "Copy");
+        site.Pack();
+        site.Run();
+        EXPECT_EQ(site.installer.destinations, std::vector<std::string>{(site.root / "Copy").string()});
+        EXPECT_FALSE(sfs::exists(site.root / "Main"));
+    }
+    {  // 2 counts as set; detection narrows with its postfix; "allowall" cancels it
+        for (int allowAll : {0, 1}) {
+            InstallSite site;
+            SetInt(site.component, "enabled", 2);
+            SetInt(site.component, "detectitems", 1);
+            SetInt(site.component, "allowall", allowAll);
+            SetText(site.component, "detectitemspostfix", " MB");
+            site.AddFile(site.component, "a.txt", "a");
+            site.Pack();
+            site.Run();
+            ASSERT_EQ(site.installer.calls, 1);
+            EXPECT_EQ(site.installer.options[0].detectItems, allowAll ? 0 : 1);
+            EXPECT_EQ(S(site.installer.options[0].detectPostfix), allowAll ? "" : " MB");
+        }
+    }
+    {  // a "create" item without "filesize" ends the run before anything is made
+        InstallSite site;
+        site.AddFile(site.component, "a.txt", "a");
+        site.Pack();
+        site.archive.FirstChild()->RemoveAttribute(enginetest::Name("filesize"));
+        EXPECT_EQ(Message([&] { site.Run(); }), "Could not find required attribute (filesize).");
+        EXPECT_FALSE(sfs::exists(site.root / "Main"));
+    }
+    {  // "uninstall" 0 keeps the component installed
+        InstallSite site;
+        site.AddFile(site.component, "a.txt", "a");
+        site.Pack();
+        site.Run();
+        SetInt(site.archive, "uninstall", 0);
+        site.Run(true);
+        EXPECT_EQ(site.installer.calls, 1);
+        EXPECT_TRUE(sfs::exists(site.root / "Main/a.txt"));
+    }
+    {  // a destination outside the folders the manager installs into is refused
+        InstallSite site;
+        SetText(site.component, "currentpath", (site.dir.Path() / "elsewhere").string());
+        site.AddFile(site.component, "a.txt", "a");
+        site.Pack();
+        EXPECT_NE(Message([&] { site.Run(); }).find("lies outside the folders"), std::string::npos);
+        EXPECT_FALSE(sfs::exists(site.dir.Path() / "elsewhere"));
+    }
+}
+
+TEST(InstallationEngineTest, OnceOnlyRecordFollowsSuccessAndUninstallRemovesIt) {
+    ClearRecords();
+    EXPECT_EQ(S(InstallationEngine::OnceOnlyKey(YString("Runtime 2013 (x64)"))), "Runtime2013x64");
+    {
+        // A failing program fails the component: no record, and the next run tries again.
+        InstallSite site;
+        SetText(site.component, "name", "Runtime 2013 (x64)");
+        SetInt(site.component, "onlyonce", 1);
+        site.AddFile(site.component, "setup.sh", StubProgram(3));
+        YXmlNode* execute = site.component.AddChild(YString("EXECUTE"));
+        execute->Value().SetText(YString("setup.sh"));
+        SetText(*execute, "params", "a  b");
+        site.Pack();
+        const sfs::path before = sfs::current_path();
+        const std::string program = (site.root / "Main/setup.sh").string();
+        EXPECT_EQ(Message([&] { site.Run(); }), "Program " + program + " ended with exit code 3.");
+        EXPECT_EQ(sfs::current_path(), before);
+        EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n[a]\n[]\n[b]\n");
+        EXPECT_FALSE(InstallationEngine::IsRecorded(YString("Runtime2013x64")));
+    }
+    {
+        InstallSite site;
+        SetText(site.component, "name", "Runtime-2013 x64");  // the same key
+        SetInt(site.component, "onlyonce", 1);
+        site.AddFile(site.component, "a.txt", "a");
+        site.Pack();
+        site.Run();
+        EXPECT_TRUE(InstallationEngine::IsRecorded(YString("Runtime2013x64")));
+        const std::string file = ReadFile(S(InstallationEngine::InstalledComponentsPath()));
+        EXPECT_NE(file.find("<InstalledComponents Runtime2013x64=\"1\""), std::string::npos) << file;
+
+        sfs::remove(site.root / "Main/a.txt");
+        site.Run();  // recorded: skipped whole
+        EXPECT_EQ(site.installer.calls, 1);
+        EXPECT_FALSE(sfs::exists(site.root / "Main/a.txt"));
+
+        site.Run(true);  // uninstalling removes the record instead of adding one
+        EXPECT_FALSE(InstallationEngine::IsRecorded(YString("Runtime2013x64")));
+    }
+    ClearRecords();
+}
+
+TEST(InstallationEngineTest, ProgramsGetTheirArgumentsAndRepairRunsAgain) {
+    InstallSite site;
+    site.AddFile(site.component, "tools/vcredist_x64.exe", StubProgram(0));
+    site.component.AddChild(YString("execute"))->Value().SetText(YString("tools/vcredist_x64.exe"));
+    site.Pack();
+    LogCapture log;
+    site.Run();
+    const std::string folder = (site.root / "Main/tools").string();
+    // No runtime libraries appear on this system: the program runs a second time with "/repair".
+    EXPECT_EQ(ReadFile(site.root / "Main/tools/ran.txt"), folder + "\n[/repair]\n" + folder + "\n[/repair]\n");
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(lines.back(), "Executing " + folder + "/vcredist_x64.exe");
+    EXPECT_EQ(lines[lines.size() - 2], "Target C++ redists dlls are missing, running with /repair again.");
+}
+
+// ---- staging: nothing changes unless the whole package is ready ----
+
+struct CancellingWindow : YProgressWindowControl {
+    int cancelAfter = 0;
+    void SetRange(int32_t, double, double, double, const YString&, bool) override {}
+    void SetRowText(int32_t, const YString&, bool) override {}
+    void AddProgress(int32_t, double, bool) override {
+        if (cancelAfter-- == 0) throw YException("Processing has been cancelled.", YException::kGeneral);
+    }
+    void SetProgress(double, int32_t, int32_t) override {}
+};
+
+struct KeyPair {
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    KeyPair() {
+        if (sodium_init() < 0) std::abort();
+        crypto_sign_keypair(publicKey, secretKey);
+    }
+    static std::string Hex(const unsigned char* bytes, size_t size) {
+        std::string text(size * 2 + 1, '\0');
+        sodium_bin2hex(text.data(), text.size(), bytes, size);
+        text.pop_back();
+        return text;
+    }
+    YString Public() const { return FromNative(Hex(publicKey, sizeof publicKey)); }
+    std::string Sign(const std::string& bytes) const {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             secretKey);
+        return Hex(signature, sizeof signature);
+    }
+};
+
+TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {
+    const KeyPair keys;
+    enum Fault { kThirdFileRefused, kCancel, kBadSignature, kNoKey, kNoSpace, kEscapingName, kRenameRefused };
+    struct Case {
+        Fault fault;
+        const char* message;  // the start of the error
+    } cases[] = {
+        {kThirdFileRefused, "Could not create file"},
+        {kCancel, "Processing has been cancelled."},
+        {kBadSignature, "Package package.arc runs programs but has no valid signature; nothing was installed."},
+        {kNoKey, "No update key is configured; package.arc was not started."},
+        {kNoSpace, "Not enough free space in "},
+        {kEscapingName, "Path \"../evil.txt\" is not a plain relative path"},
+        {kRenameRefused, "Could not replace "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        InstallSite site;
+        WriteFile(site.root / "Main/a.txt", "old a");
+        WriteFile(site.root / "Main/b.txt", "old b");
+        WriteFile(site.root / "Main/Deep/keep.txt", "kept");
+        site.AddFile(site.component, "a.txt", "new a");
+        site.AddFile(site.component, "b.txt", "new b");
+        site.AddFile(site.component, "New/Deeper/c.txt", "new c");
+        site.AddFile(site.component, "d.txt", "new d");
+        AddCopy(site.component, "Copy", site.root / "Made/Copy");
+        if (c.fault == kBadSignature || c.fault == kNoKey) {
+            site.AddFile(site.component, "run.sh", StubProgram(0));
+            site.component.AddChild(YString("execute"))->Value().SetText(YString("run.sh"));
+        }
+        site.Pack();
+        site.engine.offlinePackage = true;
+        site.engine.updateKey = keys.Public();
+        ProgressReporter reporter;
+        CancellingWindow window;
+        window.cancelAfter = 2;
+        switch (c.fault) {
+            case kThirdFileRefused:
+                StagedRun::OpenSeam() = [](const YString& target) {
+                    return GetFileName(target) == YString("c.txt") ? EACCES : 0;
+                };
+                break;
+            case kCancel: reporter.window = &window; break;
+            case kBadSignature: WriteFile(site.dir.Path() / "package.arc.sig", keys.Sign("another package")); break;
+            case kNoKey: site.engine.updateKey = YString(); break;
+            case kNoSpace: SetInt(*site.archive.FindSubItem(YString("file")), "filesize", int64_t(1) << 60); break;
+            case kEscapingName: SetText(*site.archive.LastChild()->PreviousSibling(), "path", "../evil.txt"); break;
+            case kRenameRefused: WriteFile(site.root / "Main/d.txt/inside", "a folder where d.txt goes"); break;
+        }
+        const auto before = Snapshot(site.root);
+        const std::string message = Message([&] { site.Run(false, &reporter); });
+        StagedRun::OpenSeam() = nullptr;
+        EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
+        EXPECT_FALSE(enginetest::HasPartFile(site.root));
+        EXPECT_FALSE(sfs::exists(site.dir.Path() / "evil.txt"));
+        if (c.fault == kRenameRefused) {
+            // The commit had begun: the message names what is already new.
+            EXPECT_NE(message.find("files already replaced: " + (site.root / "Main/a.txt").string()), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(Snapshot(site.root), before);
+    }
+}
+
+TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
+    const KeyPair keys;
+    InstallSite site;
+    site.AddFile(site.component, "run.sh", StubProgram(0));
+    site.component.AddChild(YString("execute"))->Value().SetText(YString("run.sh"));
+    site.Pack();
+    WriteFile(site.dir.Path() / "package.arc.sig", keys.Sign(ReadFile(site.package)) + "\n");
+    site.engine.offlinePackage = true;
+    site.engine.updateKey = keys.Public();
+    site.Run();
+    EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n");
+}
+
+TEST(UpdateKeyTest, TheVariableComesBeforeTheSetting) {
+    const KeyPair first, second;
+    YXmlNode settings(YString("Settings"));
+    SetText(settings, "UpdateKey", S(second.Public()));
+    unsetenv("VELTRANE_UPDATE_KEY");
+    EXPECT_EQ(ReadUpdateKey(&settings), second.Public());
+    EXPECT_EQ(ReadUpdateKey(nullptr), YString());
+    setenv("VELTRANE_UPDATE_KEY", S(first.Public()).c_str(), 1);
+    EXPECT_EQ(ReadUpdateKey(&settings), first.Public());
+    setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: the setting applies
+    EXPECT_EQ(ReadUpdateKey(&settings), second.Public());
+    unsetenv("VELTRANE_UPDATE_KEY");
+    SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
+    EXPECT_EQ(ReadUpdateKey(&settings), YString());
+}
+
+TEST(SaveXmlFileTest, WritesXmlTextWholeOverTheOldFile) {
+    veltrane::test::TempDir dir;
+    const sfs::path path = dir.Path() / "state.xml";
+    WriteFile(path, "old content that is longer than the new document ...........................");
+    YXmlNode root(YString("InstalledComponents"));
+    SetInt(root, "Key", 1);
+    SaveXmlFile(root, FromNative(path.string()), false);
+    const std::string text = ReadFile(path);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text;
+    EXPECT_NE(text.find("encoding=\"utf-8\""), std::string::npos);
+    EXPECT_NE(text.find("<InstalledComponents Key=\"1\""), std::string::npos);
+    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.Path()), sfs::directory_iterator()), 1);
+    YXmlNode back;
+    back.LoadFile(FromNative(path.string()));
+    EXPECT_EQ(S(back.Name()), "InstalledComponents");
+}
+
+}  // namespace
