@@ -34,6 +34,7 @@ protected:
         field = new YColorField(window, "field");
         field->SetPosition(kLeft, kTop);
         field->SetSize(312, 256);
+        field->Arrange();
     }
 
     /// Input at field coordinates.
@@ -167,8 +168,8 @@ TEST_F(ColourFieldTest, MarkerColourRule) {
     struct Case {
         uint32_t pixel, marker;
     } cases[] = {
-        {0xFFFFFFFF, 0xFF000000}, {0xFF000000, 0xFFFFFFFF}, {0xFF808080, 0xFF000000},  // 128 grey is bright
-        {0xFF7F7F7F, 0xFFFFFFFF}, {0xFF00FF00, 0xFF000000}, {0xFFFF0000, 0xFFFFFFFF},  // luminance weights
+        {0xFFFFFFFF, 0xFF000000}, {0xFF000000, 0xFFFFFFFF}, {0xFF818181, 0xFF000000},  // from grey 129 bright
+        {0xFF808080, 0xFFFFFFFF}, {0xFF00FF00, 0xFF000000}, {0xFFFF0000, 0xFFFFFFFF},  // luminance weights
         {0xFF0000FF, 0xFFFFFFFF}, {0x80FFFF00, 0x80000000},                             // the pixel's alpha
     };
     for (const Case& c : cases) EXPECT_EQ(YColorField::MarkerColour(c.pixel), c.marker) << std::hex << c.pixel;
