@@ -57,23 +57,102 @@ void YColorField::RebuildStrip() {
     strip.MarkChanged();
 }
 
+// The square is rebuilt a whole bitmap per drag step, so it is computed row by row with the
+// arithmetic of HsvToRgb taken apart: with sector = hue * 6 >> 8 and f = hue * 6 & 255, a colour
+// is made of the value v, p = (255 - s) * (v + 1) >> 8 and a middle level
+// m = (255 - (k * (s + 1) >> 8)) * (v + 1) >> 8 with k = 255 - f in even sectors and f in odd
+// ones; the sector decides which channel takes which (for s = 0 all three are v, the grey of
+// HsvToRgb). Hue is constant along a column, and each sector a run of whole columns, so every
+// run packs with fixed shifts. The tests compare every pixel with HsvToRgb.
+namespace {
+
+/// The colour of a sector's three levels.
+template <int32_t kSector>
+inline uint32_t Pack(uint32_t v, uint32_t p, uint32_t m) {
+    uint32_t r, g, b;
+    if constexpr (kSector == 0) r = v, g = m, b = p;
+    else if constexpr (kSector == 1) r = m, g = v, b = p;
+    else if constexpr (kSector == 2) r = p, g = v, b = m;
+    else if constexpr (kSector == 3) r = p, g = m, b = v;
+    else if constexpr (kSector == 4) r = m, g = p, b = v;
+    else r = v, g = p, b = m;
+    return kOpaque | r << 16 | g << 8 | b;
+}
+
+/// The middle level's k of a hue.
+inline uint32_t MiddleFactor(int32_t hue) {
+    const int32_t h6 = hue * 6;
+    const int32_t f = h6 & 0xFF;
+    return static_cast<uint32_t>(((h6 >> 8) & 1) == 0 ? 255 - f : f);
+}
+
+/// Columns from..to of a row whose hue runs with the column (square of modes 1 and 2): the
+/// value and p are the row's, the middle level per column is middle[x] * (v + 1) >> 8.
+template <int32_t kSector>
+void HueRun(uint32_t* row, int32_t from, int32_t to, uint32_t v, uint32_t p, const uint32_t* middle) {
+    const uint32_t v1 = v + 1;
+    for (int32_t x = from; x < to; ++x) row[x] = Pack<kSector>(v, p, (middle[x] * v1) >> 8);
+}
+
+/// The first column of each hue sector and the end of the last.
+constexpr int32_t kSectorStart[7] = {0, 43, 86, 128, 171, 214, 256};
+
+void HueRow(uint32_t* row, uint32_t v, uint32_t p, const uint32_t* middle) {
+    HueRun<0>(row, kSectorStart[0], kSectorStart[1], v, p, middle);
+    HueRun<1>(row, kSectorStart[1], kSectorStart[2], v, p, middle);
+    HueRun<2>(row, kSectorStart[2], kSectorStart[3], v, p, middle);
+    HueRun<3>(row, kSectorStart[3], kSectorStart[4], v, p, middle);
+    HueRun<4>(row, kSectorStart[4], kSectorStart[5], v, p, middle);
+    HueRun<5>(row, kSectorStart[5], kSectorStart[6], v, p, middle);
+}
+
+/// The square of mode 0: one hue, saturation along the row, value per row.
+template <int32_t kSector>
+void SaturationValueSquare(YBitmap& square, uint32_t k) {
+    uint32_t middle[256];
+    for (uint32_t x = 0; x < 256; ++x) middle[x] = 255 - ((k * (x + 1)) >> 8);
+    for (uint32_t y = 0; y < 256; ++y) {
+        uint32_t* row = square.Row(static_cast<int32_t>(255 - y));
+        const uint32_t v1 = y + 1;
+        for (uint32_t x = 0; x < 256; ++x) row[x] = Pack<kSector>(y, ((255 - x) * v1) >> 8, (middle[x] * v1) >> 8);
+    }
+}
+
+}  // namespace
+
 void YColorField::RebuildSquare() {
-    for (int32_t y = 0; y < kSquareSize; ++y) {
-        uint32_t* row = square.Row(kSquareSize - 1 - y);
-        const uint8_t cy = static_cast<uint8_t>(y);
-        for (int32_t x = 0; x < kSquareSize; ++x) {
-            const uint8_t cx = static_cast<uint8_t>(x);
-            switch (mode) {
-                case kHueStrip:
-                    row[x] = Hsv(hue, cx, cy);
-                    break;
-                case kSaturationStrip:
-                    row[x] = Hsv(cx, saturation, cy);
-                    break;
-                default:
-                    row[x] = Hsv(cx, cy, value);
-                    break;
+    switch (mode) {
+        case kHueStrip: {
+            const uint32_t k = MiddleFactor(hue);
+            switch ((hue * 6) >> 8) {
+                case 0: SaturationValueSquare<0>(square, k); break;
+                case 1: SaturationValueSquare<1>(square, k); break;
+                case 2: SaturationValueSquare<2>(square, k); break;
+                case 3: SaturationValueSquare<3>(square, k); break;
+                case 4: SaturationValueSquare<4>(square, k); break;
+                default: SaturationValueSquare<5>(square, k); break;
             }
+            break;
+        }
+        case kSaturationStrip: {
+            // Hue along the row at the field's saturation, value per row.
+            const uint32_t s1 = saturation + 1u;
+            uint32_t middle[256];
+            for (int32_t x = 0; x < 256; ++x) middle[x] = 255 - ((MiddleFactor(x) * s1) >> 8);
+            for (uint32_t y = 0; y < 256; ++y)
+                HueRow(square.Row(static_cast<int32_t>(255 - y)), y, ((255u - saturation) * (y + 1)) >> 8, middle);
+            break;
+        }
+        default: {
+            // Hue along the row, saturation per row, at the field's value.
+            const uint32_t v = value;
+            uint32_t factor[256], middle[256];
+            for (int32_t x = 0; x < 256; ++x) factor[x] = MiddleFactor(x);
+            for (uint32_t y = 0; y < 256; ++y) {
+                for (int32_t x = 0; x < 256; ++x) middle[x] = 255 - ((factor[x] * (y + 1)) >> 8);
+                HueRow(square.Row(static_cast<int32_t>(255 - y)), v, ((255 - y) * (v + 1)) >> 8, middle);
+            }
+            break;
         }
     }
     square.MarkChanged();

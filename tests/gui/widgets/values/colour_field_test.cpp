@@ -101,6 +101,32 @@ TEST_F(ColourFieldTest, EachModeLaysOutItsComponents) {
     }
 }
 
+TEST_F(ColourFieldTest, EveryPixelOfTheSquareIsTheHsvColour) {
+    // Hues at and around every sector boundary, greys and extremes of the other components.
+    const int hues[] = {0, 1, 42, 43, 85, 86, 127, 128, 170, 171, 213, 214, 255};
+    const int levels[] = {0, 1, 127, 128, 254, 255};
+    for (int32_t mode = 0; mode < 3; ++mode) {
+        for (int h : hues) {
+            for (int level : levels) {
+                field->mode = mode;
+                field->hue = static_cast<uint8_t>(h);
+                field->saturation = static_cast<uint8_t>(level);
+                field->value = static_cast<uint8_t>(255 - level);
+                field->RebuildSquare();
+                for (int y = 0; y < 256; ++y) {
+                    for (int x = 0; x < 256; ++x) {
+                        const uint32_t want = mode == 0   ? Hsv(h, x, y)
+                                              : mode == 1 ? Hsv(x, level, y)
+                                                          : Hsv(x, y, 255 - level);
+                        ASSERT_EQ(field->square.Pixel(x, 255 - y), want)
+                            << "mode " << mode << " hue " << h << " level " << level << " at " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ColourFieldTest, PicksInTheSquareAndOnTheStrip) {
     ChangeCounter changes(*field);
     struct Step {
