@@ -153,7 +153,7 @@ void ColorSettingsPanel::Build(YBaseStyle& style) {
     for (int32_t i = 0; i < 5; ++i) {
         YString name("maincoloreditor");
         name.Append(YString::FromInt(i));
-        auto* button = new YColorButton(colorsPanel, name, YColorCell::Linked(&colors[i]));
+        auto* button = new YColorButton(colorsPanel, name, YValueRecord<uint32_t>::Bound(&colors[i]));
         button->SetHelp(kColorButtonHelp);
         button->minClientSizeY = 32;
         button->enableSaveState = false;

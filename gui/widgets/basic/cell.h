@@ -1,6 +1,6 @@
 #pragma once
-// YCell and YColorCell: value holders with which a control keeps a value itself or shows and
-// changes a value of another object (check-box states, button switch states, colours). Value
+// YCell: value holders with which a control keeps a value itself or shows and
+// changes a value of another object (check-box states, button switch states). Value
 // type; the linked value is borrowed and must outlive the cell's use of it.
 
 #include <cstdint>
@@ -40,5 +40,3 @@ public:
 
 /// A one-byte cell (check-box states, button switch states).
 using YCell = YValueCell<uint8_t, 0>;
-/// A colour cell (colour buttons), white until set.
-using YColorCell = YValueCell<uint32_t, 0xFFFFFFFFu>;

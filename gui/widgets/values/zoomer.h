@@ -12,47 +12,10 @@
 
 #include "core/events/event.h"
 #include "gui/control/control.h"
+#include "gui/widgets/basic/bindable_cell.h"
 
 class YButton;
 class YScrollBar;
-
-/// A value the zoomer keeps itself or borrows from its owner (or another zoomer); every write
-/// marks it changed.
-template <class T>
-class YBindableCell {
-public:
-    explicit YBindableCell(T initial) : own_(initial) {}
-    T Get() const { return *Target(); }
-    void Set(T v) {
-        *Target() = v;
-        changed = true;
-    }
-    /// The value in use: the borrowed one, else the own one.
-    T* Target() { return linked_ != nullptr ? linked_ : &own_; }
-    const T* Target() const { return linked_ != nullptr ? linked_ : &own_; }
-    /// Borrows the variable (null: the own value again).
-    void Link(T* target) {
-        linked_ = target;
-        changed = true;
-    }
-    /// Writes the value only when it differs from the one in use; true when it did.
-    bool Assign(T v) {
-        if (*Target() == v) return false;
-        Set(v);
-        return true;
-    }
-    /// Borrows the variable (null: the own value again); true when the binding changed.
-    bool Rebind(T* target) {
-        if (linked_ == target) return false;
-        Link(target);
-        return true;
-    }
-    bool changed = false;
-
-private:
-    T own_;
-    T* linked_ = nullptr;
-};
 
 /// A double a control keeps itself or reads through an owner's variable.
 using BoundDouble = YBindableCell<double>;

@@ -258,21 +258,20 @@ TEST_F(CreatorTest, GraphEditorStartsWithCaptionZero) {
 TEST_F(CreatorTest, ColorButtonCellFollowsItsArgument) {
     uint32_t other = 0x00123456;
     const struct {
-        YColorCell argument;
-        bool linked, given;
+        YValueRecord<uint32_t> argument;
+        bool linked;
         uint32_t shown;
     } cases[] = {
-        {YColorCell(), false, false, 0xFFFFFFFF},
-        {YColorCell::Given(0x00ABCDEF), false, true, 0x00ABCDEF},
-        {YColorCell::Linked(&other), true, true, 0x00123456},
+        {YValueRecord<uint32_t>{}, false, 0xFFFFFFFF},
+        {YValueRecord<uint32_t>::Of(0x00ABCDEF), false, 0x00ABCDEF},
+        {YValueRecord<uint32_t>::Bound(&other), true, 0x00123456},
     };
     for (const auto& c : cases) {
         YColorButton button(window, YString("colour"), c.argument);
         EXPECT_EQ(button.colour.IsLinked(), c.linked);
-        EXPECT_EQ(button.colour.given, c.given);
         EXPECT_EQ(button.colour.Get(), c.shown);
     }
-    YColorButton linked(window, YString("colour"), YColorCell::Linked(&other));
+    YColorButton linked(window, YString("colour"), YValueRecord<uint32_t>::Bound(&other));
     linked.colour.Set(0x00FF0000);
     EXPECT_EQ(other, 0x00FF0000u);
 }
