@@ -24,8 +24,6 @@ bool Contains(const YPixelRect& r, YPixelPoint p) {
     return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
-bool Empty(const YPixelRect& r) { return r.right < r.left || r.bottom < r.top; }
-
 // The middle colour of the selected item's gradient: the brightest channel moved by `depth`
 // away from the nearer end (down from bright colours, up from dark ones), the others scaled alike.
 uint32_t GradientMiddle(uint32_t colour, int32_t depth) {
@@ -186,7 +184,7 @@ void YSelector::Paint(YDrawer& drawer) {
     const uint8_t centred = 0;
     for (int32_t i = 0; i < Count(); ++i) {
         Item& item = items_[static_cast<size_t>(i)];
-        if (Empty(item.rect)) continue;
+        if (item.rect.IsEmpty()) continue;
         if (i == selected) {
             if (depth == 0) drawer.FillRectangle(item.rect, colour, BlendMode::AlphaBlend);
             else drawer.FillGradientMirrored(item.rect, colour, GradientMiddle(colour, depth), 2, BlendMode::AlphaBlend);
