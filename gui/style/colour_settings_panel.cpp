@@ -117,12 +117,14 @@ void ColorSettingsPanel::Build(YBaseStyle& style) {
     stylesSelector->minClientSizeY = 200;
     stylesSelector->SetFont(kLarge2Font);
     stylesSelector->columns = SelectorColumns(styleNames.Count());
+    stylesSelector->selectorFlags |= YSelector::kGrid;
     YXmlNode current(YString("Style"));
     style.SaveSettings(current);
     const YString currentName = style_attributes::Text(current, "Style");
+    stylesSelector->selection.Set(-1);  // none until the style in use is among the packages
     for (int32_t i = 0; i < styleNames.Count(); ++i) {
         stylesSelector->AddItem(YCaptionRef(styleNames[i], 24));
-        if (SameName(styleNames[i], currentName)) stylesSelector->current.Set(i);
+        if (SameName(styleNames[i], currentName)) stylesSelector->selection.Set(i);
     }
     column.AddControl(*stylesSelector);
     stylesSelector->OnChange.ConnectRecord(YEvent::MakeListener(this, &ColorSettingsPanel::ApplyStyleChosen));
@@ -188,7 +190,7 @@ ColorSettingsPanel::~ColorSettingsPanel() {
 }
 
 YString ColorSettingsPanel::SelectedStyleName() const {
-    const int32_t index = stylesSelector != nullptr ? stylesSelector->current.Get() : -1;
+    const int32_t index = stylesSelector != nullptr ? stylesSelector->selection.Get() : -1;
     return index >= 0 && index < styleNames.Count() ? styleNames[index] : YString();
 }
 

@@ -10,6 +10,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/basic/static.h"
+#include "gui/widgets/values/selector.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -306,6 +307,7 @@ void StartGui(YModule* module) {
     InstallCaption();
     InstallClipboard();
     InstallDirectoryTreeCreator();
+    InstallSelectorCreator();
     InstallFileSelectorCreators();
     InstallFileSelectionWindow();
 

@@ -11,6 +11,7 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/widgets/values/selector.h"
 #include "gui/values/type_registry.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
@@ -80,6 +81,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
     // start does this).
     InstallDirectoryTreeCreator();
     InstallFileSelectorCreators();
+    InstallSelectorCreator();
     int32_t fromElsewhere = 0;
     for (const char* name : kAllNames) {
         ControlCreator* creator = registry.Find(YXmlNode(YString(name)));
@@ -93,6 +95,12 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
             ASSERT_NE(tree, nullptr);
             EXPECT_EQ(tree->RootPath(), YString());
             EXPECT_EQ(tree->Root()->ItemOptions(), YDirectoryItem::kDecorate);
+            continue;
+        }
+        if (std::string(name) == "selector") {
+            YXmlNode element{YString(name)};
+            creator->Create(*window, element, false);
+            EXPECT_NE(dynamic_cast<YSelector*>(window->Children().back()), nullptr);
             continue;
         }
         if (std::string(name) == "filelistbox" || std::string(name) == "fileselector") {
@@ -123,7 +131,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 6);
+    EXPECT_EQ(fromElsewhere, 5);
     EXPECT_STREQ(ControlClassName(YString("Selector")), "YSelector");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);

@@ -44,7 +44,7 @@ public:
     int32_t ItemCount() const override { return static_cast<int32_t>(items.size()); }
     void Pick(int32_t index) {
         if (value != nullptr) value->SetItemIndex(index);
-        else current.Set(index);
+        else selection.Set(index);
         ExecuteOnChange();
     }
     YValue* value;
@@ -224,7 +224,7 @@ TEST_F(StyleConfigTest, OpensWithTheStylesPackageSizeAndColours) {
         EXPECT_EQ(&window.GetStyle(), &style);
         EXPECT_FALSE(window.Changed());
         EXPECT_EQ(Styles().items, (std::vector<std::string>{"Alpha", "Beta"}));
-        EXPECT_EQ(Styles().current.Get(), 0);
+        EXPECT_EQ(Styles().selection.Get(), 0);
         EXPECT_EQ(Styles().ContentType(), 20);
         EXPECT_EQ(Styles().FontIndexValue(), 5);
         EXPECT_FALSE(Styles().styleFlags.upperCase);
@@ -351,31 +351,24 @@ TEST_F(StyleConfigTest, StylesSelectorColumnsFollowThePackageCount) {
         ColorSettingsPanel& window = Open();
         EXPECT_EQ(Styles().columns, columns) << count;
         EXPECT_EQ(Styles().ItemCount(), count);
-        EXPECT_EQ(Styles().current.Get(), -1);  // "Alpha" is not among them
+        EXPECT_EQ(Styles().selection.Get(), -1);  // "Alpha" is not among them
         EXPECT_TRUE(window.SelectedStyleName().IsEmpty());
         delete panel;
     }
 }
 
-TEST_F(StyleConfigTest, WithoutSelectorOrPresetBarNothingIsLeftBuilt) {
+TEST_F(StyleConfigTest, WithoutPresetBarNothingIsLeftBuilt) {
     UseAlpha();
     const size_t windowsBefore = root->Children().size();
-    for (int32_t missing = 0; missing < 2; ++missing) {
-        if (missing == 0) SetSelectorClass(nullptr);
-        else SetStylePresetStoreFactory(nullptr);
-        try {
-            delete style.CreateSettingsPanel(nullptr);
-            ADD_FAILURE() << "built without its services";
-        } catch (const YException& e) {
-            EXPECT_EQ(e.Code(), 1);
-            EXPECT_EQ(U8(e.Message()), missing == 0 ? "Service \"YSelector\" is not implemented."
-                                                    : "Service \"YPresetManager::CreatePresetBar\" is not implemented.");
-        }
-        EXPECT_EQ(root->Children().size(), windowsBefore);
-        SetSelectorClass([](YControl* parent, const YString& name, YValue* value) {
-            return new TestSelector(parent, name, value);
-        });
+    SetStylePresetStoreFactory(nullptr);
+    try {
+        delete style.CreateSettingsPanel(nullptr);
+        ADD_FAILURE() << "built without its services";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 1);
+        EXPECT_EQ(U8(e.Message()), "Service \"YPresetManager::CreatePresetBar\" is not implemented.");
     }
+    EXPECT_EQ(root->Children().size(), windowsBefore);
 }
 
 // Headless: a colour edit reaches another window that uses the style, without any other repaint.
