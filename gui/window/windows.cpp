@@ -10,6 +10,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/basic/static.h"
+#include "gui/widgets/values/vector_editor.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -308,6 +309,7 @@ void StartGui(YModule* module) {
     InstallDirectoryTreeCreator();
     InstallFileSelectorCreators();
     InstallFileSelectionWindow();
+    InstallVector2DEditorCreator();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone
