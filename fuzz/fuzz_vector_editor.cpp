@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     editor->flags = in.Next() & 1;
     editor->SetPosition(8, 8);
     editor->SetSize(1 + in.Next() % 80, 1 + in.Next() % 80);
+    editor->ArrangeTree();
     ScopedLock hold(gui.guiLock);
 
     try {
