@@ -11,6 +11,7 @@
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/values/selector.h"
+#include "gui/widgets/values/vector_editor.h"
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -310,6 +311,7 @@ void StartGui(YModule* module) {
     InstallSelectorCreator();
     InstallFileSelectorCreators();
     InstallFileSelectionWindow();
+    InstallVector2DEditorCreator();
 
     GpuSettings& settings = GlobalGuiSettings();
     LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone

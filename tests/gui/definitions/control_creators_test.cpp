@@ -23,6 +23,7 @@
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/containers/splitter.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/values/vector_editor.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/definitions/definition_fixture.h"
 
@@ -82,6 +83,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
     InstallDirectoryTreeCreator();
     InstallFileSelectorCreators();
     InstallSelectorCreator();
+    InstallVector2DEditorCreator();
     int32_t fromElsewhere = 0;
     for (const char* name : kAllNames) {
         ControlCreator* creator = registry.Find(YXmlNode(YString(name)));
@@ -119,6 +121,15 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
             }
             continue;
         }
+        if (std::string(name) == "vector2deditor") {
+            YXmlNode element{YString(name)};
+            creator->Create(*window, element, false);
+            auto* editor = dynamic_cast<YVector2DEditor*>(window->Children().back());
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->Name().IsEmpty());
+            EXPECT_FALSE(editor->cell.IsLinked());
+            continue;
+        }
         ++fromElsewhere;
         YXmlNode element{YString(name)};
         const size_t children = window->Children().size();
@@ -131,7 +142,7 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
         }
         EXPECT_EQ(window->Children().size(), children) << name;
     }
-    EXPECT_EQ(fromElsewhere, 5);
+    EXPECT_EQ(fromElsewhere, 4);
     EXPECT_STREQ(ControlClassName(YString("Selector")), "YSelector");
     EXPECT_EQ(ControlClassName(YString("knob")), nullptr);
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
