@@ -170,8 +170,7 @@ void Reference(benchmark::State& state) {
     state.counters["labels"] = static_cast<double>(captions.size());
     const YBitmap& wave = scene.waveform.bitmap;
     for (auto _ : state) {
-        YPixelRect back = client;
-        d.FillRectangle(back, 0xFF303030, BlendMode::None);
+        // No background: the editor's paint leaves that to its window, as the reference does.
         if (wave.Width() > 0) {
             d.StretchBlt(p, wave, {0, 0, wave.Width() - 1, wave.Height() - 1}, 191, BlendMode::AlphaBlend);
         }
