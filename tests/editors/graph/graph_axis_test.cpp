@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/caption/caption.h"
@@ -373,12 +374,12 @@ TEST_F(AxisLayoutTest, DenseLevelsAreThinnedToWhatThePixelsCanShow) {
 // Marks an owner added out of value order are laid out as before (no binary search over them).
 TEST_F(AxisLayoutTest, MarksOutOfOrderStillCompete) {
     GraphAxis axis;
-    axis.AddMark(0.0, Sized(10));
-    axis.AddMark(0.75, Sized(10));
-    axis.AddMark(0.40, Sized(20));
-    axis.AddMark(1.0, Sized(10));
+    for (const auto& [value, width] : {std::pair{0.0, 10}, {0.75, 10}, {0.40, 20}, {1.0, 10}}) {
+        axis.AddMark(value, Sized(width));
+    }
     AxisLayout layout;
     ASSERT_TRUE(axis.Layout(*drawer, {0, 0, 100, 10}, 1, layout, {}, 0, 1, -1));
+    EXPECT_EQ(GridValues(layout), std::vector<double>{});
     ASSERT_EQ(layout.labels.size(), 4u);
     EXPECT_DOUBLE_EQ(layout.labels[1].value, 0.40);
     EXPECT_DOUBLE_EQ(layout.labels[2].value, 0.75);
