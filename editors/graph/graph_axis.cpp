@@ -285,8 +285,8 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     IndexLevels();
     const int32_t levelCount = std::min<int32_t>(maxLevel + 1, 4);
     std::vector<int32_t> candidates[4];
-    bool gridLevel[5] = {};
-    int32_t gridBudget = length > 0 ? static_cast<int32_t>(std::min(length / kMinGridSpacing, 1e9)) : 0;
+    bool gridLevel[4] = {};
+    int32_t gridBudget = 0;  // grid lines still allowed: at most one per kMinGridSpacing pixels
     const auto window = [&](int32_t level, int32_t margin) {
         const std::vector<int32_t>& list = levels_[level];
         if (!valuesRise_ || !(length > 0)) return std::pair<size_t, size_t>{0, list.size()};
