@@ -2,7 +2,8 @@
 // millisecond), a percent axis on the left and a cached waveform, for the whole view and zoomed
 // to one second. Beside it a plain reference paints the same result with the bitmap drawer: the
 // captions and grid lines the axes laid out once beforehand, and the waveform bitmap stretched
-// into the plot. Prints both times and the ratio ours / reference at both zooms (goal: at most
+// into the plot. The time axis has the analyser's levels: majors every 100 ms, finer levels every
+// 20, 5 and 1 ms. Prints both times and the ratio ours / reference at both zooms (goal: at most
 // 1.5, and under 16.7 ms).
 #include <benchmark/benchmark.h>
 
@@ -85,7 +86,7 @@ struct Scene {
         editor = new YGraphEditor(window, "graph");
         editor->SetSize(kWidth, kHeight);
         editor->Arrange();
-        timeAxis.SetTimeRange(0.0, kSeconds, 0.001);
+        timeAxis.SetTimeRange(0.0, kSeconds, 0.1);  // as the level analyser labels a sample
         percentAxis.SetPercentRange(0, 100, 10);
         editor->XAxis = &timeAxis;
         editor->YAxis = &percentAxis;
@@ -148,9 +149,9 @@ void Reference(benchmark::State& state) {
     AxisLayout x, y;
     AxisLayoutOptions options;
     scene.timeAxis.Layout(*scene.drawer, {p.left, p.bottom + 1, p.right, client.bottom}, GraphAxis::kHorizontal, x,
-                          options, e.viewMinX.Get(), e.viewMaxX.Get(), 0);
-    scene.percentAxis.Layout(*scene.drawer, {client.left, p.top, p.left - 1, p.bottom}, GraphAxis::kVertical, y,
-                             options, e.viewMinY.Get(), e.viewMaxY.Get(), 0);
+                          options, e.viewMinX.Get(), e.viewMaxX.Get(), 3);
+    scene.percentAxis.Layout(*scene.drawer, {client.left, p.top, p.left - 4, p.bottom}, GraphAxis::kVertical, y,
+                             options, e.viewMinY.Get(), e.viewMaxY.Get(), 3);
     YDrawer& d = *scene.drawer;
     struct Shown {
         YCaptionRef ref;
@@ -165,22 +166,33 @@ void Reference(benchmark::State& state) {
             if (shown.caption != nullptr) captions.push_back(std::move(shown));
         }
     }
-    state.counters["grid"] = static_cast<double>(x.grid.size() + y.grid.size());
+    state.counters["grid"] = static_cast<double>(x.grid.size() + y.grid.size());  // besides label lines
     state.counters["labels"] = static_cast<double>(captions.size());
     const YBitmap& wave = scene.waveform.bitmap;
     for (auto _ : state) {
-        YPixelRect back = client;
-        d.FillRectangle(back, 0xFF303030, BlendMode::None);
+        // No background: the editor's paint leaves that to its window, as the reference does.
         if (wave.Width() > 0) {
             d.StretchBlt(p, wave, {0, 0, wave.Width() - 1, wave.Height() - 1}, 191, BlendMode::AlphaBlend);
         }
-        for (const auto& g : x.grid) {
-            YPixelRect line{static_cast<int32_t>(g.pixelPosition), p.top, static_cast<int32_t>(g.pixelPosition), p.bottom};
-            d.FillRectangle(line, 0x30A0A0A0, BlendMode::AlphaBlend);
-        }
-        for (const auto& g : y.grid) {
-            YPixelRect line{p.left, static_cast<int32_t>(g.pixelPosition), p.right, static_cast<int32_t>(g.pixelPosition)};
-            d.FillRectangle(line, 0x30A0A0A0, BlendMode::AlphaBlend);
+        // The grid the editor draws: a line at every label but the two ends (the axis lines
+        // stand there), then the axis's grid entries or, without any, four steps between labels.
+        for (const auto* layout : {&x, &y}) {
+            const bool vertical = layout == &x;
+            const auto line = [&](int32_t at, uint32_t colour) {
+                YPixelRect r = vertical ? YPixelRect{at, p.top, at, p.bottom} : YPixelRect{p.left, at, p.right, at};
+                d.FillRectangle(r, colour, BlendMode::AlphaBlend);
+            };
+            const size_t count = layout->labels.size();
+            for (size_t i = 1; i + 1 < count; ++i) line(static_cast<int32_t>(layout->labels[i].pixelPosition), 0x60A0A0A0);
+            if (layout->grid.empty()) {
+                for (size_t i = 0; i + 1 < count; ++i) {
+                    const int64_t p1 = static_cast<int32_t>(layout->labels[i].pixelPosition);
+                    const int64_t p2 = static_cast<int32_t>(layout->labels[i + 1].pixelPosition);
+                    for (int64_t j = 1; j < 4; ++j) line(static_cast<int32_t>(j * (p2 - p1) / 4 + p1), 0x30A0A0A0);
+                }
+            } else {
+                for (const auto& g : layout->grid) line(static_cast<int32_t>(g.pixelPosition), 0x30A0A0A0);
+            }
         }
         for (const Shown& shown : captions) YCaption::Paint(*shown.caption, d, shown.rect, nullptr, 255);
     }

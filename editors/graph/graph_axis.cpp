@@ -47,6 +47,15 @@ size_t LowerBound(const std::vector<T>& list, double position, Position of) {
     return low;
 }
 
+// The smallest round step (1, 2, 5, 10, 20, 50 ...) of at least `least`.
+int64_t RoundStride(int64_t least) {
+    for (int64_t decade = 1;; decade *= 10) {
+        for (const int64_t step : {decade, 2 * decade, 5 * decade}) {
+            if (step >= least) return step;
+        }
+    }
+}
+
 AxisLabel LabelOf(const AxisMark& mark) {
     return {mark.caption, mark.pixelPosition, mark.value, mark.zoomedPosition, mark.captionSize, mark.rect};
 }
@@ -99,6 +108,8 @@ GraphAxis::Subdivisions GraphAxis::ChooseSubdivisions(int32_t major) {
 void GraphAxis::Clear() {
     ScopedLock hold(*lock_);
     marks_.clear();
+    levelsDirty_ = true;
+    widestCaption_ = 0;
 }
 
 void GraphAxis::FillIntegerMarks(int32_t from, int32_t to, int32_t major, bool percent, bool stepMarks) {
@@ -175,6 +186,7 @@ void GraphAxis::AddMark(double value, const YCaptionRef& caption) {
     mark.value = value;
     mark.caption = caption;
     marks_.push_back(std::move(mark));
+    levelsDirty_ = true;
 }
 
 void GraphAxis::MakePendingCaption(AxisMark& mark) {
@@ -214,6 +226,19 @@ int32_t GraphAxis::Measure(YDrawer& drawer, AxisMark& mark, int32_t orientation,
     return orientation == kHorizontal ? size.width : size.height;
 }
 
+void GraphAxis::IndexLevels() {
+    if (!levelsDirty_) return;
+    for (std::vector<int32_t>& list : levels_) list.clear();
+    valuesRise_ = true;
+    const int32_t n = MarkCount();
+    for (int32_t i = 0; i < n; ++i) {
+        const AxisMark& mark = marks_[static_cast<size_t>(i)];
+        if (mark.level >= 0 && mark.level < 4) levels_[mark.level].push_back(i);
+        if (i > 0 && !(mark.value >= marks_[static_cast<size_t>(i - 1)].value)) valuesRise_ = false;
+    }
+    levelsDirty_ = false;
+}
+
 bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientation, AxisLayout& result,
                        const AxisLayoutOptions& options, double zoomStart, double zoomEnd, int32_t fontIndex) {
     ScopedLock hold(*lock_);
@@ -236,9 +261,13 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     }
     const auto zoom = [&](double v) { return (v + offset) * scale; };
 
-    // Measure the captions of the levels that can be shown; the others keep their sizes.
-    for (AxisMark& mark : marks_) {
-        if (mark.level > maxLevel) continue;
+    const bool horizontal = orientation == kHorizontal;
+    const int32_t start = horizontal ? rect.left : 0;
+    const int32_t end = horizontal ? rect.right : rect.bottom - rect.top;
+    const double length = static_cast<double>(end) - start;
+    const double span = zoomEnd - zoomStart;
+
+    const auto measure = [&](AxisMark& mark) {
         if (!options.measureCaptions) {
             MakePendingCaption(mark);
             mark.captionSize = 0;
@@ -246,13 +275,61 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
             mark.measuredFontIndex = -2;
         } else {
             mark.captionSize = Measure(drawer, mark, orientation, fontIndex);
+            widestCaption_ = std::max(widestCaption_, mark.captionSize);
         }
-    }
+    };
 
-    const bool horizontal = orientation == kHorizontal;
-    const int32_t start = horizontal ? rect.left : 0;
-    const int32_t end = horizontal ? rect.right : rect.bottom - rect.top;
-    const double length = static_cast<double>(end) - start;
+    // The marks of each level worth visiting: those near enough to the window for their caption
+    // to reach into it (marks further out would be dropped anyway), and of a level too dense to
+    // draw only every stride-th one. Captions are measured (made, for time marks) only there.
+    IndexLevels();
+    const int32_t levelCount = std::min<int32_t>(maxLevel + 1, 4);
+    std::vector<int32_t> candidates[4];
+    bool gridLevel[4] = {};
+    int32_t gridBudget = 0;  // grid lines still allowed: at most one per kMinGridSpacing pixels
+    const auto window = [&](int32_t level, int32_t margin) {
+        const std::vector<int32_t>& list = levels_[level];
+        if (!valuesRise_ || !(length > 0)) return std::pair<size_t, size_t>{0, list.size()};
+        const double low = zoomStart + (-margin - 1.0) / length * span;
+        const double high = zoomStart + (length + margin + 1.0) / length * span;
+        const auto valueOf = [this](int32_t index) { return marks_[static_cast<size_t>(index)].value; };
+        const auto first = std::lower_bound(list.begin(), list.end(), low,
+                                            [&](int32_t index, double v) { return valueOf(index) < v; });
+        const auto last = std::upper_bound(first, list.end(), high,
+                                           [&](double v, int32_t index) { return v < valueOf(index); });
+        return std::pair<size_t, size_t>{static_cast<size_t>(first - list.begin()),
+                                         static_cast<size_t>(last - list.begin())};
+    };
+    for (int32_t margin = std::max(0, widestCaption_);;) {
+        gridBudget = length > 0 ? static_cast<int32_t>(std::min(length / kMinGridSpacing, 1e9)) : 0;
+        for (int32_t level = 0; level < levelCount; ++level) {
+            const auto [low, high] = window(level, margin);
+            const int64_t count = static_cast<int64_t>(high - low);
+            int64_t stride = 1;
+            gridLevel[level] = count <= gridBudget;
+            if (gridLevel[level]) {
+                gridBudget -= static_cast<int32_t>(count);
+            } else if (length > 0) {
+                stride = RoundStride(static_cast<int64_t>(std::ceil(count * double{kMinGridSpacing} / length)));
+            }
+            std::vector<int32_t>& list = candidates[level];
+            list.clear();
+            // Strides count from the level's first mark, so the chosen marks stay put while
+            // the view scrolls and fall on round values.
+            for (size_t q = low + (stride - low % stride) % stride; q < high; q += stride) {
+                const int32_t i = levels_[level][q];
+                if (i == 0 || i == n - 1) continue;  // placed on their own below
+                measure(marks_[static_cast<size_t>(i)]);
+                list.push_back(i);
+            }
+        }
+        if (!options.measureCaptions || widestCaption_ <= margin) break;
+        margin = widestCaption_;  // a wider caption seen: it may reach in from further out
+    }
+    // The first and last marks are always placed, with their sizes.
+    if (marks_[0].level <= maxLevel) measure(marks_[0]);
+    if (n >= 2 && marks_[static_cast<size_t>(n - 1)].level <= maxLevel) measure(marks_[static_cast<size_t>(n - 1)]);
+
     const auto place = [&](AxisMark& mark) {
         mark.zoomedPosition = zoom(mark.value);
         mark.pixelPosition = mark.zoomedPosition * length + start;
@@ -289,12 +366,11 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
         if (overlaps(p - last.captionSize + 1, p)) ++visible;
     }
     // The inner marks, coarse levels first: a caption that fits keeps its place, one that does
-    // not becomes a grid line.
+    // not becomes a grid line (unless its level is too dense for grid lines).
     if (n >= 3) {
-        for (int32_t level = 0; level <= maxLevel; ++level) {
-            for (int32_t i = 1; i <= n - 2; ++i) {
+        for (int32_t level = 0; level < levelCount; ++level) {
+            for (const int32_t i : candidates[level]) {
                 AxisMark& mark = marks_[static_cast<size_t>(i)];
-                if (mark.level != level) continue;
                 const int64_t p = place(mark);
                 const int64_t size = mark.captionSize;
                 const int64_t a = p - size / 2;
@@ -319,17 +395,24 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
                     const size_t labelAt = LowerBound(result.labels, mark.pixelPosition,
                                                       [](const AxisLabel& e) { return e.pixelPosition; });
                     result.labels.insert(result.labels.begin() + static_cast<std::ptrdiff_t>(labelAt), LabelOf(mark));
-                } else if (!zoomed || (mark.zoomedPosition >= 0.0 && mark.zoomedPosition < 1.0)) {
+                } else if (gridLevel[level] &&
+                           (!zoomed || (mark.zoomedPosition >= 0.0 && mark.zoomedPosition < 1.0))) {
                     gridValues.push_back(mark.value);
                 }
             }
         }
-        // The next finer level becomes grid lines without captions.
-        for (int32_t i = 1; i <= n - 2; ++i) {
-            AxisMark& mark = marks_[static_cast<size_t>(i)];
-            if (mark.level != maxLevel + 1) continue;
-            const double z = zoom(mark.value);
-            if (!zoomed || (z >= 0.0 && z < 1.0)) gridValues.push_back(mark.value);
+        // The next finer level becomes grid lines without captions, when there is room for them.
+        if (maxLevel + 1 < 4) {
+            const auto [low, high] = window(maxLevel + 1, 0);
+            if (static_cast<int64_t>(high - low) <= gridBudget) {
+                for (size_t q = low; q < high; ++q) {
+                    const int32_t i = levels_[maxLevel + 1][q];
+                    if (i == 0 || i == n - 1) continue;
+                    const AxisMark& mark = marks_[static_cast<size_t>(i)];
+                    const double z = zoom(mark.value);
+                    if (!zoomed || (z >= 0.0 && z < 1.0)) gridValues.push_back(mark.value);
+                }
+            }
         }
     }
 

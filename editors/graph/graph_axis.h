@@ -71,6 +71,10 @@ struct AxisLayoutOptions {
 class GraphAxis {
 public:
     enum Orientation : int32_t { kHorizontal = 1, kVertical = 2 };
+    /// Layout keeps grid lines at least this many pixels apart on average: a level whose
+    /// visible marks would crowd closer gives no grid lines, and only every so many of its marks
+    /// (a round step: 1, 2, 5, 10, 20 ...) compete for captions.
+    static constexpr int32_t kMinGridSpacing = 4;
 
     GraphAxis();
     virtual ~GraphAxis();
@@ -106,7 +110,8 @@ public:
     /// visible window zoomStart..zoomEnd of 0..1; a font index other than -1 is given to the
     /// measured captions. Fills `result` (which must be empty) and returns whether the axis
     /// should be drawn with its captions: false for an empty axis, an empty window, or a narrow
-    /// window with fewer than four visible marks. Throws YException when the lock fails.
+    /// window with fewer than four visible marks. There are never more grid entries than the
+    /// pixel length along the axis / kMinGridSpacing. Throws YException when the lock fails.
     virtual bool Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientation, AxisLayout& result,
                         const AxisLayoutOptions& options, double zoomStart, double zoomEnd, int32_t fontIndex);
 
@@ -120,15 +125,25 @@ public:
 
 protected:
     /// Appends without the lock (for constructors and range operations after the drop).
-    void Append(AxisMark mark) { marks_.push_back(std::move(mark)); }
+    void Append(AxisMark mark) {
+        marks_.push_back(std::move(mark));
+        levelsDirty_ = true;
+    }
 
 private:
     void FillIntegerMarks(int32_t from, int32_t to, int32_t major, bool percent, bool stepMarks);
     static void MakePendingCaption(AxisMark& mark);
     int32_t Measure(YDrawer& drawer, AxisMark& mark, int32_t orientation, int32_t fontIndex);
+    void IndexLevels();
 
     std::unique_ptr<YCriticalSection> lock_;
     std::vector<AxisMark> marks_;
+    // The marks of each level 0..3 in index order, so Layout visits only the marks of a
+    // level inside the visible window (by binary search when the values rise with the index).
+    std::vector<int32_t> levels_[4];
+    bool levelsDirty_ = true;
+    bool valuesRise_ = true;
+    int32_t widestCaption_ = 0;  // the largest caption size measured so far
 };
 
 /// Four bars of four beats over 0..1: "1", "1.2" .. "4.4" and an empty end mark.

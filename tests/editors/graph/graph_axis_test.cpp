@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/caption/caption.h"
@@ -333,6 +335,54 @@ TEST_F(AxisLayoutTest, TimeCaptionsAreMadeWhenFirstMeasuredAndKeepTheirSizes) {
     AxisLayout second;  // zoomed to one second
     EXPECT_TRUE(axis.Layout(*drawer, {0, 0, 1900, 10}, 1, second, {}, 0.5, 0.5 + 1.0 / 600, 3));
     EXPECT_GT(second.labels.size(), 2u);
+}
+
+// Ten minutes of one mark per millisecond on a 1900-pixel axis: a level whose marks would crowd
+// closer than the minimum spacing gives no grid lines and offers only every round step of its
+// marks for captions, so the result stays bounded by the pixels whatever the mark count.
+TEST_F(AxisLayoutTest, DenseLevelsAreThinnedToWhatThePixelsCanShow) {
+    constexpr int32_t kLength = 1900;
+    constexpr size_t kMostGridLines = kLength / GraphAxis::kMinGridSpacing;
+    struct Case {
+        double major;  // seconds
+        double z0, z1;
+        int32_t roundMs;  // every caption between the ends falls on a multiple of this
+    };
+    // 0.1 s: levels every 100, 20, 5 and 1 ms; 0.001 s: every mark is major.
+    for (const Case& c : {Case{0.1, 0, 1, 2000}, Case{0.001, 0, 1, 2000}, Case{0.1, 0.5, 0.5 + 1.0 / 600, 1},
+                          Case{0.001, 0.5, 0.5 + 1.0 / 600, 5}}) {
+        GraphAxis axis;
+        axis.SetTimeRange(0, 600, c.major);
+        ASSERT_EQ(axis.MarkCount(), 600001);
+        AxisLayout layout;
+        ASSERT_TRUE(axis.Layout(*drawer, {0, 0, kLength, 10}, 1, layout, {}, c.z0, c.z1, 3)) << c.major;
+        EXPECT_LE(layout.grid.size(), kMostGridLines) << c.major << " " << c.z0;
+        EXPECT_GT(layout.labels.size(), 4u) << c.major << " " << c.z0;
+        EXPECT_LE(layout.labels.size(), static_cast<size_t>(kLength / 4)) << c.major << " " << c.z0;
+        for (size_t i = 1; i + 1 < layout.labels.size(); ++i) {
+            const int64_t ms = std::llround(layout.labels[i].value * 600000);
+            EXPECT_EQ(ms % c.roundMs, 0) << c.major << " " << c.z0 << " " << ms;
+            EXPECT_GE(layout.labels[i].rect.left, layout.labels[i - 1].rect.right + 4);  // gap kept
+        }
+        for (const AxisGridEntry& g : layout.grid) {
+            EXPECT_GE(g.pixelPosition, 0);
+            EXPECT_LT(g.pixelPosition, kLength);
+        }
+    }
+}
+
+// Marks an owner added out of value order are laid out as before (no binary search over them).
+TEST_F(AxisLayoutTest, MarksOutOfOrderStillCompete) {
+    GraphAxis axis;
+    for (const auto& [value, width] : {std::pair{0.0, 10}, {0.75, 10}, {0.40, 20}, {1.0, 10}}) {
+        axis.AddMark(value, Sized(width));
+    }
+    AxisLayout layout;
+    ASSERT_TRUE(axis.Layout(*drawer, {0, 0, 100, 10}, 1, layout, {}, 0, 1, -1));
+    EXPECT_EQ(GridValues(layout), std::vector<double>{});
+    ASSERT_EQ(layout.labels.size(), 4u);
+    EXPECT_DOUBLE_EQ(layout.labels[1].value, 0.40);
+    EXPECT_DOUBLE_EQ(layout.labels[2].value, 0.75);
 }
 
 }  // namespace
