@@ -1,7 +1,8 @@
 // The value editors read GUI definitions and window-state nodes (both user-writable): a control
 // picked by the first byte reads a random definition element, loads a random state node, lays
-// out and paints headless. No crash; afterwards a selector's selection lies inside its items.
+// out and paints headless. No crash; afterwards a selector's selection lies inside its items and a vector is finite.
 // New value editors join by a row in kControls.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/values/piano_keyboard.h"
 #include "gui/widgets/values/selector.h"
+#include "gui/widgets/values/vector_editor.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -44,13 +46,23 @@ YControl* MakePiano(YControl* parent, uint8_t flags) {
     return piano;
 }
 
-const ControlRow kControls[] = {{"selector", &MakeSelector}, {"piano", &MakePiano}};
+YControl* MakeVector(YControl* parent, uint8_t flags) {
+    auto* editor = new YVector2DEditor(parent, "vector");
+    editor->flags = flags & 1;
+    return editor;
+}
+
+const ControlRow kControls[] = {{"selector", &MakeSelector}, {"piano", &MakePiano}, {"vector2deditor", &MakeVector}};
 
 void Check(YControl* control) {
     if (auto* selector = dynamic_cast<YSelector*>(control)) {
         const int32_t n = selector->ItemCount();
         if (selector->Selected() < 0 || (n > 0 && selector->Selected() >= n) || (n == 0 && selector->Selected() != 0))
             std::abort();
+    }
+    if (auto* editor = dynamic_cast<YVector2DEditor*>(control)) {
+        const Vector2D v = editor->GetVector();
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) std::abort();
     }
 }
 
