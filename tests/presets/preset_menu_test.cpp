@@ -181,6 +181,7 @@ TEST_F(PresetMenuTest, TopLevelPresetsByIndex) {
 }
 
 TEST_F(PresetMenuTest, ThePresetsWindowToggles) {
+    SetPresetWindowFactory(nullptr);  // linking the library installs the real window
     EXPECT_THROW(manager.ShowPresetsWindow(window, false), YException) << "no window factory installed";
     InstallWindowFactory();
     manager.ShowPresetsWindow(window, false);
