@@ -199,11 +199,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const std::string& prefix) {
-        for (const auto& [name, time] : reporter.times)
-            if (name.rfind(prefix, 0) == 0) return time;
-        return 0.0;
-    };
+    auto find = [&](const std::string& prefix) { return reporter.TimeWithPrefix(prefix); };
     const double extract = find("BM_ExtractContainers"), tar = find("BM_TarExtract");
     const double write = find("BM_WriteContainer"), gzip = find("BM_GzipSingleThread");
     if (extract > 0 && tar > 0)

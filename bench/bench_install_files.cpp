@@ -176,11 +176,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const std::string& prefix) {
-        for (const auto& [name, time] : reporter.times)
-            if (name.rfind(prefix, 0) == 0) return time;
-        return 0.0;
-    };
+    auto find = [&](const std::string& prefix) { return reporter.TimeWithPrefix(prefix); };
     const double install = find("BM_Install"), tar = find("BM_TarExtract");
     const double uninstall = find("BM_Uninstall"), rm = find("BM_RemoveTree");
     if (install > 0 && tar > 0)

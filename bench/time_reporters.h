@@ -39,6 +39,12 @@ public:
         const auto found = milliseconds.find(name);
         return found == milliseconds.end() ? 0 : found->second;
     }
+    /// The time of the first run whose name begins with the prefix, 0 when none ran.
+    double TimeWithPrefix(const std::string& prefix) const {
+        for (const auto& [runName, runTime] : times)
+            if (runName.rfind(prefix, 0) == 0) return runTime;
+        return 0;
+    }
     /// The time of the last run with this full name, 0 when none ran.
     double TimeOf(const std::string& name) const {
         double time = 0;

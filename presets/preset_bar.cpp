@@ -183,13 +183,7 @@ bool YPresetManager::ClipboardPaste(YControl* control) {
         settings.PasteFromClipboard();
         if (!owner->LoadPreset(&settings, control)) return;
         loaded = true;
-        YEventArgs24 record;
-        record.sender = editor;
-        PresetLoaded.ExecuteImmediately(record);
-        if (editor != nullptr) {
-            editor->ComputeMinimalSize();
-            editor->UpdateLayout();
-        }
+        AnnouncePresetLoaded();
     });
     return loaded;
 }

@@ -386,16 +386,18 @@ bool YPresetManager::ApplyPreset(YXmlNode& preset, YControl* control) {
         loaded = false;
     }
     root.SetMarks(marks);
-    if (loaded) {
-        YEventArgs24 record;
-        record.sender = editor;
-        PresetLoaded.ExecuteImmediately(record);
-        if (editor != nullptr) {
-            editor->ComputeMinimalSize();
-            editor->UpdateLayout();
-        }
-    }
+    if (loaded) AnnouncePresetLoaded();
     return loaded;
+}
+
+void YPresetManager::AnnouncePresetLoaded() {
+    YEventArgs24 record;
+    record.sender = editor;
+    PresetLoaded.ExecuteImmediately(record);
+    if (editor != nullptr) {
+        editor->ComputeMinimalSize();
+        editor->UpdateLayout();
+    }
 }
 
 bool YPresetManager::LoadPresetList(std::vector<YXmlNode*>& list, bool topLevel) {

@@ -215,6 +215,8 @@ private:
     // Appends an empty preset, lets the owner fill it and writes the file; removes it when the
     // owner declines or the write fails.
     bool AppendPreset(YControl* control, bool quiet, const YString& name, bool setName);
+    // Raises PresetLoaded and lays the editor out again after the owner took a preset.
+    void AnnouncePresetLoaded();
 
     ControlPresetOwner controlOwner_;
     bool keepUnreadable_ = false;   // the user file could not be read: keep a copy before writing
