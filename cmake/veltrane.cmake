@@ -30,14 +30,20 @@ function(veltrane_area name)
     endif()
   endforeach()
 endfunction()
-# veltrane_test_area(<area> DEPS <libs...>): one GoogleTest binary per area; the test files named
+# veltrane_test_area(<area> [SERIAL] DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
 # ThreadSanitizer. Tests that start their own X server (Xvfb) are named *_xvfb_test.cpp and go, with
 # their helpers named xvfb_*.cpp, into <area>_xvfb_tests labelled "<area>-xvfb": run with the rest,
 # and alone with -L xvfb. Files named *_manual_test.cpp (long runs such as hashing 4 GiB) go into a
 # binary, <area>_manual_tests, that is built but left out of ctest: run it by hand like a benchmark.
+# SERIAL: the area's tests work in the same fixed folders of the test root (the folder table's), so
+# ctest runs them one at a time among themselves (beside the other areas' tests).
 function(veltrane_test_area area)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "" "DEPS" ${ARGN})
+  set(lock "")
+  if(A_SERIAL)
+    set(lock RESOURCE_LOCK ${area}-test-root)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(threaded ${sources})
   list(FILTER threaded INCLUDE REGEX "_threads_test\\.cpp$")
@@ -73,7 +79,7 @@ function(veltrane_test_area area)
       if(NOT kind STREQUAL "manual")
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                              PROPERTIES LABELS "${labels}"
-                             ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root")
+                             ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root" ${lock})
       endif()
     endif()
   endforeach()
