@@ -89,7 +89,9 @@ TEST_F(VectorEditorTest, AlmostEqualValuesOnlyMarkTheCellChanged) {
 }
 
 TEST_F(VectorEditorTest, RecordsBindOrSeedTheCell) {
-    Vector2D shared{0, -1};
+    // The bound vector must outlive the editor, which the window deletes after this body.
+    static Vector2D shared;
+    shared = {0, -1};
     auto* bound = new YVector2DEditor(window, YString("b"), YValueRecord<Vector2D>::Bound(&shared));
     bound->SetVector({3, 0});
     EXPECT_EQ(shared, (Vector2D{1, 0}));
