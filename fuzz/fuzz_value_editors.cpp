@@ -13,6 +13,8 @@
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
 #include "gui/values/numeric_value.h"
+#include "gui/widgets/basic/color_button.h"
+#include "gui/widgets/values/colour_field.h"
 #include "gui/widgets/values/piano_keyboard.h"
 #include "gui/widgets/values/selector.h"
 #include "gui/widgets/values/vector_editor.h"
@@ -52,7 +54,15 @@ YControl* MakeVector(YControl* parent, uint8_t flags) {
     return editor;
 }
 
-const ControlRow kControls[] = {{"selector", &MakeSelector}, {"piano", &MakePiano}, {"vector2deditor", &MakeVector}};
+YControl* MakeColourButton(YControl* parent, uint8_t) { return new YColorButton(parent, "colour"); }
+
+YControl* MakeColourField(YControl* parent, uint8_t) { return new YColorField(parent, "field"); }
+
+const ControlRow kControls[] = {{"selector", &MakeSelector},
+                                {"piano", &MakePiano},
+                                {"vector2deditor", &MakeVector},
+                                {"colorbutton", &MakeColourButton},
+                                {"colorfield", &MakeColourField}};
 
 void Check(YControl* control) {
     if (auto* selector = dynamic_cast<YSelector*>(control)) {
