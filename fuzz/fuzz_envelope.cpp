@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
+#include "fuzz/xml_bytes.h"
 
 using veltrane::audio::EnvelopeCurve;
 using veltrane::audio::EnvelopePoint;
@@ -66,14 +67,7 @@ void RoundTrip(YXmlNode& node, bool preset, bool normalize) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YXmlNode root;
-    try {
-        YMemoryStream input;
-        input.Write(data, static_cast<int64_t>(size));
-        input.Seek(0, 0);
-        root.ParseText(input);
-    } catch (const YException&) {
-        return 0;
-    }
+    if (!ParseXmlBytes(root, data, size)) return 0;
     RoundTrip(root, false, (size & 1) != 0);
     RoundTrip(root, true, (size & 2) != 0);
     return 0;

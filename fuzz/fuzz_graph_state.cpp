@@ -12,6 +12,7 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 #include "xml/dom/xml_node.h"
+#include "fuzz/xml_bytes.h"
 
 using veltrane::editors::GraphViewRange;
 
@@ -46,14 +47,7 @@ void RoundTrip(const GraphViewRange& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YXmlNode root;
-    try {
-        YMemoryStream input;
-        input.Write(data, static_cast<int64_t>(size));
-        input.Seek(0, 0);
-        root.ParseText(input);
-    } catch (const YException&) {
-        return 0;
-    }
+    if (!ParseXmlBytes(root, data, size)) return 0;
     GraphViewRange child;
     YXmlExchange load(root, 0);
     child.Exchange(load, YString("Zoom"));

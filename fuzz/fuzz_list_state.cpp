@@ -117,11 +117,7 @@ void BuildState(Bytes& in, YXmlNode& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > 4096) return 0;
-    static const bool started = [] {
-        InstallCaption();
-        return true;
-    }();
-    (void)started;
+    InstallCaptionOnce();
     Bytes in{data, size};
     FuzzStyle style;
     HeadlessGui gui;

@@ -70,11 +70,7 @@ void CheckInvariants(const PresetFolderTree& tree) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
-    static const bool started = [] {
-        InstallCaption();
-        return true;
-    }();
-    (void)started;
+    InstallCaptionOnce();
     GlobalGuiSettings().secretFeatures = (data[0] & 0x20) != 0 ? 1 : 0;
     YXmlNode document{YString("Fuzzpresets")};
     BuildDocument(document, data[1] | (static_cast<uint32_t>(data[3]) << 8));

@@ -63,11 +63,7 @@ YTreeItem* RowItem(YTreeViewBase& tree, uint8_t arg) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > 4096) return 0;
-    static const bool started = [] {
-        InstallCaption();
-        return true;
-    }();
-    (void)started;
+    InstallCaptionOnce();
     YXmlNode state{YString("state")};
     const size_t used = treefuzz::BuildState(state, data + 3, size - 3) + 3;
     treefuzz::Style style;

@@ -80,11 +80,7 @@ void Check(YControl* control) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
-    static const bool started = [] {
-        InstallCaption();
-        return true;
-    }();
-    (void)started;
+    InstallCaptionOnce();
     HeadlessGui gui;
     auto* window = new YPlainControl(gui.root.get(), "window");
     window->CreateWindow(nullptr, "fuzz", 10, 10, 320, 160);

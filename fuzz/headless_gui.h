@@ -5,10 +5,20 @@
 #include <memory>
 
 #include "core/threads/lock.h"
+#include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
+
+/// Installs the caption implementation once per process (the targets that paint texts).
+inline void InstallCaptionOnce() {
+    static const bool installed = [] {
+        InstallCaption();
+        return true;
+    }();
+    (void)installed;
+}
 
 struct HeadlessGui {
     using Server = veltrane::platform::display::HeadlessServer;
