@@ -135,6 +135,7 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) 
         SetDownloadStatus(YFormat("Installation of {0} addon finished successfully.").AddText(name).text, true, 0);
         if (record) {
             record->MarkInstalled();
+            record->StoreState();  // the saved file must hold the new state
             SaveSettings(window);
         }
         SetCurrentItem(nullptr);
@@ -182,14 +183,18 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
     }
 }
 
+double UninstallProgressStep(ManagerModel& window) {
+    int64_t total = 0;
+    for (auto& log : window.installLogs) {
+        if (IntAttribute(*log, "uninstallflag", 0) != 0) total += IntAttribute(*log, "count", kCountWithoutTotal);
+    }
+    return total == 0 ? 0.0 : 1.0 / static_cast<double>(total);
+}
+
 void UninstallAddons(ManagerModel& window) {
     bool allRemoved = true;
     try {
-        int64_t total = 0;
-        for (auto& log : window.installLogs) {
-            if (IntAttribute(*log, "uninstallflag", 0) != 0) total += IntAttribute(*log, "count", kCountWithoutTotal);
-        }
-        const double step = total == 0 ? 0.0 : 1.0 / static_cast<double>(total);
+        const double step = UninstallProgressStep(window);
         double progress = 0;
         const YString logFolder = GetInstalledProductsPath();
 

@@ -30,6 +30,7 @@ using veltrane::test::Ascii;
 using veltrane::test::ReadFile;
 using veltrane::test::WriteFile;
 
+inline YString Text(const char* text) { return FromNative(std::string(text)); }
 inline YString Text(const std::string& text) { return FromNative(text); }
 inline YString Text(const fs::path& path) { return FromNative(path.string()); }
 
@@ -135,6 +136,7 @@ protected:
         Clean();
         model.messages = &messages;
         model.settingsPath = Text(dir.File("Settings.xml"));
+        model.settings.SetName(YString("Settings"));
         drums = dir.Path() / "Drums";
         samples = dir.Path() / "Samples";
         SaveRhythmoraConfig(Text(drums));
