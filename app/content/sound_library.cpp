@@ -101,8 +101,8 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
     archive.Open(packPath);
     YString productId;
     archive.GetAttributeText(productId, kPluginId, YString("Tonalith"));
-    const YString presetsFile = YModule::GetDataPath_File_User(YFormat("{0}presets").AddText(productId).text, false);
     const YString devicesFolder = GetTonalithPresetPaths(productId, true);  // refuses an identifier that is not plain
+    const YString presetsFile = YModule::GetDataPath_File_User(YFormat("{0}presets").AddText(productId).text, false);
 
     std::unique_ptr<YProgressWindowControl> progressWindow;
     if (!reporter.HasAnyTarget() && window.messages) {
