@@ -39,19 +39,12 @@ void Shell(const std::string& command) {
     }
 }
 
-void Set(YXmlNode& node, const char* name, const std::string& text) {
-    YVariant value;
-    value.SetText(Y(text));
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
-}
-
 struct Fixture {
     stdfs::path root;
-    bool ready = false;
+    int prepared = 0;
 
     void Prepare() {
-        if (ready) return;
-        ready = true;
+        if (prepared++ > 0) return;
         const stdfs::path sources = root / "src";
         YXmlNode definition("Definition");
         std::vector<char> bytes(kFileSize);
@@ -66,7 +59,9 @@ struct Fixture {
             const std::string name = "Kit" + std::to_string(i / 16) + "/sample" + std::to_string(i) + ".wav";
             stdfs::create_directories((sources / name).parent_path());
             std::ofstream(sources / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            Set(*definition.AddChild("file"), "path", name);
+            YVariant path;
+            path.SetText(Y(name));
+            definition.AddChild("file")->SetAttribute(YHashedName::FromLiteral("path"), path);
         }
         {
             YFileStream out(Y(Pack()), YFileStream::kWrite | YFileStream::kCreate);

@@ -30,19 +30,6 @@ void SetText(YXmlNode& node, const char* name, const YString& text) {
     node.SetAttribute(YHashedName::FromLiteral(name), value);
 }
 
-// The leading "-" and decimal digits of the text; 0 without digits.
-int64_t LeadingNumber(const YString& text) {
-    int32_t i = 0;
-    const bool negative = text.Length() > 0 && text.CharAt(0) == u'-';
-    if (negative) ++i;
-    int64_t value = 0;
-    for (; i < text.Length() && text.CharAt(i) >= u'0' && text.CharAt(i) <= u'9'; ++i) {
-        const int digit = text.CharAt(i) - u'0';
-        value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 YString HexDigest(const YMd5Stream& md5) {
     static const char kDigits[] = "0123456789ABCDEF";
     uint8_t digest[16];
@@ -63,7 +50,7 @@ void TestPack(ProgressReporter& reporter, const YString& packPath, const YString
         YFileStream side;
         side.Open(sidePath, YFileStream::kRead);
         expected = YStream::ReadLineText(side, true);
-        size = LeadingNumber(YStream::ReadLineText(side, true));
+        size = YStream::ReadLineText(side, true).ToInt64(10);  // the leading number, 0 without digits
     }
     expected.TrimLeft();
     expected.TrimRight();

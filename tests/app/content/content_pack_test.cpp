@@ -191,6 +191,21 @@ TEST_F(ContentPackTest, UninstallWithErrorsShowsThemAndNoOverallSuccess) {
     EXPECT_EQ(statuses.back(), "Uninstallation of Broken completed.");
 }
 
+TEST_F(ContentPackTest, ALogWithoutNameEndsTheRemovalWithAnErrorBox) {
+    WriteFile(samples / "a.wav", "a");
+    WriteFile(samples / "b.wav", "b");
+    AddEntry(*AddLog("A.xml", "A", true).AddChild(YString("Samples")), "file", "a.wav");
+    YXmlNode& nameless = AddLog("N.xml", "N", true);
+    nameless.RemoveAttribute(YHashedName::FromLiteral("name"));
+    AddEntry(*AddLog("B.xml", "B", true).AddChild(YString("Samples")), "file", "b.wav");
+    UninstallAddons(model);
+    EXPECT_FALSE(fs::exists(samples / "a.wav"));
+    EXPECT_EQ(ReadFile(samples / "b.wav"), "b");  // after the failure: stays installed
+    EXPECT_EQ(messages.errors, (std::vector<std::string>{"Could not find required attribute (name)."}));
+    EXPECT_NE(Statuses().back(), "Uninstallation of all items completed successfully.");
+    EXPECT_TRUE(fs::exists(dir.File("Settings.xml")));
+}
+
 TEST_F(ContentPackTest, SectionsGoToTheirOwnFolders) {
     const fs::path tonalith = fs::path(Ascii(GetTonalithPresetPaths(YString("Tonalith"), true)));
     const fs::path synth = fs::path(Ascii(GetTonalithPresetPaths(YString("Synth"), true)));
