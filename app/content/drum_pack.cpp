@@ -95,7 +95,9 @@ YString LoadRhythmoraConfig() {
     try {
         YXmlNode config;
         LoadManagerDocument(config, RhythmoraConfigPath());
-        return YFile::NormalizePath(config.GetRequiredAttribute(YHashedName::FromLiteral("Path")).ToString());
+        const YString path = YFile::NormalizePath(config.GetRequiredAttribute(YHashedName::FromLiteral("Path")).ToString());
+        // An empty path would put the packs at the top of the file system.
+        return path.IsEmpty() ? DefaultRhythmoraPath() : path;
     } catch (const YException&) {
         return DefaultRhythmoraPath();
     }

@@ -41,6 +41,8 @@ TEST_F(DrumPackTest, ConfigDefaultsRoundTripsAndKeepsTheRestOfTheFile) {
     // Unreadable or without "Path": the default; a save replaces the unreadable file.
     WriteFile(Ascii(RhythmoraConfigPath()), "<RhythmoraConfig Other=\"1\"/>");
     EXPECT_EQ(Ascii(LoadRhythmoraConfig()), Ascii(DefaultRhythmoraPath()));
+    WriteFile(Ascii(RhythmoraConfigPath()), "<RhythmoraConfig Path=\"\"/>");
+    EXPECT_EQ(Ascii(LoadRhythmoraConfig()), Ascii(DefaultRhythmoraPath()));
     WriteFile(Ascii(RhythmoraConfigPath()), "not xml <<<");
     EXPECT_EQ(Ascii(LoadRhythmoraConfig()), Ascii(DefaultRhythmoraPath()));
     SaveRhythmoraConfig(Text(drums));
