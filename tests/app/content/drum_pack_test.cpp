@@ -88,6 +88,8 @@ TEST_F(DrumPackTest, SideFileFaultsFailBeforeAnythingIsExtracted) {
          "Rhythmora pack is corrupt, size should be " + std::to_string(fs::file_size(pack) + 1) + " but is " + size + "."},
         {"wrong digest", std::string(32, '0') + "\n" + size + "\n", true,
          "Rhythmora pack is corrupt, MD5 does not match, should be " + std::string(32, '0') + " but is "},
+        {"from disk, side file beside it", std::string(32, '0') + "\n" + size + "\n", false,
+         "Rhythmora pack is corrupt, MD5 does not match, should be " + std::string(32, '0') + " but is "},
         {"one line", md5 + "\n", true, "Could not load a line from stream."},
         {"downloaded without side file", "-", true, "The security information file \"" + pack.string() + ".md5\" is missing."},
     };
