@@ -10,9 +10,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/containers/array.h"
 #include "core/containers/string_map.h"
+#include "core/progress_port.h"
 #include "core/text/ystring.h"
 #include "core/threads/lock.h"
 #include "xml/dom/xml_node.h"
@@ -33,6 +36,24 @@ public:
     virtual void ShowErrorMessage(const YString& markup) = 0;
     /// A Yes/No question with the default title; true only for "Yes".
     virtual bool AskQuestion(const YString& markup, bool yesIsDefault) = 0;
+    /// The information viewer titled `title` with one "Close" button, for long reports; an
+    /// information box unless overridden.
+    virtual void ShowReport(const YString& markup, const YString& title) {
+        (void)title;
+        ShowInformation(markup);
+    }
+    /// The folder selection window over the manager (its state kept under `stateName`), run
+    /// modally. True with the folder when the user confirmed one; false when none is shown.
+    virtual bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
+        (void)stateName, (void)title, (void)folder;
+        return false;
+    }
+    /// A progress window of one row showing `caption` (range 0 to 1), shown without a loop; null
+    /// when none is shown. The caller owns it and uses it on the calling thread only.
+    virtual std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) {
+        (void)caption;
+        return nullptr;
+    }
 };
 
 class ManagerModel {
@@ -112,6 +133,8 @@ public:
     virtual void EnableActions(bool enable);
     /// Repaints the whole window; the window overrides it.
     virtual void RepaintWindow();
+    /// Lays the window's controls out again (after rows changed); the window overrides it.
+    virtual void UpdateWindowLayout() {}
 
     // ---- Records (owned; grid order for plug-ins, catalogue order for the others) ----
     YArray<PluginItem*> plugins;
@@ -132,6 +155,13 @@ public:
     // ---- Path variables: names with their braces, values in parallel ----
     YArray<YString> pathVariableNames;
     YArray<YString> pathVariableValues;
+
+    /// The window's progress reporter over its status line and progress bar (empty without them).
+    ProgressReporter reporter;
+    /// The install logs the content-pack page's uninstall dialog loaded, with each log's file name
+    /// in "InstalledProducts" at the same index; the dialog sets "uninstallflag" on the chosen ones.
+    std::vector<std::unique_ptr<YXmlNode>> installLogs;
+    YArray<YString> installLogFiles;
 
     YCriticalSection itemListLock;
     YCriticalSection contentPackRequestLock;

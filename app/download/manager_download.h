@@ -2,6 +2,7 @@
 // The manager's one download state, shared by the manager window, the worker thread and the
 // downloader, and the catalogue record the download state is about.
 
+#include "core/text/ystring.h"
 #include "io/net/download_state.h"
 
 class AddonItem;
@@ -12,3 +13,9 @@ extern DownloadState ManagerDownload;
 /// The content pack or package being downloaded or installed, or null; read and written only
 /// under ManagerDownload.lock. The record belongs to the manager window's arrays.
 extern AddonItem* CurrentItem;
+
+/// Logs "  info : " and the text, then under the download lock sets the shared status text and,
+/// when asked, the shared progress value; the manager window's timer shows them. Any thread.
+void SetDownloadStatus(const YString& text, bool setProgress, double progress);
+/// Sets CurrentItem under the download lock.
+void SetCurrentItem(AddonItem* item);

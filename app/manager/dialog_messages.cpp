@@ -1,10 +1,30 @@
 #include "app/manager/dialog_messages.h"
 
+#include "gui/dialogs/directory_selection_window.h"
+#include "gui/dialogs/info_viewer.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/dialogs/progress_window.h"
 
 void DialogMessages::ShowInformationOk(const YString& markup) { ::ShowInformationOk(parent_, markup); }
 void DialogMessages::ShowInformation(const YString& markup) { ::ShowInformation(parent_, markup); }
 void DialogMessages::ShowErrorMessage(const YString& markup) { ::ShowErrorMessage(parent_, markup); }
 bool DialogMessages::AskQuestion(const YString& markup, bool yesIsDefault) {
     return ::AskQuestion(parent_, markup, yesIsDefault);
+}
+
+void DialogMessages::ShowReport(const YString& markup, const YString& title) {
+    ShowInformationViewer(parent_, YCaptionRef(markup, 24), title, false, YString(), YString());
+}
+
+bool DialogMessages::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
+    DirectorySelectionWindow window(parent_, stateName, title, YString());
+    if (window.RunModal() != 1) return false;
+    folder = window.GetSelectedPath();
+    return true;
+}
+
+std::unique_ptr<YProgressWindowControl> DialogMessages::OpenProgressWindow(const YString& caption) {
+    auto window = std::make_unique<YProgressWindow>(parent_, YCaptionRef(caption, 24), 0.0, 1.0, 0.0, true, 1, YString());
+    window->Show();
+    return window;
 }
