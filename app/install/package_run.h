@@ -24,3 +24,6 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 /// VST folder, the custom VST3 folder and the path variables. Throws "Could not find required
 /// attribute ({0})." for a missing "destination" (or a plug-in copy's "name").
 void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool uninstall);
+
+/// Adds a failure of the current run to model.runError (one message a line).
+void AppendRunError(ManagerModel& model, const YString& message);

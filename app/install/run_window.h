@@ -1,7 +1,7 @@
 #pragma once
 // RunWindow: what a package run needs of the manager window besides ManagerModel - the window's
-// installation engine and progress reporter, the status line, the version label, the tiles'
-// look, the "FileInfo" text and the worker. The manager window derives from it beside
+// installation engine, the status line, the version label, the progress bar, the "FileInfo" text
+// and the worker. The manager window derives from it beside
 // ManagerModel; tests derive a recording double.
 //
 // Threads: the run operations call it on the worker thread (OnInstallationFinished with the
@@ -12,7 +12,6 @@
 #include "core/progress_port.h"
 #include "core/text/ystring.h"
 
-class PluginItem;
 class YControl;
 class YStaticText;
 
@@ -23,8 +22,7 @@ public:
     RunWindow(const RunWindow&) = delete;
     RunWindow& operator=(const RunWindow&) = delete;
 
-    /// Logs "  info : " followed by the text, then under ManagerDownload.lock sets the shared
-    /// status text and, with setProgress, the shared progress; the window's timer shows them.
+    /// The status line and the bar: SetDownloadStatus (app/download) unless overridden.
     virtual void SetDownloadStatus(const YString& text, bool setProgress, double progress);
     /// The text control that owns the engine's boxes during a package ("FileInfo"); null: none.
     virtual YProgressTextControl* FileInfo() { return nullptr; }
@@ -32,8 +30,6 @@ public:
     virtual void SetVersionCaption(const YString&) {}
     /// Enables the window's progress bar.
     virtual void EnableProgressBar() {}
-    /// Updates the window's layout.
-    virtual void UpdateLayout() {}
     /// Starts the INSTALL / CHANGE action (no repair, no redownload): a silent update's follow-up.
     virtual void StartInstallChange() {}
     /// Raises the worker thread's stop request; it leaves its loop after its current step.
@@ -41,8 +37,6 @@ public:
 
     /// The window's engine; the window sets its model and file installer.
     InstallationEngine engine;
-    /// Over the window's status line and progress bar (range 0 to 1).
-    ProgressReporter reporter;
 };
 
 /// The manager window's one "FileInfo" text: a static text child of the window, caption " ",
