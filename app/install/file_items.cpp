@@ -225,6 +225,7 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         const bool x86 = item.target.FindNoCase("(x86)", 0) >= 0;
         item.target = JoinPath(JoinPath(JoinPath(item.target, "Contents"), x86 ? "Win32" : "x64"),
                                GetFileName(item.target));
+        engine.staged->Links().Check(*item.destination, item.target);
     }
     const bool exists = YFile::Exists(item.target);
     const bool presetsExtension = SameNoCase(GetFileExtension(item.target), "presets");

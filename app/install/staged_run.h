@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/install/link_guard.h"
 #include "core/text/ystring.h"
 #include "core/time/date_time.h"
 
@@ -84,6 +85,8 @@ public:
     const std::vector<YString>& FoldersMade() const { return foldersMade_; }
     const std::vector<YString>& UndeletedFiles() const { return undeleted_; }
     bool Committed() const { return committed_; }
+    /// The run's guard against links that lead out of a destination.
+    LinkGuard& Links() { return links_; }
 
     /// Test seam: called with each target before its part file is opened; a non-zero errno
     /// fails that open as the system would (EACCES for a file another program holds).
@@ -102,4 +105,5 @@ private:
     std::vector<YString> foldersMade_;
     std::vector<YString> undeleted_;
     bool committed_ = false;
+    LinkGuard links_;
 };
