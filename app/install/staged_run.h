@@ -66,6 +66,11 @@ public:
     void NoteDeletion(const YString& path, Removal kind);
     void NoteRecord(const YString& key, bool remove);
 
+    /// Asked when a merge fails at the commit, with the target and the error: true tries the
+    /// merge again, false leaves the user's file as it is and goes on; a throw (the user's
+    /// Cancel) ends the commit. Unset, the failure ends the commit.
+    std::function<bool(const YString& target, const YString& error)> mergeFailed;
+
     /// Renames every part over its target in the order written, merges presets, deletes the
     /// noted files. A refused rename
     /// throws "Could not replace {0}; files already replaced: {1}." (the rest stay untouched and
@@ -96,6 +101,8 @@ public:
 
 private:
     YString NewPartFor(const YString& target);
+    /// One attempt at a merge: true when it is done or to be left, false to try it again.
+    bool MergePart(const Merge& merge);
 
     std::vector<Part> parts_;
     std::vector<Merge> merges_;
