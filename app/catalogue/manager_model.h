@@ -186,7 +186,7 @@ public:
     YString rhythmoraFactoryPath;  // the drum instrument's factory path (RhythmoraConfig.xml)
     YString offlineFolderPath;     // "OfflineFolderPath": the offline installation folder
     YArray<YString> offlinePacks;  // the content packs chosen for the offline folder
-    /// The failures of the current run, one message a line; its end reports them.
+    /// The failures of the current run, lines joined by a line feed; its end reports them.
     YString runError;
     /// The program's exit code once a silent run ends: 5 when the run failed.
     int32_t exitCode = 0;

@@ -118,7 +118,17 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             UpdateSelectedComponentsAndPaths(model, state, true);
             component = &state;
         }
-        engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall);
+        const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall);
+        // Files left in place mean the package is not gone: it stays installed, named as failed.
+        if (!result.undeletedFiles.empty()) {
+            YString message;
+            for (const YString& file : result.undeletedFiles) {
+                if (!message.IsEmpty()) message.AppendChar(u'\n');
+                message.Append("Could not delete ");
+                message.Append(file);
+            }
+            throw YException(message, YException::kIo);
+        }
 
         const YString name = package.GetName();
         window.SetDownloadStatus(
@@ -157,7 +167,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
     package.StoreState();
 }
 
-void AppendRunError(ManagerModel& model, const YString& message) {
+void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message) {
+    if (!model.runError.IsEmpty()) model.runError.AppendChar(u'\n');
+    model.runError.Append(package.GetName());
+    model.runError.Append(": ");
     model.runError.Append(message);
-    model.runError.AppendChar(u'\n');
 }

@@ -25,5 +25,5 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 /// attribute ({0})." for a missing "destination" (or a plug-in copy's "name").
 void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool uninstall);
 
-/// Adds a failure of the current run to model.runError (one message a line).
-void AppendRunError(ManagerModel& model, const YString& message);
+/// Adds a package's failure to model.runError as a line of its own: "<package name>: <message>".
+void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message);

@@ -30,7 +30,7 @@ bool TryInstall(ManagerModel& model, RunWindow& window, PackageItem& package, bo
         InstallPackage(model, window, package, uninstall, uninstall, progressStart);
         return true;
     } catch (const YException& error) {
-        AppendRunError(model, error.Message());
+        AppendRunError(model, package, error.Message());
         window.SetDownloadStatus(error.Message(), true, position);
         return false;
     }

@@ -33,7 +33,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
     } catch (const YException& error) {
         // The package stays installed; its request is withdrawn so that the run can end.
         status = error.Message();
-        AppendRunError(model, status);
+        AppendRunError(model, package, status);
         package.uninstall = 0;
         package.StoreState();
     }
