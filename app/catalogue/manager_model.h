@@ -177,6 +177,12 @@ public:
     YString vst64PluginsPath;      // "VST64PluginsPath": the user's VST folder
     YString vst3CustomPath;        // "VST3CustomPath": the user's VST3 folder, empty for the default
     YString rhythmoraFactoryPath;  // the drum instrument's factory path (RhythmoraConfig.xml)
+    YString offlineFolderPath;     // "OfflineFolderPath": the offline installation folder
+    YArray<YString> offlinePacks;  // the content packs chosen for the offline folder
+    /// The failures of the current run, lines joined by a line feed; its end reports them.
+    YString runError;
+    /// The program's exit code once a silent run ends: 5 when the run failed.
+    int32_t exitCode = 0;
 
     // ---- Window values the planning reads ----
     /// The VST, VST3 and AAX check boxes' values and the sound-design instrument option

@@ -2,6 +2,7 @@
 
 #include "app/install/file_items.h"
 #include "app/install/installation_engine.h"
+#include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
 #include "app/manager/manager_log.h"
 #include "core/containers/array.h"
@@ -136,6 +137,7 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
             }
         }
         const YString target = JoinPathConfined(destination, name, true);
+        engine.staged->Links().Check(root, target);
         const bool enabled = DetectItem(engine, options, root, target);
         if (!makerFolder.IsEmpty() && SameNoCase(destination, makerFolder)) MoveLegacyPresetFiles(destination);
         engine.fileBytes = 0;
@@ -147,7 +149,7 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
             WalkDirectory(engine, destination, *child, target, name, op, enabled, rewritable, options, root);
             continue;
         }
-        FileItem item{child, target, name, enabled, rewritable};
+        FileItem item{child, target, name, enabled, rewritable, &root};
         if (options.uninstall || SameNoCase(op, "delete")) {
             DeleteFileItem(engine, options, item);
         } else if (SameNoCase(op, "create") || SameNoCase(op, "update")) {
@@ -192,9 +194,17 @@ void MoveLegacyPresetFiles(const YString& destination) {
     const YString parent = GetDirectoryPart(destination);
     YArray<YString> names;
     ExceptionGuard("Move preset files", [&] { YFile::AddToFileList(false, true, parent, parent, false, names, nullptr); });
-    // A file moves only where nothing stands yet, so an installed file is never overwritten.
-    const auto move = [](const YString& from, const YString& to) {
-        if (!YFile::Exists(to)) YFile::Move(from, to);
+    // A file moves only where nothing stands yet, so an installed file is never overwritten; a
+    // link neither moves nor is followed out of the destination.
+    LinkGuard links;
+    const auto movable = [&](const YString& from, const YString& to) {
+        if (YFile::Exists(to)) return false;
+        if (!YFile::IsLink(from) && links.IsInside(destination, to)) return true;
+        WriteToLog(Cat("    Not moving ", from, " because of a link"));
+        return false;
+    };
+    const auto move = [&](const YString& from, const YString& to) {
+        if (movable(from, to)) YFile::Move(from, to);
     };
     for (int32_t i = 0; i < names.Count(); ++i) {
         const YString& f = names[i];
@@ -210,7 +220,7 @@ void MoveLegacyPresetFiles(const YString& destination) {
         const YString from = JoinPath(parent, folder);
         const YString to = JoinPath(destination, folder);
         ExceptionGuard("Move standard folder", [&] {
-            if (!YFile::Exists(from) || YFile::Exists(to)) return;
+            if (!YFile::Exists(from) || !movable(from, to)) return;
             YFile::CopyRecursive(from, to);
             YFile::RemoveTree(from);
         });

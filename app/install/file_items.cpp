@@ -97,6 +97,22 @@ struct PartFile {
     bool kept = false;
 };
 
+// What to do with a file that could not be written or merged: 1 Try again or 2 Ignore (logged);
+// Cancel, or the question closed, ends the run. Nobody answers a silent run: it tries a few
+// more times, then gives up.
+int32_t Answer(InstallationEngine& engine, const YString& target, const YString& error, int32_t& silentTries) {
+    int32_t answer = 0;
+    if (SilentMode) {
+        answer = ++silentTries <= kSilentTryAgain ? 1 : 3;
+        if (answer == 1) SleepMilliseconds(100);
+    } else {
+        answer = AskLockedFile(dynamic_cast<YControl*>(engine.fileInfo), target, error);
+    }
+    if (answer == 2) WriteToLog("    File could NOT been created. Ignoring.");
+    if (answer != 1 && answer != 2) Cancelled();
+    return answer;
+}
+
 // Opens the part file of the target, asking what to do when it cannot. Null: ignored.
 std::unique_ptr<PartFile> OpenPartFile(InstallationEngine& engine, const YString& target, bool overwritable) {
     int32_t silentTries = 0;
@@ -106,21 +122,12 @@ std::unique_ptr<PartFile> OpenPartFile(InstallationEngine& engine, const YString
             WriteToLog("    File successfully created");
             return part;
         } catch (const YException& e) {
-            int32_t answer = 0;
             if (overwritable && SameNoCase(GetFileExtension(target), "ttf")) {
-                answer = 2;  // an installed font the system keeps open
-            } else if (SilentMode) {
-                // Nobody answers a silent run: try a few more times, then give up.
-                answer = ++silentTries <= kSilentTryAgain ? 1 : 3;
-                if (answer == 1) SleepMilliseconds(100);
-            } else {
-                answer = AskLockedFile(dynamic_cast<YControl*>(engine.fileInfo), target, e.Message());
-            }
-            if (answer == 2) {
+                // An installed font the system keeps open: ignored without a question.
                 WriteToLog("    File could NOT been created. Ignoring.");
                 return nullptr;
             }
-            if (answer != 1) Cancelled();  // Cancel, or the question closed
+            if (Answer(engine, target, e.Message(), silentTries) == 2) return nullptr;
         }
     }
 }
@@ -180,6 +187,16 @@ void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime
     PartFile part(item.target);
     const int64_t size = CopyToPart(engine, item, part, time, false);
     engine.staged->MarkLastPartAsMerge(&time);
+    if (!engine.staged->mergeFailed) {
+        // A merge that fails at the commit is asked about as a file that cannot be written.
+        engine.staged->mergeFailed = [&engine, tries = int32_t(0), last = YString()](
+                                         const YString& target, const YString& error) mutable {
+            if (!(target == last)) tries = 0;
+            last = target;
+            WriteToLog(Cat("ERROR: ", error));
+            return Answer(engine, target, error, tries) == 1;
+        };
+    }
     engine.filesDone += 1;
     engine.doneBytes += size;
     ShowItemProgress(engine, "Installing ", item.target);
@@ -225,6 +242,7 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         const bool x86 = item.target.FindNoCase("(x86)", 0) >= 0;
         item.target = JoinPath(JoinPath(JoinPath(item.target, "Contents"), x86 ? "Win32" : "x64"),
                                GetFileName(item.target));
+        engine.staged->Links().Check(*item.destination, item.target);
     }
     const bool exists = YFile::Exists(item.target);
     const bool presetsExtension = SameNoCase(GetFileExtension(item.target), "presets");

@@ -15,6 +15,7 @@ struct FileItem {
     YString name;    // after the extension mapping
     bool enabled = true;
     bool rewritable = true;
+    const YString* destination = nullptr;  // the run's destination folder
 };
 
 /// Creates or updates the item's file (staged as a part file, a merge or nothing).

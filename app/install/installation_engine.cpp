@@ -168,8 +168,9 @@ bool InstallationEngine::IsRecorded(const YString& key) {
     return recorded;
 }
 
-void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YProgressTextControl* info,
-                             ProgressReporter* reporter, bool uninstalling) {
+InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YProgressTextControl* info,
+                                           ProgressReporter* reporter, bool uninstalling) {
+    lastRun = InstallationResult();
     archive = &packageArchive;
     fileInfo = info;
     progress = reporter;
@@ -260,7 +261,7 @@ void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YPro
     WriteToLog(YString("Performing installation"));
 
     // ---- performing: the file installer stages every change ----
-    if (uninstalling && !Flag(component, "uninstall", true)) return;
+    if (uninstalling && !Flag(component, "uninstall", true)) return lastRun;
     InstallOptions options;
     options.detectItems = Flag(component, "detectitems", false) && !Flag(component, "allowall", false);
     if (options.detectItems) {
@@ -275,7 +276,7 @@ void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YPro
         if (Flag(component, "onlyonce", false)) {
             onceOnlyKey = OnceOnlyKey(name);
             // Installing, a recorded component is skipped whole; uninstalling removes its record.
-            if (!uninstalling && IsRecorded(onceOnlyKey)) return;
+            if (!uninstalling && IsRecorded(onceOnlyKey)) return lastRun;
         }
         ownPath = RequiredText(component, "currentpath");
         LogBanner(ownPath);
@@ -316,12 +317,14 @@ void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YPro
     }
 
     // ---- commit: only now do installed files change ----
+    lastRun.committed = true;
     stage.Commit();
-    for (const YString& path : stage.UndeletedFiles()) LogPrefixed("Could not delete ", path);
+    lastRun.undeletedFiles = stage.UndeletedFiles();
+    for (const YString& path : lastRun.undeletedFiles) LogPrefixed("Could not delete ", path);
 
     if (uninstalling) {
         if (!onceOnlyKey.IsEmpty()) UpdateRecord(onceOnlyKey, true);
-        if (!createPath) return;
+        if (!createPath) return lastRun;
         if (enabled) {
             LogPrefixed("Deleting directory ", ownPath);
             ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(ownPath); });
@@ -329,7 +332,7 @@ void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YPro
         for (const YString& path : copyPaths) {
             ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(path); });
         }
-        return;
+        return lastRun;
     }
 
     if (enabled) {
@@ -339,6 +342,7 @@ void InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YPro
     }
     // Recorded only once the component has succeeded, so a failed one is tried again.
     if (!onceOnlyKey.IsEmpty()) UpdateRecord(onceOnlyKey, false);
+    return lastRun;
 }
 
 void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {

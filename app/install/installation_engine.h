@@ -11,6 +11,7 @@
 // the component, and a once-only record is written only after its component succeeded.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/containers/array.h"
 #include "core/text/ystring.h"
@@ -37,6 +38,16 @@ struct InstallOptions {
 
 class InstallationEngine;
 
+/// What a run leaves for its caller besides success or an exception.
+struct InstallationResult {
+    /// Files the run was to delete but could not; they are still in place, so a package whose
+    /// uninstallation lists any is not gone.
+    std::vector<YString> undeletedFiles;
+    /// Set once the commit has begun: installed files may have changed, also when the run then
+    /// threw (a refused rename, a failing program).
+    bool committed = false;
+};
+
 /// The file installer as the engine sees it: installs (or with options.uninstall removes) the
 /// whole file tree below the component into (from) the destination, staging every change in
 /// engine.staged, advancing the engine's counters and reporting progress. Throws YException.
@@ -56,8 +67,9 @@ public:
 
     /// Installs (uninstall false) or removes the component's files. Throws YException; then
     /// nothing of the package has changed, except when a rename of the commit was refused (the
-    /// message names the files already replaced) or a program failed after the commit.
-    void Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo, ProgressReporter* progress,
+    /// message names the files already replaced) or a program failed after the commit (lastRun
+    /// tells which). Returns lastRun.
+    InstallationResult Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo, ProgressReporter* progress,
              bool uninstall);
 
     // ---- set by the owner ----
@@ -83,6 +95,8 @@ public:
     ProgressReporter* progress = nullptr;
     float progressStart = 0;
     YArray<YString> enabledItems;
+    /// The outcome of the current (after it, the last) run; reset when a run starts.
+    InstallationResult lastRun;
     /// The staged changes of the current run; valid during Run only.
     StagedRun* staged = nullptr;
 

@@ -179,19 +179,13 @@ void StagedRun::Commit() {
         if (done.IsEmpty()) done = "none";
         ThrowSystemFailure("Could not replace {0}; files already replaced: {1}.", parts_[i].target, done, error);
     }
-    for (const Merge& merge : merges_) {
+    for (size_t i = 0; i < merges_.size(); ++i) {
+        const Merge& merge = merges_[i];
         try {
-            YFileStream incoming;
-            incoming.Open(merge.part, YFileStream::kRead);
-            YString log;
-            MergePresetFile(nullptr, merge.target, incoming, merge.time, log);
-            if (!log.IsEmpty()) {  // every report line indented by four blanks
-                log.ReplaceCharWithText(u'\n', YString("\n    "));
-                log.Insert(0, YString("    "));
-                WriteToLog(log);
+            while (!MergePart(merge)) {
             }
         } catch (...) {
-            fs::RemoveFile(ToNative(merge.part));
+            for (size_t j = i; j < merges_.size(); ++j) fs::RemoveFile(ToNative(merges_[j].part));
             throw;
         }
         fs::RemoveFile(ToNative(merge.part));
@@ -210,6 +204,24 @@ void StagedRun::Commit() {
                 fs::RemoveDirectory(ToNative(path));  // a folder that still holds files stays
                 break;
         }
+    }
+}
+
+bool StagedRun::MergePart(const Merge& merge) {
+    try {
+        YFileStream incoming;
+        incoming.Open(merge.part, YFileStream::kRead);
+        YString log;
+        MergePresetFile(nullptr, merge.target, incoming, merge.time, log);
+        if (!log.IsEmpty()) {  // every report line indented by four blanks
+            log.ReplaceCharWithText(u'\n', YString("\n    "));
+            log.Insert(0, YString("    "));
+            WriteToLog(log);
+        }
+        return true;
+    } catch (const YException& error) {
+        if (!mergeFailed) throw;
+        return !mergeFailed(merge.target, error.Message());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/install/link_guard.h"
 #include "core/text/ystring.h"
 #include "core/time/date_time.h"
 
@@ -65,6 +66,11 @@ public:
     void NoteDeletion(const YString& path, Removal kind);
     void NoteRecord(const YString& key, bool remove);
 
+    /// Asked when a merge fails at the commit, with the target and the error: true tries the
+    /// merge again, false leaves the user's file as it is and goes on; a throw (the user's
+    /// Cancel) ends the commit. Unset, the failure ends the commit.
+    std::function<bool(const YString& target, const YString& error)> mergeFailed;
+
     /// Renames every part over its target in the order written, merges presets, deletes the
     /// noted files. A refused rename
     /// throws "Could not replace {0}; files already replaced: {1}." (the rest stay untouched and
@@ -84,6 +90,8 @@ public:
     const std::vector<YString>& FoldersMade() const { return foldersMade_; }
     const std::vector<YString>& UndeletedFiles() const { return undeleted_; }
     bool Committed() const { return committed_; }
+    /// The run's guard against links that lead out of a destination.
+    LinkGuard& Links() { return links_; }
 
     /// Test seam: called with each target before its part file is opened; a non-zero errno
     /// fails that open as the system would (EACCES for a file another program holds).
@@ -93,6 +101,8 @@ public:
 
 private:
     YString NewPartFor(const YString& target);
+    /// One attempt at a merge: true when it is done or to be left, false to try it again.
+    bool MergePart(const Merge& merge);
 
     std::vector<Part> parts_;
     std::vector<Merge> merges_;
@@ -102,4 +112,5 @@ private:
     std::vector<YString> foldersMade_;
     std::vector<YString> undeleted_;
     bool committed_ = false;
+    LinkGuard links_;
 };

@@ -50,6 +50,62 @@ TEST_F(FileInstallerTest, MissingNameOrOpAndEscapingNamesThrow) {
     EXPECT_TRUE(stage->Parts().empty());
 }
 
+// A link below the destination may not lead a write, a merge or a deletion out of it.
+TEST_F(FileInstallerTest, LinksLeadingOutOfTheDestinationAreRefused) {
+    struct Case {
+        const char* what;
+        const char* link;    // below the destination
+        const char* points;  // "out", "out/old.txt", "in", "nowhere"
+        const char* item;    // the item's name
+        const char* op;
+        bool uninstall;
+        bool refused;
+    } cases[] = {
+        {"create through a folder link", "Sub", "out", "Sub/a.txt", "create", false, true},
+        {"update of a file link", "a.txt", "out/old.txt", "a.txt", "update", false, true},
+        {"merge into a presets link", "Echo.presets", "out/old.txt", "Echo.presets", "update", false, true},
+        {"delete line through a folder link", "Sub", "out", "Sub/old.txt", "delete", false, true},
+        {"uninstall through a folder link", "Sub", "out", "Sub/old.txt", "create", true, true},
+        {"uninstall of a file link", "old.txt", "out/old.txt", "old.txt", "create", true, true},
+        {"bundle folder link", "Echo.aaxplugin/Contents", "out", "Echo.aaxplugin", "create", false, true},
+        {"dangling link", "a.txt", "nowhere", "a.txt", "create", false, true},
+        {"a link that stays inside", "Sub", "in", "Sub/a.txt", "create", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir.Path() / "out";
+        fs::remove_all(destination);
+        fs::remove_all(out);
+        fs::create_directories(destination / "In");
+        WriteFile(out / "old.txt", "outside");
+        const fs::path link = destination / c.link;
+        fs::create_directories(link.parent_path());
+        const std::string points = c.points;
+        if (points == "in") fs::create_directory_symlink(destination / "In", link);
+        else if (points == "out") fs::create_directory_symlink(out, link);
+        else fs::create_symlink(points == "nowhere" ? dir.Path() / "nowhere" : dir.Path() / points, link);
+        component.DeleteChildList(false);
+        data.clear();
+        File(component, c.item, "new", c.op);
+        NewEngine();
+        bool threw = false;
+        try {
+            Run(c.uninstall);
+            Commit();
+        } catch (const YException& e) {
+            threw = true;
+            EXPECT_TRUE(Has(S(e.Message()), "leads out of its destination folder")) << S(e.Message());
+        }
+        EXPECT_EQ(threw, c.refused);
+        EXPECT_EQ(ReadFile(out / "old.txt"), "outside");
+        EXPECT_FALSE(fs::exists(out / "a.txt"));
+        EXPECT_FALSE(fs::exists(out / "x64"));
+        if (!c.refused) {
+            EXPECT_EQ(ReadFile(destination / "In/a.txt"), "new");
+        }
+    }
+}
+
 TEST_F(FileInstallerTest, NamelessItemTakesTheElementsPathName) {
     Set(component, "path", "C:\\Packages\\Bundle.bin");
     File(component, "", "Z");
@@ -227,6 +283,22 @@ TEST_F(LegacyPresetsTest, MovesBrandPresetsStepSequencerAndFolders) {
     EXPECT_TRUE(fs::exists(parent / "Echopresets.xml"));
     EXPECT_EQ(ReadFile(maker / "YDelaypresets.xml"), "installed");
     EXPECT_EQ(ReadFile(parent / "YDelaypresets.xml"), "old");
+}
+
+TEST_F(LegacyPresetsTest, LinksAreNeitherMovedNorFollowed) {
+    const fs::path out = dir.Path() / "out";
+    WriteFile(out / "YEchopresets.xml", "outside");
+    WriteFile(out / "styles" / "s.png", "png");
+    fs::create_symlink(out / "YEchopresets.xml", parent / "YEchopresets.xml");
+    fs::create_directory_symlink(out / "styles", parent / "YTexturedStyles");
+    File(component, "a.txt", "a");
+    Run(false, maker);
+    Commit();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(maker / "YEchopresets.xml")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(maker / "YTexturedStyles")));
+    EXPECT_TRUE(fs::is_symlink(parent / "YEchopresets.xml"));
+    EXPECT_EQ(ReadFile(out / "styles" / "s.png"), "png");
+    EXPECT_EQ(ReadFile(out / "YEchopresets.xml"), "outside");
 }
 
 TEST_F(LegacyPresetsTest, OtherDestinationsNeverTouchTheApplicationDataFolder) {

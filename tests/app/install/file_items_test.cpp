@@ -185,6 +185,70 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
     }
 }
 
+// A merge that fails at the commit is asked about as a locked file; the commit goes on after it.
+TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
+    struct Case {
+        std::vector<int32_t> answers;
+        bool silent;
+        bool mendFirst;  // the cause is gone before "Try again"
+        bool cancelled;
+        int asked;
+    } cases[] = {
+        {{2}, false, false, false, 1},  // Ignore: the user's file stays, the rest goes on
+        {{1}, false, true, false, 1},   // Try again once the cause is gone: merged
+        {{1, 3}, false, false, true, 2},  // Try again, then Cancel
+        {{0}, false, false, true, 1},   // closed: Cancel
+        {{}, true, false, true, 0},     // silent: three tries, then Cancel
+    };
+    const std::string mine = "<XML><preset name=\"Mine\"/></XML>";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        component.DeleteChildList(false);
+        data.clear();
+        NewEngine();
+        WriteFile(Dest("Synthpresets.xml"), mine);
+        WriteFile(Dest("Other.presets"), "<XML/>");
+        WriteFile(Dest("Old.dll"), "old");
+        File(component, "Synthpresets.xml", "this is no presets file <<");
+        File(component, "Other.presets", "<XML><preset name=\"B\"/></XML>");
+        File(component, "Old.dll", "", "delete");
+        SilentMode = c.silent;
+        Run();
+        ASSERT_EQ(stage->Merges().size(), 2u);
+        const std::string firstPart = S(stage->Merges()[0].part);
+        int asked = 0;
+        SetLockedFileQuestion([&](YControl*, const YString& target, const YString&) {
+            EXPECT_EQ(S(target), Dest("Synthpresets.xml"));
+            if (c.mendFirst) WriteFile(firstPart, "<XML><preset name=\"N\"/></XML>");
+            return c.answers[static_cast<size_t>(asked++)];
+        });
+        if (c.cancelled) {
+            try {
+                Commit();
+                ADD_FAILURE();
+            } catch (const YException& e) {
+                EXPECT_EQ(S(e.Message()), "Installation has been cancelled");
+            }
+            EXPECT_TRUE(Has(Lines(), "    File could NOT been created. Terminating."));
+            EXPECT_EQ(ReadFile(Dest("Other.presets")), "<XML/>");  // not reached
+            EXPECT_TRUE(fs::exists(Dest("Old.dll")));
+        } else {
+            Commit();
+            EXPECT_NE(ReadFile(Dest("Other.presets")), "<XML/>");  // merged
+            EXPECT_FALSE(fs::exists(Dest("Old.dll")));
+        }
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_TRUE(Has(Lines(), "ERROR: "));
+        if (c.mendFirst) {
+            EXPECT_NE(ReadFile(Dest("Synthpresets.xml")), mine);
+        } else {
+            EXPECT_EQ(ReadFile(Dest("Synthpresets.xml")), mine);
+        }
+        EXPECT_TRUE(Leftovers(destination).empty());
+        SilentMode = true;
+    }
+}
+
 TEST_F(FileInstallerTest, InstalledFontsAreIgnoredWithoutAQuestion) {
     WriteFile(Dest("Sans.ttf"), "font");
     File(component, "Sans.ttf", "new font");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -237,6 +238,34 @@ TEST(InstallationEngineTest, OnceOnlyRecordFollowsSuccessAndUninstallRemovesIt) 
     ClearRecords();
 }
 
+TEST(InstallationEngineTest, FilesThatCouldNotBeDeletedAreHandedBack) {
+    InstallSite site;
+    site.AddFile(site.component, "a.txt", "a");
+    site.AddFile(site.component, "Sub/b.txt", "b");
+    site.Pack();
+    InstallationResult result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, false);
+    EXPECT_TRUE(result.committed);
+    EXPECT_TRUE(result.undeletedFiles.empty());
+
+    // Something else now stands where b.txt was: the uninstallation cannot delete it.
+    sfs::remove(site.root / "Main/Sub/b.txt");
+    WriteFile(site.root / "Main/Sub/b.txt/other", "not ours");
+    LogCapture log;
+    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true);
+    const std::string undeleted = (site.root / "Main/Sub/b.txt").string();
+    ASSERT_EQ(result.undeletedFiles.size(), 1u);
+    EXPECT_EQ(S(result.undeletedFiles[0]), undeleted);
+    EXPECT_EQ(site.engine.lastRun.undeletedFiles.size(), 1u);
+    EXPECT_FALSE(sfs::exists(site.root / "Main/a.txt"));
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Could not delete " + undeleted), lines.end());
+
+    // The next run starts with an empty result.
+    sfs::remove_all(site.root / "Main/Sub/b.txt");
+    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true);
+    EXPECT_TRUE(result.undeletedFiles.empty());
+}
+
 TEST(InstallationEngineTest, ProgramsGetTheirArgumentsAndRepairRunsAgain) {
     InstallSite site;
     site.AddFile(site.component, "tools/vcredist_x64.exe", StubProgram(0));
@@ -341,6 +370,7 @@ TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {
         EXPECT_EQ(message.rfind(c.message, 0), 0u) << message;
         EXPECT_FALSE(enginetest::HasPartFile(site.root));
         EXPECT_FALSE(sfs::exists(site.dir.Path() / "evil.txt"));
+        EXPECT_EQ(site.engine.lastRun.committed, c.fault == kRenameRefused);
         if (c.fault == kRenameRefused) {
             // The commit had begun: the message names what is already new.
             EXPECT_NE(message.find("files already replaced: " + (site.root / "Main/a.txt").string()), std::string::npos);

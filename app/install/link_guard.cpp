@@ -1,0 +1,79 @@
+#include "app/install/link_guard.h"
+
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/text/utf8_codec.h"
+#include "platform/file_system.h"
+
+namespace fs = veltrane::platform;
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos) return ".";
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+// The absolute path as the system will follow it once the missing folders on the way are made:
+// the deepest part that exists resolved with every link, the rest appended. Empty when that part
+// cannot be resolved (a dangling link), the path is relative or the rest steps back with "..".
+std::string ResolveExisting(const std::string& path) {
+    if (path.empty() || path[0] != '/') return {};
+    size_t end = path.size();  // the existing part is path[0, end)
+    while (end > 1 && !fs::QueryPath(path.substr(0, end)).exists) {
+        const size_t cut = path.rfind('/', end - 1);
+        end = cut == 0 ? 1 : cut;
+    }
+    const std::string rest = path.substr(end == 1 ? 0 : end);
+    if ((rest + "/").find("/../") != std::string::npos) return {};
+    std::string resolved;
+    if (fs::ResolvePath(path.substr(0, end), resolved) != 0) return {};
+    if (resolved == "/") return rest.empty() ? resolved : rest;
+    return resolved + rest;
+}
+
+bool LiesIn(const std::string& resolved, const std::string& base) {
+    if (resolved.empty() || base.empty()) return false;
+    if (base == "/") return true;
+    return resolved.compare(0, base.size(), base) == 0 && (resolved.size() == base.size() || resolved[base.size()] == '/');
+}
+
+}  // namespace
+
+const std::string& LinkGuard::ResolvedDestination(const std::string& destination) {
+    auto found = destinations_.find(destination);
+    if (found == destinations_.end()) found = destinations_.emplace(destination, ResolveExisting(destination)).first;
+    return found->second;
+}
+
+bool LinkGuard::IsInside(const YString& destination, const YString& path) {
+    const std::string base = ToNative(destination);
+    const std::string native = ToNative(path);
+    const std::string& resolvedBase = ResolvedDestination(base);
+    if (resolvedBase.empty()) return false;
+    if (native == base) return true;
+    const std::string folder = FolderOf(native);
+    if (folder != base) {
+        std::string key = base;
+        key += '\n';
+        key += folder;
+        if (!foldersInside_.count(key)) {
+            if (!LiesIn(ResolveExisting(folder), resolvedBase)) return false;
+            foldersInside_.insert(std::move(key));
+        }
+    }
+    // In a folder inside, only the item itself can still be a link.
+    if (!fs::QueryPath(native).link) return true;
+    std::string resolved;
+    return fs::ResolvePath(native, resolved) == 0 && LiesIn(resolved, resolvedBase);
+}
+
+void LinkGuard::Check(const YString& destination, const YString& path) {
+    if (IsInside(destination, path)) return;
+    throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
+                         .AddText(path)
+                         .AddText(destination)
+                         .text,
+                     YException::kInvalidArgument);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Keeps the installer's writes and deletions inside their destination folder when symbolic links
+// stand below it. Item names are already plain relative paths; what is left is a link (to a folder
+// or a file) inside a plug-in folder that would lead a write, a merge or a deletion somewhere else.
+// A path passes when, resolved through every link that exists on its way, it still lies in the
+// resolved destination: a link that stays inside the destination is fine.
+//
+// One guard serves one run: the folders it has found inside are remembered, so a folder is
+// resolved once however many files go into it.
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/text/ystring.h"
+
+class LinkGuard {
+public:
+    /// Throws YException (kInvalidArgument) "Path \"{0}\" leads out of its destination folder
+    /// \"{1}\" through a link." unless the path (the destination joined with a plain relative
+    /// name) lies in the destination once existing links are followed. A dangling link is refused.
+    void Check(const YString& destination, const YString& path);
+    /// The same as a test: true when the path passes.
+    bool IsInside(const YString& destination, const YString& path);
+
+private:
+    const std::string& ResolvedDestination(const std::string& destination);
+
+    std::unordered_map<std::string, std::string> destinations_;  // as given -> resolved
+    std::unordered_set<std::string> foldersInside_;              // "<destination>\n<folder>"
+};

@@ -1,0 +1,175 @@
+#include "app/install/package_run.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/download/manager_download.h"
+#include "app/install/run_window.h"
+#include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/widgets/basic/widget_xml.h"
+#include "xml/archive/archive.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+YString Attribute(const YXmlNode& node, const char* name) {
+    YString out;
+    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString());
+    return out;
+}
+
+YString Required(YXmlNode& node, const char* name) {
+    return node.GetRequiredAttribute(YHashedName::FromLiteral(name)).ToString();
+}
+
+bool Contains(const YString& text, const char* part) { return text.FindNoCase(YString(part), 0) >= 0; }
+
+void LogLine(const char* prefix, const YString& text) {
+    YString line(prefix);
+    line.Append(text);
+    WriteToLog(line);
+}
+
+YString Formatted(const char* pattern, const YString& value) { return YFormat(pattern).AddText(value).text; }
+
+}  // namespace
+
+YString PackageStateFilePath(PackageItem& package) {
+    YString file = package.GetName();
+    file.Append(".state");
+    return JoinPathConfined(JoinPath(DataFolder, YString("Uninstall")), file, true);
+}
+
+void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool) {
+    WriteToLog(YString("  UpdateSelectedComponentsAndPaths"));
+    static const char* const kFormatLines[3] = {"  VST Enabled: ", "  VST3 Enabled: ", "  AAX Enabled: "};
+    for (int i = 0; i < 3; ++i) LogLine(kFormatLines[i], YString::FromInt(model.selectedFormats[i]));
+    const bool vst = model.selectedFormats[0] != 0;
+    const bool vst3 = model.selectedFormats[1] != 0;
+    const bool aax = model.selectedFormats[2] != 0;
+
+    const YString name = Attribute(root, "name");
+    const bool pluginTree = Contains(name, "Plugins");
+    if (pluginTree) {
+        widgetxml::SetInt(root, "enabled", vst ? 1 : 0);
+        if (vst) widgetxml::SetText(root, "currentpath", model.vst64PluginsPath);
+    } else {
+        widgetxml::SetText(root, "currentpath", model.ExpandPathVariables(Required(root, "destination")));
+        widgetxml::SetInt(root, "enabled", 1);
+    }
+    for (YXmlNode* copy = root.FirstChild(); copy; copy = copy->NextSibling()) {
+        if (CompareTextNoCase(copy->Name(), YString("copy")) != 0) continue;
+        if (!pluginTree) {
+            widgetxml::SetInt(*copy, "enabled", 1);
+            widgetxml::SetText(*copy, "currentpath", model.ExpandPathVariables(Required(*copy, "destination")));
+            continue;
+        }
+        const YString copyName = Required(*copy, "name");
+        const YString destination = model.ExpandPathVariables(Required(*copy, "destination"));
+        if (Contains(copyName, "(VST3)")) {
+            widgetxml::SetInt(*copy, "enabled", vst3 ? 1 : 0);
+            if (vst3) {
+                widgetxml::SetText(*copy, "currentpath",
+                                   model.vst3CustomPath.IsEmpty() ? destination : model.vst3CustomPath);
+            }
+        } else if (Contains(copyName, "(AAX)")) {
+            widgetxml::SetInt(*copy, "enabled", aax ? 1 : 0);
+            if (aax) widgetxml::SetText(*copy, "currentpath", destination);
+        }
+    }
+}
+
+void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
+                    float progressStart) {
+    LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", package.localFilePath);
+    SetCurrentItem(&package);
+    model.installingItem = &package;
+    model.installationRunning = 1;
+    package.StoreState();
+    try {
+        window.SetDownloadStatus(
+            Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", package.localFilePath),
+            false, 0);
+        InstallationEngine& engine = window.engine;
+        engine.enabledItems.Assign_Strings(package.names);
+        engine.progressStart = progressStart;
+        engine.packagePath = package.localFilePath;
+
+        YArchive archive;
+        YXmlNode state;
+        const YString statePath = PackageStateFilePath(package);
+        YXmlNode* component = &archive;
+        if (!uninstall) {
+            archive.Open(package.localFilePath);
+            UpdateSelectedComponentsAndPaths(model, archive, false);
+            if (CompareTextNoCase(package.GetName(), YString("USER_PRESETS_BYPLUGIN")) == 0 &&
+                package.names.Count() > 0) {
+                widgetxml::SetInt(archive, "detectitems", 1);
+                widgetxml::SetInt(archive, "detectitemsnoMBpostfix", 1);
+            }
+            // Written before the engine runs, so a failed installation can still be removed.
+            SaveXmlFile(archive, statePath, false);
+        } else {
+            LoadManagerDocument(state, statePath);
+            UpdateSelectedComponentsAndPaths(model, state, true);
+            component = &state;
+        }
+        const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall);
+        // Files left in place mean the package is not gone: it stays installed, named as failed.
+        if (!result.undeletedFiles.empty()) {
+            YString message;
+            for (const YString& file : result.undeletedFiles) {
+                if (!message.IsEmpty()) message.AppendChar(u'\n');
+                message.Append("Could not delete ");
+                message.Append(file);
+            }
+            throw YException(message, YException::kIo);
+        }
+
+        const YString name = package.GetName();
+        window.SetDownloadStatus(
+            Formatted(uninstall ? "Package {0} uninstalled sucessfully." : "Package {0} installed sucessfully.", name),
+            false, 0);
+        model.installingItem = nullptr;
+        model.installationRunning = 0;
+        WriteToLog(YString("  success"));
+
+        if (uninstall && !keepInstalled) {
+            package.ClearState();
+        } else {
+            package.MarkInstalled();
+        }
+        if (!uninstall && package.productNode &&
+            CompareTextNoCase(Attribute(*package.productNode, "name"), YString("Kernel")) == 0) {
+            const YString version = package.settingsNode ? Attribute(*package.settingsNode, "Version") : YString();
+            model.installedVersion = version.Substring(0, 5);
+            YString caption("Plugin v");
+            caption.Append(model.installedVersion);
+            window.SetVersionCaption(caption);
+        }
+        ExceptionGuard("InstallPackage", [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+        window.SetDownloadStatus(Formatted(uninstall ? "Unistallation of {0} package finished successfully."
+                                                     : "Installation of {0} package finished successfully.",
+                                           package.localFilePath),
+                                 false, 0);
+    } catch (const YException& error) {
+        LogLine("  Exception ", error.Message());
+        SetCurrentItem(nullptr);
+        model.installingItem = nullptr;
+        model.installationRunning = 0;
+        throw;
+    }
+    SetCurrentItem(nullptr);
+    package.StoreState();
+}
+
+void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message) {
+    if (!model.runError.IsEmpty()) model.runError.AppendChar(u'\n');
+    model.runError.Append(package.GetName());
+    model.runError.Append(": ");
+    model.runError.Append(message);
+}

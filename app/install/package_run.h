@@ -1,0 +1,29 @@
+#pragma once
+// Installing and uninstalling one package: the package archive (or, uninstalling, the package's
+// state file) prepared with the user's formats and folders and handed to the installation engine.
+
+#include "core/text/ystring.h"
+
+class ManagerModel;
+class PackageItem;
+class RunWindow;
+class YXmlNode;
+
+/// DataFolder/"Uninstall"/<package name>.state; the name is confined (strict) below the folder.
+/// Throws YException (code 2) for a name that is not plain.
+YString PackageStateFilePath(PackageItem& package);
+
+/// Installs (uninstall false) or uninstalls one package. Installing, the prepared definition is
+/// saved as the state file before the engine runs. keepInstalled (uninstalling) leaves the
+/// package marked installed. Logs a failure as "  Exception " + message, clears the running
+/// marks and throws it on; the record then keeps its flags. Worker thread.
+void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
+                    float progressStart);
+
+/// Writes "enabled" and "currentpath" into a component tree from model.selectedFormats, the
+/// VST folder, the custom VST3 folder and the path variables. Throws "Could not find required
+/// attribute ({0})." for a missing "destination" (or a plug-in copy's "name").
+void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool uninstall);
+
+/// Adds a package's failure to model.runError as a line of its own: "<package name>: <message>".
+void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message);

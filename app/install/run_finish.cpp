@@ -1,0 +1,96 @@
+#include "app/install/run_finish.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/install/run_window.h"
+#include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "gui/widgets/basic/static_texts.h"
+
+namespace {
+
+// Each file on its own: one that cannot be written does not keep the others from being saved.
+void SaveSettingsFiles(ManagerModel& model) {
+    ExceptionGuard("OnInstallationFinished", [&] { SaveXmlFile(model.settings, model.settingsPath, false); });
+    ExceptionGuard("OnInstallationFinished",
+                   [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+    ExceptionGuard("OnInstallationFinished",
+                   [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
+}
+
+void TakeRequest(PluginItem& plugin, bool clearAll) {
+    if (plugin.tile && plugin.install) {
+        plugin.installed = 1;
+        plugin.install = 0;
+        plugin.StoreState();
+    } else if ((plugin.tile && plugin.uninstall) || clearAll) {
+        plugin.installed = plugin.install = plugin.uninstall = 0;
+        plugin.StoreState();
+    }
+}
+
+}  // namespace
+
+void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
+    model.installFinished.exchange(0);
+    const bool failed = !model.runError.IsEmpty();
+    bool stopWorker = false;
+    if (SilentMode) {
+        for (PluginItem* plugin : model.plugins) TakeRequest(*plugin, false);
+        SaveSettingsFiles(model);
+        if (failed) model.exitCode = 5;
+        if (model.runningAction == 4 && !failed) {
+            // A silent update is followed by the silent installation.
+            model.runningAction = 0;
+            model.runActive.exchange(0);
+            window.StartInstallChange();
+        } else {
+            stopWorker = true;
+        }
+    } else {
+        ScopedLock lock(model.itemListLock);
+        const bool uninstallRun = model.runningAction == 2;
+        for (PluginItem* plugin : model.plugins) {
+            TakeRequest(*plugin, uninstallRun);
+            if (plugin->tile) plugin->tileSelectable = plugin->IsKernelVersionSufficient();
+        }
+        if (uninstallRun) {
+            for (PluginItem* plugin : model.plugins) {
+                YHighlightPanel* tile = plugin->tile;
+                if (!tile || !tile->IsEffectivelyEnabled() || !plugin->IsKernelVersionSufficient()) continue;
+                tile->selected = false;
+                tile->Invalidate();
+                tile->ExecuteOnChange();
+            }
+            model.UpdateWindowLayout();
+        }
+        for (int i = 0; i < 3; ++i) model.appliedFormats[i] = model.formatBoxes[i] && *model.formatBoxes[i] ? 1 : 0;
+        model.EnableActions(true);
+        if (failed) {
+            window.SetDownloadStatus(model.runError, true, 0);
+            if (model.messages) model.messages->ShowErrorMessage(model.runError);
+        } else if (model.runningAction == 1) {
+            window.SetDownloadStatus(YString("Install/change of selected plugins finished successfully. "), true, 0);
+            if (model.messages)
+                model.messages->ShowInformationOk(YString("Install/change of selected plugins finished successfully."));
+        }
+        model.runningAction = 0;
+        model.runActive.exchange(0);
+        SaveSettingsFiles(model);
+        model.UpdateWindowLayout();
+    }
+    // The failures have been told; the next run starts without them.
+    model.runError = YString();
+
+    bool anyInstalled = false;
+    {
+        ScopedLock lock(model.itemListLock);
+        for (PluginItem* plugin : model.plugins) anyInstalled = anyInstalled || plugin->installed;
+    }
+    if (!anyInstalled) {
+        window.SetVersionCaption(YString("Plugin v17"));
+        model.installedVersion = YString("17");
+    }
+    if (stopWorker) window.RequestWorkerStop();
+}

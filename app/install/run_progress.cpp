@@ -1,0 +1,138 @@
+#include "app/install/run_progress.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/download/manager_download.h"
+#include "app/install/package_run.h"
+#include "app/install/run_finish.h"
+#include "app/install/run_window.h"
+#include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+
+namespace {
+
+// The download part of the bar.
+float DownloadShare(const ManagerModel& model, bool offline) {
+    if (!offline) return 0.7f;
+    const int32_t packs = model.offlinePacks.Count();
+    if (packs == 0 || CompareTextNoCase(model.offlineFolderPath, AddonDownloadFolder) == 0) return 0.8f;
+    return 1.0f / (static_cast<float>(packs) + 0.5f) * 0.8f;
+}
+
+// Installs one package; a failure is kept in the run's error text and shown, and the run goes on.
+bool TryInstall(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, float progressStart,
+                double position) {
+    try {
+        InstallPackage(model, window, package, uninstall, uninstall, progressStart);
+        return true;
+    } catch (const YException& error) {
+        AppendRunError(model, package, error.Message());
+        window.SetDownloadStatus(error.Message(), true, position);
+        return false;
+    }
+}
+
+}  // namespace
+
+void InitializePkgsProgress(ManagerModel& model, RunWindow& window, bool offline) {
+    WriteToLog(YString("InitializePkgsProgress()"));
+    model.progressTotal = 0.0f;
+    model.runError = YString();
+    double sum = 0;
+    for (PackageItem* package : model.packages) {
+        package->progressStart = 0.0f;
+        package->progressEnd = 1.0f;
+        if (!offline && !package->install) continue;
+        if (SilentMode) {
+            YString line("Request install for package ");
+            line.Append(package->GetName());
+            WriteToLog(line);
+        }
+        sum += package->size;
+        package->IsDownloaded();
+        model.progressTotal += 1.0f;
+    }
+    const float share = DownloadShare(model, offline);
+    double position = 0;
+    for (PackageItem* package : model.packages) {
+        if (!offline && !package->install) continue;
+        package->progressStart = static_cast<float>(position);
+        // Sizes that add up to nothing share the download part equally.
+        const double part = sum > 0 ? package->size / sum : 1.0 / model.progressTotal;
+        package->progressEnd = static_cast<float>(part * share + position);
+        position = package->progressEnd;
+    }
+    window.SetDownloadStatus(YString(offline ? "\nPreparing offline folder..." : "\nBeginning installation..."), true,
+                             0);
+}
+
+void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
+    for (PackageItem* package : model.packages) {
+        package->download = 1;
+        package->install = 0;
+        package->StoreState();
+    }
+    InitializePkgsProgress(model, window, true);
+    model.offlineJob = 2;
+    {
+        ScopedLock lock(ManagerDownload.lock);
+        ManagerDownload.abortRequested = true;
+    }
+    model.EnableActions(false);
+    ExceptionGuard("StartOfflineDataDownload",
+                   [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+}
+
+void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageItem&) {
+    // The phase starts once every package marked for installation is on disk, whatever the
+    // order the downloads finished in; the download part of the bar ends where the last ends.
+    float start = 0.0f;
+    PackageItem* binaries = nullptr;
+    {
+        ScopedLock lock(model.itemListLock);
+        for (PackageItem* package : model.packages) {
+            if (package->IsBinaryPackage() && binaries == nullptr) binaries = package;
+            if (!package->install) continue;
+            if (!package->downloaded) return;
+            if (package->progressEnd > start) start = package->progressEnd;
+        }
+    }
+    const float total = model.progressTotal > 0.0f ? model.progressTotal : 1.0f;
+    const float share = (1.0f - start) * (1.0f / total);
+    float position = start;
+    model.runActive.exchange(1);
+
+    const int32_t count = model.packages.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        PackageItem& package = *model.packages[i];
+        if (!package.install || package.downloadOnly || !package.downloaded) continue;
+        const bool installed = TryInstall(model, window, package, false, position, position + share);
+        position += share;
+        if (installed) {
+            window.SetDownloadStatus(YFormat("Package {0} installed.").AddText(package.localFilePath).text, true,
+                                     position);
+        }
+    }
+
+    if (binaries) {
+        binaries->names.Clear_Strings();
+        for (PluginItem* plugin : model.plugins)
+            if (plugin->uninstall) binaries->names.AppendAll_Strings(plugin->SelectionNames());
+        if (binaries->names.Count() > 0) TryInstall(model, window, *binaries, true, 0.0f, position);
+    }
+
+    if (!model.runError.IsEmpty()) {
+        window.SetDownloadStatus(model.runError, true, 0);
+    } else if (model.runningAction == 3) {
+        window.SetDownloadStatus(YString("Update of selected plugins finished successfully."), true, 0);
+    } else if (model.runningAction == 1) {
+        window.SetDownloadStatus(YString("Install/change of selected plugins finished successfully."), true, 0);
+    }
+    model.runActive.exchange(0);
+    model.installFinished.exchange(1);
+    if (SilentMode) OnInstallationFinished(model, window);
+}

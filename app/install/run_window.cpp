@@ -1,0 +1,21 @@
+#include "app/install/run_window.h"
+
+#include "app/download/manager_download.h"
+#include "gui/widgets/basic/static_texts.h"
+
+void RunWindow::SetDownloadStatus(const YString& text, bool setProgress, double progress) {
+    ::SetDownloadStatus(text, setProgress, progress);
+}
+
+YStaticText& FileInfoText::Control() {
+    // One control for the window's life: every package after the first reuses it.
+    if (control_ == nullptr) {
+        control_ = new YStaticText(window_, YString("FileInfo"), YCaptionRef(), false);
+        control_->SetText(YString(" "));
+    }
+    return *control_;
+}
+
+void FileInfoText::SetCaption(const YString& text) { Control().SetText(text); }
+
+void FileInfoText::Repaint() { Control().Invalidate(); }

@@ -1,0 +1,54 @@
+#include "app/install/uninstall_items.h"
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/install/package_run.h"
+#include "app/install/run_finish.h"
+#include "app/install/run_window.h"
+#include "app/manager/manager_log.h"
+#include "core/text/format.h"
+
+namespace {
+
+bool AnyUninstallRequested(ManagerModel& model) {
+    ScopedLock lock(model.itemListLock);
+    for (PackageItem* package : model.packages)
+        if (package->IsUninstallRequested()) return true;
+    return false;
+}
+
+}  // namespace
+
+void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package) {
+    model.workerPollMs = 1;
+    window.EnableProgressBar();
+    YString banner("\nSTARTING UNINSTALL FOR ITEM ");
+    banner.Append(package.GetName());
+    WriteToLog(banner);
+
+    YString status;
+    try {
+        InstallPackage(model, window, package, true, UninstallMode, model.uninstallProgress);
+        status = YFormat("Unistallation of {0} package finished successfully.").AddText(package.localFilePath).text;
+    } catch (const YException& error) {
+        // The package stays installed; its request is withdrawn so that the run can end.
+        status = error.Message();
+        AppendRunError(model, package, status);
+        package.uninstall = 0;
+        package.StoreState();
+    }
+    const float total = model.progressTotal > 0.0f ? model.progressTotal : 1.0f;
+    model.uninstallProgress += 1.0f / total;
+    const double position = model.uninstallProgress < 1.0f ? model.uninstallProgress : 1.0f;
+    if (AnyUninstallRequested(model)) {
+        window.SetDownloadStatus(status, true, position);
+        return;
+    }
+    // Every marked package has been handled: the run is complete.
+    const YString end = model.runError.IsEmpty() ? YString("Uninstallation of all plugins finished successfully.")
+                                                 : model.runError;
+    window.SetDownloadStatus(end, true, position);
+    window.SetDownloadStatus(end, true, 0);
+    if (UninstallMode) OnInstallationFinished(model, window);
+    model.installFinished.exchange(1);
+}

@@ -1,0 +1,119 @@
+// The end of a run: plug-in states, settings files, the boxes and the worker.
+#include "app/install/run_finish.h"
+
+#include "tests/app/install/package_run_fixture.h"
+
+using namespace runtest;
+
+namespace {
+
+class RunFinishTest : public PackageRunTest {};
+
+TEST_F(RunFinishTest, SilentRunsStartTheInstallationAfterAnUpdateOrStopTheWorker) {
+    struct Case {
+        int action;
+        bool failed;
+        int installChanges;
+        int stops;
+        int exitCode;
+    };
+    for (const Case& c : {Case{4, false, 1, 0, 0}, Case{1, false, 0, 1, 0}, Case{1, true, 0, 1, 5}, Case{4, true, 0, 1, 5}}) {
+        SilentMode = true;
+        window.installChanges = window.workerStops = 0;
+        model.exitCode = 0;
+        model.runningAction = c.action;
+        model.runActive = 1;
+        model.installFinished = 1;
+        model.runError = c.failed ? YString("Beta: broken") : YString();
+        OnInstallationFinished(model, window);
+        EXPECT_EQ(window.installChanges, c.installChanges) << c.action << c.failed;
+        EXPECT_EQ(window.workerStops, c.stops) << c.action << c.failed;
+        EXPECT_EQ(model.exitCode, c.exitCode) << c.action << c.failed;
+        EXPECT_EQ(model.installFinished.load(), 0);
+        EXPECT_TRUE(model.runError.IsEmpty());
+    }
+    EXPECT_TRUE(messages.infos.empty() && messages.errors.empty());  // no boxes in silent runs
+}
+
+TEST_F(RunFinishTest, SilentRunsLeavePluginsWithoutATileAlone) {
+    SilentMode = true;
+    PluginItem& shown = AddPlugin("Shown");
+    PluginItem& hidden = AddPlugin("Hidden", "", false);
+    PluginItem& removed = AddPlugin("Removed");
+    shown.install = hidden.install = 1;
+    removed.installed = removed.uninstall = 1;
+    OnInstallationFinished(model, window);
+    EXPECT_TRUE(shown.installed && !shown.install);
+    EXPECT_TRUE(!hidden.installed && hidden.install);
+    EXPECT_FALSE(removed.installed || removed.uninstall);
+}
+
+TEST_F(RunFinishTest, AnUninstallRunWithTheWindowClearsEveryPlugin) {
+    PluginItem& tiled = AddPlugin("Tiled");
+    PluginItem& bare = AddPlugin("Bare", "", false);
+    PluginItem& disabled = AddPlugin("Disabled");
+    for (PluginItem* plugin : {&tiled, &bare, &disabled}) plugin->installed = 1;
+    tiled.tile->selected = disabled.tile->selected = true;
+    disabled.tile->SetEnabled(false);
+    model.runningAction = 2;
+    model.runActive = 1;
+    OnInstallationFinished(model, window);
+    for (PluginItem* plugin : {&tiled, &bare, &disabled})
+        EXPECT_FALSE(plugin->installed || plugin->install || plugin->uninstall) << S(plugin->name);
+    EXPECT_FALSE(tiled.tile->selected);
+    EXPECT_TRUE(disabled.tile->selected);  // a disabled tile keeps its look
+    EXPECT_EQ(model.runningAction, 0);
+    EXPECT_EQ(model.runActive.load(), 0);
+    EXPECT_TRUE(messages.infos.empty());
+    // Nothing is installed any more: the label shows the base version.
+    EXPECT_EQ(window.captions, std::vector<std::string>{"Plugin v17"});
+    EXPECT_EQ(S(model.installedVersion), "17");
+}
+
+TEST_F(RunFinishTest, AnInstallRunWithTheWindowTellsTheOutcome) {
+    PluginItem& plugin = AddPlugin("Echo");
+    bool vst3 = true;
+    model.formatBoxes[1] = &vst3;
+    for (const bool failed : {false, true}) {
+        messages.infos.clear();
+        plugin.install = 1;
+        plugin.installed = 0;
+        model.installedVersion = YString("17.05");
+        model.runningAction = 1;
+        model.runError = failed ? YString("Beta: broken") : YString();
+        window.captions.clear();
+        OnInstallationFinished(model, window);
+        EXPECT_TRUE(plugin.installed && !plugin.install);
+        EXPECT_EQ(model.appliedFormats[0], 0);
+        EXPECT_EQ(model.appliedFormats[1], 1);
+        if (failed) {
+            EXPECT_TRUE(messages.infos.empty());
+            EXPECT_EQ(messages.errors, std::vector<std::string>{"Beta: broken"});
+            EXPECT_EQ(window.statuses.back().text, "Beta: broken");
+        } else {
+            EXPECT_EQ(messages.infos, std::vector<std::string>{"Install/change of selected plugins finished successfully."});
+            EXPECT_EQ(window.statuses.back().text, "Install/change of selected plugins finished successfully. ");
+        }
+        EXPECT_TRUE(window.captions.empty());  // a plug-in is installed: the label stays
+        EXPECT_EQ(S(model.installedVersion), "17.05");
+    }
+}
+
+TEST_F(RunFinishTest, AnUpdateRunShowsNoBox) {
+    model.runningAction = 3;
+    OnInstallationFinished(model, window);
+    EXPECT_TRUE(messages.infos.empty() && messages.errors.empty());
+    EXPECT_EQ(model.runningAction, 0);
+}
+
+TEST_F(RunFinishTest, ASettingsFileThatCannotBeWrittenDoesNotStopTheOthers) {
+    // (Tests run as root, so a read-only file would still be written: a folder stands in its way.)
+    fs::create_directories(data / "Settings.xml" / "busy");
+    AddPlugin("Echo").install = 1;
+    OnInstallationFinished(model, window);
+    EXPECT_TRUE(fs::is_directory(data / "Settings.xml"));
+    EXPECT_TRUE(fs::is_regular_file(data / "SettingsPackage.xml"));
+    EXPECT_NE(veltrane::test::ReadFile(data / "SettingsPlugins.xml").find("Echo"), std::string::npos);
+}
+
+}  // namespace
