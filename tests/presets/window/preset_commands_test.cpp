@@ -51,9 +51,11 @@ TEST_F(PresetCommandsTest, PreviousAndNextWrapAndLoadTheRow) {
         {-1, &PresetCommands::OnPrevious, 1},  // none -> second-to-last (kept as the remainder gives)
         {1, &PresetCommands::OnNext, 2},
     };
+    presettest::RecordingServices services;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.selected * 10 + c.expected);
         PresetWindow& w = OpenThree();
+        services.buttonUpdates = 0;
         Select(c.selected);
         owner.loads.clear();
         c.command(w);
@@ -62,6 +64,7 @@ TEST_F(PresetCommandsTest, PreviousAndNextWrapAndLoadTheRow) {
         EXPECT_EQ(owner.loads, Strings{name});
         EXPECT_EQ(CurrentName(), name);
         EXPECT_EQ(veltrane::test::Ascii(manager.currentPreset->path), name);
+        EXPECT_GE(services.buttonUpdates, 1);
     }
 }
 
