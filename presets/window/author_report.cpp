@@ -1,11 +1,11 @@
 #include "presets/window/author_report.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "core/containers/array.h"
 #include "core/containers/hashed_name.h"
-#include "core/containers/string_map.h"
 #include "core/exception.h"
 #include "core/text/format.h"
 #include "core/text/sort_strings.h"
@@ -24,7 +24,12 @@ YString MakeAuthorReport(const YXmlNode& folder) {
     int32_t undefined = 0;
     YArray<YString> order;            // first spellings in the order met
     std::vector<int32_t> counts;
-    YStringMap<int32_t> index;        // author -> position in `order`
+    // author -> position in `order`; the text comparison folds case and accents, so the map
+    // finds every spelling of an author (a hashed map would miss accents in other buckets)
+    struct NoCase {
+        bool operator()(const YString& a, const YString& b) const { return CompareTextNoCase(a, b) < 0; }
+    };
+    std::map<YString, int32_t, NoCase> index;
 
     YXmlTreeIterator walk;
     walk.Start(const_cast<YXmlNode&>(folder));
@@ -41,10 +46,10 @@ YString MakeAuthorReport(const YXmlNode& folder) {
             YString author = info.Substring(at + kMarker.Length(), info.Length() - at - kMarker.Length());
             const int32_t lineFeed = author.Find(YString("\n"), 0);
             if (lineFeed >= 0) author.Delete(lineFeed, author.Length() - lineFeed);
-            if (const int32_t* known = index.FindValue(author)) {
-                ++counts[static_cast<size_t>(*known)];
+            if (auto known = index.find(author); known != index.end()) {
+                ++counts[static_cast<size_t>(known->second)];
             } else {
-                index.Insert(author, order.Count());
+                index.emplace(author, order.Count());
                 order.Append_String(author);
                 counts.push_back(1);
             }

@@ -22,9 +22,11 @@
 #include "presets/preset_manager.h"
 #include "presets/preset_merge.h"
 #include "presets/preset_naming.h"
+#include "presets/window/preset_exchange_files.h"
 #include "presets/window/preset_window.h"
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -75,20 +77,6 @@ void WriteEntry(YArchiveEntryStream& entry, const YString& target) {
     out.Commit();
 }
 
-void LoadBoundedFile(const YString& path, YXmlNode& document) {
-    YFileStream file;
-    file.Open(path, YFileStream::kRead);
-    if (file.GetSize() > kMaxInflatedDocument)
-        throw YException(YFormat("File \"{0}\" is too large.").AddText(path).text, YException::kInvalidArgument);
-    document.Load(file);
-}
-
-void SaveXmlText(const YXmlNode& document, const YString& path) {
-    YMemoryStream text;
-    document.Save(text, false, false);
-    WriteWholeFile(path, text.Data(), text.GetSize());
-}
-
 bool IsNamesError(const YException& e) {
     return CompareTextNoCase(e.Message(), YString("Cannot merge presets without names.")) == 0;
 }
@@ -101,13 +89,13 @@ bool MergeIntoExisting(YArchiveEntryStream& entry, const YString& entryPath, con
     YXmlNode backup;
     backup.Load(bytes);
     YXmlNode existing;
-    LoadBoundedFile(target, existing);
+    LoadPresetFolderFile(target, existing);
     const YString safety = JoinArchiveEntryPath(safetyFolder, adjusted);
     YFile::CreatePathRecursive(GetDirectoryPart(safety));
     YFile::Copy(target, safety);
     try {
         if (MergePresetTrees(existing, backup, 0, 1, false, false) <= 0) return false;
-        SaveXmlText(existing, target);
+        SaveXmlFile(existing, target, false);
         return true;
     } catch (const YException& e) {
         if (!IsNamesError(e)) {
