@@ -326,4 +326,19 @@ TEST_F(PresetCommandsTest, TheWindowsButtonsReachTheirCommands) {
     SetPresetWindowCommands(nullptr);
 }
 
+TEST_F(PresetCommandsTest, TheRunnerRoutesTheFolderFileCommands) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "a")->SetAttribute(YHashedName::FromLiteral("info"), presettest::Text("Author: Ann"));
+    PresetWindow& w = Open(tree);
+    PresetWindowCommandRunner runner;
+    runner.Run(w, PresetWindowCommand::kAuthorReport);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Total: 1"), std::string::npos) << boxes[0];
+    entries.push_back({"Folder", ""});
+    runner.Run(w, PresetWindowCommand::kNewFolder);
+    EXPECT_EQ(Children(Saved()), (Strings{"a", "[Folder]"}));
+    runner.Run(w, PresetWindowCommand::kNone);
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ protected:
     };
 
     PresetCommandsFixture() {
+        InstallClipboard();
         system->SetModalRunHook([this](boxtest::WindowId id) {
             auto record = system->Find(id);
             YControl* client = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
