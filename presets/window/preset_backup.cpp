@@ -1,6 +1,10 @@
 #include "presets/window/preset_backup.h"
 
+#include <exception>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
@@ -8,6 +12,8 @@
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
+#include "core/threads/task_scheduler.h"
 #include "gui/dialogs/cursor_override_scope.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/dialogs/file_selector.h"
@@ -27,6 +33,7 @@
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
 #include "xml/dom/save_xml_file.h"
+#include "xml/module/library_subsystems.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -72,10 +79,79 @@ void ReadEntry(YArchiveEntryStream& entry, const YString& path, YMemoryStream& o
 
 void WriteEntry(YArchiveEntryStream& entry, const YString& target) {
     YWholeFileWriter out(target);
-    auto block = std::make_unique<uint8_t[]>(kCopyBlock);
+    std::unique_ptr<uint8_t[]> block(new uint8_t[kCopyBlock]);
     for (int64_t got; (got = entry.Read(block.get(), kCopyBlock)) > 0;) out.Stream().Write(block.get(), got);
     out.Commit();
 }
+
+// Writes one new file on a worker: the entry stream reads the archive's mapping on its own.
+class NewFileTask final : public YTask {
+public:
+    NewFileTask(std::unique_ptr<YArchiveEntryStream> entry, const YString& target)
+        : entry_(std::move(entry)), target_(target) {}
+    void Run(YTaskScheduler&, YTaskWorker&) override {
+        WriteEntry(*entry_, target_);
+        entry_.reset();
+    }
+
+private:
+    std::unique_ptr<YArchiveEntryStream> entry_;
+    YString target_;
+};
+
+// The new files of a restore, written in batches on the library's workers. Every batch is waited
+// for before the archive goes (the entries read its mapping) and before a target it writes is
+// looked at again; the first failure of a batch fails the restore.
+class NewFileWriter {
+public:
+    static constexpr size_t kBatch = 64;
+
+    NewFileWriter() : scheduler_(LibrarySubsystems::Instance().schedulers[0]) { scheduler_.SetWorkerCount(false, -1); }
+    ~NewFileWriter() {
+        try {
+            Wait();
+        } catch (const YException&) {  // only while another error ends the restore
+        }
+    }
+    NewFileWriter(const NewFileWriter&) = delete;
+    NewFileWriter& operator=(const NewFileWriter&) = delete;
+
+    bool Pending(const YString& target) const { return targets_.count(ToNative(target)) != 0; }
+    void Add(std::unique_ptr<YArchiveEntryStream> entry, const YString& target) {
+        targets_.insert(ToNative(target));
+        tasks_.push_back(std::make_unique<NewFileTask>(std::move(entry), target));
+        if (tasks_.size() >= kBatch) Flush();
+    }
+    /// Runs the queued tasks and waits for them; throws the first task's error.
+    void Flush() {
+        size_t queued = 0;
+        try {
+            for (; queued < tasks_.size(); ++queued) scheduler_.AddTask(tasks_[queued].get(), 2, true);
+        } catch (...) {
+            tasks_.resize(queued);
+            Wait();
+            throw;
+        }
+        Wait();
+    }
+
+private:
+    // Waits for every queued task, then forgets them all; rethrows the first error.
+    void Wait() noexcept(false) {
+        YString errors;
+        for (auto& task : tasks_) {
+            task->WaitDone(true);
+            if (errors.IsEmpty()) errors = task->Errors();
+        }
+        tasks_.clear();
+        targets_.clear();
+        if (!errors.IsEmpty() && std::uncaught_exceptions() == 0) throw YException(errors, YException::kGeneral);
+    }
+
+    YTaskScheduler& scheduler_;
+    std::vector<std::unique_ptr<NewFileTask>> tasks_;
+    std::set<std::string> targets_;
+};
 
 bool IsNamesError(const YException& e) {
     return CompareTextNoCase(e.Message(), YString("Cannot merge presets without names.")) == 0;
@@ -168,6 +244,7 @@ PresetRestoreResult RestorePresetBackup(const YString& baseFolder, const YString
     const YString safetyFolder = JoinPath(baseFolder, YString("PRESETBACKUP"));
     YArchive archive;
     archive.Open(archivePath);
+    NewFileWriter newFiles;  // after the archive: its tasks end first
     for (YXmlNode* child = archive.FirstChild(); child != nullptr; child = child->NextSibling()) {
         if (CompareTextNoCase(child->Name(), YString("file")) != 0) continue;
         const YString entryPath = child->GetRequiredAttribute(PathAttribute()).ToString();
@@ -183,14 +260,17 @@ PresetRestoreResult RestorePresetBackup(const YString& baseFolder, const YString
             continue;
         }
         YFile::CreatePathRecursive(GetDirectoryPart(target));
+        if (newFiles.Pending(target)) newFiles.Flush();
         if (!YFile::Exists(target)) {
-            WriteEntry(*entry, target);
+            newFiles.Add(std::move(entry), target);
             ++result.count;
-        } else if (MergeIntoExisting(*entry, entryPath, target, safetyFolder, adjusted, result.errors)) {
-            ++result.count;
+        } else {
+            newFiles.Flush();  // the safety copy may share a folder with a file being written
+            if (MergeIntoExisting(*entry, entryPath, target, safetyFolder, adjusted, result.errors)) ++result.count;
         }
         result.paths.Append_String(adjusted);
     }
+    newFiles.Flush();
     return result;
 }
 
