@@ -79,6 +79,16 @@ YXmlNode* LoadPresetLine(const uint8_t* data, const LineSpan& line) {
 
 }  // namespace
 
+YCaptionRef MarkupCaption(const YString& text) {
+    auto document = std::make_shared<StmlDocument>(false);
+    try {
+        document->Parse(text);
+    } catch (const YException& e) {
+        ReportError(e.Message());  // the box shows what was parsed before the fault
+    }
+    return YCaptionRef::FromDocument(std::move(document));
+}
+
 YString PresetExchangeAddress() {
     YString address = ServerBaseAddress();
     address.Append(kPresetExchangePath);
@@ -197,17 +207,6 @@ const char* const kQuestion =
 const char* const kTooLarge =
     "Sorry, your presets exceed the maximum size. Please do not include any audio or other huge data in your "
     "settings.";
-
-// A caption of the mark-up text; a fault in it leaves what was parsed before it.
-YCaptionRef MarkupCaption(const YString& text) {
-    auto document = std::make_shared<StmlDocument>(false);
-    try {
-        document->Parse(text);
-    } catch (const YException& e) {
-        ReportError(e.Message());
-    }
-    return YCaptionRef::FromDocument(std::move(document));
-}
 
 YVariant TextValue(const YString& text) {
     YVariant value;

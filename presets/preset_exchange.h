@@ -20,8 +20,13 @@
 #include "core/time/date_time.h"
 #include "io/net/http_client.h"
 
+class YCaptionRef;
 class YStream;
 class YXmlNode;
+
+/// A caption of the mark-up text for the boxes and questions; a fault in the mark-up is reported
+/// to the error hook and the caption keeps what was parsed before it.
+YCaptionRef MarkupCaption(const YString& text);
 
 /// The path of the exchange below the server's base address.
 extern const char* const kPresetExchangePath;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/install/staged_run.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"

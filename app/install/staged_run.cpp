@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/install/installation_engine.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"

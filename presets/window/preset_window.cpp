@@ -20,6 +20,7 @@
 #include "presets/preset_naming.h"
 #include "presets/preset_services.h"
 #include "presets/window/folder_tree.h"
+#include "presets/window/preset_commands.h"
 #include "presets/window/preset_list.h"
 #include "xml/dom/xml_node.h"
 
@@ -407,6 +408,7 @@ void PresetWindow::LoadState(YXmlNode& node) {
 }
 
 void InstallPresetWindow() {
+    InstallPresetWindowCommands();
     SetPresetWindowFactory([](YPresetManager& manager, YControl* owner) -> std::unique_ptr<YControl> {
         return std::make_unique<PresetWindow>(manager, owner);
     });

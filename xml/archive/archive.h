@@ -99,3 +99,8 @@ private:
     YStream* stream_ = nullptr;
     uint32_t flags_ = 0;
 };
+
+/// An archive entry's path joined to the destination as extraction joins it: the strict
+/// JoinPathConfined, then refused (YException code 2) when an existing link would lead it out of
+/// the destination. Nothing is created.
+YString JoinArchiveEntryPath(const YString& destination, const YString& name);

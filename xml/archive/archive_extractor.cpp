@@ -158,6 +158,14 @@ private:
     std::string resolvedDestination_;
 };
 
+}  // namespace
+
+YString JoinArchiveEntryPath(const YString& destination, const YString& name) {
+    return EntryPaths(destination).Join(name);
+}
+
+namespace {
+
 struct AlignedFree {
     void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(32)); }
 };

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/install/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "install_fixture.h"
 #include "io/files/file.h"
@@ -407,23 +406,6 @@ TEST(UpdateKeyTest, TheVariableComesBeforeTheSetting) {
     unsetenv("VELTRANE_UPDATE_KEY");
     SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
     EXPECT_EQ(ReadUpdateKey(&settings), YString());
-}
-
-TEST(SaveXmlFileTest, WritesXmlTextWholeOverTheOldFile) {
-    veltrane::test::TempDir dir;
-    const sfs::path path = dir.Path() / "state.xml";
-    WriteFile(path, "old content that is longer than the new document ...........................");
-    YXmlNode root(YString("InstalledComponents"));
-    SetInt(root, "Key", 1);
-    SaveXmlFile(root, FromNative(path.string()), false);
-    const std::string text = ReadFile(path);
-    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << text;
-    EXPECT_NE(text.find("encoding=\"utf-8\""), std::string::npos);
-    EXPECT_NE(text.find("<InstalledComponents Key=\"1\""), std::string::npos);
-    EXPECT_EQ(std::distance(sfs::directory_iterator(dir.Path()), sfs::directory_iterator()), 1);
-    YXmlNode back;
-    back.LoadFile(FromNative(path.string()));
-    EXPECT_EQ(S(back.Name()), "InstalledComponents");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 
 #include "io/files/whole_file_writer.h"
 #include "io/streams/memory_stream.h"

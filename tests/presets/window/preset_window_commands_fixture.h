@@ -1,0 +1,98 @@
+#pragma once
+// The presets window on headless windows with its boxes and text dialogs answered by the test:
+// each box is recorded ("<title>: <text>") and answered with its default (or No); each text
+// dialog is recorded ("<title>: <text>[ | <info>]") and answered with the next queued entry
+// (Ok with its texts), or cancelled when none is queued.
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/dialogs/edit_dialog.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/window/gpu_settings.h"
+#include "presets/window/preset_commands.h"
+#include "presets/window/preset_list.h"
+#include "presets/window/preset_window.h"
+#include "tests/presets/box_recorder.h"
+#include "tests/presets/preset_doubles.h"
+
+namespace presettest {
+
+class PresetCommandsFixture : public boxtest::MessageBoxTest, public ManagerFixture {
+protected:
+    struct Entry {
+        std::string text;
+        std::string info;
+    };
+
+    PresetCommandsFixture() {
+        InstallClipboard();
+        system->SetModalRunHook([this](boxtest::WindowId id) {
+            auto record = system->Find(id);
+            YControl* client = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
+            if (auto* box = dynamic_cast<MessageBoxWindow*>(client)) {
+                boxes.push_back(ToNative(box->GetCaption()) + ": " + CaptionPlainText(box->info->GetCaption(nullptr, 0, 0)));
+                if (answerNo) system->EndModalLoop(id, 4);
+                else AnswerSilently(*box, id);
+            } else if (auto* dialog = dynamic_cast<YEditDialog*>(client)) {
+                std::string seen = ToNative(dialog->GetCaption()) + ": " + ToNative(dialog->Editor()->GetText());
+                if (dialog->InfoEditor() != nullptr) seen += " | " + ToNative(dialog->InfoEditor()->GetText());
+                dialogs.push_back(seen);
+                if (entries.empty()) {
+                    system->EndModalLoop(id, 2);
+                    return;
+                }
+                dialog->Editor()->SetText(YString::FromLatin1(entries.front().text));
+                if (dialog->InfoEditor() != nullptr) dialog->InfoEditor()->SetText(YString::FromLatin1(entries.front().info));
+                entries.pop_front();
+                system->EndModalLoop(id, 1);
+            }
+        });
+    }
+    ~PresetCommandsFixture() override {
+        window.reset();
+        GlobalGuiSettings().secretFeatures.store(0);
+    }
+
+    /// Writes the document as the presets file and opens a window on it.
+    PresetWindow& Open(YXmlNode& tree) {
+        WriteFile(tree);
+        window.reset();
+        window = std::make_unique<PresetWindow>(manager, nullptr);
+        window->Actualise();
+        return *window;
+    }
+    /// The presets file as written (read again by every call).
+    const YXmlNode& Saved() {
+        saved_ = std::make_unique<YXmlNode>();
+        saved_->LoadFile(YString::FromLatin1(UserPath()));
+        return *saved_;
+    }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (int32_t i = 0; i < window->presetList->ItemCount(); ++i)
+            rows.push_back(Attr(*window->presetList->ElementAt(i), "name"));
+        return rows;
+    }
+    /// The "name" (presets) or "[Name]" (folders) of the element's children.
+    static std::vector<std::string> Children(const YXmlNode& folder) {
+        std::vector<std::string> names;
+        for (YXmlNode* c = folder.FirstChild(); c != nullptr; c = c->NextSibling())
+            names.push_back(veltrane::test::Ascii(c->Name()) == "preset" ? Attr(*c, "name") : "[" + Attr(*c, "Name") + "]");
+        return names;
+    }
+    void Select(int32_t row) { window->presetList->currentIndex.Set(row); }
+
+    std::vector<std::string> boxes;
+    std::vector<std::string> dialogs;
+    std::deque<Entry> entries;
+    bool answerNo = false;
+    std::unique_ptr<PresetWindow> window;
+
+private:
+    std::unique_ptr<YXmlNode> saved_;
+};
+
+}  // namespace presettest
