@@ -5,7 +5,7 @@
 #include "app/content/drum_pack.h"
 #include "app/content/sound_library.h"
 #include "app/download/manager_download.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"

@@ -4,7 +4,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/content/pack_extraction.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "core/path.h"

@@ -4,7 +4,7 @@
 #include "app/catalogue/package_item.h"
 #include "app/download/manager_download.h"
 #include "app/install/run_window.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"

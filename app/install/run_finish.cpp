@@ -3,7 +3,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/install/run_window.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "gui/widgets/basic/static_texts.h"
