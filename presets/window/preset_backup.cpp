@@ -41,7 +41,9 @@ namespace {
 
 constexpr int32_t kSelectorOptions = 0x3E;
 constexpr int32_t kCopyBlock = 1 << 20;
-constexpr uint32_t kBackupFlags = ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition;
+// Stored as 3 (zlib entries and definition); written at zlib level 6, since the user waits.
+constexpr uint32_t kBackupFlags =
+    ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition | ArchiveFlags::FastZlib;
 
 const YHashedName& PathAttribute() {
     static const YHashedName name = YHashedName::FromLiteral("path");
