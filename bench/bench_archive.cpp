@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/time_reporters.h"
+#include "bench/tool_runs.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -22,29 +23,16 @@
 
 namespace {
 
+using benchtools::Fresh;
+using benchtools::Next;
+using benchtools::Run;
+
 namespace stdfs = std::filesystem;
 
 constexpr int kFiles = 2000;
 constexpr int64_t kTotalBytes = int64_t{256} << 20;
 
 YString Y(const stdfs::path& path) { return FromNative(path.string()); }
-
-void Run(const char* program, const std::vector<std::string>& arguments) {
-    YArray<YString> list;
-    for (const std::string& a : arguments) list.Append_String(FromNative(a));
-    const int32_t code = YFile::Execute(YString(program), &list, YString(), true, false);
-    if (code != 0) {
-        std::fprintf(stderr, "%s failed with %d\n", program, code);
-        std::exit(1);
-    }
-}
-
-uint32_t Next(uint32_t& state) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
 
 // Text-like bytes: words of a vocabulary of 512 with a stray byte now and then. Compresses about
 // 3.4:1, like typical package content, without the very long match chains of a tiny vocabulary.
@@ -137,11 +125,6 @@ struct Fixture {
 };
 
 Fixture fixture;
-
-void Fresh(const stdfs::path& folder) {
-    stdfs::remove_all(folder);
-    stdfs::create_directories(folder);
-}
 
 void BM_ExtractContainers(benchmark::State& state) {
     fixture.Prepare();

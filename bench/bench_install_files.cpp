@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/time_reporters.h"
+#include "bench/tool_runs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,22 +27,15 @@
 
 namespace {
 
+using benchtools::Fresh;
+using benchtools::Run;
+
 namespace stdfs = std::filesystem;
 
 constexpr int kFiles = 10000;
 constexpr int kFolders = 50;
 
 YString Y(const std::string& text) { return FromNative(text); }
-
-void Run(const char* program, const std::vector<std::string>& arguments) {
-    YArray<YString> list;
-    for (const std::string& a : arguments) list.Append_String(FromNative(a));
-    const int32_t code = YFile::Execute(YString(program), &list, YString(), true, false);
-    if (code != 0) {
-        std::fprintf(stderr, "%s failed with %d\n", program, code);
-        std::exit(1);
-    }
-}
 
 void Set(YXmlNode& node, const char* name, const std::string& text) {
     YVariant value;
@@ -106,11 +100,6 @@ void InstallOrUninstall(const stdfs::path& target, bool uninstall) {
     options.uninstall = uninstall ? 1 : 0;
     FileInstaller(engine, Y(target.string()), archive, true, options);
     stage.Commit();  // what the engine does once the package performed
-}
-
-void Fresh(const stdfs::path& folder) {
-    stdfs::remove_all(folder);
-    stdfs::create_directories(folder);
 }
 
 void Untar(const stdfs::path& target) {

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/time_reporters.h"
+#include "bench/tool_runs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,29 +21,16 @@
 
 namespace {
 
+using benchtools::Fresh;
+using benchtools::Next;
+using benchtools::Run;
+
 namespace stdfs = std::filesystem;
 
 constexpr int kFiles = 2000;
 constexpr int64_t kTotalBytes = int64_t{200} * 1000 * 1000;
 
 YString Y(const stdfs::path& path) { return FromNative(path.string()); }
-
-void Run(const char* program, const std::vector<std::string>& arguments) {
-    YArray<YString> list;
-    for (const std::string& a : arguments) list.Append_String(FromNative(a));
-    const int32_t code = YFile::Execute(YString(program), &list, YString(), true, false);
-    if (code != 0) {
-        std::fprintf(stderr, "%s failed with %d\n", program, code);
-        std::exit(1);
-    }
-}
-
-uint32_t Next(uint32_t& state) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-}
 
 // A presets document of about `size` bytes: presets with names, information and settings values.
 std::string MakePresets(uint32_t seed, size_t size) {
@@ -93,11 +81,6 @@ struct Fixture {
 };
 
 Fixture fixture;
-
-void Fresh(const stdfs::path& folder) {
-    stdfs::remove_all(folder);
-    stdfs::create_directories(folder);
-}
 
 void BM_Backup(benchmark::State& state) {
     fixture.Prepare();

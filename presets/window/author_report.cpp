@@ -6,13 +6,14 @@
 
 #include "core/containers/array.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
 #include "core/text/format.h"
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/window/clipboard.h"
+#include "presets/window/preset_commands.h"
 #include "presets/window/preset_window.h"
+#include "xml/text/xml_entity_table.h"
 #include "xml/dom/xml_node.h"
 #include "xml/dom/xml_tree_iterator.h"
 
@@ -75,11 +76,9 @@ YString MakeAuthorReport(const YXmlNode& folder) {
 void RunAuthorReport(PresetWindow& window) {
     PresetFolderItem* current = window.folderTree != nullptr ? window.folderTree->Current() : nullptr;
     if (current == nullptr || current->folder == nullptr) return;
-    try {
+    RunReportingErrors(window, [&] {
         const YString report = MakeAuthorReport(*current->folder);
         CopyTextToClipboard(report);
-        ShowInformation(&window, report);
-    } catch (const YException& e) {
-        ShowErrorMessage(&window, e.Message());
-    }
+        ShowInformation(&window, EscapeXmlText(report));  // the authors' names are shown as text
+    });
 }

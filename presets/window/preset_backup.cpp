@@ -28,6 +28,7 @@
 #include "presets/preset_manager.h"
 #include "presets/preset_merge.h"
 #include "presets/preset_naming.h"
+#include "presets/window/preset_commands.h"
 #include "presets/window/preset_exchange_files.h"
 #include "presets/window/preset_window.h"
 #include "xml/archive/archive.h"
@@ -40,7 +41,9 @@ namespace {
 
 constexpr int32_t kSelectorOptions = 0x3E;
 constexpr int32_t kCopyBlock = 1 << 20;
-constexpr uint32_t kBackupFlags = ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition;
+// Stored as 3 (zlib entries and definition); written at zlib level 6, since the user waits.
+constexpr uint32_t kBackupFlags =
+    ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition | ArchiveFlags::FastZlib;
 
 const YHashedName& PathAttribute() {
     static const YHashedName name = YHashedName::FromLiteral("path");
@@ -278,19 +281,18 @@ void RunPresetBackup(PresetWindow& window) {
     const YString path = ChooseBackupFile(window, FileSelectionWindow::kSaveMode,
                                           "Backup presets for all Corvanta software");
     if (path.IsEmpty()) return;
-    PresetBackupResult result;
-    try {
-        WaitCursor wait;
-        result = WritePresetBackup(GetSystemFolder(kSystemFolderUserData), path);
-    } catch (const YException& e) {
-        ShowErrorMessage(&window, e.Message());
-        return;
-    }
-    ShowTextDialog(&window, YString("Backup"),
-                   YFormat("Backup has been successful, processed {0} preset files:\n\n{1}")
-                       .AddInt(result.paths.Count())
-                       .AddText(result.paths.Join_Strings(YString(", ")))
-                       .text);
+    RunReportingErrors(window, [&] {
+        PresetBackupResult result;
+        {
+            WaitCursor wait;
+            result = WritePresetBackup(GetSystemFolder(kSystemFolderUserData), path);
+        }
+        ShowTextDialog(&window, YString("Backup"),
+                       YFormat("Backup has been successful, processed {0} preset files:\n\n{1}")
+                           .AddInt(result.paths.Count())
+                           .AddText(result.paths.Join_Strings(YString(", ")))
+                           .text);
+    });
 }
 
 void RunPresetRestore(PresetWindow& window) {
@@ -301,7 +303,7 @@ void RunPresetRestore(PresetWindow& window) {
                              "contents of the backup?"),
                      true))
         return;
-    try {
+    RunReportingErrors(window, [&] {
         PresetRestoreResult result;
         {
             WaitCursor wait;
@@ -317,13 +319,7 @@ void RunPresetRestore(PresetWindow& window) {
                       .AddText(paths)
                       .text;
         ShowTextDialog(&window, YString("Restore from backup"), text);
-    } catch (const YException& e) {
-        ShowErrorMessage(&window, e.Message());
-    }
-    try {
-        window.presetManager->ReloadPresets();
-    } catch (const YException& e) {
-        ShowErrorMessage(&window, e.Message());
-    }
+    });
+    RunReportingErrors(window, [&] { window.presetManager->ReloadPresets(); });
     window.RebuildFolderTree();
 }

@@ -19,7 +19,9 @@
 #include "io/streams/file_stream.h"
 #include "presets/preset_manager.h"
 #include "presets/preset_merge.h"
+#include "presets/window/preset_commands.h"
 #include "presets/window/preset_window.h"
+#include "xml/text/xml_entity_table.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -51,16 +53,6 @@ YString ChosenPath(const FileSelectionWindow& files) {
 // Writes the presets file and shows the new state; on an error the document is read again.
 void WriteAndRebuild(PresetWindow& window) {
     window.presetManager->WritePresetFile();
-    window.RebuildFolderTree();
-}
-
-void Recover(PresetWindow& window, const YException& error) {
-    ShowErrorMessage(&window, error.Message());
-    try {
-        window.presetManager->ReloadPresets();
-    } catch (const YException& again) {
-        ShowErrorMessage(&window, again.Message());
-    }
     window.RebuildFolderTree();
 }
 
@@ -127,11 +119,7 @@ void RunExportFolder(PresetWindow& window) {
     FileSelectionWindow files(&window, YString("ExportPresets"), FileSelectionWindow::kSaveMode,
                               YString("Export a preset directory"), &PresetFileTypes(), YString(), kSelectorOptions);
     if (files.RunModal() != 1) return;
-    try {
-        ExportPresetFolder(*folder, ChosenPath(files));
-    } catch (const YException& e) {
-        ShowErrorMessage(&window, e.Message());
-    }
+    RunReportingErrors(window, [&] { ExportPresetFolder(*folder, ChosenPath(files)); });
 }
 
 void RunImportFolder(PresetWindow& window) {
@@ -152,7 +140,7 @@ void RunImportFolder(PresetWindow& window) {
     if (files.RunModal() != 1) return;
     const YString path = ChosenPath(files);
     const YString text = info != nullptr ? info->GetText() : YString();
-    try {
+    RunWithRecovery(window, [&] {
         YXmlNode document;
         LoadPresetFolderFile(path, document);
         const int32_t answer = AskThreeWayQuestion(
@@ -173,15 +161,13 @@ void RunImportFolder(PresetWindow& window) {
         }
         ShowInformation(&window, message);
         WriteAndRebuild(window);
-    } catch (const YException& e) {
-        Recover(window, e);
-    }
+    });
 }
 
 void RunImportAllFiles(PresetWindow& window) {
     YXmlNode* folder = CurrentFolder(window);
     if (folder == nullptr) return;
-    try {
+    RunWithRecovery(window, [&] {
         YString directory;
         {
             DirectorySelectionWindow chooser(&window, YString("ImportAllFiles"), YString("Import all files from a directory"),
@@ -193,11 +179,9 @@ void RunImportAllFiles(PresetWindow& window) {
             directory = chooser.GetSelectedPath();
         }
         const int32_t total = ImportAllPresetFiles(*folder, directory, [&](const YException& e) {
-            ShowErrorMessage(&window, e.Message());
+            ShowErrorMessage(&window, EscapeXmlText(e.Message()));
         });
         ShowInformation(&window, YFormat("{0} new presets have been added.").AddInt(total).text);
         WriteAndRebuild(window);
-    } catch (const YException& e) {
-        Recover(window, e);
-    }
+    });
 }

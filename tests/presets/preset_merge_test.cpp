@@ -21,6 +21,7 @@
 #include "tests/gui/dialogs/message_box_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
+#include "tests/presets/preset_test_util.h"
 
 namespace {
 
@@ -32,15 +33,7 @@ namespace fs = std::filesystem;
 YString Y(const std::string& text) { return FromNative(text); }
 std::string S(const YString& text) { return ToNative(text); }
 
-/// A tree from XML text; ' stands for " to keep the texts short.
-void Parse(YXmlNode& tree, std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, 0);
-    tree.Load(stream);
-}
+using presettest::Parse;
 
 /// The compact XML text of a tree, without its declaration.
 std::string Text(const YXmlNode& tree) {

@@ -57,7 +57,7 @@ void StoreBytes(YStream& source, YStream& target, uint32_t flags, bool compress)
         bzip2.Finish();
     } else {
         YZlibStream zlib;
-        zlib.Init(&target, true, 100);
+        zlib.Init(&target, true, (flags & ArchiveFlags::FastZlib) ? 61 : 100);
         zlib.scrambled = (flags & ArchiveFlags::Scrambled) != 0;
         CopyAll(source, zlib);
         zlib.Finish();
@@ -184,7 +184,8 @@ void YArchive::WriteDefinition(const YXmlNode& root, YStream& output, uint32_t f
     uint8_t trailer[28];
     md5.GetDigest(trailer);
     for (int i = 0; i < 8; ++i) trailer[16 + i] = static_cast<uint8_t>(static_cast<uint64_t>(length) >> (8 * i));
-    for (int i = 0; i < 4; ++i) trailer[24 + i] = static_cast<uint8_t>(flags >> (8 * i));
+    const uint32_t stored = flags & ~ArchiveFlags::FastZlib;
+    for (int i = 0; i < 4; ++i) trailer[24 + i] = static_cast<uint8_t>(stored >> (8 * i));
     output.Write(trailer, sizeof trailer);
 }
 

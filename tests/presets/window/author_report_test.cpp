@@ -4,23 +4,18 @@
 
 #include <string>
 
-#include "io/streams/memory_stream.h"
 #include "presets/window/author_report.h"
 #include "tests/io/files/file_test_util.h"
+#include "tests/presets/preset_test_util.h"
 #include "xml/dom/xml_node.h"
 
 using filetest::S;
 
 namespace {
 
-std::string Report(std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, 0);
+std::string Report(const std::string& xml) {
     YXmlNode folder;
-    folder.Load(stream);
+    presettest::Parse(folder, xml);
     return S(MakeAuthorReport(folder));
 }
 

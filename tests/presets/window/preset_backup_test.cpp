@@ -32,10 +32,8 @@ std::vector<std::string> Texts(const YArray<YString>& list) {
 }
 
 /// A presets document; ' stands for " to keep the texts short.
-std::string Presets(std::string body) {
-    for (char& c : body)
-        if (c == '\'') c = '"';
-    return "<?xml version=\"1.0\"?><Synthpresets>" + body + "</Synthpresets>";
+std::string Presets(const std::string& body) {
+    return "<?xml version=\"1.0\"?><Synthpresets>" + presettest::Quoted(body) + "</Synthpresets>";
 }
 
 /// Loads a file as a document and gives its "preset" names in order.

@@ -20,17 +20,9 @@ namespace fs = std::filesystem;
 using filetest::S;
 using filetest::Y;
 using presettest::Attr;
+using presettest::Parse;
 
 namespace {
-
-void Parse(YXmlNode& tree, std::string xml) {
-    for (char& c : xml)
-        if (c == '\'') c = '"';
-    YMemoryStream stream;
-    stream.Write(xml.data(), static_cast<int64_t>(xml.size()));
-    stream.Seek(0, 0);
-    tree.Load(stream);
-}
 
 std::vector<std::string> Names(const YXmlNode& root, const char* attribute = "name") {
     std::vector<YXmlNode*> presets;
@@ -41,11 +33,9 @@ std::vector<std::string> Names(const YXmlNode& root, const char* attribute = "na
 }
 
 /// Writes the text as a file; ' stands for ".
-void WriteText(const fs::path& path, std::string text) {
-    for (char& c : text)
-        if (c == '\'') c = '"';
+void WriteText(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    filetest::WriteFile(path, text);
+    filetest::WriteFile(path, presettest::Quoted(text));
 }
 
 class PresetExchangeFilesTest : public ::testing::Test {
