@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
+#include "app/install/link_guard.h"
 #include "app/install/save_xml_file.h"
 #include "app/install/staged_run.h"
 #include "app/manager/manager_log.h"
@@ -348,6 +349,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     // The program's path is the package's, confined to the component's destination.
     const YString full = JoinPathConfined(path, execute.Value().ToString(), true);
+    LinkGuard().Check(path, full);  // neither started nor made executable outside the destination
     YArray<YString> arguments;
     Text(execute, "params").Split(u' ', arguments, YString());
     const bool redistributable = full.Find(YString("vcredist_x64.exe"), 0) >= 0;
@@ -356,10 +358,12 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     veltrane::platform::MakeExecutable(ToNative(full));
     auto start = [&] {
         LogPrefixed("Executing ", full);
+        lastRun.failedProgram = full;  // until it has ended well
         const int32_t code = YFile::Execute(full, &arguments, GetDirectoryPart(full), true, false);
         if (code != 0)
             throw YException(YFormat("Program {0} ended with exit code {1}.").AddText(full).AddInt(code).text,
                              YException::kGeneral);
+        lastRun.failedProgram = YString();
     };
     start();
     if (!redistributable) return;
