@@ -134,12 +134,17 @@ int MakeExecutable(const std::string& path) {
     return ::chmod(path.c_str(), mode | execute) == 0 ? 0 : errno;
 }
 
-int FreeSpace(const std::string& path, uint64_t& available) {
+int FreeSpace(const std::string& path, uint64_t& available, uint64_t* volumeId) {
     std::string current = path;
     for (;;) {
         struct statvfs volume {};
         if (::statvfs(current.c_str(), &volume) == 0) {
             available = static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
+            if (volumeId) {
+                struct stat info {};
+                if (::stat(current.c_str(), &info) != 0) return errno;
+                *volumeId = static_cast<uint64_t>(info.st_dev);
+            }
             return 0;
         }
         if (errno != ENOENT && errno != ENOTDIR) return errno;

@@ -85,7 +85,8 @@ int MakeExecutable(const std::string& path);
 
 /// The bytes an unprivileged user may still write on the volume of the path (statvfs), in
 /// `available`; returns 0 or the errno. A missing path is judged by its nearest existing parent.
-int FreeSpace(const std::string& path, uint64_t& available);
+/// `volume`, when given, receives the volume's device number (paths on one volume share it).
+int FreeSpace(const std::string& path, uint64_t& available, uint64_t* volume = nullptr);
 
 std::string CurrentDirectory();
 int ChangeDirectory(const std::string& path);

@@ -84,17 +84,37 @@ void CheckItemNames(const std::vector<YXmlNode*>& files, const YString& destinat
     }
 }
 
-void CheckFreeSpace(const YString& destination, int64_t needed) {
+// Every receiving destination needs the component's bytes at once (the part files wait beside
+// their targets until the commit), so the needs of destinations on one volume add up.
+void CheckFreeSpace(const std::vector<Destination>& destinations, int64_t needed) {
     if (needed <= 0) return;
-    uint64_t available = 0;
-    if (veltrane::platform::FreeSpace(ToNative(destination), available) != 0) return;
-    if (available >= static_cast<uint64_t>(needed)) return;
-    throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
-                         .AddText(destination)
-                         .AddText(FormatByteSize(needed))
-                         .AddText(FormatByteSize(static_cast<int64_t>(available)))
-                         .text,
-                     YException::kIo);
+    struct Volume {
+        uint64_t id = 0;
+        uint64_t available = 0;
+        int64_t needed = 0;
+        YString folders;
+    };
+    std::vector<Volume> volumes;
+    for (const Destination& destination : destinations) {
+        if (!destination.receivesFiles) continue;
+        uint64_t available = 0, id = 0;
+        if (veltrane::platform::FreeSpace(ToNative(destination.path), available, &id) != 0) continue;
+        auto volume = volumes.begin();
+        while (volume != volumes.end() && volume->id != id) ++volume;
+        if (volume == volumes.end()) volume = volumes.insert(volumes.end(), Volume{id, available, 0, YString()});
+        volume->needed += needed;
+        if (!volume->folders.IsEmpty()) volume->folders.Append(", ");
+        volume->folders.Append(destination.path);
+    }
+    for (const Volume& volume : volumes) {
+        if (volume.available >= static_cast<uint64_t>(volume.needed)) continue;
+        throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
+                             .AddText(volume.folders)
+                             .AddText(FormatByteSize(volume.needed))
+                             .AddText(FormatByteSize(static_cast<int64_t>(volume.available)))
+                             .text,
+                         YException::kIo);
+    }
 }
 
 int HexValue(char16_t c) {
@@ -241,9 +261,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     }
 
     if (!uninstalling) {
-        for (const Destination& destination : destinations) {
-            if (destination.receivesFiles) CheckFreeSpace(destination.path, byteSum);
-        }
+        CheckFreeSpace(destinations, byteSum);
         bool runsPrograms = false;
         for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
             runsPrograms = runsPrograms || IsNamed(*child, "execute");

@@ -396,6 +396,32 @@ TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {
     }
 }
 
+// Part files of every destination wait together until the commit: two destinations on one
+// volume need the bytes twice. Each needs three quarters of what is free there.
+TEST(InstallationEngineTest, DestinationsOnOneVolumeAddUpTheirNeeds) {
+    for (const bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy);
+        InstallSite site;
+        site.AddFile(site.component, "big.bin", "small really");
+        if (withCopy) AddCopy(site.component, "Copy", site.root / "Copy");
+        site.Pack();
+        const auto available = sfs::space(site.root).available;
+        SetInt(*site.archive.FindSubItem(YString("file")), "filesize", static_cast<int64_t>(available / 4 * 3));
+        const std::string message = Message([&] { site.Run(); });
+        if (withCopy) {
+            EXPECT_EQ(message.rfind("Not enough free space in " + (site.root / "Main").string() + ", " +
+                                        (site.root / "Copy").string() + ": ",
+                                    0),
+                      0u)
+                << message;
+        } else {
+            // Enough room for one: the run goes on and fails only at the entry's real size.
+            EXPECT_EQ(message.find("Not enough free space"), std::string::npos) << message;
+        }
+        EXPECT_FALSE(enginetest::HasPartFile(site.root));
+    }
+}
+
 TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
     const KeyPair keys;
     InstallSite site;
