@@ -134,12 +134,55 @@ int MakeExecutable(const std::string& path) {
     return ::chmod(path.c_str(), mode | execute) == 0 ? 0 : errno;
 }
 
-int FreeSpace(const std::string& path, uint64_t& available) {
+NewFile::~NewFile() { Close(); }
+
+int NewFile::Create(const std::string& path) {
+    Close();
+    if (IsDrivePath(path)) return ENOENT;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd_ < 0 ? errno : 0;
+}
+
+int NewFile::Write(const void* data, size_t size) {
+    if (fd_ < 0) return EBADF;
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        const ssize_t put = ::write(fd_, bytes + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return 0;
+}
+
+int NewFile::SetLastWriteTime(int64_t seconds) {
+    if (fd_ < 0) return EBADF;
+    struct timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(seconds);
+    return ::futimens(fd_, times) == 0 ? 0 : errno;
+}
+
+int NewFile::Close() {
+    if (fd_ < 0) return 0;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+}
+
+int FreeSpace(const std::string& path, uint64_t& available, uint64_t* volumeId) {
     std::string current = path;
     for (;;) {
         struct statvfs volume {};
         if (::statvfs(current.c_str(), &volume) == 0) {
             available = static_cast<uint64_t>(volume.f_bavail) * volume.f_frsize;
+            if (volumeId) {
+                struct stat info {};
+                if (::stat(current.c_str(), &info) != 0) return errno;
+                *volumeId = static_cast<uint64_t>(info.st_dev);
+            }
             return 0;
         }
         if (errno != ENOENT && errno != ENOTDIR) return errno;

@@ -80,12 +80,36 @@ int GetFileTimes(const std::string& path, int64_t* creation, int64_t* lastWrite,
 /// keeps no settable creation time, so none is taken.
 int SetFileTimes(const std::string& path, const int64_t* lastWrite, const int64_t* lastAccess);
 
+/// A new file written through its descriptor. It is made only where nothing stands yet (not even
+/// a link), so it never writes over another file or through a link; its time is set through the
+/// descriptor. Every call returns 0 or the errno. The destructor closes an open file; it never
+/// removes one.
+class NewFile {
+public:
+    NewFile() = default;
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    /// EEXIST when something stands at the path.
+    int Create(const std::string& path);
+    /// Writes all the bytes (or fails).
+    int Write(const void* data, size_t size);
+    /// The last-write time, seconds since 1970-01-01 UTC; the access time is left.
+    int SetLastWriteTime(int64_t seconds);
+    int Close();
+
+private:
+    int fd_ = -1;
+};
+
 /// Adds the execute permission wherever the read permission is set; returns 0 or the errno.
 int MakeExecutable(const std::string& path);
 
 /// The bytes an unprivileged user may still write on the volume of the path (statvfs), in
 /// `available`; returns 0 or the errno. A missing path is judged by its nearest existing parent.
-int FreeSpace(const std::string& path, uint64_t& available);
+/// `volume`, when given, receives the volume's device number (paths on one volume share it).
+int FreeSpace(const std::string& path, uint64_t& available, uint64_t* volume = nullptr);
 
 std::string CurrentDirectory();
 int ChangeDirectory(const std::string& path);

@@ -137,9 +137,9 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
             }
         }
         const YString target = JoinPathConfined(destination, name, true);
-        engine.staged->Links().Check(root, target);
         const bool enabled = DetectItem(engine, options, root, target);
         if (!makerFolder.IsEmpty() && SameNoCase(destination, makerFolder)) MoveLegacyPresetFiles(destination);
+        const bool exists = engine.staged->Links().Check(root, target);
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();
@@ -149,7 +149,7 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
             WalkDirectory(engine, destination, *child, target, name, op, enabled, rewritable, options, root);
             continue;
         }
-        FileItem item{child, target, name, enabled, rewritable, &root};
+        FileItem item{child, target, name, enabled, rewritable, &root, exists};
         if (options.uninstall || SameNoCase(op, "delete")) {
             DeleteFileItem(engine, options, item);
         } else if (SameNoCase(op, "create") || SameNoCase(op, "update")) {

@@ -15,14 +15,15 @@
 #include "core/path.h"
 #include "core/system_error.h"
 #include "core/text/format.h"
+#include "core/text/utf8_codec.h"
 #include "core/time/date_time.h"
 #include "gui/control/control.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/markup/stml_document.h"
 #include "io/files/file.h"
 #include "io/files/whole_file_writer.h"
-#include "io/streams/file_stream.h"
 #include "io/text/variant.h"
+#include "platform/file_system.h"
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
 #include "xml/dom/xml_node.h"
@@ -76,24 +77,47 @@ void Cancelled() {
     throw YException(YString(), "Installation has been cancelled", 0);
 }
 
-// A part file beside its target; removed again unless handed to the staged run.
+// A part file beside its target, made new (never over anything, never through a link) and
+// written, stamped and closed through its descriptor; removed again unless handed to the staged
+// run.
 struct PartFile {
-    explicit PartFile(const YString& target) : name(WholeFileTemporaryName(target)) {
+    explicit PartFile(const YString& target) : target(target) {
         if (const auto& seam = StagedRun::OpenSeam()) {
             if (const int error = seam(target)) ThrowSystemFailure("Could not create file \"{0}\".", target, error);
         }
-        stream.Open(name, YFileStream::kWrite | YFileStream::kCreate);
+        for (int32_t attempt = 0;; ++attempt) {
+            name = WholeFileTemporaryName(target);
+            const int error = file.Create(ToNative(name));
+            if (!error) break;
+            // A name left by an earlier process is passed over, not removed.
+            if (error != EEXIST || attempt == 3) ThrowSystemFailure("Could not create file \"{0}\".", target, error);
+        }
     }
     ~PartFile() {
         if (kept) return;
-        ExceptionGuard("PartFile::~PartFile", [this] { stream.Close(); });
-        ExceptionGuard("PartFile::~PartFile", [this] { YFile::Delete(name); });
+        file.Close();
+        veltrane::platform::RemoveFile(ToNative(name));
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
 
+    void Write(const uint8_t* data, int64_t size) {
+        if (const int error = file.Write(data, static_cast<size_t>(size)))
+            ThrowSystemFailure("Could not write file \"{0}\".", target, error);
+    }
+    // Stamps the file with the item's time, then closes it.
+    void StampAndClose(const YDateTime& time) {
+        int64_t seconds = 0;
+        const bool direct = time.ToFileTime(seconds);  // else the file class lowers the day
+        int error = direct ? file.SetLastWriteTime(seconds) : 0;
+        if (!error) error = file.Close();
+        if (error) ThrowSystemFailure("Could not write file \"{0}\".", target, error);
+        if (!direct) YFile::SetFileTime(name, nullptr, &time, nullptr);
+    }
+
+    YString target;
     YString name;
-    YFileStream stream;
+    veltrane::platform::NewFile file;
     bool kept = false;
 };
 
@@ -146,12 +170,11 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
             if (logged) ShowItemProgress(engine, "Installing ", item.target);
             const int64_t got = entry->Read(buffer, kPiece);
             if (got <= 0) break;
-            part.stream.Write(buffer, got);
+            part.Write(buffer, got);
             if (logged) engine.doneBytes += got;
             engine.fileDoneBytes += got;
         }
         entry.reset();
-        part.stream.Close();
         if (engine.fileDoneBytes != engine.fileBytes)
             throw YException(YFormat("File \"{0}\" received {1} bytes instead of {2}.")
                                  .AddText(item.target)
@@ -159,7 +182,7 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
                                  .AddInt(engine.fileBytes)
                                  .text,
                              YException::kIo);
-        YFile::SetFileTime(part.name, nullptr, &time, nullptr);
+        part.StampAndClose(time);
     } catch (const YException& e) {
         WriteToLog(Cat("ERROR: ", e.Message()));
         throw;  // the part file goes with it
@@ -242,9 +265,9 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         const bool x86 = item.target.FindNoCase("(x86)", 0) >= 0;
         item.target = JoinPath(JoinPath(JoinPath(item.target, "Contents"), x86 ? "Win32" : "x64"),
                                GetFileName(item.target));
-        engine.staged->Links().Check(*item.destination, item.target);
+        item.exists = engine.staged->Links().Check(*item.destination, item.target);
     }
-    const bool exists = YFile::Exists(item.target);
+    const bool exists = item.exists;
     const bool presetsExtension = SameNoCase(GetFileExtension(item.target), "presets");
     if (exists && !presetsExtension) {
         YDateTime installed;
@@ -298,7 +321,7 @@ void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const F
         } else {
             ShowItemProgress(engine, "Uninstalling ", item.target);
         }
-        if (item.rewritable && YFile::Exists(item.target)) {
+        if (item.rewritable && item.exists) {
             WriteToLog(Cat("    Deleting file ", item.target));
             if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
                 engine.staged->NoteDeletion(item.target, StagedRun::Removal::kTree);  // the bundle folder, confined to the destination

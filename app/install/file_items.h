@@ -16,6 +16,7 @@ struct FileItem {
     bool enabled = true;
     bool rewritable = true;
     const YString* destination = nullptr;  // the run's destination folder
+    bool exists = false;                   // something stands at the target
 };
 
 /// Creates or updates the item's file (staged as a part file, a merge or nothing).

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
-#include "xml/dom/save_xml_file.h"
+#include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
@@ -20,6 +20,7 @@
 #include "io/files/system_folders.h"
 #include "io/streams/file_stream.h"
 #include "platform/file_system.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
@@ -83,17 +84,37 @@ void CheckItemNames(const std::vector<YXmlNode*>& files, const YString& destinat
     }
 }
 
-void CheckFreeSpace(const YString& destination, int64_t needed) {
+// Every receiving destination needs the component's bytes at once (the part files wait beside
+// their targets until the commit), so the needs of destinations on one volume add up.
+void CheckFreeSpace(const std::vector<Destination>& destinations, int64_t needed) {
     if (needed <= 0) return;
-    uint64_t available = 0;
-    if (veltrane::platform::FreeSpace(ToNative(destination), available) != 0) return;
-    if (available >= static_cast<uint64_t>(needed)) return;
-    throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
-                         .AddText(destination)
-                         .AddText(FormatByteSize(needed))
-                         .AddText(FormatByteSize(static_cast<int64_t>(available)))
-                         .text,
-                     YException::kIo);
+    struct Volume {
+        uint64_t id = 0;
+        uint64_t available = 0;
+        int64_t needed = 0;
+        YString folders;
+    };
+    std::vector<Volume> volumes;
+    for (const Destination& destination : destinations) {
+        if (!destination.receivesFiles) continue;
+        uint64_t available = 0, id = 0;
+        if (veltrane::platform::FreeSpace(ToNative(destination.path), available, &id) != 0) continue;
+        auto volume = volumes.begin();
+        while (volume != volumes.end() && volume->id != id) ++volume;
+        if (volume == volumes.end()) volume = volumes.insert(volumes.end(), Volume{id, available, 0, YString()});
+        volume->needed += needed;
+        if (!volume->folders.IsEmpty()) volume->folders.Append(", ");
+        volume->folders.Append(destination.path);
+    }
+    for (const Volume& volume : volumes) {
+        if (volume.available >= static_cast<uint64_t>(volume.needed)) continue;
+        throw YException(YFormat("Not enough free space in {0}: {1} needed, {2} available.")
+                             .AddText(volume.folders)
+                             .AddText(FormatByteSize(volume.needed))
+                             .AddText(FormatByteSize(static_cast<int64_t>(volume.available)))
+                             .text,
+                         YException::kIo);
+    }
 }
 
 int HexValue(char16_t c) {
@@ -240,9 +261,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     }
 
     if (!uninstalling) {
-        for (const Destination& destination : destinations) {
-            if (destination.receivesFiles) CheckFreeSpace(destination.path, byteSum);
-        }
+        CheckFreeSpace(destinations, byteSum);
         bool runsPrograms = false;
         for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
             runsPrograms = runsPrograms || IsNamed(*child, "execute");
@@ -348,6 +367,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     // The program's path is the package's, confined to the component's destination.
     const YString full = JoinPathConfined(path, execute.Value().ToString(), true);
+    LinkGuard().Check(path, full);  // neither started nor made executable outside the destination
     YArray<YString> arguments;
     Text(execute, "params").Split(u' ', arguments, YString());
     const bool redistributable = full.Find(YString("vcredist_x64.exe"), 0) >= 0;
@@ -356,10 +376,12 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     veltrane::platform::MakeExecutable(ToNative(full));
     auto start = [&] {
         LogPrefixed("Executing ", full);
+        lastRun.failedProgram = full;  // until it has ended well
         const int32_t code = YFile::Execute(full, &arguments, GetDirectoryPart(full), true, false);
         if (code != 0)
             throw YException(YFormat("Program {0} ended with exit code {1}.").AddText(full).AddInt(code).text,
                              YException::kGeneral);
+        lastRun.failedProgram = YString();
     };
     start();
     if (!redistributable) return;

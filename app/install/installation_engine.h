@@ -46,6 +46,10 @@ struct InstallationResult {
     /// Set once the commit has begun: installed files may have changed, also when the run then
     /// threw (a refused rename, a failing program).
     bool committed = false;
+    /// The program that could not be started or ended with a non-zero exit code. Programs run
+    /// from the installed files, so these stay in place; the run throws, the component is not
+    /// recorded as installed and the programs after it do not run.
+    YString failedProgram;
 };
 
 /// The file installer as the engine sees it: installs (or with options.uninstall removes) the

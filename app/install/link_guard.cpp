@@ -47,11 +47,13 @@ const std::string& LinkGuard::ResolvedDestination(const std::string& destination
     return found->second;
 }
 
-bool LinkGuard::IsInside(const YString& destination, const YString& path) {
+bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* exists) {
     const std::string base = ToNative(destination);
     const std::string native = ToNative(path);
     const std::string& resolvedBase = ResolvedDestination(base);
     if (resolvedBase.empty()) return false;
+    const fs::PathStatus status = fs::QueryPath(native);
+    if (exists) *exists = status.exists;
     if (native == base) return true;
     const std::string folder = FolderOf(native);
     if (folder != base) {
@@ -64,13 +66,14 @@ bool LinkGuard::IsInside(const YString& destination, const YString& path) {
         }
     }
     // In a folder inside, only the item itself can still be a link.
-    if (!fs::QueryPath(native).link) return true;
+    if (!status.link) return true;
     std::string resolved;
     return fs::ResolvePath(native, resolved) == 0 && LiesIn(resolved, resolvedBase);
 }
 
-void LinkGuard::Check(const YString& destination, const YString& path) {
-    if (IsInside(destination, path)) return;
+bool LinkGuard::Check(const YString& destination, const YString& path) {
+    bool exists = false;
+    if (IsInside(destination, path, &exists)) return exists;
     throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
                          .AddText(path)
                          .AddText(destination)

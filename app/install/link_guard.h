@@ -18,9 +18,10 @@ public:
     /// Throws YException (kInvalidArgument) "Path \"{0}\" leads out of its destination folder
     /// \"{1}\" through a link." unless the path (the destination joined with a plain relative
     /// name) lies in the destination once existing links are followed. A dangling link is refused.
-    void Check(const YString& destination, const YString& path);
-    /// The same as a test: true when the path passes.
-    bool IsInside(const YString& destination, const YString& path);
+    /// Returns whether something (a file, a folder or a link) stands at the path.
+    bool Check(const YString& destination, const YString& path);
+    /// The same as a test: true when the path passes; `exists`, when given, as Check returns it.
+    bool IsInside(const YString& destination, const YString& path, bool* exists = nullptr);
 
 private:
     const std::string& ResolvedDestination(const std::string& destination);

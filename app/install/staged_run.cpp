@@ -83,6 +83,9 @@ bool StagedRun::IsPartFileName(const YString& name) {
 YString StagedRun::NewPartFor(const YString& target) { return WholeFileTemporaryName(target); }
 
 void StagedRun::CreateFolders(const YString& folder) {
+    // Many files go into one folder: it is looked at once.
+    const std::string known = ToNative(folder);
+    if (knownFolders_.count(known)) return;
     std::vector<YString> missing;
     for (YString current = folder; !current.IsEmpty() && !YFile::IsDirectory(current);) {
         missing.push_back(current);
@@ -95,6 +98,7 @@ void StagedRun::CreateFolders(const YString& folder) {
         if (error && error != EEXIST) ThrowSystemFailure("Could not create path \"{0}\".", *it, error);
         if (!error) foldersMade_.push_back(*it);
     }
+    knownFolders_.insert(known);
 }
 
 int64_t StagedRun::WriteFilePart(YArchive& archive, YXmlNode& file, const YString& target, ProgressReporter* reporter) {
@@ -258,4 +262,5 @@ void StagedRun::Rollback() noexcept {
     merges_.clear();
     for (auto it = foldersMade_.rbegin(); it != foldersMade_.rend(); ++it) fs::RemoveDirectory(ToNative(*it));
     foldersMade_.clear();
+    knownFolders_.clear();
 }

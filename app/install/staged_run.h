@@ -7,6 +7,8 @@
 // they were.
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/install/link_guard.h"
@@ -110,6 +112,7 @@ private:
     std::vector<Removal> removals_;  // the kind of each deletion
     std::vector<Record> records_;
     std::vector<YString> foldersMade_;
+    std::unordered_set<std::string> knownFolders_;  // folders known to stand
     std::vector<YString> undeleted_;
     bool committed_ = false;
     LinkGuard links_;

@@ -128,6 +128,47 @@ TEST(FreeSpaceTest, AMissingPathIsJudgedByItsNearestFolder) {
     EXPECT_GT(below, 0u);
 }
 
+TEST(FreeSpaceTest, PathsOnOneVolumeShareItsNumber) {
+    veltrane::test::TempDir temp;
+    uint64_t available = 0, here = 0, below = 0;
+    ASSERT_EQ(veltrane::platform::FreeSpace(temp.Path().string(), available, &here), 0);
+    ASSERT_EQ(veltrane::platform::FreeSpace((temp.Path() / "not/yet/made").string(), available, &below), 0);
+    EXPECT_EQ(here, below);
+    const OtherFileSystem other(temp.Path());
+    if (other.folder.empty()) return;
+    uint64_t elsewhere = 0;
+    ASSERT_EQ(veltrane::platform::FreeSpace(other.folder.string(), available, &elsewhere), 0);
+    EXPECT_NE(elsewhere, here);
+}
+
+TEST(NewFileTest, MadeOnlyWhereNothingStandsAndStampedThroughItsDescriptor) {
+    veltrane::test::TempDir temp;
+    const sfs::path file = temp.Path() / "new.bin";
+    {
+        vp::NewFile out;
+        ASSERT_EQ(out.Create(file.string()), 0);
+        ASSERT_EQ(out.Write("abc", 3), 0);
+        ASSERT_EQ(out.SetLastWriteTime(1643861106), 0);
+        ASSERT_EQ(out.Close(), 0);
+    }
+    EXPECT_EQ(ReadAll(file), "abc");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtime, 1643861106);
+
+    // Neither over a file nor through a link, dangling or not.
+    Write(temp.Path() / "target.txt", "kept");
+    sfs::create_symlink(temp.Path() / "target.txt", temp.Path() / "link");
+    sfs::create_symlink(temp.Path() / "nowhere", temp.Path() / "dangling");
+    for (const char* name : {"new.bin", "link", "dangling"}) {
+        vp::NewFile out;
+        EXPECT_EQ(out.Create((temp.Path() / name).string()), EEXIST) << name;
+        EXPECT_EQ(out.Write("x", 1), EBADF);
+    }
+    EXPECT_EQ(ReadAll(temp.Path() / "target.txt"), "kept");
+    EXPECT_FALSE(sfs::exists(temp.Path() / "nowhere"));
+}
+
 TEST(MakeExecutableTest, ExecuteFollowsRead) {
     veltrane::test::TempDir temp;
     const std::filesystem::path file = temp.Path() / "run.sh";

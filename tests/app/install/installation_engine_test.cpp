@@ -204,16 +204,32 @@ TEST(InstallationEngineTest, OnceOnlyRecordFollowsSuccessAndUninstallRemovesIt) 
         SetText(site.component, "name", "Runtime 2013 (x64)");
         SetInt(site.component, "onlyonce", 1);
         site.AddFile(site.component, "setup.sh", StubProgram(3));
+        site.AddFile(site.component, "Later/after.sh", StubProgram(0));
         YXmlNode* execute = site.component.AddChild(YString("EXECUTE"));
         execute->Value().SetText(YString("setup.sh"));
         SetText(*execute, "params", "a  b");
+        site.component.AddChild(YString("execute"))->Value().SetText(YString("Later/after.sh"));
         site.Pack();
         const sfs::path before = sfs::current_path();
         const std::string program = (site.root / "Main/setup.sh").string();
         EXPECT_EQ(Message([&] { site.Run(); }), "Program " + program + " ended with exit code 3.");
         EXPECT_EQ(sfs::current_path(), before);
         EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n[a]\n[]\n[b]\n");
+        EXPECT_FALSE(sfs::exists(site.root / "Main/Later/ran.txt"));  // the programs after it do not run
         EXPECT_FALSE(InstallationEngine::IsRecorded(YString("Runtime2013x64")));
+        // The files stay installed (the program ran from them), and the result says so.
+        EXPECT_TRUE(site.engine.lastRun.committed);
+        EXPECT_EQ(S(site.engine.lastRun.failedProgram), program);
+        EXPECT_TRUE(sfs::exists(site.root / "Main/Later/after.sh"));
+
+        // A program whose file a link leads out of the destination is neither changed nor started.
+        sfs::remove(site.root / "Main/setup.sh");
+        WriteFile(site.dir.Path() / "outside.sh", StubProgram(0));
+        sfs::create_symlink(site.dir.Path() / "outside.sh", site.root / "Main/setup.sh");
+        SetInt(*site.archive.FindSubItem(YString("file")), "op", 0);  // "0": neither written nor sized
+        EXPECT_NE(Message([&] { site.Run(); }).find("leads out of its destination folder"), std::string::npos);
+        EXPECT_FALSE(sfs::exists(site.dir.Path() / "ran.txt"));
+        EXPECT_EQ(sfs::status(site.dir.Path() / "outside.sh").permissions() & sfs::perms::owner_exec, sfs::perms::none);
     }
     {
         InstallSite site;
@@ -376,6 +392,32 @@ TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {
             continue;
         }
         EXPECT_EQ(Snapshot(site.root), before);
+    }
+}
+
+// Part files of every destination wait together until the commit: two destinations on one
+// volume need the bytes twice. Each needs three quarters of what is free there.
+TEST(InstallationEngineTest, DestinationsOnOneVolumeAddUpTheirNeeds) {
+    for (const bool withCopy : {false, true}) {
+        SCOPED_TRACE(withCopy);
+        InstallSite site;
+        site.AddFile(site.component, "big.bin", "small really");
+        if (withCopy) AddCopy(site.component, "Copy", site.root / "Copy");
+        site.Pack();
+        const auto available = sfs::space(site.root).available;
+        SetInt(*site.archive.FindSubItem(YString("file")), "filesize", static_cast<int64_t>(available / 4 * 3));
+        const std::string message = Message([&] { site.Run(); });
+        if (withCopy) {
+            EXPECT_EQ(message.rfind("Not enough free space in " + (site.root / "Main").string() + ", " +
+                                        (site.root / "Copy").string() + ": ",
+                                    0),
+                      0u)
+                << message;
+        } else {
+            // Enough room for one: the run goes on and fails only at the entry's real size.
+            EXPECT_EQ(message.find("Not enough free space"), std::string::npos) << message;
+        }
+        EXPECT_FALSE(enginetest::HasPartFile(site.root));
     }
 }
 
