@@ -91,7 +91,7 @@ int32_t YEnvelopeGraph::HitCurvatureCircle(YGraphEditor& editor, bool touch, int
     for (int32_t i = 0; i + 1 < envelope_->Count(); ++i) {
         if (!HasCircle(envelope_->Point(i))) continue;
         double cx = 0, cy = 0;
-        ComputeCurvatureCircle(*envelope_, curve_, i, cx, cy);
+        ComputeCurvatureCircle(envelope_->Point(i), envelope_->Point(i + 1), curve_, cx, cy);
         if (std::abs(static_cast<int64_t>(Trunc(XToPixel(cx))) - x) <= r &&
             std::abs(static_cast<int64_t>(Trunc(YToPixel(cy))) - y) <= r)
             return i;
