@@ -504,6 +504,7 @@ void YEnvelopeGraph::DragCurvature(YGraphEditor& editor, PointerDragState& state
     const int32_t i = state.HitIndex;
     if (i + 1 >= e.Count()) return;
     EnvelopePoint& p = e.Point(i);
+    if (p.Has(audio::Locked)) return;  // another pointer's edit may have moved the indices
     const EnvelopePoint& n = e.Point(i + 1);
     const uint32_t type = TypeFlags(p);
     double cx = p.CurvatureX, c = p.Curvature;
@@ -556,6 +557,7 @@ void YEnvelopeGraph::DragSmoothing(YGraphEditor& editor, PointerDragState& state
     const int32_t i = state.HitIndex;
     if (e.Count() < 2 || i >= e.Count()) return;
     EnvelopePoint& p = e.Point(i);
+    if (p.Has(audio::Locked)) return;
     double l = 0, r = 0;
     GetSmoothingLimits(e, i, l, r);
     const double xv = PixelToX(editor, x, false);
