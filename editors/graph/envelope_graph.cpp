@@ -53,6 +53,8 @@ private:
 
 }  // namespace
 
+int32_t RoundPixel(double value) { return TruncatePixel(std::floor(value + 0.5)); }
+
 EnvelopeMenuFactory* GetEnvelopeMenuFactory() { return g_menuFactory; }
 void SetEnvelopeMenuFactory(EnvelopeMenuFactory* factory) { g_menuFactory = factory; }
 

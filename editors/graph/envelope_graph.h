@@ -75,6 +75,8 @@ public:
 EnvelopeMenuFactory* GetEnvelopeMenuFactory();
 void SetEnvelopeMenuFactory(EnvelopeMenuFactory* factory);
 
+/// A pixel position rounded half up, saturating like TruncatePixel.
+int32_t RoundPixel(double value);
 /// The editor's position text of a pixel of the plot.
 YString GraphPointText(YGraphEditor& editor, double px, double py);
 /// The x limits of point i's smoothing controller (the envelope has at least two points).

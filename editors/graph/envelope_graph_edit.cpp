@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "editors/graph/envelope_graph.h"
+#include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/graph_object.h"
 #include "gui/window/input_event.h"
@@ -21,12 +22,6 @@ namespace {
 
 enum Cursor : int32_t { kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUpDown = 11, kArrowLeftRight = 12, kHidden = 13 };
 
-// Truncation toward zero that stays defined for any double (NaN gives 0).
-int32_t Trunc(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-int32_t Round(double v) { return Trunc(std::floor(v + 0.5)); }
 
 bool FreeX(const EnvelopePoint& p) { return !p.Has(audio::FixedX) && !p.Has(audio::Locked); }
 bool FreeY(const EnvelopePoint& p) { return !p.Has(audio::FixedY) && !p.Has(audio::Locked); }
@@ -43,6 +38,21 @@ bool HasCircle(const EnvelopePoint& p) {
     return (TypeFlags(p) & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature)) != 0;
 }
 bool Has(const InputEvent& e, uint8_t m) { return (e.modifiers & m) != 0; }
+
+// The pixel columns a pen or eraser step covers, from the reference column to the pointer's and
+// `reach` beyond it; in place the pen reaches both ways (`both`), the eraser only ahead.
+void StepRange(int32_t refX, int32_t x, int32_t reach, bool both, int64_t& lo, int64_t& hi) {
+    if (refX < x) {
+        lo = static_cast<int64_t>(refX) + 1;
+        hi = static_cast<int64_t>(x) + reach;
+    } else if (refX == x) {
+        lo = both ? static_cast<int64_t>(x) - reach : x;
+        hi = static_cast<int64_t>(x) + reach;
+    } else {
+        lo = static_cast<int64_t>(x) - reach;
+        hi = static_cast<int64_t>(refX) - 1;
+    }
+}
 
 int32_t IndexOf(const YEnvelope& e, const EnvelopePoint* p) {
     for (int32_t i = 0; i < e.Count(); ++i)
@@ -76,8 +86,8 @@ int32_t YEnvelopeGraph::HitPoint(YGraphEditor& editor, bool touch, int32_t x, in
     const int32_t r = editor.ScaleLength(6) * (touch ? 2 : 1);
     for (int32_t i = 0; i < envelope_->Count(); ++i) {
         const EnvelopePoint& p = envelope_->Point(i);
-        if (std::abs(static_cast<int64_t>(Trunc(XToPixel(p.X))) - x) <= r &&
-            std::abs(static_cast<int64_t>(Trunc(YToPixel(p.Y))) - y) <= r)
+        if (std::abs(static_cast<int64_t>(TruncatePixel(XToPixel(p.X))) - x) <= r &&
+            std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(p.Y))) - y) <= r)
             return i;
     }
     return -1;
@@ -92,8 +102,8 @@ int32_t YEnvelopeGraph::HitCurvatureCircle(YGraphEditor& editor, bool touch, int
         if (!HasCircle(envelope_->Point(i))) continue;
         double cx = 0, cy = 0;
         ComputeCurvatureCircle(envelope_->Point(i), envelope_->Point(i + 1), curve_, cx, cy);
-        if (std::abs(static_cast<int64_t>(Trunc(XToPixel(cx))) - x) <= r &&
-            std::abs(static_cast<int64_t>(Trunc(YToPixel(cy))) - y) <= r)
+        if (std::abs(static_cast<int64_t>(TruncatePixel(XToPixel(cx))) - x) <= r &&
+            std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(cy))) - y) <= r)
             return i;
     }
     return -1;
@@ -121,14 +131,14 @@ int32_t YEnvelopeGraph::HitSmoothingController(YGraphEditor& editor, bool touch,
     const int32_t ry = editor.ScaleLength(6) * m, rx = editor.ScaleLength(8) * m;
     for (int32_t i = 0; i < e.Count(); ++i) {
         const EnvelopePoint& p = e.Point(i);
-        const int32_t px = Trunc(XToPixel(p.X));
-        if (std::abs(static_cast<int64_t>(Trunc(YToPixel(p.Y))) - y) > ry) continue;
+        const int32_t px = TruncatePixel(XToPixel(p.X));
+        if (std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(p.Y))) - y) > ry) continue;
         double l = 0, r = 0;
         GetSmoothingLimits(e, i, l, r);
         const double s1 = p.SmoothX1;
         const double s2 = (e.Mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1 : p.SmoothX2;
-        const int32_t a = Trunc(XToPixel(p.X + s1 * (l - p.X)));
-        const int32_t b = Trunc(XToPixel(p.X + s2 * (r - p.X)));
+        const int32_t a = TruncatePixel(XToPixel(p.X + s1 * (l - p.X)));
+        const int32_t b = TruncatePixel(XToPixel(p.X + s2 * (r - p.X)));
         if (std::abs(static_cast<int64_t>(px) - x) <= rx || (x >= a && x <= b)) {
             left = x < px;
             return i;
@@ -656,27 +666,18 @@ void YEnvelopeGraph::DrawAt(YGraphEditor& editor, int32_t pointer, int32_t x, in
         ScopedLock hold(GetLock(), true, true);
         YEnvelope& e = *envelope_;
         int64_t lo = 0, hi = 0;
-        if (refX < x) {
-            lo = static_cast<int64_t>(refX) + 1;
-            hi = static_cast<int64_t>(x) + reach;
-        } else if (refX == x) {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(x) + reach;
-        } else {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(refX) - 1;
-        }
+        StepRange(refX, x, reach, true, lo, hi);
         if (e.SnapToGridX) {
-            lo = Trunc(XToPixel(PixelToX(editor, static_cast<double>(lo), true))) - 1;
-            hi = Trunc(XToPixel(PixelToX(editor, static_cast<double>(hi), true))) + 1;
+            lo = static_cast<int64_t>(TruncatePixel(XToPixel(PixelToX(editor, static_cast<double>(lo), true)))) - 1;
+            hi = static_cast<int64_t>(TruncatePixel(XToPixel(PixelToX(editor, static_cast<double>(hi), true)))) + 1;
         }
-        lo = std::max<int64_t>(lo, Round(XToPixel(e.MinX)));
-        hi = std::min<int64_t>(hi, Round(XToPixel(e.MaxX)));
+        lo = std::max<int64_t>(lo, RoundPixel(XToPixel(e.MinX)));
+        hi = std::min<int64_t>(hi, RoundPixel(XToPixel(e.MaxX)));
         const double yv = PixelToY(editor, y, e.SnapToGridY);
         bool stayed = false;
         for (int32_t i = 0; i < e.Count();) {
             EnvelopePoint& p = e.Point(i);
-            const int32_t px = Trunc(XToPixel(p.X));
+            const int32_t px = TruncatePixel(XToPixel(p.X));
             if (px < lo || px > hi) {
                 ++i;
                 continue;
@@ -710,19 +711,10 @@ void YEnvelopeGraph::EraseBetween(YGraphEditor& editor, int32_t pointer, int32_t
         ScopedLock hold(GetLock(), true, true);
         YEnvelope& e = *envelope_;
         int64_t lo = 0, hi = 0;
-        if (refX < x) {
-            lo = static_cast<int64_t>(refX) + 1;
-            hi = static_cast<int64_t>(x) + reach;
-        } else if (refX == x) {
-            lo = x;
-            hi = static_cast<int64_t>(x) + reach;
-        } else {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(refX) - 1;
-        }
+        StepRange(refX, x, reach, false, lo, hi);
         for (int32_t i = 0; i < e.Count();) {
             const EnvelopePoint& p = e.Point(i);
-            const int32_t px = Trunc(XToPixel(p.X));
+            const int32_t px = TruncatePixel(XToPixel(p.X));
             if (px >= lo && px <= hi && Removable(p)) {
                 e.RemovePointAt(i, false, true);
                 removed = true;

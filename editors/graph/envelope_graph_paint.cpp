@@ -10,6 +10,7 @@
 #include "core/text/format.h"
 #include "core/time/date_time.h"
 #include "editors/graph/envelope_graph.h"
+#include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/graph_object.h"
 #include "graphics/colour/graph_fill_colors.h"
@@ -23,15 +24,10 @@ using audio::YEnvelope;
 
 namespace {
 
-int32_t Round(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), -2147483648.0, 2147483647.0));
-}
-int32_t Trunc(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 float Pixel(double v) { return static_cast<float>(std::clamp(v, -1e9, 1e9)); }
+// Pixels far outside any target are held at a distance that leaves room for the shapes' sizes.
+int32_t Near(double v) { return v == v ? RoundPixel(std::clamp(v, -1e8, 1e8)) : 0; }
+int32_t NearTruncated(double v) { return v == v ? TruncatePixel(std::clamp(v, -1e8, 1e8)) : 0; }
 
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -61,7 +57,7 @@ public:
     CurveStrip(const CurveStrip&) = delete;
     CurveStrip& operator=(const CurveStrip&) = delete;
     void Vertex(double x, double y) {
-        const int64_t key = (static_cast<int64_t>(Round(x)) << 32) ^ static_cast<uint32_t>(Round(y));
+        const int64_t key = (static_cast<int64_t>(Near(x)) << 32) ^ static_cast<uint32_t>(Near(y));
         if (open_ && key == last_) return;
         drawer_.LineToF(YPointF{x, y}, pen_);
         open_ = true;
@@ -70,7 +66,7 @@ public:
     /// Starts a segment: a segment that starts on the pixel where the last one ended goes on in
     /// the same strip.
     void Begin(double x, double y) {
-        const int64_t key = (static_cast<int64_t>(Round(x)) << 32) ^ static_cast<uint32_t>(Round(y));
+        const int64_t key = (static_cast<int64_t>(Near(x)) << 32) ^ static_cast<uint32_t>(Near(y));
         if (open_ && key != last_) End();
         Vertex(x, y);
     }
@@ -278,7 +274,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                     const double v = std::clamp(samples[static_cast<size_t>(j)], snapshot.minY, snapshot.maxY);
                     fillPoints_.Append(YPointF{static_cast<double>(start + j), Pixel(YToPixel(v))});
                 }
-                const int32_t base = Round(YToPixel(snapshot.fillBase));
+                const int32_t base = Near(YToPixel(snapshot.fillBase));
                 drawer.PaintHorizontalGraph(fillPoints_, base, GraphFillColors(fill, fill), BlendMode::AlphaBlend, {0, 0});
                 drawer.SetClipRect(clip);
             }
@@ -292,7 +288,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
             for (int32_t k = std::max(0, drawFrom - 1); k + 1 < count && k <= drawTo; ++k) {
                 const EnvelopePoint& p = snapshot.Point(k);
                 const EnvelopePoint& q = snapshot.Point(k + 1);
-                const int32_t pa = Round(XToPixel(p.X)), pb = Round(XToPixel(q.X));
+                const int32_t pa = Near(XToPixel(p.X)), pb = Near(XToPixel(q.X));
                 if (pb < 0 || pa >= plot.right) {
                     strip.End();
                     continue;
@@ -320,8 +316,8 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
         const double sx0 = std::min(SelectionRect.X1, SelectionRect.X2), sx1 = std::max(SelectionRect.X1, SelectionRect.X2);
         const double sy0 = std::min(SelectionRect.Y1, SelectionRect.Y2), sy1 = std::max(SelectionRect.Y1, SelectionRect.Y2);
         if (selecting) {
-            const YPixelRect rect{Round(XToPixel(SelectionRect.X1)), Round(YToPixel(SelectionRect.Y1)),
-                                  Round(XToPixel(SelectionRect.X2)), Round(YToPixel(SelectionRect.Y2))};
+            const YPixelRect rect{Near(XToPixel(SelectionRect.X1)), Near(YToPixel(SelectionRect.Y1)),
+                                  Near(XToPixel(SelectionRect.X2)), Near(YToPixel(SelectionRect.Y2))};
             PaintSelectionRectangle(drawer, rect, 3);
         }
 
@@ -333,15 +329,15 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
             CrowdGrid crowd(pointClip, radius);
             for (int32_t i = drawFrom; i <= drawTo; ++i) {
                 const EnvelopePoint& p = snapshot.Point(i);
-                const int32_t px = Round(XToPixel(p.X)), py = Round(YToPixel(p.Y));
+                const int32_t px = Near(XToPixel(p.X)), py = Near(YToPixel(p.Y));
                 if (count >= 2) {
                     double l = 0, r = 0;
                     GetSmoothingLimits(snapshot.points.data(), count, snapshot.mode, snapshot.minX, snapshot.maxX, i, l, r);
                     const double s1 = p.SmoothX1;
                     const double s2 =
                         (snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1 : p.SmoothX2;
-                    const int32_t le = Round(XToPixel((1 - s1) * p.X + s1 * l));
-                    const int32_t re = Round(XToPixel((1 - s2) * p.X + s2 * r));
+                    const int32_t le = Near(XToPixel((1 - s1) * p.X + s1 * l));
+                    const int32_t re = Near(XToPixel((1 - s2) * p.X + s2 * r));
                     YPixelRect bar{std::min(le, px - least), py - h, std::max(re, px + least), py + h};
                     // A controller of the least length adds nothing where another one was drawn.
                     const bool shortest = le >= px - least && re <= px + least;
@@ -376,7 +372,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                 if ((type & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature)) == 0) continue;
                 double cx = 0, cy = 0;
                 ComputeCurvatureCircle(p, snapshot.Point(i + 1), curve_, cx, cy);
-                const YPixelPoint centre{Trunc(XToPixel(cx)), Trunc(YToPixel(cy))};
+                const YPixelPoint centre{NearTruncated(XToPixel(cx)), NearTruncated(YToPixel(cy))};
                 if (!crowd.Mark(centre, 0x01)) continue;
                 drawer.FillCircle(centre, radius, contrast, BlendMode::AlphaBlend);
                 drawer.Circle(centre, radius, line, BlendMode::AlphaBlend);
