@@ -84,8 +84,20 @@ int32_t YEnvelopeGraph::HitPoint(YGraphEditor& editor, bool touch, int32_t x, in
     if (envelope_ == nullptr) return -1;
     ScopedLock hold(GetLock(), true, false);
     const int32_t r = editor.ScaleLength(6) * (touch ? 2 : 1);
-    for (int32_t i = 0; i < envelope_->Count(); ++i) {
-        const EnvelopePoint& p = envelope_->Point(i);
+    // The points are in x order: start at the first one that can lie within reach.
+    const YEnvelope& e = *envelope_;
+    int32_t from = 0;
+    const double left = (x - r - 1 - PlotLeft) * XInverse - XOffset;
+    if (XScale > 0 && std::isfinite(left)) {
+        int32_t b = e.Count();
+        while (from < b) {
+            const int32_t m = from + (b - from) / 2;
+            if (e.Point(m).X < left) from = m + 1; else b = m;
+        }
+    }
+    for (int32_t i = from; i < e.Count(); ++i) {
+        const EnvelopePoint& p = e.Point(i);
+        if (XScale > 0 && XToPixel(p.X) > x + r + 1) break;
         if (std::abs(static_cast<int64_t>(TruncatePixel(XToPixel(p.X))) - x) <= r &&
             std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(p.Y))) - y) <= r)
             return i;
