@@ -119,7 +119,11 @@ void YEnvelopeGraph::EvaluateCurve() {
 
 void YEnvelopeGraph::RaiseChange(int32_t index) {
     if (envelope_ == nullptr) return;
-    envelope_->BumpStamp();
+    {
+        // Evaluating threads read the stamp under the lock.
+        ScopedLock hold(GetLock(), true, true);
+        envelope_->BumpStamp();
+    }
     YEventArgs32 record;
     record.sender = this;
     record.value2 = index;
@@ -132,6 +136,7 @@ void YEnvelopeGraph::NotifyPointChanged(int32_t index) { RaiseChange(index); }
 void YEnvelopeGraph::NotifyDragChange(PointerDragState& state) {
     if (envelope_ == nullptr) return;
     if (!ReportEachChange) {
+        ScopedLock hold(GetLock(), true, true);
         envelope_->BumpStamp();
         state.ChangeOwed = true;
         return;

@@ -312,22 +312,21 @@ void YEnvelopeGraph::OnLeftPress(YGraphEditor& editor, PointerDragState& state, 
                                  int32_t y) {
     const bool touch = event.pointer > 0;
     bool repaint = false;
+    bool deselect = false;
     {
         ScopedLock hold(GetLock(), true, false);
         YEnvelope& e = *envelope_;
+        bool left = false;
         const int32_t point = HitPoint(editor, touch, x, y);
         if (point >= 0 && !FullyFixed(e.Point(point))) {
             if (e.Point(point).Has(audio::Selected) && e.CountSelectedPoints() > 1) {
                 state.Kind = MoveSelection;
             } else {
                 state.Kind = MovePoint;
-                e.DeselectAll();
+                deselect = true;
             }
             state.HitIndex = point;
-            return;
-        }
-        bool left = false;
-        if (const int32_t c = HitCurvatureCircle(editor, touch, x, y); c >= 0 && !e.Point(c).Has(audio::Locked)) {
+        } else if (const int32_t c = HitCurvatureCircle(editor, touch, x, y); c >= 0 && !e.Point(c).Has(audio::Locked)) {
             state.Kind = CurvatureDrag;
             state.HitIndex = c;
         } else if (const int32_t s = HitSmoothingController(editor, touch, x, y, left);
@@ -343,9 +342,15 @@ void YEnvelopeGraph::OnLeftPress(YGraphEditor& editor, PointerDragState& state, 
             state.HitIndex = 0;
             SelectionRect.X1 = SelectionRect.X2 = PixelToX(editor, x, false);
             SelectionRect.Y1 = SelectionRect.Y2 = PixelToY(editor, y, false);
-            if (!Has(event, InputEvent::kShift)) e.DeselectAll();
+            deselect = !Has(event, InputEvent::kShift);
             repaint = true;
         }
+    }
+    if (deselect) {
+        // Evaluating threads copy whole point records, flags included: flags change only under
+        // the exclusive lock.
+        ScopedLock hold(GetLock(), true, true);
+        envelope_->DeselectAll();
     }
     if (repaint) editor.Invalidate();
 }
