@@ -26,8 +26,8 @@ namespace {
 
 float Pixel(double v) { return static_cast<float>(std::clamp(v, -1e9, 1e9)); }
 // Pixels far outside any target are held at a distance that leaves room for the shapes' sizes.
-int32_t Near(double v) { return v == v ? RoundPixel(std::clamp(v, -1e8, 1e8)) : 0; }
-int32_t NearTruncated(double v) { return v == v ? TruncatePixel(std::clamp(v, -1e8, 1e8)) : 0; }
+inline int32_t Near(double v) { return v == v ? static_cast<int32_t>(std::floor(std::clamp(v, -1e8, 1e8) + 0.5)) : 0; }
+inline int32_t NearTruncated(double v) { return v == v ? static_cast<int32_t>(std::clamp(v, -1e8, 1e8)) : 0; }
 
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
