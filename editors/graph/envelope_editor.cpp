@@ -13,7 +13,8 @@ namespace veltrane::editors {
 using audio::YEnvelope;
 
 void SetupEnvelopePresets(YPresetManager& presetManager, YEnvelopeGraph& envelopeGraph, YControl* control) {
-    presetManager.Setup(&envelopeGraph.PresetOwnerOf(), YString(kEnvelopePresetSet), control, YString());
+    envelopeGraph.SetPresetControl(control);
+    presetManager.Setup(&envelopeGraph.PresetTarget(), YString(kEnvelopePresetSet), control, YString());
 }
 
 int32_t PercentOf(double value) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/drawer/drawer.h"
+#include "gui/control/control.h"
 
 namespace veltrane::editors {
 

@@ -165,6 +165,8 @@ TEST_F(EnvelopeEditorTest, SetEnvelopeMovesRepaintAndChangeForwarding) {
     EXPECT_EQ(listener.controlChanges, 1);
 
     // b's repaint request invalidates the graph editor.
+    control->SetSize(300, 300);
+    control->ArrangeTree();
     Repaint(window);
     EXPECT_FALSE(control->graphEditor->DirtyFlag());
     YEventArgs24 repaint;

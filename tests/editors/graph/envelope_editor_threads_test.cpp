@@ -62,13 +62,15 @@ TEST_F(EnvelopeEditorThreadsTest, EvaluatingThreadSeesWholeEnvelopesWhileTheWind
             ++reads;
         }
     });
+    int32_t pasted = 0;
     for (int32_t round = 0; round < 200; ++round) {
-        ASSERT_TRUE(window.presetManager.ClipboardPaste(&window));
+        pasted += window.presetManager.ClipboardPaste(&window) ? 1 : 0;
         window.OnCancel();
     }
     while (reads.load() < 10) std::this_thread::yield();
     stop = true;
     evaluator.join();
+    EXPECT_EQ(pasted, 200);
     EXPECT_EQ(bad.load(), 0);
     EXPECT_EQ(envelope.Count(), 9);
 }

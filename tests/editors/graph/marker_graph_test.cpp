@@ -44,13 +44,13 @@ public:
 class MarkerGraphTest : public ::testing::Test {
 protected:
     MarkerGraphTest() : bitmap(YPixelSize{120, 100}), drawer(style, bitmap) {
-        plot.objects.Append(&marker);
+        plot.objects.Append_String(&marker);
         marker.graphEditor = &plot;
         marker.BeforePaint.Connect(&counter, &Counter::Count);
     }
     ~MarkerGraphTest() override {
         marker.graphEditor = nullptr;
-        plot.objects.Clear();
+        plot.objects.Clear_Strings();
     }
     struct Counter : YEventReceiver {
         void Count(YEventArgs24& args) {
