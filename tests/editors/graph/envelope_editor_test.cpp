@@ -12,6 +12,7 @@
 #include "gui/definitions/control_creators.h"
 #include "io/text/variant.h"
 #include "tests/gui/definitions/definition_fixture.h"
+#include "tests/editors/graph/envelope_listener.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
@@ -20,23 +21,7 @@ namespace {
 
 using audio::YEnvelope;
 
-// Counts the control's change events and the envelope's, and notes whether the envelope's lock
-// was free while its change event ran.
-struct Listener : YEventReceiver {
-    void OnControl(YEventArgs24&) { ++controlChanges; }
-    void OnEnvelope(YEventArgs32& args) {
-        ++envelopeChanges;
-        lastIndex = args.value2;
-        lastSender = args.sender;
-        if (lock != nullptr) lockFree = lockFree && lock->ExclusiveDepth() == 0;
-    }
-    int32_t controlChanges = 0;
-    int32_t envelopeChanges = 0;
-    int64_t lastIndex = 0;
-    void* lastSender = nullptr;
-    YRecursiveLock* lock = nullptr;
-    bool lockFree = true;
-};
+using Listener = EnvelopeListener;
 
 std::string FirstMark(GraphAxis& axis) { return ToNative(axis.MarkText(0)); }
 std::string LastMark(GraphAxis& axis) { return ToNative(axis.MarkText(axis.MarkCount() - 1)); }

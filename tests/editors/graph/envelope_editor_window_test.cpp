@@ -7,6 +7,7 @@
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/widgets/basic/button.h"
+#include "tests/editors/graph/envelope_listener.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
@@ -16,23 +17,7 @@ namespace {
 using audio::YEnvelope;
 using audio::EnvelopePoint;
 
-struct Listener : YEventReceiver {
-    void OnWindow(YEventArgs24&) { ++windowChanges; }
-    void OnEnvelope(YEventArgs32& args) {
-        ++envelopeChanges;
-        lastIndex = args.value2;
-        lastSender = args.sender;
-        lockFree = lockFree && lock->ExclusiveDepth() == 0;
-    }
-    void OnRepaint(YEventArgs24&) { ++repaints; }
-    int32_t windowChanges = 0;
-    int32_t envelopeChanges = 0;
-    int32_t repaints = 0;
-    int64_t lastIndex = 0;
-    void* lastSender = nullptr;
-    YRecursiveLock* lock = nullptr;
-    bool lockFree = true;
-};
+using Listener = EnvelopeListener;
 
 // The envelope as a comparable record: settings, ranges and every point's fields.
 std::string Describe(const YEnvelope& e) {
@@ -66,7 +51,7 @@ protected:
     void Open() {
         window = new EnvelopeEditorWindow(owner, YString("SignalGenerator_EnvelopeEditor"), YString("Custom shape"),
                                           &envelope);
-        window->OnChange.Connect(&listener, &Listener::OnWindow);
+        window->OnChange.Connect(&listener, &Listener::OnControl);
         envelope.Changed.ConnectOnce(&listener, &Listener::OnEnvelope);
         envelope.RepaintRequested.ConnectOnce(&listener, &Listener::OnRepaint);
     }
@@ -131,9 +116,9 @@ TEST_F(EnvelopeEditorWindowTest, CancelRestoresTheEnvelopeAfterMovesPresetAndPas
     window->presetManager.owner->SavePreset(&preset, 0, window, true, YString());
     window->OnCancel();
     ASSERT_EQ(Describe(envelope), before);
-    listener.windowChanges = 0;
+    listener.controlChanges = 0;
     MovePoint(1, 0.9);
-    EXPECT_EQ(listener.windowChanges, 1);
+    EXPECT_EQ(listener.controlChanges, 1);
     {
         ScopedLock hold(lock);
         envelope.Mode = 2;
@@ -151,7 +136,7 @@ TEST_F(EnvelopeEditorWindowTest, CancelRestoresTheEnvelopeAfterMovesPresetAndPas
     EXPECT_TRUE(window->presetManager.ClipboardPaste(window));
     EXPECT_NE(Describe(envelope), before);
 
-    listener.windowChanges = listener.envelopeChanges = listener.repaints = 0;
+    listener.controlChanges = listener.envelopeChanges = listener.repaints = 0;
     const int32_t stamp = envelope.ChangeStamp;
     window->OnCancel();
     EXPECT_EQ(Describe(envelope), before);
@@ -161,7 +146,7 @@ TEST_F(EnvelopeEditorWindowTest, CancelRestoresTheEnvelopeAfterMovesPresetAndPas
     EXPECT_EQ(listener.lastSender, &window->envelopeGraph);
     EXPECT_TRUE(listener.lockFree);
     EXPECT_EQ(listener.repaints, 1);
-    EXPECT_EQ(listener.windowChanges, 1);
+    EXPECT_EQ(listener.controlChanges, 1);
     // The point cache follows the restored points.
     EXPECT_EQ(envelope.PointCache[1].X, 0.5);
     EXPECT_EQ(envelope.PointCache[1].Y, 0.25);
