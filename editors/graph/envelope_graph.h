@@ -75,6 +75,8 @@ public:
 EnvelopeMenuFactory* GetEnvelopeMenuFactory();
 void SetEnvelopeMenuFactory(EnvelopeMenuFactory* factory);
 
+/// The editor's position text of a pixel of the plot.
+YString GraphPointText(YGraphEditor& editor, double px, double py);
 /// The x limits of point i's smoothing controller (the envelope has at least two points).
 void GetSmoothingLimits(const audio::YEnvelope& envelope, int32_t i, double& left, double& right);
 /// The envelope's curve as a thin polyline over the drawer (nothing below 3 by 3 pixels).
