@@ -11,7 +11,9 @@
 #include "audio/envelope/envelope_curve.h"
 #include "core/threads/lock.h"
 #include "editors/graph/envelope_editor_window.h"
+#include "gui/window/clipboard.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/xml_clipboard.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::editors {
@@ -20,7 +22,11 @@ namespace {
 using audio::EnvelopePoint;
 using audio::YEnvelope;
 
-class EnvelopeEditorThreadsTest : public widgettest::WidgetTest {};
+class EnvelopeEditorThreadsTest : public widgettest::WidgetTest {
+protected:
+    EnvelopeEditorThreadsTest() { InstallClipboard(); }
+    ~EnvelopeEditorThreadsTest() override { SetXmlClipboardPort(nullptr); }
+};
 
 TEST_F(EnvelopeEditorThreadsTest, EvaluatingThreadSeesWholeEnvelopesWhileTheWindowPastesAndCancels) {
     YRecursiveLock lock;

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audio/envelope/envelope.h"
 #include "core/text/utf8_codec.h"
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/window/clipboard.h"
 #include "tests/editors/graph/envelope_listener.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/xml_clipboard.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::editors {
@@ -35,6 +39,7 @@ std::string Describe(const YEnvelope& e) {
 class EnvelopeEditorWindowTest : public widgettest::WidgetTest {
 protected:
     EnvelopeEditorWindowTest() {
+        InstallClipboard();
         owner = MakeWindow(300, 200);
         envelope.Lock = &lock;
         envelope.MinY = -1.0;
@@ -47,7 +52,10 @@ protected:
         envelope.OverrideUnitsX = 8;
         listener.lock = &lock;
     }
-    ~EnvelopeEditorWindowTest() override { delete window; }
+    ~EnvelopeEditorWindowTest() override {
+        delete window;
+        SetXmlClipboardPort(nullptr);
+    }
     void Open() {
         window = new EnvelopeEditorWindow(owner, YString("SignalGenerator_EnvelopeEditor"), YString("Custom shape"),
                                           &envelope);
@@ -62,6 +70,20 @@ protected:
             envelope.Point(index).Y = y;
         }
         window->envelopeGraph.NotifyChanged();
+    }
+
+    // Drags the point with the mouse from where the graph shows it to the value y.
+    void DragPoint(int32_t index, double y) {
+        window->LayoutWindow();
+        const YPixelPoint origin = window->graphEditor->WindowPosition();
+        YEnvelopeGraph& graph = window->envelopeGraph;
+        const int32_t x = origin.x + static_cast<int32_t>(graph.XToPixel(envelope.Point(index).X));
+        const int32_t from = origin.y + static_cast<int32_t>(graph.YToPixel(envelope.Point(index).Y));
+        const int32_t to = origin.y + static_cast<int32_t>(std::lround(graph.YToPixel(y)));
+        Inject(window, InputEvent::kLeftDown, x, from);
+        Inject(window, InputEvent::kMove, x, (from + to) / 2);
+        Inject(window, InputEvent::kMove, x, to);
+        Inject(window, InputEvent::kLeftUp, x, to);
     }
 
     YControl* owner = nullptr;
@@ -117,8 +139,9 @@ TEST_F(EnvelopeEditorWindowTest, CancelRestoresTheEnvelopeAfterMovesPresetAndPas
     window->OnCancel();
     ASSERT_EQ(Describe(envelope), before);
     listener.controlChanges = 0;
-    MovePoint(1, 0.9);
-    EXPECT_EQ(listener.controlChanges, 1);
+    DragPoint(1, 0.9);
+    EXPECT_NEAR(envelope.Point(1).Y, 0.9, 0.02);
+    EXPECT_GE(listener.controlChanges, 1);  // the drag's changes reach the window
     {
         ScopedLock hold(lock);
         envelope.Mode = 2;
