@@ -185,6 +185,23 @@ TEST_F(EnvelopeEditorTest, AControlBuiltEmptyForwardsTheEnvelopeItIsGivenLater) 
     EXPECT_EQ(listener.controlChanges, 1);
 }
 
+TEST_F(EnvelopeEditorTest, ChangeCountWrapsThenRestartsAtZero) {
+    YEnvelope envelope;
+    envelope.ResetToLine(0, 1);
+    EnvelopeEditorGraph control(window, YString("env"), &envelope, YString(), 0, 0);
+    Listener listener;
+    control.OnChange.Connect(&listener, &Listener::OnControl);
+    const struct {
+        int32_t before, after;
+    } cases[] = {{2147483647, -2147483647 - 1}, {-2147483647 - 1, 0}, {-2, 0}, {-1, 0}, {41, 42}};
+    for (const auto& c : cases) {
+        envelope.ChangeStamp = c.before;
+        control.envelopeGraph.NotifyChanged();
+        EXPECT_EQ(envelope.ChangeStamp, c.after) << c.before;
+    }
+    EXPECT_EQ(listener.controlChanges, 5);
+}
+
 TEST_F(EnvelopeEditorTest, LoadingAPresetRaisesOneChangeAfterTheLockIsFree) {
     YRecursiveLock lock;
     YEnvelope envelope;
