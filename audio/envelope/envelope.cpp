@@ -1,6 +1,7 @@
 #include "audio/envelope/envelope.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -134,7 +135,13 @@ void YEnvelope::DeleteSelected() {
     }
 }
 
-void YEnvelope::BumpStamp() { ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u); }
+// Editors advance the stamp after releasing the lock, while evaluating threads read it under the
+// shared lock (Evaluate): both sides go through atomic accesses.
+void YEnvelope::BumpStamp() {
+    std::atomic_ref<int32_t> stamp(ChangeStamp);
+    const int32_t now = stamp.load(std::memory_order_relaxed);
+    stamp.store(now < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(now) + 1u), std::memory_order_relaxed);
+}
 
 void YEnvelope::InitPointCache() {
     for (EnvelopePoint& p : PointCache) p = EnvelopePoint();
