@@ -53,6 +53,8 @@ private:
 
 }  // namespace
 
+int32_t RoundPixel(double value) { return TruncatePixel(std::floor(value + 0.5)); }
+
 EnvelopeMenuFactory* GetEnvelopeMenuFactory() { return g_menuFactory; }
 void SetEnvelopeMenuFactory(EnvelopeMenuFactory* factory) { g_menuFactory = factory; }
 
@@ -117,7 +119,11 @@ void YEnvelopeGraph::EvaluateCurve() {
 
 void YEnvelopeGraph::RaiseChange(int32_t index) {
     if (envelope_ == nullptr) return;
-    envelope_->BumpStamp();
+    {
+        // Evaluating threads read the stamp under the lock.
+        ScopedLock hold(GetLock(), true, true);
+        envelope_->BumpStamp();
+    }
     YEventArgs32 record;
     record.sender = this;
     record.value2 = index;
@@ -130,6 +136,7 @@ void YEnvelopeGraph::NotifyPointChanged(int32_t index) { RaiseChange(index); }
 void YEnvelopeGraph::NotifyDragChange(PointerDragState& state) {
     if (envelope_ == nullptr) return;
     if (!ReportEachChange) {
+        ScopedLock hold(GetLock(), true, true);
         envelope_->BumpStamp();
         state.ChangeOwed = true;
         return;
@@ -264,10 +271,8 @@ void YEnvelopeGraph::WriteDocumentation(void* writer) {
 
 // ---- curvature circles and smoothing limits ----
 
-void YEnvelopeGraph::ComputeCurvatureCircle(const YEnvelope& envelope, EnvelopeCurve& curve, int32_t index, double& x,
-                                            double& y) const {
-    const EnvelopePoint& p = envelope.Point(index);
-    const EnvelopePoint& n = envelope.Point(index + 1);
+void YEnvelopeGraph::ComputeCurvatureCircle(const EnvelopePoint& p, const EnvelopePoint& n, EnvelopeCurve& curve, double& x,
+                                            double& y) {
     if ((audio::PointTypeInfo::Of(std::clamp(p.Type, 0, audio::kPointTypeCount - 1)).flags &
          audio::PointTypeInfo::RelativeCurvature) != 0) {
         if (std::fabs(p.X - n.X) < 1e-5) {
@@ -289,30 +294,38 @@ void YEnvelopeGraph::GetCurvatureCircle(int32_t index, double& x, double& y) {
     if (envelope_ == nullptr || index < 0 || index + 1 >= envelope_->Count()) return;
     ScopedLock hold(GetLock(), true, false);
     EvaluateCurve();
-    ComputeCurvatureCircle(*envelope_, curve_, index, x, y);
+    ComputeCurvatureCircle(envelope_->Point(index), envelope_->Point(index + 1), curve_, x, y);
 }
 
-void GetSmoothingLimits(const YEnvelope& e, int32_t i, double& left, double& right) {
-    const double x = e.Point(i).X;
-    const int32_t n = e.Count();
-    if (e.Mode == audio::ModeBells) {
-        left = x - 0.2 * (e.MaxX - e.MinX);
-        right = x + 0.2 * (e.MaxX - e.MinX);
+void GetSmoothingLimits(const EnvelopePoint* points, int32_t n, int32_t mode, double minX, double maxX, int32_t i,
+                        double& left, double& right) {
+    const double x = points[i].X;
+    if (mode == audio::ModeBells) {
+        left = x - 0.2 * (maxX - minX);
+        right = x + 0.2 * (maxX - minX);
         return;
     }
-    if (e.Point(i).Has(audio::Proportional)) {
-        const double a = i > 0 ? (x - e.Point(i - 1).X) / 2 : 1.7e308;
-        const double b = i + 1 < n ? (e.Point(i + 1).X - x) / 2 : 1.7e308;
+    if (points[i].Has(audio::Proportional)) {
+        const double a = i > 0 ? (x - points[i - 1].X) / 2 : 1.7e308;
+        const double b = i + 1 < n ? (points[i + 1].X - x) / 2 : 1.7e308;
         const double h = std::min(a, b);
         left = x - h;
         right = x + h;
         return;
     }
     const bool hasLeft = i > 0, hasRight = i + 1 < n;
-    left = hasLeft ? (e.Point(i - 1).X + x) / 2 : 0;
-    right = hasRight ? (e.Point(i + 1).X + x) / 2 : 0;
+    left = hasLeft ? (points[i - 1].X + x) / 2 : 0;
+    right = hasRight ? (points[i + 1].X + x) / 2 : 0;
     if (!hasLeft) left = x - (right - x);
     if (!hasRight) right = x + (x - left);
+}
+
+void GetSmoothingLimits(const YEnvelope& e, int32_t i, double& left, double& right) {
+    // The limits read at most the two neighbours: a window of three records is enough.
+    EnvelopePoint window[3];
+    const int32_t from = std::max(0, i - 1), to = std::min(e.Count() - 1, i + 1);
+    for (int32_t k = from; k <= to; ++k) window[k - from] = e.Point(k);
+    GetSmoothingLimits(window, to - from + 1, e.Mode, e.MinX, e.MaxX, i - from, left, right);
 }
 
 // ---- presets ----

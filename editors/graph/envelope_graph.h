@@ -75,10 +75,15 @@ public:
 EnvelopeMenuFactory* GetEnvelopeMenuFactory();
 void SetEnvelopeMenuFactory(EnvelopeMenuFactory* factory);
 
+/// A pixel position rounded half up, saturating like TruncatePixel.
+int32_t RoundPixel(double value);
 /// The editor's position text of a pixel of the plot.
 YString GraphPointText(YGraphEditor& editor, double px, double py);
 /// The x limits of point i's smoothing controller (the envelope has at least two points).
 void GetSmoothingLimits(const audio::YEnvelope& envelope, int32_t i, double& left, double& right);
+/// The same over a run of points of an envelope in the mode and x range given.
+void GetSmoothingLimits(const audio::EnvelopePoint* points, int32_t count, int32_t mode, double minX, double maxX,
+                        int32_t i, double& left, double& right);
 /// The envelope's curve as a thin polyline over the drawer (nothing below 3 by 3 pixels).
 void PaintPreview(const audio::YEnvelope& envelope, YDrawer& drawer, BlendMode blend);
 
@@ -211,12 +216,23 @@ private:
     void ReleaseEnvelope();
     /// Brings the curve up to date (the caller holds the lock or is the only user).
     void EvaluateCurve();
-    void ComputeCurvatureCircle(const audio::YEnvelope& envelope, audio::EnvelopeCurve& curve, int32_t index,
-                                double& x, double& y) const;
+    /// The circle of the segment from p to n.
+    static void ComputeCurvatureCircle(const audio::EnvelopePoint& p, const audio::EnvelopePoint& n,
+                                       audio::EnvelopeCurve& curve, double& x, double& y);
+    /// What a paint reads of the envelope: its settings and the points that can show.
+    struct Snapshot {
+        std::vector<audio::EnvelopePoint> points;
+        int32_t first = 0;  // the envelope's index of points[0]
+        int32_t mode = 0;
+        double minX = 0, maxX = 1, minY = 0, maxY = 1, fillBase = 0;
+        int32_t Count() const { return static_cast<int32_t>(points.size()); }
+        const audio::EnvelopePoint& Point(int32_t i) const { return points[static_cast<size_t>(i)]; }
+    };
     void RaiseChange(int32_t index);
     void ResetPointer(PointerDragState& state, int32_t x, int32_t y);
-    bool PointInfoText(YGraphEditor& editor, int32_t index, const audio::YEnvelope& envelope, YString& text) const;
-    void PaintInfo(YGraphEditor& editor, const audio::YEnvelope& snapshot);
+    bool PointInfoText(YGraphEditor& editor, int32_t index, const Snapshot& snapshot, YString& text) const;
+    /// The info text of the mouse.
+    void PaintInfo(YGraphEditor& editor, const Snapshot& snapshot);
     int32_t HandleEvent(YGraphEditor& editor, InputEvent& event, int32_t x, int32_t y);
     void DragStep(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x, int32_t y);
     void MovePoints(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x, int32_t y);
@@ -235,6 +251,7 @@ private:
     GraphAxis axisX_;
     GraphAxis axisY_;
     SmallArray16 fillPoints_;  // reused by every paint
+    Snapshot snapshot_;        // reused by every paint
     GraphPresetOwner presetOwner_{*this};
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/exception.h"
 #include "editors/graph/envelope_graph.h"
+#include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/graph_object.h"
 #include "gui/window/input_event.h"
@@ -21,12 +22,6 @@ namespace {
 
 enum Cursor : int32_t { kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUpDown = 11, kArrowLeftRight = 12, kHidden = 13 };
 
-// Truncation toward zero that stays defined for any double (NaN gives 0).
-int32_t Trunc(double v) {
-    if (!(v == v)) return 0;
-    return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
-int32_t Round(double v) { return Trunc(std::floor(v + 0.5)); }
 
 bool FreeX(const EnvelopePoint& p) { return !p.Has(audio::FixedX) && !p.Has(audio::Locked); }
 bool FreeY(const EnvelopePoint& p) { return !p.Has(audio::FixedY) && !p.Has(audio::Locked); }
@@ -43,6 +38,21 @@ bool HasCircle(const EnvelopePoint& p) {
     return (TypeFlags(p) & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature)) != 0;
 }
 bool Has(const InputEvent& e, uint8_t m) { return (e.modifiers & m) != 0; }
+
+// The pixel columns a pen or eraser step covers, from the reference column to the pointer's and
+// `reach` beyond it; in place the pen reaches both ways (`both`), the eraser only ahead.
+void StepRange(int32_t refX, int32_t x, int32_t reach, bool both, int64_t& lo, int64_t& hi) {
+    if (refX < x) {
+        lo = static_cast<int64_t>(refX) + 1;
+        hi = static_cast<int64_t>(x) + reach;
+    } else if (refX == x) {
+        lo = both ? static_cast<int64_t>(x) - reach : x;
+        hi = static_cast<int64_t>(x) + reach;
+    } else {
+        lo = static_cast<int64_t>(x) - reach;
+        hi = static_cast<int64_t>(refX) - 1;
+    }
+}
 
 int32_t IndexOf(const YEnvelope& e, const EnvelopePoint* p) {
     for (int32_t i = 0; i < e.Count(); ++i)
@@ -74,10 +84,22 @@ int32_t YEnvelopeGraph::HitPoint(YGraphEditor& editor, bool touch, int32_t x, in
     if (envelope_ == nullptr) return -1;
     ScopedLock hold(GetLock(), true, false);
     const int32_t r = editor.ScaleLength(6) * (touch ? 2 : 1);
-    for (int32_t i = 0; i < envelope_->Count(); ++i) {
-        const EnvelopePoint& p = envelope_->Point(i);
-        if (std::abs(static_cast<int64_t>(Trunc(XToPixel(p.X))) - x) <= r &&
-            std::abs(static_cast<int64_t>(Trunc(YToPixel(p.Y))) - y) <= r)
+    // The points are in x order: start at the first one that can lie within reach.
+    const YEnvelope& e = *envelope_;
+    int32_t from = 0;
+    const double left = (x - r - 1 - PlotLeft) * XInverse - XOffset;
+    if (XScale > 0 && std::isfinite(left)) {
+        int32_t b = e.Count();
+        while (from < b) {
+            const int32_t m = from + (b - from) / 2;
+            if (e.Point(m).X < left) from = m + 1; else b = m;
+        }
+    }
+    for (int32_t i = from; i < e.Count(); ++i) {
+        const EnvelopePoint& p = e.Point(i);
+        if (XScale > 0 && XToPixel(p.X) > x + r + 1) break;
+        if (std::abs(static_cast<int64_t>(TruncatePixel(XToPixel(p.X))) - x) <= r &&
+            std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(p.Y))) - y) <= r)
             return i;
     }
     return -1;
@@ -91,9 +113,9 @@ int32_t YEnvelopeGraph::HitCurvatureCircle(YGraphEditor& editor, bool touch, int
     for (int32_t i = 0; i + 1 < envelope_->Count(); ++i) {
         if (!HasCircle(envelope_->Point(i))) continue;
         double cx = 0, cy = 0;
-        ComputeCurvatureCircle(*envelope_, curve_, i, cx, cy);
-        if (std::abs(static_cast<int64_t>(Trunc(XToPixel(cx))) - x) <= r &&
-            std::abs(static_cast<int64_t>(Trunc(YToPixel(cy))) - y) <= r)
+        ComputeCurvatureCircle(envelope_->Point(i), envelope_->Point(i + 1), curve_, cx, cy);
+        if (std::abs(static_cast<int64_t>(TruncatePixel(XToPixel(cx))) - x) <= r &&
+            std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(cy))) - y) <= r)
             return i;
     }
     return -1;
@@ -121,14 +143,14 @@ int32_t YEnvelopeGraph::HitSmoothingController(YGraphEditor& editor, bool touch,
     const int32_t ry = editor.ScaleLength(6) * m, rx = editor.ScaleLength(8) * m;
     for (int32_t i = 0; i < e.Count(); ++i) {
         const EnvelopePoint& p = e.Point(i);
-        const int32_t px = Trunc(XToPixel(p.X));
-        if (std::abs(static_cast<int64_t>(Trunc(YToPixel(p.Y))) - y) > ry) continue;
+        const int32_t px = TruncatePixel(XToPixel(p.X));
+        if (std::abs(static_cast<int64_t>(TruncatePixel(YToPixel(p.Y))) - y) > ry) continue;
         double l = 0, r = 0;
         GetSmoothingLimits(e, i, l, r);
         const double s1 = p.SmoothX1;
         const double s2 = (e.Mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1 : p.SmoothX2;
-        const int32_t a = Trunc(XToPixel(p.X + s1 * (l - p.X)));
-        const int32_t b = Trunc(XToPixel(p.X + s2 * (r - p.X)));
+        const int32_t a = TruncatePixel(XToPixel(p.X + s1 * (l - p.X)));
+        const int32_t b = TruncatePixel(XToPixel(p.X + s2 * (r - p.X)));
         if (std::abs(static_cast<int64_t>(px) - x) <= rx || (x >= a && x <= b)) {
             left = x < px;
             return i;
@@ -290,22 +312,21 @@ void YEnvelopeGraph::OnLeftPress(YGraphEditor& editor, PointerDragState& state, 
                                  int32_t y) {
     const bool touch = event.pointer > 0;
     bool repaint = false;
+    bool deselect = false;
     {
         ScopedLock hold(GetLock(), true, false);
         YEnvelope& e = *envelope_;
+        bool left = false;
         const int32_t point = HitPoint(editor, touch, x, y);
         if (point >= 0 && !FullyFixed(e.Point(point))) {
             if (e.Point(point).Has(audio::Selected) && e.CountSelectedPoints() > 1) {
                 state.Kind = MoveSelection;
             } else {
                 state.Kind = MovePoint;
-                e.DeselectAll();
+                deselect = true;
             }
             state.HitIndex = point;
-            return;
-        }
-        bool left = false;
-        if (const int32_t c = HitCurvatureCircle(editor, touch, x, y); c >= 0 && !e.Point(c).Has(audio::Locked)) {
+        } else if (const int32_t c = HitCurvatureCircle(editor, touch, x, y); c >= 0 && !e.Point(c).Has(audio::Locked)) {
             state.Kind = CurvatureDrag;
             state.HitIndex = c;
         } else if (const int32_t s = HitSmoothingController(editor, touch, x, y, left);
@@ -321,9 +342,15 @@ void YEnvelopeGraph::OnLeftPress(YGraphEditor& editor, PointerDragState& state, 
             state.HitIndex = 0;
             SelectionRect.X1 = SelectionRect.X2 = PixelToX(editor, x, false);
             SelectionRect.Y1 = SelectionRect.Y2 = PixelToY(editor, y, false);
-            if (!Has(event, InputEvent::kShift)) e.DeselectAll();
+            deselect = !Has(event, InputEvent::kShift);
             repaint = true;
         }
+    }
+    if (deselect) {
+        // Evaluating threads copy whole point records, flags included: flags change only under
+        // the exclusive lock.
+        ScopedLock hold(GetLock(), true, true);
+        envelope_->DeselectAll();
     }
     if (repaint) editor.Invalidate();
 }
@@ -504,6 +531,7 @@ void YEnvelopeGraph::DragCurvature(YGraphEditor& editor, PointerDragState& state
     const int32_t i = state.HitIndex;
     if (i + 1 >= e.Count()) return;
     EnvelopePoint& p = e.Point(i);
+    if (p.Has(audio::Locked)) return;  // another pointer's edit may have moved the indices
     const EnvelopePoint& n = e.Point(i + 1);
     const uint32_t type = TypeFlags(p);
     double cx = p.CurvatureX, c = p.Curvature;
@@ -556,6 +584,7 @@ void YEnvelopeGraph::DragSmoothing(YGraphEditor& editor, PointerDragState& state
     const int32_t i = state.HitIndex;
     if (e.Count() < 2 || i >= e.Count()) return;
     EnvelopePoint& p = e.Point(i);
+    if (p.Has(audio::Locked)) return;
     double l = 0, r = 0;
     GetSmoothingLimits(e, i, l, r);
     const double xv = PixelToX(editor, x, false);
@@ -654,27 +683,18 @@ void YEnvelopeGraph::DrawAt(YGraphEditor& editor, int32_t pointer, int32_t x, in
         ScopedLock hold(GetLock(), true, true);
         YEnvelope& e = *envelope_;
         int64_t lo = 0, hi = 0;
-        if (refX < x) {
-            lo = static_cast<int64_t>(refX) + 1;
-            hi = static_cast<int64_t>(x) + reach;
-        } else if (refX == x) {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(x) + reach;
-        } else {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(refX) - 1;
-        }
+        StepRange(refX, x, reach, true, lo, hi);
         if (e.SnapToGridX) {
-            lo = Trunc(XToPixel(PixelToX(editor, static_cast<double>(lo), true))) - 1;
-            hi = Trunc(XToPixel(PixelToX(editor, static_cast<double>(hi), true))) + 1;
+            lo = static_cast<int64_t>(TruncatePixel(XToPixel(PixelToX(editor, static_cast<double>(lo), true)))) - 1;
+            hi = static_cast<int64_t>(TruncatePixel(XToPixel(PixelToX(editor, static_cast<double>(hi), true)))) + 1;
         }
-        lo = std::max<int64_t>(lo, Round(XToPixel(e.MinX)));
-        hi = std::min<int64_t>(hi, Round(XToPixel(e.MaxX)));
+        lo = std::max<int64_t>(lo, RoundPixel(XToPixel(e.MinX)));
+        hi = std::min<int64_t>(hi, RoundPixel(XToPixel(e.MaxX)));
         const double yv = PixelToY(editor, y, e.SnapToGridY);
         bool stayed = false;
         for (int32_t i = 0; i < e.Count();) {
             EnvelopePoint& p = e.Point(i);
-            const int32_t px = Trunc(XToPixel(p.X));
+            const int32_t px = TruncatePixel(XToPixel(p.X));
             if (px < lo || px > hi) {
                 ++i;
                 continue;
@@ -708,19 +728,10 @@ void YEnvelopeGraph::EraseBetween(YGraphEditor& editor, int32_t pointer, int32_t
         ScopedLock hold(GetLock(), true, true);
         YEnvelope& e = *envelope_;
         int64_t lo = 0, hi = 0;
-        if (refX < x) {
-            lo = static_cast<int64_t>(refX) + 1;
-            hi = static_cast<int64_t>(x) + reach;
-        } else if (refX == x) {
-            lo = x;
-            hi = static_cast<int64_t>(x) + reach;
-        } else {
-            lo = static_cast<int64_t>(x) - reach;
-            hi = static_cast<int64_t>(refX) - 1;
-        }
+        StepRange(refX, x, reach, false, lo, hi);
         for (int32_t i = 0; i < e.Count();) {
             const EnvelopePoint& p = e.Point(i);
-            const int32_t px = Trunc(XToPixel(p.X));
+            const int32_t px = TruncatePixel(XToPixel(p.X));
             if (px >= lo && px <= hi && Removable(p)) {
                 e.RemovePointAt(i, false, true);
                 removed = true;

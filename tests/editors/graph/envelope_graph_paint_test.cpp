@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,13 +87,18 @@ TEST_F(EnvelopePaintTest, ColoursOfADarkGraph) {
     const uint32_t line = 0xC8202040u;
     ASSERT_EQ(d.fills, (std::vector<uint32_t>{0x64202040u}));
     EXPECT_EQ(d.lineColour, line);
-    EXPECT_EQ(d.strips.size(), 2u);
+    ASSERT_EQ(d.strips.size(), 1u);  // the segments join where one ends and the next begins
     EXPECT_EQ(d.Count("FillCircle", line), 3);          // the points
     EXPECT_EQ(d.Count("FillCircle", 0xC87F7FFFu), 2);   // curvature circles: the contrast colour
     EXPECT_EQ(d.Count("Circle", line), 2);
     EXPECT_EQ(d.Fills().size(), 9u);  // a bar and two caps per smoothing controller
-    // An editable segment ends on the exact pixel position of its end point.
-    EXPECT_FLOAT_EQ(static_cast<float>(d.strips[0].back().x), static_cast<float>(graph.XToPixel(0.5)));
+    // An editable segment ends on the pixel of its end point (a vertex on the pixel before is
+    // not repeated), the last one on the exact position.
+    bool exact = false;
+    for (const YPointF& v : d.strips[0])
+        exact = exact || (std::abs(v.x - graph.XToPixel(0.5)) <= 0.5 && std::abs(v.y - graph.YToPixel(0.8)) <= 0.5);
+    EXPECT_TRUE(exact);
+    EXPECT_EQ(d.strips[0].back().x, graph.XToPixel(1.0));
 }
 
 TEST_F(EnvelopePaintTest, AlphaAndContrastTable) {
@@ -133,7 +139,7 @@ TEST_F(EnvelopePaintTest, ModesAndTheNonEditableGraph) {
     ShapeDrawer* d = &Paint();
     EXPECT_EQ(d->Count("FillCircle"), 0);
     EXPECT_TRUE(d->Fills().empty());
-    EXPECT_EQ(d->strips.size(), 2u);
+    EXPECT_EQ(d->strips.size(), 1u);
 
     Env().Mode = audio::ModeBells;
     P(1).SmoothX1 = 1;
@@ -152,7 +158,7 @@ TEST_F(EnvelopePaintTest, ModesAndTheNonEditableGraph) {
     d = &Paint();
     EXPECT_EQ(d->Count("FillCircle"), 0);
     EXPECT_EQ(d->fills.size(), 1u);
-    ASSERT_EQ(d->strips.size(), 2u);
+    ASSERT_EQ(d->strips.size(), 1u);
     for (const auto& strip : d->strips)
         for (const YPointF& v : strip) EXPECT_EQ(v.x, std::floor(v.x));  // only pixel samples
 }
@@ -174,6 +180,18 @@ TEST_F(EnvelopePaintTest, SegmentsOutsideThePlotDrawNothing) {
     editor->UpdateGraphArea();
     ShapeDrawer& d = Paint();
     EXPECT_EQ(d.strips.size(), 1u);  // only the segment from 0.1 to 0.9 reaches the view
+}
+
+TEST_F(EnvelopePaintTest, CrowdedPointsAreDrawnOncePerCell) {
+    audio::YEnvelope& e = Env();
+    e.DeletePoints();
+    for (int32_t i = 0; i < 2000; ++i) e.AppendPoint(new EnvelopePoint(0.5 + i * 1e-7, 0.5, 0.0));
+    e.AppendPoint(new EnvelopePoint(0.9, 0.2, 0.0));
+    e.BumpStamp();
+    ShapeDrawer& d = Paint();
+    EXPECT_LE(d.Count("FillCircle"), 4);  // the crowd, its circle and the lone point
+    EXPECT_GE(d.Count("FillCircle"), 2);
+    EXPECT_LE(d.Fills().size(), 9u);
 }
 
 TEST_F(EnvelopePaintTest, PreviewNeedsThreePixels) {

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "core/containers/hashed_name.h"
+#include "graphics/bitmap/bitmap.h"
+#include "tests/gui/markup/markup_test_drawer.h"
 #include "core/text/utf8_codec.h"
 #include "core/threads/lock.h"
 #include "gui/control/control_help.h"
@@ -387,6 +389,68 @@ TEST_F(EnvelopeGraphTest, RightReleaseGivesTheMenuItsTargets) {
     EXPECT_EQ(menus.calls[3].points, (EnvelopePointList{&P(0), &P(1)}));
     EXPECT_TRUE(menus.calls[3].withGlobalItems);
     EXPECT_EQ(Offer(InputEvent::kRightUp, X(0.5), Y(0.8), InputEvent::kCtrl), 0);
+}
+
+TEST_F(EnvelopeGraphTest, TouchPointersReachTwiceAsFar) {
+    SetPoints({{0, 0.5}, {0.5, 0.5}, {1, 0.5}});
+    const int32_t x = X(0.5) + editor->ScaleLength(6) + 2, y = Y(0.5);
+    EXPECT_EQ(graph.HitPoint(*editor, false, x, y), -1);
+    EXPECT_EQ(graph.HitPoint(*editor, true, x, y), 1);
+    EXPECT_EQ(Offer(InputEvent::kLeftDown, x, y, 0, 0, 0, 3), 1);
+    EXPECT_EQ(graph.Pointers[3].Kind, YEnvelopeGraph::MovePoint);
+    EXPECT_EQ(graph.Pointers[3].HitIndex, 1);
+    EXPECT_EQ(graph.Pointers[0].HitIndex, -1);  // the mouse's state is its own
+    Offer(InputEvent::kMove, x, Y(0.7), 0, 0, 0, 3);
+    EXPECT_NEAR(P(1).Y, 0.7, 0.01);
+}
+
+TEST_F(EnvelopeGraphTest, AnOwedChangeIsRaisedAtTheRelease) {
+    SetPoints({{0, 0.5}, {0.5, 0.5}, {1, 0.5}});
+    graph.ReportEachChange = false;
+    ChangeCounter counter;
+    Env().Changed.Connect(&counter, &ChangeCounter::On);
+    Send(InputEvent::kLeftDown, X(0.5), Y(0.5));
+    Send(InputEvent::kMove, X(0.5), Y(0.6));
+    Send(InputEvent::kMove, X(0.5), Y(0.7));
+    EXPECT_TRUE(counter.indices.empty());
+    Send(InputEvent::kLeftUp, X(0.5), Y(0.7));
+    EXPECT_EQ(counter.indices, (std::vector<int32_t>{-1}));
+}
+
+TEST_F(EnvelopeGraphTest, InfoTextsOfTheRunningDrag) {
+    SetPoints({{0, 0.5}, {0.5, 0.5}, {1, 0.5}});
+    YBitmap bitmap(YPixelSize{400, 300});
+    markuptest::TestStyle style;
+    markuptest::TestDrawer drawer(style, bitmap);
+    graph.PointTextFunction = [](const YEnvelopeGraph&, const EnvelopePoint& p) {
+        return YString(p.X < 0.25 ? "first" : p.X < 0.75 ? "middle" : "last");
+    };
+    Send(InputEvent::kLeftDown, X(0.5), Y(0.5));
+    editor->infoText = YString();
+    graph.Paint(drawer);
+    EXPECT_EQ(ToNative(editor->infoText), "middle");
+    Send(InputEvent::kLeftUp, X(0.5), Y(0.5));
+
+    P(1).SmoothX1 = 0.5;
+    P(1).SmoothX2 = 0.5;
+    Send(InputEvent::kLeftDown, X(0.5) + editor->ScaleLength(8) + 2, Y(0.5));
+    ASSERT_EQ(graph.Pointers[0].Kind, YEnvelopeGraph::SmoothRight);
+    graph.Paint(drawer);
+    EXPECT_EQ(ToNative(editor->infoText), "50.0%");
+    Send(InputEvent::kLeftUp, X(0.5), Y(0.5));
+
+    graph.Pointers[0].HitIndex = 1;
+    graph.Pointers[0].Kind = YEnvelopeGraph::MoveLine;
+    graph.Paint(drawer);
+    EXPECT_EQ(ToNative(editor->infoText), "A = middle\nB = last");
+    graph.Pointers[0].HitIndex = -1;
+}
+
+TEST_F(EnvelopeGraphTest, DocumentationGoesThroughTheMenuFactory) {
+    SetPoints({{0, 0.5}, {1, 0.5}});
+    graph.WriteDocumentation(nullptr);
+    ASSERT_EQ(menus.documented.size(), 1u);
+    EXPECT_EQ(menus.documented[0].points, (EnvelopePointList{&P(0), &P(1)}));
 }
 
 }  // namespace

@@ -1,0 +1,169 @@
+// One drag step plus repaint of a 1920 x 1080 graph editor showing an envelope graph of 1,000,
+// 10,000 and 100,000 points, and of 100,000 points zoomed to about 1,000 shown. Beside it a plain
+// reference: the same curve sampled once per pixel column and drawn as one polyline with the
+// bitmap drawer. Prints both sides and the ratios. Goals: under one frame (16.7 ms) at 100,000
+// points; tenfold points cost less than tenfold time; the zoomed case within 1.5x of 1,000 points.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/envelope/envelope.h"
+#include "audio/envelope/envelope_curve.h"
+#include "bench/time_reporters.h"
+#include "editors/graph/envelope_graph.h"
+#include "editors/graph/graph_editor.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "graphics/font/font_library.h"
+#include "gui/caption/caption.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/style_services.h"
+#include "gui/window/input_event.h"
+#include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
+#include "tests/support/flat_style.h"
+
+namespace {
+
+using veltrane::audio::EnvelopePoint;
+using veltrane::editors::YEnvelopeGraph;
+using veltrane::editors::YGraphEditor;
+
+constexpr int32_t kWidth = 1920;
+constexpr int32_t kHeight = 1080;
+
+struct Case {
+    int32_t points;
+    double zoom;  // the shown part of the x range
+    const char* name;
+};
+const Case kCases[] = {{1000, 1.0, "1,000 points"},
+                       {10000, 1.0, "10,000 points"},
+                       {100000, 1.0, "100,000 points"},
+                       {100000, 0.01, "100,000 zoomed to 1,000"}};
+
+struct Scene {
+    explicit Scene(const Case& c) {
+        AcquireFontLibrary();
+        InstallCaption();
+        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
+        GuiContext().windowSystem = system.get();
+        GuiContext().defaultStyle = &DefaultFlatStyle();
+        root = std::make_unique<YPlainControl>(nullptr, "root");
+        root->SetRootContainer(true);
+        window = new YPlainControl(root.get(), "window");
+        window->SetContentType(YControl::kWindow);
+        window->SetSize(kWidth, kHeight);
+        window->CreateNativeWindow(*system, "bench", 0, 0, false);
+        editor = new YGraphEditor(window, "graph");
+        editor->SetSize(kWidth, kHeight);
+        editor->Arrange();
+        auto& e = *graph.Envelope();
+        e.DeletePoints();
+        for (int32_t i = 0; i < c.points; ++i) {
+            const double x = static_cast<double>(i) / (c.points - 1);
+            e.AppendPoint(new EnvelopePoint(x, 0.5 + 0.4 * std::sin(x * 40.0) * std::cos(x * 7.0), 0.0));
+        }
+        e.BumpStamp();
+        editor->AddGraph(graph, true);
+        editor->viewMinX.Assign(0.5 - c.zoom / 2);
+        editor->viewMaxX.Assign(0.5 + c.zoom / 2);
+        editor->UpdateGraphArea();
+        target = std::make_unique<YBitmap>(YPixelSize{kWidth, kHeight});
+        drawer = std::make_unique<YDrawerToYBitmap>(&DefaultFlatStyle().InstanceAt(1.0));
+        drawer->SetTarget(target.get());
+        // Grab the point nearest the middle of the view.
+        grabbed = c.points / 2;
+        const EnvelopePoint& p = e.Point(grabbed);
+        x = static_cast<int32_t>(graph.XToPixel(p.X));
+        y = static_cast<int32_t>(graph.YToPixel(p.Y));
+        Send(InputEvent::kLeftDown, x, y);
+    }
+    ~Scene() {
+        root.reset();
+        GuiContext() = YGuiContext();
+        drawer.reset();
+        ReleaseFontLibrary();
+    }
+    void Send(int32_t kind, int32_t px, int32_t py) {
+        InputEvent event;
+        event.kind = kind;
+        event.x = px + editor->WindowPosition().x;
+        event.y = py + editor->WindowPosition().y;
+        graph.OnMouseEvent(event);
+    }
+
+    YCriticalSection lock;
+    std::unique_ptr<YWindowSystem> system;
+    std::unique_ptr<YPlainControl> root;
+    YControl* window = nullptr;
+    YGraphEditor* editor = nullptr;
+    YEnvelopeGraph graph;
+    std::unique_ptr<YBitmap> target;
+    std::unique_ptr<YDrawerToYBitmap> drawer;
+    int32_t grabbed = 0;
+    int32_t x = 0, y = 0;
+};
+
+void Ours(benchmark::State& state) {
+    Scene scene(kCases[state.range(0)]);
+    ScopedLock hold(scene.lock);
+    int32_t step = 0;
+    for (auto _ : state) {
+        scene.Send(InputEvent::kMove, scene.x, scene.y + ((++step & 1) != 0 ? 20 : -20));
+        scene.editor->Paint(*scene.drawer);
+    }
+    state.counters["grabbed"] = scene.graph.Pointers[0].HitIndex;
+}
+
+void Reference(benchmark::State& state) {
+    Scene scene(kCases[state.range(0)]);
+    ScopedLock hold(scene.lock);
+    const YPixelRect p = scene.editor->plotRect;
+    const int32_t n = p.right - p.left + 1;
+    std::vector<double> values(static_cast<size_t>(n));
+    veltrane::audio::EnvelopeCurve curve;
+    YEnvelopeGraph& g = scene.graph;
+    const LinePaint pen{0xC8FFFFFFu, 2, BlendMode::AlphaBlend};
+    int32_t step = 0;
+    for (auto _ : state) {
+        // The same edit on the model, then the curve drawn once per column.
+        auto& e = *g.Envelope();
+        e.Point(scene.grabbed).Y = (++step & 1) != 0 ? 0.3 : 0.7;
+        e.BumpStamp();
+        e.Evaluate(curve, true, false);
+        const double x0 = (p.left - g.PlotLeft) * g.XInverse - g.XOffset;
+        curve.RenderDouble(values.data(), x0, g.XInverse, n);
+        for (int32_t i = 0; i < n; ++i)
+            scene.drawer->LineToF(YPointF{static_cast<double>(p.left + i), g.YToPixel(values[static_cast<size_t>(i)])}, pen);
+        scene.drawer->LineToF();
+    }
+}
+
+BENCHMARK(Ours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Reference)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RunTimeCollector reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double ours[4] = {}, reference[4] = {};
+    for (int32_t i = 0; i < 4; ++i) {
+        const std::string arg = "/" + std::to_string(i);
+        ours[i] = reporter.MillisecondsOf("Ours" + arg);
+        reference[i] = reporter.MillisecondsOf("Reference" + arg);
+        std::printf("%s: ours %.3f ms, reference %.3f ms, ratio %.2f\n", kCases[i].name, ours[i], reference[i],
+                    reference[i] > 0 ? ours[i] / reference[i] : 0.0);
+    }
+    std::printf("100,000 points: %.3f ms (goal < 16.7 ms)\n", ours[2]);
+    std::printf("tenfold points: 1k -> 10k x%.2f, 10k -> 100k x%.2f (goal < 10)\n", ours[0] > 0 ? ours[1] / ours[0] : 0.0,
+                ours[1] > 0 ? ours[2] / ours[1] : 0.0);
+    std::printf("zoomed / 1,000 points: %.2f (goal <= 1.5)\n", ours[0] > 0 ? ours[3] / ours[0] : 0.0);
+    return 0;
+}
