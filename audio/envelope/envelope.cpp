@@ -1,7 +1,6 @@
 #include "audio/envelope/envelope.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -135,13 +134,7 @@ void YEnvelope::DeleteSelected() {
     }
 }
 
-// Editors advance the stamp after releasing the lock, while evaluating threads read it under the
-// shared lock (Evaluate): both sides go through atomic accesses.
-void YEnvelope::BumpStamp() {
-    std::atomic_ref<int32_t> stamp(ChangeStamp);
-    const int32_t now = stamp.load(std::memory_order_relaxed);
-    stamp.store(now < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(now) + 1u), std::memory_order_relaxed);
-}
+void YEnvelope::BumpStamp() { ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u); }
 
 void YEnvelope::InitPointCache() {
     for (EnvelopePoint& p : PointCache) p = EnvelopePoint();

@@ -1,7 +1,6 @@
 #include "audio/envelope/envelope_curve.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -51,10 +50,8 @@ bool YEnvelope::Evaluate(EnvelopeCurve& curve, bool raw, bool force) const {
         curve.CursorIndex = 0;
         curve.CursorX = MinX;
     }
-    // Editors advance the stamp outside the lock (BumpStamp): read it atomically.
-    const int32_t stamp = std::atomic_ref<int32_t>(const_cast<int32_t&>(ChangeStamp)).load(std::memory_order_relaxed);
-    if (!force && stamp != 0 && stamp == curve.BuiltStamp && curve.BuiltFrom == this) return false;
-    curve.BuiltStamp = stamp;
+    if (!force && ChangeStamp != 0 && ChangeStamp == curve.BuiltStamp && curve.BuiltFrom == this) return false;
+    curve.BuiltStamp = ChangeStamp;
     curve.BuiltFrom = this;
     curve.Mode = Mode;
     try {
