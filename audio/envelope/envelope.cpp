@@ -108,6 +108,8 @@ void YEnvelope::Release() {
     Changed.CancelPending();
     Changed.DisconnectAll();   // where the event itself listens
     while (Changed.ListenerCount() > 0) Changed.RemoveListenerAt(Changed.ListenerCount() - 1);
+    RepaintRequested.CancelPending();
+    while (RepaintRequested.ListenerCount() > 0) RepaintRequested.RemoveListenerAt(RepaintRequested.ListenerCount() - 1);
     DeletePoints();
 }
 

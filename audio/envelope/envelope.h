@@ -91,6 +91,7 @@ public:
     int32_t ChangeStamp = 0;
     YLock* Lock = nullptr;               // borrowed; null: not locked
     YEvent32 Changed;                    // record {0, sender, 0 (value), point index or -1 (value2)}
+    YEvent24 RepaintRequested;           // graph editors showing the envelope repaint on it
     EnvelopePoint PointCache[kCacheSize];
     int32_t OverrideUnitsX = 0, OverrideUnitsY = 0;
     bool SnapToGridX = false, SnapToGridY = false;
