@@ -1,6 +1,11 @@
 #include "presets/window/folder_tree.h"
 
+#include <exception>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/text/format.h"
@@ -9,6 +14,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/markup/stml_document.h"
 #include "presets/preset_manager.h"
+#include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
@@ -16,13 +22,101 @@ namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
 
-/// The counts of the document root's direct folder of that name; zero when it has none.
-FolderPresetCounts NamedFolderCounts(YXmlNode& root, const char* name, const TextFilter* filter) {
+/// The document root's direct folder of that name; null when it has none.
+const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
     YVariant value;
     value.SetText(YString(name));
-    YXmlNode* folder = root.FindSubItemWithAttribute(YString("Directory"), YString("Name"), value);
-    return folder != nullptr ? CountFolderPresets(*folder, filter) : FolderPresetCounts{};
+    return root.FindSubItemWithAttribute(YString("Directory"), YString("Name"), value);
 }
+
+bool IsPreset(const YXmlNode& node) {
+    static const YString preset("preset");
+    return XmlNamesEqual(node.ShortName(), preset);
+}
+
+/// The preset counts of several folder elements from one walk over a subtree: each "preset" is
+/// tested once and credited to the nearest added folder above it; a folder's counts are its own
+/// credits plus those of the added folders nested in it.
+class FolderCountWalk {
+public:
+    void Add(const YXmlNode* folder) {
+        if (slots_.emplace(folder, static_cast<int32_t>(folders_.size())).second) folders_.push_back({});
+    }
+
+    /// Walks every element below `top` (an added folder) in document order, without recursion.
+    void Count(const YXmlNode& top, const TextFilter* filter) {
+        const auto found = slots_.find(&top);
+        if (found == slots_.end()) return;
+        const YHashedName nameKey = YHashedName::FromLiteral("name");
+        const YHashedName infoKey = YHashedName::FromLiteral("info");
+        YString name, info, text;  // reused from preset to preset
+        std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};  // the added folders entered
+        std::vector<int32_t> entered{found->second};                                  // in the order entered
+        folders_[static_cast<size_t>(found->second)].visited = true;
+        const auto leave = [&](const YXmlNode* node) {
+            if (open.back().first == node) open.pop_back();
+        };
+        const YXmlNode* node = top.FirstChild();
+        while (node != nullptr) {
+            if (IsPreset(*node)) {
+                Folder& folder = folders_[static_cast<size_t>(open.back().second)];
+                ++folder.counts.total;
+                if (filter != nullptr) {
+                    text.MakeWritable();
+                    text.SetLength(0);
+                    text.Append(node->GetAttributeText(name, nameKey, YString()));
+                    text.AppendChar(u' ');
+                    text.Append(node->GetAttributeText(info, infoKey, YString()));
+                    if (filter->Matches(text)) ++folder.counts.shown;
+                }
+            } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
+                Folder& folder = folders_[static_cast<size_t>(slot->second)];
+                folder.parent = open.back().second;
+                folder.visited = true;
+                open.emplace_back(node, slot->second);
+                entered.push_back(slot->second);
+            }
+            if (node->FirstChild() != nullptr) {
+                node = node->FirstChild();
+                continue;
+            }
+            leave(node);
+            while (node != &top && node->NextSibling() == nullptr) {
+                node = node->Parent();
+                leave(node);
+            }
+            node = node != &top ? node->NextSibling() : nullptr;
+        }
+        // Nested folders were entered after the folders around them: add them up from the last.
+        for (auto slot = entered.rbegin(); slot != entered.rend(); ++slot) {
+            const Folder& folder = folders_[static_cast<size_t>(*slot)];
+            if (folder.parent < 0) continue;
+            FolderPresetCounts& outer = folders_[static_cast<size_t>(folder.parent)].counts;
+            outer.total += folder.counts.total;
+            outer.shown += folder.counts.shown;
+        }
+        if (filter == nullptr) {
+            for (Folder& folder : folders_) folder.counts.shown = folder.counts.total;
+        }
+    }
+
+    /// The folder's counts when the walk met it, else counted on their own.
+    FolderPresetCounts CountsOf(const YXmlNode& folder, const TextFilter* filter) const {
+        const auto found = slots_.find(&folder);
+        if (found == slots_.end() || !folders_[static_cast<size_t>(found->second)].visited)
+            return CountFolderPresets(folder, filter);
+        return folders_[static_cast<size_t>(found->second)].counts;
+    }
+
+private:
+    struct Folder {
+        FolderPresetCounts counts;
+        int32_t parent = -1;  // the nearest added folder around it
+        bool visited = false;
+    };
+    std::unordered_map<const YXmlNode*, int32_t> slots_;
+    std::vector<Folder> folders_;
+};
 
 /// The caption of one folder: its label as plain text, then the counts faded and in italics.
 YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
@@ -38,6 +132,48 @@ YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts
     content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
     if (auto* full = dynamic_cast<YCaption*>(&content)) full->alignment = YCaption::kAlignLeft;
     return caption;
+}
+
+std::u16string NameKey(const YString& name) {
+    std::u16string key;
+    key.reserve(static_cast<size_t>(name.Length()));
+    for (int32_t i = 0; i < name.Length(); ++i) key.push_back(name[i]);
+    return key;
+}
+
+/// Pairs the items of two folder trees by path, from the two roots down: the n-th child of a
+/// name under one item with the n-th child of that name under its partner. Each new item takes
+/// its partner's open and check marks. Returns old item -> new item; only names and marks of the
+/// old items are read.
+std::unordered_map<const YTreeItem*, YTreeItem*> MatchByPath(YTreeItem& oldRoot, YTreeItem& newRoot) {
+    constexpr uint8_t kMarks = YTreeItem::kOpen | YTreeItem::kCheckMask;
+    std::unordered_map<const YTreeItem*, YTreeItem*> matched;
+    std::vector<std::pair<YTreeItem*, YTreeItem*>> pending{{&oldRoot, &newRoot}};
+    while (!pending.empty()) {
+        auto [before, after] = pending.back();
+        pending.pop_back();
+        matched.emplace(before, after);
+        after->flags = static_cast<uint8_t>((after->flags & ~kMarks) | (before->flags & kMarks));
+        std::unordered_map<std::u16string, std::pair<size_t, std::vector<YTreeItem*>>> byName;
+        for (YTreeItem* child : before->children)
+            byName[NameKey(static_cast<PresetFolderItem*>(child)->name)].second.push_back(child);
+        for (YTreeItem* child : after->children) {
+            auto found = byName.find(NameKey(static_cast<PresetFolderItem*>(child)->name));
+            if (found == byName.end()) continue;
+            auto& [used, olds] = found->second;
+            if (used < olds.size()) pending.emplace_back(olds[used++], child);
+        }
+    }
+    return matched;
+}
+
+/// The new item at the old item's path, else at its nearest ancestor's that has one.
+YTreeItem* FollowPath(const std::unordered_map<const YTreeItem*, YTreeItem*>& matched, const YTreeItem* old) {
+    for (; old != nullptr; old = old->parent) {
+        const auto found = matched.find(old);
+        if (found != matched.end()) return found->second;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -94,18 +230,69 @@ PresetFolderItem* PresetFolderTree::RebuildFolders(YXmlNode& document, bool auto
     return root;
 }
 
+PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept) {
+    auto fresh = std::make_unique<PresetFolderItem>();
+    std::exception_ptr failure;
+    try {
+        fresh->Build(document);
+    } catch (...) {
+        failure = std::current_exception();  // the folders built so far are shown all the same
+    }
+    YTreeItem* shown = nullptr;
+    if (Root() != nullptr) {
+        const auto matched = MatchByPath(*Root(), *fresh);
+        shown = FollowPath(matched, current);
+        kept = static_cast<PresetFolderItem*>(FollowPath(matched, kept));
+    } else {
+        kept = nullptr;
+    }
+    PresetFolderItem* root = fresh.release();
+    SetRoot(root);  // deletes the old items
+    current = shown != nullptr ? shown : root;
+    EnsureVisible(current);
+    Actualise();
+    Invalidate();
+    if (failure) std::rethrow_exception(failure);
+    return root;
+}
+
 void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
     if (item == nullptr) return;
+    // The items in caption order (the item, then each child's subtree in child order).
+    std::vector<PresetFolderItem*> items;
     std::vector<PresetFolderItem*> pending{item};
     while (!pending.empty()) {
         PresetFolderItem* next = pending.back();
         pending.pop_back();
+        items.push_back(next);
+        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
+            pending.push_back(static_cast<PresetFolderItem*>(*child));
+        }
+    }
+    // Every folder's counts from one walk below the item's folder; the root's counts leave out
+    // the randomizer folders.
+    FolderCountWalk walk;
+    for (PresetFolderItem* next : items) {
+        if (next->folder != nullptr) walk.Add(next->folder);
+    }
+    const YXmlNode* randomizers[2] = {nullptr, nullptr};
+    if (item->folder != nullptr && item->folder->Parent() == nullptr) {
+        randomizers[0] = NamedFolder(*item->folder, "Randomizer");
+        randomizers[1] = NamedFolder(*item->folder, "Randomizer Multi");
+        for (const YXmlNode* randomizer : randomizers) {
+            if (randomizer != nullptr) walk.Add(randomizer);
+        }
+    }
+    if (item->folder != nullptr) walk.Count(*item->folder, filter);
+
+    for (PresetFolderItem* next : items) {
         FolderPresetCounts counts;
         if (next->folder != nullptr) {
-            counts = CountFolderPresets(*next->folder, filter);
+            counts = walk.CountsOf(*next->folder, filter);
             if (next->folder->Parent() == nullptr) {
-                for (const char* randomizer : {"Randomizer", "Randomizer Multi"}) {
-                    const FolderPresetCounts left = NamedFolderCounts(*next->folder, randomizer, filter);
+                for (const YXmlNode* randomizer : randomizers) {
+                    if (randomizer == nullptr) continue;
+                    const FolderPresetCounts left = walk.CountsOf(*randomizer, filter);
                     counts.total -= left.total;
                     counts.shown -= left.shown;
                 }
@@ -113,9 +300,6 @@ void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFi
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
         next->rowCaption = FolderCaption(label, counts, filter != nullptr);
-        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
-            pending.push_back(static_cast<PresetFolderItem*>(*child));
-        }
     }
 }
 
@@ -161,13 +345,12 @@ void PresetFolderTree::MovePresetToFolder(YXmlNode* preset, PresetFolderItem* fo
     YXmlNode* parent = preset->Parent();
     if (parent != nullptr) parent->RemoveChild(preset, true);
     folder->folder->AppendChild(preset);
-    YPresetManager& manager = window_->FolderTreeManager();
     try {
-        manager.WritePresetFile();
+        window_->SavePresets();
     } catch (const YException& e) {
         // Memory and file would differ: show why, then take the file's contents again.
         ShowErrorMessage(this, e.Message());
-        manager.ReloadPresets();
+        window_->FolderTreeManager().ReloadPresets();
         window_->DocumentReloaded();
     }
 }

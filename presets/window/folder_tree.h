@@ -25,6 +25,10 @@ public:
     virtual ~PresetFolderTreeWindow() = default;
     /// The manager whose preset document the tree shows.
     virtual YPresetManager& FolderTreeManager() = 0;
+    /// Writes the presets file through the manager, which compacts the document first and may
+    /// remove folder elements; the window then rebuilds the folder items (RebuildKeepingView).
+    /// Throws the write's YException.
+    virtual void SavePresets() = 0;
     /// The preset element of the row dragged from `source`; null when `source` is not the
     /// window's preset list or no row of it is being dragged.
     virtual YXmlNode* DraggedPreset(const YControl* source) = 0;
@@ -77,6 +81,14 @@ public:
     /// (owned by the tree). Throws Build's YException (the tree then holds the new root with
     /// the folders built so far).
     PresetFolderItem* RebuildFolders(YXmlNode& document, bool autoOpen);
+    /// Replaces every item by one built anew from the document (after a write removed folder
+    /// elements the old items point at) and keeps what the tree showed: a new folder takes the
+    /// open and check marks of the old folder at the same path (names from the root, equal names
+    /// told apart by their order), and the current folder and `kept` move to the new items at
+    /// their paths, else to their nearest ancestors that still exist. The old items are only
+    /// read for their names and marks. No event is posted. Returns the new root (owned by the
+    /// tree). Throws Build's YException after installing the folders built so far.
+    PresetFolderItem* RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept);
     /// Gives the item and every item below it its caption: "Root" or the folder's name (as plain
     /// text) followed by its counts, "(total)" or with a filter "(shown of total)"; the root's
     /// counts leave out the folders "Randomizer" and "Randomizer Multi".

@@ -1,5 +1,6 @@
 #include "presets/window/preset_list.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/exception.h"
@@ -149,6 +150,23 @@ int32_t ChildPosition(const YXmlNode& parent, const YXmlNode* child) {
     return -1;
 }
 
+/// The elements folder items can stand for, in document order: the root and every "Directory"
+/// reached through "Directory" elements. Two lists taken around a write are only compared.
+std::vector<const YXmlNode*> FolderElements(const YXmlNode& root) {
+    std::vector<const YXmlNode*> folders;
+    std::vector<const YXmlNode*> pending{&root};
+    while (!pending.empty()) {
+        const YXmlNode* folder = pending.back();
+        pending.pop_back();
+        folders.push_back(folder);
+        const size_t at = pending.size();
+        for (const YXmlNode* child = folder->FirstChild(); child != nullptr; child = child->NextSibling())
+            if (IsNamed(*child, "Directory")) pending.push_back(child);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(at), pending.end());
+    }
+    return folders;
+}
+
 }  // namespace
 
 struct PresetWindow::FillState {
@@ -207,28 +225,29 @@ void PresetWindow::Actualise() {
         filter.SetText(search);
         usedFilter = &filter;
     }
-    PresetFolderTree::UpdateFolderCaptions(rootFolder, usedFilter);
 
-    const bool deep = (autoOpen && folder != rootFolder) || !search.IsEmpty();
-    YXmlNode& element = *folder->folder;
     bool hasSubfolders = false;
     const auto fill = [&] {
+        YXmlNode& element = *folder->folder;
         FillState state;
         state.filter = usedFilter;
         state.repair = namedPresets && usedFilter == nullptr && !autoOpen;
-        if (deep) {
+        hasSubfolders = false;
+        if ((autoOpen && folder != rootFolder) || usedFilter != nullptr) {
             hasSubfolders = element.FindSubItem(YString("Directory")) != nullptr;
             return FillPresetListDeep(element, state);
         }
         return FillPresetList(element, state);
     };
-    if (fill() > 0) {
-        // Writing compacts the document, which may drop elements the rows point at: the rows are
-        // made again from what was written.
+    // Writing compacts the document, which may drop elements the rows point at and dissolve the
+    // folder shown: the rows are made again from what was written, in the folder that then stands
+    // at its path. That folder may hold duplicates of its own, hence a second write at most.
+    for (int32_t writes = 0; fill() > 0 && writes < 2; ++writes) {
         presetList->ClearRows();
         SavePresets();
-        fill();
+        folder = folderTree->Current() != nullptr ? folderTree->Current() : rootFolder;
     }
+    PresetFolderTree::UpdateFolderCaptions(rootFolder, usedFilter);
 
     presetList->computeColumnCount = true;
     int32_t index = presetList->IndexOfElement(previous);
@@ -322,7 +341,19 @@ void PresetWindow::EnableButtons(PresetFolderItem& folder, bool hasSubfolders) {
     enable(sortPresetsButton, rows && !hasSubfolders);
 }
 
-void PresetWindow::SavePresets() { presetManager->WritePresetFile(); }
+void PresetWindow::SavePresets() {
+    const std::vector<const YXmlNode*> before = FolderElements(presetManager->presetTree);
+    presetManager->WritePresetFile();
+    if (rootFolder == nullptr || FolderElements(presetManager->presetTree) == before) return;
+    // Folder items point at elements the write removed: built anew, keeping the view.
+    try {
+        folderTree->RebuildKeepingView(presetManager->presetTree, shownFolder);
+    } catch (...) {
+        rootFolder = folderTree->Root();
+        throw;
+    }
+    rootFolder = folderTree->Root();
+}
 
 void PresetWindow::ShowPresetInfo() {
     if (infoEdit == nullptr) return;

@@ -31,6 +31,7 @@ class WindowDouble : public PresetFolderTreeWindow {
 public:
     explicit WindowDouble(YPresetManager& m) : manager(m) {}
     YPresetManager& FolderTreeManager() override { return manager; }
+    void SavePresets() override { manager.WritePresetFile(); }
     YXmlNode* DraggedPreset(const YControl* source) override {
         sources.push_back(source);
         return dragged;
