@@ -34,90 +34,6 @@ bool IsPreset(const YXmlNode& node) {
     return XmlNamesEqual(node.ShortName(), preset);
 }
 
-/// The preset counts of several folder elements from one walk over a subtree: each "preset" is
-/// tested once and credited to the nearest added folder above it; a folder's counts are its own
-/// credits plus those of the added folders nested in it.
-class FolderCountWalk {
-public:
-    void Add(const YXmlNode* folder) {
-        if (slots_.emplace(folder, static_cast<int32_t>(folders_.size())).second) folders_.push_back({});
-    }
-
-    /// Walks every element below `top` (an added folder) in document order, without recursion.
-    void Count(const YXmlNode& top, const TextFilter* filter) {
-        const auto found = slots_.find(&top);
-        if (found == slots_.end()) return;
-        const YHashedName nameKey = YHashedName::FromLiteral("name");
-        const YHashedName infoKey = YHashedName::FromLiteral("info");
-        YString name, info, text;  // reused from preset to preset
-        std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};  // the added folders entered
-        std::vector<int32_t> entered{found->second};                                  // in the order entered
-        folders_[static_cast<size_t>(found->second)].visited = true;
-        const auto leave = [&](const YXmlNode* node) {
-            if (open.back().first == node) open.pop_back();
-        };
-        const YXmlNode* node = top.FirstChild();
-        while (node != nullptr) {
-            if (IsPreset(*node)) {
-                Folder& folder = folders_[static_cast<size_t>(open.back().second)];
-                ++folder.counts.total;
-                if (filter != nullptr) {
-                    text.MakeWritable();
-                    text.SetLength(0);
-                    text.Append(node->GetAttributeText(name, nameKey, YString()));
-                    text.AppendChar(u' ');
-                    text.Append(node->GetAttributeText(info, infoKey, YString()));
-                    if (filter->Matches(text)) ++folder.counts.shown;
-                }
-            } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
-                Folder& folder = folders_[static_cast<size_t>(slot->second)];
-                folder.parent = open.back().second;
-                folder.visited = true;
-                open.emplace_back(node, slot->second);
-                entered.push_back(slot->second);
-            }
-            if (node->FirstChild() != nullptr) {
-                node = node->FirstChild();
-                continue;
-            }
-            leave(node);
-            while (node != &top && node->NextSibling() == nullptr) {
-                node = node->Parent();
-                leave(node);
-            }
-            node = node != &top ? node->NextSibling() : nullptr;
-        }
-        // Nested folders were entered after the folders around them: add them up from the last.
-        for (auto slot = entered.rbegin(); slot != entered.rend(); ++slot) {
-            const Folder& folder = folders_[static_cast<size_t>(*slot)];
-            if (folder.parent < 0) continue;
-            FolderPresetCounts& outer = folders_[static_cast<size_t>(folder.parent)].counts;
-            outer.total += folder.counts.total;
-            outer.shown += folder.counts.shown;
-        }
-        if (filter == nullptr) {
-            for (Folder& folder : folders_) folder.counts.shown = folder.counts.total;
-        }
-    }
-
-    /// The folder's counts when the walk met it, else counted on their own.
-    FolderPresetCounts CountsOf(const YXmlNode& folder, const TextFilter* filter) const {
-        const auto found = slots_.find(&folder);
-        if (found == slots_.end() || !folders_[static_cast<size_t>(found->second)].visited)
-            return CountFolderPresets(folder, filter);
-        return folders_[static_cast<size_t>(found->second)].counts;
-    }
-
-private:
-    struct Folder {
-        FolderPresetCounts counts;
-        int32_t parent = -1;  // the nearest added folder around it
-        bool visited = false;
-    };
-    std::unordered_map<const YXmlNode*, int32_t> slots_;
-    std::vector<Folder> folders_;
-};
-
 /// The caption of one folder: its label as plain text, then the counts faded and in italics.
 YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
     YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=120><i>({1} of {2})"
@@ -256,50 +172,152 @@ PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, Prese
     return root;
 }
 
-void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
-    if (item == nullptr) return;
-    // The items in caption order (the item, then each child's subtree in child order).
-    std::vector<PresetFolderItem*> items;
-    std::vector<PresetFolderItem*> pending{item};
+// ---- Counting the presets of every folder in one walk ----
+
+struct FolderPresetCounter::Folder {
+    FolderPresetCounts counts;
+    int32_t parent = -1;      // the nearest item folder around it
+    int32_t firstMatch = 0;   // its first preset's answer in matches_
+    bool visited = false;
+};
+
+FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter) : filter_(filter) {
+    std::vector<const PresetFolderItem*> pending{&top};
     while (!pending.empty()) {
-        PresetFolderItem* next = pending.back();
+        const PresetFolderItem* item = pending.back();
         pending.pop_back();
-        items.push_back(next);
-        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
-            pending.push_back(static_cast<PresetFolderItem*>(*child));
+        if (item->folder != nullptr) Add(item->folder);
+        for (const YTreeItem* child : item->children) pending.push_back(static_cast<const PresetFolderItem*>(child));
+    }
+    if (top.folder != nullptr && top.folder->Parent() == nullptr) {
+        // The document root's counts leave out the randomizer folders, listed or not.
+        for (const char* name : {"Randomizer", "Randomizer Multi"}) {
+            if (const YXmlNode* randomizer = NamedFolder(*top.folder, name)) Add(randomizer);
         }
     }
-    // Every folder's counts from one walk below the item's folder; the root's counts leave out
-    // the randomizer folders.
-    FolderCountWalk walk;
-    for (PresetFolderItem* next : items) {
-        if (next->folder != nullptr) walk.Add(next->folder);
+    if (top.folder != nullptr) Walk(*top.folder);
+}
+
+FolderPresetCounter::~FolderPresetCounter() = default;
+
+void FolderPresetCounter::Add(const YXmlNode* folder) {
+    if (slots_.emplace(folder, static_cast<int32_t>(folders_.size())).second) folders_.emplace_back();
+}
+
+void FolderPresetCounter::Walk(const YXmlNode& top) {
+    const auto found = slots_.find(&top);
+    if (found == slots_.end()) return;
+    const YHashedName nameKey = YHashedName::FromLiteral("name");
+    const YHashedName infoKey = YHashedName::FromLiteral("info");
+    YString name, info, text;  // reused from preset to preset
+    // The item folders entered and not yet left, innermost last; and all of them in the order
+    // entered.
+    std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};
+    std::vector<int32_t> entered{found->second};
+    folders_[static_cast<size_t>(found->second)].visited = true;
+    const auto leave = [&](const YXmlNode* node) {
+        if (open.back().first == node) open.pop_back();
+    };
+    const YXmlNode* node = top.FirstChild();
+    while (node != nullptr) {
+        if (IsPreset(*node)) {
+            Folder& folder = folders_[static_cast<size_t>(open.back().second)];
+            ++folder.counts.total;
+            if (filter_ != nullptr) {
+                text.MakeWritable();
+                text.SetLength(0);
+                text.Append(node->GetAttributeText(name, nameKey, YString()));
+                text.AppendChar(u' ');
+                text.Append(node->GetAttributeText(info, infoKey, YString()));
+                const bool passes = filter_->Matches(text);
+                if (passes) ++folder.counts.shown;
+                matches_.push_back(passes ? 1 : 0);
+            }
+        } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
+            Folder& folder = folders_[static_cast<size_t>(slot->second)];
+            folder.parent = open.back().second;
+            folder.firstMatch = static_cast<int32_t>(matches_.size());
+            folder.visited = true;
+            open.emplace_back(node, slot->second);
+            entered.push_back(slot->second);
+        }
+        if (node->FirstChild() != nullptr) {
+            node = node->FirstChild();
+            continue;
+        }
+        leave(node);
+        while (node != &top && node->NextSibling() == nullptr) {
+            node = node->Parent();
+            leave(node);
+        }
+        node = node != &top ? node->NextSibling() : nullptr;
     }
+    // Nested folders were entered after the folders around them: add them up from the last.
+    for (auto slot = entered.rbegin(); slot != entered.rend(); ++slot) {
+        const Folder& folder = folders_[static_cast<size_t>(*slot)];
+        if (folder.parent < 0) continue;
+        FolderPresetCounts& outer = folders_[static_cast<size_t>(folder.parent)].counts;
+        outer.total += folder.counts.total;
+        outer.shown += folder.counts.shown;
+    }
+    if (filter_ == nullptr) {
+        for (Folder& folder : folders_) folder.counts.shown = folder.counts.total;
+    }
+}
+
+const FolderPresetCounter::Folder* FolderPresetCounter::Find(const YXmlNode& folder) const {
+    const auto found = slots_.find(&folder);
+    if (found == slots_.end() || !folders_[static_cast<size_t>(found->second)].visited) return nullptr;
+    return &folders_[static_cast<size_t>(found->second)];
+}
+
+FolderPresetCounts FolderPresetCounter::CountsOf(const YXmlNode& folder) const {
+    const Folder* counted = Find(folder);
+    return counted != nullptr ? counted->counts : CountFolderPresets(folder, filter_);
+}
+
+const uint8_t* FolderPresetCounter::MatchesBelow(const YXmlNode& folder, int32_t& count) const {
+    const Folder* counted = Find(folder);
+    count = 0;
+    if (counted == nullptr || filter_ == nullptr) return nullptr;
+    count = counted->counts.total;
+    return matches_.data() + counted->firstMatch;
+}
+
+void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
+    if (item == nullptr) return;
+    SetFolderCaptions(item, FolderPresetCounter(*item, filter), filter != nullptr);
+}
+
+void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPresetCounter& counter, bool filtered) {
+    if (item == nullptr) return;
     const YXmlNode* randomizers[2] = {nullptr, nullptr};
     if (item->folder != nullptr && item->folder->Parent() == nullptr) {
         randomizers[0] = NamedFolder(*item->folder, "Randomizer");
         randomizers[1] = NamedFolder(*item->folder, "Randomizer Multi");
-        for (const YXmlNode* randomizer : randomizers) {
-            if (randomizer != nullptr) walk.Add(randomizer);
-        }
     }
-    if (item->folder != nullptr) walk.Count(*item->folder, filter);
-
-    for (PresetFolderItem* next : items) {
+    // The item, then each child's subtree in child order.
+    std::vector<PresetFolderItem*> pending{item};
+    while (!pending.empty()) {
+        PresetFolderItem* next = pending.back();
+        pending.pop_back();
         FolderPresetCounts counts;
         if (next->folder != nullptr) {
-            counts = walk.CountsOf(*next->folder, filter);
+            counts = counter.CountsOf(*next->folder);
             if (next->folder->Parent() == nullptr) {
                 for (const YXmlNode* randomizer : randomizers) {
                     if (randomizer == nullptr) continue;
-                    const FolderPresetCounts left = walk.CountsOf(*randomizer, filter);
+                    const FolderPresetCounts left = counter.CountsOf(*randomizer);
                     counts.total -= left.total;
                     counts.shown -= left.shown;
                 }
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        next->rowCaption = FolderCaption(label, counts, filter != nullptr);
+        next->rowCaption = FolderCaption(label, counts, filtered);
+        for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
+            pending.push_back(static_cast<PresetFolderItem*>(*child));
+        }
     }
 }
 

@@ -6,6 +6,8 @@
 // only through PresetFolderTreeWindow. GUI thread only.
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/text/ystring.h"
 #include "gui/dialogs/tree_view.h"
@@ -44,6 +46,35 @@ struct FolderPresetCounts {
     int32_t shown = 0;
 };
 FolderPresetCounts CountFolderPresets(const YXmlNode& folder, const TextFilter* filter);
+
+/// The counts of every folder of an item tree from one walk over the elements below the top
+/// item's folder: each "preset" is tested once and credited to the nearest item folder above it.
+/// With a filter it also keeps the filter's answer for every preset met, in document order, so
+/// that a list filled from the same document in the same order need not ask the filter again.
+/// Valid while the document is unchanged.
+class FolderPresetCounter {
+public:
+    /// The walk below `top`'s folder (nothing without one); the filter is not kept.
+    FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter);
+    ~FolderPresetCounter();
+
+    /// The counts of an item's folder; a folder the walk did not meet is counted on its own.
+    FolderPresetCounts CountsOf(const YXmlNode& folder) const;
+    /// The filter's answers (1: passes) for the presets below an item's folder at any depth, in
+    /// document order; none without a filter or when the walk did not meet the folder.
+    const uint8_t* MatchesBelow(const YXmlNode& folder, int32_t& count) const;
+
+private:
+    struct Folder;
+    void Add(const YXmlNode* folder);
+    void Walk(const YXmlNode& top);
+    const Folder* Find(const YXmlNode& folder) const;
+
+    const TextFilter* filter_;
+    std::unordered_map<const YXmlNode*, int32_t> slots_;
+    std::vector<Folder> folders_;
+    std::vector<uint8_t> matches_;
+};
 
 class PresetFolderTree : public YTreeView<PresetFolderItem> {
 public:
@@ -93,6 +124,9 @@ public:
     /// text) followed by its counts, "(total)" or with a filter "(shown of total)"; the root's
     /// counts leave out the folders "Randomizer" and "Randomizer Multi".
     static void UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter);
+    /// The same captions from counts already taken over the item's tree (with or without a
+    /// filter: `filtered`).
+    static void SetFolderCaptions(PresetFolderItem* item, const FolderPresetCounter& counts, bool filtered);
 
     // ---- the presets list's end of drag ----
     /// Makes the folder the list shows current again after a drag moved the selection over

@@ -1,6 +1,7 @@
 #include "presets/window/preset_list.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/exception.h"
@@ -171,6 +172,11 @@ std::vector<const YXmlNode*> FolderElements(const YXmlNode& root) {
 
 struct PresetWindow::FillState {
     const TextFilter* filter = nullptr;
+    // The filter's answers for the presets below the folder in document order, taken by the
+    // folder count; null: the filter is asked.
+    const uint8_t* matches = nullptr;
+    int32_t matchCount = 0;
+    int32_t nextMatch = 0;
     PresetNameSet names;
     bool repair = false;
     YString name, info, text;  // reused from row to row
@@ -226,6 +232,11 @@ void PresetWindow::Actualise() {
         usedFilter = &filter;
     }
 
+    // With a search the folder count asks the filter once per preset and the deep fill reuses
+    // its answers (a search renames nothing, so the document stays as counted).
+    std::optional<FolderPresetCounter> counter;
+    if (usedFilter != nullptr) counter.emplace(*rootFolder, usedFilter);
+
     bool hasSubfolders = false;
     const auto fill = [&] {
         YXmlNode& element = *folder->folder;
@@ -235,6 +246,7 @@ void PresetWindow::Actualise() {
         hasSubfolders = false;
         if ((autoOpen && folder != rootFolder) || usedFilter != nullptr) {
             hasSubfolders = element.FindSubItem(YString("Directory")) != nullptr;
+            if (counter) state.matches = counter->MatchesBelow(element, state.matchCount);
             return FillPresetListDeep(element, state);
         }
         return FillPresetList(element, state);
@@ -247,7 +259,8 @@ void PresetWindow::Actualise() {
         SavePresets();
         folder = folderTree->Current() != nullptr ? folderTree->Current() : rootFolder;
     }
-    PresetFolderTree::UpdateFolderCaptions(rootFolder, usedFilter);
+    if (!counter) counter.emplace(*rootFolder, nullptr);
+    PresetFolderTree::SetFolderCaptions(rootFolder, *counter, usedFilter != nullptr);
 
     presetList->computeColumnCount = true;
     int32_t index = presetList->IndexOfElement(previous);
@@ -287,9 +300,13 @@ int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
 
 bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
     if (!IsNamed(element, "preset")) return false;
+    // The count's answer for this preset, taken in the same order; -1: none.
+    const int32_t counted = state.nextMatch < state.matchCount ? state.matches[state.nextMatch++] : -1;
     if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
     bool renamed = false;
-    if (namedPresets) {
+    if (namedPresets && state.filter != nullptr && counted >= 0) {
+        if (counted == 0) return false;
+    } else if (namedPresets) {
         YString& name = element.GetAttributeText(state.name, kName, YString());
         if (state.filter != nullptr) {
             YString& text = state.text;

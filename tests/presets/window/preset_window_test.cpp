@@ -258,13 +258,25 @@ TEST_F(PresetWindowTest, SearchAllWordsOrEitherAlternative) {
     YXmlNode tree(YString("x"));
     AddPreset(tree, "Warm pad");
     AddPreset(tree, "Bass")->SetAttribute(YHashedName::FromLiteral("info"), Text("warm and deep"));
-    AddPreset(*AddFolder(tree, "sub"), "Deep bass");
+    YXmlNode* sub = AddFolder(tree, "sub");
+    AddPreset(*sub, "Deep bass");
+    AddPreset(*sub, "Cold");
+    AddPreset(*AddFolder(*sub, "inner"), "Warm inner")->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("1"));
     AddPreset(tree, "Lead");
-    Open(tree);
+    PresetWindow& w = Open(tree);
     Search("warm bass");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Bass"}));
     Search("warm|bass");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Deep bass"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Deep bass", "Warm inner"}));
+    // A sub-folder searched: its presets at any depth, in document order; then favourites only.
+    ShowFolder("sub");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Deep bass", "Warm inner"}));
+    FindCommand(*w.presetList, "ShowFavourite")->value[0] = 1;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm inner"}));
+    FindCommand(*w.presetList, "ShowFavourite")->value[0] = 0;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    w.folderTree->current = w.rootFolder;
     Search("");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Lead"}));
 }
