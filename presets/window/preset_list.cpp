@@ -7,6 +7,9 @@
 #include "core/exception.h"
 #include "core/text/text_compare.h"
 #include "core/text/text_filter.h"
+#include "graphics/font/text_layout.h"
+#include "gui/caption/caption.h"
+#include "gui/control/repaint_strategy.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
@@ -25,6 +28,39 @@ bool Contains(const YPixelRect& rect, YPixelPoint p) {
 }
 
 }  // namespace
+
+void PresetListItem::MeasureOnce(YDrawer& drawer) {
+    if (naturalHeight_ >= 0) return;
+    const auto* shown = dynamic_cast<const YCaption*>(caption.Get());
+    if (shown == nullptr || shown->Document() != nullptr || (shown->textLayout & kTextSingleLine) == 0) return;
+    const YPixelSize size = shown->GetNaturalSize(drawer);
+    naturalWidth_ = size.width;
+    naturalHeight_ = size.height;
+}
+
+int32_t PresetListItem::Measure(YControl& list, int32_t width, bool isCurrent) {
+    if (naturalHeight_ < 0) {
+        const MeasureDrawerScope measure(list);
+        if (YDrawer* drawer = measure.drawer()) MeasureOnce(*drawer);
+    }
+    return naturalHeight_ >= 0 ? naturalHeight_ : YListItem::Measure(list, width, isCurrent);
+}
+
+int32_t PresetListItem::NaturalWidth(YControl& list, YDrawer& drawer) {
+    MeasureOnce(drawer);
+    return naturalWidth_ >= 0 ? naturalWidth_ : YListItem::NaturalWidth(list, drawer);
+}
+
+void PresetListBox::UpdateMetrics() {
+    if (itemHeight < 1 && itemSource != nullptr) {
+        const MeasureDrawerScope measure(*this);
+        if (YDrawer* drawer = measure.drawer()) {
+            const int32_t n = itemSource->GetCount();
+            for (int32_t i = 0; i < n; ++i) static_cast<PresetListItem*>(itemSource->GetItem(i))->MeasureOnce(*drawer);
+        }
+    }
+    YStringListBox::UpdateMetrics();
+}
 
 PresetListBox::PresetListBox(YControl* parent, const YString& name, PresetWindow* window)
     : YStringListBox(parent, name), window(window) {
