@@ -29,10 +29,6 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
     return root.FindSubItemWithAttribute(YString("Directory"), YString("Name"), value);
 }
 
-bool IsPreset(const YXmlNode& node) {
-    static const YString preset("preset");
-    return XmlNamesEqual(node.ShortName(), preset);
-}
 
 /// The caption of one folder: its label as plain text, then the counts faded and in italics.
 YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
@@ -93,6 +89,12 @@ YTreeItem* FollowPath(const std::unordered_map<const YTreeItem*, YTreeItem*>& ma
 }
 
 }  // namespace
+
+bool IsPresetElement(const YXmlNode& node) {
+    // Held as units, so that a name spelt the same compares without folding.
+    static const YString preset = YString::FromUtf16(u"preset");
+    return XmlNamesEqual(node.ShortName(), preset);
+}
 
 const YString& PresetDragType() {
     static const YString type("preset");
@@ -220,7 +222,7 @@ void FolderPresetCounter::Walk(const YXmlNode& top) {
     };
     const YXmlNode* node = top.FirstChild();
     while (node != nullptr) {
-        if (IsPreset(*node)) {
+        if (IsPresetElement(*node)) {
             Folder& folder = folders_[static_cast<size_t>(open.back().second)];
             ++folder.counts.total;
             if (filter_ != nullptr) {

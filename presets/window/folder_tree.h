@@ -21,6 +21,9 @@ class YXmlNode;
 /// text ("preset"); other drags point at their own type text.
 const YString& PresetDragType();
 
+/// Whether the element is a "preset" (the name compared as XML names are).
+bool IsPresetElement(const YXmlNode& node);
+
 /// What the folder tree needs of the presets window; the window implements it.
 class PresetFolderTreeWindow {
 public:

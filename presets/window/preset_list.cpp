@@ -335,7 +335,7 @@ int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
 }
 
 bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
-    if (!IsNamed(element, "preset")) return false;
+    if (!IsPresetElement(element)) return false;
     // The count's answer for this preset, taken in the same order; -1: none.
     const int32_t counted = state.nextMatch < state.matchCount ? state.matches[state.nextMatch++] : -1;
     if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
