@@ -9,6 +9,8 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
+#include "graphics/font/font_library.h"
+#include "gui/control/repaint_strategy.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/window/gpu_settings.h"
@@ -317,6 +319,44 @@ TEST_F(PresetWindowTest, FavouritesCarryTheHeartIcon) {
     EXPECT_NE(caption.Get()->textLayout & 0x10, 0);
     window->presetList->itemSource->GetItem(0)->GetCaption(caption, *window->presetList, 0);
     EXPECT_NE(static_cast<const YCaption*>(caption.Get())->StdIcon(), 109);
+}
+
+TEST_F(PresetWindowTest, RowsMeasuredOnceMeasureAsPlainRows) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "short");
+    AddPreset(tree, "a rather long preset name that will not fit a narrow list")
+        ->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("1"));
+    AddPreset(tree, "");
+    AcquireFontLibrary();
+    PresetWindow& w = Open(tree);
+    PresetListBox& list = *w.presetList;
+    YFont* font = nullptr;  // the style's font of the rows, given a face so that texts measure
+    {
+        const MeasureDrawerScope measure(list);
+        ASSERT_NE(measure.drawer(), nullptr);
+        const auto& first = static_cast<PresetListItem&>(*list.itemSource->GetItem(0));
+        font = &measure.drawer()->GetStdFont(dynamic_cast<const YCaption&>(*first.caption.Get()).fontIndex);
+        widgettest::LoadTestFont(*font);
+    }
+    w.Actualise();  // new rows, measured by the list's refresh
+    {
+        const MeasureDrawerScope measure(list);
+        ASSERT_EQ(list.ItemCount(), 3);
+        for (int32_t i = 0; i < list.ItemCount(); ++i) {
+            auto& row = static_cast<PresetListItem&>(*list.itemSource->GetItem(i));
+            for (const int32_t width : {0, 20, 90, 1000}) {
+                EXPECT_EQ(row.Measure(list, width, false), MeasureCaptionHeight(list, row.caption, width)) << i << " " << width;
+            }
+            const int32_t natural = row.NaturalWidth(list, *measure.drawer());
+            EXPECT_EQ(natural, row.YListItemBase::NaturalWidth(list, *measure.drawer())) << i;
+            if (i < 2) {
+                EXPECT_GT(natural, 20) << i;  // the third is empty
+            }
+        }
+    }
+    font->Clear();
+    window.reset();
+    ReleaseFontLibrary();
 }
 
 TEST_F(PresetWindowTest, TheSelectionStaysOnItsPresetAcrossARefresh) {
