@@ -103,15 +103,13 @@ int main() {
         for (int32_t i = 0; i < kRuns; ++i) window->Actualise();
         const double refresh = Seconds(std::chrono::steady_clock::now() - start) / kRuns;
         {
-            // Where the refresh's time goes: the folder captions and the list's own refresh.
+            // Where part of the refresh's time goes: counting the folders' presets (the search
+            // asked once per preset) and their captions.
             TextFilter f;
             f.SetText(YString("warm|bass"));
             start = std::chrono::steady_clock::now();
             PresetFolderTree::UpdateFolderCaptions(window->rootFolder, &f);
             std::printf("captions %.3f ms\n", Seconds(std::chrono::steady_clock::now() - start) * 1e3);
-            start = std::chrono::steady_clock::now();
-            window->presetList->Actualise();
-            std::printf("list actualise %.3f ms\n", Seconds(std::chrono::steady_clock::now() - start) * 1e3);
         }
 
         const std::string grep = fs::exists("/usr/bin/grep") ? "/usr/bin/grep" : "/bin/grep";

@@ -1,6 +1,11 @@
 #include "presets/window/folder_tree.h"
 
+#include <exception>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/text/format.h"
@@ -9,6 +14,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/markup/stml_document.h"
 #include "presets/preset_manager.h"
+#include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
@@ -16,13 +22,13 @@ namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
 
-/// The counts of the document root's direct folder of that name; zero when it has none.
-FolderPresetCounts NamedFolderCounts(YXmlNode& root, const char* name, const TextFilter* filter) {
+/// The document root's direct folder of that name; null when it has none.
+const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
     YVariant value;
     value.SetText(YString(name));
-    YXmlNode* folder = root.FindSubItemWithAttribute(YString("Directory"), YString("Name"), value);
-    return folder != nullptr ? CountFolderPresets(*folder, filter) : FolderPresetCounts{};
+    return root.FindSubItemWithAttribute(YString("Directory"), YString("Name"), value);
 }
+
 
 /// The caption of one folder: its label as plain text, then the counts faded and in italics.
 YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
@@ -40,7 +46,55 @@ YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts
     return caption;
 }
 
+std::u16string NameKey(const YString& name) {
+    std::u16string key;
+    key.reserve(static_cast<size_t>(name.Length()));
+    for (int32_t i = 0; i < name.Length(); ++i) key.push_back(name[i]);
+    return key;
+}
+
+/// Pairs the items of two folder trees by path, from the two roots down: the n-th child of a
+/// name under one item with the n-th child of that name under its partner. Each new item takes
+/// its partner's open and check marks. Returns old item -> new item; only names and marks of the
+/// old items are read.
+std::unordered_map<const YTreeItem*, YTreeItem*> MatchByPath(YTreeItem& oldRoot, YTreeItem& newRoot) {
+    constexpr uint8_t kMarks = YTreeItem::kOpen | YTreeItem::kCheckMask;
+    std::unordered_map<const YTreeItem*, YTreeItem*> matched;
+    std::vector<std::pair<YTreeItem*, YTreeItem*>> pending{{&oldRoot, &newRoot}};
+    while (!pending.empty()) {
+        auto [before, after] = pending.back();
+        pending.pop_back();
+        matched.emplace(before, after);
+        after->flags = static_cast<uint8_t>((after->flags & ~kMarks) | (before->flags & kMarks));
+        std::unordered_map<std::u16string, std::pair<size_t, std::vector<YTreeItem*>>> byName;
+        for (YTreeItem* child : before->children)
+            byName[NameKey(static_cast<PresetFolderItem*>(child)->name)].second.push_back(child);
+        for (YTreeItem* child : after->children) {
+            auto found = byName.find(NameKey(static_cast<PresetFolderItem*>(child)->name));
+            if (found == byName.end()) continue;
+            auto& [used, olds] = found->second;
+            if (used < olds.size()) pending.emplace_back(olds[used++], child);
+        }
+    }
+    return matched;
+}
+
+/// The new item at the old item's path, else at its nearest ancestor's that has one.
+YTreeItem* FollowPath(const std::unordered_map<const YTreeItem*, YTreeItem*>& matched, const YTreeItem* old) {
+    for (; old != nullptr; old = old->parent) {
+        const auto found = matched.find(old);
+        if (found != matched.end()) return found->second;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+bool IsPresetElement(const YXmlNode& node) {
+    // Held as units, so that a name spelt the same compares without folding.
+    static const YString preset = YString::FromUtf16(u"preset");
+    return XmlNamesEqual(node.ShortName(), preset);
+}
 
 const YString& PresetDragType() {
     static const YString type("preset");
@@ -94,25 +148,175 @@ PresetFolderItem* PresetFolderTree::RebuildFolders(YXmlNode& document, bool auto
     return root;
 }
 
+PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept) {
+    auto fresh = std::make_unique<PresetFolderItem>();
+    std::exception_ptr failure;
+    try {
+        fresh->Build(document);
+    } catch (...) {
+        failure = std::current_exception();  // the folders built so far are shown all the same
+    }
+    YTreeItem* shown = nullptr;
+    if (Root() != nullptr) {
+        const auto matched = MatchByPath(*Root(), *fresh);
+        shown = FollowPath(matched, current);
+        kept = static_cast<PresetFolderItem*>(FollowPath(matched, kept));
+    } else {
+        kept = nullptr;
+    }
+    PresetFolderItem* root = fresh.release();
+    SetRoot(root);  // deletes the old items
+    current = shown != nullptr ? shown : root;
+    EnsureVisible(current);
+    Actualise();
+    Invalidate();
+    if (failure) std::rethrow_exception(failure);
+    return root;
+}
+
+// ---- Counting the presets of every folder in one walk ----
+
+struct FolderPresetCounter::Folder {
+    FolderPresetCounts counts;
+    int32_t parent = -1;      // the nearest item folder around it
+    int32_t firstMatch = 0;   // its first preset's answer in matches_
+    bool visited = false;
+};
+
+FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter) : filter_(filter) {
+    std::vector<const PresetFolderItem*> pending{&top};
+    while (!pending.empty()) {
+        const PresetFolderItem* item = pending.back();
+        pending.pop_back();
+        if (item->folder != nullptr) Add(item->folder);
+        for (const YTreeItem* child : item->children) pending.push_back(static_cast<const PresetFolderItem*>(child));
+    }
+    if (top.folder != nullptr && top.folder->Parent() == nullptr) {
+        // The document root's counts leave out the randomizer folders, listed or not.
+        for (const char* name : {"Randomizer", "Randomizer Multi"}) {
+            if (const YXmlNode* randomizer = NamedFolder(*top.folder, name)) Add(randomizer);
+        }
+    }
+    if (top.folder != nullptr) Walk(*top.folder);
+}
+
+FolderPresetCounter::~FolderPresetCounter() = default;
+
+void FolderPresetCounter::Add(const YXmlNode* folder) {
+    if (slots_.emplace(folder, static_cast<int32_t>(folders_.size())).second) folders_.emplace_back();
+}
+
+void FolderPresetCounter::Walk(const YXmlNode& top) {
+    const auto found = slots_.find(&top);
+    if (found == slots_.end()) return;
+    const YHashedName nameKey = YHashedName::FromLiteral("name");
+    const YHashedName infoKey = YHashedName::FromLiteral("info");
+    YString name, info, text;  // reused from preset to preset
+    // The item folders entered and not yet left, innermost last; and all of them in the order
+    // entered.
+    std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};
+    std::vector<int32_t> entered{found->second};
+    folders_[static_cast<size_t>(found->second)].visited = true;
+    const auto leave = [&](const YXmlNode* node) {
+        if (open.back().first == node) open.pop_back();
+    };
+    const YXmlNode* node = top.FirstChild();
+    while (node != nullptr) {
+        if (IsPresetElement(*node)) {
+            Folder& folder = folders_[static_cast<size_t>(open.back().second)];
+            ++folder.counts.total;
+            if (filter_ != nullptr) {
+                text.MakeWritable();
+                text.SetLength(0);
+                text.Append(node->GetAttributeText(name, nameKey, YString()));
+                text.AppendChar(u' ');
+                text.Append(node->GetAttributeText(info, infoKey, YString()));
+                const bool passes = filter_->Matches(text);
+                if (passes) ++folder.counts.shown;
+                matches_.push_back(passes ? 1 : 0);
+            }
+        } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
+            Folder& folder = folders_[static_cast<size_t>(slot->second)];
+            folder.parent = open.back().second;
+            folder.firstMatch = static_cast<int32_t>(matches_.size());
+            folder.visited = true;
+            open.emplace_back(node, slot->second);
+            entered.push_back(slot->second);
+        }
+        if (node->FirstChild() != nullptr) {
+            node = node->FirstChild();
+            continue;
+        }
+        leave(node);
+        while (node != &top && node->NextSibling() == nullptr) {
+            node = node->Parent();
+            leave(node);
+        }
+        node = node != &top ? node->NextSibling() : nullptr;
+    }
+    // Nested folders were entered after the folders around them: add them up from the last.
+    for (auto slot = entered.rbegin(); slot != entered.rend(); ++slot) {
+        const Folder& folder = folders_[static_cast<size_t>(*slot)];
+        if (folder.parent < 0) continue;
+        FolderPresetCounts& outer = folders_[static_cast<size_t>(folder.parent)].counts;
+        outer.total += folder.counts.total;
+        outer.shown += folder.counts.shown;
+    }
+    if (filter_ == nullptr) {
+        for (Folder& folder : folders_) folder.counts.shown = folder.counts.total;
+    }
+}
+
+const FolderPresetCounter::Folder* FolderPresetCounter::Find(const YXmlNode& folder) const {
+    const auto found = slots_.find(&folder);
+    if (found == slots_.end() || !folders_[static_cast<size_t>(found->second)].visited) return nullptr;
+    return &folders_[static_cast<size_t>(found->second)];
+}
+
+FolderPresetCounts FolderPresetCounter::CountsOf(const YXmlNode& folder) const {
+    const Folder* counted = Find(folder);
+    return counted != nullptr ? counted->counts : CountFolderPresets(folder, filter_);
+}
+
+const uint8_t* FolderPresetCounter::MatchesBelow(const YXmlNode& folder, int32_t& count) const {
+    const Folder* counted = Find(folder);
+    count = 0;
+    if (counted == nullptr || filter_ == nullptr) return nullptr;
+    count = counted->counts.total;
+    return matches_.data() + counted->firstMatch;
+}
+
 void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
     if (item == nullptr) return;
+    SetFolderCaptions(item, FolderPresetCounter(*item, filter), filter != nullptr);
+}
+
+void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPresetCounter& counter, bool filtered) {
+    if (item == nullptr) return;
+    const YXmlNode* randomizers[2] = {nullptr, nullptr};
+    if (item->folder != nullptr && item->folder->Parent() == nullptr) {
+        randomizers[0] = NamedFolder(*item->folder, "Randomizer");
+        randomizers[1] = NamedFolder(*item->folder, "Randomizer Multi");
+    }
+    // The item, then each child's subtree in child order.
     std::vector<PresetFolderItem*> pending{item};
     while (!pending.empty()) {
         PresetFolderItem* next = pending.back();
         pending.pop_back();
         FolderPresetCounts counts;
         if (next->folder != nullptr) {
-            counts = CountFolderPresets(*next->folder, filter);
+            counts = counter.CountsOf(*next->folder);
             if (next->folder->Parent() == nullptr) {
-                for (const char* randomizer : {"Randomizer", "Randomizer Multi"}) {
-                    const FolderPresetCounts left = NamedFolderCounts(*next->folder, randomizer, filter);
+                for (const YXmlNode* randomizer : randomizers) {
+                    if (randomizer == nullptr) continue;
+                    const FolderPresetCounts left = counter.CountsOf(*randomizer);
                     counts.total -= left.total;
                     counts.shown -= left.shown;
                 }
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        next->rowCaption = FolderCaption(label, counts, filter != nullptr);
+        next->rowCaption = FolderCaption(label, counts, filtered);
         for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
             pending.push_back(static_cast<PresetFolderItem*>(*child));
         }
@@ -161,13 +365,12 @@ void PresetFolderTree::MovePresetToFolder(YXmlNode* preset, PresetFolderItem* fo
     YXmlNode* parent = preset->Parent();
     if (parent != nullptr) parent->RemoveChild(preset, true);
     folder->folder->AppendChild(preset);
-    YPresetManager& manager = window_->FolderTreeManager();
     try {
-        manager.WritePresetFile();
+        window_->SavePresets();
     } catch (const YException& e) {
         // Memory and file would differ: show why, then take the file's contents again.
         ShowErrorMessage(this, e.Message());
-        manager.ReloadPresets();
+        window_->FolderTreeManager().ReloadPresets();
         window_->DocumentReloaded();
     }
 }

@@ -6,6 +6,8 @@
 // only through PresetFolderTreeWindow. GUI thread only.
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/text/ystring.h"
 #include "gui/dialogs/tree_view.h"
@@ -19,12 +21,19 @@ class YXmlNode;
 /// text ("preset"); other drags point at their own type text.
 const YString& PresetDragType();
 
+/// Whether the element is a "preset" (the name compared as XML names are).
+bool IsPresetElement(const YXmlNode& node);
+
 /// What the folder tree needs of the presets window; the window implements it.
 class PresetFolderTreeWindow {
 public:
     virtual ~PresetFolderTreeWindow() = default;
     /// The manager whose preset document the tree shows.
     virtual YPresetManager& FolderTreeManager() = 0;
+    /// Writes the presets file through the manager, which compacts the document first and may
+    /// remove folder elements; the window then rebuilds the folder items (RebuildKeepingView).
+    /// Throws the write's YException.
+    virtual void SavePresets() = 0;
     /// The preset element of the row dragged from `source`; null when `source` is not the
     /// window's preset list or no row of it is being dragged.
     virtual YXmlNode* DraggedPreset(const YControl* source) = 0;
@@ -40,6 +49,35 @@ struct FolderPresetCounts {
     int32_t shown = 0;
 };
 FolderPresetCounts CountFolderPresets(const YXmlNode& folder, const TextFilter* filter);
+
+/// The counts of every folder of an item tree from one walk over the elements below the top
+/// item's folder: each "preset" is tested once and credited to the nearest item folder above it.
+/// With a filter it also keeps the filter's answer for every preset met, in document order, so
+/// that a list filled from the same document in the same order need not ask the filter again.
+/// Valid while the document is unchanged.
+class FolderPresetCounter {
+public:
+    /// The walk below `top`'s folder (nothing without one); the filter is not kept.
+    FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter);
+    ~FolderPresetCounter();
+
+    /// The counts of an item's folder; a folder the walk did not meet is counted on its own.
+    FolderPresetCounts CountsOf(const YXmlNode& folder) const;
+    /// The filter's answers (1: passes) for the presets below an item's folder at any depth, in
+    /// document order; none without a filter or when the walk did not meet the folder.
+    const uint8_t* MatchesBelow(const YXmlNode& folder, int32_t& count) const;
+
+private:
+    struct Folder;
+    void Add(const YXmlNode* folder);
+    void Walk(const YXmlNode& top);
+    const Folder* Find(const YXmlNode& folder) const;
+
+    const TextFilter* filter_;
+    std::unordered_map<const YXmlNode*, int32_t> slots_;
+    std::vector<Folder> folders_;
+    std::vector<uint8_t> matches_;
+};
 
 class PresetFolderTree : public YTreeView<PresetFolderItem> {
 public:
@@ -77,10 +115,21 @@ public:
     /// (owned by the tree). Throws Build's YException (the tree then holds the new root with
     /// the folders built so far).
     PresetFolderItem* RebuildFolders(YXmlNode& document, bool autoOpen);
+    /// Replaces every item by one built anew from the document (after a write removed folder
+    /// elements the old items point at) and keeps what the tree showed: a new folder takes the
+    /// open and check marks of the old folder at the same path (names from the root, equal names
+    /// told apart by their order), and the current folder and `kept` move to the new items at
+    /// their paths, else to their nearest ancestors that still exist. The old items are only
+    /// read for their names and marks. No event is posted. Returns the new root (owned by the
+    /// tree). Throws Build's YException after installing the folders built so far.
+    PresetFolderItem* RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept);
     /// Gives the item and every item below it its caption: "Root" or the folder's name (as plain
     /// text) followed by its counts, "(total)" or with a filter "(shown of total)"; the root's
     /// counts leave out the folders "Randomizer" and "Randomizer Multi".
     static void UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter);
+    /// The same captions from counts already taken over the item's tree (with or without a
+    /// filter: `filtered`).
+    static void SetFolderCaptions(PresetFolderItem* item, const FolderPresetCounter& counts, bool filtered);
 
     // ---- the presets list's end of drag ----
     /// Makes the folder the list shows current again after a drag moved the selection over

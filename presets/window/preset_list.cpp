@@ -1,10 +1,15 @@
 #include "presets/window/preset_list.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "core/exception.h"
 #include "core/text/text_compare.h"
 #include "core/text/text_filter.h"
+#include "graphics/font/text_layout.h"
+#include "gui/caption/caption.h"
+#include "gui/control/repaint_strategy.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
@@ -23,6 +28,39 @@ bool Contains(const YPixelRect& rect, YPixelPoint p) {
 }
 
 }  // namespace
+
+void PresetListItem::MeasureOnce(YDrawer& drawer) {
+    if (naturalHeight_ >= 0) return;
+    const auto* shown = dynamic_cast<const YCaption*>(caption.Get());
+    if (shown == nullptr || shown->Document() != nullptr || (shown->textLayout & kTextSingleLine) == 0) return;
+    const YPixelSize size = shown->GetNaturalSize(drawer);
+    naturalWidth_ = size.width;
+    naturalHeight_ = size.height;
+}
+
+int32_t PresetListItem::Measure(YControl& list, int32_t width, bool isCurrent) {
+    if (naturalHeight_ < 0) {
+        const MeasureDrawerScope measure(list);
+        if (YDrawer* drawer = measure.drawer()) MeasureOnce(*drawer);
+    }
+    return naturalHeight_ >= 0 ? naturalHeight_ : YListItem::Measure(list, width, isCurrent);
+}
+
+int32_t PresetListItem::NaturalWidth(YControl& list, YDrawer& drawer) {
+    MeasureOnce(drawer);
+    return naturalWidth_ >= 0 ? naturalWidth_ : YListItem::NaturalWidth(list, drawer);
+}
+
+void PresetListBox::UpdateMetrics() {
+    if (itemHeight < 1 && itemSource != nullptr) {
+        const MeasureDrawerScope measure(*this);
+        if (YDrawer* drawer = measure.drawer()) {
+            const int32_t n = itemSource->GetCount();
+            for (int32_t i = 0; i < n; ++i) static_cast<PresetListItem*>(itemSource->GetItem(i))->MeasureOnce(*drawer);
+        }
+    }
+    YStringListBox::UpdateMetrics();
+}
 
 PresetListBox::PresetListBox(YControl* parent, const YString& name, PresetWindow* window)
     : YStringListBox(parent, name), window(window) {
@@ -149,10 +187,32 @@ int32_t ChildPosition(const YXmlNode& parent, const YXmlNode* child) {
     return -1;
 }
 
+/// The elements folder items can stand for, in document order: the root and every "Directory"
+/// reached through "Directory" elements. Two lists taken around a write are only compared.
+std::vector<const YXmlNode*> FolderElements(const YXmlNode& root) {
+    std::vector<const YXmlNode*> folders;
+    std::vector<const YXmlNode*> pending{&root};
+    while (!pending.empty()) {
+        const YXmlNode* folder = pending.back();
+        pending.pop_back();
+        folders.push_back(folder);
+        const size_t at = pending.size();
+        for (const YXmlNode* child = folder->FirstChild(); child != nullptr; child = child->NextSibling())
+            if (IsNamed(*child, "Directory")) pending.push_back(child);
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(at), pending.end());
+    }
+    return folders;
+}
+
 }  // namespace
 
 struct PresetWindow::FillState {
     const TextFilter* filter = nullptr;
+    // The filter's answers for the presets below the folder in document order, taken by the
+    // folder count; null: the filter is asked.
+    const uint8_t* matches = nullptr;
+    int32_t matchCount = 0;
+    int32_t nextMatch = 0;
     PresetNameSet names;
     bool repair = false;
     YString name, info, text;  // reused from row to row
@@ -207,28 +267,36 @@ void PresetWindow::Actualise() {
         filter.SetText(search);
         usedFilter = &filter;
     }
-    PresetFolderTree::UpdateFolderCaptions(rootFolder, usedFilter);
 
-    const bool deep = (autoOpen && folder != rootFolder) || !search.IsEmpty();
-    YXmlNode& element = *folder->folder;
+    // With a search the folder count asks the filter once per preset and the deep fill reuses
+    // its answers (a search renames nothing, so the document stays as counted).
+    std::optional<FolderPresetCounter> counter;
+    if (usedFilter != nullptr) counter.emplace(*rootFolder, usedFilter);
+
     bool hasSubfolders = false;
     const auto fill = [&] {
+        YXmlNode& element = *folder->folder;
         FillState state;
         state.filter = usedFilter;
         state.repair = namedPresets && usedFilter == nullptr && !autoOpen;
-        if (deep) {
+        hasSubfolders = false;
+        if ((autoOpen && folder != rootFolder) || usedFilter != nullptr) {
             hasSubfolders = element.FindSubItem(YString("Directory")) != nullptr;
+            if (counter) state.matches = counter->MatchesBelow(element, state.matchCount);
             return FillPresetListDeep(element, state);
         }
         return FillPresetList(element, state);
     };
-    if (fill() > 0) {
-        // Writing compacts the document, which may drop elements the rows point at: the rows are
-        // made again from what was written.
+    // Writing compacts the document, which may drop elements the rows point at and dissolve the
+    // folder shown: the rows are made again from what was written, in the folder that then stands
+    // at its path. That folder may hold duplicates of its own, hence a second write at most.
+    for (int32_t writes = 0; fill() > 0 && writes < 2; ++writes) {
         presetList->ClearRows();
         SavePresets();
-        fill();
+        folder = folderTree->Current() != nullptr ? folderTree->Current() : rootFolder;
     }
+    if (!counter) counter.emplace(*rootFolder, nullptr);
+    PresetFolderTree::SetFolderCaptions(rootFolder, *counter, usedFilter != nullptr);
 
     presetList->computeColumnCount = true;
     int32_t index = presetList->IndexOfElement(previous);
@@ -267,10 +335,14 @@ int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
 }
 
 bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
-    if (!IsNamed(element, "preset")) return false;
+    if (!IsPresetElement(element)) return false;
+    // The count's answer for this preset, taken in the same order; -1: none.
+    const int32_t counted = state.nextMatch < state.matchCount ? state.matches[state.nextMatch++] : -1;
     if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
     bool renamed = false;
-    if (namedPresets) {
+    if (namedPresets && state.filter != nullptr && counted >= 0) {
+        if (counted == 0) return false;
+    } else if (namedPresets) {
         YString& name = element.GetAttributeText(state.name, kName, YString());
         if (state.filter != nullptr) {
             YString& text = state.text;
@@ -322,7 +394,19 @@ void PresetWindow::EnableButtons(PresetFolderItem& folder, bool hasSubfolders) {
     enable(sortPresetsButton, rows && !hasSubfolders);
 }
 
-void PresetWindow::SavePresets() { presetManager->WritePresetFile(); }
+void PresetWindow::SavePresets() {
+    const std::vector<const YXmlNode*> before = FolderElements(presetManager->presetTree);
+    presetManager->WritePresetFile();
+    if (rootFolder == nullptr || FolderElements(presetManager->presetTree) == before) return;
+    // Folder items point at elements the write removed: built anew, keeping the view.
+    try {
+        folderTree->RebuildKeepingView(presetManager->presetTree, shownFolder);
+    } catch (...) {
+        rootFolder = folderTree->Root();
+        throw;
+    }
+    rootFolder = folderTree->Root();
+}
 
 void PresetWindow::ShowPresetInfo() {
     if (infoEdit == nullptr) return;

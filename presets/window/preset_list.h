@@ -17,7 +17,20 @@ class YXmlNode;
 class PresetListItem : public YListItem {
 public:
     PresetListItem(const YCaptionRef& caption, YXmlNode* element) : element(element) { this->caption = caption; }
+
+    /// A single-line caption without mark-up is as high at every width: it is measured once, at
+    /// its natural size, for both the row height and the list's widest row. Other captions are
+    /// measured as plain rows are.
+    int32_t Measure(YControl& list, int32_t width, bool isCurrent) override;
+    int32_t NaturalWidth(YControl& list, YDrawer& drawer) override;
+    /// Takes the natural size with the drawer when the caption allows (see Measure); once.
+    void MeasureOnce(YDrawer& drawer);
+
     YXmlNode* element;
+
+private:
+    int32_t naturalWidth_ = -1;  // -1: not measured
+    int32_t naturalHeight_ = -1;
 };
 
 /// The string list box with rows measured by their captions and rows that can be dragged out of
@@ -33,6 +46,8 @@ public:
     /// dragging that row's preset out of it.
     bool OnEvent(InputEvent& event) override;
     void DragFinished(YControl* target, void* data, YPixelPoint point, bool accepted) override;
+    /// Measures the rows with one measuring drawer, then the list box's metrics from them.
+    void UpdateMetrics() override;
 
     /// The row's element; null outside the rows.
     YXmlNode* ElementAt(int32_t index) const;

@@ -76,6 +76,11 @@ public:
 
     // ---- PresetFolderTreeWindow ----
     YPresetManager& FolderTreeManager() override { return *presetManager; }
+    /// Writes the presets file when the manager is bound. The write compacts the document,
+    /// which may dissolve folders (the exchange folder's sub-folders): then the folder items are
+    /// built anew, the current and the shown folder kept by path (else their nearest surviving
+    /// ancestors). Every write of the window goes through here. Throws the write's YException.
+    void SavePresets() override;
     YXmlNode* DraggedPreset(const YControl* source) override;
     void DocumentReloaded() override { RebuildFolderTree(); }
 
@@ -145,8 +150,6 @@ private:
     int32_t FillPresetListDeep(YXmlNode& folder, FillState& state);
     bool AddRow(YXmlNode& element, FillState& state);
     void EnableButtons(PresetFolderItem& folder, bool hasSubfolders);
-    /// Writes the presets file when the manager is bound.
-    void SavePresets();
     void RunCommand(PresetWindowCommand command);
 
     // The move a drag of rows made, by element: the dragged preset and the row it now stands

@@ -93,6 +93,13 @@ int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t
 
 int32_t YListItem::Measure(YControl& list, int32_t width, bool) { return MeasureCaptionHeight(list, caption, width); }
 
+int32_t YListItemBase::NaturalWidth(YControl& list, YDrawer& drawer) {
+    YCaptionRef shown;
+    GetCaption(shown, list, GetState());
+    const auto* caption = dynamic_cast<const YCaption*>(shown.Get());
+    return caption != nullptr ? caption->GetNaturalSize(drawer).width : 0;
+}
+
 void YListItem::GetText(YString& out) const { out = ItemText::Get(caption.Get()); }
 
 int32_t YListItem::Compare(const YListItemBase& other) const {
@@ -293,12 +300,7 @@ void YListBox::Actualise() {
                 const MeasureDrawerScope measure(*this);
                 if (YDrawer* drawer = measure.drawer()) {
                     for (int32_t i = 0; i < n; ++i) {
-                        YListItemBase* item = itemSource->GetItem(i);
-                        YCaptionRef caption;
-                        item->GetCaption(caption, *this, item->GetState());
-                        if (const auto* shown = dynamic_cast<const YCaption*>(caption.Get())) {
-                            widest = std::max(widest, shown->GetNaturalSize(*drawer).width);
-                        }
+                        widest = std::max(widest, itemSource->GetItem(i)->NaturalWidth(*this, *drawer));
                     }
                 }
                 columnCount = std::clamp(clientWidth / (widest + kColumnGap), 1, n);

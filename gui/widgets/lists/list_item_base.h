@@ -41,6 +41,10 @@ public:
     virtual int32_t Measure(YControl& list, int32_t width, bool isCurrent) = 0;
     /// A new share of the row's caption.
     virtual void GetCaption(YCaptionRef& out, YControl& list, uint8_t state) = 0;
+    /// The row's natural width with the list's measuring drawer, for a list that fits its
+    /// columns to the widest row: the caption's natural width (0 for a caption without a
+    /// layout). A row that measured itself already may answer from that.
+    virtual int32_t NaturalWidth(YControl& list, YDrawer& drawer);
     /// True replaces the style's row background with the colours (alpha 0: not used).
     virtual bool GetColors(YControl& list, uint8_t state, const YPixelRect& rect, uint32_t& fill, uint32_t& frame) {
         (void)list, (void)state, (void)rect, (void)fill, (void)frame;

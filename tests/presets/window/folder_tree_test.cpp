@@ -31,6 +31,7 @@ class WindowDouble : public PresetFolderTreeWindow {
 public:
     explicit WindowDouble(YPresetManager& m) : manager(m) {}
     YPresetManager& FolderTreeManager() override { return manager; }
+    void SavePresets() override { manager.WritePresetFile(); }
     YXmlNode* DraggedPreset(const YControl* source) override {
         sources.push_back(source);
         return dragged;
@@ -133,6 +134,33 @@ TEST_F(FolderTreeTest, DefaultsNewItemsRowsAndTheExpandBox) {
     ASSERT_EQ(tree->Root()->children.size(), 2u);
     EXPECT_TRUE(Send(tree, InputEvent::kLeftDown, geometry.lineX, RowPoint(tree, 0).y));
     EXPECT_EQ(RowNames(*tree), (Strings{"", "a", "B"}));
+}
+
+TEST_F(FolderTreeTest, ARebuildKeepsCurrentMarksAndAFolderByPath) {
+    YXmlNode doc(YString("x"));
+    YXmlNode* first = AddFolder(doc, "Same");
+    AddFolder(*first, "A");
+    YXmlNode* second = AddFolder(doc, "Same");
+    YXmlNode* b = AddFolder(*second, "B");
+    YXmlNode* gone = AddFolder(doc, "Gone");
+    AddFolder(*gone, "Inner");
+    PresetFolderTree* tree = Make(doc);
+    PresetFolderItem* old = tree->Root();
+    ASSERT_EQ(old->children.size(), 3u);  // Gone, Same, Same (equal names in document order)
+    Child(old, 1)->SetFlag(YTreeItem::kOpen, false);
+    tree->current = Child(Child(old, 0), 0);  // Gone/Inner
+    PresetFolderItem* kept = Child(Child(old, 2), 0);  // the second Same's B
+
+    doc.RemoveChild(gone, false);  // as a write that dissolved a folder
+    PresetFolderItem* fresh = tree->RebuildKeepingView(doc, kept);
+    EXPECT_EQ(tree->Root(), fresh);
+    EXPECT_EQ(tree->Current(), fresh);  // Gone/Inner is gone, and so is Gone: the root
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->folder, b);  // told apart from the first Same by order
+    ASSERT_EQ(fresh->children.size(), 2u);
+    EXPECT_FALSE(Child(fresh, 0)->IsOpen());
+    EXPECT_TRUE(Child(fresh, 1)->IsOpen());
+    EXPECT_EQ(RowNames(*tree), (Strings{"", "Same", "Same", "B"}));
 }
 
 TEST_F(FolderTreeTest, PageDownAtTheSecondToLastRowAndDownAtTheLast) {

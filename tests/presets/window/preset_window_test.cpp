@@ -9,9 +9,12 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
+#include "graphics/font/font_library.h"
+#include "gui/control/repaint_strategy.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/window/gpu_settings.h"
+#include "presets/preset_file.h"
 #include "presets/window/folder_tree.h"
 #include "presets/window/preset_list.h"
 #include "presets/window/preset_window.h"
@@ -257,13 +260,25 @@ TEST_F(PresetWindowTest, SearchAllWordsOrEitherAlternative) {
     YXmlNode tree(YString("x"));
     AddPreset(tree, "Warm pad");
     AddPreset(tree, "Bass")->SetAttribute(YHashedName::FromLiteral("info"), Text("warm and deep"));
-    AddPreset(*AddFolder(tree, "sub"), "Deep bass");
+    YXmlNode* sub = AddFolder(tree, "sub");
+    AddPreset(*sub, "Deep bass");
+    AddPreset(*sub, "Cold");
+    AddPreset(*AddFolder(*sub, "inner"), "Warm inner")->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("1"));
     AddPreset(tree, "Lead");
-    Open(tree);
+    PresetWindow& w = Open(tree);
     Search("warm bass");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Bass"}));
     Search("warm|bass");
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Deep bass"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Deep bass", "Warm inner"}));
+    // A sub-folder searched: its presets at any depth, in document order; then favourites only.
+    ShowFolder("sub");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Deep bass", "Warm inner"}));
+    FindCommand(*w.presetList, "ShowFavourite")->value[0] = 1;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm inner"}));
+    FindCommand(*w.presetList, "ShowFavourite")->value[0] = 0;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    w.folderTree->current = w.rootFolder;
     Search("");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Lead"}));
 }
@@ -304,6 +319,44 @@ TEST_F(PresetWindowTest, FavouritesCarryTheHeartIcon) {
     EXPECT_NE(caption.Get()->textLayout & 0x10, 0);
     window->presetList->itemSource->GetItem(0)->GetCaption(caption, *window->presetList, 0);
     EXPECT_NE(static_cast<const YCaption*>(caption.Get())->StdIcon(), 109);
+}
+
+TEST_F(PresetWindowTest, RowsMeasuredOnceMeasureAsPlainRows) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "short");
+    AddPreset(tree, "a rather long preset name that will not fit a narrow list")
+        ->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("1"));
+    AddPreset(tree, "");
+    AcquireFontLibrary();
+    PresetWindow& w = Open(tree);
+    PresetListBox& list = *w.presetList;
+    YFont* font = nullptr;  // the style's font of the rows, given a face so that texts measure
+    {
+        const MeasureDrawerScope measure(list);
+        ASSERT_NE(measure.drawer(), nullptr);
+        const auto& first = static_cast<PresetListItem&>(*list.itemSource->GetItem(0));
+        font = &measure.drawer()->GetStdFont(dynamic_cast<const YCaption&>(*first.caption.Get()).fontIndex);
+        widgettest::LoadTestFont(*font);
+    }
+    w.Actualise();  // new rows, measured by the list's refresh
+    {
+        const MeasureDrawerScope measure(list);
+        ASSERT_EQ(list.ItemCount(), 3);
+        for (int32_t i = 0; i < list.ItemCount(); ++i) {
+            auto& row = static_cast<PresetListItem&>(*list.itemSource->GetItem(i));
+            for (const int32_t width : {0, 20, 90, 1000}) {
+                EXPECT_EQ(row.Measure(list, width, false), MeasureCaptionHeight(list, row.caption, width)) << i << " " << width;
+            }
+            const int32_t natural = row.NaturalWidth(list, *measure.drawer());
+            EXPECT_EQ(natural, row.YListItemBase::NaturalWidth(list, *measure.drawer())) << i;
+            if (i < 2) {
+                EXPECT_GT(natural, 20) << i;  // the third is empty
+            }
+        }
+    }
+    font->Clear();
+    window.reset();
+    ReleaseFontLibrary();
 }
 
 TEST_F(PresetWindowTest, TheSelectionStaysOnItsPresetAcrossARefresh) {
@@ -347,6 +400,109 @@ TEST_F(PresetWindowTest, ASortedListMovesTheDraggedPresetBeforeTheTargetRowsPres
     EXPECT_EQ(SavedNames(), (std::vector<std::string>{"d", "b", "c", "a"}));
     DragRow(0, 3);  // "a" below "d": after it
     EXPECT_EQ(SavedNames(), (std::vector<std::string>{"d", "a", "b", "c"}));
+}
+
+// ---- Writes that dissolve folders ----
+
+/// The item at the folder path from the root (names); null when a step is missing.
+PresetFolderItem* FolderAt(PresetFolderItem* root, const std::vector<const char*>& path) {
+    PresetFolderItem* item = root;
+    for (const char* step : path) {
+        PresetFolderItem* next = nullptr;
+        for (YTreeItem* child : item->children)
+            if (static_cast<PresetFolderItem*>(child)->name == YString(step)) next = static_cast<PresetFolderItem*>(child);
+        if (next == nullptr) return nullptr;
+        item = next;
+    }
+    return item;
+}
+
+TEST_F(PresetWindowTest, AWriteThatDissolvesTheExchangeSubfoldersRebuildsTheTree) {
+    // Writing compacts the document, which flattens the exchange folder. A factory file is read
+    // without compaction, so its exchange sub-folders stand in the tree until the first write.
+    enum Write { kRepair, kDrop, kReorder };
+    struct Case {
+        Write write;
+        std::vector<const char*> shownBefore;
+        const char* shownAfter;
+        std::vector<std::string> rowsAfter;
+        std::vector<std::string> exchangeAfter;
+    } cases[] = {
+        {kRepair, {"ONLINE EXCHANGE", "Pads", "Soft"}, "ONLINE EXCHANGE",
+         {"e1", "b1", "b2", "p1", "s1", "s1 A"}, {"e1", "b1", "b2", "p1", "s1", "s1 A"}},
+        {kDrop, {"Mine", "Inner"}, "Inner", {}, {"e1", "b1", "b2", "p1", "s1", "s1"}},
+        {kReorder, {"ONLINE EXCHANGE", "Bass"}, "ONLINE EXCHANGE",
+         {"e1", "b2", "b1", "p1", "s1", "s1 A"}, {"e1", "b2", "b1", "p1", "s1", "s1 A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.write));
+        std::filesystem::remove(UserPath());
+        YXmlNode tree(YString("x"));
+        AddPreset(tree, "a");
+        YXmlNode* mine = AddFolder(tree, "Mine");
+        AddPreset(*mine, "m1");
+        AddPreset(*AddFolder(*mine, "Inner"), "i1");
+        AddFolder(tree, "Closed");
+        YXmlNode* exchange = AddFolder(tree, "ONLINE EXCHANGE");
+        AddPreset(*exchange, "e1");
+        YXmlNode* bass = AddFolder(*exchange, "Bass");
+        AddPreset(*bass, "b1");
+        AddPreset(*bass, "b2");
+        YXmlNode* pads = AddFolder(*exchange, "Pads");
+        AddPreset(*pads, "p1");
+        YXmlNode* soft = AddFolder(*pads, "Soft");
+        AddPreset(*soft, "s1");
+        AddPreset(*soft, "s1");
+        WriteFile(tree, true);
+        window = std::make_unique<PresetWindow>(manager, nullptr);
+        PresetWindow& w = *window;
+        w.Actualise();
+        ASSERT_NE(FolderAt(w.rootFolder, {"ONLINE EXCHANGE", "Pads", "Soft"}), nullptr);  // not dissolved yet
+        FolderAt(w.rootFolder, {"Closed"})->SetFlag(YTreeItem::kOpen, false);
+        w.folderTree->current = FolderAt(w.rootFolder, c.shownBefore);
+        if (c.write != kRepair) w.Actualise();  // the shown folder holds no duplicates
+
+        if (c.write == kRepair) {
+            w.Actualise();
+        } else if (c.write == kDrop) {
+            // The list's drag of "i1" ends over "Mine": the tree drops it, then the list's drag end.
+            w.folderTree->MovePresetToFolder(w.presetList->ElementAt(0), FolderAt(w.rootFolder, {"Mine"}));
+            w.OnListDragFinished();
+        } else {
+            DragRow(1, 0);
+        }
+
+        // The tree shows the document as written: the exchange folder is flat.
+        EXPECT_EQ(FolderNames(*w.rootFolder), (std::vector<std::string>{"Closed", "Mine", "ONLINE EXCHANGE"}));
+        PresetFolderItem* flat = FolderAt(w.rootFolder, {"ONLINE EXCHANGE"});
+        ASSERT_NE(flat, nullptr);
+        EXPECT_TRUE(flat->children.empty());
+        EXPECT_EQ(flat->folder, FindExchangeFolder(manager.presetTree));
+        ASSERT_NE(FolderAt(w.rootFolder, {"Mine", "Inner"}), nullptr);
+        EXPECT_FALSE(FolderAt(w.rootFolder, {"Closed"})->IsOpen());  // marks kept by path
+        EXPECT_TRUE(FolderAt(w.rootFolder, {"Mine"})->IsOpen());
+        // The shown folder kept its path, or fell back to its nearest surviving ancestor.
+        ASSERT_NE(w.folderTree->Current(), nullptr);
+        EXPECT_EQ(Ascii(w.folderTree->Current()->name), c.shownAfter);
+        EXPECT_EQ(w.shownFolder, w.folderTree->Current());
+        EXPECT_EQ(Rows(), c.rowsAfter);
+        EXPECT_EQ(SavedNames("ONLINE EXCHANGE"), c.exchangeAfter);
+        if (c.write == kDrop) {
+            EXPECT_EQ(SavedNames("Mine"), (std::vector<std::string>{"m1", "[Inner]", "i1"}));
+        }
+
+        // Selecting works on the new items.
+        w.folderTree->current = FolderAt(w.rootFolder, {"Mine"});
+        w.Actualise();
+        EXPECT_EQ(Rows().size(), c.write == kDrop ? 2u : 1u);
+        w.folderTree->current = flat;
+        w.Actualise();
+        EXPECT_EQ(Rows().size(), 6u);
+        w.presetList->SelectIndex(3, false);
+        ASSERT_NE(w.SelectedPreset(), nullptr);
+        EXPECT_EQ(Attr(*w.SelectedPreset(), "name"), c.exchangeAfter[3]);
+        window.reset();
+    }
 }
 
 TEST_F(PresetWindowTest, MoveChildElementPositions) {
