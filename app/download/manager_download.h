@@ -12,3 +12,7 @@ extern DownloadState ManagerDownload;
 /// The content pack or package being downloaded or installed, or null; read and written only
 /// under ManagerDownload.lock. The record belongs to the manager window's arrays.
 extern AddonItem* CurrentItem;
+
+/// Publishes a status line: logs "  info : " and the text, then sets the status text (and, with
+/// setProgress, the progress) under the download lock. Any thread.
+void SetDownloadStatus(const YString& text, bool setProgress, double progress);
