@@ -1,7 +1,5 @@
 #include "app/download/self_update.h"
 
-#include <sodium.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,32 +8,11 @@
 #include "io/files/system_folders.h"
 #include "io/streams/memory_stream.h"
 #include "tests/app/download/download_fixture.h"
+#include "tests/app/signing_keys.h"
 
 namespace {
 
 using namespace veltrane::test;
-
-struct KeyPair {
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    KeyPair() {
-        if (sodium_init() < 0) std::abort();
-        crypto_sign_keypair(publicKey, secretKey);
-    }
-    static std::string Hex(const unsigned char* bytes, size_t size) {
-        std::string text(size * 2 + 1, '\0');
-        sodium_bin2hex(text.data(), text.size(), bytes, size);
-        text.pop_back();
-        return text;
-    }
-    std::string Public() const { return Hex(publicKey, sizeof publicKey); }
-    std::string Sign(const std::string& bytes) const {
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             secretKey);
-        return Hex(signature, sizeof signature);
-    }
-};
 
 class RecordingMessages : public ManagerMessages {
 public:
@@ -94,7 +71,7 @@ TEST(SelfUpdateVersions, SignatureTexts) {
     const KeyPair keys;
     const std::string setup = "setup bytes";
     const std::string good = keys.Sign(setup);
-    const YString key = FromNative(keys.Public());
+    const YString key = keys.Public();
     auto valid = [&](const std::string& signature, const std::string& bytes) {
         return SetupSignatureValid(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                    reinterpret_cast<const uint8_t*>(signature.data()), signature.size(), key);
@@ -121,7 +98,7 @@ protected:
         downloads = ToNative(GetSystemFolder(kSystemFolderDownloads));
         std::filesystem::create_directories(downloads);
         std::filesystem::remove(downloads + "/setup_0300.exe");
-        widgetxml::SetText(settings, "UpdateKey", FromNative(keys.Public()));
+        widgetxml::SetText(settings, "UpdateKey", keys.Public());
         context.site = &server;
         context.packageSettings = &settings;
         context.messages = &messages;
