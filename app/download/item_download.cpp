@@ -397,7 +397,10 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         item.StoreState();
         SetCurrentItem(nullptr);
         item.StoreState();
-        if (item.download) NoteFailure(context, item, name, e.Message(), verified);
+        // A transfer the GUI aborted is no failed attempt: the worker just chooses again.
+        const bool aborted = e.Code() == YException::kTransfer &&
+                             (e.Message().IsEmpty() || e.Message() == YString("Current donwload has been aborted."));
+        if (item.download && !aborted) NoteFailure(context, item, name, e.Message(), verified);
     }
 }
 

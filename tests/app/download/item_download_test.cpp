@@ -161,6 +161,23 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
     EXPECT_TRUE(installed.empty());
 }
 
+TEST_F(ItemDownloadTest, AnAbortedTransferIsNoFailedAttempt) {
+    const std::string bytes = PatternBytes(3 * 1048576, 4);
+    AddonItem& item = Pack(bytes);
+    LocalSideFile(bytes);
+    {
+        ScopedLock lock(ManagerDownload.lock);
+        ManagerDownload.abortRequested = true;
+        ManagerDownload.progress = 0.5;
+    }
+    DownloadItem(context, &item);
+    EXPECT_EQ(Status(), "Current donwload has been aborted.");
+    EXPECT_EQ(item.download, 1);
+    EXPECT_TRUE(context.AttemptDue(&item));
+    DownloadItem(context, &item);
+    EXPECT_EQ(ReadWholeFile(LocalFile()), bytes);
+}
+
 TEST_F(ItemDownloadTest, SideFileFailures) {
     AddonItem& item = Pack(PatternBytes(5000, 1), false);
     DownloadItem(context, &item);
