@@ -179,7 +179,7 @@ SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityI
     std::string second;
     if (!NextLine(data, length, position, first) || !NextLine(data, length, position, second))
         return SecurityInfoRead::kUnreadable;
-    info.fileDigest = FromNative(Trimmed(first));
+    info.fileDigest = YString::FromLatin1(Trimmed(first));
     info.size = LeadingNumber(second);
     if (info.size <= 0) return SecurityInfoRead::kZeroSize;
     std::string line;
@@ -188,7 +188,7 @@ SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityI
     while (info.digests.Count() < blocks && NextLine(data, length, position, line)) {
         const std::string digest = Trimmed(line);
         if (digest.empty()) break;
-        info.digests.Append_String(FromNative(digest));
+        info.digests.Append_String(YString::FromLatin1(digest));
     }
     return SecurityInfoRead::kOk;
 }
