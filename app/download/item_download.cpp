@@ -77,11 +77,6 @@ void Publish(AddonItem& item, const YString& text) {
         SetDownloadStatus(text, true, 0);
 }
 
-void SetCurrentItem(AddonItem* item) {
-    ScopedLock lock(ManagerDownload.lock);
-    CurrentItem = item;
-}
-
 void Pause(ItemDownloadContext& context, int32_t ms) {
     if (context.sleepMs)
         context.sleepMs(ms);
