@@ -32,8 +32,9 @@ public:
     virtual YPresetManager& FolderTreeManager() = 0;
     /// Writes the presets file through the manager, which compacts the document first and may
     /// remove folder elements; the window then rebuilds the folder items (RebuildKeepingView).
-    /// Throws the write's YException.
-    virtual void SavePresets() = 0;
+    /// True when the items were rebuilt (every item pointer held before is stale then). Throws
+    /// the write's YException.
+    virtual bool SavePresets() = 0;
     /// The preset element of the row dragged from `source`; null when `source` is not the
     /// window's preset list or no row of it is being dragged.
     virtual YXmlNode* DraggedPreset(const YControl* source) = 0;

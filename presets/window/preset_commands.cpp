@@ -108,7 +108,7 @@ void AddPreset(PresetWindow& window, bool randomName) {
             return;
         }
         if (randomName) SetText(*preset, kName, RandomPresetName());
-        Manager(window).WritePresetFile();
+        window.SavePresets();
         MakeCurrentPreset(window, *preset);
         window.EndModal(2);
     });
@@ -137,7 +137,7 @@ void OnSelected(PresetWindow& window, bool recovery, const std::function<void(YX
 
 /// Writes the presets file and refreshes the window.
 void SaveAndRefresh(PresetWindow& window) {
-    Manager(window).WritePresetFile();
+    window.SavePresets();
     window.Actualise();
 }
 
@@ -261,7 +261,7 @@ void PresetCommands::OnReplacePreset(PresetWindow& window) {
             SetText(preset, kInfo, info);
         }
         if (favourite) SetFavourite(preset);
-        Manager(window).WritePresetFile();
+        window.SavePresets();
         MakeCurrentPreset(window, preset);
         window.EndModal(2);
     });

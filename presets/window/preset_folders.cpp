@@ -56,9 +56,9 @@ void NewFolder(PresetWindow& window, PresetFolderItem& parent) {
     made->name = name;
     made->folder = element;
     // Appended last: the folders take their sorted places when the tree is next rebuilt.
-    auto& item = static_cast<PresetFolderItem&>(parent.AddChild(std::move(made)));
-    window.presetManager->WritePresetFile();
-    MakeCurrent(window, item);
+    PresetFolderItem* item = &static_cast<PresetFolderItem&>(parent.AddChild(std::move(made)));
+    if (window.SavePresets()) item = window.rootFolder->FindByElement(element);
+    if (item != nullptr) MakeCurrent(window, *item);
 }
 
 void RenameFolder(PresetWindow& window, PresetFolderItem& folder) {
@@ -67,7 +67,7 @@ void RenameFolder(PresetWindow& window, PresetFolderItem& folder) {
         return;
     SetName(*folder.folder, name);
     folder.name = name;
-    window.presetManager->WritePresetFile();
+    window.SavePresets();
     window.folderTree->Actualise();
     window.Actualise();
 }
@@ -87,7 +87,11 @@ void DeleteFolder(PresetWindow& window, PresetFolderItem& folder) {
     // The parent is current before the item goes: nothing points at a deleted item.
     window.folderTree->current = parent;
     parent->RemoveChildAt(static_cast<int32_t>(at - parent->children.begin()), false, false);
-    window.presetManager->WritePresetFile();
+    if (window.SavePresets()) {
+        // Rebuilt around the current folder's path: the parent item is gone, its folder is current.
+        window.Actualise();
+        return;
+    }
     window.folderTree->EnsureVisible(parent);
     window.folderTree->Invalidate();
     MakeCurrent(window, *parent);

@@ -394,10 +394,10 @@ void PresetWindow::EnableButtons(PresetFolderItem& folder, bool hasSubfolders) {
     enable(sortPresetsButton, rows && !hasSubfolders);
 }
 
-void PresetWindow::SavePresets() {
+bool PresetWindow::SavePresets() {
     const std::vector<const YXmlNode*> before = FolderElements(presetManager->presetTree);
     presetManager->WritePresetFile();
-    if (rootFolder == nullptr || FolderElements(presetManager->presetTree) == before) return;
+    if (rootFolder == nullptr || FolderElements(presetManager->presetTree) == before) return false;
     // Folder items point at elements the write removed: built anew, keeping the view.
     try {
         folderTree->RebuildKeepingView(presetManager->presetTree, shownFolder);
@@ -406,6 +406,7 @@ void PresetWindow::SavePresets() {
         throw;
     }
     rootFolder = folderTree->Root();
+    return true;
 }
 
 void PresetWindow::ShowPresetInfo() {

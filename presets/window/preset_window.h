@@ -80,7 +80,7 @@ public:
     /// which may dissolve folders (the exchange folder's sub-folders): then the folder items are
     /// built anew, the current and the shown folder kept by path (else their nearest surviving
     /// ancestors). Every write of the window goes through here. Throws the write's YException.
-    void SavePresets() override;
+    bool SavePresets() override;
     YXmlNode* DraggedPreset(const YControl* source) override;
     void DocumentReloaded() override { RebuildFolderTree(); }
 

@@ -31,7 +31,10 @@ class WindowDouble : public PresetFolderTreeWindow {
 public:
     explicit WindowDouble(YPresetManager& m) : manager(m) {}
     YPresetManager& FolderTreeManager() override { return manager; }
-    void SavePresets() override { manager.WritePresetFile(); }
+    bool SavePresets() override {
+        manager.WritePresetFile();
+        return false;
+    }
     YXmlNode* DraggedPreset(const YControl* source) override {
         sources.push_back(source);
         return dragged;
