@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/exception.h"
+#include "core/teardown_guard.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/gl/gl_api.h"
@@ -45,7 +46,8 @@ YOpenGLTexture::YOpenGLTexture() {
 
 YOpenGLTexture::~YOpenGLTexture() {
     RemoveLiveTexture(this);
-    QueueTextureRelease(name_);
+    // Growing the release queue may fail; the name is then lost, but the image still goes.
+    TeardownGuard("YOpenGLTexture::~YOpenGLTexture", [this] { QueueTextureRelease(name_); });
     subTextures_.clear();
 }
 

@@ -119,6 +119,11 @@ void YXmlNode::DeleteChildList(bool keep) noexcept {
     }
 }
 
+void YXmlNode::ClearAttributes(bool keep) noexcept {
+    while (YXmlAttribute* attribute = attributes_.First()) attributes_.Remove(attribute, keep);
+    attributeCache_ = nullptr;
+}
+
 void YXmlNode::DestroyChildren() noexcept {
     DeleteChildList(false);
     slot1_.Release();

@@ -86,6 +86,10 @@ public:
 
     // ---- attributes ---------------------------------------------------------------------------
 
+    /// Every attribute is unlinked (keep: the caller owns them, as with RemoveAttribute) or
+    /// destroyed; the list ends empty and the attribute cache with it. The list's attachment stays.
+    void ClearAttributes(bool keep) noexcept;
+
     /// The first matching attribute takes the value and keeps its place and name text; without
     /// one a new attribute is appended.
     void SetAttribute(const YHashedName& name, const YVariant& value);

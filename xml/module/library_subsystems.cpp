@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/framework_statics.h"
+#include "core/teardown_guard.h"
 #include "io/net/http_client.h"
 #include "xml/module/module.h"
 #include "xml/module/registry_key.h"
@@ -89,15 +90,20 @@ void LoadEmbeddedResources() {
 void LibrarySubsystems::Shutdown() {
     const bool wasStarted = g_started.exchange(false);
     SetGlobalLockActive(false);
+    // It runs from the destructor at exit too: every step is guarded, so one that fails is
+    // reported and the rest still release what they hold.
+    constexpr const char* kContext = "LibrarySubsystems::Shutdown";
     for (YTaskScheduler& scheduler : schedulers) {
-        if (scheduler.WorkerCount() > 0) scheduler.StopWorkers();
+        TeardownGuard(kContext, [&scheduler] {
+            if (scheduler.WorkerCount() > 0) scheduler.StopWorkers();
+        });
     }
     typeRegistry.reset();
-    resources.Close();
-    auxiliaryStream.Clear();
-    textTable.Clear();
-    if (wasStarted) YHttpClient::EndLibrary();
-    ClearModuleRegistry();
+    TeardownGuard(kContext, [this] { resources.Close(); });
+    TeardownGuard(kContext, [this] { auxiliaryStream.Clear(); });
+    TeardownGuard(kContext, [this] { textTable.Clear(); });
+    if (wasStarted) TeardownGuard(kContext, [] { YHttpClient::EndLibrary(); });
+    TeardownGuard(kContext, [] { ClearModuleRegistry(); });
 }
 
 YString LibrarySubsystems::GetText(const YString& name) const { return ExpandText(name, 0); }

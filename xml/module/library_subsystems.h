@@ -39,7 +39,8 @@ public:
 
     /// Global lock off, workers stopped, the type registry deleted, resource library closed,
     /// auxiliary stream and text table emptied, the HTTP library's global state ended, every
-    /// module still registered deleted. Harmless to repeat.
+    /// module still registered deleted. Harmless to repeat; never throws: a step that fails is
+    /// reported through the error hook and the later steps still run.
     void Shutdown();
 
     /// The named text with its "{{{name}}}" references expanded, or the empty text. References

@@ -7,6 +7,7 @@
 #include "core/instruction_set.h"
 #include "core/threads/lock.h"
 #include "core/path.h"
+#include "core/teardown_guard.h"
 #include "io/files/file.h"
 #include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
@@ -49,11 +50,12 @@ YModule::YModule() {
 }
 
 YModule::~YModule() {
-    ExceptionGuard("YModule::YModule", [] {
-        services::StopNetworkLibrary();
+    // Each step on its own, so that a failing one is reported and the others still release.
+    TeardownGuard("YModule::~YModule", [] { services::StopNetworkLibrary(); });
+    TeardownGuard("YModule::~YModule", [] {
         if (g_fontHooks.release) g_fontHooks.release();
     });
-    ExceptionGuard("YModule::YModule", [] { services::StopComponentLibrary(); });
+    TeardownGuard("YModule::~YModule", [] { services::StopComponentLibrary(); });
 }
 
 void YModule::SetName(const YString& name) { registryName_ = name; }

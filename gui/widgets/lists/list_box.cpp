@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "core/containers/merge_sort.h"
+#include "core/exception.h"
 #include "core/events/event_queue.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_compare.h"
@@ -51,6 +52,12 @@ void YListItemArray::Clear() {
     if (ownsItems_) {
         for (YListItemBase* item : rows) delete item;
     }
+}
+
+YListItemBase* YListItemArray::GetItem(int32_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= items_.size())
+        throw YException("Index out of range.", YException::kGeneral);
+    return items_[static_cast<size_t>(index)];
 }
 
 int32_t YListItemArray::IndexOf(const YListItemBase* item) const {

@@ -43,7 +43,8 @@ public:
     ~YListItemArray() override;
 
     int32_t GetCount() const override { return static_cast<int32_t>(items_.size()); }
-    YListItemBase* GetItem(int32_t index) const override { return items_[static_cast<size_t>(index)]; }
+    /// Throws YException ("Index out of range.") outside 0 .. count - 1.
+    YListItemBase* GetItem(int32_t index) const override;
     int32_t IndexOf(const YListItemBase* item) const override;
     /// Clamps both indices to the rows, moves the row from `from` to `to` and shifts the rows
     /// between by one place. Returns `to` unclamped; nothing moves when the two are equal.

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 
+#include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/device_context.h"
 #include "platform/display/gdi.h"
 #include "tests/support/text_helpers.h"
@@ -250,6 +253,44 @@ TEST(Bitmap, AttachmentSlotsAreReleasedWithTheImage) {
         bitmap.Slot(0) = {9, 2, new CountedAttachment(deaths), true};
     }
     EXPECT_EQ(deaths, 3);  // the owned one with the bitmap, the borrowed one by its owner
+}
+
+// The default bitmap and mask: the sized constructor's state without pixels.
+TEST(Bitmap, DefaultBitmapAndMaskStartEmptyWithFreeSlots) {
+    YBitmap bitmap;
+    YAlphaMask mask;
+    for (YImageBase* image : {static_cast<YImageBase*>(&bitmap), static_cast<YImageBase*>(&mask)}) {
+        EXPECT_EQ(image->Size(), (YPixelSize{0, 0}));
+        EXPECT_EQ(image->ClipRect(), (YPixelRect{0, 0, -1, -1}));
+        for (int32_t i = 0; i < YImageBase::kSlotCount; ++i) {
+            const YImageBase::AttachmentSlot& slot = image->Slot(i);
+            EXPECT_EQ(slot.tag, -1) << i;
+            EXPECT_EQ(slot.kind, 0) << i;
+            EXPECT_EQ(slot.object, nullptr) << i;
+            EXPECT_FALSE(slot.owned) << i;
+        }
+        EXPECT_EQ(image->Texture(), nullptr);
+    }
+    EXPECT_EQ(bitmap.Pixels(), nullptr);
+    EXPECT_EQ(bitmap.Palette(), nullptr);
+    EXPECT_FALSE(bitmap.IsPalette());
+    EXPECT_EQ(bitmap.SystemBitmap(), nullptr);
+    EXPECT_EQ(bitmap.AlphaSystemBitmap(), nullptr);
+    EXPECT_EQ(bitmap.PixelDensity(), 1);
+}
+
+// A mask releases its owned attachments with its pixels; an array of 64 masks (the OpenGL
+// drawer's caches) releases each of them.
+TEST(Bitmap, MasksReleaseTheirAttachmentsWithThemselves) {
+    int deaths = 0;
+    {
+        auto masks = std::make_unique<std::array<YAlphaMask, 64>>();
+        for (int32_t i = 0; i < 64; ++i) {
+            (*masks)[static_cast<size_t>(i)].SetSize({i + 1, 2});
+            (*masks)[static_cast<size_t>(i)].Slot(i % YImageBase::kSlotCount) = {i, 2, new CountedAttachment(deaths), true};
+        }
+    }
+    EXPECT_EQ(deaths, 64);
 }
 
 TEST(Bitmap, CopyResizedIntoAReusedTarget) {

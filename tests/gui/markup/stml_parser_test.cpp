@@ -293,4 +293,39 @@ TEST(StmlImageTable, RegisterAndFind) {
     EXPECT_EQ(clone->children.size(), 1u);
 }
 
+// A large document with tag sets, rows and nested containers, its container copy and both
+// kinds of clone are torn down independently (the sanitizer build checks for leaks and use after
+// free): a copy shares nothing with its source.
+TEST(StmlDocument, CopiesAndClonesOutliveTheirSource) {
+    std::string text = StandardTagSets;
+    for (int32_t i = 0; i < 2000; ++i)
+        text += "<p>line <b>" + std::to_string(i) + "</b> <name>n</name></p><tr><td>a<td><li>b</li></tr>";
+    auto document = Parse(text);
+    document->invert = 1;
+    document->fillAlpha = 7;
+    document->fill = 0x00123456;
+    const size_t children = document->children.size();
+    ASSERT_GT(children, 2000u);
+    ASSERT_FALSE(document->TagSets().empty());
+
+    const StmlContainer copy(*document);
+    std::unique_ptr<StmlBlock> clone = document->Clone();
+    std::unique_ptr<StmlBlock> containerClone = copy.Clone();
+    const auto* asContainer = dynamic_cast<const StmlContainer*>(containerClone.get());
+    ASSERT_NE(asContainer, nullptr);
+    EXPECT_EQ(dynamic_cast<const StmlDocument*>(containerClone.get()), nullptr);  // a plain container
+    document.reset();
+
+    for (const StmlContainer* c : {&copy, asContainer, dynamic_cast<const StmlContainer*>(clone.get())}) {
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->children.size(), children);
+        EXPECT_EQ(c->invert, 1);
+        EXPECT_EQ(c->fillAlpha, 7);
+        EXPECT_EQ(c->fill, 0x00123456u);
+    }
+    int32_t rows = 0;
+    for (const auto& child : copy.children) rows += dynamic_cast<const StmlRow*>(child.get()) != nullptr;
+    EXPECT_EQ(rows, 2000);
+}
+
 }  // namespace

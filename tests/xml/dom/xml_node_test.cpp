@@ -252,6 +252,33 @@ TEST(XmlNode, RemoveChildWithKeepHandsTheChildOver) {
     for (YXmlNode* kept : {a, b, c}) YXmlNode::Delete(kept);
 }
 
+// ClearAttributes(true) only unlinks: the attributes live on, owned by the caller; without keep
+// they are destroyed. Either way the list and the attribute cache end empty.
+TEST(XmlNode, ClearAttributesKeepsOrDestroys) {
+    for (const bool keep : {true, false}) {
+        YXmlNode node(YString("n"));
+        node.SetAttribute(Key("a"), V(YString("1")));
+        node.SetAttribute(Key("b"), V(YString("2")));
+        YXmlAttribute* a = node.Attributes().First();
+        YXmlAttribute* b = node.Attributes().Last();
+        ASSERT_TRUE(node.HasAttribute(Key("b")));
+        node.ClearAttributes(keep);
+        EXPECT_EQ(node.Attributes().Count(), 0) << keep;
+        EXPECT_EQ(node.Attributes().First(), nullptr);
+        EXPECT_EQ(node.Attributes().Last(), nullptr);
+        EXPECT_THROW(node.GetAttribute(), YException);
+        if (keep) {
+            EXPECT_EQ(a->next, nullptr);
+            EXPECT_EQ(b->previous, nullptr);
+            EXPECT_EQ(Utf8(b->value.ToString()), "2");
+            YXmlAttribute::Destroy(a);
+            YXmlAttribute::Destroy(b);
+        }
+        node.SetAttribute(Key("c"), V(YString("3")));
+        EXPECT_EQ(AttributeLines(node), (std::vector<std::string>{"c=3"}));
+    }
+}
+
 class CountedAttachment : public YXmlAttachment {
 public:
     explicit CountedAttachment(int& deleted) : deleted_(deleted) {}

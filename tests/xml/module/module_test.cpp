@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/threads/lock.h"
 #include "io/streams/memory_stream.h"
@@ -257,4 +258,27 @@ TEST_F(ModuleTest, TextTableExpandsReferences) {
     EXPECT_EQ(pair.size(), static_cast<size_t>(LibrarySubsystems::kMaxTextDepth + 1));
     library.Shutdown();
     EXPECT_EQ(library.GetText(YString("x")), YString());
+}
+
+namespace {
+std::vector<std::string> g_reports;
+void RecordReport(const YString& text) { g_reports.push_back(Utf8(text)); }
+}  // namespace
+
+// A module's teardown never lets a fault out: a failing font release is reported through the
+// error hook, and the next module's teardown still runs.
+TEST_F(ModuleTest, AFailingReleaseIsReportedAndTheRestIsReleased) {
+    g_fontReleases = 0;
+    g_reports.clear();
+    SetFontLibraryHooks({nullptr, [] {
+                             if (++g_fontReleases == 1) throw YException("Font library busy.", YException::kGeneral);
+                         }});
+    SetErrorReportHook(RecordReport);
+    GetOrCreateModule(YString("one"), MakeModule);
+    GetOrCreateModule(YString("two"), MakeModule);
+    ClearModuleRegistry();
+    SetErrorReportHook(nullptr);
+    EXPECT_EQ(ModuleCount(), 0);
+    EXPECT_EQ(g_fontReleases, 2);
+    EXPECT_EQ(g_reports, (std::vector<std::string>{"Font library busy."}));
 }

@@ -82,6 +82,22 @@ TEST_F(ListItemTest, AnArrayDeletesOnlyTheRowsItOwns) {
     EXPECT_EQ(deaths, 2);
 }
 
+TEST_F(ListItemTest, GetItemOutsideTheRowsThrows) {
+    YListItemArray array;
+    array.Add(new YListItem(YString("a")));
+    array.Add(new YListItem(YString("b")));
+    EXPECT_NE(array.GetItem(1), nullptr);
+    for (const int32_t index : {-1, 2, INT32_MIN, INT32_MAX}) {
+        try {
+            array.GetItem(index);
+            ADD_FAILURE() << index;
+        } catch (const YException& e) {
+            EXPECT_TRUE(e.Message() == YString("Index out of range.")) << index;
+        }
+    }
+    EXPECT_THROW(YListItemArray().GetItem(0), YException);
+}
+
 TEST_F(ListItemTest, ARowsDefaultsAndTextComparisonIgnoreCaseAndAccents) {
     YListItem item(YString::FromUtf16(u"\u00C9t\u00E9"));  // "Été"
     EXPECT_EQ(item.GetState(), YListItemBase::kStateEnabled | YListItemBase::kStateCheckBox);
@@ -190,6 +206,19 @@ TEST_F(ListBoxTest, TheListDeletesOnlyASourceItOwns) {
         EXPECT_EQ(deaths, 1);
     }
     EXPECT_EQ(deaths, 2);
+}
+
+// A string list box with 100,000 rows inside a window goes with the window: every row, the
+// shared captions and the array are released once (the sanitizer build checks for leaks).
+TEST_F(ListBoxTest, AHundredThousandRowsGoWithTheirWindow) {
+    constexpr int32_t kRows = 100000;
+    int deaths = 0;
+    auto* list = new YStringListBox(window, YString("big"));
+    for (int32_t i = 0; i < kRows; ++i) list->Items().Add(new CountedItem(YString::FromInt(i), &deaths));
+    list->SelectIndex(kRows - 1, false);
+    EXPECT_EQ(list->ItemCount(), kRows);
+    delete list;
+    EXPECT_EQ(deaths, kRows);
 }
 
 TEST_F(ListBoxTest, StateQueryAnswersFourOutsideTheRows) {

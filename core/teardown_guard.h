@@ -1,0 +1,27 @@
+#pragma once
+// The guard for the steps of a destructor or a shutdown: a fault in one step must neither end the
+// process (an exception leaving a destructor does) nor keep the later steps from releasing
+// what they hold.
+
+#include <utility>
+
+#include "core/exception.h"
+
+/// Runs one teardown step and swallows whatever it throws: a YException's message, or
+/// "SYSTEM EXCEPTION! <context>" for any other fault, goes to the error-report hook. Returns true
+/// when the step finished normally.
+template <typename Step>
+bool TeardownGuard(const char* context, Step&& step) noexcept {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const YException& e) {
+        ReportError(e.Message());
+    } catch (...) {
+        try {
+            ReportError(SystemExceptionText(context));
+        } catch (...) {
+        }
+    }
+    return false;
+}
