@@ -38,22 +38,15 @@ public:
     virtual bool AskQuestion(const YString& markup, bool yesIsDefault) = 0;
     /// The information viewer titled `title` with one "Close" button, for long reports; an
     /// information box unless overridden.
-    virtual void ShowReport(const YString& markup, const YString& title) {
-        (void)title;
-        ShowInformation(markup);
-    }
+    virtual void ShowReport(const YString& markup, const YString& /*title*/) { ShowInformation(markup); }
     /// The folder selection window over the manager (its state kept under `stateName`), run
     /// modally. True with the folder when the user confirmed one; false when none is shown.
-    virtual bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
-        (void)stateName, (void)title, (void)folder;
+    virtual bool ChooseFolder(const YString& /*stateName*/, const YString& /*title*/, YString& /*folder*/) {
         return false;
     }
     /// A progress window of one row showing `caption` (range 0 to 1), shown without a loop; null
     /// when none is shown. The caller owns it and uses it on the calling thread only.
-    virtual std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) {
-        (void)caption;
-        return nullptr;
-    }
+    virtual std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& /*caption*/) { return nullptr; }
 };
 
 class ManagerModel {

@@ -27,6 +27,10 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path);
 /// records are cleared. Errors are collected and shown, never thrown.
 void UninstallAddons(ManagerModel& window);
 
+/// The share of the progress bar of one recorded file when UninstallAddons runs: 1 over the
+/// "count" totals of the flagged logs (a log without one counts 1,000), 0 when they sum to 0.
+double UninstallProgressStep(ManagerModel& window);
+
 /// Deletes the "file" entries of an install log's section below `baseFolder`, advancing the
 /// progress by `progressStep` per entry and showing "Uninstalling {0}...", then tries the "dir"
 /// entries, last first, each with its parents up to the base, removing only empty folders. Each

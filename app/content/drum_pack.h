@@ -14,7 +14,7 @@ YString RhythmoraConfigPath();
 /// The default factory folder: the program-files folder + "Rhythmora".
 YString DefaultRhythmoraPath();
 /// The stored factory folder, normalised; the default when the file is missing, unreadable or
-/// has no "Path". Never throws.
+/// has no "Path" or an empty one. Never throws.
 YString LoadRhythmoraConfig();
 /// Stores the normalised path as "Path" of the root "RhythmoraConfig", keeping everything else of
 /// a readable file. Throws YException when the file cannot be written.

@@ -1,0 +1,259 @@
+#include "app/content/content_pack.h"
+
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/manager_model.h"
+#include "app/content/drum_pack.h"
+#include "app/content/sound_library.h"
+#include "app/download/manager_download.h"
+#include "app/install/save_xml_file.h"
+#include "app/manager/manager_log.h"
+#include "core/containers/hashed_name.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/window/gpu_settings.h"
+#include "io/files/file.h"
+#include "io/text/variant.h"
+#include "xml/archive/install_log.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+constexpr int32_t kMaxReportLength = 262144;
+constexpr int32_t kCountWithoutTotal = 1000;
+
+YHashedName Attr(const char* name) { return YHashedName::FromLiteral(name); }
+
+bool IsAbsoluteFolder(const YString& folder) { return folder.Length() > 0 && folder.CharAt(0) == u'/'; }
+
+bool SameText(const YString& a, const YString& b) { return CompareTextNoCase(a, b) == 0; }
+
+YString Text(const YXmlNode& node, const char* name, const char* defaultText) {
+    YString out;
+    node.GetAttributeText(out, Attr(name), YString(defaultText));
+    return out;
+}
+
+int32_t IntAttribute(YXmlNode& node, const char* name, int32_t defaultValue) {
+    return node.HasAttribute(Attr(name)) ? node.GetAttribute().ToInt() : defaultValue;
+}
+
+void SaveSettings(ManagerModel& window) {
+    try {
+        SaveXmlFile(window.settings, window.settingsPath, false);
+    } catch (const YException&) {
+    }
+}
+
+// The path of an entry below its base, refusing names that are not plain or that pass through a
+// link below the base, so that nothing outside the base can be reached.
+YString ConfinedEntryPath(const YString& base, const YString& name) {
+    const YString full = JoinPathConfined(base, name, true);
+    for (YString folder = GetDirectoryPart(full); folder.Length() > base.Length(); folder = GetDirectoryPart(folder)) {
+        if (YFile::IsLink(folder))
+            throw YException(YFormat("Path \"{0}\" leads out of its base folder \"{1}\" through a link.")
+                                 .AddText(name)
+                                 .AddText(base)
+                                 .text,
+                             YException::kInvalidArgument);
+    }
+    return full;
+}
+
+void AppendError(YString& errorText, const YString& message) {
+    errorText.Append(message);
+    errorText.Append(YString("\n"));
+}
+
+// The text before the last '\', else before the last '/'; empty when that is the first
+// character or there is none.
+YString ParentOfRecorded(const YString& path) {
+    int32_t cut = -1;
+    for (int32_t i = path.Length() - 1; i >= 0 && cut < 0; --i)
+        if (path.CharAt(i) == u'\\') cut = i;
+    for (int32_t i = path.Length() - 1; i >= 0 && cut < 0; --i)
+        if (path.CharAt(i) == u'/') cut = i;
+    return cut <= 0 ? YString() : path.Substring(0, cut);
+}
+
+}  // namespace
+
+AddonItem* FindAddonRecord(ManagerModel& window, const YString& path) {
+    const YString name = GetFileName(path);
+    AddonItem* found = nullptr;
+    YXmlNode* foundUpdate = nullptr;
+    for (AddonItem* record : window.addons) {
+        if (SameText(GetFileName(record->GetServerPath()), name)) {
+            found = record;
+            foundUpdate = nullptr;
+            break;
+        }
+        for (YXmlNode* update : record->updateNodes) {
+            if (SameText(GetFileName(Text(*update, "url", "")), name)) {
+                found = record;
+                foundUpdate = update;
+                break;
+            }
+        }
+    }
+    // Only the record finally chosen takes the update.
+    if (found && foundUpdate) found->currentUpdate = foundUpdate;
+    return found;
+}
+
+void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) {
+    WriteToLog(YFormat("\nINSTALLING {0}").AddText(path).text);
+    try {
+        if (record == nullptr) record = FindAddonRecord(window, path);
+        SetCurrentItem(record);
+        window.installingItem = record;
+        window.installationRunning = 1;
+        YString name;
+        if (record) {
+            record->StoreState();
+            name = record->GetName();
+        } else {
+            name = GetFileNameWithoutExtension(GetFileName(path));
+        }
+        SetDownloadStatus(YFormat("Installing {0}...").AddText(name).text, true, 0);
+        WriteToLog(YFormat("  name {0}").AddText(name).text);
+        const YString extension = GetFileExtension(GetFileName(path));
+        if (SameText(extension, YString("rhythmorapack"))) {
+            WriteToLog(YString("  installing Rhythmora pack"));
+            // A pack the manager downloaded must match its side file.
+            InstallRhythmoraPack(window.reporter, path, name, record != nullptr);
+        } else if (SameText(extension, YString("yproduct"))) {
+            WriteToLog(YString("  installing product"));
+            InstallTonalithLibrary(window, nullptr, path, window.reporter, name);
+        } else {
+            throw YException(YFormat("Unknown addon type {0}").AddText(path).text, YException::kInvalidArgument);
+        }
+        WriteToLog(YString("  success"));
+        window.installingItem = nullptr;
+        window.installationRunning = 0;
+        SetDownloadStatus(YFormat("Installation of {0} addon finished successfully.").AddText(name).text, true, 0);
+        if (record) {
+            record->MarkInstalled();
+            record->StoreState();  // the saved file must hold the new state
+            SaveSettings(window);
+        }
+        SetCurrentItem(nullptr);
+        if (record) record->StoreState();
+    } catch (const YException& error) {
+        WriteToLog(YFormat("  Exception {0}").AddText(error.Message()).text);
+        SetCurrentItem(nullptr);
+        window.installingItem = nullptr;
+        window.installationRunning = 0;
+        throw;
+    }
+}
+
+void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section,
+                         const YString& packName, double& progressValue, double progressStep, YString& errorText) {
+    (void)window;
+    std::vector<YString> folders;
+    for (YXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
+        if (SameText(child->Name(), YString("dir"))) {
+            folders.push_back(child->Value().ToString());
+            continue;
+        }
+        if (!SameText(child->Name(), YString("file"))) continue;
+        progressValue += progressStep;
+        SetDownloadStatus(YFormat("Uninstalling {0}...").AddText(packName).text, true, progressValue);
+        try {
+            const YString path = ConfinedEntryPath(baseFolder, child->Value().ToString());
+            if (YFile::Exists(path)) YFile::Delete(path);
+        } catch (const YException& error) {
+            AppendError(errorText, error.Message());
+        }
+    }
+    for (auto entry = folders.rbegin(); entry != folders.rend(); ++entry) {
+        for (YString folder = *entry; !folder.IsEmpty(); folder = ParentOfRecorded(folder)) {
+            YString path;
+            try {
+                path = ConfinedEntryPath(baseFolder, folder);
+            } catch (const YException& error) {
+                AppendError(errorText, error.Message());
+                break;
+            }
+            // A folder that still holds something ends its walk, silently.
+            if (!ExceptionGuard("RemoveRecordedFiles", [&] { YFile::RemoveDirectory(path); })) break;
+        }
+    }
+}
+
+double UninstallProgressStep(ManagerModel& window) {
+    int64_t total = 0;
+    for (auto& log : window.installLogs) {
+        if (IntAttribute(*log, "uninstallflag", 0) != 0) total += IntAttribute(*log, "count", kCountWithoutTotal);
+    }
+    return total == 0 ? 0.0 : 1.0 / static_cast<double>(total);
+}
+
+void UninstallAddons(ManagerModel& window) {
+    bool allRemoved = true;
+    try {
+        const double step = UninstallProgressStep(window);
+        double progress = 0;
+        const YString logFolder = GetInstalledProductsPath();
+
+        for (size_t index = 0; index < window.installLogs.size(); ++index) {
+            YXmlNode& log = *window.installLogs[index];
+            if (IntAttribute(log, "uninstallflag", 0) == 0) continue;
+            const YString name = log.GetRequiredAttribute(Attr("name")).ToString();
+            const YString productId = Text(log, "PluginID", "Tonalith");
+            YString errors;
+
+            auto removeSection = [&](const char* sectionName, auto&& base) {
+                const YXmlNode* section = log.FindSubItem(YString(sectionName));
+                if (section == nullptr) return;
+                YString folder;
+                try {
+                    folder = base();
+                    if (!IsAbsoluteFolder(folder))
+                        throw YException(YFormat("The folder of section \"{0}\" is not set.").AddText(YString(sectionName)).text,
+                                         YException::kInvalidArgument);
+                } catch (const YException& error) {
+                    AppendError(errors, error.Message());
+                    return;
+                }
+                RemoveRecordedFiles(window, folder, *section, name, progress, step, errors);
+            };
+            removeSection("Samples", [] { return GlobalGuiSettings().SampleRoot(); });
+            removeSection("Rhythmora", [&] { return window.rhythmoraFactoryPath; });
+            if (log.FindSubItem(YString("Tonalith")))
+                removeSection("Tonalith", [] { return GetTonalithPresetPaths(YString("Tonalith"), true); });
+            else
+                removeSection("Devices", [&] { return GetTonalithPresetPaths(productId, true); });
+            removeSection("YXXX", [] { return GetTonalithPresetPaths(YString("YXXX"), true); });
+
+            try {
+                const YString file = index < static_cast<size_t>(window.installLogFiles.Count())
+                                         ? window.installLogFiles[static_cast<int32_t>(index)]
+                                         : YString();
+                YFile::Delete(JoinPathConfined(logFolder, file, true));
+            } catch (const YException& error) {
+                AppendError(errors, error.Message());
+            }
+            for (AddonItem* record : window.addons) {
+                if (SameText(record->GetName(), name)) record->ClearState();
+            }
+            if (!errors.IsEmpty()) {
+                allRemoved = false;
+                if (errors.Length() > kMaxReportLength) errors = errors.Substring(0, kMaxReportLength);
+                if (window.messages) window.messages->ShowReport(errors, YString("Some errors occured"));
+                SetDownloadStatus(YFormat("Uninstallation of {0} completed.").AddText(name).text, true, 0);
+            } else {
+                SetDownloadStatus(YFormat("Uninstallation of {0} completed successfully.").AddText(name).text, true, 0);
+            }
+        }
+    } catch (const YException& error) {
+        allRemoved = false;
+        if (window.messages) window.messages->ShowErrorMessage(error.Message());
+    }
+    if (window.installLogs.size() >= 2 && allRemoved)
+        SetDownloadStatus(YString("Uninstallation of all items completed successfully."), true, 0);
+    SaveSettings(window);
+    window.UpdateWindowLayout();
+}

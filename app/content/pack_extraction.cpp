@@ -1,0 +1,88 @@
+#include "app/content/pack_extraction.h"
+
+#include <algorithm>
+
+#include "core/containers/hashed_name.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
+#include "io/files/file.h"
+#include "xml/archive/archive.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+
+// The full native paths of a confined entry and of each of its parents below the destination.
+std::vector<std::string> PathAndParents(const YString& destination, const YString& relative) {
+    std::vector<std::string> paths;
+    YString full;
+    try {
+        full = JoinPathConfined(destination, relative, true);
+    } catch (const YException&) {
+        return paths;  // the extraction refuses it before it makes anything
+    }
+    const std::string base = ToNative(destination);
+    std::string path = ToNative(full);
+    while (path.size() > base.size() && path.compare(0, base.size(), base) == 0) {
+        paths.push_back(path);
+        const size_t cut = path.find_last_of('/');
+        if (cut == std::string::npos) break;
+        path.resize(cut);
+    }
+    return paths;
+}
+
+}  // namespace
+
+PackExtraction::~PackExtraction() {
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) Undo(*run);
+}
+
+void PackExtraction::Extract(YArchive& archive, const YString& destination, ProgressReporter reporter,
+                             YXmlNode* section, YXmlNode& logSection, bool mergePresets) {
+    static const YHashedName kPath = YHashedName::FromLiteral("path");
+    Run run;
+    run.destination = destination;
+    run.logSection = &logSection;
+    const YXmlNode& list = section ? *section : archive;
+    for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
+        if (!IsNamed(*child, "file") && !IsNamed(*child, "dir")) continue;
+        YString relative;
+        child->GetAttributeText(relative, kPath, YString());
+        for (const std::string& path : PathAndParents(destination, relative)) {
+            if (run.existedBefore.count(path) == 0 && YFile::Exists(FromNative(path))) run.existedBefore.insert(path);
+        }
+    }
+    runs_.push_back(std::move(run));
+    archive.Extract(destination, reporter, section, &logSection, mergePresets);
+}
+
+void PackExtraction::Undo(const Run& run) noexcept {
+    ExceptionGuard("PackExtraction::Undo", [&] {
+        std::vector<std::string> folders;
+        for (YXmlNode* child = run.logSection->FirstChild(); child; child = child->NextSibling()) {
+            const bool file = IsNamed(*child, "file");
+            if (!file && !IsNamed(*child, "dir")) continue;
+            const std::vector<std::string> paths = PathAndParents(run.destination, child->Value().ToString());
+            for (size_t i = 0; i < paths.size(); ++i) {
+                if (run.existedBefore.count(paths[i]) != 0) break;  // it and its parents were there
+                if (file && i == 0) {
+                    ExceptionGuard("PackExtraction::Undo", [&] { YFile::Delete(FromNative(paths[i])); });
+                } else {
+                    folders.push_back(paths[i]);
+                }
+            }
+        }
+        // Deepest first: a longer path is never a parent of a shorter one.
+        std::sort(folders.begin(), folders.end(),
+                  [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+        for (const std::string& folder : folders) {
+            ExceptionGuard("PackExtraction::Undo", [&] {
+                if (YFile::IsDirectory(FromNative(folder))) YFile::RemoveDirectory(FromNative(folder));
+            });
+        }
+    });
+}

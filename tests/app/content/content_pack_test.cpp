@@ -1,0 +1,263 @@
+#include "app/content/content_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/content/sound_library.h"
+#include "tests/app/content/content_fixture.h"
+
+namespace {
+
+using namespace contenttest;
+
+class ContentPackTest : public ContentTest {
+protected:
+    /// A loaded install log with the name, flag and count (count < 0: none).
+    YXmlNode& AddLog(const std::string& file, const std::string& name, bool flagged, int count = -1) {
+        auto log = std::make_unique<YXmlNode>(YString("Installation"));
+        SetText(*log, "name", name);
+        if (flagged) SetText(*log, "uninstallflag", "1");
+        if (count >= 0) SetText(*log, "count", std::to_string(count));
+        WriteFile(LogFolder() / file, "<Installation/>");
+        model.installLogFiles.Append_String(Text(file));
+        model.installLogs.push_back(std::move(log));
+        return *model.installLogs.back();
+    }
+    static void AddEntry(YXmlNode& section, const char* kind, const std::string& path) {
+        section.AddChild(YString(kind))->Value().SetText(Text(path));
+    }
+    /// The "  info : " status lines of the log.
+    std::vector<std::string> Statuses() {
+        std::vector<std::string> out;
+        const std::string log = Log();
+        for (size_t at = log.find("  info : "); at != std::string::npos; at = log.find("  info : ", at + 1))
+            out.push_back(log.substr(at + 9, log.find('\r', at) - at - 9));
+        return out;
+    }
+};
+
+TEST_F(ContentPackTest, AnUnknownTypeIsLoggedAndThrown) {
+    const fs::path pack = dir.Path() / "Bundle.zip";
+    WriteFile(pack, "zip");
+    veltrane::test::ExpectYException([&] { InstallAddon(model, nullptr, Text(pack)); },
+                                     ("Unknown addon type " + pack.string()).c_str(), YException::kInvalidArgument);
+    const std::string log = Log();
+    EXPECT_NE(log.find("\nINSTALLING " + pack.string()), std::string::npos);
+    EXPECT_NE(log.find("  name Bundle\r"), std::string::npos);
+    EXPECT_NE(log.find("  Exception Unknown addon type " + pack.string()), std::string::npos);
+    EXPECT_EQ(model.installationRunning, 0);
+    EXPECT_EQ(model.installingItem, nullptr);
+}
+
+TEST_F(ContentPackTest, APackWithoutRecordInstallsUnderItsFileName) {
+    // Capital letters in the extension: still a drum pack. No record: Settings.xml is not written.
+    const fs::path pack = MakeDrumPack("Loose.RHYTHMORAPACK", false);
+    InstallAddon(model, nullptr, Text(pack));
+    EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
+    EXPECT_FALSE(fs::exists(dir.File("Settings.xml")));
+    EXPECT_NE(Log().find("  installing Rhythmora pack"), std::string::npos);
+    EXPECT_EQ(Statuses().back(), "Installation of Loose addon finished successfully.");
+    YXmlNode log;
+    ASSERT_TRUE(LoadLog("Loose.RHYTHMORAPACK", log));
+    EXPECT_EQ(Attribute(log, "name"), "Loose");
+}
+
+TEST_F(ContentPackTest, AMatchedUpdateBecomesTheInstalledVersion) {
+    YXmlNode& first = catalogue.AddContentPack(YString("First"), YString("/packs/Other.rhythmorapack"));
+    CatalogueBuilder::AddUpdate(first, 2, YString("/packs/Kit_v2.rhythmorapack"));
+    YXmlNode& second = catalogue.AddContentPack(YString("Second"), YString("/packs/Base.rhythmorapack"));
+    CatalogueBuilder::AddUpdate(second, 2, YString("/packs/Kit_v2.rhythmorapack"));
+    CatalogueBuilder::AddUpdate(second, 3, YString("/packs/Kit_v3.rhythmorapack"));
+    auto* a = new AddonItem(&model, &first, &CatalogueBuilder::AddSettingsItem(model.settings, YString("First")));
+    auto* b = new AddonItem(&model, &second, &CatalogueBuilder::AddSettingsItem(model.settings, YString("Second")));
+    model.addons.Append_String(a);
+    model.addons.Append_String(b);
+
+    // Both match through an update: the later record is taken, and only it gets the update.
+    EXPECT_EQ(FindAddonRecord(model, Text("/x/kit_V2.rhythmorapack")), b);
+    EXPECT_EQ(a->currentUpdate, nullptr);
+    EXPECT_EQ(b->currentUpdate, b->updateNodes[0]);
+    b->currentUpdate = nullptr;
+
+    const fs::path pack = MakeDrumPack("Kit_v3.rhythmorapack", true);
+    InstallAddon(model, nullptr, Text(pack));
+    EXPECT_EQ(b->currentUpdate, b->updateNodes[1]);
+    EXPECT_EQ(b->installed, 1);
+    EXPECT_EQ(b->version, 3);
+    EXPECT_EQ(a->installed, 0);
+    EXPECT_NE(ReadFile(dir.File("Settings.xml")).find("Version=\"3\""), std::string::npos);
+    EXPECT_EQ(Statuses().front(), "Installing Second...");
+}
+
+TEST_F(ContentPackTest, ADownloadedPackNeedsItsSideFile) {
+    AddonItem& record = AddRecord("Groove", "/packs/Groove.rhythmorapack");
+    const fs::path pack = MakeDrumPack("Groove.rhythmorapack", false);
+    EXPECT_THROW(InstallAddon(model, &record, Text(pack)), YException);
+    EXPECT_EQ(record.installed, 0);
+    EXPECT_FALSE(fs::exists(drums / "snare.wav"));
+    EXPECT_FALSE(fs::exists(dir.File("Settings.xml")));
+    EXPECT_EQ(model.installationRunning, 0);
+    EXPECT_EQ(model.installingItem, nullptr);
+    {
+        ScopedLock hold(ManagerDownload.lock);
+        EXPECT_EQ(CurrentItem, nullptr);
+    }
+    WriteSideFile(pack);
+    InstallAddon(model, &record, Text(pack));
+    EXPECT_EQ(record.installed, 1);
+}
+
+TEST_F(ContentPackTest, RemovalWalksFoldersLastFirstAndUpToTheBase) {
+    YXmlNode section(YString("Samples"));
+    for (const char* folder : {"Samples/Pack/Kits", "a/b/c", "x/y"}) fs::create_directories(samples / folder);
+    WriteFile(samples / "x/y/keep.wav", "keep");
+    WriteFile(samples / "Samples/Pack/Kits/k.wav", "k");
+    AddEntry(section, "file", "Samples\\Pack\\Kits\\k.wav");
+    AddEntry(section, "file", "missing.wav");  // gone already: no message
+    AddEntry(section, "dir", "Samples\\Pack\\Kits");
+    AddEntry(section, "dir", "Samples\\Pack");
+    AddEntry(section, "dir", "a\\b/c");  // the last backslash wins: "a\b/c", then "a"
+    AddEntry(section, "dir", "x/y");     // still holds a file: stays, silently
+    double progress = 0;
+    YString errors;
+    RemoveRecordedFiles(model, Text(samples), section, YString("Pack"), progress, 0.25, errors);
+    EXPECT_EQ(Ascii(errors), "");
+    EXPECT_DOUBLE_EQ(progress, 0.5);
+    EXPECT_FALSE(fs::exists(samples / "Samples"));
+    EXPECT_TRUE(fs::exists(samples / "a/b"));  // "a\b" was never tried, so "a" stays too
+    EXPECT_FALSE(fs::exists(samples / "a/b/c"));
+    EXPECT_EQ(ReadFile(samples / "x/y/keep.wav"), "keep");
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Uninstalling Pack...", "Uninstalling Pack..."}));
+}
+
+TEST_F(ContentPackTest, RecordedPathsNeverLeaveTheirBase) {
+    fs::create_directories(samples);
+    WriteFile(dir.Path() / "outside.wav", "outside");
+    WriteFile(dir.Path() / "elsewhere/victim.wav", "victim");
+    fs::create_directory_symlink(dir.Path() / "elsewhere", samples / "link");
+    YXmlNode section(YString("Samples"));
+    for (const char* path : {"../outside.wav", "/abs.wav", "link/victim.wav", "a/../../outside.wav", ""})
+        AddEntry(section, "file", path);
+    AddEntry(section, "dir", "../elsewhere");
+    AddEntry(section, "dir", "link");
+    double progress = 0;
+    YString errors;
+    RemoveRecordedFiles(model, Text(samples), section, YString("Evil"), progress, 0.1, errors);
+    EXPECT_EQ(ReadFile(dir.Path() / "outside.wav"), "outside");
+    EXPECT_EQ(ReadFile(dir.Path() / "elsewhere/victim.wav"), "victim");
+    EXPECT_TRUE(fs::is_symlink(samples / "link"));
+    // Each refused entry is reported on its own line.
+    const std::string text = Ascii(errors);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6) << text;
+    EXPECT_NE(text.find("link/victim.wav\" leads out of its base folder"), std::string::npos) << text;
+}
+
+TEST_F(ContentPackTest, UninstallRemovesFlaggedPacksAndReports) {
+    AddonItem& record = AddRecord("Groove", "/packs/Groove.rhythmorapack");
+    record.installed = 1;
+    record.version = 2;
+    WriteFile(drums / "Kits/kick.wav", "kick");
+    YXmlNode& groove = AddLog("Groove.rhythmorapack.xml", "GROOVE", true, 1);
+    YXmlNode& drumsSection = *groove.AddChild(YString("Rhythmora"));
+    AddEntry(drumsSection, "file", "Kits/kick.wav");
+    AddEntry(drumsSection, "dir", "Kits");
+    AddLog("Other.xml", "Other", false);
+
+    UninstallAddons(model);
+    EXPECT_FALSE(fs::exists(drums / "Kits"));
+    EXPECT_FALSE(fs::exists(LogFolder() / "Groove.rhythmorapack.xml"));
+    EXPECT_TRUE(fs::exists(LogFolder() / "Other.xml"));
+    EXPECT_EQ(record.installed, 0);
+    EXPECT_EQ(record.version, 1);
+    EXPECT_TRUE(messages.reports.empty());
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Uninstalling GROOVE...", "Uninstallation of GROOVE completed successfully.",
+                                                    "Uninstallation of all items completed successfully."}));
+    EXPECT_TRUE(fs::exists(dir.File("Settings.xml")));
+}
+
+TEST_F(ContentPackTest, UninstallWithErrorsShowsThemAndNoOverallSuccess) {
+    // A log file already gone and many refused entries: the report is cut at 262,144 characters.
+    YXmlNode& log = AddLog("Broken.xml", "Broken", true);
+    fs::remove(LogFolder() / "Broken.xml");
+    YXmlNode& section = *log.AddChild(YString("Samples"));
+    for (int i = 0; i < 3000; ++i) AddEntry(section, "file", "../" + std::string(80, 'x') + std::to_string(i));
+    AddLog("Second.xml", "Second", false);
+    UninstallAddons(model);
+    ASSERT_EQ(messages.reports.size(), 1u);
+    EXPECT_EQ(messages.reports[0].size(), 262144u);
+    EXPECT_EQ(messages.reportTitle, "Some errors occured");
+    const std::vector<std::string> statuses = Statuses();
+    EXPECT_EQ(statuses.back(), "Uninstallation of Broken completed.");
+}
+
+TEST_F(ContentPackTest, ALogWithoutNameEndsTheRemovalWithAnErrorBox) {
+    WriteFile(samples / "a.wav", "a");
+    WriteFile(samples / "b.wav", "b");
+    AddEntry(*AddLog("A.xml", "A", true).AddChild(YString("Samples")), "file", "a.wav");
+    YXmlNode& nameless = AddLog("N.xml", "N", true);
+    nameless.RemoveAttribute(YHashedName::FromLiteral("name"));
+    AddEntry(*AddLog("B.xml", "B", true).AddChild(YString("Samples")), "file", "b.wav");
+    UninstallAddons(model);
+    EXPECT_FALSE(fs::exists(samples / "a.wav"));
+    EXPECT_EQ(ReadFile(samples / "b.wav"), "b");  // after the failure: stays installed
+    EXPECT_EQ(messages.errors, (std::vector<std::string>{"Could not find required attribute (name)."}));
+    EXPECT_NE(Statuses().back(), "Uninstallation of all items completed successfully.");
+    EXPECT_TRUE(fs::exists(dir.File("Settings.xml")));
+}
+
+TEST_F(ContentPackTest, SectionsGoToTheirOwnFolders) {
+    const fs::path tonalith = fs::path(Ascii(GetTonalithPresetPaths(YString("Tonalith"), true)));
+    const fs::path synth = fs::path(Ascii(GetTonalithPresetPaths(YString("Synth"), true)));
+    const fs::path yxxx = fs::path(Ascii(GetTonalithPresetPaths(YString("YXXX"), true)));
+    for (const fs::path& folder : {tonalith, synth, yxxx, samples}) WriteFile(folder / "dev.bin", "x");
+
+    // Both "Tonalith" and "Devices": only "Tonalith" is removed.
+    YXmlNode& both = AddLog("Both.xml", "Both", true);
+    AddEntry(*both.AddChild(YString("Tonalith")), "file", "dev.bin");
+    AddEntry(*both.AddChild(YString("Devices")), "file", "dev.bin");
+    SetText(both, "PluginID", "Synth");
+    UninstallAddons(model);
+    EXPECT_FALSE(fs::exists(tonalith / "dev.bin"));
+    EXPECT_TRUE(fs::exists(synth / "dev.bin"));
+
+    model.installLogs.clear();
+    model.installLogFiles.Clear_Strings();
+    YXmlNode& devices = AddLog("Devices.xml", "Devices", true);
+    SetText(devices, "PluginID", "Synth");
+    AddEntry(*devices.AddChild(YString("Devices")), "file", "dev.bin");
+    AddEntry(*devices.AddChild(YString("YXXX")), "file", "dev.bin");
+    AddEntry(*devices.AddChild(YString("Samples")), "file", "dev.bin");
+    UninstallAddons(model);
+    EXPECT_FALSE(fs::exists(synth / "dev.bin"));
+    EXPECT_FALSE(fs::exists(yxxx / "dev.bin"));
+    EXPECT_FALSE(fs::exists(samples / "dev.bin"));
+
+    // A product identifier that is not a plain name: its section is refused and reported.
+    model.installLogs.clear();
+    model.installLogFiles.Clear_Strings();
+    WriteFile(UserData() / "x.bin", "x");
+    YXmlNode& evil = AddLog("Evil.xml", "Evil", true);
+    SetText(evil, "PluginID", "../..");
+    AddEntry(*evil.AddChild(YString("Devices")), "file", "x.bin");
+    UninstallAddons(model);
+    EXPECT_TRUE(fs::exists(UserData() / "x.bin"));
+    ASSERT_EQ(messages.reports.size(), 1u);
+    EXPECT_NE(messages.reports[0].find("is not a plain name"), std::string::npos);
+    fs::remove(UserData() / "x.bin");
+}
+
+TEST_F(ContentPackTest, FlaggedCountsWeighTheProgress) {
+    AddLog("A.xml", "A", true);       // no "count": 1,000
+    AddLog("B.xml", "B", true, 0);
+    AddLog("C.xml", "C", false, 5);   // not flagged: left out
+    EXPECT_DOUBLE_EQ(UninstallProgressStep(model), 1.0 / 1000);
+    AddLog("D.xml", "D", true, 1000);
+    EXPECT_DOUBLE_EQ(UninstallProgressStep(model), 1.0 / 2000);
+    // Counts summing to 0 leave the step at 0.
+    model.installLogs.clear();
+    AddLog("Z.xml", "Z", true, 0);
+    EXPECT_EQ(UninstallProgressStep(model), 0.0);
+}
+
+}  // namespace
