@@ -1,0 +1,73 @@
+#pragma once
+// The program's self-update: the versions database on the server names the newest release; a
+// newer one is fetched with its Ed25519 signature ("<setup>.sig", 128 hex digits) and written
+// (temporary file, then rename) only when the signature verifies under the update key. Without a
+// configured key no update is started. Also the setups fetched for an offline folder.
+//
+// Threads: SelfUpdateCheck runs on the GUI thread before the worker exists; DownloadProgramSetup
+// on the worker.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "xml/dom/xml_node.h"
+
+class ManagerMessages;
+struct ProgressReporter;
+struct ServerSite;
+
+/// The program's own version.
+extern const char* const kOwnVersion;
+
+/// What the check leaves for the window and the run routine.
+struct SelfUpdateState {
+    YXmlNode versionsDocument;
+    YString newestVersion;  // empty when the database was not read
+    YString setupPath;      // the prepared, verified setup; empty until one is
+    bool upToDate = true;   // false: the setup at setupPath is started instead of the window
+};
+
+/// What the check needs of the manager window.
+struct SelfUpdateContext {
+    const ServerSite* site = nullptr;            // required
+    const YXmlNode* packageSettings = nullptr;   // "CheckAutoSelfUpdate", "UpdateKey"; may be null
+    ManagerMessages* messages = nullptr;         // boxes and the question; null: none shown
+    /// Opens the progress window with its information text and returns what the transfer drives
+    /// (null: no progress shown); closeProgress completes and closes it. Either may be empty.
+    std::function<ProgressReporter*(const YString&)> openProgress;
+    std::function<void()> closeProgress;
+};
+
+/// The "version" of the last child of the first "yveltrane_installers" list named
+/// "AVAILABLE_VERSIONS_PC" whose last child is a "yveltrane" element (names ignoring case), with
+/// its "setupname" in `setupName`. Throws "No corresponding Veltrane version found in
+/// VELTRANEDATABASE! XML is corrupted." without one, the XML layer's error for a missing
+/// attribute, and "Setup name {0} is not a plain file name." for a name with a folder part.
+YString ParseAvailableVersions(YXmlNode& document, YString& setupName);
+
+/// The 64 signature bytes from a ".sig" file's text: exactly 128 hex digits, blanks and line ends
+/// around them allowed. False for anything else.
+bool ReadSetupSignature(const uint8_t* text, size_t length, uint8_t signature[64]);
+/// Whether the signature text is a valid Ed25519 signature of the bytes under the key (64 hex
+/// digits).
+bool SetupSignatureValid(const uint8_t* bytes, size_t length, const uint8_t* signatureText, size_t signatureLength,
+                         const YString& updateKey);
+
+/// The check at start-up (not in OFFLINE or silent runs): fetches the database, compares, asks
+/// unless automatic updates are on, and prepares a verified setup in the Downloads folder (else
+/// the temp folder's "YVeltrane"). Every failure leaves the program up to date.
+void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state);
+
+/// Fetches "/download/yveltrane/<setupName>" into the offline folder unless it is there already.
+/// Failures are logged (transfer) or shown (write); nothing throws.
+void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, const YString& setupName,
+                          ManagerMessages* messages);
+
+/// Starts a program with its arguments without waiting; tests record instead.
+using SetupLauncher = std::function<void(const YString& program, const YArray<YString>& arguments)>;
+/// Starts the prepared setup detached with "/silent" and "/run"; an empty launcher uses the
+/// system's process start.
+void LaunchSelfUpdate(const YString& setupPath, const SetupLauncher& launcher = SetupLauncher());

@@ -1,0 +1,160 @@
+#include "app/download/server_access.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/install/file_items.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "io/net/http_client.h"
+#include "io/net/server_address.h"
+#include "io/streams/file_stream.h"
+#include "io/streams/memory_stream.h"
+#include "xml/dom/xml_node.h"
+
+bool OfflineMode = false;
+
+namespace {
+
+const YString kDownloadPrefix("/download/");
+
+bool StartsWithNoCase(const YString& text, const YString& prefix) {
+    return text.Length() >= prefix.Length() && text.CompareNoCase(0, prefix, 0, prefix.Length()) == 0;
+}
+
+YString WithoutTrailingSlashes(YString address) {
+    int32_t length = address.Length();
+    while (length > 0 && address[length - 1] == u'/') --length;
+    return address.Substring(0, length);
+}
+
+// The override file's bytes appended to the target at its position.
+void CopyOverrideFile(const YString& folder, const YString& path, YMemoryStream& target) {
+    const YString local = JoinPathConfined(folder, path.Substring(kDownloadPrefix.Length(), path.Length()));
+    YFileStream file(local, YFileStream::kRead);
+    uint8_t buffer[65536];
+    for (;;) {
+        const int64_t read = file.Read(buffer, sizeof buffer);
+        if (read <= 0) break;
+        target.Write(buffer, read);
+    }
+    file.Close();
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReadFileBytes(const YString& path, int64_t limit) {
+    YFileStream in(path, YFileStream::kRead);
+    const int64_t size = in.GetSize();
+    if (size < 0 || size > limit) throw YException(YString("File is too large."), YException::kIo);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (size > 0 && in.Read(bytes.data(), size) != size) throw YException(YString("Could not read the file."), YException::kIo);
+    return bytes;
+}
+
+ServerSite::ServerSite(const YXmlNode* packageSettings)
+    : serverBase(ConfiguredServerBase(packageSettings)), catalogueServerBase(serverBase), caFile(ServerCaFile()) {}
+
+bool IsPlainHttpsAddress(const YString& address) {
+    const YString scheme("https://");
+    if (!StartsWithNoCase(address, scheme)) return false;
+    const int32_t hostStart = scheme.Length();
+    int32_t hostEnd = address.Find(YString("/"), hostStart);
+    if (hostEnd < 0) hostEnd = address.Length();
+    if (hostEnd == hostStart) return false;
+    for (int32_t i = 0; i < address.Length(); ++i) {
+        const char16_t c = address[i];
+        if (c <= 32 || c == u'?' || c == u'#' || c == u'\\' || c == 127) return false;
+        if (c == u'@' && i < hostEnd) return false;
+    }
+    return true;
+}
+
+YString ConfiguredServerBase(const YXmlNode* packageSettings) {
+    if (std::getenv("VELTRANE_SERVER")) return ServerBaseAddress();
+    if (packageSettings) {
+        YString setting;
+        packageSettings->GetAttributeText(setting, YHashedName::FromLiteral("ServerAddress"), YString());
+        if (IsPlainHttpsAddress(setting)) return WithoutTrailingSlashes(setting);
+        if (!setting.IsEmpty())
+            WriteToLog(YFormat("Ignoring server address {0}: only https addresses are used.").AddText(setting).text);
+    }
+    return ServerBaseAddress();
+}
+
+bool AdoptProductsServer(ServerSite& site, const YString& server) {
+    if (server.IsEmpty()) return false;
+    if (!IsPlainHttpsAddress(server)) {
+        WriteToLog(YFormat("Ignoring server address {0}: only https addresses are used.").AddText(server).text);
+        return false;
+    }
+    site.serverBase = WithoutTrailingSlashes(server);
+    return true;
+}
+
+YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target,
+                          bool serverBase, const ProgressReporter* progress, int64_t first, int64_t last) {
+    error = YString();
+    if (!site.overrideFolder.IsEmpty() && StartsWithNoCase(path, kDownloadPrefix)) {
+        try {
+            CopyOverrideFile(site.overrideFolder, path, target);
+        } catch (const YException& e) {
+            error = e.Message();
+        }
+        return error;
+    }
+    try {
+        WriteToLog(Cat("\nDownloading file ", path));
+        const YString url = Cat(serverBase ? site.serverBase : site.catalogueServerBase, path);
+        YHttpClient client;
+        if (url.FindNoCase(YString("ConnectionTest.pkgy"), 0) >= 0)
+            WriteToLog(Cat("TLS available: ", YString::FromInt(client.tlsAvailable ? 1 : 0)));
+        try {
+            client.SetCaFile(site.caFile);
+            client.PrepareGet(url, progress);
+            if (first >= 0) {
+                WriteToLog(YFormat("  range {0} to {1}").AddInt(first).AddInt(last < 0 ? -1 : last).text);
+                YString range = Cat("bytes=", YString::FromInt(first), "-");
+                if (last >= 0) range.Append(YString::FromInt(last));
+                client.AddHeader(YString("Range"), range);
+            }
+        } catch (const YException& e) {
+            error = Cat("Cannot contact the server. ", e.Message());
+            WriteToLog(Cat("  ", error));
+            return error;
+        }
+        bool ok = false;
+        try {
+            ok = client.Perform(5);
+        } catch (const YException&) {
+            // The client throws for statuses of 400 and more; they are answers, not transport faults.
+            const int32_t status = client.ResponseCode();
+            if (status < 300) throw;
+        }
+        if (ok) {
+            client.CopyResponseToStream(target);
+            WriteToLog(YString("  success"));
+            return error;
+        }
+        error = YString("Cannot download the file. ");
+        WriteToLog(Cat("  ", error));
+    } catch (const YException& e) {
+        WriteToLog(Cat("  Exception ", e.Message()));
+        error = e.Message();
+    }
+    return error;
+}
+
+bool ConnectionTest(const ServerSite& site) {
+    try {
+        YMemoryStream stream;
+        YString error;
+        HttpDownloadFile(site, error, YString("/download/ConnectionTest.pkgy"), stream, true, nullptr, -1, -1);
+        OfflineMode = !error.IsEmpty() || stream.GetSize() == 0;
+    } catch (const YException&) {
+        OfflineMode = true;
+    }
+    return OfflineMode;
+}

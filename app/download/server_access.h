@@ -1,0 +1,55 @@
+#pragma once
+// Server access of the manager: the two base addresses, the download-override folder, the one
+// routine for requests other than package files (HttpDownloadFile) and the start-up connection
+// test that decides between online and OFFLINE mode.
+//
+// Threads: HttpDownloadFile keeps no state between calls; the GUI thread and the worker may call
+// it at once. A ServerSite is changed only on the GUI thread before the worker starts.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/text/ystring.h"
+
+class YMemoryStream;
+class YXmlNode;
+struct ProgressReporter;
+
+/// True when the connection test found the server unreachable; set once at start-up.
+extern bool OfflineMode;
+
+/// Where the manager's requests go.
+struct ServerSite {
+    /// Both bases start as ConfiguredServerBase(packageSettings).
+    explicit ServerSite(const YXmlNode* packageSettings = nullptr);
+
+    YString serverBase;           // packages, content packs, side files, pictures, setups
+    YString catalogueServerBase;  // the catalogue files and the versions database
+    YString overrideFolder;       // stands in for the server's "/download/" folder; empty: none
+    YString caFile;               // the CA that vouches for the server; empty: the system's
+};
+
+/// $VELTRANE_SERVER, else the "ServerAddress" attribute of SettingsPackage.xml's root (may be
+/// null), else the built-in base; a setting that is no plain https address is ignored (logged).
+YString ConfiguredServerBase(const YXmlNode* packageSettings);
+/// An "https://" address with a host and without user part, query or fragment.
+bool IsPlainHttpsAddress(const YString& address);
+/// Takes PRODUCTSX.xml's "server" as the site's server base when it is a plain https address
+/// (trailing slashes dropped); otherwise logs "Ignoring server address {0}: only https addresses
+/// are used." and keeps the base. An empty text changes nothing. True when taken.
+bool AdoptProductsServer(ServerSite& site, const YString& server);
+
+/// Fetches the server path from the selected base (serverBase true: site.serverBase, else the
+/// catalogue base), or from the override folder for paths under "/download/", into `target`.
+/// `progress` (may be null) follows the transfer. first >= 0 asks for the bytes from `first` to
+/// `last` (-1: to the end). Returns `error`: empty on success, else why it failed; never throws
+/// for the transfer's own failures.
+YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target,
+                          bool serverBase, const ProgressReporter* progress, int64_t first, int64_t last);
+
+/// Fetches "/download/ConnectionTest.pkgy" from the server base; OfflineMode becomes true when
+/// that fails or yields no bytes. Returns OfflineMode.
+bool ConnectionTest(const ServerSite& site);
+
+/// The whole file's bytes; throws the file's error, or "File is too large." beyond `limit`.
+std::vector<uint8_t> ReadFileBytes(const YString& path, int64_t limit);
