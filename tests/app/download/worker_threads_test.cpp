@@ -1,6 +1,6 @@
 // The worker on its own thread while the GUI thread queues pack files, raises uninstall requests,
-// switches the action controls and refreshes the status: every request is served in order and
-// the shared state is touched only under its locks.
+// switches the action controls, adds content packs and refreshes the status: every request is
+// served in order and the shared state is touched only under its locks.
 #include "app/download/worker.h"
 
 #include <chrono>
@@ -49,6 +49,11 @@ TEST_F(WorkerThreadsTest, TheGuiQueuesAndSwitchesWhileTheWorkerRuns) {
                 model.addonRequestFlags.exchange(1);
                 ++requests;
             }
+        }
+        if (i % 5 == 0) {
+            // The content-pack list grows under the item-list lock while the worker walks it.
+            ScopedLock hold(model.itemListLock);
+            AddPack("Extra" + std::to_string(i));
         }
         actions.EnableActions(false);
         RefreshDownloadStatus(model, window, ticks);
