@@ -174,7 +174,7 @@ SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityI
     std::string second;
     if (!NextLine(data, length, position, first) || !NextLine(data, length, position, second))
         return SecurityInfoRead::kUnreadable;
-    info.fileDigest = FromNative(Trimmed(first));
+    info.fileDigest = YString::FromLatin1(Trimmed(first));
     info.size = LeadingNumber(second);
     if (info.size <= 0) return SecurityInfoRead::kZeroSize;
     std::string line;
@@ -183,7 +183,7 @@ SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityI
     while (info.digests.Count() < blocks && NextLine(data, length, position, line)) {
         const std::string digest = Trimmed(line);
         if (digest.empty()) break;
-        info.digests.Append_String(FromNative(digest));
+        info.digests.Append_String(YString::FromLatin1(digest));
     }
     return SecurityInfoRead::kOk;
 }
@@ -392,7 +392,10 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         item.StoreState();
         SetCurrentItem(nullptr);
         item.StoreState();
-        if (item.download) NoteFailure(context, item, name, e.Message(), verified);
+        // A transfer the GUI aborted is no failed attempt: the worker just chooses again.
+        const bool aborted = e.Code() == YException::kTransfer &&
+                             (e.Message().IsEmpty() || e.Message() == YString("Current donwload has been aborted."));
+        if (item.download && !aborted) NoteFailure(context, item, name, e.Message(), verified);
     }
 }
 

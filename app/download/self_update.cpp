@@ -1,6 +1,7 @@
 #include "app/download/self_update.h"
 
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/catalogue/manager_model.h"
 #include "app/download/server_access.h"
@@ -59,14 +60,13 @@ void ShowError(ManagerMessages* messages, const YString& text) {
 }
 
 // Fetches the setup's signature text; empty when it cannot be had.
-YMemoryStream* FetchSignature(const ServerSite& site, const YString& setupName, YMemoryStream& signature) {
+void FetchSignature(const ServerSite& site, const YString& setupName, YMemoryStream& signature) {
     YString error;
     HttpDownloadFile(site, error, Cat(SetupServerPath(setupName), ".sig"), signature, true, nullptr, -1, -1);
     if (!error.IsEmpty()) {
         WriteToLog(Cat("Download error: ", error));
         signature.Clear();
     }
-    return &signature;
 }
 
 bool Verifies(YMemoryStream& setup, YMemoryStream& signature, const YString& key) {
@@ -96,7 +96,6 @@ bool SetupSignatureValid(const uint8_t* bytes, size_t length, const uint8_t* sig
     uint8_t signature[64];
     uint8_t key[32];
     if (!ReadSetupSignature(signatureText, signatureLength, signature)) return false;
-
     std::string narrow;
     for (int32_t i = 0; i < updateKey.Length(); ++i) narrow.push_back(updateKey[i] < 128 ? char(updateKey[i]) : '?');
     if (!ReadHexBytes(reinterpret_cast<const uint8_t*>(narrow.data()), narrow.size(), key, 32)) return false;

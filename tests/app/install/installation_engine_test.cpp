@@ -12,6 +12,7 @@
 #include "app/install/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "install_fixture.h"
+#include "tests/app/signing_keys.h"
 #include "io/files/file.h"
 
 namespace {
@@ -291,28 +292,6 @@ struct CancellingWindow : YProgressWindowControl {
         if (cancelAfter-- == 0) throw YException("Processing has been cancelled.", YException::kGeneral);
     }
     void SetProgress(double, int32_t, int32_t) override {}
-};
-
-struct KeyPair {
-    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
-    KeyPair() {
-        if (sodium_init() < 0) std::abort();
-        crypto_sign_keypair(publicKey, secretKey);
-    }
-    static std::string Hex(const unsigned char* bytes, size_t size) {
-        std::string text(size * 2 + 1, '\0');
-        sodium_bin2hex(text.data(), text.size(), bytes, size);
-        text.pop_back();
-        return text;
-    }
-    YString Public() const { return FromNative(Hex(publicKey, sizeof publicKey)); }
-    std::string Sign(const std::string& bytes) const {
-        unsigned char signature[crypto_sign_BYTES];
-        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                             secretKey);
-        return Hex(signature, sizeof signature);
-    }
 };
 
 TEST(InstallationEngineTest, AFailureOrCancelLeavesTheTreeAsItWas) {

@@ -1,0 +1,32 @@
+#pragma once
+// An Ed25519 key pair made for one test, with signatures as hexadecimal text as ".sig" files hold
+// them.
+
+#include <sodium.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/text/utf8_codec.h"
+
+struct KeyPair {
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+    KeyPair() {
+        if (sodium_init() < 0) std::abort();
+        crypto_sign_keypair(publicKey, secretKey);
+    }
+    static std::string Hex(const unsigned char* bytes, size_t size) {
+        std::string text(size * 2 + 1, '\0');
+        sodium_bin2hex(text.data(), text.size(), bytes, size);
+        text.pop_back();
+        return text;
+    }
+    YString Public() const { return FromNative(Hex(publicKey, sizeof publicKey)); }
+    std::string Sign(const std::string& bytes) const {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                             secretKey);
+        return Hex(signature, sizeof signature);
+    }
+};
