@@ -166,6 +166,16 @@ public:
     std::atomic<uint8_t> installFinished{0};
     std::atomic<uint8_t> runActive{0};
     std::atomic<int32_t> workerPollMs{500};
+    /// Content-pack files queued for installation, oldest first; under contentPackRequestLock,
+    /// like installLogs and installLogFiles (the uninstall selection).
+    YArray<YString> addonInstallQueue;
+    /// Bit 0: uninstall the flagged packs of installLogs; set by the GUI, cleared by the worker
+    /// once the uninstallation has ended.
+    std::atomic<uint8_t> addonRequestFlags{0};
+    /// Bit 0: the user cancelled the offline-data job (GUI sets, worker clears at the job's end).
+    std::atomic<uint8_t> offlineDataCancel{0};
+    /// Bit 0: the offline folder was built (worker sets, the window's timer takes).
+    std::atomic<uint8_t> offlineDataFinished{0};
     uint8_t selectedFormats[3] = {0, 0, 0};  // VST, VST3, AAX
     uint8_t appliedFormats[3] = {0, 0, 0};
     int32_t runningAction = 0;  // 0 idle, 1 install or change, 2 uninstall, 3 update, 4 silent update

@@ -183,23 +183,28 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
     }
 }
 
-double UninstallProgressStep(ManagerModel& window) {
+double UninstallProgressStep(ManagerModel& window) { return UninstallProgressStep(window.installLogs); }
+
+double UninstallProgressStep(const std::vector<std::unique_ptr<YXmlNode>>& logs) {
     int64_t total = 0;
-    for (auto& log : window.installLogs) {
+    for (auto& log : logs) {
         if (IntAttribute(*log, "uninstallflag", 0) != 0) total += IntAttribute(*log, "count", kCountWithoutTotal);
     }
     return total == 0 ? 0.0 : 1.0 / static_cast<double>(total);
 }
 
-void UninstallAddons(ManagerModel& window) {
+void UninstallAddons(ManagerModel& window) { UninstallAddons(window, window.installLogs, window.installLogFiles); }
+
+void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXmlNode>>& logs,
+                     const YArray<YString>& logFiles) {
     bool allRemoved = true;
     try {
-        const double step = UninstallProgressStep(window);
+        const double step = UninstallProgressStep(logs);
         double progress = 0;
         const YString logFolder = GetInstalledProductsPath();
 
-        for (size_t index = 0; index < window.installLogs.size(); ++index) {
-            YXmlNode& log = *window.installLogs[index];
+        for (size_t index = 0; index < logs.size(); ++index) {
+            YXmlNode& log = *logs[index];
             if (IntAttribute(log, "uninstallflag", 0) == 0) continue;
             const YString name = log.GetRequiredAttribute(Attr("name")).ToString();
             const YString productId = Text(log, "PluginID", "Tonalith");
@@ -229,8 +234,8 @@ void UninstallAddons(ManagerModel& window) {
             removeSection("YXXX", [] { return GetTonalithPresetPaths(YString("YXXX"), true); });
 
             try {
-                const YString file = index < static_cast<size_t>(window.installLogFiles.Count())
-                                         ? window.installLogFiles[static_cast<int32_t>(index)]
+                const YString file = index < static_cast<size_t>(logFiles.Count())
+                                         ? logFiles[static_cast<int32_t>(index)]
                                          : YString();
                 YFile::Delete(JoinPathConfined(logFolder, file, true));
             } catch (const YException& error) {
@@ -252,7 +257,7 @@ void UninstallAddons(ManagerModel& window) {
         allRemoved = false;
         if (window.messages) window.messages->ShowErrorMessage(error.Message());
     }
-    if (window.installLogs.size() >= 2 && allRemoved)
+    if (logs.size() >= 2 && allRemoved)
         SetDownloadStatus(YString("Uninstallation of all items completed successfully."), true, 0);
     SaveSettings(window);
     window.UpdateWindowLayout();

@@ -7,6 +7,10 @@
 // changed as the worker owns the step; the boxes and the progress window are shown from the
 // worker and wait for their answer there.
 
+#include <memory>
+#include <vector>
+
+#include "core/containers/array.h"
 #include "core/text/ystring.h"
 
 class AddonItem;
@@ -27,9 +31,16 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path);
 /// records are cleared. Errors are collected and shown, never thrown.
 void UninstallAddons(ManagerModel& window);
 
+/// The same for an uninstall selection the caller has taken out of the window (the worker takes
+/// installLogs and installLogFiles under the content-pack request lock and runs this after
+/// releasing it, so the GUI never waits for the boxes shown here).
+void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXmlNode>>& logs,
+                     const YArray<YString>& logFiles);
+
 /// The share of the progress bar of one recorded file when UninstallAddons runs: 1 over the
 /// "count" totals of the flagged logs (a log without one counts 1,000), 0 when they sum to 0.
 double UninstallProgressStep(ManagerModel& window);
+double UninstallProgressStep(const std::vector<std::unique_ptr<YXmlNode>>& logs);
 
 /// Deletes the "file" entries of an install log's section below `baseFolder`, advancing the
 /// progress by `progressStep` per entry and showing "Uninstalling {0}...", then tries the "dir"

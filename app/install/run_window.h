@@ -30,6 +30,13 @@ public:
     virtual void SetVersionCaption(const YString&) {}
     /// Enables the window's progress bar.
     virtual void EnableProgressBar() {}
+    /// Disables the window's progress bar (the worker found no work).
+    virtual void DisableProgressBar() {}
+    /// Gives the offline-data button its normal caption again (the offline-data job ended).
+    virtual void ResetOfflineDataButton() {}
+    /// Shows the shared status text on the status line (flags 24) and the progress value on the
+    /// bar (range 0 to 1, repainted at once). GUI thread, under the download lock.
+    virtual void ShowDownloadStatus(const YString&, double) {}
     /// Starts the INSTALL / CHANGE action (no repair, no redownload): a silent update's follow-up.
     virtual void StartInstallChange() {}
     /// Raises the worker thread's stop request; it leaves its loop after its current step.

@@ -1,0 +1,206 @@
+#include "app/download/worker.h"
+
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/content/content_pack.h"
+#include "app/download/item_download.h"
+#include "app/download/manager_download.h"
+#include "app/install/file_items.h"
+#include "app/install/run_window.h"
+#include "app/install/save_xml_file.h"
+#include "app/install/uninstall_items.h"
+#include "app/manager/enable_actions.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "gui/widgets/basic/button.h"
+#include "io/files/file.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+// The action controls go back on unless an action disabled them after the step began.
+void Reenable(ActionEnabler* actions, uint64_t generation, ManagerModel& model) {
+    if (actions == nullptr) return;
+    // The newer action ends its own way; the request waits for the next idle step.
+    if (!actions->ReenableUnlessNewer(generation)) model.runActive.exchange(1);
+}
+
+bool TakeQueuedPack(ManagerModel& model, RunWindow& window, YString& path) {
+    ScopedLock hold(model.contentPackRequestLock);
+    if (model.addonInstallQueue.Count() == 0) return false;
+    window.EnableProgressBar();
+    path = model.addonInstallQueue[0];
+    model.addonInstallQueue.RemoveAt_String(0, false, false);
+    return true;
+}
+
+// The selection leaves the window under the lock, so the GUI never waits for the boxes of the
+// uninstallation; the request bit stays set until it has ended, which keeps the GUI from
+// listing packs anew meanwhile.
+bool TakeUninstallSelection(ManagerModel& model, RunWindow& window, std::vector<std::unique_ptr<YXmlNode>>& logs,
+                            YArray<YString>& logFiles) {
+    ScopedLock hold(model.contentPackRequestLock);
+    if ((model.addonRequestFlags.load() & 1) == 0 || model.installLogs.empty()) return false;
+    window.EnableProgressBar();
+    logs.swap(model.installLogs);
+    logFiles.AppendAll_Strings(model.installLogFiles);
+    model.installLogFiles.Clear_Strings();
+    return true;
+}
+
+void EndUninstallRequest(ManagerModel& model) {
+    ScopedLock hold(model.contentPackRequestLock);
+    model.addonRequestFlags.exchange(0);
+    if (model.addonRequestFlags.load() & 1) {
+        // A new request came in meanwhile: whatever transfer runs gives way to it.
+        ScopedLock download(ManagerDownload.lock);
+        ManagerDownload.abortRequested = true;
+    }
+}
+
+void EndOfflineDataJob(ManagerModel& model, RunWindow& window, const WorkerJobs& jobs, ActionEnabler* actions,
+                       uint64_t generation) {
+    const YString cancelled("Download of offline installation data was cancelled.");
+    if (model.offlineDataCancel.load() & 1) {
+        SetDownloadStatus(cancelled, true, 0);
+    } else if (jobs.createOfflineData && jobs.createOfflineData()) {
+        model.offlineDataFinished.exchange(1);
+    } else {
+        SetDownloadStatus(cancelled, true, 0);
+    }
+    {
+        ScopedLock hold(model.itemListLock);
+        for (AddonItem* pack : model.addons) {
+            if (pack->actionButton) pack->actionButton->SetEnabled(true);
+            if (pack->suspendedRequest) {
+                // The packs that waited when the job began are queued again.
+                pack->download = 1;
+                pack->install = 1;
+                pack->StoreState();
+                pack->suspendedRequest = 0;
+            }
+        }
+    }
+    window.ResetOfflineDataButton();
+    Reenable(actions, generation, model);
+    model.offlineDataCancel.exchange(0);
+    model.offlineJob = 0;
+    ExceptionGuard("DownloadManagerStep", [&] { SaveXmlFile(model.settings, model.settingsPath, false); });
+}
+
+}  // namespace
+
+WorkerJobs StandardWorkerJobs(ManagerModel& model, RunWindow& window, ItemDownloadContext& downloads) {
+    WorkerJobs jobs;
+    jobs.downloadItem = [&downloads](AddonItem& item) { DownloadItem(downloads, &item); };
+    jobs.installAddon = [&model](const YString& path) { InstallAddon(model, nullptr, path); };
+    jobs.uninstallAddons = [&model](const std::vector<std::unique_ptr<YXmlNode>>& logs, const YArray<YString>& files) {
+        UninstallAddons(model, logs, files);
+    };
+    jobs.uninstallItem = [&model, &window](PackageItem& package) { UninstallItem(model, window, package); };
+    return jobs;
+}
+
+void DownloadManagerStep(ManagerModel& model, RunWindow& window, const WorkerJobs& jobs, ActionEnabler* actions) {
+    // An action that disables the controls from here on is newer than this step's re-enable.
+    const uint64_t generation = actions ? actions->Generation() : 0;
+
+    YString path;
+    if (TakeQueuedPack(model, window, path)) {
+        if (jobs.installAddon) jobs.installAddon(path);
+        return;
+    }
+
+    std::vector<std::unique_ptr<YXmlNode>> logs;
+    YArray<YString> logFiles;
+    if (TakeUninstallSelection(model, window, logs, logFiles)) {
+        try {
+            if (jobs.uninstallAddons) jobs.uninstallAddons(logs, logFiles);
+        } catch (...) {
+            EndUninstallRequest(model);
+            throw;
+        }
+        EndUninstallRequest(model);
+        return;
+    }
+
+    PackageItem* package = nullptr;
+    bool uninstall = false;
+    {
+        ScopedLock hold(model.itemListLock);
+        for (PackageItem* candidate : model.packages) {
+            if (candidate->NeedsDownload() || candidate->IsUninstallRequested()) {
+                package = candidate;
+                uninstall = candidate->IsUninstallRequested();  // marked for both: uninstalled
+                break;
+            }
+        }
+    }
+    if (package != nullptr) {
+        if (uninstall) {
+            if (jobs.uninstallItem) jobs.uninstallItem(*package);
+        } else if (jobs.downloadItem) {
+            jobs.downloadItem(*package);
+        }
+        return;
+    }
+
+    // No package needs work any more: the offline-data job ends now.
+    if ((model.offlineDataCancel.load() & 1) || model.offlineJob == 2)
+        EndOfflineDataJob(model, window, jobs, actions, generation);
+
+    if (model.runActive.exchange(0) != 0) Reenable(actions, generation, model);
+
+    AddonItem* pack = nullptr;
+    {
+        ScopedLock hold(model.itemListLock);
+        for (AddonItem* candidate : model.addons) {
+            if (candidate->NeedsDownload()) {
+                pack = candidate;
+                break;
+            }
+        }
+    }
+    if (pack != nullptr) {
+        if (jobs.downloadItem) jobs.downloadItem(*pack);
+        return;
+    }
+
+    window.DisableProgressBar();
+    model.workerPollMs = 500;
+}
+
+DownloadThread::DownloadThread(ManagerModel& model, RunWindow& window, WorkerJobs jobs, ActionEnabler* actions)
+    : sleep(SleepMilliseconds), model_(model), window_(window), jobs_(std::move(jobs)), actions_(actions) {}
+
+DownloadThread::~DownloadThread() {
+    // The body uses this object's members: it must end before they go.
+    RequestStop();
+    Wait(kWaitForever);
+}
+
+int32_t DownloadThread::Run() {
+    while (!StopRequested()) {
+        sleep(model_.workerPollMs.load());
+        try {
+            DownloadManagerStep(model_, window_, jobs_, actions_);
+        } catch (const YException& error) {
+            // The worker outlives a failed job; the next step tries again.
+            WriteToLog(Cat("  Exception ", error.Message()));
+            SetDownloadStatus(error.Message(), true, 0);
+        }
+    }
+    return 0;
+}
+
+void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tickCount) {
+    if (++tickCount >= 3) {
+        model.RepaintWindow();
+        tickCount = 0;
+    }
+    if (model.installationRunning) return;
+    ScopedLock hold(ManagerDownload.lock);
+    window.ShowDownloadStatus(ManagerDownload.statusText, ManagerDownload.progress);
+    if (CurrentItem != nullptr) CurrentItem->StoreState();
+}
