@@ -8,7 +8,7 @@
 #include "app/download/manager_download.h"
 #include "app/install/file_items.h"
 #include "app/install/run_window.h"
-#include "app/install/save_xml_file.h"
+#include "xml/dom/save_xml_file.h"
 #include "app/install/uninstall_items.h"
 #include "app/manager/enable_actions.h"
 #include "app/manager/manager_log.h"
