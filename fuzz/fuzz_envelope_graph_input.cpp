@@ -11,6 +11,7 @@
 #include "audio/envelope/envelope.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_editor.h"
+#include "fuzz/graph_editor_window.h"
 #include "fuzz/headless_gui.h"
 #include "gui/style/plain_style.h"
 #include "gui/window/input_event.h"
@@ -48,14 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     veltrane::editors::YEnvelopeGraph graph;
-    auto* window = new YPlainControl(gui.root.get(), "window");
-    window->SetStyle(&style);
-    window->SetSize(240, 160);
-    window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
-    window->SetLayoutEnabled(true);
-    auto* editor = new veltrane::editors::YGraphEditor(window, "graph");
-    editor->SetSize(240, 160);
-    editor->Arrange();
+    auto [window, editor] = OpenGraphEditorWindow(gui, style);
 
     // The envelope: its range, mode and snapping, then up to 24 points of 4 bytes.
     YEnvelope& e = *graph.Envelope();

@@ -12,6 +12,7 @@
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/position_mark.h"
 #include "editors/graph/value_graph.h"
+#include "fuzz/graph_editor_window.h"
 #include "fuzz/headless_gui.h"
 #include "gui/style/plain_style.h"
 #include "gui/window/window_system.h"
@@ -44,14 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     veltrane::editors::YPositionMark mark;
     veltrane::editors::YValueGraph values;
     values.sample = &sample;
-    auto* window = new YPlainControl(gui.root.get(), "window");
-    window->SetStyle(&style);
-    window->SetSize(240, 160);
-    window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
-    window->SetLayoutEnabled(true);
-    auto* editor = new veltrane::editors::YGraphEditor(window, "graph");
-    editor->SetSize(240, 160);
-    editor->Arrange();
+    auto [window, editor] = OpenGraphEditorWindow(gui, style);
     mark.position = &position;
     mark.name = YString("Start");
     editor->AddGraph(mark, true);

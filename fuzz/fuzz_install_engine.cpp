@@ -24,7 +24,7 @@
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/text/variant.h"
-#include "platform/process.h"
+#include "fuzz/outside_tree.h"
 #include "xml/archive/archive.h"
 
 namespace {
@@ -35,23 +35,11 @@ const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..", ".", "../x", "a/../
                               "C:x", "", "user.presets", "presets.xml", "link", "x.dll", "Deep.vst3"};
 const char* const kOps[] = {"create", "update", "delete", "leave", "CREATE", "merge", ""};
 
-struct Site {
-    sfs::path root;
+struct Site : fuzztree::TempSite {
     sfs::path plugins;
-    sfs::path outside;
-    Site() {
-        root = sfs::temp_directory_path() / ("fuzz_install_engine." + std::to_string(veltrane::platform::ProcessId()));
+    Site() : TempSite("fuzz_install_engine") {
         plugins = root / "plugins";
-        outside = root / "outside";
-        sfs::remove_all(root);
-        sfs::create_directories(outside);
-        std::ofstream(outside / "keep.txt") << "precious";
-        setenv("VELTRANE_ROOT", (root / "home").string().c_str(), 1);
         SilentMode = true;
-    }
-    ~Site() {
-        std::error_code ignored;
-        sfs::remove_all(root, ignored);
     }
     void Reset() {
         sfs::remove_all(plugins);
@@ -62,22 +50,7 @@ struct Site {
 
 // Every entry outside the two destination folders, with its bytes.
 std::map<std::string, std::string> Outside(const Site& site) {
-    std::map<std::string, std::string> tree;
-    for (auto it = sfs::recursive_directory_iterator(site.root); it != sfs::recursive_directory_iterator(); ++it) {
-        const sfs::path& path = it->path();
-        if (path == site.plugins / "A" || path == site.plugins / "B.vst3" || path == site.root / "home" ||
-            path == site.root / "package.arc") {
-            it.disable_recursion_pending();
-            continue;
-        }
-        std::string bytes;
-        if (it->is_regular_file()) {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        tree[path.string()] = bytes;
-    }
-    return tree;
+    return fuzztree::Outside(site.root, {site.plugins / "A", site.plugins / "B.vst3", site.root / "home", site.root / "package.arc"});
 }
 
 bool HasPartFile(const sfs::path& folder) {

@@ -19,14 +19,13 @@
 #include "app/install/file_installer.h"
 #include "app/install/package_run.h"
 #include "app/install/run_window.h"
-#include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/catalogue_input.h"
 #include "fuzz/outside_tree.h"
 #include "gui/widgets/basic/widget_xml.h"
-#include "platform/process.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -36,27 +35,16 @@ namespace sfs = std::filesystem;
 const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..", ".", "../x", "a/../../x", "\\x", "/abs", "C:x", "",
                               "user.presets", "link", "link/keep.txt", "x.dll", "Deep.vst3", "..\\..\\outside"};
 
-struct Site {
-    sfs::path root;
+struct Site : fuzztree::TempSite {
     sfs::path plugins;
-    sfs::path outside;
     sfs::path data;
-    Site() {
-        root = sfs::temp_directory_path() / ("fuzz_package_state." + std::to_string(veltrane::platform::ProcessId()));
+    Site() : TempSite("fuzz_package_state") {
         plugins = root / "plugins";
-        outside = root / "outside";
         data = root / "data";
-        sfs::remove_all(root);
         sfs::create_directories(outside / "x");
-        std::ofstream(outside / "keep.txt") << "precious";
         std::ofstream(outside / "x" / "a.txt") << "precious";
-        setenv("VELTRANE_ROOT", (root / "home").string().c_str(), 1);
         DataFolder = FromNative(data.string());
         SilentMode = true;
-    }
-    ~Site() {
-        std::error_code ignored;
-        sfs::remove_all(root, ignored);
     }
     void Reset() {
         sfs::remove_all(plugins);

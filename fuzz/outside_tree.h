@@ -1,6 +1,7 @@
 #pragma once
 // For fuzz targets that install or remove files: every entry below a temp root, with its bytes,
 // except inside the folders the target may change, so that a run can prove it left the rest alone.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,7 +9,31 @@
 #include <set>
 #include <string>
 
+#include "platform/process.h"
+
 namespace fuzztree {
+
+/// A folder of the process's own below the temp folder, removed at the end: its "home" is
+/// $VELTRANE_ROOT and its "outside" holds "keep.txt", which a run must leave as it is.
+struct TempSite {
+    std::filesystem::path root;
+    std::filesystem::path outside;
+
+    explicit TempSite(const std::string& name) {
+        root = std::filesystem::temp_directory_path() / (name + "." + std::to_string(veltrane::platform::ProcessId()));
+        outside = root / "outside";
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(outside);
+        std::ofstream(outside / "keep.txt") << "precious";
+        setenv("VELTRANE_ROOT", (root / "home").string().c_str(), 1);
+    }
+    ~TempSite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    TempSite(const TempSite&) = delete;
+    TempSite& operator=(const TempSite&) = delete;
+};
 
 /// Path -> bytes (empty for folders and links) of everything below `root` outside `changeable`.
 inline std::map<std::string, std::string> Outside(const std::filesystem::path& root,

@@ -17,10 +17,11 @@
 #include "presets/window/preset_window.h"
 #include "tests/presets/box_recorder.h"
 #include "tests/presets/preset_doubles.h"
+#include "tests/presets/window/preset_window_fixture.h"
 
 namespace presettest {
 
-class PresetCommandsFixture : public boxtest::MessageBoxTest, public ManagerFixture {
+class PresetCommandsFixture : public PresetWindowFixture<boxtest::MessageBoxTest> {
 protected:
     struct Entry {
         std::string text;
@@ -51,37 +52,11 @@ protected:
             }
         });
     }
-    ~PresetCommandsFixture() override {
-        window.reset();
-        GlobalGuiSettings().secretFeatures.store(0);
-    }
-
-    /// Writes the document as the presets file and opens a window on it.
-    PresetWindow& Open(YXmlNode& tree) {
-        WriteFile(tree);
-        window.reset();
-        window = std::make_unique<PresetWindow>(manager, nullptr);
-        window->Actualise();
-        return *window;
-    }
     /// The presets file as written (read again by every call).
     const YXmlNode& Saved() {
         saved_ = std::make_unique<YXmlNode>();
         saved_->LoadFile(YString::FromLatin1(UserPath()));
         return *saved_;
-    }
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int32_t i = 0; i < window->presetList->ItemCount(); ++i)
-            rows.push_back(Attr(*window->presetList->ElementAt(i), "name"));
-        return rows;
-    }
-    /// The "name" (presets) or "[Name]" (folders) of the element's children.
-    static std::vector<std::string> Children(const YXmlNode& folder) {
-        std::vector<std::string> names;
-        for (YXmlNode* c = folder.FirstChild(); c != nullptr; c = c->NextSibling())
-            names.push_back(veltrane::test::Ascii(c->Name()) == "preset" ? Attr(*c, "name") : "[" + Attr(*c, "Name") + "]");
-        return names;
     }
     void Select(int32_t row) { window->presetList->currentIndex.Set(row); }
 
@@ -89,7 +64,6 @@ protected:
     std::vector<std::string> dialogs;
     std::deque<Entry> entries;
     bool answerNo = false;
-    std::unique_ptr<PresetWindow> window;
 
 private:
     std::unique_ptr<YXmlNode> saved_;

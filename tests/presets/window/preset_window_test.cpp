@@ -21,6 +21,7 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/flat_style.h"
 #include "tests/presets/preset_doubles.h"
+#include "tests/presets/window/preset_window_fixture.h"
 
 using presettest::AddFolder;
 using presettest::AddPreset;
@@ -56,28 +57,10 @@ std::vector<std::string> FolderNames(PresetFolderItem& item) {
     return names;
 }
 
-class PresetWindowTest : public widgettest::WidgetTest, public presettest::ManagerFixture {
+class PresetWindowTest : public presettest::PresetWindowFixture<widgettest::WidgetTest> {
 protected:
     void SetUp() override {
         if (!bound) GTEST_SKIP() << "VELTRANE_ROOT is not set";
-    }
-    ~PresetWindowTest() override {
-        window.reset();
-        GlobalGuiSettings().secretFeatures.store(0);
-    }
-    /// Writes the document as the presets file and opens a window on it.
-    PresetWindow& Open(YXmlNode& tree) {
-        WriteFile(tree);
-        window.reset();
-        window = std::make_unique<PresetWindow>(manager, nullptr);
-        window->Actualise();
-        return *window;
-    }
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows;
-        for (int32_t i = 0; i < window->presetList->ItemCount(); ++i)
-            rows.push_back(Attr(*window->presetList->ElementAt(i), "name"));
-        return rows;
     }
     /// The names of the folder element's "preset" children as written in the presets file.
     std::vector<std::string> SavedNames(const char* folder = nullptr) {
@@ -85,10 +68,7 @@ protected:
         saved.LoadFile(YString(UserPath().c_str()));
         YXmlNode* from = &saved;
         if (folder != nullptr) from = saved.FindSubItemWithAttribute(YString("Directory"), YString("Name"), Text(folder));
-        std::vector<std::string> names;
-        for (YXmlNode* c = from->FirstChild(); c != nullptr; c = c->NextSibling())
-            names.push_back(Ascii(c->Name()) == "preset" ? Attr(*c, "name") : "[" + Attr(*c, "Name") + "]");
-        return names;
+        return Children(*from);
     }
     void ShowFolder(const char* name) {
         PresetFolderItem* root = window->rootFolder;
@@ -113,8 +93,6 @@ protected:
         list.PostItemMoved(from, to);
         GlobalEventQueue().ExecutePending();
     }
-
-    std::unique_ptr<PresetWindow> window;
 };
 
 TEST_F(PresetWindowTest, TwentyFoldersTurnAutoOpenOnWithTheTopLevelClosed) {
