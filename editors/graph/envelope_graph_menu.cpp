@@ -463,23 +463,40 @@ void YEnvelopeGraphMenu::OnClearPoints(YEventArgs32B&) {
         bool deleted = false;
         {
             ScopedLock hold(Envelope->Lock, true, true);
-            // Mark the doomed points, then compact the array in one pass; listed points that
-            // are no longer in the envelope are never touched.
+            // The doomed points in list order; the list is normally in the envelope's order, so
+            // one merge pass finds them. Whatever that pass missed (a list out of order, or points
+            // no longer in the envelope) is looked up in a second, sorted pass.
             std::vector<EnvelopePoint*> doomed;
             doomed.reserve(Points->size());
             for (EnvelopePoint* p : *Points)
                 if (!p->Has(audio::FixedX) && !p->Has(audio::FixedY) && Unlocked(*p)) doomed.push_back(p);
-            std::sort(doomed.begin(), doomed.end());
             EnvelopePoint** items = Envelope->Points.Items();
-            const int32_t count = Envelope->Count();
+            int32_t count = Envelope->Count();
             int32_t kept = 0;
+            size_t next = 0;
             for (int32_t i = 0; i < count; ++i) {
                 EnvelopePoint* p = items[i];
-                if (std::binary_search(doomed.begin(), doomed.end(), p)) {
+                if (next < doomed.size() && doomed[next] == p) {
+                    ++next;
                     delete p;
                     deleted = true;
                 } else {
                     items[kept++] = p;
+                }
+            }
+            if (next < doomed.size()) {
+                doomed.erase(doomed.begin(), doomed.begin() + static_cast<std::ptrdiff_t>(next));
+                std::sort(doomed.begin(), doomed.end());
+                count = kept;
+                kept = 0;
+                for (int32_t i = 0; i < count; ++i) {
+                    EnvelopePoint* p = items[i];
+                    if (std::binary_search(doomed.begin(), doomed.end(), p)) {
+                        delete p;
+                        deleted = true;
+                    } else {
+                        items[kept++] = p;
+                    }
                 }
             }
             Envelope->Points.Truncate(kept);
