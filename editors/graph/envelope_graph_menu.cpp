@@ -34,6 +34,7 @@ const char* const kPointTypeNames[audio::kPointTypeCount] = {
 
 namespace {
 
+const char* const kModeNames[3] = {"Normal", "Drawing", "Bells"};
 constexpr int32_t kCaptionNormal = 2;
 constexpr int32_t kFont4 = 4;
 
@@ -95,6 +96,8 @@ bool Unlocked(const EnvelopePoint& p) { return !p.Has(audio::Locked); }
 
 }  // namespace
 
+YValueEnvelopeMode::YValueEnvelopeMode(int32_t* mode) : YValueList(YString("value"), kModeNames, 3, 0, mode) {}
+
 void SetEnvelopeStepSequencerRunner(EnvelopeStepSequencerRunner runner) { StepRunner() = std::move(runner); }
 void SetEnvelopeMenuToolHandler(EnvelopeMenuTool tool, EnvelopeMenuToolHandler handler) {
     ToolHandler(tool) = std::move(handler);
@@ -151,10 +154,8 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
         column->AddControl(*modePanel);
         AppendLayout<YGridLayout>(*modePanel, 2);
         Envelope->Mode = std::clamp(Envelope->Mode, 0, 2);
-        ModeSelector = new YSelector(modePanel, YString("Mode"));
+        ModeSelector = new YSelector(modePanel, YString("Mode"), new YValueEnvelopeMode(&Envelope->Mode), true);
         ModeSelector->SetFont(kFont4);
-        for (const char* name : {"Normal", "Drawing", "Bells"}) ModeSelector->AddItem(Text(name));
-        ModeSelector->selection.Set(Envelope->Mode);
         AddWithLabel(*modePanel, Text("Mode"), *ModeSelector);
         ModeSelector->OnChange.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnGlobalChange));
     });

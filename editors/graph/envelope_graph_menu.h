@@ -17,6 +17,7 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/kernels/point_arrays.h"
 #include "gui/control/control.h"
+#include "gui/values/choice_values.h"
 #include "presets/preset_manager.h"
 
 class YButton;
@@ -58,6 +59,13 @@ void SetEnvelopeMenuToolHandler(EnvelopeMenuTool tool, EnvelopeMenuToolHandler h
 
 /// The curvature type names of the selector, 0..12.
 extern const char* const kPointTypeNames[audio::kPointTypeCount];
+
+/// The "Mode" selector's value: "Normal", "Drawing", "Bells" (case-insensitive; empty or unknown
+/// reads as "Normal"), bound to an envelope's Mode.
+class YValueEnvelopeMode final : public YValueList {
+public:
+    explicit YValueEnvelopeMode(int32_t* mode);
+};
 
 class YEnvelopeGraphMenu : public YControl {
 public:
@@ -122,7 +130,6 @@ public:
     std::array<CurveTypeIcon, audio::kPointTypeCount> TypeIcons;
     int32_t SnapAxis = 0;
     YPresetManager Presets;
-    int32_t ModeIndex = 0;  // the mode selector's cell
 
 private:
     void Build(bool withGlobalItems);

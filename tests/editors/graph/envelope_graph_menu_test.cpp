@@ -272,6 +272,19 @@ TEST_F(EnvelopeMenuTest, ToolsCallTheRegisteredHandler) {
     SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ImportCsv, nullptr);
 }
 
+TEST(EnvelopeModeValue, NamesAndPositions) {
+    int32_t mode = 0;
+    YValueEnvelopeMode value(&mode);
+    EXPECT_TRUE(value.SetFromText(YString("bells")));
+    EXPECT_EQ(mode, 2);
+    EXPECT_FALSE(value.SetFromText(YString("Bells")));
+    EXPECT_TRUE(value.SetFromText(YString("Fast")));
+    EXPECT_EQ(mode, 0);
+    const std::pair<double, const char*> positions[] = {
+        {0, "Normal"}, {1.0 / 3 - 0.01, "Normal"}, {1.0 / 3, "Drawing"}, {0.5, "Drawing"}, {5.0 / 6, "Bells"}, {1, "Bells"}};
+    for (const auto& [x, name] : positions) EXPECT_EQ(value.NormalisedToText(x), YString(name)) << x;
+}
+
 TEST(MaskRoutines, LineAndDiscPixels) {
     YAlphaMask mask;
     mask.SetSize({48, 48});
