@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/events/command.h"
+#include "core/events/event_queue.h"
 #include "core/random.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/values/selector.h"
@@ -270,6 +272,37 @@ TEST_F(EnvelopeMenuTest, ToolsCallTheRegisteredHandler) {
     menu->OnTool(EnvelopeMenuTool::ImportCsv);
     EXPECT_EQ(calls, 1);
     SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ImportCsv, nullptr);
+}
+
+TEST_F(EnvelopeMenuTest, RightClickRunsTheInstalledMenu) {
+    InstallEnvelopeGraphMenu();
+    SetPoints({{0, 0.2}, {0.5, 0.5}, {1, 0.9}});
+    int32_t runs = 0;
+    YString title;
+    system->SetModalRunHook([&](veltrane::platform::display::WindowId id) {
+        auto record = system->Find(id);
+        auto* menu = record != nullptr ? dynamic_cast<YEnvelopeGraphMenu*>(record->client) : nullptr;
+        if (menu == nullptr) return;
+        ++runs;
+        title = menu->GetCaption();
+        for (const char* caption : {"Mirror Y", "Close"}) {
+            while (system->PumpMessages() > 0) {
+            }
+            auto* button = dynamic_cast<YButton*>(FindByCaption(*menu, caption));
+            ASSERT_NE(button, nullptr) << caption;
+            button->Click({button->WindowPosition().x + 1, button->WindowPosition().y + 1});
+            GlobalEventQueue().ExecutePending();  // the click is posted
+        }
+    });
+    // A right click on empty space: every point is a target.
+    Send(InputEvent::kRightDown, X(0.25), Y(0.9));
+    Send(InputEvent::kRightUp, X(0.25), Y(0.9));
+    system->SetModalRunHook(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(title, YString("Properties of all points"));
+    EXPECT_NEAR(P(0).Y, 0.8, 1e-12);
+    EXPECT_NEAR(P(2).Y, 0.1, 1e-12);
+    EXPECT_EQ(changes, 1);
 }
 
 TEST(EnvelopeModeValue, NamesAndPositions) {
