@@ -133,7 +133,7 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
         Presets.CreateRandomButton(this, false, true);
         Presets.CreatePresetBar(this, 1, false, false, true);
         Presets.CreateClipboardButtons(this);
-        Presets.PresetLoaded.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnGlobalChange));
+        Presets.PresetLoaded.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnPresetApplied));
     });
     ExceptionGuard(kContext, [&] {
         for (const EnvelopePoint* p : *Points)
@@ -352,20 +352,13 @@ void YEnvelopeGraphMenu::ForUnlocked(Fn&& fn) {
 
 // ---- Global switches ----
 
-void YEnvelopeGraphMenu::OnGlobalChange(YEventArgs24& args) {
+void YEnvelopeGraphMenu::OnGlobalChange(YEventArgs24&) {
     ExceptionGuard("YEnvelopeGraphMenu::OnGlobalChange", [&] {
         {
             ScopedLock hold(Envelope->Lock, true, true);
             if (ModeSelector != nullptr) Envelope->Mode = std::clamp(ModeSelector->Selected(), 0, 2);
-            // After a preset the envelope's switches win: the boxes follow them.
-            if (args.sender == Presets.editor && args.sender != nullptr) {
-                if (SnapXBox != nullptr) SnapXBox->SetChecked(YCell::Given(Envelope->SnapToGridX ? 1 : 0));
-                if (SnapYBox != nullptr) SnapYBox->SetChecked(YCell::Given(Envelope->SnapToGridY ? 1 : 0));
-                if (ModeSelector != nullptr) ModeSelector->selection.Set(std::clamp(Envelope->Mode, 0, 2));
-            } else {
-                if (SnapXBox != nullptr) Envelope->SnapToGridX = SnapXBox->State() != 0;
-                if (SnapYBox != nullptr) Envelope->SnapToGridY = SnapYBox->State() != 0;
-            }
+            if (SnapXBox != nullptr) Envelope->SnapToGridX = SnapXBox->State() != 0;
+            if (SnapYBox != nullptr) Envelope->SnapToGridY = SnapYBox->State() != 0;
             Envelope->BumpStamp();
         }
         Graph->CollectTargetPoints(*Points);
@@ -374,6 +367,17 @@ void YEnvelopeGraphMenu::OnGlobalChange(YEventArgs24& args) {
         SetEnabledAll(PointControls, Envelope->Mode != audio::ModeBells);
         Editor->Invalidate();
     });
+}
+
+void YEnvelopeGraphMenu::OnPresetApplied(YEventArgs24& args) {
+    // The preset's switches win: the boxes and the mode selector take them first.
+    ExceptionGuard("YEnvelopeGraphMenu::OnGlobalChange", [&] {
+        ScopedLock hold(Envelope->Lock, true, false);
+        if (SnapXBox != nullptr) SnapXBox->SetChecked(YCell::Given(Envelope->SnapToGridX ? 1 : 0));
+        if (SnapYBox != nullptr) SnapYBox->SetChecked(YCell::Given(Envelope->SnapToGridY ? 1 : 0));
+        if (ModeSelector != nullptr) ModeSelector->selection.Set(std::clamp(Envelope->Mode, 0, 2));
+    });
+    OnGlobalChange(args);
 }
 
 void YEnvelopeGraphMenu::OnLockChange(YEventArgs24&) {

@@ -74,7 +74,11 @@ public:
     ~YEnvelopeGraphMenu() override;
 
     // ---- Global and list edits ----
+    /// The mode, the snap boxes and the Bells rule into the envelope, then the point list anew.
     void OnGlobalChange(YEventArgs24& args);
+    /// After a preset or pasted settings: the boxes and the mode take the envelope's, then
+    /// OnGlobalChange.
+    void OnPresetApplied(YEventArgs24& args);
     void OnLockChange(YEventArgs24& args);
     void OnSnapButton(YEventArgs32B& args);
     void OnSnapUnitsChosen(int32_t id);

@@ -204,13 +204,13 @@ TEST_F(EnvelopeMenuTest, LockBoxAndPresetSnapSwitches) {
     EXPECT_TRUE(P(1).Has(audio::Locked));
     // A preset set the envelope's switches: the boxes follow it.
     Env().SnapToGridX = true;
+    Env().Mode = audio::ModeBells;
     YEventArgs24 loaded;
-    loaded.sender = menu->Presets.editor;
-    if (loaded.sender != nullptr) {
-        menu->OnGlobalChange(loaded);
-        EXPECT_TRUE(Env().SnapToGridX);
-        EXPECT_EQ(menu->SnapXBox->State(), 1);
-    }
+    menu->Presets.PresetLoaded.ExecuteImmediately(loaded);
+    EXPECT_TRUE(Env().SnapToGridX);
+    EXPECT_EQ(menu->SnapXBox->State(), 1);
+    EXPECT_EQ(Env().Mode, audio::ModeBells);
+    EXPECT_FALSE(menu->PointControls[0]->IsEnabled());
     // A box change writes the envelope.
     menu->SnapYBox->SetChecked(YCell::Given(1));
     menu->OnGlobalChange(change);
