@@ -11,6 +11,7 @@
 #include "core/threads/lock.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"
 #include "gui/definitions/layouts.h"
 #include "gui/markup/stml_document.h"
@@ -659,7 +660,12 @@ public:
         auto menu = std::make_unique<YEnvelopeGraphMenu>(editor, graph, position, points, withGlobalItems);
         menu->RunModal();
     }
-    void WriteDocumentation(YGraphEditor&, YEnvelopeGraph&, EnvelopePointList&, void*) override {}
+    void WriteDocumentation(YGraphEditor& editor, YEnvelopeGraph& graph, EnvelopePointList& points,
+                            void* writer) override {
+        if (graph.Envelope() == nullptr || writer == nullptr) return;
+        YEnvelopeGraphMenu menu(editor, graph, YPixelPoint{0, 0}, points, true);
+        DocumentationGenerator::WriteSubWindow(menu, *static_cast<DocumentationWriter*>(writer), YString(), 0);
+    }
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/random.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static.h"
@@ -303,6 +304,17 @@ TEST_F(EnvelopeMenuTest, RightClickRunsTheInstalledMenu) {
     EXPECT_NEAR(P(0).Y, 0.8, 1e-12);
     EXPECT_NEAR(P(2).Y, 0.1, 1e-12);
     EXPECT_EQ(changes, 1);
+}
+
+TEST_F(EnvelopeMenuTest, DocumentationWritesTheMenuWithItsHelp) {
+    InstallEnvelopeGraphMenu();
+    SetPoints({{0, 0}, {1, 1}});
+    DocumentationWriter writer;
+    graph.WriteDocumentation(&writer);
+    const std::string& body = writer.Body();
+    EXPECT_NE(body.find("Envelope graph menu"), std::string::npos);
+    EXPECT_NE(body.find("Insert point"), std::string::npos);
+    EXPECT_NE(body.find("Faster smoothing"), std::string::npos);
 }
 
 TEST(EnvelopeModeValue, NamesAndPositions) {
