@@ -26,6 +26,14 @@ YControl* FindByCaption(YControl& root, const char* caption) {
     return nullptr;
 }
 
+YControl* FindNamed(YControl& root, const char* name) {
+    for (YControl* child : root.Children()) {
+        if (child->Name() == YString(name)) return child;
+        if (YControl* found = FindNamed(*child, name)) return found;
+    }
+    return nullptr;
+}
+
 class EnvelopeMenuTest : public EnvelopeGraphTest {
 protected:
     EnvelopeMenuTest() {
@@ -227,7 +235,11 @@ TEST_F(EnvelopeMenuTest, SnapRowsAndUnits) {
     EXPECT_EQ(YEnvelopeGraphMenu::SnapRows(0)[0].icon, 93);
     SetPoints({{0, 0}, {1, 0}});
     auto menu = Open({0, 1});
-    menu->SnapAxis = 1;
+    YEventArgs32B pressed;
+    pressed.sender = FindNamed(*menu, "SnapY");
+    ASSERT_NE(pressed.sender, nullptr);
+    menu->OnSnapButton(pressed);
+    EXPECT_EQ(menu->SnapAxis, 1);
     menu->OnSnapUnitsChosen(16);
     EXPECT_EQ(Env().OverrideUnitsY, 16);
     menu->OnSnapUnitsChosen(0);
