@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "audio/envelope/envelope.h"
+#include "editors/graph/envelope_graph_menu.h"
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/definitions/control_creators.h"
@@ -122,6 +123,7 @@ void InstallEnvelopeEditorCreator() {
         if (auto* editor = dynamic_cast<EnvelopeEditorGraph*>(&control)) editor->ResetOwnEnvelopeToLine();
     };
     SetGraphEditorClass(std::move(graphEditor));
+    InstallEnvelopeGraphMenu();
 }
 
 }  // namespace veltrane::editors

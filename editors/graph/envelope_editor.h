@@ -81,7 +81,8 @@ public:
     EnvelopeChangeForwarder changeForwarder{OnChange};
 };
 
-/// Installs EnvelopeEditorGraph as the GUI definitions' "grapheditor" class. Start-up.
+/// Installs EnvelopeEditorGraph as the GUI definitions' "grapheditor" class and the envelope
+/// graph's context menu. Start-up.
 void InstallEnvelopeEditorCreator();
 
 }  // namespace veltrane::editors

@@ -196,6 +196,9 @@ public:
     Rect SelectionRect;
     int32_t MinPoints = 0;
     int32_t MaxPoints = 2147483647;
+    /// The step sequencer's pattern, offered again by the next menu (-1: not used yet).
+    int32_t StepCount = -1;
+    double StepValues[32] = {};
     PointText PointTextFunction = nullptr;
     bool ReportEachChange = true;
     bool FillUnderCurve = true;
