@@ -1,0 +1,177 @@
+#include "editors/graph/step_sequencer_editor.h"
+
+#include <algorithm>
+
+#include "audio/generator/signal_generator.h"
+#include "core/events/caption_ref.h"
+#include "editors/graph/graph_editor.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/preset_name_editor.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/menus/widget_menus.h"
+
+namespace veltrane::editors {
+namespace {
+
+constexpr const char* kGeneratorHelp =
+    "<name>Signal generator step sequencer editor</name> controls the step sequencer shape. You can have various "
+    "numbers of steps each with a different value and shape. Note that for classic rectangular shapes the output can "
+    "be very rough, hence it may be worth considering using <reference>Smoothness</reference> parameter to smooth out "
+    "the resulting shape. This will use additional CPU power of course, but that should be negligible unless you "
+    "modulate any of the signal generator parameters.";
+
+}  // namespace
+
+StepSequenceParameterValue::StepSequenceParameterValue(int32_t* storage, int32_t specialValue, const YString& text,
+                                                       int32_t minimum, int32_t maximum)
+    : YValueInt32(ValueSource<int32_t>{0, storage, true}, minimum, maximum), special(specialValue), specialText(text) {}
+
+YString StepSequenceParameterValue::NumberToText(int32_t number) const {
+    return number == special ? specialText : YValueInt32::NumberToText(number);
+}
+
+StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, const YString& title, int32_t* count,
+                                         double* values, audio::SignalGenerator* generator)
+    : YPlainControl(GuiContext().rootContainer, name),
+      sequence(count, values, generator),
+      countValue(ValueSource<int32_t>{0, count, true}, kMinimumSteps, kMaximumSteps),
+      quantizationValue(sequence.QuantizationStorage(), 1, YString("Off"), 1, 100) {
+    CreateWindow(owner, title, 0, 0, 1, 1);
+    SetCaptionType(2);
+    saveSubControlState = false;
+    countValue.defaultValue = sequence.CountDefault();
+    countValue.inc = 1;
+    countValue.maxinc = 10;
+    stepAxis.SetStepRange(0, 10, 1);
+    percentAxis.SetPercentRange(0, 100, 20);
+    sequence.OnApply = [this] {
+        ExecuteOnChange();
+        if (graphEditor != nullptr) graphEditor->Invalidate();
+    };
+    graph.StepChanged.Connect(this, &StepSequencerEditor::OnStepChanged);
+
+    graphEditor = new YGraphEditor(this, YString("graph"));
+    graphEditor->AddGraph(graph, true);
+    graphEditor->minClientSizeX = 300;
+    graphEditor->minClientSizeY = 200;
+    graphEditor->SetOption(YGraphEditor::kShowZoomerX, false);
+    graphEditor->SetOption(YGraphEditor::kShowZoomerY, false);
+    graphEditor->UpdateGraphArea();
+    SetClientControl(graphEditor);
+
+    YButton* cancel = AddOkCancelButtons(false);
+    cancel->clickEvent.Connect(this, &StepSequencerEditor::OnCancelClick);
+
+    presetManager.Setup(this, YString("YStepSequence"), this, YString());
+    presetManager.CreatePresetBar(this, 1, false, true, true);
+    presetManager.CreateClipboardButtons(this);
+
+    countKnob = AddKnob(YString("Number of steps"), YString("Count"), &countValue, false);
+    countKnob->OnChange.Connect(this, &StepSequencerEditor::OnStructureChange);
+    if (generator != nullptr) {
+        quantizationKnob = AddKnob(YString("Quantization"), YString("Quantization"), &quantizationValue, false);
+        quantizationKnob->OnChange.Connect(this, &StepSequencerEditor::OnQuantizationChange);
+        auto* randomValues = new YButton(this, YString("RandomValues"), YCaptionRef(YString("Random values"), 24));
+        randomValues->SetHelp(YString("<name><img icon=randomize> Random values</name> button generates random sequence "
+                                      "of values, but keeps the shape of each step."));
+        randomValues->clickEvent.Connect(this, &StepSequencerEditor::OnRandomValuesClick);
+        auto* randomShapes = new YButton(this, YString("RandomShapes"), YCaptionRef(YString("Random shapes"), 24));
+        randomShapes->SetHelp(YString("<name><img icon=randomize> Random shapes</name> button generates random sequence "
+                                      "of shapes, but keeps the values of each step."));
+        randomShapes->clickEvent.Connect(this, &StepSequencerEditor::OnRandomShapesClick);
+    }
+    UpdateAxes();
+}
+
+StepSequencerEditor::~StepSequencerEditor() {
+    sequence.OnApply = nullptr;
+    // The graph editor goes later, with the children: it must not paint the axes any more.
+    if (graphEditor != nullptr) graphEditor->XAxis = graphEditor->YAxis = nullptr;
+}
+
+StepSequencerEditor* StepSequencerEditor::InitForSignalGenerator(YControl* owner, audio::SignalGenerator& generator) {
+    auto* editor = new StepSequencerEditor(owner, YString("SignalGenerator_StepSequencer"), YString("Step sequencer"),
+                                           &generator.Modulators.StepItemCount, generator.PendingShape.StepValues,
+                                           &generator);
+    editor->SetHelp(YString(kGeneratorHelp));
+    return editor;
+}
+
+void StepSequencerEditor::UpdateAxes() {
+    const int32_t n = sequence.Count();
+    stepAxis.SetStepRange(1, n + 1, 1);
+    const bool lowest = sequence.BaseLowest();
+    const int32_t q = sequence.Quantization();
+    GraphAxis* y = &percentAxis;
+    if (q <= 1) {
+        percentAxis.SetPercentRange(lowest ? 0 : -100, 100, 20);
+    } else {
+        ScopedLock hold(levelAxis.Lock());
+        levelAxis.Clear();
+        for (int32_t i = 0; i < q; ++i)
+            levelAxis.AddMark(static_cast<double>(i) / (q - 1), YCaptionRef(YString::FromInt(i), 24));
+        y = &levelAxis;
+    }
+    if (graphEditor != nullptr) {
+        graphEditor->XAxis = &stepAxis;
+        graphEditor->YAxis = y;
+        graphEditor->Invalidate();
+    }
+}
+
+void StepSequencerEditor::Apply() { sequence.Apply(); }
+
+void StepSequencerEditor::OnCancel() { sequence.Restore(); }
+
+void StepSequencerEditor::OnRandomValues() { sequence.RandomValues(); }
+
+void StepSequencerEditor::OnRandomShapes() { sequence.RandomShapes(); }
+
+void StepSequencerEditor::OnStructureChange(YEventArgs24&) {
+    UpdateAxes();
+    Apply();
+}
+
+void StepSequencerEditor::OnQuantizationChange(YEventArgs24&) {
+    UpdateAxes();
+    if (graphEditor != nullptr) graphEditor->Invalidate();
+}
+
+void StepSequencerEditor::OnCancelClick(YEventArgs32B&) { OnCancel(); }
+void StepSequencerEditor::OnRandomValuesClick(YEventArgs32B&) { OnRandomValues(); }
+void StepSequencerEditor::OnRandomShapesClick(YEventArgs32B&) { OnRandomShapes(); }
+
+void StepSequencerEditor::OnStepChanged(YEventArgs32&) { ExecuteOnChange(); }
+
+bool StepSequencerEditor::SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet,
+                                     const YString& name) {
+    if (element == nullptr) return false;
+    if (!quiet) {
+        YPresetNameEditor* names = presetnameeditor::Slot().load();
+        if (names == nullptr || !names->EditPresetNameAndInfo(*element, presetCount, window, name)) return false;
+    }
+    sequence.SavePreset(*element);
+    return true;
+}
+
+bool StepSequencerEditor::LoadPreset(YXmlNode* element, YControl*) {
+    if (element == nullptr) return false;
+    sequence.LoadPreset(*element);
+    UpdateAxes();
+    if (countKnob != nullptr) countKnob->Actualise();
+    return true;
+}
+
+int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY,
+                                 double restY) {
+    StepSequencerEditor editor(&owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count,
+                               values, nullptr);
+    editor.sequence.Minimum = minY;
+    editor.sequence.Maximum = maxY;
+    editor.sequence.Base = restY;
+    const int32_t result = editor.RunModal();
+    if (result != 1) editor.OnCancel();
+    return result;
+}
+
+}  // namespace veltrane::editors

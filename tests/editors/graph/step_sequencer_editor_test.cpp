@@ -1,0 +1,115 @@
+#include "editors/graph/step_sequencer_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio/generator/signal_generator.h"
+#include "core/text/utf8_codec.h"
+#include "editors/graph/graph_editor.h"
+#include "graphics/font/font_library.h"
+#include "gui/window/window_system.h"
+#include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/xml_node.h"
+
+namespace veltrane::editors {
+namespace {
+
+class StepEditorTest : public widgettest::WidgetTest {
+protected:
+    StepEditorTest() {
+        AcquireFontLibrary();
+        owner = MakeWindow(200, 100);
+    }
+    ~StepEditorTest() override {
+        system->SetModalRunHook(nullptr);
+        ReleaseFontLibrary();
+    }
+    YControl* owner = nullptr;
+};
+
+TEST_F(StepEditorTest, PlainEditorClampsTheCountAndKeepsItsDefault) {
+    int32_t count = 40;
+    double values[32] = {};
+    auto editor = std::make_unique<StepSequencerEditor>(owner, YString("EnvelopeStepSequencerEditor"),
+                                                        YString("Step sequencer"), &count, values, nullptr);
+    EXPECT_EQ(count, 32);
+    EXPECT_EQ(editor->countValue.defaultValue, 32);
+    EXPECT_EQ(editor->quantizationKnob, nullptr);
+    EXPECT_EQ(editor->graphEditor->YAxis, &editor->percentAxis);
+    EXPECT_EQ(ToNative(editor->quantizationValue.ToText()), "Off");
+    // A loaded quantization switches to the level axis and still snaps mouse edits.
+    YXmlNode preset(YString("preset"));
+    editor->sequence.SetQuantization(5);
+    editor->sequence.SavePreset(preset);
+    editor->sequence.SetQuantization(1);
+    EXPECT_TRUE(editor->LoadPreset(&preset, nullptr));
+    EXPECT_EQ(editor->sequence.Quantization(), 5);
+    EXPECT_EQ(editor->graphEditor->YAxis, &editor->levelAxis);
+    EXPECT_EQ(ToNative(editor->quantizationValue.ToText()), "5");
+}
+
+TEST_F(StepEditorTest, UpdateAxesKeepsTheCallersRangeAndBase) {
+    int32_t count = 4;
+    double values[32] = {};
+    StepSequencerEditor editor(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count,
+                               values, nullptr);
+    editor.sequence.Minimum = 0;
+    editor.sequence.Maximum = 2;
+    editor.sequence.Base = 0.5;
+    editor.UpdateAxes();
+    EXPECT_EQ(editor.sequence.Minimum, 0);
+    EXPECT_EQ(editor.sequence.Maximum, 2);
+    EXPECT_EQ(editor.sequence.Base, 0.5);
+}
+
+TEST_F(StepEditorTest, GeneratorEditorRecomputesPerEditAndCancelRestores) {
+    audio::SignalGenerator generator;
+    generator.Modulators.StepItemCount = 4;
+    for (int32_t i = 0; i < 32; ++i) generator.PendingShape.StepValues[i] = 0.25;
+    std::unique_ptr<StepSequencerEditor> editor(StepSequencerEditor::InitForSignalGenerator(owner, generator));
+    EXPECT_NE(editor->quantizationKnob, nullptr);
+    int changes = 0;
+    struct Counter : YEventReceiver {
+        int* n;
+        void On(YEventArgs24&) { ++*n; }
+    } counter;
+    counter.n = &changes;
+    editor->OnChange.Connect(&counter, &Counter::On);
+
+    editor->OnRandomValues();
+    EXPECT_EQ(changes, 1);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(generator.ActiveShape.StepValues[i], generator.PendingShape.StepValues[i]);
+    editor->OnRandomShapes();
+    editor->sequence.SetCount(12);
+    editor->OnCancel();
+    EXPECT_EQ(generator.Modulators.StepItemCount, 4);
+    for (int32_t i = 0; i < 32; ++i) {
+        EXPECT_EQ(generator.PendingShape.StepValues[i], 0.25);
+        EXPECT_EQ(generator.ActiveShape.StepValues[i], 0.25);
+        EXPECT_EQ(generator.Modulators.StepTypes[i], 0);
+    }
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(StepEditorTest, EnvelopeRunnerCancelPutsTheValuesBack) {
+    int32_t count = 4;
+    double values[32] = {};
+    values[0] = 0.5;
+    system->SetModalRunHook([&](veltrane::platform::display::WindowId window) {
+        auto record = system->Find(window);
+        auto* editor = record != nullptr ? dynamic_cast<StepSequencerEditor*>(record->client) : nullptr;
+        if (editor == nullptr) return;
+        EXPECT_EQ(editor->sequence.Minimum, -2);
+        EXPECT_EQ(editor->sequence.Base, 0.5);
+        editor->sequence.SetStepValue(0, 1.5, -1);
+        editor->sequence.SetCount(9);
+        system->EndModalLoop(window, 2);
+    });
+    EXPECT_EQ(RunEnvelopeStepSequencer(*owner, count, values, -2, 2, 0.5), 2);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(values[0], 0.5);
+}
+
+}  // namespace
+}  // namespace veltrane::editors
