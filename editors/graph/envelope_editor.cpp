@@ -7,6 +7,7 @@
 #include "editors/graph/envelope_graph_menu.h"
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
+#include "editors/graph/step_sequencer_editor.h"
 #include "gui/definitions/control_creators.h"
 
 namespace veltrane::editors {
@@ -124,6 +125,7 @@ void InstallEnvelopeEditorCreator() {
     };
     SetGraphEditorClass(std::move(graphEditor));
     InstallEnvelopeGraphMenu();
+    SetEnvelopeStepSequencerRunner(RunEnvelopeStepSequencer);
 }
 
 }  // namespace veltrane::editors
