@@ -26,7 +26,13 @@ namespace {
 
 float Pixel(double v) { return static_cast<float>(std::clamp(v, -1e9, 1e9)); }
 // Pixels far outside any target are held at a distance that leaves room for the shapes' sizes.
-inline int32_t Near(double v) { return v == v ? static_cast<int32_t>(std::floor(std::clamp(v, -1e8, 1e8) + 0.5)) : 0; }
+// Rounds half up, as floor(v + 0.5) does, without a call to floor (this runs per point and column).
+inline int32_t Near(double v) {
+    if (v != v) return 0;
+    const double t = std::clamp(v, -1e8, 1e8) + 0.5;
+    const int32_t i = static_cast<int32_t>(t);
+    return static_cast<double>(i) > t ? i - 1 : i;
+}
 inline int32_t NearTruncated(double v) { return v == v ? static_cast<int32_t>(std::clamp(v, -1e8, 1e8)) : 0; }
 
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
