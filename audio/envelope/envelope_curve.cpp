@@ -37,6 +37,7 @@ double MeanSecantSlope(CurvePoint a, CurvePoint m, CurvePoint b) {
 EnvelopeCurve::EnvelopeCurve(const YEnvelope& envelope) { envelope.Evaluate(*this, false, false); }
 
 void EnvelopeCurve::Clear() {
+    plainPairs_ = false;
     Points.Clear();
     SplineRequests.Clear();
     Segments.Clear();
@@ -51,6 +52,7 @@ bool YEnvelope::Evaluate(EnvelopeCurve& curve, bool raw, bool force) const {
         curve.CursorX = MinX;
     }
     if (!force && ChangeStamp != 0 && ChangeStamp == curve.BuiltStamp && curve.BuiltFrom == this) return false;
+    if (curve.BuiltFrom != this || curve.Mode != Mode) curve.plainPairs_ = false;
     curve.BuiltStamp = ChangeStamp;
     curve.BuiltFrom = this;
     curve.Mode = Mode;
@@ -59,6 +61,7 @@ bool YEnvelope::Evaluate(EnvelopeCurve& curve, bool raw, bool force) const {
     } catch (...) {
         // Leave a curve that reads safely and counts as not built.
         curve.BuiltFrom = nullptr;
+        curve.plainPairs_ = false;
         curve.Mode = ModeNormal;
         Empty(curve.Segments);
         ConstantSegment::Setup(AppendSegment(curve.Segments), (MinY + MaxY) / 2, kOpenEnd);
@@ -69,6 +72,9 @@ bool YEnvelope::Evaluate(EnvelopeCurve& curve, bool raw, bool force) const {
 }
 
 bool EnvelopeCurve::Build(const YEnvelope& envelope, bool raw) {
+    const bool cached = !raw && (envelope.OptionBits & YEnvelope::UsePointCache);
+    if (plainPairs_ && !cached && Mode != ModeBells && RebuildChanged(envelope)) return true;
+    plainPairs_ = false;
     Empty(Segments);
     const int32_t n = envelope.Count();
     if (n < 2) {
@@ -108,21 +114,54 @@ bool EnvelopeCurve::Build(const YEnvelope& envelope, bool raw) {
     }
     BuildPairs();
     Smooth();
+    // Without smoothing pieces segment j joins points j - 1 and j, which lets a later build
+    // redo only the segments an edit reached.
+    plainPairs_ = !cached && Segments.Count() == n + 1;
     return true;
+}
+
+namespace {
+
+// What a segment's shape reads of its points; the other flags (selection and the like) do not count.
+bool SameShape(const EnvelopePoint& a, const EnvelopePoint& b) {
+    constexpr uint32_t kShapeFlags = IntegralCurvature | Proportional | LockSides;
+    return a.X == b.X && a.Y == b.Y && a.Type == b.Type && a.Curvature == b.Curvature &&
+           a.CurvatureX == b.CurvatureX && a.SmoothX1 == b.SmoothX1 && a.SmoothX2 == b.SmoothX2 &&
+           a.SmoothingType == b.SmoothingType && (a.Flags & kShapeFlags) == (b.Flags & kShapeFlags);
+}
+
+bool Smoothed(const EnvelopePoint& p) { return std::abs(p.SmoothX1) >= 1e-5 || std::abs(p.SmoothX2) >= 1e-5; }
+
+}  // namespace
+
+bool EnvelopeCurve::IsSplineRequest(int32_t j) const {
+    const EnvelopePoint& p0 = Points[j - 1];
+    if (std::abs(Points[j].X - p0.X) <= 1e-8 || p0.Type < 0 || p0.Type >= PointStairs) return false;
+    return !(PointTypeInfo::Of(p0.Type).flags & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature));
 }
 
 void EnvelopeCurve::BuildPairs() {
     const int32_t n = Points.Count();
     Empty(SplineRequests);
     if (SplineRequests.Capacity() < 2 * n) SplineRequests.SetCapacity(2 * n);
-    ConstantSegment::Setup(AppendSegment(Segments), Points[0].Y, Points[0].X);
-    for (int32_t j = 1; j < n; ++j) {
+    if (Segments.Capacity() < n + 1) Segments.SetCapacity(n + 1);
+    for (int32_t j = 0; j <= n; ++j) AppendSegment(Segments);
+    ConstantSegment::Setup(Segments[0], Points[0].Y, Points[0].X);
+    SetupPairs(1, n - 1);
+    ConstantSegment::Setup(Segments[n], Points[n - 1].Y, kOpenEnd);
+    ResolveSplines();
+}
+
+void EnvelopeCurve::SetupPairs(int32_t first, int32_t last) {
+    const int32_t n = Points.Count();
+    for (int32_t j = first; j <= last; ++j) {
         const EnvelopePoint& p0 = Points[j - 1];
         const EnvelopePoint& p1 = Points[j];
         const CurvePoint a = At(p0), b = At(p1);
         if (p0.Type < 0 || p0.Type >= kPointTypeCount)
             throw YException(YString(), "Invalid control point type.", 0);
-        CurveSegment& s = AppendSegment(Segments);
+        CurveSegment& s = Segments[j];
+        s = CurveSegment();
         const uint32_t info = PointTypeInfo::Of(p0.Type).flags;
         const double c = p0.Curvature, cx = p0.CurvatureX;
         const bool integral = p0.Has(IntegralCurvature);
@@ -138,7 +177,7 @@ void EnvelopeCurve::BuildPairs() {
             default: SinesSegment::Setup(s, a, b, reps, c); break;
             }
         } else if (!(info & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature))) {
-            SplineRequests.Append({Segments.Count() - 1, p0.Type, At(Points[std::max(j - 2, 0)]), a, b,
+            SplineRequests.Append({j, p0.Type, At(Points[std::max(j - 2, 0)]), a, b,
                                    At(Points[std::min(j + 1, n - 1)])});
             ConstantSegment::Setup(s, a.y, kPlaceholderEnd);
         } else if (std::abs(a.y - b.y) < 1e-10) {
@@ -157,8 +196,9 @@ void EnvelopeCurve::BuildPairs() {
             LineSegment::Setup(s, a, b);
         }
     }
-    ConstantSegment::Setup(AppendSegment(Segments), Points[n - 1].Y, kOpenEnd);
+}
 
+void EnvelopeCurve::ResolveSplines() {
     for (const SplineRequest& r : SplineRequests) {
         double sa = 0, sb = 0;
         const int32_t i = r.SegmentIndex;
@@ -175,6 +215,35 @@ void EnvelopeCurve::BuildPairs() {
         s.End = r.End.x;
         CubicSegment::SetHermite(s, r.Start, sa, r.End, sb);
     }
+}
+
+bool EnvelopeCurve::RebuildChanged(const YEnvelope& envelope) {
+    // A segment reads at most three points before its start and two after its end (the cubics'
+    // neighbours and the slopes of the segments beside them).
+    constexpr int32_t kReach = 4, kMostChanged = 64;
+    const int32_t n = envelope.Count();
+    if (n < 2 || Points.Count() != n || Segments.Count() != n + 1) return false;
+    int32_t lo = 0;
+    while (lo < n && SameShape(Points[lo], envelope.Point(lo))) ++lo;
+    if (lo == n) return true;
+    int32_t hi = n - 1;
+    while (hi > lo && SameShape(Points[hi], envelope.Point(hi))) --hi;
+    if (hi - lo >= kMostChanged) return false;
+    const int32_t first = std::max(1, lo - kReach);
+    int32_t last = std::min(n - 1, hi + kReach);
+    // A cubic takes a flat end where the next segment is a cubic too: the run of cubics after the
+    // changed ones is redone whole (the points there are unchanged).
+    while (last < n - 1 && IsSplineRequest(last + 1))
+        if (++last - hi > 4 * kMostChanged) return false;
+    for (int32_t i = std::max(0, first - 1); i <= last; ++i)
+        if (Smoothed(envelope.Point(i))) return false;
+    for (int32_t i = lo; i <= hi; ++i) Points[i] = envelope.Point(i);
+    Empty(SplineRequests);
+    ConstantSegment::Setup(Segments[0], Points[0].Y, Points[0].X);
+    SetupPairs(first, last);
+    ConstantSegment::Setup(Segments[n], Points[n - 1].Y, kOpenEnd);
+    ResolveSplines();
+    return true;
 }
 
 void EnvelopeCurve::GetSmoothingLimits(int32_t i, double& left, double& right) const {

@@ -57,10 +57,20 @@ private:
     friend class YEnvelope;
     bool Build(const YEnvelope& envelope, bool raw);
     void BuildPairs();
+    /// Sets up segments first..last (segment j joins points j - 1 and j), queueing the cubics.
+    void SetupPairs(int32_t first, int32_t last);
+    void ResolveSplines();
+    /// Whether segment j waits for a cubic.
+    bool IsSplineRequest(int32_t j) const;
+    /// Redoes only the segments that the points changed since the last build reach; false where
+    /// a full build is needed.
+    bool RebuildChanged(const YEnvelope& envelope);
     void Smooth();
     template <class T>
     void RenderRuns(T* out, double start, double step, int32_t count);
     int32_t FindForward(int32_t i, double x) const;
+
+    bool plainPairs_ = false;  // Segments are exactly the n + 1 pair segments of Points
 };
 
 }  // namespace veltrane::audio

@@ -255,6 +255,8 @@ private:
     GraphAxis axisY_;
     SmallArray16 fillPoints_;  // reused by every paint
     Snapshot snapshot_;        // reused by every paint
+    std::vector<uint8_t> crowdCells_[2];  // the paint's two crowd grids, reused
+    std::vector<double> samples_;         // the curve per column, reused
     GraphPresetOwner presetOwner_{*this};
 };
 

@@ -26,7 +26,13 @@ namespace {
 
 float Pixel(double v) { return static_cast<float>(std::clamp(v, -1e9, 1e9)); }
 // Pixels far outside any target are held at a distance that leaves room for the shapes' sizes.
-inline int32_t Near(double v) { return v == v ? static_cast<int32_t>(std::floor(std::clamp(v, -1e8, 1e8) + 0.5)) : 0; }
+// Rounds half up, as floor(v + 0.5) does, without a call to floor (this runs per point and column).
+inline int32_t Near(double v) {
+    if (v != v) return 0;
+    const double t = std::clamp(v, -1e8, 1e8) + 0.5;
+    const int32_t i = static_cast<int32_t>(t);
+    return static_cast<double>(i) > t ? i - 1 : i;
+}
 inline int32_t NearTruncated(double v) { return v == v ? static_cast<int32_t>(std::clamp(v, -1e8, 1e8)) : 0; }
 
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
@@ -87,7 +93,8 @@ private:
 // every cell holds at most one point and nothing is left out.
 class CrowdGrid {
 public:
-    CrowdGrid(const YPixelRect& area, int32_t cell) : area_(area), cell_(std::max(1, cell)) {
+    CrowdGrid(const YPixelRect& area, int32_t cell, std::vector<uint8_t>& bits)
+        : area_(area), cell_(std::max(1, cell)), bits_(bits) {
         columns_ = (area.right - area.left) / cell_ + 1;
         rows_ = (area.bottom - area.top) / cell_ + 1;
         if (area.right < area.left || area.bottom < area.top) columns_ = rows_ = 0;
@@ -108,7 +115,7 @@ private:
     YPixelRect area_;
     int32_t cell_;
     int32_t columns_ = 0, rows_ = 0;
-    std::vector<uint8_t> bits_;
+    std::vector<uint8_t>& bits_;
 };
 
 YString FormatText(const char* pattern, const YString& a, const YString& b) {
@@ -260,7 +267,8 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
         }
         const int32_t count = snapshot.Count();
 
-        std::vector<double> samples(static_cast<size_t>(n) + 1);
+        std::vector<double>& samples = samples_;
+        samples.resize(static_cast<size_t>(n) + 1);
         const double x0 = PixelToX(editor, start, false);
         const double step = (PixelToX(editor, end, false) - x0) / (n + 1);
         curve_.RenderDouble(samples.data(), x0, step, n + 1);
@@ -326,18 +334,23 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
             drawer.SetClipRect(pointClip);
             const int32_t radius = drawer.ScaleX(3);
             const int32_t h = drawer.ScaleX(3) / 2, c = drawer.ScaleY(10) / 2, least = drawer.ScaleX(8);
-            CrowdGrid crowd(pointClip, radius);
+            CrowdGrid crowd(pointClip, radius, crowdCells_[0]);
             for (int32_t i = drawFrom; i <= drawTo; ++i) {
                 const EnvelopePoint& p = snapshot.Point(i);
                 const int32_t px = Near(XToPixel(p.X)), py = Near(YToPixel(p.Y));
                 if (count >= 2) {
-                    double l = 0, r = 0;
-                    GetSmoothingLimits(snapshot.points.data(), count, snapshot.mode, snapshot.minX, snapshot.maxX, i, l, r);
                     const double s1 = p.SmoothX1;
                     const double s2 =
                         (snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1 : p.SmoothX2;
-                    const int32_t le = Near(XToPixel((1 - s1) * p.X + s1 * l));
-                    const int32_t re = Near(XToPixel((1 - s2) * p.X + s2 * r));
+                    // Unsmoothed, both ends sit on the point (the limits are finite).
+                    int32_t le = px, re = px;
+                    if (s1 != 0 || s2 != 0) {
+                        double l = 0, r = 0;
+                        GetSmoothingLimits(snapshot.points.data(), count, snapshot.mode, snapshot.minX, snapshot.maxX, i,
+                                           l, r);
+                        le = Near(XToPixel((1 - s1) * p.X + s1 * l));
+                        re = Near(XToPixel((1 - s2) * p.X + s2 * r));
+                    }
                     YPixelRect bar{std::min(le, px - least), py - h, std::max(re, px + least), py + h};
                     // A controller of the least length adds nothing where another one was drawn.
                     const bool shortest = le >= px - least && re <= px + least;
@@ -365,7 +378,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
         if (snapshot.mode == audio::ModeNormal) {
             drawer.SetClipRect(clip);
             const int32_t radius = drawer.ScaleX(4);
-            CrowdGrid crowd(clip, radius);
+            CrowdGrid crowd(clip, radius, crowdCells_[1]);
             for (int32_t i = drawFrom; i + 1 < count && i <= drawTo; ++i) {
                 const EnvelopePoint& p = snapshot.Point(i);
                 const uint32_t type = PointTypeInfo::Of(std::clamp(p.Type, 0, audio::kPointTypeCount - 1)).flags;

@@ -20,32 +20,7 @@
 
 namespace rect_detail {
 
-/// The colour at effective alpha a over a run of pixels. AlphaBlend mixes red and blue in one
-/// 32-bit product and green in another, exactly as the per-channel rule does.
-template <BlendMode M>
-inline void ColourRun(uint32_t* p, int64_t count, const uint32_t colour, uint32_t a) {
-    if constexpr (M == BlendMode::Copy) {
-        std::fill(p, p + count, (colour & 0x00FFFFFFu) | a << 24);
-    } else if constexpr (M == BlendMode::AlphaBlend) {
-        if (a == 0) return;
-        const uint32_t rgb = colour & 0x00FFFFFFu;
-        if (a == 255) {
-            for (int64_t i = 0; i < count; ++i) p[i] = (p[i] & 0xFF000000u) | rgb;
-            return;
-        }
-        const uint32_t keep = 255 - a, redBlue = (colour & 0x00FF00FFu) * a, green = (colour & 0x0000FF00u) * a;
-        for (int64_t i = 0; i < count; ++i) {
-            const uint32_t d = p[i];
-            const uint32_t rb = (((d & 0x00FF00FFu) * keep + redBlue) >> 8) & 0x00FF00FFu;
-            const uint32_t g = (((d & 0x0000FF00u) * keep + green) >> 8) & 0x0000FF00u;
-            p[i] = (d & 0xFF000000u) | rb | g;
-        }
-    } else {
-        const auto* c = reinterpret_cast<const uint8_t*>(&colour);
-        auto* bytes = reinterpret_cast<uint8_t*>(p);
-        for (int64_t i = 0; i < count; ++i) BlendRule<M>::Apply(bytes + 4 * i, c, a);
-    }
-}
+using shape_detail::ColourRun;
 
 /// The run [x0, x1] of row y cut to the clip; `span` gets what is left.
 template <class Span>

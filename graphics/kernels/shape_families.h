@@ -23,6 +23,33 @@ inline bool InClip(const YPixelRect& clip, int64_t x, int64_t y) {
     return x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
 }
 
+/// The colour at effective alpha a over a run of pixels. AlphaBlend mixes red and blue in one
+/// 32-bit product and green in another, exactly as the per-channel rule does.
+template <BlendMode M>
+inline void ColourRun(uint32_t* p, int64_t count, const uint32_t colour, uint32_t a) {
+    if constexpr (M == BlendMode::Copy) {
+        std::fill(p, p + count, (colour & 0x00FFFFFFu) | a << 24);
+    } else if constexpr (M == BlendMode::AlphaBlend) {
+        if (a == 0) return;
+        const uint32_t rgb = colour & 0x00FFFFFFu;
+        if (a == 255) {
+            for (int64_t i = 0; i < count; ++i) p[i] = (p[i] & 0xFF000000u) | rgb;
+            return;
+        }
+        const uint32_t keep = 255 - a, redBlue = (colour & 0x00FF00FFu) * a, green = (colour & 0x0000FF00u) * a;
+        for (int64_t i = 0; i < count; ++i) {
+            const uint32_t d = p[i];
+            const uint32_t rb = (((d & 0x00FF00FFu) * keep + redBlue) >> 8) & 0x00FF00FFu;
+            const uint32_t g = (((d & 0x0000FF00u) * keep + green) >> 8) & 0x0000FF00u;
+            p[i] = (d & 0xFF000000u) | rb | g;
+        }
+    } else {
+        const auto* c = reinterpret_cast<const uint8_t*>(&colour);
+        auto* bytes = reinterpret_cast<uint8_t*>(p);
+        for (int64_t i = 0; i < count; ++i) BlendRule<M>::Apply(bytes + 4 * i, c, a);
+    }
+}
+
 /// The colour at a coverage on one pixel that the caller has clipped.
 template <BlendMode M>
 inline void Plot(YBitmap& target, int32_t x, int32_t y, const uint8_t* colour, uint32_t coverage) {
@@ -227,8 +254,7 @@ struct EdgeSpans {
         const uint8_t* c = reinterpret_cast<const uint8_t*>(&colour);
         const uint32_t a = blend::CoverageAlpha(c[3], 255);
         ScanEdges(target.ClipRect(), edges, [&](int32_t y, int32_t first, int32_t last) {
-            uint8_t* row = reinterpret_cast<uint8_t*>(target.Row(y));
-            for (int32_t x = first; x <= last; ++x) BlendRule<M>::Apply(row + 4 * x, c, a);
+            ColourRun<M>(target.Row(y) + first, int64_t{last} - first + 1, colour, a);
         });
     }
 };

@@ -233,3 +233,56 @@ TEST(EnvelopeCurveTest, PointCacheSuppliesValuesAndSortsThem) {
 
 }  // namespace
 }  // namespace veltrane::audio
+
+namespace veltrane::audio {
+namespace {
+
+// A curve rebuilt after an edit redoes only the segments near the edited points; it must equal a
+// curve built from scratch, whatever shapes surround the edit.
+TEST(EnvelopeCurveTest, RebuildAfterAnEditEqualsAFullBuild) {
+    struct Edit {
+        const char* name;
+        void (*apply)(YEnvelope&);
+    };
+    const Edit edits[] = {
+        {"move one point", [](YEnvelope& e) { e.Point(20).Y = 0.9; }},
+        {"move the first point", [](YEnvelope& e) { e.Point(0).Y = 0.1; }},
+        {"move the last point", [](YEnvelope& e) { e.Point(e.Count() - 1).Y = 0.05; }},
+        {"move a point along x", [](YEnvelope& e) { e.Point(31).X += 0.004; }},
+        {"change a type", [](YEnvelope& e) { e.Point(12).Type = PointSmooth1; }},
+        {"change a curvature", [](YEnvelope& e) { e.Point(40).Curvature = -0.7; }},
+        {"move two points apart", [](YEnvelope& e) { e.Point(8).Y = 0.2, e.Point(50).Y = 0.8; }},
+        {"smooth a point", [](YEnvelope& e) { e.Point(25).SmoothX1 = 0.5; }},
+        {"select a point", [](YEnvelope& e) { e.Point(25).Flags |= Selected; }},
+        {"a run of cubics", [](YEnvelope& e) {
+             for (int32_t i = 30; i < 45; ++i) e.Point(i).Type = PointSmooth1;
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        YEnvelope e;
+        const int32_t types[] = {PointMode2, PointSmooth1, PointSmooth2, PointStairs, PointMode1, PointFree1, PointSmooth1};
+        for (int32_t i = 0; i < 64; ++i)
+            Add(e, i / 63.0, 0.5 + 0.4 * std::sin(i * 0.7), types[i % 7], i % 3 == 0 ? 0.4 : 0);
+        e.BumpStamp();
+        EnvelopeCurve kept;
+        e.Evaluate(kept, true, false);
+        // A first edit leaves the kept curve rebuilt in part, the second tests a rebuild of that.
+        for (int32_t round = 0; round < 2; ++round) {
+            edit.apply(e);
+            if (round == 1) e.Point(20).Y = 0.3;
+            e.BumpStamp();
+            EXPECT_TRUE(e.Evaluate(kept, true, false));
+            EnvelopeCurve fresh;
+            e.Evaluate(fresh, true, false);
+            ASSERT_EQ(kept.Segments.Count(), fresh.Segments.Count());
+            std::vector<double> a(2000), b(2000);
+            kept.RenderDouble(a.data(), -0.01, 1.02 / 2000, 2000);
+            fresh.RenderDouble(b.data(), -0.01, 1.02 / 2000, 2000);
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "at " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace veltrane::audio
