@@ -239,13 +239,14 @@ void YEnvelope::NormalizePoints() {
             EnvelopePoint& p = Point(i);
             const EnvelopePoint& prev = Point(i - 1);
             if (Pinned(p)) continue;
-            p.X = std::max(p.X, Pinned(prev) ? prev.X + 1e-10 : prev.X);
+            // The step off a pinned neighbour never leaves the range (a pinned point at an end).
+            p.X = std::min(MaxX, std::max(p.X, Pinned(prev) ? prev.X + 1e-10 : prev.X));
         }
         for (int32_t i = n - 2; i >= 0; --i) {
             EnvelopePoint& p = Point(i);
             const EnvelopePoint& next = Point(i + 1);
             if (Pinned(p)) continue;
-            p.X = std::min(p.X, Pinned(next) ? next.X - 1e-10 : next.X);
+            p.X = std::max(MinX, std::min(p.X, Pinned(next) ? next.X - 1e-10 : next.X));
         }
     }
     if (outOfOrder) SortPoints();

@@ -106,6 +106,18 @@ TEST(EnvelopeTest, NormaliseClampsAndRespectsFixedX) {
     EXPECT_EQ(e.Point(3).Y, 1);
 }
 
+TEST(EnvelopeTest, NormaliseKeepsPointsBesidePinnedEndsInRange) {
+    YEnvelope e;  // x in 0..1: free points before a pinned first point and after a pinned last one
+    e.AppendPoint(P(0, 0.5));
+    e.AppendPoint(P(0, 0.5, kNewPointFlags | FixedX));
+    e.AppendPoint(P(1, 0.5, kNewPointFlags | FixedX));
+    e.AppendPoint(P(1, 0.5));
+    e.NormalizePoints();
+    EXPECT_EQ(e.Point(0).X, 0);
+    EXPECT_EQ(e.Point(3).X, 1);
+    for (int32_t i = 1; i < e.Count(); ++i) EXPECT_LE(e.Point(i - 1).X, e.Point(i).X);
+}
+
 TEST(EnvelopeTest, RemoveCoincidentPoints) {
     YEnvelope e;
     e.AppendPoint(P(0, 0));
