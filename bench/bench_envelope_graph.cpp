@@ -13,6 +13,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "audio/envelope/envelope_curve.h"
+#include "bench/graph_editor_scene.h"
 #include "bench/time_reporters.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_editor.h"
@@ -46,22 +47,8 @@ const Case kCases[] = {{1000, 1.0, "1,000 points"},
                        {100000, 1.0, "100,000 points"},
                        {100000, 0.01, "100,000 zoomed to 1,000"}};
 
-struct Scene {
-    explicit Scene(const Case& c) {
-        AcquireFontLibrary();
-        InstallCaption();
-        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
-        GuiContext().windowSystem = system.get();
-        GuiContext().defaultStyle = &DefaultFlatStyle();
-        root = std::make_unique<YPlainControl>(nullptr, "root");
-        root->SetRootContainer(true);
-        window = new YPlainControl(root.get(), "window");
-        window->SetContentType(YControl::kWindow);
-        window->SetSize(kWidth, kHeight);
-        window->CreateNativeWindow(*system, "bench", 0, 0, false);
-        editor = new YGraphEditor(window, "graph");
-        editor->SetSize(kWidth, kHeight);
-        editor->Arrange();
+struct Scene : GraphEditorScene {
+    explicit Scene(const Case& c) : GraphEditorScene(kWidth, kHeight) {
         auto& e = *graph.Envelope();
         e.DeletePoints();
         for (int32_t i = 0; i < c.points; ++i) {
@@ -84,10 +71,8 @@ struct Scene {
         Send(InputEvent::kLeftDown, x, y);
     }
     ~Scene() {
-        root.reset();
-        GuiContext() = YGuiContext();
+        Close();
         drawer.reset();
-        ReleaseFontLibrary();
     }
     void Send(int32_t kind, int32_t px, int32_t py) {
         InputEvent event;
@@ -97,11 +82,6 @@ struct Scene {
         graph.OnMouseEvent(event);
     }
 
-    YCriticalSection lock;
-    std::unique_ptr<YWindowSystem> system;
-    std::unique_ptr<YPlainControl> root;
-    YControl* window = nullptr;
-    YGraphEditor* editor = nullptr;
     YEnvelopeGraph graph;
     std::unique_ptr<YBitmap> target;
     std::unique_ptr<YDrawerToYBitmap> drawer;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/envelope/envelope.h"
+#include "bench/graph_editor_scene.h"
 #include "core/random.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_graph_menu.h"
@@ -38,30 +39,14 @@ constexpr int32_t kRuns = 7;
 double Y(int32_t i) { return 0.5 + 0.4 * std::sin(i * 0.01); }
 bool Fixed(int32_t i) { return i % 10 == 0; }  // every tenth point is fixed in both axes
 
-struct Scene {
-    Scene() {
-        AcquireFontLibrary();
-        InstallCaption();
-        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
-        GuiContext().windowSystem = system.get();
-        GuiContext().defaultStyle = &DefaultFlatStyle();
-        root = std::make_unique<YPlainControl>(nullptr, "root");
-        root->SetRootContainer(true);
-        window = new YPlainControl(root.get(), "window");
-        window->SetContentType(YControl::kWindow);
-        window->SetSize(800, 600);
-        window->CreateNativeWindow(*system, "bench", 0, 0, false);
-        editor = new YGraphEditor(window, "graph");
-        editor->SetSize(800, 600);
-        editor->Arrange();
+struct Scene : GraphEditorScene {
+    Scene() : GraphEditorScene(800, 600) {
         editor->AddGraph(graph, true);
         editor->UpdateGraphArea();
     }
     ~Scene() {
         menu.reset();
-        root.reset();
-        GuiContext() = YGuiContext();
-        ReleaseFontLibrary();
+        Close();
     }
     void Fill() {
         auto& e = *graph.Envelope();
@@ -78,11 +63,6 @@ struct Scene {
         menu = std::make_unique<YEnvelopeGraphMenu>(*editor, graph, YPixelPoint{10, 10}, list, false);
     }
 
-    YCriticalSection lock;
-    std::unique_ptr<YWindowSystem> system;
-    std::unique_ptr<YPlainControl> root;
-    YPlainControl* window = nullptr;
-    YGraphEditor* editor = nullptr;
     YEnvelopeGraph graph;
     EnvelopePointList list;
     std::unique_ptr<YEnvelopeGraphMenu> menu;

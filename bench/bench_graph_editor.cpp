@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
+#include "bench/graph_editor_scene.h"
 #include "bench/time_reporters.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
@@ -70,22 +71,8 @@ private:
     YFont font_;
 };
 
-struct Scene {
-    Scene() {
-        AcquireFontLibrary();
-        InstallCaption();
-        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
-        GuiContext().windowSystem = system.get();
-        GuiContext().defaultStyle = &DefaultFlatStyle();
-        root = std::make_unique<YPlainControl>(nullptr, "root");
-        root->SetRootContainer(true);
-        window = new YPlainControl(root.get(), "window");
-        window->SetContentType(YControl::kWindow);
-        window->SetSize(kWidth, kHeight);
-        window->CreateNativeWindow(*system, "bench", 0, 0, false);
-        editor = new YGraphEditor(window, "graph");
-        editor->SetSize(kWidth, kHeight);
-        editor->Arrange();
+struct Scene : GraphEditorScene {
+    Scene() : GraphEditorScene(kWidth, kHeight) {
         timeAxis.SetTimeRange(0.0, kSeconds, 0.1);  // as the level analyser labels a sample
         percentAxis.SetPercentRange(0, 100, 10);
         editor->XAxis = &timeAxis;
@@ -103,11 +90,9 @@ struct Scene {
     ~Scene() {
         editor->XAxis = nullptr;
         editor->YAxis = nullptr;
-        root.reset();
-        GuiContext() = YGuiContext();
+        Close();
         drawer.reset();
         style.reset();
-        ReleaseFontLibrary();
     }
     void Zoom(double end) {
         editor->viewMinX.Assign(0.0);
@@ -116,11 +101,6 @@ struct Scene {
         editor->Paint(*drawer);  // the waveform rendered and the captions made once
     }
 
-    YCriticalSection lock;
-    std::unique_ptr<YWindowSystem> system;
-    std::unique_ptr<YPlainControl> root;
-    YControl* window = nullptr;
-    YGraphEditor* editor = nullptr;
     GraphAxis timeAxis;
     GraphAxis percentAxis;
     AudioSample sample;
