@@ -99,22 +99,37 @@ public:
         rows_ = (area.bottom - area.top) / cell_ + 1;
         if (area.right < area.left || area.bottom < area.top) columns_ = rows_ = 0;
         bits_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), 0);
+        // Division by the cell size as a multiply: exact for offsets below 2^16 with cells below
+        // 2^8; larger areas or cells divide.
+        fast_ = cell_ < 256 && area.right - area.left < 65536 && area.bottom - area.top < 65536;
+        inverse_ = (uint64_t{1} << 32) / static_cast<uint64_t>(cell_) + 1;
     }
-    /// True the first time a shape of the kind (a bit) is marked in the point's cell; always true
-    /// outside the area.
-    bool Mark(YPixelPoint p, uint8_t kind) {
-        if (p.x < area_.left || p.x > area_.right || p.y < area_.top || p.y > area_.bottom) return true;
-        uint8_t& cell = bits_[static_cast<size_t>((p.y - area_.top) / cell_) * static_cast<size_t>(columns_) +
-                              static_cast<size_t>((p.x - area_.left) / cell_)];
-        if ((cell & kind) != 0) return false;
-        cell = static_cast<uint8_t>(cell | kind);
+    /// The cell's bits of the point, or null outside the area (where nothing is left out).
+    uint8_t* CellOf(YPixelPoint p) {
+        if (p.x < area_.left || p.x > area_.right || p.y < area_.top || p.y > area_.bottom) return nullptr;
+        return &bits_[static_cast<size_t>(Divide(p.y - area_.top)) * static_cast<size_t>(columns_) +
+                      static_cast<size_t>(Divide(p.x - area_.left))];
+    }
+    /// True the first time a shape of the kind (a bit) is marked in the cell; always true for null.
+    static bool Mark(uint8_t* cell, uint8_t kind) {
+        if (cell == nullptr) return true;
+        if ((*cell & kind) != 0) return false;
+        *cell = static_cast<uint8_t>(*cell | kind);
         return true;
     }
+    bool Mark(YPixelPoint p, uint8_t kind) { return Mark(CellOf(p), kind); }
 
 private:
+    uint32_t Divide(int32_t offset) const {
+        const uint32_t d = static_cast<uint32_t>(offset);
+        return fast_ ? static_cast<uint32_t>((d * inverse_) >> 32) : d / static_cast<uint32_t>(cell_);
+    }
+
     YPixelRect area_;
     int32_t cell_;
     int32_t columns_ = 0, rows_ = 0;
+    bool fast_ = false;
+    uint64_t inverse_ = 1;
     std::vector<uint8_t>& bits_;
 };
 
@@ -338,6 +353,22 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
             for (int32_t i = drawFrom; i <= drawTo; ++i) {
                 const EnvelopePoint& p = snapshot.Point(i);
                 const int32_t px = Near(XToPixel(p.X)), py = Near(YToPixel(p.Y));
+                uint8_t* cell = crowd.CellOf({px, py});
+                const bool inside = selecting && sx0 - 1e-10 <= p.X && p.X <= sx1 + 1e-10 && sy0 - 1e-10 <= p.Y &&
+                                    p.Y <= sy1 + 1e-10;
+                uint32_t colour = line;
+                if (p.Has(audio::Selected) || inside)
+                    colour = kSelected;
+                else if (p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY)))
+                    colour = kFixed;
+                const uint8_t kind = colour == line ? 0x01 : colour == kSelected ? 0x02 : 0x04;
+                const bool unsmoothed =
+                    p.SmoothX1 == 0 &&
+                    ((snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) || p.SmoothX2 == 0);
+                // Where the cell already holds this dot and (for a point without smoothing) a
+                // controller of the least length, the point adds nothing.
+                if (cell != nullptr && (*cell & kind) != 0 && (count < 2 || (unsmoothed && (*cell & 0x08) != 0)))
+                    continue;
                 if (count >= 2) {
                     const double s1 = p.SmoothX1;
                     const double s2 =
@@ -354,7 +385,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                     YPixelRect bar{std::min(le, px - least), py - h, std::max(re, px + least), py + h};
                     // A controller of the least length adds nothing where another one was drawn.
                     const bool shortest = le >= px - least && re <= px + least;
-                    if (!shortest || crowd.Mark({px, py}, 0x08)) {
+                    if (!shortest || CrowdGrid::Mark(cell, 0x08)) {
                         const int32_t ends[2] = {bar.left, bar.right};
                         drawer.FillRectangle(bar, line, BlendMode::AlphaBlend);
                         for (int32_t at : ends) {
@@ -363,14 +394,7 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                         }
                     }
                 }
-                const bool inside = selecting && sx0 - 1e-10 <= p.X && p.X <= sx1 + 1e-10 && sy0 - 1e-10 <= p.Y &&
-                                    p.Y <= sy1 + 1e-10;
-                uint32_t colour = line;
-                if (p.Has(audio::Selected) || inside)
-                    colour = kSelected;
-                else if (p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY)))
-                    colour = kFixed;
-                if (!crowd.Mark({px, py}, colour == line ? 0x01 : colour == kSelected ? 0x02 : 0x04)) continue;
+                if (!CrowdGrid::Mark(cell, kind)) continue;
                 drawer.FillCircle({px, py}, radius, colour, BlendMode::AlphaBlend);
             }
         }

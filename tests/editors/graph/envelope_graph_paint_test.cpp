@@ -194,6 +194,16 @@ TEST_F(EnvelopePaintTest, CrowdedPointsAreDrawnOncePerCell) {
     EXPECT_LE(d.Fills().size(), 9u);
 }
 
+TEST_F(EnvelopePaintTest, ACrowdStillShowsItsSelectedDot) {
+    audio::YEnvelope& e = Env();
+    e.DeletePoints();
+    for (int32_t i = 0; i < 2000; ++i) e.AppendPoint(new EnvelopePoint(0.5 + i * 1e-7, 0.5, 0.0));
+    e.AppendPoint(new EnvelopePoint(0.9, 0.2, 0.0));
+    e.Point(1500).Flags |= audio::Selected;  // its cell already holds a plain dot and a controller
+    e.BumpStamp();
+    EXPECT_EQ(Paint().Count("FillCircle", 0xFF00FF00u), 1);
+}
+
 TEST_F(EnvelopePaintTest, PreviewNeedsThreePixels) {
     SetPoints({{0, 0}, {1, 1}});
     for (const YPixelSize size : {YPixelSize{2, 40}, YPixelSize{40, 2}, YPixelSize{3, 3}}) {
