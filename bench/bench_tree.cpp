@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/headless_window.h"
 #include "bench/time_reporters.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
@@ -25,19 +26,14 @@ namespace {
 constexpr int32_t kGroup = 100;
 
 /// A window with a tree of `count` items, all closed, and what it needs around it.
-struct TreeWindow {
-    explicit TreeWindow(int32_t count) {
-        InstallCaption();
-        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
-                                                 &guiLock);
-        GuiContext().windowSystem = system.get();
-        GuiContext().defaultStyle = &DefaultFlatStyle();
-        root = std::make_unique<YPlainControl>(nullptr, "root");
-        root->SetRootContainer(true);
-        window = new YPlainControl(root.get(), "window");
-        window->SetContentType(YControl::kWindow);
-        window->SetSize(400, 600);
-        window->CreateNativeWindow(*system, "bench", 0, 0, false);
+/// The captions are started before the window exists and stopped after it is gone.
+struct CaptionsStarted {
+    CaptionsStarted() { InstallCaption(); }
+    ~CaptionsStarted() { SetCaptionFactory(nullptr); }
+};
+
+struct TreeWindow : CaptionsStarted, HeadlessBenchWindow {
+    explicit TreeWindow(int32_t count) : HeadlessBenchWindow(400, 600) {
         tree = new YTreeControl(window, "tree");
         tree->itemHeight = 20;  // the flat style's fonts measure 0
         tree->SetTreeFlag(YTreeControlBase::kShowRoot, false);
@@ -62,24 +58,18 @@ struct TreeWindow {
         tree->SetPosition(0, 0);
         tree->SetSize(400, 600);
         tree->ArrangeTree();
-        ScopedLock hold(guiLock);
+        ScopedLock hold(lock);
         Frame();
     }
     ~TreeWindow() {
-        root.reset();
-        GuiContext() = YGuiContext();
+        Close();
         system.reset();
-        SetCaptionFactory(nullptr);
     }
     void Frame() {
         window->Invalidate();
         window->PerformPaintDispatch({});
     }
 
-    YCriticalSection guiLock;
-    std::unique_ptr<YWindowSystem> system;
-    std::unique_ptr<YPlainControl> root;
-    YControl* window = nullptr;
     YTreeControl* tree = nullptr;
     std::vector<YCaptionRef> leafCaptions;
 };
@@ -87,7 +77,7 @@ struct TreeWindow {
 void OpenSelectPaint(benchmark::State& state) {
     TreeWindow bench(static_cast<int32_t>(state.range(0)));
     YTreeControl& tree = *bench.tree;
-    ScopedLock hold(bench.guiLock);
+    ScopedLock hold(bench.lock);
     for (auto _ : state) {
         state.PauseTiming();
         tree.ClearItemStates(tree.Root());
@@ -107,7 +97,7 @@ void OpenSelectPaint(benchmark::State& state) {
 void FrameAlone(benchmark::State& state) {
     TreeWindow bench(static_cast<int32_t>(state.range(0)));
     YTreeControl& tree = *bench.tree;
-    ScopedLock hold(bench.guiLock);
+    ScopedLock hold(bench.lock);
     tree.SetSubtreeOpen(tree.Root(), true, false);
     tree.RebuildRows();
     tree.SelectRow(tree.RowCount() - 1, true);
