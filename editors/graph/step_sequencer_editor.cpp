@@ -1,9 +1,12 @@
 #include "editors/graph/step_sequencer_editor.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "audio/generator/signal_generator.h"
 #include "core/events/caption_ref.h"
+#include "core/events/command.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/preset_name_editor.h"
@@ -49,6 +52,14 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
         if (graphEditor != nullptr) graphEditor->Invalidate();
     };
     graph.StepChanged.Connect(this, &StepSequencerEditor::OnStepChanged);
+    if (generator != nullptr) {
+        auto command = std::make_unique<YCommand>(
+            YString("StepBaseLowest"), YCaptionRef(YString("Base on 0%"), 24), false,
+            std::vector<uint8_t>{static_cast<uint8_t>(generator->Modulators.StepBaseLowest ? 1 : 0)});
+        command->flags |= YCommand::kSwitch;
+        command->OnExecute.Connect(this, &StepSequencerEditor::OnBaseLowestClick);
+        baseLowestCommand = &AddStateItem(std::move(command));
+    }
 
     graphEditor = new YGraphEditor(this, YString("graph"));
     graphEditor->AddGraph(graph, true);
@@ -135,6 +146,14 @@ void StepSequencerEditor::OnStructureChange(YEventArgs24&) {
 void StepSequencerEditor::OnQuantizationChange(YEventArgs24&) {
     UpdateAxes();
     if (graphEditor != nullptr) graphEditor->Invalidate();
+}
+
+void StepSequencerEditor::OnBaseLowestClick(YEventArgs32B&) {
+    audio::SignalGenerator* generator = sequence.Generator();
+    if (generator == nullptr || baseLowestCommand == nullptr) return;
+    generator->Modulators.StepBaseLowest = baseLowestCommand->IsOn();
+    UpdateAxes();
+    Apply();
 }
 
 void StepSequencerEditor::OnCancelClick(YEventArgs32B&) { OnCancel(); }

@@ -67,8 +67,11 @@ public:
     YControl* countKnob = nullptr;
     YControl* quantizationKnob = nullptr;
     YPresetManager presetManager;
+    /// The switch "StepBaseLowest" ("Base on 0%") over the generator's flag; null without one.
+    YCommand* baseLowestCommand = nullptr;
 
 private:
+    void OnBaseLowestClick(YEventArgs32B& args);
     void OnStructureChange(YEventArgs24& args);
     void OnQuantizationChange(YEventArgs24& args);
     void OnCancelClick(YEventArgs32B& args);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "audio/generator/signal_generator.h"
+#include "core/events/command.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/font/font_library.h"
@@ -61,6 +62,41 @@ TEST_F(StepEditorTest, UpdateAxesKeepsTheCallersRangeAndBase) {
     EXPECT_EQ(editor.sequence.Minimum, 0);
     EXPECT_EQ(editor.sequence.Maximum, 2);
     EXPECT_EQ(editor.sequence.Base, 0.5);
+}
+
+TEST_F(StepEditorTest, BaseOnZeroSwitchesTheFlagAndThePercentAxis) {
+    audio::SignalGenerator generator;
+    generator.Modulators.StepItemCount = 4;
+    generator.Modulators.StepBaseLowest = false;
+    std::unique_ptr<StepSequencerEditor> editor(StepSequencerEditor::InitForSignalGenerator(owner, generator));
+    YCommand* command = editor->baseLowestCommand;
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(ToNative(command->name), "StepBaseLowest");
+    EXPECT_FALSE(command->IsOn());
+    EXPECT_EQ(editor->percentAxis.MarkCount(), 201);  // -100% .. 100%, every percent
+    int32_t changes = 0;
+    struct Counter : YEventReceiver {
+        int32_t* n;
+        void Count(YEventArgs24&) { ++*n; }
+    } counter;
+    counter.n = &changes;
+    editor->OnChange.Connect(&counter, &Counter::Count);
+    for (bool on : {true, false}) {
+        command->value[0] = on ? 1 : 0;
+        YEventArgs32B record;
+        record.sender = editor.get();
+        record.object = command;
+        command->OnExecute.ExecuteImmediately(record);
+        EXPECT_EQ(generator.Modulators.StepBaseLowest, on);
+        EXPECT_EQ(editor->percentAxis.MarkCount(), on ? 101 : 201);  // 0% .. 100% with the flag
+    }
+    EXPECT_EQ(changes, 2);
+    // Without a generator there is no such command.
+    int32_t count = 4;
+    double values[32] = {};
+    StepSequencerEditor plain(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
+                              nullptr);
+    EXPECT_EQ(plain.baseLowestCommand, nullptr);
 }
 
 TEST_F(StepEditorTest, GeneratorEditorRecomputesPerEditAndCancelRestores) {
