@@ -74,6 +74,7 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
     cancel->clickEvent.Connect(this, &StepSequencerEditor::OnCancelClick);
 
     presetManager.Setup(this, YString("YStepSequence"), this, YString());
+    presetManager.CreateRandomButton(this, false, true);
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
 

@@ -39,6 +39,11 @@ TEST_F(StepEditorTest, PlainEditorClampsTheCountAndKeepsItsDefault) {
     EXPECT_EQ(editor->quantizationKnob, nullptr);
     EXPECT_EQ(editor->graphEditor->YAxis, &editor->percentAxis);
     EXPECT_EQ(ToNative(editor->quantizationValue.ToText()), "Off");
+    // The randomizer's button beside the preset bar's random preset.
+    int32_t randomizers = 0;
+    for (const auto& item : editor->StateItems())
+        randomizers += ToNative(item->helpText).find("generates random settings") != std::string::npos;
+    EXPECT_EQ(randomizers, 1);
     // A loaded quantization switches to the level axis and still snaps mouse edits.
     YXmlNode preset(YString("preset"));
     editor->sequence.SetQuantization(5);
