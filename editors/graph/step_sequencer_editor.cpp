@@ -8,6 +8,7 @@
 #include "core/events/caption_ref.h"
 #include "core/events/command.h"
 #include "editors/graph/graph_editor.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/basic/button.h"
@@ -180,6 +181,11 @@ bool StepSequencerEditor::LoadPreset(YXmlNode* element, YControl*) {
     UpdateAxes();
     if (countKnob != nullptr) countKnob->Actualise();
     return true;
+}
+
+void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& generator, DocumentationWriter& writer) {
+    std::unique_ptr<StepSequencerEditor> editor(StepSequencerEditor::InitForSignalGenerator(&owner, generator));
+    DocumentationGenerator::WriteSubWindow(*editor, writer, YString(), -1);
 }
 
 int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY,

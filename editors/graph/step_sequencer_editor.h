@@ -15,6 +15,7 @@
 #include "presets/preset_manager.h"
 
 class YButton;
+class DocumentationWriter;
 
 namespace veltrane::editors {
 
@@ -79,6 +80,10 @@ private:
     void OnRandomShapesClick(YEventArgs32B& args);
     void OnStepChanged(YEventArgs32& args);
 };
+
+/// The documentation section of the generator's step sequencer window: the window is built over
+/// the generator for owner, written as a sub-window and destroyed again.
+void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& generator, DocumentationWriter& writer);
 
 /// The envelope menu's step sequencer: a modal "EnvelopeStepSequencerEditor" over count and the
 /// 32 values, showing and editing them in minY..maxY with restY as the base. The modal result

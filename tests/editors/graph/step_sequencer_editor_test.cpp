@@ -8,6 +8,7 @@
 #include "core/events/command.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_editor.h"
+#include "gui/control/documentation_generator.h"
 #include "graphics/font/font_library.h"
 #include "gui/window/window_system.h"
 #include "tests/gui/widgets/widget_fixture.h"
@@ -150,6 +151,24 @@ TEST_F(StepEditorTest, EnvelopeRunnerCancelPutsTheValuesBack) {
     EXPECT_EQ(RunEnvelopeStepSequencer(*owner, count, values, -2, 2, 0.5), 2);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(values[0], 0.5);
+}
+
+}  // namespace
+}  // namespace veltrane::editors
+
+namespace veltrane::editors {
+namespace {
+
+TEST_F(StepEditorTest, DocumentationWritesTheGeneratorWindowAndDropsIt) {
+    audio::SignalGenerator generator;
+    generator.Modulators.StepItemCount = 4;
+    const size_t before = owner->Children().size();
+    DocumentationWriter writer;
+    WriteStepSequencerDocumentation(*owner, generator, writer);
+    EXPECT_NE(writer.Body().find("controls the step sequencer shape"), std::string::npos);
+    EXPECT_NE(writer.Body().find("generates random sequence of shapes"), std::string::npos);
+    EXPECT_EQ(owner->Children().size(), before);
+    EXPECT_EQ(generator.Modulators.StepItemCount, 4);
 }
 
 }  // namespace
