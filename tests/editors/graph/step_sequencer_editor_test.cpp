@@ -9,7 +9,9 @@
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/control/documentation_generator.h"
+#include "graphics/bitmap/bitmap.h"
 #include "graphics/font/font_library.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/window/window_system.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
@@ -169,6 +171,42 @@ TEST_F(StepEditorTest, DocumentationWritesTheGeneratorWindowAndDropsIt) {
     EXPECT_NE(writer.Body().find("generates random sequence of shapes"), std::string::npos);
     EXPECT_EQ(owner->Children().size(), before);
     EXPECT_EQ(generator.Modulators.StepItemCount, 4);
+}
+
+}  // namespace
+}  // namespace veltrane::editors
+
+namespace veltrane::editors {
+namespace {
+
+TEST_F(StepEditorTest, TypePaletteChoosesATypeAndClearsItAgain) {
+    audio::SignalGenerator generator;
+    generator.Modulators.StepItemCount = 4;
+    std::unique_ptr<StepSequencerEditor> editor(StepSequencerEditor::InitForSignalGenerator(owner, generator));
+    ASSERT_NE(editor->typePalette, nullptr);
+    EXPECT_EQ(editor->typePictures.size(), 37u);
+    std::vector<YButton*> buttons;
+    for (YControl* child : editor->typePalette->Children()) buttons.push_back(dynamic_cast<YButton*>(child));
+    ASSERT_EQ(buttons.size(), 37u);
+    EXPECT_EQ(ToNative(buttons[5]->Name()), "Type5");
+    buttons[5]->Click({0, 0});
+    EXPECT_EQ(editor->graph.chosenType, 5);
+    EXPECT_TRUE(buttons[5]->IsOn());
+    buttons[7]->Click({0, 0});
+    EXPECT_EQ(editor->graph.chosenType, 7);
+    EXPECT_FALSE(buttons[5]->IsOn());
+    buttons[7]->Click({0, 0});
+    EXPECT_EQ(editor->graph.chosenType, -1);
+    // Type 0 holds its value over the whole step: its picture's outline runs along the top row.
+    const YBitmap& flat = *editor->typePictures[0];
+    EXPECT_NE(flat.Pixel(16, 0) >> 24, 0u);
+
+    int32_t count = 4;
+    double values[32] = {};
+    StepSequencerEditor plain(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
+                              nullptr);
+    EXPECT_EQ(plain.typePalette, nullptr);
+    EXPECT_TRUE(plain.typePictures.empty());
 }
 
 }  // namespace
