@@ -136,6 +136,7 @@ void StepSequencerEditor::UpdateAxes() {
         y = &levelAxis;
     }
     if (graphEditor != nullptr) {
+        graphEditor->rangeMinY = lowest ? 0.0 : -1.0;  // the labels and the position readout
         graphEditor->XAxis = &stepAxis;
         graphEditor->YAxis = y;
         graphEditor->Invalidate();

@@ -97,6 +97,7 @@ TEST_F(StepEditorTest, BaseOnZeroSwitchesTheFlagAndThePercentAxis) {
         command->OnExecute.ExecuteImmediately(record);
         EXPECT_EQ(generator.Modulators.StepBaseLowest, on);
         EXPECT_EQ(editor->percentAxis.MarkCount(), on ? 101 : 201);  // 0% .. 100% with the flag
+        EXPECT_EQ(editor->graphEditor->rangeMinY, on ? 0.0 : -1.0);
     }
     EXPECT_EQ(changes, 2);
     // Without a generator there is no such command.
