@@ -100,12 +100,14 @@ TEST_F(StepEditorTest, BaseOnZeroSwitchesTheFlagAndThePercentAxis) {
         EXPECT_EQ(editor->graphEditor->rangeMinY, on ? 0.0 : -1.0);
     }
     EXPECT_EQ(changes, 2);
-    // Without a generator there is no such command.
     int32_t count = 4;
     double values[32] = {};
     StepSequencerEditor plain(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
                               nullptr);
+    // Without a generator: no such command and no type palette.
     EXPECT_EQ(plain.baseLowestCommand, nullptr);
+    EXPECT_EQ(plain.typePalette, nullptr);
+    EXPECT_TRUE(plain.typePictures.empty());
 }
 
 TEST_F(StepEditorTest, GeneratorEditorRecomputesPerEditAndCancelRestores) {
@@ -156,12 +158,6 @@ TEST_F(StepEditorTest, EnvelopeRunnerCancelPutsTheValuesBack) {
     EXPECT_EQ(values[0], 0.5);
 }
 
-}  // namespace
-}  // namespace veltrane::editors
-
-namespace veltrane::editors {
-namespace {
-
 TEST_F(StepEditorTest, DocumentationWritesTheGeneratorWindowAndDropsIt) {
     audio::SignalGenerator generator;
     generator.Modulators.StepItemCount = 4;
@@ -173,12 +169,6 @@ TEST_F(StepEditorTest, DocumentationWritesTheGeneratorWindowAndDropsIt) {
     EXPECT_EQ(owner->Children().size(), before);
     EXPECT_EQ(generator.Modulators.StepItemCount, 4);
 }
-
-}  // namespace
-}  // namespace veltrane::editors
-
-namespace veltrane::editors {
-namespace {
 
 TEST_F(StepEditorTest, TypePaletteChoosesATypeAndClearsItAgain) {
     audio::SignalGenerator generator;
@@ -201,13 +191,6 @@ TEST_F(StepEditorTest, TypePaletteChoosesATypeAndClearsItAgain) {
     // Type 0 holds its value over the whole step: its picture's outline runs along the top row.
     const YBitmap& flat = *editor->typePictures[0];
     EXPECT_NE(flat.Pixel(16, 0) >> 24, 0u);
-
-    int32_t count = 4;
-    double values[32] = {};
-    StepSequencerEditor plain(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
-                              nullptr);
-    EXPECT_EQ(plain.typePalette, nullptr);
-    EXPECT_TRUE(plain.typePictures.empty());
 }
 
 }  // namespace
