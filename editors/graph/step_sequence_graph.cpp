@@ -120,8 +120,25 @@ void StepSequenceGraph::RightAction(int32_t step, uint8_t modifiers) {
     if (step < 0) return;
     if (!IsMenuGesture(modifiers)) {
         ResetStep(step);
-    } else if (OnStepMenu) {
-        OnStepMenu(step);
+    } else if (YGraphEditor* editor = EditorOf(*this)) {
+        ShowStepMenu(*editor, step);
+    }
+}
+
+void StepSequenceGraph::ShowStepMenu(YControl& editor, int32_t i) {
+    menuEditor_ = &editor;
+    menuStep_ = i;
+    std::weak_ptr<StepSequenceGraph*> alive = alive_;
+    GetWidgetMenuService()->OpenMenu(editor, YString("Menu"), ParameterMenuItems(editor), [alive](int32_t command) {
+        if (auto graph = alive.lock()) (*graph)->OnStepMenu(command);
+    });
+}
+
+void StepSequenceGraph::OnStepMenu(int32_t command) {
+    if (command == 1) {
+        ResetStep(menuStep_);
+    } else if (command == 2 && menuEditor_ != nullptr) {
+        GetWidgetMenuService()->ShowHelpWindow(*menuEditor_);
     }
 }
 

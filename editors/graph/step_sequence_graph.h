@@ -7,7 +7,7 @@
 // the sequence has a generator. GUI thread only.
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
 #include "audio/generator/shape_tables.h"
 #include "core/events/event.h"
@@ -38,8 +38,11 @@ public:
     uint8_t barOpacity = 220;
     /// {0, the graph, 0, step} after every step edit.
     YEvent32 StepChanged;
-    /// Asked for the step menu of a step (the right click that does not reset); unset: nothing.
-    std::function<void(int32_t step)> OnStepMenu;
+    /// The step menu "Menu" of step i on the graph editor control: "Default value" (command 1)
+    /// and, when the control has a help text, "Help" (command 2), through the widget menu service.
+    void ShowStepMenu(YControl& editor, int32_t i);
+    /// A choice of the step menu: 1 resets the remembered step, 2 opens the control's help.
+    void OnStepMenu(int32_t command);
 
 protected:
     /// The plot's rectangle and zoom; false without an editor.
@@ -59,6 +62,10 @@ private:
     StepSequence* sequence_;
     PointerSlot slots_[16];
     YPixelPoint last_{0, 0};
+    YControl* menuEditor_ = nullptr;
+    int32_t menuStep_ = -1;
+    // Expires with the graph, so that a menu choice arriving later finds nobody.
+    std::shared_ptr<StepSequenceGraph*> alive_ = std::make_shared<StepSequenceGraph*>(this);
 };
 
 class StepSequenceOutputGraph : public StepSequenceGraph {

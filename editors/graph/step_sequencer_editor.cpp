@@ -1,11 +1,21 @@
 #include "editors/graph/step_sequencer_editor.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "audio/generator/signal_generator.h"
 #include "core/events/caption_ref.h"
+#include "core/events/command.h"
 #include "editors/graph/graph_editor.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"
+#include "gui/definitions/layouts.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "graphics/bitmap/bitmap.h"
+#include "graphics/drawer/drawer_to_bitmap.h"
+#include "audio/generator/shape_tables.h"
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/widget_menus.h"
@@ -49,6 +59,14 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
         if (graphEditor != nullptr) graphEditor->Invalidate();
     };
     graph.StepChanged.Connect(this, &StepSequencerEditor::OnStepChanged);
+    if (generator != nullptr) {
+        auto command = std::make_unique<YCommand>(
+            YString("StepBaseLowest"), YCaptionRef(YString("Base on 0%"), 24), false,
+            std::vector<uint8_t>{static_cast<uint8_t>(generator->Modulators.StepBaseLowest ? 1 : 0)});
+        command->flags |= YCommand::kSwitch;
+        command->OnExecute.Connect(this, &StepSequencerEditor::OnBaseLowestClick);
+        baseLowestCommand = &AddStateItem(std::move(command));
+    }
 
     graphEditor = new YGraphEditor(this, YString("graph"));
     graphEditor->AddGraph(graph, true);
@@ -63,9 +81,11 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
     cancel->clickEvent.Connect(this, &StepSequencerEditor::OnCancelClick);
 
     presetManager.Setup(this, YString("YStepSequence"), this, YString());
+    presetManager.CreateRandomButton(this, false, true);
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
 
+    if (generator != nullptr) BuildTypePalette();
     countKnob = AddKnob(YString("Number of steps"), YString("Count"), &countValue, false);
     countKnob->OnChange.Connect(this, &StepSequencerEditor::OnStructureChange);
     if (generator != nullptr) {
@@ -85,6 +105,9 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
 
 StepSequencerEditor::~StepSequencerEditor() {
     sequence.OnApply = nullptr;
+    // The type buttons' captions show the pictures: the buttons go first.
+    delete typePalette;
+    typePalette = nullptr;
     // The graph editor goes later, with the children: it must not paint the axes any more.
     if (graphEditor != nullptr) graphEditor->XAxis = graphEditor->YAxis = nullptr;
 }
@@ -113,6 +136,7 @@ void StepSequencerEditor::UpdateAxes() {
         y = &levelAxis;
     }
     if (graphEditor != nullptr) {
+        graphEditor->rangeMinY = lowest ? 0.0 : -1.0;  // the labels and the position readout
         graphEditor->XAxis = &stepAxis;
         graphEditor->YAxis = y;
         graphEditor->Invalidate();
@@ -135,6 +159,66 @@ void StepSequencerEditor::OnStructureChange(YEventArgs24&) {
 void StepSequencerEditor::OnQuantizationChange(YEventArgs24&) {
     UpdateAxes();
     if (graphEditor != nullptr) graphEditor->Invalidate();
+}
+
+void StepSequencerEditor::OnBaseLowestClick(YEventArgs32B&) {
+    audio::SignalGenerator* generator = sequence.Generator();
+    if (generator == nullptr || baseLowestCommand == nullptr) return;
+    generator->Modulators.StepBaseLowest = baseLowestCommand->IsOn();
+    UpdateAxes();
+    Apply();
+}
+
+void StepSequencerEditor::DrawTypePicture(YBitmap& picture, YDrawer& drawer, int32_t type) {
+    const uint32_t c = drawer.GetStdColor(1);
+    const uint32_t h = std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu});
+    uint32_t k = c & 0xFF000000u;
+    if (h == 0) {
+        k |= 0x00FFFFFFu;
+    } else if (h < 128) {
+        for (int32_t shift : {16, 8, 0}) k |= ((((c >> shift) & 0xFFu) * 255u / h) & 0xFFu) << shift;
+    }
+    picture.Fill(c & 0x00FFFFFFu);
+    const float* shape = audio::CurveTable(type);
+    SmallArray16 points;
+    points.Grow(34);
+    points.Append(YPointF{0.0, 31.0});
+    for (int32_t j = 0; j < 32; ++j) {
+        const float v = 31.0f * shape[32 * j];
+        const int32_t row = 31 - static_cast<int32_t>(v);
+        YPixelRect column{j, std::min(row, 31), j, std::max(row, 31)};
+        drawer.FillRectangle(column, k, BlendMode::Overlay);
+        points.Append(YPointF{static_cast<double>(j), 31.0 - v});
+    }
+    points.Append(YPointF{31.0, 31.0});
+    drawer.PolyLineF(points, LinePaint{c, 1, BlendMode::Overlay}, YPixelPoint{0, 0});
+}
+
+void StepSequencerEditor::BuildTypePalette() {
+    auto* panel = new YPanel(this, YString("Types"), false);
+    typePalette = panel;
+    AppendLayout<YSideLayout>(*this, YSideLayout::kLeft).AddControl(*panel);
+    YLayout& first = AppendLayout<YSideLayout>(*panel, YSideLayout::kTop);
+    YLayout& grid = AppendLayout<YGridLayout>(*panel, 4);
+    YDrawerToYBitmap drawer(*this);
+    for (int32_t t = 0; t < audio::kCurveShapeCount; ++t) {
+        auto picture = std::make_unique<YBitmap>(YPixelSize{32, 32});
+        drawer.SetTarget(picture.get());
+        DrawTypePicture(*picture, drawer, t);
+        auto* button = new YButton(panel, YString::FromLatin1("Type" + std::to_string(t)),
+                                   YCaptionRef::FromBitmap(picture.get(), 0));
+        button->buttonFlags |= YButton::kSwitchable | YButton::kUnswitchable;
+        button->SetSwitchedValue(t);
+        button->SetUnswitchedValue(-1);
+        button->SetGroup(&graph.chosenType);
+        button->clickEvent.Connect(this, &StepSequencerEditor::OnTypeClick);
+        (t == 0 ? first : grid).AddControl(*button);
+        typePictures.push_back(std::move(picture));
+    }
+}
+
+void StepSequencerEditor::OnTypeClick(YEventArgs32B&) {
+    if (typePalette != nullptr) typePalette->Invalidate();
 }
 
 void StepSequencerEditor::OnCancelClick(YEventArgs32B&) { OnCancel(); }
@@ -160,6 +244,11 @@ bool StepSequencerEditor::LoadPreset(YXmlNode* element, YControl*) {
     UpdateAxes();
     if (countKnob != nullptr) countKnob->Actualise();
     return true;
+}
+
+void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& generator, DocumentationWriter& writer) {
+    std::unique_ptr<StepSequencerEditor> editor(StepSequencerEditor::InitForSignalGenerator(&owner, generator));
+    DocumentationGenerator::WriteSubWindow(*editor, writer, YString(), -1);
 }
 
 int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY,

@@ -5,6 +5,8 @@
 // the caller's data in place; Cancel puts back the state of the moment it was built. GUI thread.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/text/ystring.h"
 #include "editors/graph/graph_axis.h"
@@ -14,7 +16,10 @@
 #include "gui/values/numeric_value.h"
 #include "presets/preset_manager.h"
 
+class YBitmap;
 class YButton;
+class YDrawer;
+class DocumentationWriter;
 
 namespace veltrane::editors {
 
@@ -67,8 +72,20 @@ public:
     YControl* countKnob = nullptr;
     YControl* quantizationKnob = nullptr;
     YPresetManager presetManager;
+    /// The type palette "Types" (generator only): one 32 by 32 picture per step type and a switch
+    /// button "Type<t>" for each, bound to the graph's chosen type (pressed again: none).
+    std::vector<std::unique_ptr<YBitmap>> typePictures;
+    YControl* typePalette = nullptr;
+    /// The picture of step type t in the shape colour c of the drawer: the curve's area in a
+    /// contrast colour under the curve's outline in c.
+    static void DrawTypePicture(YBitmap& picture, YDrawer& drawer, int32_t type);
+    /// The switch "StepBaseLowest" ("Base on 0%") over the generator's flag; null without one.
+    YCommand* baseLowestCommand = nullptr;
 
 private:
+    void OnBaseLowestClick(YEventArgs32B& args);
+    void BuildTypePalette();
+    void OnTypeClick(YEventArgs32B& args);
     void OnStructureChange(YEventArgs24& args);
     void OnQuantizationChange(YEventArgs24& args);
     void OnCancelClick(YEventArgs32B& args);
@@ -76,6 +93,10 @@ private:
     void OnRandomShapesClick(YEventArgs32B& args);
     void OnStepChanged(YEventArgs32& args);
 };
+
+/// The documentation section of the generator's step sequencer window: the window is built over
+/// the generator for owner, written as a sub-window and destroyed again.
+void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& generator, DocumentationWriter& writer);
 
 /// The envelope menu's step sequencer: a modal "EnvelopeStepSequencerEditor" over count and the
 /// 32 values, showing and editing them in minY..maxY with restY as the base. The modal result

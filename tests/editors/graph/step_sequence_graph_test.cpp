@@ -9,9 +9,11 @@
 #include "audio/generator/signal_generator.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/font/font_library.h"
+#include "gui/widgets/menus/widget_menus.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/input_event.h"
 #include "tests/editors/graph/graph_test_drawer.h"
+#include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace veltrane::editors {
@@ -150,9 +152,9 @@ TEST_F(StepGraphTest, DragBeyondTheLastStepEditsNothing) {
     EXPECT_EQ(values[3], 1.0);
 }
 
-TEST_F(StepGraphTest, RightClickResetsOrAsksForTheMenu) {
-    std::vector<int32_t> menus;
-    graph.OnStepMenu = [&](int32_t step) { menus.push_back(step); };
+TEST_F(StepGraphTest, RightClickResetsOrOpensTheStepMenu) {
+    widgettest::RecordingMenus menus;
+    SetWidgetMenuService(&menus);
     sequence.Base = 0.25;
     struct Case {
         bool rightClickDefault;
@@ -166,12 +168,44 @@ TEST_F(StepGraphTest, RightClickResetsOrAsksForTheMenu) {
     for (const Case& c : cases) {
         GlobalGuiSettings().rightClickDefault = c.rightClickDefault;
         values[1] = 0.75;
-        menus.clear();
+        menus.opened.clear();
         EXPECT_EQ(Offer(InputEvent::kRightDown, StepX(1), FractionY(0.5), c.mods), 1);
         Offer(InputEvent::kRightUp, StepX(1), FractionY(0.5), c.mods);
         EXPECT_EQ(values[1], c.resets ? 0.25 : 0.75) << c.rightClickDefault << int(c.mods);
-        EXPECT_EQ(menus.size(), c.resets ? 0u : 1u) << c.rightClickDefault << int(c.mods);
+        EXPECT_EQ(menus.opened.size(), c.resets ? 0u : 1u) << c.rightClickDefault << int(c.mods);
     }
+    GlobalGuiSettings().rightClickDefault = false;
+    SetWidgetMenuService(nullptr);
+}
+
+TEST_F(StepGraphTest, StepMenuResetsTheStepOrOpensHelp) {
+    widgettest::RecordingMenus menus;
+    SetWidgetMenuService(&menus);
+    sequence.Base = -0.5;
+    values[2] = 0.75;
+    Offer(InputEvent::kRightDown, StepX(2), FractionY(0.5));
+    Offer(InputEvent::kRightUp, StepX(2), FractionY(0.5));
+    ASSERT_EQ(menus.opened.size(), 1u);
+    const auto& menu = menus.opened[0];
+    EXPECT_EQ(menu.owner, editor);
+    EXPECT_EQ(menu.name, YString("Menu"));
+    ASSERT_EQ(menu.items.size(), 1u);  // the graph editor has no help text
+    EXPECT_EQ(menu.items[0].caption, YString("Default value"));
+    EXPECT_EQ(menu.items[0].command, 1);
+    menu.chosen(3);  // unknown commands do nothing
+    EXPECT_EQ(values[2], 0.75);
+    menu.chosen(1);
+    EXPECT_EQ(values[2], -0.5);
+
+    editor->SetHelp(YString("The steps."));
+    Offer(InputEvent::kRightDown, StepX(0), FractionY(0.5));
+    Offer(InputEvent::kRightUp, StepX(0), FractionY(0.5));
+    ASSERT_EQ(menus.opened.size(), 2u);
+    ASSERT_EQ(menus.opened[1].items.size(), 2u);
+    EXPECT_EQ(menus.opened[1].items[1].command, 2);
+    menus.opened[1].chosen(2);
+    EXPECT_EQ(menus.helpShown, 1);
+    SetWidgetMenuService(nullptr);
 }
 
 TEST_F(StepGraphTest, NarrowGraphPaintsNoBars) {
