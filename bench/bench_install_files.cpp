@@ -162,18 +162,9 @@ BENCHMARK(BM_RemoveTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv) {
     SilentMode = true;  // no window: progress goes nowhere, as in a silent run
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const std::string& prefix) { return reporter.TimeWithPrefix(prefix); };
-    const double install = find("BM_Install"), tar = find("BM_TarExtract");
-    const double uninstall = find("BM_Uninstall"), rm = find("BM_RemoveTree");
-    if (install > 0 && tar > 0)
-        std::printf("install 10,000 files: ours %.0f ms, tar -xf %.0f ms, ours/tar %.2f (goal <= 1.5)\n", install, tar,
-                    install / tar);
-    if (uninstall > 0 && rm > 0)
-        std::printf("uninstall 10,000 files: ours %.0f ms, rm -r %.0f ms, ours/rm %.2f (goal <= 1.5)\n", uninstall, rm,
-                    uninstall / rm);
-    benchmark::Shutdown();
+    RunAndCompare(argc, argv, "10,000 files", "tar / rm",
+                  {{"install (tar -xf)", "BM_Install/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time", "<= 1.5"},
+                   {"uninstall (rm -r)", "BM_Uninstall/iterations:3/real_time", "BM_RemoveTree/iterations:3/real_time",
+                    "<= 1.5"}});
     return 0;
 }

@@ -128,21 +128,10 @@ BENCHMARK(BM_TarExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const std::string& prefix) { return reporter.TimeWithPrefix(prefix); };
-    const double backup = find("BM_Backup"), tarCreate = find("BM_TarCreate");
-    const double restore = find("BM_Restore"), tarExtract = find("BM_TarExtract");
-    if (backup > 0 && tarCreate > 0)
-        std::printf("backup 200 MB: ours %.0f ms, tar -czf %.0f ms, tar/ours %.2f (goal >= 1)\n", backup, tarCreate,
-                    tarCreate / backup);
-    if (restore > 0 && tarExtract > 0)
-        std::printf("restore 200 MB: ours %.0f ms, tar -xzf %.0f ms, tar/ours %.2f (goal >= 1)\n", restore, tarExtract,
-                    tarExtract / restore);
-    if (backup > 0 && restore > 0 && tarCreate > 0 && tarExtract > 0)
-        std::printf("backup + restore: ours %.0f ms, tar %.0f ms, tar/ours %.2f (goal >= 1)\n", backup + restore,
-                    tarCreate + tarExtract, (tarCreate + tarExtract) / (backup + restore));
-    benchmark::Shutdown();
+    // "At least as fast as tar": ours / tar at most 1.
+    RunAndCompare(argc, argv, "2,000 files, 200 MB", "tar",
+                  {{"backup (tar -czf)", "BM_Backup/iterations:3/real_time", "BM_TarCreate/iterations:3/real_time", "<= 1"},
+                   {"restore (tar -xzf)", "BM_Restore/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time",
+                    "<= 1"}});
     return 0;
 }
