@@ -7,6 +7,7 @@
 #include "gui/control/control.h"
 #include "gui/widgets/menus/menu_item.h"
 #include "gui/window/input_event.h"
+#include "presets/preset_button.h"
 #include "presets/preset_manager.h"
 #include "presets/window/preset_window.h"
 
@@ -20,7 +21,7 @@ public:
 
 class DefaultServices final : public PresetManagerServices {
 public:
-    void UpdatePresetButton(YPresetManager&) override {}
+    void UpdatePresetButton(YPresetManager& manager) override { RefreshPresetsButton(manager); }
     bool OnPresetsClick(YPresetManager& manager, YControl* control) override {
         if (!manager.IsBound()) return false;
         if (control != nullptr && (control->GetKeyModifiers() & InputEvent::kCtrl) != 0)

@@ -16,7 +16,8 @@ class YPresetManager;
 class PresetManagerServices {
 public:
     virtual ~PresetManagerServices() = default;
-    /// Refreshes the "Presets" command after the current preset changed. Default: nothing.
+    /// Refreshes the "Presets" command after the current preset changed. Default:
+    /// RefreshPresetsButton (preset_button.h).
     virtual void UpdatePresetButton(YPresetManager& manager) = 0;
     /// The "Presets" command's click. Default: nothing for an unbound manager; with Ctrl held
     /// LoadRandomPreset, else ShowPresetsWindow (not modal).
