@@ -134,7 +134,7 @@ YCommand* YPresetManager::CreateRandomButton(YControl* window, bool textCaption,
     auto command = std::make_unique<YCommand>(
         YString("Random"), textCaption ? YCaptionRef(YString("Random"), 24) : YCaptionRef::FromStdIcon(112, 0), false);
     Action action = [](YControl*) {};
-    if (connect) action = [this](YControl* control) { RandomizeSettings(control); };
+    if (connect) action = [this](YControl*) { Randomize(); };
     YCommand& registered =
         Register(*this, window, std::move(command), kOrderRandomizer,
                  "<name><img icon=randomize> Random</name> button generates random settings using the existing presets.",

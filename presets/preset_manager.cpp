@@ -596,4 +596,3 @@ void YPresetManager::UpdatePresetButton() { GetPresetManagerServices().UpdatePre
 
 bool YPresetManager::OnPresetsClick(YControl* control) { return GetPresetManagerServices().OnPresetsClick(*this, control); }
 
-void YPresetManager::RandomizeSettings(YControl* control) { GetPresetManagerServices().RandomizeSettings(*this, control); }

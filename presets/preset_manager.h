@@ -148,7 +148,15 @@ public:
     // ---- Services of the editors (preset_services.h) ----
     void UpdatePresetButton();
     bool OnPresetsClick(YControl* control);
-    void RandomizeSettings(YControl* control);
+    /// The randomizer (preset_randomizer.cpp): draws a preset from the "Randomizer" or
+    /// "Randomizer Multi" folder (else from all presets), merges others into it and loads the
+    /// result into the owner as edited settings; the current preset is cleared either way, the
+    /// button refreshed, the owner's OnRandomized run (unless the chosen folder has
+    /// "AllowPostProcessing" 0) and SettingsRandomized raised. Returns 0 when the owner refused,
+    /// else the number of candidates (squared for "Randomizer Multi", held to the int32 range);
+    /// with fewer than two candidates nothing is loaded. A failure of the owner's load counts as
+    /// a refusal and is then rethrown; an undecodable compressed preset throws its YException.
+    int32_t Randomize();
 
     // ---- Preset bar and clipboard buttons (defined with the preset bar) ----
     /// The bar's commands on the window; returns the "Presets" command.

@@ -29,7 +29,6 @@ public:
         manager.ShowPresetsWindow(control, false);
         return true;
     }
-    void RandomizeSettings(YPresetManager&, YControl*) override { YException::NotImplemented("RandomizeSettings"); }
     std::unique_ptr<YMenuItem> MenuItemCaptionValue(const YCaptionRef& caption, int64_t value) override {
         return std::make_unique<CaptionValueItem>(caption, value);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What the preset manager needs of the editors above it and of the presets window: the refresh
-// of the "Presets" button, its click, the randomizer, the menu row that shows a caption, and the
+// of the "Presets" button, its click, the menu row that shows a caption, and the
 // presets window itself. They come with the editors and the presets window; until those install
 // theirs, the defaults below stand (tests install recording doubles). GUI thread.
 
@@ -22,9 +22,6 @@ public:
     /// The "Presets" command's click. Default: nothing for an unbound manager; with Ctrl held
     /// LoadRandomPreset, else ShowPresetsWindow (not modal).
     virtual bool OnPresetsClick(YPresetManager& manager, YControl* control) = 0;
-    /// Random settings from the presets of the "Randomizer" folders. Default: throws YException
-    /// (code 1, not implemented).
-    virtual void RandomizeSettings(YPresetManager& manager, YControl* control) = 0;
     /// A popup-menu row showing the caption and reporting the value. Default: a menu row over
     /// the caption.
     virtual std::unique_ptr<YMenuItem> MenuItemCaptionValue(const YCaptionRef& caption, int64_t value) = 0;

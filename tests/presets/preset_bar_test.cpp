@@ -170,12 +170,16 @@ TEST_F(PresetBarTest, ClipboardAndRandomizerCommands) {
     }
     EXPECT_EQ(ToNative(widgettest::CaptionText(text->caption)), "Random");
     EXPECT_NE(ToNative(icon->helpText).find("generates random settings"), std::string::npos);
-    // Without its handler the text variant does nothing; the connected one runs the randomizer,
-    // whose failure (not built yet here) shows in the error box.
+    // Without its handler the text variant does nothing; the connected one runs the randomizer
+    // (an unbound manager has nothing to draw from, but still announces the randomization).
+    Listener randomized;
+    manager.SettingsRandomized.Connect(&randomized, &Listener::Heard);
     ClickCommand(*text);
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(randomized.count, 0);
     ClickCommand(*icon);
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(randomized.count, 1);
+    EXPECT_EQ(randomized.sender, &manager);
+    EXPECT_TRUE(boxes.empty());
     delete window;
 }
 

@@ -127,7 +127,6 @@ public:
     ~RecordingServices() override { SetPresetManagerServices(nullptr); }
     void UpdatePresetButton(YPresetManager&) override { ++buttonUpdates; }
     bool OnPresetsClick(YPresetManager&, YControl*) override { return ++clicks, true; }
-    void RandomizeSettings(YPresetManager&, YControl*) override { ++randomized; }
     std::unique_ptr<YMenuItem> MenuItemCaptionValue(const YCaptionRef& caption, int64_t value) override {
         (void)caption;
         rowValues.push_back(value);
@@ -135,7 +134,6 @@ public:
     }
     int32_t buttonUpdates = 0;
     int32_t clicks = 0;
-    int32_t randomized = 0;
     std::vector<int64_t> rowValues;
 };
 
