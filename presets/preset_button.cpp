@@ -23,5 +23,6 @@ void RefreshPresetsButton(YPresetManager& manager) {
     enable(*command);
     for (YCommand* other : manager.commands)
         if (other != nullptr) enable(*other);
-    if (command->owner != nullptr) command->owner->UpdateLayout();
+    // A repaint only: the owner's Arrange refreshes the button (a relayout here would recurse).
+    if (command->owner != nullptr) command->owner->Invalidate();
 }

@@ -173,13 +173,6 @@ SignalGeneratorEditor::SignalGeneratorEditor(YControl* parent, const YString& na
     }
 }
 
-template <class W>
-void SignalGeneratorEditor::DropWindow(std::unique_ptr<W>& window) {
-    if (!window) return;
-    std::unique_ptr<W> held = std::move(window);
-    held->BeforeDestroy();
-}
-
 SignalGeneratorEditor::~SignalGeneratorEditor() {
     DropWindow(harmonicsGeneratorWindow);
     DropWindow(stepSequencerWindow);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/text/ystring.h"
 #include "editors/signal_generator/harmonics_view.h"
@@ -185,7 +186,11 @@ public:
 private:
     /// Deletes a tool window after its BeforeDestroy.
     template <class W>
-    static void DropWindow(std::unique_ptr<W>& window);
+    static void DropWindow(std::unique_ptr<W>& window) {
+        if (!window) return;
+        std::unique_ptr<W> held = std::move(window);
+        held->BeforeDestroy();
+    }
     /// Shown: positive size and visible up to the root.
     static bool IsShown(YControl* window);
     void ToggleToolWindow(std::unique_ptr<YControl>& window, GeneratorWindowKind kind, bool reuse);

@@ -470,8 +470,8 @@ void SignalGeneratorEditor::OnPresetsButton(YEventArgs32B& args) {
     presetManager->OnPresetsClick(static_cast<YControl*>(args.sender));
 }
 
-void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B& args) {
-    presetManager->RandomizeSettings(static_cast<YControl*>(args.sender));
+void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B&) {
+    presetManager->Randomize();
 }
 
 }  // namespace veltrane::editors
