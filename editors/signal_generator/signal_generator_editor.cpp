@@ -231,16 +231,24 @@ void SignalGeneratorEditor::ResetState() {
 
 void SignalGeneratorEditor::WriteDocumentation(void* writer) {
     if (writer == nullptr || harmonicsPanel == nullptr) return;
-    // Writing the manual must leave the user's sound alone: keep the settings and put them back.
-    YXmlNode saved(YString("value"));
-    {
-        YXmlExchange save(saved, YXmlExchange::kSave);
-        generator->ExchangeSettings(save);
-    }
+    // Writing the manual must leave the user's sound alone: keep both blocks of both modes (the
+    // settings exchange would keep only the current mode's) and put them back afterwards.
+    struct Kept {
+        int32_t mode;
+        bool regenerate;
+        audio::ShapeParameters pendingShape, activeShape;
+        audio::HarmonicsParameters pendingHarmonics, activeHarmonics;
+    };
+    auto kept = std::make_unique<Kept>(Kept{generator->Mode, generator->NeedsRegenerate, generator->PendingShape,
+                                            generator->ActiveShape, generator->PendingHarmonics,
+                                            generator->ActiveHarmonics});
     const auto restore = [&] {
-        YXmlExchange load(saved, 0);
-        generator->ExchangeSettings(load);
-        generator->ApplyPendingSettings();
+        generator->Mode = kept->mode;
+        generator->NeedsRegenerate = kept->regenerate;
+        generator->PendingShape = kept->pendingShape;
+        generator->ActiveShape = kept->activeShape;
+        generator->PendingHarmonics = kept->pendingHarmonics;
+        generator->ActiveHarmonics = kept->activeHarmonics;
         generator->Recompute();
         Actualise();
         SyncModeControls();

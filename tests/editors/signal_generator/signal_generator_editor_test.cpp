@@ -17,10 +17,12 @@
 #include "editors/signal_generator/wavetable_view.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/font/font_library.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"
 #include "gui/definitions/control_creators.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/values/knob.h"
+#include "gui/window/gpu_settings.h"
 #include "io/text/variant.h"
 #include "presets/preset_button.h"
 #include "presets/preset_command.h"
@@ -301,6 +303,39 @@ TEST_F(SignalGeneratorEditorTest, HelpResetAndDocumentation) {
     EXPECT_EQ(Gen().ActiveShape.StepDepth, 0.25);
 }
 
+TEST_F(SignalGeneratorEditorTest, WritingTheManualKeepsTheUsersSound) {
+    Gen().PendingShape.Shape = 7.5;
+    Gen().PendingHarmonics.Magnitudes[2] = 0.125f;
+    Gen().ApplyPendingSettings();
+    Gen().Recompute();
+    const float sample = Gen().Table()[100];
+    DocumentationWriter writer;
+    editor->WriteDocumentation(&writer);
+    EXPECT_NE(writer.Body().find("Magnitudes graph"), std::string::npos);
+    EXPECT_EQ(Gen().Mode, 0);
+    EXPECT_EQ(Gen().PendingShape.Shape, 7.5);
+    EXPECT_EQ(Gen().PendingHarmonics.Magnitudes[2], 0.125f);
+    EXPECT_EQ(Gen().Table()[100], sample);
+    EXPECT_TRUE(editor->shapePanel->IsVisible());
+    EXPECT_TRUE(Button("ModeShape")->IsOn());
+}
+
+TEST_F(SignalGeneratorEditorTest, DocumentationListenersOnlyWhenDocIsNot2) {
+    YControl* stepEdit = FindNamed(*FindNamed(*editor, "Step"), "edit");
+    EXPECT_EQ(stepEdit->DocumentationEvent.ListenerCount(), 1);
+    const int32_t doc = GlobalGuiSettings().doc.load();
+    GlobalGuiSettings().doc = 2;
+    auto* quiet = new SignalGeneratorEditor(window, YString("quiet"));
+    GlobalGuiSettings().doc = doc;
+    for (const char* box : {"Step", "Custom", "Advanced"})
+        EXPECT_EQ(FindNamed(*FindNamed(*quiet, box), box == std::string("Advanced") ? "Advanced" : "edit")
+                      ->DocumentationEvent.ListenerCount(),
+                  0)
+            << box;
+    EXPECT_EQ(FindNamed(*quiet, "Generator")->DocumentationEvent.ListenerCount(), 0);
+    delete quiet;
+}
+
 TEST_F(SignalGeneratorEditorTest, ShapeMenuChoosesShapesAndCtrlResetsThePhase) {
     YEventArgs24 choice;
     choice.value = 11;  // "Rectangle"
@@ -378,7 +413,6 @@ TEST_F(SignalGeneratorEditorTest, PresetsButtonShowsTheCurrentPreset) {
 TEST_F(SignalGeneratorEditorTest, RandomPicksAFreshTimbreOrNudgesItWithCtrl) {
     YButton* random = Button("Random");
     Gen().Mode = 1;
-    const audio::HarmonicsParameters before = Gen().PendingHarmonics;
     const int64_t seed = Gen().Source.Seed;
     Press(*random);
     EXPECT_NE(Gen().Source.Seed, seed);
@@ -388,12 +422,13 @@ TEST_F(SignalGeneratorEditorTest, RandomPicksAFreshTimbreOrNudgesItWithCtrl) {
     const int64_t freshSeed = Gen().Source.Seed;
     Press(*random, InputEvent::kCtrl);
     EXPECT_EQ(Gen().Source.Seed, freshSeed);
-    for (double v : {Gen().PendingHarmonics.Harmonicity, Gen().PendingHarmonics.Fullness}) {
-        EXPECT_GE(v, 0.0);
-        EXPECT_LE(v, 1.0);
-    }
-    EXPECT_LE(std::fabs(Gen().PendingHarmonics.Fullness - fresh.Fullness), 0.2);
-    (void)before;
+    // A nudge of at most a tenth of each range, never beyond it.
+    EXPECT_GE(Gen().PendingHarmonics.Harmonicity, -1.0);
+    EXPECT_LE(Gen().PendingHarmonics.Harmonicity, 1.0);
+    EXPECT_GE(Gen().PendingHarmonics.Fullness, 0.0);
+    EXPECT_LE(Gen().PendingHarmonics.Fullness, 1.0);
+    EXPECT_LE(std::fabs(Gen().PendingHarmonics.Fullness - fresh.Fullness), 0.1 + 1e-12);
+    EXPECT_LE(std::fabs(Gen().PendingHarmonics.Harmonicity - fresh.Harmonicity), 0.1 + 1e-12);
     // Hosted generators switch the sound too: the settings are applied.
     int host = 0;
     Gen().AssignTarget = &host;
