@@ -126,24 +126,22 @@ void SignalGeneratorEditor::BuildControls() {
 
     // The mode column.
     YLayout& modeColumn = AppendLayout<YSideLayout>(*this, YSideLayout::kLeft);
-    shapeModeButton = MakeButton(*this, "ModeShape", YCaptionRef(YString(), 24), kModeShapeHelp);
-    shapeModeButton->SetCaption(Text("Normal"), 0);
-    shapeModeButton->SetFont(1);
-    shapeModeButton->buttonFlags |= YButton::kSwitchable;
-    shapeModeButton->Attachments().InsertValue(kUserValueTag, 0);
-    shapeModeButton->OnChange.Connect(this, &SignalGeneratorEditor::OnModeButton);
-    modeColumn.AddControl(*shapeModeButton);
+    const auto modeButton = [&](const char* name, const char* text, const char* help, int32_t mode) {
+        YButton* button = MakeButton(*this, name, YCaptionRef(YString(), 24), help);
+        button->SetCaption(Text(text), 0);
+        button->SetFont(1);
+        button->buttonFlags |= YButton::kSwitchable;
+        button->Attachments().InsertValue(kUserValueTag, mode);
+        button->OnChange.Connect(this, &SignalGeneratorEditor::OnModeButton);
+        modeColumn.AddControl(*button);
+        return button;
+    };
+    shapeModeButton = modeButton("ModeShape", "Normal", kModeShapeHelp, 0);
     convertButton = MakeButton(*this, "ConvertToHarmonics", YCaptionRef::FromStdIcon(3, 0), kConvertHelp);
     convertButton->layoutRatioY = 0;
     convertButton->clickEvent.Connect(this, &SignalGeneratorEditor::OnConvertToHarmonics);
     modeColumn.AddControl(*convertButton);
-    harmonicsModeButton = MakeButton(*this, "ModeHarmonics", YCaptionRef(YString(), 24), kModeHarmonicsHelp);
-    harmonicsModeButton->SetCaption(Text("Harmonics"), 0);
-    harmonicsModeButton->SetFont(1);
-    harmonicsModeButton->buttonFlags |= YButton::kSwitchable;
-    harmonicsModeButton->Attachments().InsertValue(kUserValueTag, 1);
-    harmonicsModeButton->OnChange.Connect(this, &SignalGeneratorEditor::OnModeButton);
-    modeColumn.AddControl(*harmonicsModeButton);
+    harmonicsModeButton = modeButton("ModeHarmonics", "Harmonics", kModeHarmonicsHelp, 1);
 
     // The mode area keeps one size in both modes.
     YLayout& modeArea = AppendLayout<YOverlayLayout>(*this, true);
