@@ -113,7 +113,7 @@ void SignalGeneratorEditor::OnShapeChosen(YEventArgs24& args) {
     // Only the 16 shapes exist; anything above would set a shape the generator does not have.
     if (v >= static_cast<uint64_t>(kShapeCount)) return;
     const double shape = static_cast<double>(v);
-    if (shapeValue.Get() != shape) shapeValue.Bind(&generator->PendingShape.Shape);
+    shapeValue.Bind(&generator->PendingShape.Shape);
     generator->PendingShape.Shape = shape;
     if (shapeKnob != nullptr) static_cast<YControl*>(shapeKnob)->Actualise();
     YEventArgs24 record;

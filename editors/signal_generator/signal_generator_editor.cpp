@@ -167,8 +167,7 @@ SignalGeneratorEditor::SignalGeneratorEditor(YControl* parent, const YString& na
         presetManager->editor = this;
         BuildControls();
     } catch (...) {
-        // The children listen to the generator and the values: they go first.
-        while (!Children().empty()) delete Children().back();
+        DeleteChildren();
         throw;
     }
 }
@@ -178,9 +177,18 @@ SignalGeneratorEditor::~SignalGeneratorEditor() {
     DropWindow(stepSequencerWindow);
     DropWindow(customShapeWindow);
     DropWindow(advancedWindow);
-    // The children point at the values and the generator: they go before those members.
-    while (!Children().empty()) delete Children().back();
+    DeleteChildren();
     if (presetManager != nullptr && presetManager->editor == this) presetManager->editor = nullptr;
+}
+
+void SignalGeneratorEditor::DeleteChildren() {
+    // The children point at the values, the views and the generator: they go before those
+    // members, and the views forget the graph editors first.
+    for (YGraphEditor** editor : {&harmonicsViews.magnitudesEditor, &harmonicsViews.phasesEditor}) {
+        if (*editor != nullptr) (*editor)->XAxis = nullptr;
+        *editor = nullptr;
+    }
+    while (!Children().empty()) delete Children().back();
 }
 
 bool SignalGeneratorEditor::IsShown(YControl* window) {

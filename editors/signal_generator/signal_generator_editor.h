@@ -191,6 +191,8 @@ private:
         std::unique_ptr<W> held = std::move(window);
         held->BeforeDestroy();
     }
+    /// Deletes the child controls before the members they point at.
+    void DeleteChildren();
     /// Shown: positive size and visible up to the root.
     static bool IsShown(YControl* window);
     void ToggleToolWindow(std::unique_ptr<YControl>& window, GeneratorWindowKind kind, bool reuse);

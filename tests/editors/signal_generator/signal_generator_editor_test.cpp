@@ -371,6 +371,14 @@ TEST_F(SignalGeneratorEditorTest, ShapeMenuChoosesShapesAndCtrlResetsThePhase) {
     ASSERT_NE(editor->shapeIcons[15], nullptr);
     widgettest::ChooseMenuRow(menu, 11);
     EXPECT_EQ(Gen().PendingShape.Shape, 11.0);
+
+    // Icons drawn at another GUI scale are drawn again.
+    const int32_t width1 = editor->shapeIcons[0]->Width();
+    headless->SetWindowScale(window->Native()->handle, 1.5);
+    Click(*editor->viewer, InputEvent::kRightDown);
+    ASSERT_NE(editor->shapeIcons[0], nullptr);
+    EXPECT_EQ(editor->shapeIcons[0]->Width(), editor->StyleInstance().ScaleSize(60) | 1);
+    EXPECT_EQ(width1, 61);
 }
 
 TEST_F(SignalGeneratorEditorTest, ShapeIconsAreSixtyOneByFortyOneAroundRowTwenty) {
