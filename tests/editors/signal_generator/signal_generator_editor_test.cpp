@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,8 +107,17 @@ TEST_F(SignalGeneratorEditorTest, BuildsTheFaceBoundToItsGenerator) {
                              "rect", "saw", "CustomShapeDepth", "StepDepth", "Smooth", "Advanced", "Viewer",
                              "Harmonics", "Generator", "Random", "Magnitudes", "Phases"})
         EXPECT_NE(FindNamed(*editor, name), nullptr) << name;
-    EXPECT_EQ(editor->sineIcon.Width(), 32);
-    EXPECT_EQ(editor->sawIcon.Height(), 22);
+    // The four pictures: 32 x 22, each drawn, no two alike.
+    const YAlphaMask* masks[] = {&editor->sineIcon, &editor->triangleIcon, &editor->rectangleIcon, &editor->sawIcon};
+    for (int32_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(masks[i]->Width(), 32);
+        ASSERT_EQ(masks[i]->Height(), 22);
+        int32_t covered = 0;
+        for (int32_t p = 0; p < 32 * 22; ++p) covered += masks[i]->Bytes()[p] > 128;
+        EXPECT_GT(covered, 30) << i;
+        for (int32_t j = 0; j < i; ++j)
+            EXPECT_NE(std::memcmp(masks[i]->Bytes(), masks[j]->Bytes(), 32 * 22), 0) << i << " " << j;
+    }
     EXPECT_EQ(Gen().Source.Count, 32);
     EXPECT_EQ(editor->Presets().presetSetName, YString("YOscivane"));
     // The knobs edit the generator's pending block in place.
@@ -416,6 +426,16 @@ TEST_F(SignalGeneratorEditorTest, PresetsButtonShowsTheCurrentPreset) {
     presets.currentPreset->name = YString("Other");
     RefreshPresetsButton(presets);
     EXPECT_EQ(shown(), "Round");
+}
+
+TEST_F(SignalGeneratorEditorTest, PresetsButtonTogglesThePresetWindow) {
+    auto* presets = dynamic_cast<YButton*>(FindNamed(*FindNamed(*editor, "Advanced"), "Presets"));
+    ASSERT_NE(presets, nullptr);
+    Press(*presets);
+    ASSERT_NE(editor->Presets().presetWindow, nullptr);
+    EXPECT_TRUE(editor->Presets().presetWindow->IsVisible());
+    Press(*presets);
+    EXPECT_TRUE(editor->Presets().presetWindow == nullptr || !editor->Presets().presetWindow->IsVisible());
 }
 
 TEST_F(SignalGeneratorEditorTest, RandomPicksAFreshTimbreOrNudgesItWithCtrl) {
