@@ -54,6 +54,11 @@ struct Table {
         samples[veltrane::audio::kCycleLength + 1] = samples[1];
         samples[veltrane::audio::kCycleLength + 2] = samples[2];
     }
+    /// The raw kernel over the paint's phases.
+    void Kernel(std::vector<float>& out) const {
+        veltrane::kernels::RunWavetableOscillator(&context, out.data(), 0.0, 1.0 / kPoints, kPoints);
+        benchmark::DoNotOptimize(out.data());
+    }
     float samples[veltrane::audio::kCycleLength + 3];
     const float* context = samples + 1;
 };
@@ -77,10 +82,7 @@ void SamplingOurs(benchmark::State& state) {
 void SamplingKernel(benchmark::State& state) {
     Table table;
     std::vector<float> out(kPoints);
-    for (auto _ : state) {
-        veltrane::kernels::RunWavetableOscillator(&table.context, out.data(), 0.0, 1.0 / kPoints, kPoints);
-        benchmark::DoNotOptimize(out.data());
-    }
+    for (auto _ : state) table.Kernel(out);
 }
 
 void ShapeRepaint(benchmark::State& state) {
@@ -102,8 +104,7 @@ void ShapeRenderAndKernel(benchmark::State& state) {
         phase = phase > 0.9 ? 0 : phase + 0.01;
         scene.generator.PendingShape.Phase = phase;
         scene.generator.RenderPreview(render.data());
-        veltrane::kernels::RunWavetableOscillator(&table.context, out.data(), 0.0, 1.0 / kPoints, kPoints);
-        benchmark::DoNotOptimize(out.data());
+        table.Kernel(out);
     }
 }
 
@@ -127,8 +128,7 @@ void HarmonicsRecomputeAndKernel(benchmark::State& state) {
         scene.generator.PendingHarmonics.Magnitudes[k] = 0.5f / (k + 1);
         scene.generator.ApplyPendingSettings();
         scene.generator.Recompute();
-        veltrane::kernels::RunWavetableOscillator(&table.context, out.data(), 0.0, 1.0 / kPoints, kPoints);
-        benchmark::DoNotOptimize(out.data());
+        table.Kernel(out);
     }
 }
 
