@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/generator/signal_generator.h"
+#include "core/events/event_queue.h"
 #include "graphics/colour/graph_fill_colors.h"
 #include "gui/window/input_event.h"
 #include "tests/editors/graph/graph_test_drawer.h"
@@ -343,6 +344,31 @@ TEST_F(WavetableViewTest, PixelsFollowThePhaseDraggedInTheWindow) {
     std::tie(above, below) = FilledAboveAndBelow(image, w, 20, 10, kWidth, 120);
     EXPECT_GT(below, 500);
     EXPECT_LT(above, below / 10);
+}
+
+TEST_F(WavetableViewTest, RepaintsWhenTheGeneratorRecomputes) {
+    struct CountingView : WavetableView {
+        using WavetableView::WavetableView;
+        void Paint(YDrawer& drawer) override {
+            ++paints;
+            WavetableView::Paint(drawer);
+        }
+        int32_t paints = 0;
+    };
+    auto* counting = new CountingView(window, "Counting", &generator);
+    counting->SetPosition(0, 140);
+    counting->SetSize(100, 50);
+    window->Invalidate();
+    Repaint(window);
+    const int32_t painted = counting->paints;
+    ASSERT_GT(painted, 0);
+    Repaint(window);
+    EXPECT_EQ(counting->paints, painted) << "nothing asked for a repaint";
+    generator.ApplyPendingSettings();
+    generator.Recompute();  // posts the generator's change event
+    GlobalEventQueue().ExecutePending();
+    Repaint(window);
+    EXPECT_EQ(counting->paints, painted + 1);
 }
 
 }  // namespace
