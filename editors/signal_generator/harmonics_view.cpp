@@ -9,6 +9,7 @@
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/drawer/drawer.h"
+#include "graphics/drawer/drawer_clip_scope.h"
 #include "graphics/drawer/fitted_rect.h"
 #include "graphics/font/text_mask.h"
 #include "gui/widgets/menus/widget_menus.h"
@@ -16,25 +17,6 @@
 
 namespace veltrane::editors {
 namespace {
-
-YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-// Restores the drawer's clip on every way out of the paint.
-class ClipScope {
-public:
-    ClipScope(YDrawer& drawer, const YPixelRect& clip) : drawer_(drawer), saved_(drawer.GetClipRect()) {
-        drawer_.SetClipRect(clip);
-    }
-    ~ClipScope() { drawer_.SetClipRect(saved_); }
-    ClipScope(const ClipScope&) = delete;
-    ClipScope& operator=(const ClipScope&) = delete;
-
-private:
-    YDrawer& drawer_;
-    YPixelRect saved_;
-};
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24); }
 
@@ -78,9 +60,10 @@ void HarmonicsView::Paint(YDrawer& drawer) {
     if (!(w >= 1) || !std::isfinite(px)) return;
     const double py = (B - T - 1) / (v.yZoomEnd - v.yZoomStart);
     const double vscale = py / (maximum - minimum);
-    const YPixelRect clip = Intersect(drawer.GetClipRect(), {L + 1, T + 1, R - 1, B - 1});
-    if (clip.IsEmpty()) return;
-    ClipScope scope(drawer, clip);
+    // The drawer's clip comes back on every way out.
+    DrawerClipScope scope(drawer, {L + 1, T + 1, R - 1, B - 1}, true);
+    if (scope.Empty()) return;
+    const YPixelRect clip = drawer.GetClipRect();
 
     const uint32_t c1 = drawer.GetStdColor(barColourIndex);
     const uint32_t barColour = WithAlpha(c1, (((c1 >> 24) + 1) * barOpacity) / 256);
