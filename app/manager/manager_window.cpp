@@ -10,6 +10,7 @@
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_progress.h"
+#include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -56,12 +57,6 @@ YString DefaultVstFolder(YXmlNode& defaultPaths) {
 }
 
 YString OverrideFolderOf(YXmlNode& overrideDocument) { return overrideDocument.Value().ToString(); }
-
-YString JoinText(const YString& first, const YString& second) {
-    YString text(first);
-    text.Append(second);
-    return text;
-}
 
 ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("YVeltrane")) {
     CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
@@ -196,7 +191,7 @@ void ManagerWindow::LoadDefinition() {
         const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.ybx", stream);
         if (!error.IsEmpty()) {
             const YString text("Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n");
-            if (!SilentMode) ShowErrorMessage(JoinText(text, error));
+            if (!SilentMode) ShowErrorMessage(Cat(text, error));
             WriteToLog(text);
             return;
         }
@@ -210,7 +205,7 @@ void ManagerWindow::LoadDefinition() {
     const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.install", stream);
     if (!error.IsEmpty()) {
         const YString text("Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
+        if (!SilentMode) ShowErrorMessage(Cat(text, error));
         WriteToLog(text);
         return;
     }
@@ -219,7 +214,7 @@ void ManagerWindow::LoadDefinition() {
     } catch (const YException& failure) {
         definition.Clear();
         const YString text =
-            JoinText(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
+            Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
         if (!SilentMode) ShowErrorMessage(text);
         WriteToLog(text);
         throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
@@ -253,7 +248,7 @@ void ManagerWindow::LoadProducts() {
     const YString error = FetchCatalogue(site, "/download/PRODUCTSX.xml", stream);
     if (!error.IsEmpty()) {
         const YString text("Could not download the list of available addons.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
+        if (!SilentMode) ShowErrorMessage(Cat(text, error));
         WriteToLog(text);
         return;
     }
@@ -295,7 +290,7 @@ void ManagerWindow::LoadDatabase() {
         } catch (const YException& error) {
             database.Clear();
             if (LogFile.IsOpen()) {
-                WriteLogLine(LogFile, JoinText(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
+                WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
                                                        "loaded yet. "),
                                                error.Message()));
             }
@@ -307,7 +302,7 @@ void ManagerWindow::LoadDatabase() {
     if (!error.IsEmpty()) {
         const YString text(
             "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
+        if (!SilentMode) ShowErrorMessage(Cat(text, error));
         WriteToLog(text);
         return;
     }
@@ -320,7 +315,7 @@ void ManagerWindow::LoadDatabase() {
     try {
         database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
     } catch (const YException& failure) {
-        WriteToLog(JoinText(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
+        WriteToLog(Cat(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
     }
 }
 

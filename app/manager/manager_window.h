@@ -323,5 +323,3 @@ YString WithMakerFolder(const YString& path);
 YString DefaultVstFolder(YXmlNode& defaultPaths);
 /// The text of an override document's root element.
 YString OverrideFolderOf(YXmlNode& overrideDocument);
-/// The two texts one after the other.
-YString JoinText(const YString& first, const YString& second);
