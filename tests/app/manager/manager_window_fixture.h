@@ -20,6 +20,7 @@
 #include "app/manager/manager_window.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static.h"
 #include "gui/window/window_system.h"
 #include "io/files/system_folders.h"
 #include "io/streams/file_stream.h"
@@ -60,7 +61,11 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 /// The captions of the control and its descendants, depth first.
 inline void CollectCaptions(YControl& control, std::string& out) {
     for (YControl* child : control.Children()) {
-        out += Ascii(child->GetCaption());
+        YString text = child->GetCaption();
+        // Static texts and buttons keep their caption in a handle of their own.
+        if (auto* shown = dynamic_cast<YStatic*>(child); shown != nullptr && text.IsEmpty())
+            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        out += Ascii(text);
         out += '\n';
         CollectCaptions(*child, out);
     }

@@ -181,10 +181,13 @@ TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn)
     EXPECT_NE(log.find("Could not download the list of available addons."), std::string::npos);
     EXPECT_NE(log.find("Could not download the list of available packages - INSTALLERDATABASE.xml."),
               std::string::npos);
-    int shown = 0;
-    for (const std::string& box : boxes)
-        if (box.find("Please check your internet connection.") != std::string::npos) ++shown;
-    EXPECT_EQ(shown, 3);
+    for (const char* text : {"Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.",
+                             "Could not download the list of available addons.\nPlease check",
+                             "INSTALLERDATABASE.xml.\nPlease check your internet connection."}) {
+        bool shown = false;
+        for (const std::string& box : boxes) shown = shown || box.find(text) != std::string::npos;
+        EXPECT_TRUE(shown) << text;
+    }
 }
 
 TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
@@ -291,31 +294,32 @@ TEST_F(ManagerWindowTest, ScaleStepsStayWithinTheirRange) {
 TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
+    boxes.clear();
     EXPECT_TRUE(window->QueryClose());
     EXPECT_TRUE(boxes.empty());
 
     window->installationRunning = 1;
-    answers = {2};  // No
+    answers = {4};  // No
     EXPECT_FALSE(window->QueryClose());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Exiting now may result in an inconsistent data state."), std::string::npos);
-    answers = {1};  // Yes: closes without clearing marks
+    answers = {3};  // Yes: closes without clearing marks
     window->runningAction = 1;
     EXPECT_TRUE(window->QueryClose());
     EXPECT_EQ(window->runningAction, 1);
     window->installationRunning = 0;
 
-    answers = {2};
+    answers = {4};
     EXPECT_FALSE(window->QueryClose());
     EXPECT_NE(boxes.back().find("Do you really want to cancel the whole (un)installaion process?"), std::string::npos);
     fs::remove(dir.File("data/SettingsPlugins.xml"));
-    answers = {1};
+    answers = {3};
     EXPECT_TRUE(window->QueryClose());
     EXPECT_TRUE(fs::exists(dir.File("data/SettingsPlugins.xml")));  // the marks were cleared and saved
 
     window->runningAction = 0;
     window->offlineJob = 2;
-    answers = {2};
+    answers = {4};
     EXPECT_FALSE(window->QueryClose());
     EXPECT_NE(boxes.back().find("Download of offline installation data is in progress."), std::string::npos);
     window->offlineJob = 0;
