@@ -69,12 +69,8 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     LoadSettingsFiles();
     site = ServerSite(&packageSettings);
     ReadOverrideFolder();
-    ReadDownloadPath();
-    ReadVstFolder();
+    ReadSettingKeys();
     AddonDownloadFolder = DownloadPath;
-    packageSettings.GetAttributeText(vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
-    packageSettings.GetAttributeText(offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), DownloadPath);
-    if (offlineFolderPath.IsEmpty()) offlineFolderPath = DownloadPath;
 
     ConnectionTest(site);
     if (!SilentMode && !OfflineMode) {
@@ -84,8 +80,6 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
         context.messages = this;
         SelfUpdateCheck(context, selfUpdate);
     }
-    packageSettings.GetAttributeText(installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
-    if (installedVersion.IsEmpty()) installedVersion = YString("17");
 
     LoadDefinition();
     LoadProducts();
@@ -137,30 +131,44 @@ void ManagerWindow::ReadOverrideFolder() {
     }
 }
 
-void ManagerWindow::ReadDownloadPath() {
-    const YString fallback = JoinPath(GetSystemFolder(kSystemFolderDownloads), YString(kMakerFolder));
-    YString path;
-    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), fallback);
-    DownloadPath = WithMakerFolder(path);
-}
-
-void ManagerWindow::ReadVstFolder() {
-    vst64PluginsPath = YString();
-    if (CloudMode) return;
-    const YString fallback = JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta"));
-    YString folder;
+void ManagerWindow::ReadSettingKeys() {
+    YString defaultVst;
     const YString defaults = UserDataFile("DefaultPaths.xml");
-    if (YFile::Exists(defaults)) {
+    if (!CloudMode && YFile::Exists(defaults)) {
         try {
             YXmlNode document;
             LoadManagerDocument(document, defaults);
-            folder = DefaultVstFolder(document);
+            defaultVst = DefaultVstFolder(document);
         } catch (const YException&) {
         }
     }
-    packageSettings.GetAttributeText(vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
-                                     folder.IsEmpty() ? fallback : folder);
-    if (vst64PluginsPath.IsEmpty()) vst64PluginsPath = fallback;
+    const StartupSettings keys = ReadStartupSettings(
+        packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
+        JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta")), CloudMode);
+    DownloadPath = keys.downloadPath;
+    vst64PluginsPath = keys.vst64PluginsPath;
+    vst3CustomPath = keys.vst3CustomPath;
+    offlineFolderPath = keys.offlineFolderPath;
+    installedVersion = keys.installedVersion;
+}
+
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost) {
+    StartupSettings keys;
+    YString path;
+    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), JoinPath(downloads, YString(kMakerFolder)));
+    keys.downloadPath = WithMakerFolder(path);
+    if (!cloudHost) {
+        packageSettings.GetAttributeText(keys.vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
+                                         defaultVst.IsEmpty() ? vstFallback : defaultVst);
+        if (keys.vst64PluginsPath.IsEmpty()) keys.vst64PluginsPath = vstFallback;
+    }
+    packageSettings.GetAttributeText(keys.vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
+    packageSettings.GetAttributeText(keys.offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), keys.downloadPath);
+    if (keys.offlineFolderPath.IsEmpty()) keys.offlineFolderPath = keys.downloadPath;
+    packageSettings.GetAttributeText(keys.installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
+    if (keys.installedVersion.IsEmpty()) keys.installedVersion = YString("17");
+    return keys;
 }
 
 namespace {

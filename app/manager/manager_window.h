@@ -295,8 +295,7 @@ private:
     void BuildSecondHalf();
     void LoadSettingsFiles();
     void ReadOverrideFolder();
-    void ReadDownloadPath();
-    void ReadVstFolder();
+    void ReadSettingKeys();
     void LoadDefinition();
     void LoadProducts();
     void ReportMode();
@@ -321,5 +320,18 @@ void InstallManagerStartupServices();
 YString WithMakerFolder(const YString& path);
 /// The "Path" child of a DefaultPaths document whose "id" is "vstplugins64": its text, or empty.
 YString DefaultVstFolder(YXmlNode& defaultPaths);
+/// The keys of SettingsPackage.xml the construction reads, with their defaults applied.
+struct StartupSettings {
+    YString downloadPath;       // always ending in "Corvanta"
+    YString vst64PluginsPath;   // empty only with cloudHost
+    YString vst3CustomPath;
+    YString offlineFolderPath;  // downloadPath when missing or empty
+    YString installedVersion;   // "17" when missing or empty
+};
+/// Reads the keys from the package settings' root. `downloads` is the Downloads folder,
+/// `defaultVst` the DefaultPaths.xml folder (may be empty), `vstFallback` the folder used when
+/// neither names one; with `cloudHost` no VST folder is read.
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost);
 /// The text of an override document's root element.
 YString OverrideFolderOf(YXmlNode& overrideDocument);
