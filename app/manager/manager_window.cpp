@@ -357,16 +357,24 @@ void ManagerWindow::WaitForWorker() {
 
 // ---- ManagerMessages: the standard dialogs over this window ----
 
-void ManagerWindow::ShowInformationOk(const YString& markup) { dialogs.ShowInformationOk(markup); }
-void ManagerWindow::ShowInformation(const YString& markup) { dialogs.ShowInformation(markup); }
-void ManagerWindow::ShowErrorMessage(const YString& markup) { dialogs.ShowErrorMessage(markup); }
-bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
-    return dialogs.AskQuestion(markup, yesIsDefault);
+void ManagerWindow::ShowInformationOk(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformationOk(markup);
 }
-void ManagerWindow::ShowReport(const YString& markup, const YString& title) { dialogs.ShowReport(markup, title); }
+void ManagerWindow::ShowInformation(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformation(markup);
+}
+void ManagerWindow::ShowErrorMessage(const YString& markup) {
+    if (!closing.load()) dialogs.ShowErrorMessage(markup);
+}
+bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
+    return !closing.load() && dialogs.AskQuestion(markup, yesIsDefault);
+}
+void ManagerWindow::ShowReport(const YString& markup, const YString& title) {
+    if (!closing.load()) dialogs.ShowReport(markup, title);
+}
 bool ManagerWindow::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
-    return dialogs.ChooseFolder(stateName, title, folder);
+    return !closing.load() && dialogs.ChooseFolder(stateName, title, folder);
 }
 std::unique_ptr<YProgressWindowControl> ManagerWindow::OpenProgressWindow(const YString& caption) {
-    return dialogs.OpenProgressWindow(caption);
+    return closing.load() ? nullptr : dialogs.OpenProgressWindow(caption);
 }

@@ -288,6 +288,8 @@ public:
     FileInfoText fileInfo{this};
     /// The worker thread; made and started at the end of construction.
     std::unique_ptr<DownloadThread> worker;
+    /// Set when the destructor begins: boxes asked for from then on take their cancel answer.
+    std::atomic<bool> closing{false};
 
 private:
     // Construction, first half (manager_window.cpp).
@@ -309,6 +311,9 @@ private:
     void OnTabChanged(YEventArgs24& args);
     /// The shutdown of the destructor, before the members go.
     void Shutdown();
+    /// Ends the modal runs of the other top-level windows (the worker's boxes) with 2, the value
+    /// of a box closed without an answer.
+    void EndOtherModalRuns();
 };
 
 /// The start-up services every run needs once (colour editors, view zoom exchange, captions,
