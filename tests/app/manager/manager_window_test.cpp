@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/download/worker.h"
 #include "core/events/command.h"
@@ -99,6 +100,36 @@ TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     LaunchedFromPlugin = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->tabSet->Selected(), 1);
+}
+
+TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
+    const struct {
+        bool uninstall;
+        bool silent;
+        bool packages;
+        std::vector<const char*> ran;
+        std::vector<const char*> notRan;
+    } cases[] = {
+        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}},
+        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}},
+        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}},
+        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}},  // empty database
+    };
+    for (const auto& c : cases) {
+        catalogue.database.RemoveAllSubItems();
+        if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
+        PublishCatalogue();
+        UninstallMode = c.uninstall;
+        SilentMode = c.silent;
+        LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        ASSERT_EQ(Build(), "");
+        const std::string log = Log();
+        for (const char* action : c.ran)
+            EXPECT_NE(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
+        for (const char* action : c.notRan)
+            EXPECT_EQ(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
+        window.reset();
+    }
 }
 
 TEST_F(ManagerWindowTest, VstFolderRules) {
