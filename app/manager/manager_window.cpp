@@ -66,6 +66,17 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     messages = this;
     InstallManagerStartupServices();
 
+    try {
+        Build();
+    } catch (...) {
+        // The destructor does not run for a window that was never built: stop what was started.
+        if (worker != nullptr) worker->RequestStop();
+        Instance = nullptr;
+        throw;
+    }
+}
+
+void ManagerWindow::Build() {
     LoadSettingsFiles();
     site = ServerSite(&packageSettings);
     ReadOverrideFolder();

@@ -294,6 +294,8 @@ public:
 
 private:
     // Construction, first half (manager_window.cpp).
+    /// Both halves of the construction after the window itself exists.
+    void Build();
     /// Title to worker start, offline controls (manager_window_header.cpp).
     void BuildSecondHalf();
     void LoadSettingsFiles();
