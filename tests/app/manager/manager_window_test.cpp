@@ -78,6 +78,10 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     EXPECT_NE(log.find("Veltrane GUI created successfully."), std::string::npos);
     EXPECT_NE(log.find("Download thread started."), std::string::npos);
     EXPECT_TRUE(window->WorkerRunning());
+    EXPECT_EQ(ManagerWindow::Instance, window.get());
+    // The downloads see the worker's stop requests and clear the re-enable request on failure.
+    EXPECT_EQ(window->downloads.stopCounter, &window->worker->StopCounter());
+    EXPECT_EQ(window->downloads.reenableRequest, &window->runActive);
 
     // Title, the two header commands in order, the tab set and its pages in order.
     EXPECT_EQ(Ascii(ManagerWindow::TitleMarkup(false)),
@@ -200,6 +204,7 @@ TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
         PublishCatalogue();
         web.Publish(c.file, c.bytes);
         EXPECT_EQ(Build(), c.message) << c.file << " " << c.bytes;
+        EXPECT_EQ(ManagerWindow::Instance, nullptr);
     }
 }
 
