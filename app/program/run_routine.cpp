@@ -1,6 +1,7 @@
 // AppModule::Run: the body of the program.
 #include "app/catalogue/manager_model.h"
 #include "app/download/self_update.h"
+#include "app/download/worker.h"
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
@@ -72,17 +73,21 @@ void ApplyOptions(const CommandLineOptions& options) {
     SilentAllPlugins = options.silentAllPlugins;
 }
 
-// The end of a silent run: the window's own exit code, else the worker's end.
+// The end of a silent run: the window's own exit code (2 OFFLINE), else the worker's end (5 when
+// the worker failed or the run reported errors).
 int32_t SilentResult(ManagerWindow& window) {
-    if (ExitCode >= 1) return ExitCode;
-    if (window.exitCode != 0) return window.exitCode;
-    // Nothing to install from: the worker would wait for work that never comes.
-    if (!window.ExitAtStart() && !window.DatabaseLoaded()) {
-        WriteToLog(YString("\nThe installer database could not be loaded, nothing can be installed."));
+    if (window.exitCode >= 1) return window.exitCode;
+    if (window.exitAtStart) return 0;
+    // Without an installer database the worker would wait for work that never comes.
+    if (window.database.ChildCount() == 0 && window.database.Value().ToString().IsEmpty()) {
+        if (UninstallMode) return 0;  // nothing known, so nothing to uninstall
+        WriteToLog(YString("\nThe installer database could not be loaded; nothing was installed."));
+        WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
         return 5;
     }
     if (!WaitForWorkerEnd([&window] { return window.WorkerRunning(); }, nullptr)) return 1;
-    if (window.WorkerResult() == -1 || window.exitCode != 0) return 5;
+    const int32_t workerEnd = window.worker != nullptr ? window.worker->State() : 0;
+    if (workerEnd == -1 || window.exitCode != 0) return 5;
     return 0;
 }
 
@@ -142,7 +147,7 @@ int32_t AppModule::Run() {
             result = SilentResult(window);
         } else if (!window.UpToDate()) {
             LaunchSelfUpdate(window.selfUpdate);
-        } else if (!window.ExitAtStart()) {
+        } else if (!window.exitAtStart) {
             window.RunModal();
         }
     } catch (const YException& error) {
