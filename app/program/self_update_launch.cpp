@@ -3,7 +3,9 @@
 #include "app/download/self_update.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
+#include "core/text/utf8_codec.h"
 #include "io/files/file.h"
+#include "platform/file_system.h"
 
 void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launcher) {
     // The check clears upToDate only once the setup at setupPath has verified.
@@ -13,6 +15,8 @@ void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launche
     arguments.Append_String(YString("/silent"));
     arguments.Append_String(YString("/run"));
     WriteToLog(YString("Launching new Veltrane setup for update."));
+    // A download is written without the execute permission; the verified setup needs it.
+    veltrane::platform::MakeExecutable(ToNative(state.setupPath));
     if (launcher)
         launcher(state.setupPath, arguments);
     else
