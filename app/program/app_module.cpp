@@ -1,8 +1,10 @@
 #include "app/program/app_module.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "app/manager/manager_log.h"
 #include "app/program/command_line.h"
 #include "app/program/single_instance.h"
 #include "core/text/utf8_codec.h"
@@ -50,4 +52,19 @@ bool WaitForWorkerEnd(const std::function<bool()>& workerRunning, const std::fun
         waited += 100;
         if (waited >= limitMs) return false;
     }
+}
+
+int32_t SilentRunResult(const SilentRunState& state) {
+    if (!state.workerStarted) return std::max(state.exitCode(), 0);
+    // Without an installer database the worker would wait for work that never comes.
+    if (!state.databaseLoaded) {
+        if (state.uninstall) return 0;
+        WriteToLog(YString("\nThe installer database could not be loaded; nothing was installed."));
+        WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
+        return 5;
+    }
+    if (!WaitForWorkerEnd(state.workerRunning, state.sleep, state.limitMs)) return 1;
+    // The worker has ended: what it wrote is settled.
+    if (state.workerEnd() == -1 || state.exitCode() != 0) return 5;
+    return 0;
 }

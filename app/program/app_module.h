@@ -57,6 +57,28 @@ int32_t RunVeltrane(int argc, const char* const* argv);
 inline constexpr int64_t kSilentRunLimitMs = 18000000;
 
 /// The silent wait: sleeps 100 ms at a time until workerRunning says no (true) or the limit is
-/// reached (false). `sleep` is how the wait passes time (tests count instead).
+/// reached (false). `sleep` is how the wait passes time (null: the real clock; tests count).
 bool WaitForWorkerEnd(const std::function<bool()>& workerRunning, const std::function<void(int32_t)>& sleep,
                       int64_t limitMs = kSilentRunLimitMs);
+
+/// What the end of a silent run depends on, read from the manager window.
+struct SilentRunState {
+    /// Whether the window started its worker (it does not when it set an exit code or found
+    /// nothing to do).
+    bool workerStarted = false;
+    /// The window's exit code: 2 OFFLINE, 5 once a run failed. Read only while no worker runs.
+    std::function<int32_t()> exitCode;
+    bool databaseLoaded = true;  // the installer database has content
+    bool uninstall = false;      // "/uninstall"
+    std::function<bool()> workerRunning;
+    /// The worker's last exit code once it ended (-1: it failed).
+    std::function<int32_t()> workerEnd;
+    std::function<void(int32_t)> sleep;
+    int64_t limitMs = kSilentRunLimitMs;
+};
+
+/// The exit code of a silent run. Without a worker: the window's own code (0 when there was
+/// nothing to do). With one: 5 at once when no installer database could be loaded (0 when
+/// uninstalling: nothing known, nothing to remove), else the wait for the worker: 5 when it
+/// failed or a run failed, 0 when it ended well, 1 when it still runs at the limit.
+int32_t SilentRunResult(const SilentRunState& state);

@@ -73,22 +73,16 @@ void ApplyOptions(const CommandLineOptions& options) {
     SilentAllPlugins = options.silentAllPlugins;
 }
 
-// The end of a silent run: the window's own exit code (2 OFFLINE), else the worker's end (5 when
-// the worker failed or the run reported errors).
+// The end of a silent run, from the window's state.
 int32_t SilentResult(ManagerWindow& window) {
-    if (window.exitCode >= 1) return window.exitCode;
-    if (window.exitAtStart) return 0;
-    // Without an installer database the worker would wait for work that never comes.
-    if (window.database.ChildCount() == 0 && window.database.Value().ToString().IsEmpty()) {
-        if (UninstallMode) return 0;  // nothing known, so nothing to uninstall
-        WriteToLog(YString("\nThe installer database could not be loaded; nothing was installed."));
-        WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
-        return 5;
-    }
-    if (!WaitForWorkerEnd([&window] { return window.WorkerRunning(); }, nullptr)) return 1;
-    const int32_t workerEnd = window.worker != nullptr ? window.worker->State() : 0;
-    if (workerEnd == -1 || window.exitCode != 0) return 5;
-    return 0;
+    SilentRunState state;
+    state.workerStarted = window.worker != nullptr;
+    state.exitCode = [&window] { return window.exitCode; };
+    state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
+    state.uninstall = UninstallMode;
+    state.workerRunning = [&window] { return window.WorkerRunning(); };
+    state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
+    return SilentRunResult(state);
 }
 
 }  // namespace

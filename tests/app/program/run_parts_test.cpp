@@ -43,6 +43,45 @@ TEST(SilentWaitTest, EndsWithTheWorkerOrAtTheLimit) {
     EXPECT_EQ(sleeps, 1);
 }
 
+TEST(SilentWaitTest, ExitCodesOfASilentRun) {
+    struct Case {
+        const char* what;
+        bool started;
+        int32_t codeBefore, codeAfter;  // the window's exit code before and after the worker's end
+        bool database, uninstall;
+        int32_t runningSteps;           // sleeps until the worker ends; -1: never
+        int32_t workerEnd;
+        int32_t expected;
+        int32_t sleeps;
+    };
+    const Case cases[] = {
+        {"OFFLINE", false, 2, 2, true, false, 0, 0, 2, 0},
+        {"nothing to uninstall", false, 0, 0, true, true, 0, 0, 0, 0},
+        {"no database", true, 0, 0, false, false, -1, 0, 5, 0},
+        {"no database, uninstalling", true, 0, 0, false, true, -1, 0, 0, 0},
+        {"worker done", true, 0, 0, true, false, 4, 0, 0, 4},
+        {"a run failed", true, 0, 5, true, false, 2, 0, 5, 2},
+        {"the worker failed", true, 0, 0, true, false, 2, -1, 5, 2},
+        {"five hours", true, 0, 0, true, false, -1, 0, 1, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t sleeps = 0;
+        SilentRunState state;
+        state.workerStarted = c.started;
+        const auto ended = [&] { return c.runningSteps >= 0 && sleeps >= c.runningSteps; };
+        state.exitCode = [&] { return ended() ? c.codeAfter : c.codeBefore; };
+        state.databaseLoaded = c.database;
+        state.uninstall = c.uninstall;
+        state.workerRunning = [&] { return !ended(); };
+        state.workerEnd = [&] { return c.workerEnd; };
+        state.sleep = [&](int32_t) { ++sleeps; };
+        state.limitMs = 50000;
+        EXPECT_EQ(SilentRunResult(state), c.expected);
+        EXPECT_EQ(sleeps, c.sleeps);
+    }
+}
+
 TEST(ProgramArgumentsTest, WholeUtf8ArgumentsOrTheProgramPath) {
     const std::string longArgument(5000, 'x');
     const char* argv[] = {"veltrane", "Plug\xc3\xafn\xe2\x82\xac", longArgument.c_str(), "a b;c"};
