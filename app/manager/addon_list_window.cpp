@@ -4,11 +4,13 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/download/manager_download.h"
+#include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/lists/list_window.h"
 #include "io/files/file.h"
+#include "xml/archive/install_log.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -151,4 +153,10 @@ void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonLi
     } catch (const YException& e) {
         if (model.messages) model.messages->ShowErrorMessage(e.Message());
     }
+}
+
+void ManagerWindow::OnUninstallAddons() {
+    ::OnUninstallAddons(*this, GetInstalledProductsPath(),
+                        [this](const YString& name, const YString& title, const YArray<YString>& texts,
+                               std::vector<bool>& ticked) { return RunAddonListWindow(this, name, title, texts, ticked); });
 }

@@ -6,9 +6,11 @@
 #include "app/catalogue/manager_model.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
+#include "gui/widgets/containers/tab_set.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
@@ -76,4 +78,10 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
         }
     } catch (const YException&) {
     }
+}
+
+void ManagerWindow::ReadAddonsInstallFile() {
+    ::ReadAddonsInstallFile(*this, [this] {
+        if (tabSet != nullptr) tabSet->SetSelected(1, true);
+    });
 }

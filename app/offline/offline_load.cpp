@@ -19,8 +19,6 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
-bool OfflinePackagesPresent = false;
-
 namespace {
 
 const char* const kDatabaseName = "YINSTALLERDATABASE.ybx";

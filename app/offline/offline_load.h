@@ -18,7 +18,7 @@
 
 class ManagerModel;
 
-/// Set once an offline folder has been loaded completely.
+/// Set once an offline folder has been loaded completely (defined with the manager window).
 extern bool OfflinePackagesPresent;
 
 /// What a load needs of the manager window.
