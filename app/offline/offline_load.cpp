@@ -147,7 +147,7 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
 }
 
 /// Copies the content files into the download folder; false after a failure (the rest skipped).
-void CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindowControl* progress) {
+bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindowControl* progress) {
     YArray<YString> all;
     YFile::AddToFileList(false, true, folder, folder, false, all, nullptr);
     YArray<YString> files;
@@ -174,9 +174,10 @@ void CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
             WriteToLog(YString("Success!"));
         } catch (const YException& e) {
             ShowError(model, Cat("Cannot copy file: ", source, "to :", AddonDownloadFolder, "\n ", e.Message()));
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 /// Copies "PKG" into DataFolder; false (after its box) when it is missing or fails.
@@ -254,13 +255,15 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
             YFile::Copy(database, JoinPath(DataFolder, kDatabaseName));
             WriteToLog(YString("\nSuccess."));
         } catch (const YException& e) {
+            // An older database left in DataFolder would not match the packages of this folder.
             ShowError(model, Cat("Cannot copy file ", kDatabaseName, " to:  ", DataFolder,
                                  " Try to delete the file in target folder.\n", e.Message()));
+            return;
         }
         if (!ReloadCatalogue(model, folder)) return;
 
         if (model.messages) progress = model.messages->OpenProgressWindow(YString("Loading offline installation data..."));
-        CopyContentFiles(model, folder, progress.get());
+        if (!CopyContentFiles(model, folder, progress.get())) return;
         if (!CopyPackageFolder(model, folder, progress.get())) return;
         progress.reset();
 

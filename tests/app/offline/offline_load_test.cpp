@@ -171,6 +171,29 @@ TEST_F(OfflineLoadTest, IncompleteFolders) {
     EXPECT_FALSE(OfflinePackagesPresent);
     EXPECT_EQ(controlUpdates, 0);
 
+    // A content file that cannot be copied ends the load: no package folder, no success.
+    fs::remove_all(dir.File("packs"));
+    fs::create_directories(dir.File("packs/Drums.yproduct/inside"));
+    WriteFile(Offline("PKG/Effects/Kernel_1.0.pkgy"), "package");
+    messages.errors.clear();
+    Load();
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0].rfind("Cannot copy file: " + Offline("Drums.yproduct") + "to :" + dir.File("packs"), 0), 0u);
+    EXPECT_FALSE(fs::exists(dir.File("data/PKG")));
+    EXPECT_FALSE(Loaded());
+
+    // A database that cannot be copied ends it too, before anything else is copied.
+    fs::remove_all(dir.File("packs"));
+    fs::create_directories(dir.File("packs"));
+    fs::remove(dir.File("data/YINSTALLERDATABASE.ybx"));
+    fs::create_directories(dir.File("data/YINSTALLERDATABASE.ybx/inside"));
+    messages.errors.clear();
+    Load();
+    ASSERT_EQ(messages.errors.size(), 1u);
+    EXPECT_EQ(messages.errors[0].rfind("Cannot copy file YINSTALLERDATABASE.ybx to:  " + dir.File("data"), 0), 0u);
+    EXPECT_FALSE(fs::exists(dir.File("packs/Drums.yproduct")));
+    fs::remove_all(dir.File("data/YINSTALLERDATABASE.ybx"));
+
     // A damaged database ends the load after its box.
     messages.errors.clear();
     WriteFile(Offline("YINSTALLERDATABASE.ybx"), "damaged");
