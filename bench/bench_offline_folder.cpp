@@ -22,7 +22,7 @@
 #include "app/manager/manager_log.h"
 #include "app/offline/offline_folder_job.h"
 #include "core/text/utf8_codec.h"
-#include "io/text/variant.h"
+#include "gui/widgets/basic/widget_xml.h"
 
 namespace {
 
@@ -36,12 +36,6 @@ constexpr int kFilesPerKind = 32;
 int64_t totalMiB = 1024;
 
 YString Y(const stdfs::path& path) { return FromNative(path.string()); }
-
-void SetText(YXmlNode& node, const char* name, const std::string& text) {
-    YVariant value;
-    value.SetText(FromNative(text));
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
-}
 
 void WriteRandom(const stdfs::path& path, int64_t bytes, uint32_t seed) {
     std::vector<uint32_t> block(1 << 16);
@@ -77,8 +71,8 @@ struct Fixture {
             const std::string pack = "Pack" + std::to_string(i);
             WriteRandom(root / "packs" / (pack + ".yproduct"), fileBytes, i + 1);
             YXmlNode* product = products.AddChild(YString("item"));
-            SetText(*product, "name", pack);
-            SetText(*product, "url", "/download/packs/" + pack + ".yproduct");
+            widgetxml::SetText(*product, "name", FromNative(pack));
+            widgetxml::SetText(*product, "url", FromNative("/download/packs/" + pack + ".yproduct"));
             auto* record = new AddonItem(&model, product, model.settings.AddChild(YString("item")));
             model.addons.Append_String(record);
             model.offlinePacks.Append_String(FromNative(pack));

@@ -15,18 +15,12 @@
 #include "app/manager/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/outside_tree.h"
-#include "io/text/variant.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void SetText(YXmlNode& node, const char* name, const char* text) {
-    YVariant value;
-    value.SetText(YString(text));
-    node.SetAttribute(YHashedName::FromLiteral(name), value);
-}
 
 }  // namespace
 
@@ -43,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* const kNames[] = {"Drums", "drums", "Bass"};
     for (const char* name : kNames) {
         YXmlNode* product = catalogue.AddChild(YString("item"));
-        SetText(*product, "name", name);
-        SetText(*product, "url", "/download/packs/p.yproduct");
+        widgetxml::SetText(*product, "name", YString(name));
+        widgetxml::SetText(*product, "url", YString("/download/packs/p.yproduct"));
         YXmlNode* state = model.settings.AddChild(YString("item"));
         auto* pack = new AddonItem(&model, product, state);
         // Only compared with null here: the row's panel is never reached through it.

@@ -3,31 +3,21 @@
 // in a temp folder, boxes recorded (questions answered from a queue, else with their default),
 // and small packs and packages written on disk as the downloads would leave them.
 
-#include <gtest/gtest.h>
-
 #include <deque>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
-#include "app/download/manager_download.h"
-#include "core/text/utf8_codec.h"
-#include "tests/app/catalogue/catalogue_fixture.h"
-#include "tests/support/text_helpers.h"
+#include "tests/app/content/content_fixture.h"
 
 namespace offlinetest {
 
 namespace fs = std::filesystem;
+using contenttest::Text;
 using veltrane::test::Ascii;
 using veltrane::test::ReadFile;
 using veltrane::test::WriteFile;
-
-inline YString Text(const char* text) { return FromNative(std::string(text)); }
-inline YString Text(const std::string& text) { return FromNative(text); }
-inline YString Text(const fs::path& path) { return FromNative(path.string()); }
 
 /// A progress window that records the positions it was moved to.
 class RecordingProgress : public YProgressWindowControl {
