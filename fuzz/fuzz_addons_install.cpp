@@ -18,11 +18,7 @@
 #include "gui/widgets/basic/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzztree::TempSite site("fuzz_addons_install");
