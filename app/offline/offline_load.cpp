@@ -100,7 +100,14 @@ bool OfferSelfUpdate(OfflineLoadContext& context, const YString& folder) {
     } else {
         const YString question =
             YFormat("A new version {0} of Veltrane is available. Would you like to update now?").AddText(version).text;
-        if (!model.messages || !model.messages->AskQuestion(question, true)) return false;
+        if (!model.messages || !model.messages->AskQuestion(question, true)) {
+            const YString copy = JoinPathConfined(DataFolder, name, true);
+            ExceptionGuard("OfferSelfUpdate", [&] {
+                YFile::RemoveTree(copy);
+                YFile::RemoveTree(Cat(copy, ".sig"));
+            });
+            return false;
+        }
     }
     SetTextAttribute(model.packageSettings, kStartupPath, folder);
     LaunchSelfUpdate(JoinPathConfined(DataFolder, name, true), context.launcher);

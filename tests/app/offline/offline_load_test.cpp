@@ -107,6 +107,7 @@ TEST_F(OfflineLoadTest, ANewerSignedSetupIsOfferedAndStartedFromTheDataFolder) {
     EXPECT_EQ(messages.questions[0], "A new version 02.10 of Veltrane is available. Would you like to update now?");
     EXPECT_TRUE(launched.empty());
     EXPECT_TRUE(Loaded());
+    EXPECT_FALSE(fs::exists(dir.File("data/YVeltrane_02_10_setup.exe")));
 
     // "Yes": the copy in DataFolder runs, the window closes and the folder is kept for the next start.
     messages.infos.clear();
