@@ -36,48 +36,6 @@ void ManagerWindow::ClearOldPackageFiles() {
     WriteToLog("ManagerWindow::ClearOldPackageFiles: not built yet");
 }
 
-bool ManagerWindow::CreateOfflineData() {
-    WriteToLog("ManagerWindow::CreateOfflineData: not built yet");
-    return false;
-}
-
-bool ManagerWindow::PrepareOfflineFolder() {
-    WriteToLog("ManagerWindow::PrepareOfflineFolder: not built yet");
-    return false;
-}
-
-void ManagerWindow::OnOfflineDataCreated() {
-    WriteToLog("ManagerWindow::OnOfflineDataCreated: not built yet");
-}
-
-void ManagerWindow::OnDownloadOfflineInstallData() {
-    WriteToLog("ManagerWindow::OnDownloadOfflineInstallData: not built yet");
-}
-
-void ManagerWindow::OnSelectOfflineAddons() {
-    WriteToLog("ManagerWindow::OnSelectOfflineAddons: not built yet");
-}
-
-void ManagerWindow::SetOfflineDataCancel(bool /*cancel*/) {
-    WriteToLog("ManagerWindow::SetOfflineDataCancel: not built yet");
-}
-
-void ManagerWindow::OnLoadOfflineDataButton() {
-    WriteToLog("ManagerWindow::OnLoadOfflineDataButton: not built yet");
-}
-
-void ManagerWindow::OnLoadOfflineInstallData(const YString& /*folder*/) {
-    WriteToLog("ManagerWindow::OnLoadOfflineInstallData: not built yet");
-}
-
-void ManagerWindow::OnUninstallAddons() {
-    WriteToLog("ManagerWindow::OnUninstallAddons: not built yet");
-}
-
-void ManagerWindow::ReadAddonsInstallFile() {
-    WriteToLog("ManagerWindow::ReadAddonsInstallFile: not built yet");
-}
-
 void ManagerWindow::BuildSettingsPage(YPanel* /*page*/) {
     WriteToLog("ManagerWindow::BuildSettingsPage: not built yet");
 }

@@ -369,8 +369,8 @@ TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {
     EXPECT_EQ(window->installFinished.load() & 1, 0);
     window->offlineDataFinished.store(1);
     window->OnTimer();
-    EXPECT_NE(Log().find("ManagerWindow::OnOfflineDataCreated"), std::string::npos);
-    window->offlineDataFinished.store(0);
+    EXPECT_EQ(window->offlineDataFinished.load() & 1, 0);
+    EXPECT_NE(Log().find("Offline folder successfully created!"), std::string::npos);
 }
 
 TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {
