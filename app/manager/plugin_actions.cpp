@@ -259,13 +259,7 @@ void PluginActions::SetRunFormats(bool vstAllowed) {
 
 void PluginActions::DeselectUninstalledPlugins() {
     for (PluginItem* plugin : model_.plugins) {
-        YHighlightPanel* tile = plugin->tile;
-        if (plugin->installed || tile == nullptr) continue;
-        tile->selected = false;
-        tile->fillColourIndex = 1;
-        tile->fillAlpha = 16;
-        tile->Invalidate();
-        tile->ExecuteOnChange();
+        if (!plugin->installed && plugin->tile) SetTileSelection(*plugin->tile, false);
     }
 }
 

@@ -90,6 +90,7 @@ private:
     /// are enabled again.
     void RequestUninstallOrIdle();
 
+protected:
     ManagerModel& model_;
     RunWindow& run_;
 };

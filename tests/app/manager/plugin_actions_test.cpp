@@ -7,7 +7,11 @@
 #include "app/download/server_access.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_window.h"
+#include "app/manager/enable_actions.h"
 #include "app/manager/plugin_actions.h"
+#include "app/manager/plugin_actions_controls.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/containers/switcher.h"
 #include "core/exception.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
@@ -107,6 +111,12 @@ protected:
 };
 
 using Strings = std::vector<std::string>;
+
+void Press(YButton* button) {
+    YEventArgs32B args;
+    args.sender = button;
+    button->clickEvent.ExecuteImmediately(args);
+}
 
 // ---- Install / change ----
 
@@ -415,6 +425,44 @@ TEST_F(PluginActionsTest, TheBetaSwitchWithNothingInstalledOnlySelects) {
     EXPECT_FALSE(Marked(echo));
     EXPECT_EQ(model.runningAction, 0);
     EXPECT_FALSE(AbortRaised());
+}
+
+TEST_F(PluginActionsTest, ThePageControlsStartTheActions) {
+    model.versionNames.Clear_Strings();
+    YXmlNode& versions = *model.database.AddChild(YString("versions"));
+    for (const char* name : {"17.01", "17.02"}) widgetxml::SetText(*versions.AddChild(YString("version")), "name", name);
+    widgetxml::SetText(model.packageSettings, "InstalledVersion", "17.02.00");
+    widgetxml::SetInt(model.packageSettings, "CheckBeta", 0);
+    PluginActionControls controls(model, run);
+    controls.Build(*root, *root);
+    EXPECT_EQ(veltrane::test::Ascii(ItemText::Get(controls.pluginVersionLabel->GetCaption(nullptr, 0, 0).Get())),
+              "Plugin v17.02.00");
+    EXPECT_EQ(veltrane::test::Ascii(ItemText::Get(controls.installerVersionLabel->GetCaption(nullptr, 0, 0).Get())),
+              "Installer v02.09");
+    EXPECT_EQ(controls.manualPluginVersion, 1);
+    EXPECT_FALSE(controls.versionSelector->IsVisible());
+    EXPECT_EQ(controls.allowBetaCheck->State(), 0);
+    ActionControls shared;
+    controls.ShareControls(shared);
+    EXPECT_EQ(shared.repairButton, controls.repairButton);
+    EXPECT_EQ(shared.versionSelector, controls.versionSelector);
+
+    AddPlugin("Echo");
+    Press(controls.repairButton);
+    Press(controls.uninstallAllButton);
+    Press(controls.installChangeButton);
+    EXPECT_EQ(Texts(), (Strings{"No plugins or instruments are installed; there is nothing to repair in this installation!",
+                                "Nothing to uninstall, you have to install some plugin first!",
+                                "No plugin or instrument is selected for install!\nYou have to select some i.e. by "
+                                "clicking its image or using some bundle."}));
+
+    // A declined beta switch puts the box back.
+    boxes.clear();
+    answers.push_back(4);
+    controls.allowBetaCheck->Toggle();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(controls.allowBetaCheck->State(), 0);
+    EXPECT_FALSE(controls.allowBeta);
 }
 
 // ---- Package updates ----
