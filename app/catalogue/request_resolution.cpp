@@ -38,12 +38,12 @@ void MarkForInstall(PackageItem& package) {
     package.StoreState();
 }
 
-}  // namespace
-
 void RaiseTransferAbort() {
     ScopedLock lock(ManagerDownload.lock);
     ManagerDownload.abortRequested = true;
 }
+
+}  // namespace
 
 bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
     const YString& packageName = package.name;

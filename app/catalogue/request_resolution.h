@@ -12,7 +12,3 @@ inline constexpr const char* kPairedProductWord = "Tonalith";
 /// Deletes the ".md5" side files lying directly in DataFolder, so that the next downloads fetch
 /// them anew. Throws "Could not delete file \"{0}\"." (files not yet visited stay).
 void DeleteSecurityInfoFiles();
-
-/// Raises the transfer-abort request under the download lock: the worker drops the transfer in
-/// progress and plans again.
-void RaiseTransferAbort();

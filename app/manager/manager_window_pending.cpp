@@ -63,39 +63,6 @@ void ManagerWindow::OnSelectNone() {
     WriteToLog("ManagerWindow::OnSelectNone: not built yet");
 }
 
-void ManagerWindow::BuildVersionPanel(YControl* /*parent*/) {
-    WriteToLog("ManagerWindow::BuildVersionPanel: not built yet");
-}
-
-void ManagerWindow::OnVersionSelected() {
-    WriteToLog("ManagerWindow::OnVersionSelected: not built yet");
-}
-
-void ManagerWindow::OnAllowBetasChanged() {
-    WriteToLog("ManagerWindow::OnAllowBetasChanged: not built yet");
-}
-
-void ManagerWindow::RepairInstallation() {
-    WriteToLog("ManagerWindow::RepairInstallation: not built yet");
-}
-
-void ManagerWindow::InstallChange(bool /*repair*/, bool /*redownload*/) {
-    WriteToLog("ManagerWindow::InstallChange: not built yet");
-}
-
-void ManagerWindow::UninstallAll() {
-    WriteToLog("ManagerWindow::UninstallAll: not built yet");
-}
-
-bool ManagerWindow::CheckForUpdates(bool /*newDataLoaded*/) {
-    WriteToLog("ManagerWindow::CheckForUpdates: not built yet");
-    return false;
-}
-
-void ManagerWindow::ClearOldPackageFiles() {
-    WriteToLog("ManagerWindow::ClearOldPackageFiles: not built yet");
-}
-
 bool ManagerWindow::CreateOfflineData() {
     WriteToLog("ManagerWindow::CreateOfflineData: not built yet");
     return false;

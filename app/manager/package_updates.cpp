@@ -77,7 +77,7 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
         return false;
     }
     if (!SilentMode) {
-        const bool automatic = !manual && autoPackageUpdateBox && *autoPackageUpdateBox;
+        const bool automatic = !manual && AutoPackageUpdates();
         ManagerMessages* messages = model_.messages;
         if (OfflineMode || automatic) {
             if (messages)

@@ -5,7 +5,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
-#include "app/catalogue/request_resolution.h"
+#include "app/download/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_progress.h"
@@ -20,6 +20,12 @@
 #include "xml/dom/save_xml_file.h"
 
 namespace {
+
+// The worker drops the transfer in progress and plans again (under the download lock).
+void AbortTransfer() {
+    ScopedLock lock(ManagerDownload.lock);
+    ManagerDownload.abortRequested = true;
+}
 
 bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
 
@@ -135,7 +141,7 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
     if (model_.ResolveInstallRequests(repair, redownload)) {
         InitializePkgsProgress(model_, run_, false);
         model_.runningAction = 1;
-        RaiseTransferAbort();
+        AbortTransfer();
         model_.EnableActions(false);
         return;
     }
@@ -275,7 +281,7 @@ bool PluginActions::StartPackageRun(int32_t actionState) {
     if (!AnyPackageMarked(model_)) return false;
     InitializePkgsProgress(model_, run_, false);
     model_.runningAction = actionState;
-    RaiseTransferAbort();
+    AbortTransfer();
     model_.EnableActions(false);
     return true;
 }

@@ -69,6 +69,8 @@ protected:
     virtual void SetAllowBetaChecked(bool checked) { allowBeta = checked; }
     /// The selector shows manualPluginVersion again.
     virtual void ShowVersionIndex() {}
+    /// Whether "Auto plugin updates" is checked.
+    virtual bool AutoPackageUpdates() const { return autoPackageUpdateBox && *autoPackageUpdateBox; }
     /// Removes an installation of the previous generation; true when the user declined.
     virtual bool RemovePreviousInstallation(uint8_t& repair);
 

@@ -33,8 +33,11 @@ public:
     YButton* installChangeButton = nullptr;
     YButton* repairButton = nullptr;
     YButton* uninstallAllButton = nullptr;
+    /// "Auto plugin updates" of the Settings page (borrowed; null: autoPackageUpdateBox decides).
+    YCheckBox* autoPackageUpdateCheck = nullptr;
 
 protected:
+    bool AutoPackageUpdates() const override;
     void SetAllowBetaChecked(bool checked) override;
     void ShowVersionIndex() override;
 

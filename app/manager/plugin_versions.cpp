@@ -214,6 +214,10 @@ void PluginActionControls::ShareControls(ActionControls& controls) const {
     controls.versionSelector = versionSelector;
 }
 
+bool PluginActionControls::AutoPackageUpdates() const {
+    return autoPackageUpdateCheck ? autoPackageUpdateCheck->State() == 1 : PluginActions::AutoPackageUpdates();
+}
+
 void PluginActionControls::SetAllowBetaChecked(bool checked) {
     allowBeta = checked;
     if (allowBetaCheck) allowBetaCheck->SetChecked(YCell::Given(checked ? 1 : 0));
