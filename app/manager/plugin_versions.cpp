@@ -126,12 +126,15 @@ void PluginActions::OnAllowBetasChanged() {
         return;
     }
 
-    ScopedLock lock(model_.itemListLock);
     bool anyInstalled = false;
     for (PackageItem* package : model_.packages) anyInstalled = anyInstalled || package->installed;
+    // The folder check may show its box: before the lock is taken.
+    const bool vstAllowed = anyInstalled && CheckVstForSwitch();
+
+    ScopedLock lock(model_.itemListLock);
     if (anyInstalled) {
         DeselectUninstalledPlugins();
-        SetRunFormats(CheckVstForSwitch());
+        SetRunFormats(vstAllowed);
         AddPluginNamesToInstalledPackages();
     }
     for (PackageItem* package : model_.packages) package->SelectNewestVersion(beta);
