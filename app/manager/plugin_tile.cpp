@@ -20,6 +20,7 @@
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/window/input_event.h"
 #include "io/files/file.h"
 #include "io/net/http_client.h"
 #include "io/net/server_address.h"
@@ -57,6 +58,17 @@ void ForgetRefusingPage(PluginsPage* page) {
 }
 
 namespace {
+
+// A text of the tile: a left press is taken here (not handed on to the tile, whose own press
+// would toggle too), so the click after it toggles once.
+class TileText : public YStaticText {
+public:
+    using YStaticText::YStaticText;
+    bool OnEvent(InputEvent& event) override {
+        if (event.kind == InputEvent::kLeftDown) return true;
+        return YStaticText::OnEvent(event);
+    }
+};
 
 void Tag(YControl& control, int64_t value) { control.Attachments().InsertValue(kRecordTag, value); }
 
@@ -148,7 +160,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
 
     if (!SilentMode) LoadPluginPicture(plugin, page.site);
 
-    auto* picture = new YStaticText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
+    auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);
     Tag(*picture, plugin.position);
     picture->layoutPlacement = YControl::kTop;
@@ -156,14 +168,14 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
 
     auto document = std::make_shared<StmlDocument>();
     document->Parse(PluginNameMarkup(visualName, postfix, categoryName));
-    auto* nameText = new YStaticText(tile, YString(), YCaptionRef::FromDocument(document));
+    auto* nameText = new TileText(tile, YString(), YCaptionRef::FromDocument(document));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*nameText);
     Tag(*nameText, plugin.position);
     nameText->layoutPlacement = 0;
     nameText->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
 
     auto& statusRow = AppendLayout<YSideLayout>(*tile, YSideLayout::kTop);
-    auto* status = new YStaticText(tile, YString(), YCaptionRef());
+    auto* status = new TileText(tile, YString(), YCaptionRef());
     Tag(*status, plugin.position);
     status->layoutRatioX = 100;
     status->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
@@ -176,6 +188,8 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     statusRow.AddControl(*www);
 
     plugin.StoreState();
+    // The grid sizes its rows from the tiles' current sizes: start at the minimal one.
+    tile->UpdateMinimalSize(true);
 }
 
 PluginItem* PluginsPage::RecordOf(YControl* control) {
