@@ -42,57 +42,58 @@ void TakeBack(ManagerWindow& window, const PluginActionControls& actions) {
     if (actions.exitAtStart) window.exitAtStart = 1;
 }
 
+// Runs `call` on the prepared actions and takes the choice back, whatever the call returns.
+template <class Call>
+auto WithActions(ManagerWindow& window, Call call) {
+    PluginActionControls& actions = Prepared(window);
+    struct TakeBackAtEnd {
+        ManagerWindow& window;
+        PluginActionControls& actions;
+        ~TakeBackAtEnd() { TakeBack(window, actions); }
+    } end{window, actions};
+    return call(actions);
+}
+
 }  // namespace
 
 void ManagerWindow::BuildVersionPanel(YControl* parent) {
-    PluginActionControls& actions = Prepared(*this);
-    actions.Build(*parent, pluginsPage ? *static_cast<YControl*>(pluginsPage) : *parent);
-    pluginVersionLabel = actions.pluginVersionLabel;
-    installerVersionLabel = actions.installerVersionLabel;
-    versionSelector = actions.versionSelector;
-    allowBetaCheck = actions.allowBetaCheck;
-    installChangeButton = actions.installChangeButton;
-    repairButton = actions.repairButton;
-    uninstallAllButton = actions.uninstallAllButton;
-    TakeBack(*this, actions);
+    WithActions(*this, [&](PluginActionControls& actions) {
+        actions.Build(*parent, pluginsPage ? *static_cast<YControl*>(pluginsPage) : *parent);
+        pluginVersionLabel = actions.pluginVersionLabel;
+        installerVersionLabel = actions.installerVersionLabel;
+        versionSelector = actions.versionSelector;
+        allowBetaCheck = actions.allowBetaCheck;
+        installChangeButton = actions.installChangeButton;
+        repairButton = actions.repairButton;
+        uninstallAllButton = actions.uninstallAllButton;
+    });
 }
 
 void ManagerWindow::OnVersionSelected() {
-    PluginActionControls& actions = Prepared(*this);
-    actions.manualPluginVersion = manualPluginVersion;
-    actions.OnVersionSelected();
-    TakeBack(*this, actions);
+    WithActions(*this, [this](PluginActionControls& actions) {
+        actions.manualPluginVersion = manualPluginVersion;
+        actions.OnVersionSelected();
+    });
 }
 
 void ManagerWindow::OnAllowBetasChanged() {
-    PluginActionControls& actions = Prepared(*this);
-    actions.OnAllowBetasChanged();
-    TakeBack(*this, actions);
+    WithActions(*this, [](PluginActionControls& actions) { actions.OnAllowBetasChanged(); });
 }
 
 void ManagerWindow::RepairInstallation() {
-    PluginActionControls& actions = Prepared(*this);
-    actions.RepairInstallation();
-    TakeBack(*this, actions);
+    WithActions(*this, [](PluginActionControls& actions) { actions.RepairInstallation(); });
 }
 
 void ManagerWindow::InstallChange(bool repair, bool redownload) {
-    PluginActionControls& actions = Prepared(*this);
-    actions.InstallChange(repair, redownload);
-    TakeBack(*this, actions);
+    WithActions(*this, [&](PluginActionControls& actions) { actions.InstallChange(repair, redownload); });
 }
 
 void ManagerWindow::UninstallAll() {
-    PluginActionControls& actions = Prepared(*this);
-    actions.UninstallAll();
-    TakeBack(*this, actions);
+    WithActions(*this, [](PluginActionControls& actions) { actions.UninstallAll(); });
 }
 
 bool ManagerWindow::CheckForUpdates(bool newDataLoaded) {
-    PluginActionControls& actions = Prepared(*this);
-    const bool started = actions.CheckForUpdates(newDataLoaded);
-    TakeBack(*this, actions);
-    return started;
+    return WithActions(*this, [&](PluginActionControls& actions) { return actions.CheckForUpdates(newDataLoaded); });
 }
 
 void ManagerWindow::ClearOldPackageFiles() { ::ClearOldPackageFiles(*this); }
