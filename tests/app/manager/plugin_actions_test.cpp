@@ -195,9 +195,20 @@ TEST_F(PluginActionsTest, TheVstFolderStopsOnlyWhenVstIsChosen) {
     EXPECT_FALSE(Marked(echoPackage));
     EXPECT_EQ(model.runningAction, 0);
 
-    vstBox = false;
+    model.vst64PluginsPath = YString::FromLatin1(dir.File("vst"));
     actions.InstallChange(false, false);
     EXPECT_EQ(model.runningAction, 1);
+    EXPECT_TRUE(Logged("Install/change: VST64 folder OK"));
+    EXPECT_TRUE(fs::is_directory(dir.File("vst")));
+}
+
+TEST_F(PluginActionsTest, AnUncheckedVstFormatIgnoresTheFolder) {
+    Select(AddPlugin("Echo"));
+    AddPackage("Echo_data");
+    actions.InstallChange(false, false);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(model.runningAction, 1);
+    EXPECT_FALSE(Logged("VST64"));
 }
 
 TEST_F(PluginActionsTest, AFailureAfterMarkingTakesTheMarksBack) {
@@ -357,8 +368,12 @@ protected:
 
 TEST_F(VersionSwitchTest, ChoosingAnOlderVersion) {
     PackageItem& echo = Echo();
+    vstBox = true;
+    model.vst64PluginsPath = YString::FromLatin1(dir.File("vst"));
     actions.manualPluginVersion = 0;
     actions.OnVersionSelected();  // "Yes" is the default answer
+    EXPECT_TRUE(Logged("Update: VST64 folder OK"));
+    EXPECT_EQ(model.selectedFormats[0], 1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "You are about to change the version of installed plugins to 17.01.\nThis will download any "
                              "missing packages and re - install all installed packages. Are you sure you want to proceed?");
@@ -485,6 +500,8 @@ TEST_F(UpdateTest, AnAutomaticUpdateIsAnnouncedAndStarted) {
     EXPECT_TRUE(actions.CheckForUpdates(false));
     EXPECT_EQ(Texts(), Strings{"A new version of the installed plugins is available. Updating now."});
     EXPECT_TRUE(Logged("Package VURAdozavu_binx64 has update available."));
+    EXPECT_TRUE(Logged("Check for updates, beta: 0"));
+    EXPECT_TRUE(Logged("Some packages can be updated."));
     EXPECT_TRUE(Logged("Performing package update"));
     EXPECT_EQ(binaries.selectedVersion, YString("17.02"));
     EXPECT_TRUE(Marked(binaries));
