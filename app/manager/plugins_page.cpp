@@ -5,6 +5,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
 #include "core/text/format.h"
@@ -181,4 +182,65 @@ void PluginsPage::BuildCategoryBoxes() {
 
 void PluginsPage::OnCloseClick(YEventArgs32B&) {
     if (onClose) onClose();
+}
+
+// ---- The window's members: the page is found through the page control ----
+
+void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
+    PluginsPage& page =
+        PluginsPage::Create(*pageControl, *this, *this, site,
+                            PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit, selectedCountLabel,
+                                               selectedTileAlpha},
+                            SilentAllPlugins);
+    page.onClose = [this] { OnCloseButton(); };
+    // The version rows follow the rows of the "Bundles" panel built here.
+    BuildVersionPanel(page.bundlesControl);
+}
+
+namespace {
+
+template <class F>
+void OnPage(YPanel* pageControl, F&& f) {
+    if (PluginsPage* page = PluginsPage::Of(pageControl)) f(*page);
+}
+
+}  // namespace
+
+void ManagerWindow::OnPluginTileChanged() { UpdateSelectedCount(); }
+void ManagerWindow::OnPluginTileRefused(const YString& text) { ShowIncompatiblePluginMessage(text); }
+void ManagerWindow::OnPluginTileClicked(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginTileClicked(sender); });
+}
+void ManagerWindow::OnPluginWebPage(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginWebPage(sender); });
+}
+void ManagerWindow::OnBundleButton(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnBundleButton(sender); });
+}
+void ManagerWindow::SelectBundle(const YString& bundle, bool select) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.SelectBundle(bundle, select); });
+}
+void ManagerWindow::ApplyCategoryFilter() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplyCategoryFilter(); });
+}
+void ManagerWindow::ApplySearchFilter() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplySearchFilter(); });
+}
+void ManagerWindow::UpdateSelectedCount() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.UpdateSelectedCount(); });
+}
+void ManagerWindow::OnCategoryFilterChanged(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnCategoryFilterChanged(sender); });
+}
+void ManagerWindow::OnSearchTextChanged() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSearchTextChanged(); });
+}
+void ManagerWindow::OnClearSearch() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnClearSearch(); });
+}
+void ManagerWindow::OnSelectAll() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectAll(); });
+}
+void ManagerWindow::OnSelectNone() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectNone(); });
 }
