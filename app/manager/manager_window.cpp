@@ -10,6 +10,7 @@
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_progress.h"
+#include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -57,12 +58,6 @@ YString DefaultVstFolder(YXmlNode& defaultPaths) {
 
 YString OverrideFolderOf(YXmlNode& overrideDocument) { return overrideDocument.Value().ToString(); }
 
-YString JoinText(const YString& first, const YString& second) {
-    YString text(first);
-    text.Append(second);
-    return text;
-}
-
 ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("YVeltrane")) {
     CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
     WriteToLog(YString("ManagerWindow::ManagerWindow"));
@@ -74,12 +69,8 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     LoadSettingsFiles();
     site = ServerSite(&packageSettings);
     ReadOverrideFolder();
-    ReadDownloadPath();
-    ReadVstFolder();
+    ReadSettingKeys();
     AddonDownloadFolder = DownloadPath;
-    packageSettings.GetAttributeText(vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
-    packageSettings.GetAttributeText(offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), DownloadPath);
-    if (offlineFolderPath.IsEmpty()) offlineFolderPath = DownloadPath;
 
     ConnectionTest(site);
     if (!SilentMode && !OfflineMode) {
@@ -89,8 +80,6 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
         context.messages = this;
         SelfUpdateCheck(context, selfUpdate);
     }
-    packageSettings.GetAttributeText(installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
-    if (installedVersion.IsEmpty()) installedVersion = YString("17");
 
     LoadDefinition();
     LoadProducts();
@@ -142,43 +131,56 @@ void ManagerWindow::ReadOverrideFolder() {
     }
 }
 
-void ManagerWindow::ReadDownloadPath() {
-    const YString fallback = JoinPath(GetSystemFolder(kSystemFolderDownloads), YString(kMakerFolder));
-    YString path;
-    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), fallback);
-    DownloadPath = WithMakerFolder(path);
-}
-
-void ManagerWindow::ReadVstFolder() {
-    vst64PluginsPath = YString();
-    if (CloudMode) return;
-    const YString fallback = JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta"));
-    YString folder;
+void ManagerWindow::ReadSettingKeys() {
+    YString defaultVst;
     const YString defaults = UserDataFile("DefaultPaths.xml");
-    if (YFile::Exists(defaults)) {
+    if (!CloudMode && YFile::Exists(defaults)) {
         try {
             YXmlNode document;
             LoadManagerDocument(document, defaults);
-            folder = DefaultVstFolder(document);
+            defaultVst = DefaultVstFolder(document);
         } catch (const YException&) {
         }
     }
-    packageSettings.GetAttributeText(vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
-                                     folder.IsEmpty() ? fallback : folder);
-    if (vst64PluginsPath.IsEmpty()) vst64PluginsPath = fallback;
+    const StartupSettings keys = ReadStartupSettings(
+        packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
+        JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta")), CloudMode);
+    DownloadPath = keys.downloadPath;
+    vst64PluginsPath = keys.vst64PluginsPath;
+    vst3CustomPath = keys.vst3CustomPath;
+    offlineFolderPath = keys.offlineFolderPath;
+    installedVersion = keys.installedVersion;
 }
 
-namespace {
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost) {
+    StartupSettings keys;
+    YString path;
+    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), JoinPath(downloads, YString(kMakerFolder)));
+    keys.downloadPath = WithMakerFolder(path);
+    if (!cloudHost) {
+        packageSettings.GetAttributeText(keys.vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
+                                         defaultVst.IsEmpty() ? vstFallback : defaultVst);
+        if (keys.vst64PluginsPath.IsEmpty()) keys.vst64PluginsPath = vstFallback;
+    }
+    packageSettings.GetAttributeText(keys.vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
+    packageSettings.GetAttributeText(keys.offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), keys.downloadPath);
+    if (keys.offlineFolderPath.IsEmpty()) keys.offlineFolderPath = keys.downloadPath;
+    packageSettings.GetAttributeText(keys.installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
+    if (keys.installedVersion.IsEmpty()) keys.installedVersion = YString("17");
+    return keys;
+}
 
-/// Downloads the catalogue file at `path` into `stream` (rewound); the error text, empty on success.
-YString FetchCatalogue(const ServerSite& site, const char* path, YMemoryStream& stream) {
+bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream) {
     YString error;
     HttpDownloadFile(site, error, YString(path), stream, false, nullptr, -1, -1);
     stream.Seek(0, 0);
-    return error;
+    if (error.IsEmpty()) return true;
+    const YString text(failure);
+    if (!SilentMode) ShowErrorMessage(Cat(text, error));
+    WriteToLog(text);
+    return false;
 }
-
-}  // namespace
 
 void ManagerWindow::LoadDefinition() {
     definition.Clear();
@@ -193,13 +195,9 @@ void ManagerWindow::LoadDefinition() {
     }
     try {
         YMemoryStream stream;
-        const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.ybx", stream);
-        if (!error.IsEmpty()) {
-            const YString text("Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n");
-            if (!SilentMode) ShowErrorMessage(JoinText(text, error));
-            WriteToLog(text);
+        if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
+                            "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
             return;
-        }
         definition.LoadYbx(stream);
         return;
     } catch (const YException&) {
@@ -207,19 +205,15 @@ void ManagerWindow::LoadDefinition() {
     }
     WriteToLog(YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.install", stream);
-    if (!error.IsEmpty()) {
-        const YString text("Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/YInstallerDefinition.install",
+                        "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         definition.ParseText(stream);
     } catch (const YException& failure) {
         definition.Clear();
         const YString text =
-            JoinText(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
+            Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
         if (!SilentMode) ShowErrorMessage(text);
         WriteToLog(text);
         throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
@@ -250,13 +244,9 @@ void ManagerWindow::LoadProducts() {
         return;
     }
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/PRODUCTSX.xml", stream);
-    if (!error.IsEmpty()) {
-        const YString text("Could not download the list of available addons.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/PRODUCTSX.xml",
+                        "Could not download the list of available addons.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         products.ParseText(stream);
         AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
@@ -295,7 +285,7 @@ void ManagerWindow::LoadDatabase() {
         } catch (const YException& error) {
             database.Clear();
             if (LogFile.IsOpen()) {
-                WriteLogLine(LogFile, JoinText(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
+                WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
                                                        "loaded yet. "),
                                                error.Message()));
             }
@@ -303,14 +293,9 @@ void ManagerWindow::LoadDatabase() {
         return;
     }
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/YINSTALLERDATABASE.xml", stream);
-    if (!error.IsEmpty()) {
-        const YString text(
-            "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(JoinText(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/YINSTALLERDATABASE.xml",
+                        "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         database.ParseText(stream);
     } catch (const YException&) {
@@ -320,7 +305,7 @@ void ManagerWindow::LoadDatabase() {
     try {
         database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
     } catch (const YException& failure) {
-        WriteToLog(JoinText(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
+        WriteToLog(Cat(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
     }
 }
 
@@ -354,16 +339,24 @@ void ManagerWindow::WaitForWorker() {
 
 // ---- ManagerMessages: the standard dialogs over this window ----
 
-void ManagerWindow::ShowInformationOk(const YString& markup) { dialogs.ShowInformationOk(markup); }
-void ManagerWindow::ShowInformation(const YString& markup) { dialogs.ShowInformation(markup); }
-void ManagerWindow::ShowErrorMessage(const YString& markup) { dialogs.ShowErrorMessage(markup); }
-bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
-    return dialogs.AskQuestion(markup, yesIsDefault);
+void ManagerWindow::ShowInformationOk(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformationOk(markup);
 }
-void ManagerWindow::ShowReport(const YString& markup, const YString& title) { dialogs.ShowReport(markup, title); }
+void ManagerWindow::ShowInformation(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformation(markup);
+}
+void ManagerWindow::ShowErrorMessage(const YString& markup) {
+    if (!closing.load()) dialogs.ShowErrorMessage(markup);
+}
+bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
+    return !closing.load() && dialogs.AskQuestion(markup, yesIsDefault);
+}
+void ManagerWindow::ShowReport(const YString& markup, const YString& title) {
+    if (!closing.load()) dialogs.ShowReport(markup, title);
+}
 bool ManagerWindow::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
-    return dialogs.ChooseFolder(stateName, title, folder);
+    return !closing.load() && dialogs.ChooseFolder(stateName, title, folder);
 }
 std::unique_ptr<YProgressWindowControl> ManagerWindow::OpenProgressWindow(const YString& caption) {
-    return dialogs.OpenProgressWindow(caption);
+    return closing.load() ? nullptr : dialogs.OpenProgressWindow(caption);
 }

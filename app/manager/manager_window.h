@@ -37,6 +37,7 @@
 class DownloadThread;
 class YButton;
 class YCheckBox;
+class YMemoryStream;
 class YEdit;
 class YPanel;
 class YProgressBar;
@@ -288,6 +289,8 @@ public:
     FileInfoText fileInfo{this};
     /// The worker thread; made and started at the end of construction.
     std::unique_ptr<DownloadThread> worker;
+    /// Set when the destructor begins: boxes asked for from then on take their cancel answer.
+    std::atomic<bool> closing{false};
 
 private:
     // Construction, first half (manager_window.cpp).
@@ -295,12 +298,14 @@ private:
     void BuildSecondHalf();
     void LoadSettingsFiles();
     void ReadOverrideFolder();
-    void ReadDownloadPath();
-    void ReadVstFolder();
+    void ReadSettingKeys();
     void LoadDefinition();
     void LoadProducts();
     void ReportMode();
     void LoadDatabase();
+    /// Fetches the catalogue file at the server path into the stream (rewound); on a failure
+    /// shows `failure` with the error (not in silent runs), logs `failure` and returns false.
+    bool FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream);
     /// Binds the download context's and the worker's hooks to this window.
     void BindDownloadHooks();
     WorkerJobs MakeWorkerJobs();
@@ -310,6 +315,9 @@ private:
     void OnTabChanged(YEventArgs24& args);
     /// The shutdown of the destructor, before the members go.
     void Shutdown();
+    /// Ends the modal runs of the other top-level windows (the worker's boxes) with 2, the value
+    /// of a box closed without an answer.
+    void EndOtherModalRuns();
 };
 
 /// The start-up services every run needs once (colour editors, view zoom exchange, captions,
@@ -321,7 +329,18 @@ void InstallManagerStartupServices();
 YString WithMakerFolder(const YString& path);
 /// The "Path" child of a DefaultPaths document whose "id" is "vstplugins64": its text, or empty.
 YString DefaultVstFolder(YXmlNode& defaultPaths);
+/// The keys of SettingsPackage.xml the construction reads, with their defaults applied.
+struct StartupSettings {
+    YString downloadPath;       // always ending in "Corvanta"
+    YString vst64PluginsPath;   // empty only with cloudHost
+    YString vst3CustomPath;
+    YString offlineFolderPath;  // downloadPath when missing or empty
+    YString installedVersion;   // "17" when missing or empty
+};
+/// Reads the keys from the package settings' root. `downloads` is the Downloads folder,
+/// `defaultVst` the DefaultPaths.xml folder (may be empty), `vstFallback` the folder used when
+/// neither names one; with `cloudHost` no VST folder is read.
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost);
 /// The text of an override document's root element.
 YString OverrideFolderOf(YXmlNode& overrideDocument);
-/// The two texts one after the other.
-YString JoinText(const YString& first, const YString& second);

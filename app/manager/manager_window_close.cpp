@@ -1,5 +1,7 @@
 // ManagerWindow: the 100 ms timer tick, the close guard, the Close button, the reset of all
 // pending marks and the shutdown of the destructor.
+#include <vector>
+
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/catalogue/request_resolution.h"
@@ -9,7 +11,9 @@
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
+#include "gui/control/gui_context.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/window/window_system.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/progress_bar.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -122,9 +126,13 @@ void ManagerWindow::StoreSettingKeys() {
 void ManagerWindow::Shutdown() {
     RaiseTransferAbort();
     if (selfUpdate.upToDate) {
+        // Boxes the worker has open end with their cancel value, so that the wait never hangs
+        // on a question nobody answers; boxes asked for after this answer at once.
+        closing.store(true);
         if (worker != nullptr) {
             worker->RequestStop();
-            worker->Wait(YThread::kWaitForever);
+            do EndOtherModalRuns();
+            while (!worker->Wait(50));
         }
         StoreSettingKeys();
         SaveSettingsFiles();
@@ -142,6 +150,15 @@ void ManagerWindow::Shutdown() {
 }
 
 ManagerWindow::~ManagerWindow() { Shutdown(); }
+
+void ManagerWindow::EndOtherModalRuns() {
+    YWindowSystem* system = GuiContext().windowSystem;
+    YControl* root = GuiContext().rootContainer;
+    if (system == nullptr || root == nullptr) return;
+    for (YControl* window : std::vector<YControl*>(root->Children())) {
+        if (window != this && window->modal && window->Native() != nullptr) system->EndModalLoop(window->Native()->handle, 2);
+    }
+}
 
 void ManagerWindow::RequestWorkerStop() {
     if (worker != nullptr) worker->RequestStop();

@@ -1,12 +1,16 @@
 // ManagerWindow construction, second half: title and icon, the two header commands, the tab set
 // with its pages, the timer, the start actions of the command line, the worker start and the
 // OFFLINE control states.
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/content/drum_pack.h"
 #include "app/download/worker.h"
+#include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/events/command.h"
@@ -51,7 +55,7 @@ void ManagerWindow::BuildSecondHalf() {
     title->Parse(TitleMarkup(OfflineMode));
     CaptionHolder() = YCaptionRef::FromDocument(title);
     Invalidate();
-    WriteToLog(JoinText(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
+    WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
     AddHeaderCommands();
     BuildTabSet();
     pluginsPage = AddPage(YString("Plugins"));
@@ -63,6 +67,9 @@ void ManagerWindow::BuildSecondHalf() {
     FillActionControls();
     Start(100);
 
+    // Until the Settings page has read the stored folder, write back what the file holds rather
+    // than an empty path.
+    if (rhythmoraFactoryPath.IsEmpty()) rhythmoraFactoryPath = LoadRhythmoraConfig();
     ExceptionGuard("Save Rhythmora factory path", [this] { SaveRhythmoraConfig(rhythmoraFactoryPath); });
     ExceptionGuard("Save sample path", [] {
         if (Gui() != nullptr) Gui()->ReloadGpuSettings();
@@ -133,13 +140,13 @@ void ManagerWindow::BuildTabSet() {
     const YString name("YVeltraneTabs");
     tabsPanel = new YPanel(this, name, false);
     tabSet = new YTabSet(tabsPanel, name, false);
-    auto top = std::make_unique<YSideLayout>(*tabsPanel, YControl::kTop);
+    auto top = std::make_unique<YSideLayout>(*tabsPanel, YSideLayout::kTop);
     top->AddControl(*tabSet);
     tabsPanel->AddLayout(std::move(top));
     tabSet->SetHelp(YString("<name>Tab selector</name> switches between subsections."));
     tabSet->SetFont(4);
     tabSet->mode = static_cast<uint8_t>((tabSet->mode | 4) & ~8);
-    tabsPane = new YPanel(tabsPanel, JoinText(name, YString("Pane")), true);
+    tabsPane = new YPanel(tabsPanel, Cat(name, YString("Pane")), true);
     tabsPane->AddLayout(std::make_unique<YFillLayout>(*tabsPane));
     tabsPanel->SetClientControl(tabsPane);
     tabSet->OnChange.Connect(this, &ManagerWindow::OnTabChanged);
@@ -181,7 +188,7 @@ void ManagerWindow::ApplyStartState() {
     if (pluginVersionLabel != nullptr) {
         const bool emptyDatabase = database.ChildCount() == 0 && database.Value().ToString().IsEmpty();
         pluginVersionLabel->SetCaption(
-            OfflineMode && emptyDatabase ? YString("Plugin v17") : JoinText(YString("Plugin v"), installedVersion), 24);
+            OfflineMode && emptyDatabase ? YString("Plugin v17") : Cat(YString("Plugin v"), installedVersion), 24);
         pluginVersionLabel->CaptionHolder().Detach().imageAlignment = 0;
     }
 }
@@ -203,6 +210,12 @@ void ManagerWindow::StartWorker() {
     BindDownloadHooks();
     worker = std::make_unique<DownloadThread>(*this, *this, MakeWorkerJobs(), &actionEnabler);
     downloads.stopCounter = &worker->StopCounter();
+    // The pause between steps ends early on a stop request, so closing never waits it out.
+    DownloadThread* thread = worker.get();
+    worker->sleep = [thread](int32_t milliseconds) {
+        for (int32_t slept = 0; slept < milliseconds && !thread->StopRequested(); slept += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, milliseconds - slept)));
+    };
     worker->Start();
     WriteToLog(YString("Download thread started."));
 }

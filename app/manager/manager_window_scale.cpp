@@ -3,6 +3,7 @@
 // settings instead.
 #include <algorithm>
 
+#include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
@@ -33,14 +34,14 @@ void ManagerWindow::UpdateScale(double delta) {
         guiScale = std::max(0.4, std::min(2.0, guiScale + delta));
         // Tenths are what the steps make; rounding keeps 1.0 + ten steps exactly 2.0.
         guiScale = static_cast<double>(static_cast<int64_t>(guiScale * 10000.0 + 0.5)) / 10000.0;
-        WriteToLog(JoinText(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
+        WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
         OnStyleChanged();
         if (Gui() != nullptr) Gui()->UpdateStyle(GetStyle());
         YVariant value;
         value.SetDouble(guiScale);
         packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);
-        WriteToLog(JoinText(YString("\nScale updated to : "), YString::FromDouble(guiScale, 4)));
+        WriteToLog(Cat(YString("\nScale updated to : "), YString::FromDouble(guiScale, 4)));
     } catch (const YException& error) {
-        WriteToLog(JoinText(YString("\nUpdateScale error: "), error.Message()));
+        WriteToLog(Cat(YString("\nUpdateScale error: "), error.Message()));
     }
 }
