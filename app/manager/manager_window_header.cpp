@@ -10,6 +10,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/content/drum_pack.h"
 #include "app/download/worker.h"
+#include "app/install/file_installer.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
@@ -208,6 +209,10 @@ void ManagerWindow::StartWorker() {
     if (exitAtStart || exitCode != 0) return;
     WriteToLog(YString("\nStarting download thread ..."));
     BindDownloadHooks();
+    // The package runs install through the real file installer unless one was set.
+    static FileInstallerService fileInstallerService;
+    engine.model = this;
+    if (engine.fileInstaller == nullptr) engine.fileInstaller = &fileInstallerService;
     worker = std::make_unique<DownloadThread>(*this, *this, MakeWorkerJobs(), &actionEnabler);
     downloads.stopCounter = &worker->StopCounter();
     // The pause between steps ends early on a stop request, so closing never waits it out.

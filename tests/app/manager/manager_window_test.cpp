@@ -128,10 +128,14 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         ASSERT_EQ(Build(), "");
         const std::string log = Log();
-        for (const char* action : c.ran)
-            EXPECT_NE(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
-        for (const char* action : c.notRan)
-            EXPECT_EQ(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
+        // Each action's first log line.
+        auto marker = [](const std::string& action) {
+            if (action == "UninstallAll") return std::string("Error: No pkg is installed and attempting to uninstall");
+            if (action == "CheckForUpdates") return std::string("Check for updates, beta:");
+            return std::string("Install/change: Nothing new to install / change.");
+        };
+        for (const char* action : c.ran) EXPECT_NE(log.find(marker(action)), std::string::npos) << action;
+        for (const char* action : c.notRan) EXPECT_EQ(log.find(marker(action)), std::string::npos) << action;
         window.reset();
     }
 }
