@@ -110,7 +110,12 @@ bool OfferSelfUpdate(OfflineLoadContext& context, const YString& folder) {
         }
     }
     SetTextAttribute(model.packageSettings, kStartupPath, folder);
-    LaunchSelfUpdate(JoinPathConfined(DataFolder, name, true), context.launcher);
+    // The setup's signature verified when the folder offered it; the launch takes it as prepared.
+    SelfUpdateState prepared;
+    prepared.newestVersion = version;
+    prepared.setupPath = JoinPathConfined(DataFolder, name, true);
+    prepared.upToDate = false;
+    LaunchSelfUpdate(prepared, context.launcher);
     if (context.closeWindow) context.closeWindow();
     return true;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "app/download/self_update.h"
+#include "app/program/self_update_launch.h"
 #include "core/text/ystring.h"
 
 class ManagerModel;
