@@ -60,14 +60,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t at = 0;
     while (at + 2 <= size) {
         const uint8_t kind = data[at++];
-        const size_t nameLength = std::min<size_t>(data[at++], size - at);
+        const size_t nameByte = data[at++];
+        const size_t nameLength = std::min<size_t>(nameByte, size - at);
         const std::string name = EntryName(data + at, nameLength);
         at += nameLength;
-        const size_t contentLength = at < size ? std::min<size_t>(data[at++], size - at) : 0;
+        size_t contentLength = 0;
+        if (at < size) {
+            const size_t contentByte = data[at++];
+            contentLength = std::min<size_t>(contentByte, size - at);
+        }
         const std::string content(reinterpret_cast<const char*>(data + at), contentLength);
         at += contentLength;
+        // The fixture itself never writes through a link it made earlier.
+        if ((kind & 8) && fs::is_symlink(offline / "PKG")) continue;
         const fs::path place = (kind & 8) ? offline / "PKG" / name : offline / name;
         fs::create_directories(place.parent_path(), ignored);
+        fs::remove_all(place, ignored);
         switch (kind % 4) {
             case 0: std::ofstream(place, std::ios::binary) << content; break;
             case 1: fs::create_directories(place, ignored); break;

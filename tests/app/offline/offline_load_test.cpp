@@ -49,7 +49,7 @@ protected:
             WriteFile(Offline("PKG/Effects/Kernel_1.0.pkgy.md5"), "package side");
         }
     }
-    void Setup(const std::string& name, bool signedWell) {
+    void WriteSetup(const std::string& name, bool signedWell) {
         const std::string bytes = "setup " + name;
         WriteFile(Offline(name), bytes);
         WriteFile(Offline(name + ".sig"), signedWell ? keys.Sign(bytes) : otherKeys.Sign(bytes));
@@ -98,8 +98,8 @@ TEST_F(OfflineLoadTest, AFolderLoadsIntoTheOwnFolders) {
 
 TEST_F(OfflineLoadTest, ANewerSignedSetupIsOfferedAndStartedFromTheDataFolder) {
     MakeFolder();
-    Setup("YVeltrane_02_09_setup.exe", true);  // the own version: no question
-    Setup("YVeltrane_02_10_setup.exe", true);
+    WriteSetup("YVeltrane_02_09_setup.exe", true);  // the own version: no question
+    WriteSetup("YVeltrane_02_10_setup.exe", true);
     // "No": the load goes on with the same folder.
     messages.answers.push_back(false);
     Load();
@@ -136,7 +136,7 @@ TEST_F(OfflineLoadTest, ANewerSignedSetupIsOfferedAndStartedFromTheDataFolder) {
 
 TEST_F(OfflineLoadTest, ASetupWithoutAValidSignatureIsNeverStarted) {
     MakeFolder();
-    Setup("YVeltrane_02_10_setup.exe", false);
+    WriteSetup("YVeltrane_02_10_setup.exe", false);
     Load();
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(launched.empty());
