@@ -19,6 +19,42 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
+int CopyFileData(const std::string& source, const std::string& target, bool& copied) {
+    copied = false;
+    if (IsDrivePath(source) || IsDrivePath(target)) return 0;
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return 0;
+    struct stat status {};
+    if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
+        close(in);
+        return 0;
+    }
+    const int out = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (out < 0) {
+        close(in);
+        return 0;
+    }
+    int error = 0;
+    off_t left = status.st_size;
+    while (left > 0) {
+        const ssize_t n = copy_file_range(in, nullptr, out, nullptr, static_cast<size_t>(left), 0);
+        if (n > 0) {
+            left -= n;
+            copied = true;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Nothing written yet: another way must copy (other file systems, special files).
+        if (!copied) break;
+        // A source that shrank while it was copied ends where it ends.
+        if (n < 0) error = errno;
+        break;
+    }
+    close(in);
+    if (close(out) != 0 && error == 0 && copied) error = errno;
+    return error;
+}
+
 int SeekFile(std::FILE* file, int64_t offset, int origin) {
     const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) {

@@ -16,6 +16,12 @@ int64_t TellFile(std::FILE* file);
 /// Changes the size of the file behind the handle (flushes its buffer first); 0 on success.
 int TruncateFile(std::FILE* file, int64_t size);
 
+/// Copies the bytes of a regular, non-empty source into the existing target (written from its
+/// start) inside the kernel. `copied` stays false when this way does not apply (nothing was
+/// written: the caller copies by reading and writing); returns 0, or the errno of a failure
+/// after bytes were written.
+int CopyFileData(const std::string& source, const std::string& target, bool& copied);
+
 /// A whole file mapped read-only. Each step returns false with errno set when it fails; Close
 /// releases whatever the steps made.
 class ReadOnlyMapping {

@@ -68,4 +68,9 @@ std::string ServerCaFileOverride() {
     return value != nullptr ? std::string(value) : std::string();
 }
 
+bool HeadlessRunRequested() {
+    const char* value = std::getenv("VELTRANE_HEADLESS");
+    return value != nullptr && std::string(value) == "1";
+}
+
 }  // namespace veltrane::platform

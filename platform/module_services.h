@@ -33,6 +33,9 @@ void SetWarningBoxHandler(void (*handler)(const std::string& text));
 std::string ServerAddressOverride();
 std::string ServerCaFileOverride();
 
+/// True when $VELTRANE_HEADLESS is "1": the user asked for the headless window server.
+bool HeadlessRunRequested();
+
 /// Denormals-are-zero, then flush-to-zero, for the calling thread (the SSE control register).
 void SetDenormalsAreZeroAndFlushToZero();
 /// Both modes off again for the calling thread (subnormal numbers computed and read as such).

@@ -36,6 +36,12 @@ public:
     virtual void ShowErrorMessage(const YString& markup) = 0;
     /// A Yes/No question with the default title; true only for "Yes".
     virtual bool AskQuestion(const YString& markup, bool yesIsDefault) = 0;
+    /// "Yes" / "No" / "Cancel" with the default title; `defaultAnswer` 0 No, 1 Yes, 2 Cancel.
+    /// Answers 3 Yes, 4 No, anything else for Cancel, Escape or closing. Unless overridden, the
+    /// default answer is taken without a box.
+    virtual int32_t AskYesNoCancel(const YString& /*markup*/, int32_t defaultAnswer) {
+        return defaultAnswer == 1 ? 3 : defaultAnswer == 0 ? 4 : 2;
+    }
     /// The information viewer titled `title` with one "Close" button, for long reports; an
     /// information box unless overridden.
     virtual void ShowReport(const YString& markup, const YString& /*title*/) { ShowInformation(markup); }

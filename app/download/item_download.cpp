@@ -418,7 +418,15 @@ void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack) {
     }
     pack->currentUpdate = nullptr;
     pack->install = 1;
-    if (!context.lastOfflineAddon.IsEmpty() && CompareTextNoCase(pack->GetName(), context.lastOfflineAddon) == 0 &&
-        context.startOfflineDataDownload)
-        context.startOfflineDataDownload();
+    // The package phase begins once no other pack of the offline selection is still wanted,
+    // whichever pack happens to finish last.
+    bool pending = false;
+    if (context.model) {
+        for (AddonItem* other : context.model->addons) {
+            if (other == pack || !(other->download || other->downloading)) continue;
+            for (const YString& chosen : context.model->offlinePacks)
+                pending = pending || CompareTextNoCase(other->GetName(), chosen) == 0;
+        }
+    }
+    if (!pending && context.startOfflineDataDownload) context.startOfflineDataDownload();
 }

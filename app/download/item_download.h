@@ -50,7 +50,8 @@ struct ItemDownloadContext {
     const std::atomic<int32_t>* stopCounter = nullptr;
     /// The re-enable request of the action controls, cleared by a failure; may be null.
     std::atomic<uint8_t>* reenableRequest = nullptr;
-    /// The last content pack name of the offline-data selection (AdvanceOfflineAddon).
+    /// The last content pack name of the offline-data selection. Not consulted any more:
+    /// AdvanceOfflineAddon starts the package phase once no chosen pack is still wanted.
     YString lastOfflineAddon;
 
     // ---- The window's services; an empty one does nothing ----
@@ -84,5 +85,6 @@ struct ItemDownloadContext {
 void DownloadItem(ItemDownloadContext& context, AddonItem* item);
 
 /// A content pack downloaded for the offline folder moves to its next update entry, or is
-/// finished; the last pack of the selection starts the package phase.
+/// finished; once no other pack of the selection (model->offlinePacks) is requested or
+/// downloading, the package phase starts.
 void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack);

@@ -258,14 +258,3 @@ void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, 
         if (messages) messages->ShowErrorMessage(Cat("Cannot save setup: ", target, e.Message()));
     }
 }
-
-void LaunchSelfUpdate(const YString& setupPath, const SetupLauncher& launcher) {
-    YArray<YString> arguments;
-    arguments.Append_String(YString("/silent"));
-    arguments.Append_String(YString("/run"));
-    if (launcher) {
-        launcher(setupPath, arguments);
-        return;
-    }
-    YFile::Execute(setupPath, &arguments, YString(), false, false);
-}

@@ -65,9 +65,3 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state);
 /// Failures are logged (transfer) or shown (write); nothing throws.
 void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, const YString& setupName,
                           ManagerMessages* messages);
-
-/// Starts a program with its arguments without waiting; tests record instead.
-using SetupLauncher = std::function<void(const YString& program, const YArray<YString>& arguments)>;
-/// Starts the prepared setup detached with "/silent" and "/run"; an empty launcher uses the
-/// system's process start.
-void LaunchSelfUpdate(const YString& setupPath, const SetupLauncher& launcher = SetupLauncher());

@@ -12,6 +12,10 @@ bool DialogMessages::AskQuestion(const YString& markup, bool yesIsDefault) {
     return ::AskQuestion(parent_, markup, yesIsDefault);
 }
 
+int32_t DialogMessages::AskYesNoCancel(const YString& markup, int32_t defaultAnswer) {
+    return ::AskYesNoCancel(parent_, markup, defaultAnswer);
+}
+
 void DialogMessages::ShowReport(const YString& markup, const YString& title) {
     ShowInformationViewer(parent_, YCaptionRef(markup, 24), title, false, YString(), YString());
 }

@@ -53,6 +53,8 @@ public:
     void RequestStop() { stopCount_.fetch_add(1); }
     int32_t StopCount() const { return stopCount_.load(); }
     bool StopRequested() const { return stopCount_.load() > 0; }
+    /// The counter itself, for code the body calls that polls it without the thread object.
+    const std::atomic<int32_t>& StopCounter() const { return stopCount_; }
 
     /// Waits up to the time for a running thread to end; then joins it, the state becomes idle
     /// and the stop counter 0. True at once when not running; false when the time ran out.

@@ -20,6 +20,7 @@
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 #include "io/files/file.h"
+#include "platform/display/headless_server.h"
 #include "platform/module_services.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/library_subsystems.h"
@@ -244,8 +245,18 @@ std::vector<YString> YWindows::SilentLog() {
 }
 
 void YWindows::AppendSilentLog(const YString& line) {
+    std::function<void(const YString&)> sink;
+    {
+        std::lock_guard hold(logMutex_);
+        silentLog_.push_back(line);
+        sink = silentLogSink_;
+    }
+    if (sink) sink(line);
+}
+
+void YWindows::SetSilentLogSink(std::function<void(const YString&)> sink) {
     std::lock_guard hold(logMutex_);
-    silentLog_.push_back(line);
+    silentLogSink_ = std::move(sink);
 }
 
 void YWindows::SetReleaseGlobalOpenGL(void (*release)()) {
@@ -263,6 +274,7 @@ struct GuiSubsystem {
     std::unique_ptr<YPlainControl> root;
     std::unique_ptr<YWindows> windows;
     YControlStyle* defaultStyle = nullptr;
+    bool headless = false;
 };
 GuiSubsystem& TheGui() {
     static GuiSubsystem gui;
@@ -297,8 +309,16 @@ void StartGui(YModule* module) {
         std::lock_guard hold(HookMutex());
         factory = ServerFactory();
     }
-    auto server = factory ? factory() : veltrane::platform::display::CreateWindowServer();
+    // A silent run shows nothing, so it never needs a display.
+    std::unique_ptr<veltrane::platform::display::WindowServer> server;
+    if (factory)
+        server = factory();
+    else if (gSilent)
+        server = std::make_unique<veltrane::platform::display::HeadlessServer>();
+    else
+        server = veltrane::platform::display::CreateWindowServer();
     const bool headless = std::string(server->Name()) == "headless";
+    gui.headless = headless;
     gui.system = std::make_unique<YWindowSystem>(std::move(server));
     GuiContext().windowSystem = gui.system.get();
     gui.root = std::make_unique<YPlainControl>(nullptr, "root");
@@ -392,6 +412,8 @@ YWindowsModule::~YWindowsModule() {
 
 void YWindowsModule::SetSilentRun(bool silent) { gSilent = silent; }
 bool YWindowsModule::SilentRun() { return gSilent; }
+
+bool YWindowsModule::Headless() { return TheGui().headless; }
 
 void YWindowsModule::SetWindowServerFactory(
     std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory) {

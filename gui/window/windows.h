@@ -91,6 +91,9 @@ public:
     /// Lines the silent modal-run hook wrote (a window's caption and texts, and its answer).
     std::vector<YString> SilentLog();
     void AppendSilentLog(const YString& line);
+    /// Also hands every such line to the sink (null: none), outside the log's lock, on the thread
+    /// that ran the modal window.
+    void SetSilentLogSink(std::function<void(const YString&)> sink);
 
     /// What the OpenGL drawer installs to free process-wide OpenGL resources.
     static void SetReleaseGlobalOpenGL(void (*release)());
@@ -105,6 +108,7 @@ private:
     std::atomic<uint64_t> mainLoopWindow_{0};
     std::mutex logMutex_;
     std::vector<YString> silentLog_;
+    std::function<void(const YString&)> silentLogSink_;
 };
 
 /// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
@@ -124,10 +128,13 @@ public:
     YWindowsModule();
     ~YWindowsModule() override;
 
-    /// A silent run shows no window: modal runs answer at once (see YWindows::SilentLog). Set
-    /// before the module is built (the headless server always runs silently).
+    /// A silent run shows no window: modal runs answer at once (see YWindows::SilentLog), and
+    /// unless a server factory is set it gets the headless server. Set before the module is built
+    /// (the headless server always runs silently).
     static void SetSilentRun(bool silent);
     static bool SilentRun();
+    /// Whether the GUI start chose the headless window server (no display, or asked for).
+    static bool Headless();
     /// Where the GUI start gets its window server; null: CreateWindowServer. For tests.
     static void SetWindowServerFactory(
         std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory);

@@ -12,6 +12,7 @@
 #include "io/streams/file_stream.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/whole_file_writer.h"
+#include "platform/file_io.h"
 #include "platform/file_system.h"
 
 namespace fs = veltrane::platform;
@@ -102,6 +103,16 @@ void YFile::Copy(YString source, YString destination) {
     // A failure never leaves a destination cut short.
     YFileStream in(source, 1);
     YWholeFileWriter out(destination);
+    // The kernel copies regular files on its own where it can; otherwise the bytes go through
+    // a buffer.
+    bool copied = false;
+    const int error = fs::CopyFileData(ToNative(source), ToNative(out.TemporaryPath()), copied);
+    if (error != 0) ThrowSystemFailure("Could not copy file \"{0}\" to \"{1}\".", source, destination, error);
+    if (copied) {
+        in.Close();
+        out.Commit();
+        return;
+    }
     char buffer[65536];
     for (;;) {
         int64_t got = in.Read(buffer, sizeof buffer);

@@ -22,6 +22,8 @@ public:
 
     /// The temporary file's stream; valid until Commit.
     YStream& Stream() { return file_; }
+    /// The temporary file's path (written only through Stream or before any Stream write).
+    const YString& TemporaryPath() const { return temporary_; }
     /// Closes the temporary file and renames it over the target. Throws YException: a write
     /// error from the close, or "Could not rename file \"{0}\" to \"{1}\"." with the system's
     /// text; the temporary file is gone then and the target untouched.

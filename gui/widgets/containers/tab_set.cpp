@@ -43,16 +43,13 @@ YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-/// The drawer captions are measured with: the window's own, else a measuring one for the scope.
+/// The drawer captions are measured with: a measuring one for the scope (the window's own has no
+/// style outside a paint).
 class CaptionMeasure {
 public:
     explicit CaptionMeasure(YControl& control) {
-        YControl* window = control.TopWindow();
-        if (window != nullptr && window->Native() != nullptr) drawer_ = window->WindowDrawer();
-        if (drawer_ == nullptr) {
-            scope_ = std::make_unique<MeasureDrawerScope>(control);
-            drawer_ = scope_->drawer();
-        }
+        scope_ = std::make_unique<MeasureDrawerScope>(control);
+        drawer_ = scope_->drawer();
     }
     YDrawer* drawer() const { return drawer_; }
 

@@ -1,8 +1,10 @@
 #include "app/download/self_update.h"
+#include "app/program/self_update_launch.h"
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/files/system_folders.h"
@@ -151,7 +153,7 @@ TEST_F(SelfUpdateTest, ASignedSetupIsWrittenAndStarted) {
     EXPECT_NE(log.find("Veltrane installed version: 02.09, Veltrane newest version: 03.00"), std::string::npos);
 
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
-    LaunchSelfUpdate(state.setupPath, [&](const YString& program, const YArray<YString>& arguments) {
+    LaunchSelfUpdate(state, [&](const YString& program, const YArray<YString>& arguments) {
         std::vector<std::string> texts;
         for (const YString& argument : arguments) texts.push_back(ToNative(argument));
         started.emplace_back(ToNative(program), texts);
@@ -159,6 +161,10 @@ TEST_F(SelfUpdateTest, ASignedSetupIsWrittenAndStarted) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].first, SetupFile());
     EXPECT_EQ(started[0].second, (std::vector<std::string>{"/silent", "/run"}));
+    const std::string launchLog = Log();
+    const size_t launching = launchLog.find("Launching new Veltrane setup for update.");
+    ASSERT_NE(launching, std::string::npos);
+    EXPECT_NE(launchLog.find("Launched new Veltrane setup for update.", launching), std::string::npos);
 }
 
 TEST_F(SelfUpdateTest, BadOrMissingSignaturesStartNothing) {
@@ -172,6 +178,9 @@ TEST_F(SelfUpdateTest, BadOrMissingSignaturesStartNothing) {
         EXPECT_TRUE(state.upToDate);
         EXPECT_FALSE(std::filesystem::exists(SetupFile()));
         EXPECT_EQ(messages.shown, std::vector<std::string>{text});
+        int started = 0;
+        EXPECT_THROW(LaunchSelfUpdate(state, [&](const YString&, const YArray<YString>&) { ++started; }), YException);
+        EXPECT_EQ(started, 0);
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/text/utf8_codec.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
@@ -34,6 +37,10 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
         YCaptionRef caption(YString("x"), 24);
         EXPECT_NE(dynamic_cast<const YCaption*>(caption.Get()), nullptr);
 
+        EXPECT_TRUE(YWindowsModule::Headless());
+        std::vector<std::string> sunk;
+        Gui()->SetSilentLogSink([&sunk](const YString& line) { sunk.push_back(ToNative(line)); });
+
         auto* box = new YPlainControl(GuiContext().rootContainer, "box");
         box->SetModule(&module);
         box->CreateWindow(nullptr, "Note", 10, 10, 60, 30);
@@ -41,6 +48,8 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
         auto log = Gui()->SilentLog();
         ASSERT_EQ(log.size(), 1u);
         EXPECT_EQ(ToNative(log[0]), "Note -> 2");
+        EXPECT_EQ(sunk, std::vector<std::string>{"Note -> 2"});
+        Gui()->SetSilentLogSink(nullptr);
     }
     EXPECT_EQ(Gui(), nullptr);
     EXPECT_EQ(GuiContext().rootContainer, nullptr);

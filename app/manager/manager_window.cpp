@@ -1,0 +1,373 @@
+// ManagerWindow construction, first half: the settings files, the paths, the connection test,
+// the self-update check and the three catalogue files with the online/OFFLINE decision. The
+// second half (title, tab set, start actions, worker) is in manager_window_header.cpp.
+#include "app/manager/manager_window.h"
+
+#include <atomic>
+
+#include "app/content/content_pack.h"
+#include "app/download/manager_download.h"
+#include "app/download/worker.h"
+#include "app/install/run_finish.h"
+#include "app/install/run_progress.h"
+#include "app/install/file_items.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "io/files/file.h"
+#include "io/files/system_folders.h"
+#include "io/streams/memory_stream.h"
+#include "xml/dom/save_xml_file.h"
+#include "xml/module/module.h"
+
+bool LaunchedFromPlugin = false;
+bool SilentAllPlugins = false;
+YString DownloadPath;
+bool OfflinePackagesPresent = false;
+
+ManagerWindow* ManagerWindow::Instance = nullptr;
+
+namespace {
+
+const char* const kMakerFolder = "Corvanta";
+const char* const kHelpText =
+    "<name>Download & Install</name> feature on addons tab lets you easily download and install various addons "
+    "from our servers. Select the addons you want and let the program download and install them for you.";
+
+/// The module's per-user data folder (the parent of DataFolder): where DefaultPaths.xml and
+/// "!DownloaderOverride.xml" lie.
+YString UserDataFile(const char* name) { return YModule::GetDataPath_File_User(YString(name), false); }
+
+}  // namespace
+
+YString WithMakerFolder(const YString& path) {
+    const YString maker(kMakerFolder);
+    const int32_t length = path.Length();
+    const int32_t makerLength = maker.Length();
+    if (length >= makerLength && path.Substring(length - makerLength, makerLength) == maker) return path;
+    return JoinPath(path, maker);
+}
+
+YString DefaultVstFolder(YXmlNode& defaultPaths) {
+    YVariant id;
+    id.SetText(YString("vstplugins64"));
+    YXmlNode* path = defaultPaths.FindSubItemWithAttribute(YString("Path"), YString("id"), id);
+    return path != nullptr ? path->Value().ToString() : YString();
+}
+
+YString OverrideFolderOf(YXmlNode& overrideDocument) { return overrideDocument.Value().ToString(); }
+
+ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("YVeltrane")) {
+    CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
+    WriteToLog(YString("ManagerWindow::ManagerWindow"));
+    SetHelp(YString(kHelpText));
+    Instance = this;
+    messages = this;
+    InstallManagerStartupServices();
+
+    try {
+        Build();
+    } catch (...) {
+        // The destructor does not run for a window that was never built: stop what was started.
+        if (worker != nullptr) worker->RequestStop();
+        Instance = nullptr;
+        throw;
+    }
+}
+
+void ManagerWindow::Build() {
+    LoadSettingsFiles();
+    site = ServerSite(&packageSettings);
+    ReadOverrideFolder();
+    ReadSettingKeys();
+    AddonDownloadFolder = DownloadPath;
+
+    ConnectionTest(site);
+    if (!SilentMode && !OfflineMode) {
+        SelfUpdateContext context;
+        context.site = &site;
+        context.packageSettings = &packageSettings;
+        context.messages = this;
+        SelfUpdateCheck(context, selfUpdate);
+    }
+
+    LoadDefinition();
+    LoadProducts();
+    ReportMode();
+    InitPathVariables();
+    uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
+    if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
+    LoadDatabase();
+    if (database.ChildCount() > 0 || !database.Value().ToString().IsEmpty()) ReadInstallerDefinition();
+
+    if (!selfUpdate.upToDate) return;
+    BuildSecondHalf();
+}
+
+void ManagerWindow::LoadSettingsFiles() {
+    struct File {
+        const char* name;
+        YXmlNode& document;
+        YString& path;
+        const char* root;
+    } files[] = {
+        {"Settings.xml", settings, settingsPath, "VeltraneAddonsSettings"},
+        {"SettingsPackage.xml", packageSettings, packageSettingsPath, "VeltranePackagesSettings"},
+        {"SettingsPlugins.xml", pluginSettings, pluginSettingsPath, "VeltranePluginsSettings"},
+    };
+    for (File& file : files) {
+        file.path = JoinPath(DataFolder, YString(file.name));
+        file.document.Clear();
+        if (YFile::Exists(file.path)) {
+            try {
+                LoadManagerDocument(file.document, file.path);
+            } catch (const YException&) {
+                file.document.Clear();
+            }
+        }
+        file.document.SetName(YString(file.root));
+    }
+}
+
+void ManagerWindow::ReadOverrideFolder() {
+    const YString path = UserDataFile("!DownloaderOverride.xml");
+    if (!YFile::Exists(path)) return;
+    try {
+        YXmlNode document;
+        LoadManagerDocument(document, path);
+        site.overrideFolder = OverrideFolderOf(document);
+    } catch (const YException& error) {
+        ShowErrorMessage(error.Message());
+    }
+}
+
+void ManagerWindow::ReadSettingKeys() {
+    YString defaultVst;
+    const YString defaults = UserDataFile("DefaultPaths.xml");
+    if (!CloudMode && YFile::Exists(defaults)) {
+        try {
+            YXmlNode document;
+            LoadManagerDocument(document, defaults);
+            defaultVst = DefaultVstFolder(document);
+        } catch (const YException&) {
+        }
+    }
+    const StartupSettings keys = ReadStartupSettings(
+        packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
+        JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta")), CloudMode);
+    DownloadPath = keys.downloadPath;
+    vst64PluginsPath = keys.vst64PluginsPath;
+    vst3CustomPath = keys.vst3CustomPath;
+    offlineFolderPath = keys.offlineFolderPath;
+    installedVersion = keys.installedVersion;
+}
+
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost) {
+    StartupSettings keys;
+    YString path;
+    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), JoinPath(downloads, YString(kMakerFolder)));
+    keys.downloadPath = WithMakerFolder(path);
+    if (!cloudHost) {
+        packageSettings.GetAttributeText(keys.vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
+                                         defaultVst.IsEmpty() ? vstFallback : defaultVst);
+        if (keys.vst64PluginsPath.IsEmpty()) keys.vst64PluginsPath = vstFallback;
+    }
+    packageSettings.GetAttributeText(keys.vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
+    packageSettings.GetAttributeText(keys.offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), keys.downloadPath);
+    if (keys.offlineFolderPath.IsEmpty()) keys.offlineFolderPath = keys.downloadPath;
+    packageSettings.GetAttributeText(keys.installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
+    if (keys.installedVersion.IsEmpty()) keys.installedVersion = YString("17");
+    return keys;
+}
+
+bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream) {
+    YString error;
+    HttpDownloadFile(site, error, YString(path), stream, false, nullptr, -1, -1);
+    stream.Seek(0, 0);
+    if (error.IsEmpty()) return true;
+    const YString text(failure);
+    if (!SilentMode) ShowErrorMessage(Cat(text, error));
+    WriteToLog(text);
+    return false;
+}
+
+void ManagerWindow::LoadDefinition() {
+    definition.Clear();
+    if (OfflineMode) {
+        try {
+            LoadManagerDocument(definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
+            WriteToLog(YString("\nFile InstallerDefinition.ybx loaded successfully.\n"));
+        } catch (const YException&) {
+            definition.Clear();
+        }
+        return;
+    }
+    try {
+        YMemoryStream stream;
+        if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
+                            "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
+            return;
+        definition.LoadYbx(stream);
+        return;
+    } catch (const YException&) {
+        definition.Clear();
+    }
+    WriteToLog(YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
+    YMemoryStream stream;
+    if (!FetchCatalogue("/download/YInstallerDefinition.install",
+                        "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n", stream))
+        return;
+    try {
+        definition.ParseText(stream);
+    } catch (const YException& failure) {
+        definition.Clear();
+        const YString text =
+            Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
+        if (!SilentMode) ShowErrorMessage(text);
+        WriteToLog(text);
+        throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
+    }
+}
+
+void ManagerWindow::LoadProducts() {
+    products.Clear();
+    if (OfflineMode) {
+        const YString path = JoinPath(DataFolder, YString("PRODUCTSX.xml"));
+        if (!YFile::Exists(path)) {
+            // A machine that was never online has no content-pack list yet: open without packs,
+            // so that an offline folder can still be loaded.
+            WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
+            return;
+        }
+        try {
+            LoadManagerDocument(products, path);
+            AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
+        } catch (const YException&) {
+            products.Clear();
+            throw YException(YString("List of available addons is corrupt, please reinstall YVeltrane."), YException::kGeneral);
+        }
+        if (products.ChildCount() > 0 || !products.Value().ToString().IsEmpty())
+            WriteToLog(YString("\nOFFLINE mode: PRODUCTSX.xml successfully loaded."));
+        else
+            WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
+        return;
+    }
+    YMemoryStream stream;
+    if (!FetchCatalogue("/download/PRODUCTSX.xml",
+                        "Could not download the list of available addons.\nPlease check your internet connection.\n\n", stream))
+        return;
+    try {
+        products.ParseText(stream);
+        AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
+    } catch (const YException&) {
+        products.Clear();
+        throw YException(YString("Downloaded list of available addons - PRODUCTSX.xml is corrupt."), YException::kGeneral);
+    }
+}
+
+void ManagerWindow::ReportMode() {
+    if (!OfflineMode) {
+        WriteToLog(YString("Veltrane is in ONLINE mode"));
+        return;
+    }
+    WriteToLog(YString("Veltrane is in OFFLINE mode!"));
+    if (SilentMode) {
+        WriteToLog(YString(
+            "Error: Could not fully connect to company servers. You either have no internet connection or are behind a "
+            "firewall.\nPlease connect to the internet and allow HTTP protocol and port 80 (TCP), if you are using VPN."));
+        if (!UninstallMode) exitCode = 2;
+        return;
+    }
+    ShowInformationOk(YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
+                                      "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
+                                      "/downloads/offline, where you can download the offline installation data."))
+                          .AddText(site.serverBase)
+                          .text);
+}
+
+void ManagerWindow::LoadDatabase() {
+    database.Clear();
+    if (OfflineMode) {
+        try {
+            LoadManagerDocument(database, JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")));
+            if (YFile::Exists(JoinPath(DataFolder, YString("PKG")))) OfflinePackagesPresent = true;
+        } catch (const YException& error) {
+            database.Clear();
+            if (LogFile.IsOpen()) {
+                WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
+                                                       "loaded yet. "),
+                                               error.Message()));
+            }
+        }
+        return;
+    }
+    YMemoryStream stream;
+    if (!FetchCatalogue("/download/YINSTALLERDATABASE.xml",
+                        "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n", stream))
+        return;
+    try {
+        database.ParseText(stream);
+    } catch (const YException&) {
+        database.Clear();
+        throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."), YException::kGeneral);
+    }
+    try {
+        database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
+    } catch (const YException& failure) {
+        WriteToLog(Cat(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
+    }
+}
+
+// ---- The window's services for the worker and the package runs ----
+
+WorkerJobs ManagerWindow::MakeWorkerJobs() {
+    WorkerJobs jobs = StandardWorkerJobs(*this, *this, downloads);
+    jobs.createOfflineData = [this] { return CreateOfflineData(); };
+    return jobs;
+}
+
+void ManagerWindow::BindDownloadHooks() {
+    downloads.model = this;
+    downloads.site = &site;
+    downloads.stopCounter = nullptr;
+    downloads.reenableRequest = &runActive;
+    downloads.installDownloadedPackages = [this] {
+        if (packages.Count() > 0) InstallDownloadedPackages(*this, *this, *packages[0]);
+    };
+    downloads.installAddon = [this](AddonItem* item, const YString& path) { InstallAddon(*this, item, path); };
+    downloads.startOfflineDataDownload = [this] { StartOfflineDataDownload(*this, *this); };
+    downloads.saveSettings = [this] { SaveAddonSettings(); };
+    downloads.saveAllSettings = [this] { SaveSettingsFiles(); };
+}
+
+bool ManagerWindow::WorkerRunning() const { return worker != nullptr && worker->State() == YThread::kRunning; }
+
+void ManagerWindow::WaitForWorker() {
+    if (worker != nullptr) worker->Wait(YThread::kWaitForever);
+}
+
+// ---- ManagerMessages: the standard dialogs over this window ----
+
+void ManagerWindow::ShowInformationOk(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformationOk(markup);
+}
+void ManagerWindow::ShowInformation(const YString& markup) {
+    if (!closing.load()) dialogs.ShowInformation(markup);
+}
+void ManagerWindow::ShowErrorMessage(const YString& markup) {
+    if (!closing.load()) dialogs.ShowErrorMessage(markup);
+}
+bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
+    return !closing.load() && dialogs.AskQuestion(markup, yesIsDefault);
+}
+void ManagerWindow::ShowReport(const YString& markup, const YString& title) {
+    if (!closing.load()) dialogs.ShowReport(markup, title);
+}
+bool ManagerWindow::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
+    return !closing.load() && dialogs.ChooseFolder(stateName, title, folder);
+}
+std::unique_ptr<YProgressWindowControl> ManagerWindow::OpenProgressWindow(const YString& caption) {
+    return closing.load() ? nullptr : dialogs.OpenProgressWindow(caption);
+}

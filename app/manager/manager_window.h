@@ -1,0 +1,348 @@
+#pragma once
+// ManagerWindow: the program's one main window. It owns what the user actions, the 100 ms timer
+// and the worker thread share (through its ManagerModel base: records, documents, locks, flags),
+// the page controls the pages create and read, the server site, the self-update state and the
+// worker itself. The run routine builds it on its stack under the module's root container: the
+// constructor loads the settings and the catalogue (online or OFFLINE), builds the title, the
+// header commands, the tab set with its three pages, runs the start actions of the command line
+// and starts the worker. The destructor stops the worker, stores the settings and removes the
+// ".md5" side files.
+//
+// Files: manager_window.cpp (construction and loading), manager_window_header.cpp (title,
+// commands, tab set, start actions), manager_window_close.cpp (timer, close guard, shutdown),
+// manager_window_scale.cpp (GUI scale); the pages and actions live in their own files.
+//
+// Threads: built, used and destroyed on the GUI thread; the worker reads and writes the shared
+// members of ManagerModel under its rules. The timer never ticks during construction.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/catalogue/manager_model.h"
+#include "app/download/item_download.h"
+#include "app/download/self_update.h"
+#include "app/download/server_access.h"
+#include "app/install/run_window.h"
+#include "app/manager/dialog_messages.h"
+#include "app/manager/enable_actions.h"
+#include "core/containers/array.h"
+#include "core/containers/string_map.h"
+#include "core/text/ystring.h"
+#include "graphics/bitmap/bitmap.h"
+#include "gui/control/control.h"
+#include "gui/control/gui_timer.h"
+#include "xml/dom/xml_node.h"
+
+class DownloadThread;
+class YButton;
+class YCheckBox;
+class YMemoryStream;
+class YEdit;
+class YPanel;
+class YProgressBar;
+class YStaticText;
+class YTabSet;
+struct WorkerJobs;
+
+// ---- Process-wide state the window shares with the run routine (besides manager_log.h) ----
+/// "/launchfromplugin": the window opens on the content-pack page.
+extern bool LaunchedFromPlugin;
+/// A silent run without a plug-in list: every plug-in is (un)installed.
+extern bool SilentAllPlugins;
+/// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
+extern YString DownloadPath;
+/// OFFLINE mode with loaded offline data: the data folder holds the package folder "PKG".
+extern bool OfflinePackagesPresent;
+
+class ManagerWindow : public YPlainControl, public YTimer, public ManagerModel, public RunWindow, public ManagerMessages {
+public:
+    /// Builds the whole window under `parent` (the module's root container) on the GUI thread;
+    /// throws the YException the run routine reports (exit code 5). In a silent run the pages are
+    /// built all the same, but the window is never shown and the timer never ticks.
+    explicit ManagerWindow(YControl* parent);
+    /// Stops the worker, stores the settings (only when no newer setup was prepared) and closes
+    /// the log; see manager_window_close.cpp.
+    ~ManagerWindow() override;
+
+    /// The one window, set early in the constructor; null outside its life.
+    static ManagerWindow* Instance;
+
+    // ---- For the run routine ----
+    /// False when a newer setup was prepared: the run launches SelfUpdateSetupPath instead.
+    bool UpToDate() const { return selfUpdate.upToDate; }
+    const YString& SelfUpdateSetupPath() const { return selfUpdate.setupPath; }
+    /// Whether the worker thread runs (one never started counts as not running).
+    bool WorkerRunning() const;
+    /// Waits for the worker without a time limit (silent runs); nothing when it never started.
+    void WaitForWorker();
+
+    // ---- Control overrides (manager_window_close.cpp) ----
+    /// Both 0: the window has no content size of its own.
+    void GetContentSize(int32_t& width, int32_t& height) override;
+    /// The close guard: asks before a running job is cut off.
+    bool QueryClose() override;
+    /// The 100 ms tick: the two finish handlers, then the shared status.
+    void OnTimer() override;
+
+    // ---- Close, pending marks, shutdown (manager_window_close.cpp) ----
+    /// The "Close" button of the plug-in page.
+    void OnCloseButton();
+    /// Clears every package's and plug-in's marks and saves the three settings files.
+    void ClearPendingActions();
+    /// Saves Settings.xml, SettingsPackage.xml and SettingsPlugins.xml as XML text, each failure
+    /// swallowed on its own.
+    void SaveSettingsFiles();
+    /// Saves Settings.xml alone (failure swallowed).
+    void SaveAddonSettings();
+    /// Writes the thirteen keys of the close into PackageSettings, in their order.
+    void StoreSettingKeys();
+
+    // ---- Title, header commands, tab set, start actions (manager_window_header.cpp) ----
+    /// The title mark-up: the icon cell and "YVeltrane" (" - OFFLINE MODE" when offline).
+    static YString TitleMarkup(bool offline);
+    void LoadTitleIcon();
+    void AddHeaderCommands();
+    void BuildTabSet();
+    /// A transparent page added to the pane's fill layout and to the tab set under `caption`.
+    YPanel* AddPage(const YString& caption);
+    /// The pages' start state after all pages are built.
+    void ApplyStartState();
+    /// The command line's and the settings' start actions.
+    void RunStartActions();
+    /// Starts the worker (unless ExitAtStart or an exit code): binds its jobs and hooks first.
+    void StartWorker();
+    /// In OFFLINE mode: the offline buttons and the three plug-in actions follow the offline data.
+    void UpdateControlsForOfflineMode();
+    /// Fills actionEnabler.controls from the page controls.
+    void FillActionControls();
+
+    // ---- GUI scale (manager_window_scale.cpp) ----
+    void OnScaleDown();
+    void OnScaleUp();
+    /// Changes the scale by delta (0 applies the stored value) within 0.4 to 2.0; nothing while
+    /// the window is maximised. Errors are logged.
+    void UpdateScale(double delta);
+
+    // ---- ManagerModel ----
+    void EnableActions(bool enable) override;
+    void RepaintWindow() override;
+    void UpdateWindowLayout() override;
+    void EnableOfflineDataActions(bool enable);
+
+    // ---- RunWindow ----
+    YProgressTextControl* FileInfo() override;
+    void SetVersionCaption(const YString& text) override;
+    void EnableProgressBar() override;
+    void DisableProgressBar() override;
+    void ResetOfflineDataButton() override;
+    void ShowDownloadStatus(const YString& text, double progress) override;
+    void StartInstallChange() override;
+    void RequestWorkerStop() override;
+
+    // ---- ManagerMessages (the standard dialogs over this window) ----
+    void ShowInformationOk(const YString& markup) override;
+    void ShowInformation(const YString& markup) override;
+    void ShowErrorMessage(const YString& markup) override;
+    bool AskQuestion(const YString& markup, bool yesIsDefault) override;
+    void ShowReport(const YString& markup, const YString& title) override;
+    bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) override;
+    std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) override;
+
+    // ---- Plugins page: grid, tiles, toolbar, filters (plugins_page*, plugin_tile*) ----
+    void BuildPluginsPage(YPanel* page);
+    void OnPluginTileChanged();
+    void OnPluginTileRefused(const YString& text);
+    void OnPluginTileClicked(YControl* sender);
+    void OnPluginWebPage(YControl* sender);
+    void OnBundleButton(YControl* sender);
+    void SelectBundle(const YString& bundle, bool select);
+    void ApplyCategoryFilter();
+    void ApplySearchFilter();
+    void UpdateSelectedCount();
+    void OnCategoryFilterChanged(YControl* sender);
+    void OnSearchTextChanged();
+    void OnClearSearch();
+    void OnSelectAll();
+    void OnSelectNone();
+
+    // ---- Versions, repair, install / change, uninstall all, package updates ----
+    /// The version panel of the plug-in page.
+    void BuildVersionPanel(YControl* parent);
+    void OnVersionSelected();
+    void OnAllowBetasChanged();
+    void RepairInstallation();
+    void InstallChange(bool repair, bool redownload);
+    void UninstallAll();
+    /// True when it started a package update (runningAction 3 or 4).
+    bool CheckForUpdates(bool newDataLoaded);
+    void ClearOldPackageFiles();
+
+    // ---- Offline installation data (app/offline) ----
+    /// The worker's offline-folder job; true when the folder is complete.
+    bool CreateOfflineData();
+    bool PrepareOfflineFolder();
+    void OnOfflineDataCreated();
+    void OnDownloadOfflineInstallData();
+    void OnSelectOfflineAddons();
+    void SetOfflineDataCancel(bool cancel);
+    void OnLoadOfflineDataButton();
+    void OnLoadOfflineInstallData(const YString& folder);
+
+    // ---- Content packs: uninstall window, AddonsInstall.xml ----
+    void OnUninstallAddons();
+    void ReadAddonsInstallFile();
+
+    // ---- Settings page ----
+    void BuildSettingsPage(YPanel* page);
+    void OnPluginFormatChanged();
+    void OnDownloadPathChanged();
+    void OnOfflineFolderPathChanged();
+    void OnRhythmoraPathChanged();
+    void OnSampleRootChanged();
+    void OnDeleteInstallationPackages();
+
+    // ---- Content-pack page ----
+    void BuildContentPackPage(YPanel* page);
+    void OnAddonFilterChanged(YControl* sender);
+    void OnAddonDownloadInstall(YControl* sender);
+    void OnAddonWebPage(YControl* sender);
+    void OnAddonStatusDoubleClick(YControl* sender);
+    void OnAddonFilesDropped(const YArray<YString>& files);
+    void OnInstallAllAddons();
+    void OnInstallAddonsManually();
+
+    // ======================= State, in construction order =======================
+    /// The server bases (ServerBase, CatalogueServerBase) and the download-override folder.
+    ServerSite site;
+    /// The versions database, the newest version, the prepared setup and UpToDate.
+    SelfUpdateState selfUpdate;
+    YString uninstallFolder;  // data folder + "Uninstall"
+    /// The style's colour-settings window, or null.
+    std::unique_ptr<YControl> colorSettingsWindow;
+    uint8_t is64BitBuild = 1;
+    uint8_t defaultOfflineInstallerPC = 1;
+    uint8_t defaultOfflineInstallerMac = 0;
+    YBitmap titleIcon;  // 44 by 44
+    double guiScale = 1.0;
+
+    // The tab set: the panel "YVeltraneTabs", its tab set, its pane and the pages.
+    YPanel* tabsPanel = nullptr;
+    YTabSet* tabSet = nullptr;
+    YPanel* tabsPane = nullptr;
+    YPanel* pluginsPage = nullptr;
+    YPanel* contentPackPage = nullptr;
+    YPanel* settingsPage = nullptr;
+
+    // Page controls (owned by the control tree; null until their page builds them).
+    YEdit* offlineFolderEdit = nullptr;
+    YEdit* vst64FolderEdit = nullptr;
+    YEdit* addonDownloadPathEdit = nullptr;
+    YButton* downloadOfflineDataButton = nullptr;
+    YButton* loadOfflineDataButton = nullptr;
+    int32_t tickCount = 0;
+    YButton* offlineAddonsButton = nullptr;
+    YButton* installChangeButton = nullptr;
+    YButton* uninstallAllButton = nullptr;
+    YButton* repairButton = nullptr;
+    YButton* installAllAddonsButton = nullptr;
+    YButton* uninstallAddonsButton = nullptr;
+    YButton* installManuallyButton = nullptr;
+    YButton* deletePackagesButton = nullptr;
+    YCheckBox* offlineInstallerPCCheck = nullptr;
+    YCheckBox* offlineInstallerMacCheck = nullptr;
+    YString offlineDownloadCaption = "Download offline installation data";
+    /// The category headings of the plug-in grid in definition order, the hidden category last.
+    std::vector<YControl*> categoryHeadings;
+    /// Plug-in category -> shown, bound to the category filter check boxes.
+    YStringMap<uint8_t> categoryFilter;
+    uint8_t showBetaAddons = 0;
+    YStaticText* selectedCountLabel = nullptr;
+    YStaticText* pluginVersionLabel = nullptr;
+    YStaticText* installerVersionLabel = nullptr;
+    int32_t selectedTileAlpha = 55;
+    /// A silent uninstall found nothing to do: no worker, no modal run.
+    uint8_t exitAtStart = 0;
+    YStaticText* statusText = nullptr;
+    YProgressBar* progressBar = nullptr;
+    YEdit* searchEdit = nullptr;
+    YCheckBox* vstCheck = nullptr;
+    YCheckBox* vst3Check = nullptr;
+    YCheckBox* aaxCheck = nullptr;
+    YCheckBox* tonalithInstrumentsCheck = nullptr;
+    YCheckBox* autoPackageUpdateCheck = nullptr;
+    YCheckBox* autoSelfUpdateCheck = nullptr;
+    YCheckBox* autoClearPackagesCheck = nullptr;
+    YCheckBox* allowBetaCheck = nullptr;
+    YControl* versionSelector = nullptr;
+    /// Index of the chosen version (key ManualPluginVersion) and the one last confirmed.
+    int32_t manualPluginVersion = 0;
+    int32_t confirmedPluginVersion = 0;
+
+    /// The boxes (also this window's ManagerMessages face).
+    DialogMessages dialogs{this};
+    /// The enable rule over the action controls.
+    ActionEnabler actionEnabler{*this};
+    /// What DownloadItem needs of the window; bound before the worker starts.
+    ItemDownloadContext downloads;
+    /// The one "FileInfo" text of the package runs.
+    FileInfoText fileInfo{this};
+    /// The worker thread; made and started at the end of construction.
+    std::unique_ptr<DownloadThread> worker;
+    /// Set when the destructor begins: boxes asked for from then on take their cancel answer.
+    std::atomic<bool> closing{false};
+
+private:
+    // Construction, first half (manager_window.cpp).
+    /// Both halves of the construction after the window itself exists.
+    void Build();
+    /// Title to worker start, offline controls (manager_window_header.cpp).
+    void BuildSecondHalf();
+    void LoadSettingsFiles();
+    void ReadOverrideFolder();
+    void ReadSettingKeys();
+    void LoadDefinition();
+    void LoadProducts();
+    void ReportMode();
+    void LoadDatabase();
+    /// Fetches the catalogue file at the server path into the stream (rewound); on a failure
+    /// shows `failure` with the error (not in silent runs), logs `failure` and returns false.
+    bool FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream);
+    /// Binds the download context's and the worker's hooks to this window.
+    void BindDownloadHooks();
+    WorkerJobs MakeWorkerJobs();
+    // Event adapters of the header commands and the tab set.
+    void OnScaleDownCommand(YEventArgs32B& args);
+    void OnScaleUpCommand(YEventArgs32B& args);
+    void OnTabChanged(YEventArgs24& args);
+    /// The shutdown of the destructor, before the members go.
+    void Shutdown();
+    /// Ends the modal runs of the other top-level windows (the worker's boxes) with 2, the value
+    /// of a box closed without an answer.
+    void EndOtherModalRuns();
+};
+
+/// The start-up services every run needs once (colour editors, view zoom exchange, captions,
+/// envelope editor creator); later calls do nothing.
+void InstallManagerStartupServices();
+
+/// Readers of the outside files of the construction (fuzzed).
+/// DownloadPath with the maker's folder joined on unless it already ends in "Corvanta".
+YString WithMakerFolder(const YString& path);
+/// The "Path" child of a DefaultPaths document whose "id" is "vstplugins64": its text, or empty.
+YString DefaultVstFolder(YXmlNode& defaultPaths);
+/// The keys of SettingsPackage.xml the construction reads, with their defaults applied.
+struct StartupSettings {
+    YString downloadPath;       // always ending in "Corvanta"
+    YString vst64PluginsPath;   // empty only with cloudHost
+    YString vst3CustomPath;
+    YString offlineFolderPath;  // downloadPath when missing or empty
+    YString installedVersion;   // "17" when missing or empty
+};
+/// Reads the keys from the package settings' root. `downloads` is the Downloads folder,
+/// `defaultVst` the DefaultPaths.xml folder (may be empty), `vstFallback` the folder used when
+/// neither names one; with `cloudHost` no VST folder is read.
+StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
+                                    const YString& vstFallback, bool cloudHost);
+/// The text of an override document's root element.
+YString OverrideFolderOf(YXmlNode& overrideDocument);

@@ -1,0 +1,195 @@
+// ManagerWindow: the 100 ms timer tick, the close guard, the Close button, the reset of all
+// pending marks and the shutdown of the destructor.
+#include <vector>
+
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/catalogue/request_resolution.h"
+#include "app/download/manager_download.h"
+#include "app/download/worker.h"
+#include "app/install/run_finish.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "core/exception.h"
+#include "gui/control/gui_context.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/window/window_system.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "xml/dom/save_xml_file.h"
+
+namespace {
+
+void RaiseTransferAbort() {
+    ScopedLock lock(ManagerDownload.lock);
+    ManagerDownload.abortRequested = true;
+}
+
+/// A check box's state as the integer 0 or 1 (0 for a box the window does not have).
+int32_t CheckState(const YCheckBox* box) { return box != nullptr && box->State() == 1 ? 1 : 0; }
+
+}  // namespace
+
+void ManagerWindow::GetContentSize(int32_t& width, int32_t& height) {
+    width = 0;
+    height = 0;
+}
+
+void ManagerWindow::OnTimer() {
+    if ((installFinished.load() & 1) != 0) OnInstallationFinished(*this, *this);
+    if ((offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
+    RefreshDownloadStatus(*this, *this, tickCount);
+}
+
+bool ManagerWindow::QueryClose() {
+    if ((runActive.load() & 1) != 0 || installationRunning != 0) {
+        return AskQuestion(
+            YString("An (un)installation is in progress. Exiting now may result in an inconsistent data state. Please wait a "
+                    "few seconds until the current process is finished, and then you can close the application. Are you "
+                    "sure you want to exit now?"),
+            true);
+    }
+    if (runningAction != 0 || offlineJob != 0) {
+        const YString question =
+            runningAction != 0
+                ? YString("Plugin (un)installation is in progress. Do you really want to cancel the whole (un)installaion process? ")
+                : YString("Download of offline installation data is in progress. Do you really want to cancel this whole process? ");
+        if (!AskQuestion(question, true)) return false;
+        ClearPendingActions();
+    }
+    return true;
+}
+
+void ManagerWindow::OnCloseButton() {
+    if (!QueryClose()) return;
+    RaiseTransferAbort();
+    Close();
+}
+
+void ManagerWindow::ClearPendingActions() {
+    for (PackageItem* package : packages) {
+        package->download = 0;
+        package->install = 0;
+        package->uninstall = 0;
+        package->StoreState();
+    }
+    for (PluginItem* plugin : plugins) {
+        plugin->install = 0;
+        plugin->uninstall = 0;
+        plugin->StoreState();
+    }
+    SaveSettingsFiles();
+}
+
+void ManagerWindow::SaveAddonSettings() {
+    ExceptionGuard("Save Settings.xml", [this] { SaveXmlFile(settings, settingsPath, false); });
+}
+
+void ManagerWindow::SaveSettingsFiles() {
+    SaveAddonSettings();
+    ExceptionGuard("Save SettingsPackage.xml", [this] { SaveXmlFile(packageSettings, packageSettingsPath, false); });
+    ExceptionGuard("Save SettingsPlugins.xml", [this] { SaveXmlFile(pluginSettings, pluginSettingsPath, false); });
+}
+
+void ManagerWindow::StoreSettingKeys() {
+    auto store = [this](const char* key, const YVariant& value) {
+        YHashedName name;
+        name.Set(YString(key));
+        packageSettings.SetAttribute(name, value);
+    };
+    auto setText = [&store](const char* key, const YString& text) {
+        YVariant value;
+        value.SetText(text);
+        store(key, value);
+    };
+    auto set = [&store](const char* key, int32_t number) {
+        YVariant value;
+        value.SetInt32(number);
+        store(key, value);
+    };
+    setText("InstalledVersion", installedVersion);
+    set("CheckBeta", CheckState(allowBetaCheck));
+    set("CheckTNLInstr", CheckState(tonalithInstrumentsCheck));
+    set("ManualPluginVersion", manualPluginVersion);
+    set("CheckVST", CheckState(vstCheck));
+    set("CheckVST3", CheckState(vst3Check));
+    set("CheckAAX", CheckState(aaxCheck));
+    set("CheckAutoPkgUpdate", CheckState(autoPackageUpdateCheck));
+    set("CheckAutoSelfUpdate", CheckState(autoSelfUpdateCheck));
+    set("CheckAutoClearPkgs", CheckState(autoClearPackagesCheck));
+    set("CheckOffInstallerPC", CheckState(offlineInstallerPCCheck));
+    set("CheckOffInstallerMac", CheckState(offlineInstallerMacCheck));
+    setText("VST64PluginsPath", vst64PluginsPath);
+}
+
+void ManagerWindow::Shutdown() {
+    RaiseTransferAbort();
+    if (selfUpdate.upToDate) {
+        // Boxes the worker has open end with their cancel value, so that the wait never hangs
+        // on a question nobody answers; boxes asked for after this answer at once.
+        closing.store(true);
+        if (worker != nullptr) {
+            worker->RequestStop();
+            do EndOtherModalRuns();
+            while (!worker->Wait(50));
+        }
+        StoreSettingKeys();
+        SaveSettingsFiles();
+        ExceptionGuard("Clear old packages", [this] {
+            if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
+            DeleteSecurityInfoFiles();
+        });
+        versionNames.Clear_Strings();
+    }
+    if (LogFile.IsOpen()) ExceptionGuard("Close log", [] { LogFile.Close(); });
+    worker.reset();
+    colorSettingsWindow.reset();
+    Stop();
+    Instance = nullptr;
+}
+
+ManagerWindow::~ManagerWindow() { Shutdown(); }
+
+void ManagerWindow::EndOtherModalRuns() {
+    YWindowSystem* system = GuiContext().windowSystem;
+    YControl* root = GuiContext().rootContainer;
+    if (system == nullptr || root == nullptr) return;
+    for (YControl* window : std::vector<YControl*>(root->Children())) {
+        if (window != this && window->modal && window->Native() != nullptr) system->EndModalLoop(window->Native()->handle, 2);
+    }
+}
+
+void ManagerWindow::RequestWorkerStop() {
+    if (worker != nullptr) worker->RequestStop();
+}
+
+void ManagerWindow::StartInstallChange() { InstallChange(false, false); }
+
+YProgressTextControl* ManagerWindow::FileInfo() { return &fileInfo; }
+
+void ManagerWindow::SetVersionCaption(const YString& text) {
+    if (pluginVersionLabel == nullptr) return;
+    pluginVersionLabel->SetCaption(text, 24);
+    pluginVersionLabel->Invalidate();
+}
+
+void ManagerWindow::EnableProgressBar() {
+    if (progressBar != nullptr) progressBar->SetEnabled(true);
+}
+
+void ManagerWindow::DisableProgressBar() {
+    if (progressBar != nullptr) progressBar->SetEnabled(false);
+}
+
+void ManagerWindow::ResetOfflineDataButton() {
+    if (downloadOfflineDataButton != nullptr) downloadOfflineDataButton->SetCaption(offlineDownloadCaption, 24);
+}
+
+void ManagerWindow::ShowDownloadStatus(const YString& text, double progress) {
+    if (statusText != nullptr) statusText->SetCaption(text, 24);
+    if (progressBar != nullptr) {
+        progressBar->SetValue(progress);
+        progressBar->Invalidate();
+    }
+}

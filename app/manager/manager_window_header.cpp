@@ -1,0 +1,277 @@
+// ManagerWindow construction, second half: title and icon, the two header commands, the tab set
+// with its pages, the timer, the start actions of the command line, the worker start and the
+// OFFLINE control states.
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/content/drum_pack.h"
+#include "app/download/worker.h"
+#include "app/install/file_installer.h"
+#include "app/install/file_items.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "core/events/command.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "editors/colour/colour_select_button.h"
+#include "editors/graph/envelope_editor.h"
+#include "editors/graph/graph_editor.h"
+#include "gui/caption/caption.h"
+#include "gui/definitions/overlay_layout.h"
+#include "gui/definitions/side_layout.h"
+#include "gui/markup/stml_document.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/widgets/containers/tab_set.h"
+#include "gui/window/windows.h"
+
+void InstallManagerStartupServices() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    InstallCaption();
+    InstallColourEditorCreators();
+    veltrane::editors::InstallViewZoomExchange();
+    veltrane::editors::InstallEnvelopeEditorCreator();
+}
+
+YString ManagerWindow::TitleMarkup(bool offline) {
+    YString markup("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>YVeltrane");
+    if (offline) markup.Append(YString(" - OFFLINE MODE"));
+    return markup;
+}
+
+void ManagerWindow::BuildSecondHalf() {
+    SetCaptionType(3);
+    LoadTitleIcon();
+    auto title = std::make_shared<StmlDocument>(true);
+    title->images.Register(0, &titleIcon, nullptr);
+    title->Parse(TitleMarkup(OfflineMode));
+    CaptionHolder() = YCaptionRef::FromDocument(title);
+    Invalidate();
+    WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
+    AddHeaderCommands();
+    BuildTabSet();
+    pluginsPage = AddPage(YString("Plugins"));
+    BuildPluginsPage(pluginsPage);
+    contentPackPage = AddPage(YString("Addons"));
+    BuildContentPackPage(contentPackPage);
+    settingsPage = AddPage(YString("Settings"));
+    BuildSettingsPage(settingsPage);
+    FillActionControls();
+    Start(100);
+
+    // Until the Settings page has read the stored folder, write back what the file holds rather
+    // than an empty path.
+    if (rhythmoraFactoryPath.IsEmpty()) rhythmoraFactoryPath = LoadRhythmoraConfig();
+    ExceptionGuard("Save Rhythmora factory path", [this] { SaveRhythmoraConfig(rhythmoraFactoryPath); });
+    ExceptionGuard("Save sample path", [] {
+        if (Gui() != nullptr) Gui()->ReloadGpuSettings();
+    });
+    ApplyStartState();
+    ClearPendingActions();
+
+    YString scale;
+    packageSettings.GetAttributeText(scale, YHashedName::FromLiteral("Scale"), YString("1"));
+    guiScale = scale.ToDouble();
+    if (!(guiScale == guiScale)) guiScale = 1.0;  // not a number
+    if (!SilentMode && guiScale != 1.0) UpdateScale(0);
+
+    RunStartActions();
+    if (!SilentMode) {
+        for (PluginItem* plugin : plugins)
+            if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+    }
+    if (LaunchedFromPlugin && tabSet != nullptr) tabSet->SetSelected(1, true);
+    StartWorker();
+    ReadAddonsInstallFile();
+    UpdateControlsForOfflineMode();
+    if (!SilentMode) {
+        WriteToLog(YString("\nVeltrane GUI created successfully."));
+    } else {
+        WriteToLog(YString("\nAll Veltrane controls were created successfully."));
+        if (exitCode >= 1) {
+            WriteToLog(YFormat(YString("\nClosing Veltrane, error code: {0}")).AddInt(exitCode).text);
+            return;
+        }
+    }
+    YString startup;
+    packageSettings.GetAttributeText(startup, YHashedName::FromLiteral("OfflineDataStartupPath"), YString());
+    // A silent run never resumes an offline load: it would open boxes without a window.
+    if (OfflineMode && !startup.IsEmpty() && !SilentMode) OnLoadOfflineInstallData(startup);
+}
+
+void ManagerWindow::LoadTitleIcon() {
+    try {
+        titleIcon.LoadTgaFile(JoinPath(DataFolder, YString("ico.tga")), false);
+        titleIcon.SetPixelDensity(2);
+        titleIcon.Resize(YPixelSize{44, 44}, 1);
+    } catch (const YException&) {
+        titleIcon = YBitmap();
+    }
+}
+
+void ManagerWindow::AddHeaderCommands() {
+    struct Header {
+        const char* name;
+        int32_t icon;
+        const char* help;
+        void (ManagerWindow::*handler)(YEventArgs32B&);
+    } headers[] = {
+        {"ScaleDown", 83, "<name>Scale down</name> zooms the GUI out (scale down) .", &ManagerWindow::OnScaleDownCommand},
+        {"ScaleUp", 82, "<name>Scale up</name> zooms the GUI in (scale up) .", &ManagerWindow::OnScaleUpCommand},
+    };
+    for (const Header& header : headers) {
+        auto command =
+            std::make_unique<YCommand>(YString(header.name), YCaptionRef::FromStdIcon(header.icon, 0), false);
+        command->helpText = YString(header.help);
+        command->OnExecute.Connect(this, header.handler);
+        AddStateItem(std::move(command));
+    }
+}
+
+void ManagerWindow::BuildTabSet() {
+    const YString name("YVeltraneTabs");
+    tabsPanel = new YPanel(this, name, false);
+    tabSet = new YTabSet(tabsPanel, name, false);
+    auto top = std::make_unique<YSideLayout>(*tabsPanel, YSideLayout::kTop);
+    top->AddControl(*tabSet);
+    tabsPanel->AddLayout(std::move(top));
+    tabSet->SetHelp(YString("<name>Tab selector</name> switches between subsections."));
+    tabSet->SetFont(4);
+    tabSet->mode = static_cast<uint8_t>((tabSet->mode | 4) & ~8);
+    tabsPane = new YPanel(tabsPanel, Cat(name, YString("Pane")), true);
+    tabsPane->AddLayout(std::make_unique<YFillLayout>(*tabsPane));
+    tabsPanel->SetClientControl(tabsPane);
+    tabSet->OnChange.Connect(this, &ManagerWindow::OnTabChanged);
+    SetClientControl(tabsPanel);
+}
+
+YPanel* ManagerWindow::AddPage(const YString& caption) {
+    auto* page = new YPanel(tabsPane, caption, false);
+    tabsPane->Layouts().front()->AddControl(*page);
+    tabSet->AddTab(YCaptionRef(caption, 24), page);
+    return page;
+}
+
+void ManagerWindow::OnTabChanged(YEventArgs24&) {
+    if (tabsPanel != nullptr) tabsPanel->ExecuteOnChange();
+}
+
+void ManagerWindow::OnScaleDownCommand(YEventArgs32B&) { OnScaleDown(); }
+
+void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
+
+void ManagerWindow::ApplyStartState() {
+    ApplyCategoryFilter();
+    // The definition lists the hidden category last.
+    const int32_t hidden = static_cast<int32_t>(categoryHeadings.size()) - 1;
+    for (PluginItem* plugin : plugins) {
+        if (plugin->tile != nullptr && hidden >= 0 && plugin->categoryIndex == hidden &&
+            plugin->tile->IsEffectivelyEnabled())
+            plugin->tile->SetVisible(false);
+    }
+    if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
+    UpdateSelectedCount();
+    for (AddonItem* pack : addons) {
+        if (pack->rowPanel == nullptr) continue;
+        pack->rowPanel->SetEnabled(AddonPassesPluginFilter(*pack));
+        pack->rowPanel->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
+    }
+    UpdateLayout();
+    if (pluginVersionLabel != nullptr) {
+        const bool emptyDatabase = database.ChildCount() == 0 && database.Value().ToString().IsEmpty();
+        pluginVersionLabel->SetCaption(
+            OfflineMode && emptyDatabase ? YString("Plugin v17") : Cat(YString("Plugin v"), installedVersion), 24);
+        pluginVersionLabel->CaptionHolder().Detach().imageAlignment = 0;
+    }
+}
+
+void ManagerWindow::RunStartActions() {
+    if (UninstallMode) {
+        UninstallAll();
+        return;
+    }
+    if (database.ChildCount() == 0 && database.Value().ToString().IsEmpty()) return;
+    const bool updating = CheckForUpdates(false);
+    if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
+    if (SilentMode && !updating) InstallChange(false, false);
+}
+
+void ManagerWindow::StartWorker() {
+    if (exitAtStart || exitCode != 0) return;
+    WriteToLog(YString("\nStarting download thread ..."));
+    BindDownloadHooks();
+    // The package runs install through the real file installer unless one was set.
+    static FileInstallerService fileInstallerService;
+    engine.model = this;
+    if (engine.fileInstaller == nullptr) engine.fileInstaller = &fileInstallerService;
+    worker = std::make_unique<DownloadThread>(*this, *this, MakeWorkerJobs(), &actionEnabler);
+    downloads.stopCounter = &worker->StopCounter();
+    // The pause between steps ends early on a stop request, so closing never waits it out.
+    DownloadThread* thread = worker.get();
+    worker->sleep = [thread](int32_t milliseconds) {
+        for (int32_t slept = 0; slept < milliseconds && !thread->StopRequested(); slept += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, milliseconds - slept)));
+    };
+    worker->Start();
+    WriteToLog(YString("Download thread started."));
+}
+
+void ManagerWindow::UpdateControlsForOfflineMode() {
+    if (!OfflineMode) return;
+    auto enable = [](auto* control, bool on) {
+        if (control != nullptr) control->SetEnabled(on);
+    };
+    enable(downloadOfflineDataButton, false);
+    enable(loadOfflineDataButton, true);
+    enable(offlineInstallerPCCheck, false);
+    enable(offlineInstallerMacCheck, false);
+    enable(offlineAddonsButton, false);
+    enable(installChangeButton, OfflinePackagesPresent);
+    enable(uninstallAllButton, OfflinePackagesPresent);
+    enable(repairButton, OfflinePackagesPresent);
+}
+
+void ManagerWindow::FillActionControls() {
+    ActionControls& c = actionEnabler.controls;
+    c.installChangeButton = installChangeButton;
+    c.uninstallAllButton = uninstallAllButton;
+    c.repairButton = repairButton;
+    c.deletePackagesButton = deletePackagesButton;
+    c.allowBetaCheck = allowBetaCheck;
+    c.versionSelector = versionSelector;
+    c.downloadOfflineDataButton = downloadOfflineDataButton;
+    c.loadOfflineDataButton = loadOfflineDataButton;
+    c.vst64FolderEdit = vst64FolderEdit;
+    c.vstCheck = vstCheck;
+    c.vst3Check = vst3Check;
+    c.aaxCheck = aaxCheck;
+    c.tonalithInstrumentsCheck = tonalithInstrumentsCheck;
+    c.offlineInstallerPCCheck = offlineInstallerPCCheck;
+    c.offlineInstallerMacCheck = offlineInstallerMacCheck;
+    c.offlineAddonsButton = offlineAddonsButton;
+    c.offlineFolderEdit = offlineFolderEdit;
+    c.installAllAddonsButton = installAllAddonsButton;
+    c.uninstallAddonsButton = uninstallAddonsButton;
+    c.installManuallyButton = installManuallyButton;
+}
+
+void ManagerWindow::EnableActions(bool enable) {
+    actionEnabler.EnableActions(enable);
+}
+
+void ManagerWindow::EnableOfflineDataActions(bool enable) {
+    actionEnabler.EnableOfflineDataActions(enable);
+}
+
+void ManagerWindow::RepaintWindow() { Invalidate(); }
+
+void ManagerWindow::UpdateWindowLayout() { UpdateLayout(); }

@@ -1,0 +1,64 @@
+// Placeholders for the window's pages and actions that are not built yet: each logs that it
+// is not built and does nothing. Each is replaced (block by block) when its page or action lands.
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+
+void ManagerWindow::BuildSettingsPage(YPanel* /*page*/) {
+    WriteToLog("ManagerWindow::BuildSettingsPage: not built yet");
+}
+
+void ManagerWindow::OnPluginFormatChanged() {
+    WriteToLog("ManagerWindow::OnPluginFormatChanged: not built yet");
+}
+
+void ManagerWindow::OnDownloadPathChanged() {
+    WriteToLog("ManagerWindow::OnDownloadPathChanged: not built yet");
+}
+
+void ManagerWindow::OnOfflineFolderPathChanged() {
+    WriteToLog("ManagerWindow::OnOfflineFolderPathChanged: not built yet");
+}
+
+void ManagerWindow::OnRhythmoraPathChanged() {
+    WriteToLog("ManagerWindow::OnRhythmoraPathChanged: not built yet");
+}
+
+void ManagerWindow::OnSampleRootChanged() {
+    WriteToLog("ManagerWindow::OnSampleRootChanged: not built yet");
+}
+
+void ManagerWindow::OnDeleteInstallationPackages() {
+    WriteToLog("ManagerWindow::OnDeleteInstallationPackages: not built yet");
+}
+
+void ManagerWindow::BuildContentPackPage(YPanel* /*page*/) {
+    WriteToLog("ManagerWindow::BuildContentPackPage: not built yet");
+}
+
+void ManagerWindow::OnAddonFilterChanged(YControl* /*sender*/) {
+    WriteToLog("ManagerWindow::OnAddonFilterChanged: not built yet");
+}
+
+void ManagerWindow::OnAddonDownloadInstall(YControl* /*sender*/) {
+    WriteToLog("ManagerWindow::OnAddonDownloadInstall: not built yet");
+}
+
+void ManagerWindow::OnAddonWebPage(YControl* /*sender*/) {
+    WriteToLog("ManagerWindow::OnAddonWebPage: not built yet");
+}
+
+void ManagerWindow::OnAddonStatusDoubleClick(YControl* /*sender*/) {
+    WriteToLog("ManagerWindow::OnAddonStatusDoubleClick: not built yet");
+}
+
+void ManagerWindow::OnAddonFilesDropped(const YArray<YString>& /*files*/) {
+    WriteToLog("ManagerWindow::OnAddonFilesDropped: not built yet");
+}
+
+void ManagerWindow::OnInstallAllAddons() {
+    WriteToLog("ManagerWindow::OnInstallAllAddons: not built yet");
+}
+
+void ManagerWindow::OnInstallAddonsManually() {
+    WriteToLog("ManagerWindow::OnInstallAddonsManually: not built yet");
+}

@@ -1,0 +1,147 @@
+#include <set>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/download/server_access.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/plugin_actions.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/text_compare.h"
+#include "core/threads/lock.h"
+#include "io/files/file.h"
+
+namespace {
+
+void SelectForAll(ManagerModel& model, const YString& manualVersion) {
+    for (PackageItem* package : model.packages) package->CheckInstalledVersion(false, manualVersion);
+}
+
+// The folder a package's files lie in: strictly below DataFolder/"PKG", else empty (a path
+// outside "PKG", "PKG" itself, or one that would leave it).
+YString PackageFolder(PackageItem& package) {
+    const YString local = package.GetLocalFolder(false);
+    if (local.Length() <= 4 || CompareTextNoCase(local.Substring(0, 3), YString("PKG")) != 0 ||
+        (local[3] != u'/' && local[3] != u'\\'))
+        return YString();
+    try {
+        return JoinPathConfined(JoinPath(DataFolder, "PKG"), local.Substring(4, local.Length()), true);
+    } catch (const YException&) {
+        return YString();
+    }
+}
+
+YString Joined(const char* before, const YString& text, const char* after = "") {
+    YString line(before);
+    line.Append(text);
+    line.Append(after);
+    return line;
+}
+
+struct NoCaseLess {
+    bool operator()(const YString& a, const YString& b) const { return CompareTextNoCase(a, b) < 0; }
+};
+
+}  // namespace
+
+bool PluginActions::CheckForUpdates(bool newDataLoaded) {
+    WriteToLog("\nCheck for updates");
+    const bool beta = allowBeta;
+    WriteToLog(beta ? "Check for updates, beta: 1" : "Check for updates, beta: 0");
+
+    bool anyInstalled = false;
+    bool updateAvailable = false;
+    for (PackageItem* package : model_.packages) {
+        package->ReadVersionInfo(beta);
+        if (!package->installed) continue;
+        anyInstalled = true;
+        if (package->IsUpdateAvailable(beta)) {
+            WriteToLog(Joined("Package ", package->name, " has update available."));
+            updateAvailable = true;
+        }
+    }
+    WriteToLog(updateAvailable ? "\nSome packages can be updated.\n" : "\nNo update for any package is available.\n");
+
+    const int32_t count = model_.versionNames.Count();
+    YString manualVersion;
+    if (count > 0 && manualPluginVersion >= 0 && manualPluginVersion < count - 1) {
+        manualVersion = model_.versionNames[manualPluginVersion];
+        WriteToLog(Joined("User set manual version: ", manualVersion));
+    } else {
+        WriteToLog("No manual version is used");
+    }
+    const bool manual = !manualVersion.IsEmpty();
+
+    if ((manual && !newDataLoaded && updateAvailable && OfflineMode) || !(updateAvailable || (newDataLoaded && anyInstalled))) {
+        SelectForAll(model_, manualVersion);
+        return false;
+    }
+    if (!SilentMode) {
+        const bool automatic = !manual && AutoPackageUpdates();
+        ManagerMessages* messages = model_.messages;
+        if (OfflineMode || automatic) {
+            if (messages)
+                messages->ShowInformationOk(updateAvailable
+                                                ? "A new version of the installed plugins is available. Updating now."
+                                                : "Updating the installed plugins with the new installation data now.");
+        } else {
+            YString question("A new version ");
+            if (count > 0) question.Append(model_.versionNames[count - 1]);
+            question.Append(" of the installed plugins is available. Would you like to update now?");
+            if (!(messages && messages->AskQuestion(question, true))) {
+                SelectForAll(model_, manualVersion);
+                return false;
+            }
+        }
+        if (manual) {
+            manualPluginVersion = confirmedPluginVersion = count - 1;
+            ShowVersionIndex();
+        }
+        WriteToLog("Performing package update");
+    }
+
+    const bool vstAllowed = CheckVstForSwitch();
+    ScopedLock lock(model_.itemListLock);
+    if (SilentMode) {
+        // The boxes are not read: VST3 always, VST unless its folder is missing or the cloud host
+        // runs us; no host here takes AAX.
+        model_.selectedFormats[0] = vstAllowed && !CloudMode ? 1 : 0;
+        model_.selectedFormats[1] = 1;
+        model_.selectedFormats[2] = 0;
+    } else {
+        SetRunFormats(vstAllowed);
+    }
+    AddPluginNamesToInstalledPackages();
+    for (PackageItem* package : model_.packages) package->CheckInstalledVersion(true, YString());
+    return StartPackageRun(SilentMode ? 4 : 3);
+}
+
+void ClearOldPackageFiles(ManagerModel& model) {
+    // Every package's selected file and its side file are kept by full path, so packages that
+    // share a folder (or lie in each other's) keep each other's files.
+    std::set<YString, NoCaseLess> kept;
+    std::set<YString, NoCaseLess> folders;
+    const int32_t count = model.packages.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        PackageItem& package = *model.packages[i];
+        const YString folder = PackageFolder(package);
+        if (folder.IsEmpty()) continue;
+        const YString file = JoinPath(folder, GetFileName(package.GetServerPath()));
+        kept.insert(file);
+        kept.insert(Joined("", file, ".md5"));
+        folders.insert(folder);
+    }
+    for (const YString& folder : folders) {
+        YArray<YString> files;
+        YFile::AddToFileList(false, true, folder, folder, true, files, nullptr);
+        for (const YString& relative : files) {
+            const YString path = JoinPath(folder, relative);
+            if (kept.count(path) != 0) continue;
+            try {
+                YFile::RemoveTree(path);
+            } catch (const YException&) {
+                // A file that cannot be deleted stays.
+            }
+        }
+    }
+}

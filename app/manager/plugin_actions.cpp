@@ -1,0 +1,287 @@
+#include "app/manager/plugin_actions.h"
+
+#include <vector>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/download/manager_download.h"
+#include "app/download/server_access.h"
+#include "app/install/run_finish.h"
+#include "app/install/run_progress.h"
+#include "app/install/run_window.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/previous_installation.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/threads/lock.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "io/files/file.h"
+#include "xml/dom/save_xml_file.h"
+
+namespace {
+
+// The worker drops the transfer in progress and plans again (under the download lock).
+void AbortTransfer() {
+    ScopedLock lock(ManagerDownload.lock);
+    ManagerDownload.abortRequested = true;
+}
+
+bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
+
+bool AnyPackageMarked(const ManagerModel& model) {
+    for (const PackageItem* package : model.packages)
+        if (package->install || package->uninstall) return true;
+    return false;
+}
+
+// The request flags of every record, so that a failed plan can be taken back whole.
+class MarkSnapshot {
+public:
+    explicit MarkSnapshot(ManagerModel& model) : model_(model) {
+        for (AddonItem* record : model.addons) records_.push_back(Take(*record));
+        for (PackageItem* record : model.packages) records_.push_back(Take(*record));
+        for (PluginItem* plugin : model.plugins) plugins_.push_back({plugin->install, plugin->uninstall});
+    }
+    void Restore() {
+        size_t index = 0;
+        for (AddonItem* record : model_.addons) {
+            Put(*record, records_[index++]);
+            record->StoreState();
+        }
+        for (PackageItem* record : model_.packages) {
+            Put(*record, records_[index]);
+            record->uninstall = records_[index++].uninstall;
+            record->StoreState();
+        }
+        index = 0;
+        for (PluginItem* plugin : model_.plugins) {
+            if (plugin->install != plugins_[index].install || plugin->uninstall != plugins_[index].uninstall) {
+                plugin->install = plugins_[index].install;
+                plugin->uninstall = plugins_[index].uninstall;
+                plugin->StoreState();
+            }
+            ++index;
+        }
+    }
+
+private:
+    struct Flags {
+        uint8_t download, install, redownload, downloaded, uninstall;
+    };
+    struct PluginFlags {
+        uint8_t install, uninstall;
+    };
+    static Flags Take(AddonItem& record) {
+        uint8_t uninstall = 0;
+        if (record.IsPackage()) uninstall = static_cast<PackageItem&>(record).uninstall;
+        return {record.download, record.install, record.redownload, record.downloaded, uninstall};
+    }
+    static void Put(AddonItem& record, const Flags& flags) {
+        record.download = flags.download;
+        record.install = flags.install;
+        record.redownload = flags.redownload;
+        record.downloaded = flags.downloaded;
+    }
+
+    ManagerModel& model_;
+    std::vector<Flags> records_;
+    std::vector<PluginFlags> plugins_;
+};
+
+}  // namespace
+
+bool PluginActions::RemovePreviousInstallation(uint8_t& repair) { return ::RemovePreviousInstallation(model_, repair); }
+
+void PluginActions::InstallChange(bool repair, bool redownload) {
+    ScopedLock lock(model_.itemListLock);
+    // An action in progress refuses the next one before anything is asked or removed.
+    if (model_.runningAction != 0) return;
+    MarkSnapshot before(model_);
+    try {
+        uint8_t repairFlag = repair ? 1 : 0;
+        if (RemovePreviousInstallation(repairFlag)) return;
+        PlanInstallChange(repairFlag != 0, redownload);
+    } catch (const YException& error) {
+        // Nothing of this action's plan stays behind.
+        before.Restore();
+        if (model_.runningAction != 0) {
+            model_.runningAction = 0;
+            model_.EnableActions(true);
+        }
+        if (model_.messages) model_.messages->ShowErrorMessage(error.Message());
+    }
+}
+
+void PluginActions::PlanInstallChange(bool repair, bool redownload) {
+    bool anySelected = false;
+    bool anyInstalled = false;
+    for (PluginItem* plugin : model_.plugins) {
+        const bool selected = TileSelected(*plugin);
+        anySelected = anySelected || selected;
+        anyInstalled = anyInstalled || plugin->installed;
+        if (!SilentMode && selected && (!plugin->installed || repair)) model_.AskForRequiredPacks(plugin->name);
+    }
+    if (!anySelected && !anyInstalled && !SilentMode) {
+        if (model_.messages)
+            model_.messages->ShowErrorMessage(
+                "No plugin or instrument is selected for install!\nYou have to select some i.e. by clicking its image or "
+                "using some bundle.");
+        return;
+    }
+    if (!anySelected && !SilentMode && anyInstalled) {
+        // The selection is the wanted state: nothing selected uninstalls everything.
+        RequestUninstallOrIdle();
+        return;
+    }
+    if (!SilentMode && model_.formatBoxes[0] && *model_.formatBoxes[0]) {
+        if (!model_.CheckVstFolder()) return;
+        WriteToLog("Install/change: VST64 folder OK");
+    }
+    if (model_.ResolveInstallRequests(repair, redownload)) {
+        InitializePkgsProgress(model_, run_, false);
+        model_.runningAction = 1;
+        AbortTransfer();
+        model_.EnableActions(false);
+        return;
+    }
+    WriteToLog("Install/change: Nothing new to install / change.");
+    if (SilentMode) {
+        OnInstallationFinished(model_, run_);
+    } else if (model_.messages) {
+        model_.messages->ShowInformation("Nothing to install or uninstall.\nAll selected plugins are installed correctly.");
+    }
+}
+
+void PluginActions::RequestUninstallOrIdle() {
+    model_.RequestUninstall();
+    if (AnyPackageMarked(model_)) return;
+    // The plug-ins claimed an installation the packages do not show: no run starts.
+    for (PluginItem* plugin : model_.plugins) {
+        if (!plugin->uninstall) continue;
+        plugin->uninstall = 0;
+        plugin->StoreState();
+    }
+    model_.runningAction = 0;
+    model_.EnableActions(true);
+}
+
+void PluginActions::UninstallAll() {
+    ScopedLock lock(model_.itemListLock);
+    if (model_.runningAction != 0) return;
+    if (!UninstallMode) {
+        uint8_t repair = 0;
+        if (RemovePreviousInstallation(repair)) return;
+    }
+
+    bool anyPackageInstalled = false;
+    for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
+    if (anyPackageInstalled) {
+        if (!UninstallMode &&
+            !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
+            return;
+        model_.RequestUninstall();
+        model_.runActive.exchange(1);
+        return;
+    }
+
+    WriteToLog("Error: No pkg is installed and attempting to uninstall some plugin!");
+    bool changed = false;
+    for (PluginItem* plugin : model_.plugins) {
+        if (!plugin->installed) continue;
+        plugin->installed = plugin->install = plugin->uninstall = 0;
+        plugin->StoreState();
+        changed = true;
+    }
+    if (UninstallMode) {
+        WriteToLog(
+            "Maybe the plugins have been completely uninstalled by Veltrane with GUI and later is someone attempting to "
+            "uninstall plugin(s) silently, i.e. via VORuvid app. Exitting the app.");
+        exitAtStart = true;
+        return;
+    }
+    if (!changed) {
+        const YString text("Nothing to uninstall, you have to install some plugin first!");
+        if (!SilentMode && model_.messages) model_.messages->ShowErrorMessage(text);
+        WriteToLog(text);
+        return;
+    }
+    SaveXmlFile(model_.pluginSettings, model_.pluginSettingsPath, false);
+    model_.UpdateWindowLayout();
+}
+
+void PluginActions::RepairInstallation() {
+    bool anyInstalled = false;
+    for (PluginItem* plugin : model_.plugins) anyInstalled = anyInstalled || plugin->installed;
+    ManagerMessages* messages = model_.messages;
+    if (!anyInstalled) {
+        if (messages)
+            messages->ShowErrorMessage("No plugins or instruments are installed; there is nothing to repair in this installation!");
+        return;
+    }
+    if (YFile::Exists(JoinPath(DataFolder, "PKG"))) {
+        if (OfflineMode) {
+            InstallChange(true, false);
+            return;
+        }
+        const int32_t answer =
+            messages ? messages->AskYesNoCancel("Do you want to re-download all the installation packages?", 0) : 4;
+        if (answer == 3) {
+            InstallChange(true, true);
+        } else if (answer == 4) {
+            InstallChange(true, false);
+        }
+        return;
+    }
+    if (OfflineMode) {
+        if (messages)
+            messages->ShowErrorMessage("No installation packages were found, please load the offline installation data again!");
+        return;
+    }
+    if (messages &&
+        messages->AskQuestion("No installation packages were found. All packages must be re-downloaded. Do you want to "
+                              "continue with the repair?",
+                              true))
+        InstallChange(true, true);
+}
+
+// ---- Shared by the version, beta and update steps ----
+
+bool PluginActions::CheckVstForSwitch() {
+    if (!(model_.formatBoxes[0] && *model_.formatBoxes[0])) return true;
+    if (model_.CheckVstFolder()) {
+        WriteToLog("Update: VST64 folder OK");
+        return true;
+    }
+    WriteToLog("Update: VST64 folder not set, disabling VST.");
+    return false;
+}
+
+void PluginActions::SetRunFormats(bool vstAllowed) {
+    model_.selectedFormats[0] = vstAllowed && model_.formatBoxes[0] && *model_.formatBoxes[0] ? 1 : 0;
+    model_.selectedFormats[1] = model_.formatBoxes[1] && *model_.formatBoxes[1] ? 1 : 0;
+    model_.selectedFormats[2] = 0;  // no host here takes AAX
+}
+
+void PluginActions::DeselectUninstalledPlugins() {
+    for (PluginItem* plugin : model_.plugins) {
+        if (!plugin->installed && plugin->tile) SetTileSelection(*plugin->tile, false);
+    }
+}
+
+void PluginActions::AddPluginNamesToInstalledPackages() {
+    for (PackageItem* package : model_.packages) {
+        if (!package->installed) continue;
+        for (PluginItem* plugin : model_.plugins) plugin->AddToPackageNames(*package, true);
+    }
+}
+
+bool PluginActions::StartPackageRun(int32_t actionState) {
+    // Without a mark the worker would never end the run, and the state would block every action.
+    if (!AnyPackageMarked(model_)) return false;
+    InitializePkgsProgress(model_, run_, false);
+    model_.runningAction = actionState;
+    AbortTransfer();
+    model_.EnableActions(false);
+    return true;
+}

@@ -1,0 +1,348 @@
+#include "app/offline/offline_folder_job.h"
+
+#include <algorithm>
+
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/package_item.h"
+#include "app/download/manager_download.h"
+#include "app/install/file_items.h"
+#include "app/manager/manager_log.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "io/files/file.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+const char* const kDatabaseName = "YINSTALLERDATABASE.ybx";
+
+YString SeparatorLine() {
+    YString line;
+    for (int i = 0; i < 289; ++i) line.AppendChar(u'=');
+    return line;
+}
+
+bool Cancelled(const ManagerModel& model) { return (model.offlineDataCancel.load() & 1) != 0; }
+
+double CurrentProgress() {
+    ScopedLock hold(ManagerDownload.lock);
+    return ManagerDownload.progress;
+}
+
+void ShowError(ManagerModel& model, const YString& text) {
+    if (model.messages) model.messages->ShowErrorMessage(text);
+}
+
+YString UrlOf(YXmlNode* node) { return node->GetRequiredAttribute(YHashedName::FromLiteral("url")).ToString(); }
+
+/// The content-pack files of the chosen packs, own file first, then each update's, with the
+/// total size of those on disk. Missing own files are shown, missing update files are not.
+YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, int64_t& total) {
+    YArray<YString> files;
+    total = 0;
+    for (AddonItem* pack : model.addons) {
+        for (const YString& chosen : model.offlinePacks) {
+            if (CompareTextNoCase(pack->GetName(), chosen) != 0) continue;
+            const YString own = GetFileName(UrlOf(pack->productNode));
+            files.Append_String(own);
+            const YString ownPath = JoinPathConfined(downloads, own, true);
+            if (YFile::Exists(ownPath)) {
+                total += std::max<int64_t>(0, YFile::GetFileSize(ownPath));
+            } else {
+                ShowError(model, Cat("Cannot obtain size of file: ", ownPath));
+            }
+            for (YXmlNode* update : pack->updateNodes) {
+                const YString name = GetFileName(UrlOf(update));
+                total += std::max<int64_t>(0, YFile::GetFileSize(JoinPathConfined(downloads, name, true)));
+                files.Append_String(name);
+            }
+        }
+    }
+    return files;
+}
+
+/// Copies the chosen packs' files and side files; false when the job is to end.
+bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& downloads) {
+    int64_t total = 0;
+    const YArray<YString> files = ListPackFiles(model, downloads, total);
+    if (total == 0) {
+        ShowError(model, "No downloded addon available, user deleted? Please download offline installation data again.");
+        return false;
+    }
+    const double start = CurrentProgress();
+    int64_t sum = 0;
+    for (const YString& name : files) {
+        if (Cancelled(model)) return false;
+        YString source;
+        try {
+            source = JoinPathConfined(downloads, name, true);
+            const YString target = JoinPathConfined(folder, name, true);
+            const int64_t size = std::max<int64_t>(0, YFile::GetFileSize(source));
+            WriteToLog(Cat("Copying file: ", source, " to ", folder));
+            YFile::Copy(source, target);
+            sum += size;
+            const double progress = std::min(0.8, start + 0.8 * (1.0 - start) * double(sum) / double(total));
+            SetDownloadStatus(Cat("Copying file : ", source, " to ", folder), true, progress);
+            WriteToLog(YString("Success!"));
+            source.Append(".md5");
+            WriteToLog(Cat("Copying file: ", source, " to ", folder));
+            YFile::Copy(source, Cat(target, ".md5"));
+            WriteToLog(YString("Success!"));
+        } catch (const YException& e) {
+            ShowError(model, Cat("Error copying file: ", source, " to folder ", folder, " ", e.Message()));
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The package's folder below the offline folder's "PKG"; empty (logged) when its local
+/// sub-folder would lead anywhere else.
+YString PackageFolder(PackageItem& package, const YString& folder) {
+    YString relative = package.GetLocalFolder(false);
+    relative.ReplaceChar(u'\\', u'/');
+    const YString pkg("PKG");
+    if (relative.Length() >= 3 && CompareTextNoCase(relative.Substring(0, 3), pkg) == 0 &&
+        (relative.Length() == 3 || relative[3] == u'/')) {
+        const YString rest = relative.Substring(std::min<int32_t>(4, relative.Length()), relative.Length());
+        const YString base = JoinPath(folder, pkg);
+        return rest.IsEmpty() ? base : JoinPathConfined(base, rest, true);
+    }
+    WriteToLog(Cat("Package folder ", relative, " does not lie below PKG; the package is left out."));
+    return YString();
+}
+
+/// Copies one file when it exists (the optional ".sig" of a package).
+void CopyIfPresent(const YString& source, const YString& target) {
+    if (YFile::IsFile(source)) {
+        YFile::Copy(source, target);
+        WriteToLog(Cat("File: ", source, " successfully copied to: ", target));
+    }
+}
+
+void CopyPackages(ManagerModel& model, const YString& folder, bool& cancelled) {
+    for (PackageItem* package : model.packages) {
+        if (Cancelled(model)) {
+            cancelled = true;
+            return;
+        }
+        const YString target = PackageFolder(*package, folder);
+        if (target.IsEmpty()) continue;
+        if (!YFile::Exists(target)) YFile::CreatePathRecursive(target);
+        const YString local = package->localFilePath.IsEmpty() ? package->LocalFilePath() : package->localFilePath;
+        const YString name = package->fileName.IsEmpty() ? GetFileName(local) : package->fileName;
+        const YString file = JoinPathConfined(target, name, true);
+        YFile::Copy(local, file);
+        WriteToLog(Cat("File: ", local, " successfully copied to: ", file));
+        const YString side = Cat(local, ".md5");
+        YFile::Copy(side, Cat(file, ".md5"));
+        WriteToLog(Cat("File: ", side, " successfully copied to: ", Cat(file, ".md5")));
+        CopyIfPresent(Cat(local, ".sig"), Cat(file, ".sig"));
+    }
+}
+
+/// Deletes the setups of other versions directly in the folder; failures are passed over.
+void DeleteOldSetups(const YString& folder, const YString& versionText) {
+    YArray<YString> files;
+    YFile::AddToFileList(false, true, folder, folder, false, files, nullptr);
+    for (const YString& name : files) {
+        YString version;
+        if (ParseSetupName(name, version) == SetupKind::kNone || version == versionText) continue;
+        try {
+            YFile::RemoveTree(JoinPathConfined(folder, name, true));
+            const YString signature = JoinPathConfined(folder, Cat(name, ".sig"), true);
+            if (YFile::Exists(signature)) YFile::RemoveTree(signature);
+        } catch (const YException&) {
+        }
+    }
+}
+
+/// Fetches one setup and its signature; the status tells whether it arrived.
+void FetchSetup(OfflineJobContext& context, const YString& folder, const YString& name, double step) {
+    if (context.fetchSetup) {
+        context.fetchSetup(folder, name);
+        context.fetchSetup(folder, Cat(name, ".sig"));
+    }
+    const bool arrived = YFile::IsFile(JoinPathConfined(folder, name, true));
+    const double progress = CurrentProgress() + step;
+    if (arrived) {
+        SetDownloadStatus(Cat("Setup: ", name, " downloaded succesfully."), true, progress);
+    } else {
+        SetDownloadStatus(Cat("Setup: ", name, " could not be downloaded."), true, progress);
+    }
+}
+
+bool CreateOfflineDataSteps(OfflineJobContext& context) {
+    ManagerModel& model = *context.model;
+    const YString folder = model.offlineFolderPath;
+    const YString downloads = AddonDownloadFolder;
+
+    // The folder must never be one the job copies from or the manager keeps its own files in.
+    const YString conflict = OfflineFolderConflict(folder);
+    if (!conflict.IsEmpty()) {
+        ShowError(model, conflict);
+        return false;
+    }
+
+    // ---- content packs ----
+    YFile::CreatePathRecursive(folder);
+    if (model.offlinePacks.Count() > 0 && !CopyPackFiles(model, folder, downloads)) return false;
+
+    // ---- packages ----
+    const YString pkg = JoinPath(folder, "PKG");
+    if (YFile::Exists(pkg)) {
+        WriteToLog(Cat("Target folder: ", pkg, " exists, deleting it."));
+        try {
+            YFile::RemoveTree(pkg);
+            WriteToLog(Cat("Target folder: ", pkg, " successfully deleted.\n"));
+        } catch (const YException& e) {
+            ShowError(model, Cat("Error deleting target folder: ", pkg, " ", e.Message()));
+        }
+    }
+    SetDownloadStatus(Cat("Copying packages to ", folder), true, 0.8);
+    bool cancelled = false;
+    CopyPackages(model, folder, cancelled);
+    if (cancelled) return false;
+    WriteToLog(YString("\nAll packages successfully copied to target offline folder."));
+    SetDownloadStatus(YString("All packages successfully copied to target offline folder"), true, 0.9);
+
+    // ---- catalogue ----
+    model.database.SaveFile(JoinPath(folder, kDatabaseName), true);
+    WriteToLog(YString("\nFile INSTALLERDATABASE.ybx successfully copied."));
+    if (model.definition.FirstChild() || !model.definition.Name().IsEmpty())
+        model.definition.SaveFile(JoinPath(folder, "YInstallerDefinition.ybx"), true);
+    if (model.products.FirstChild() || !model.products.Name().IsEmpty())
+        model.products.SaveFile(JoinPath(folder, "PRODUCTSX.xml"), false);
+
+    YString versionText = context.newestVersion;
+    const int32_t dot = versionText.FindNoCase(YString("."), 0);
+    if (dot >= 0) versionText.ReplaceRange(dot, 1, YString("_"));
+    if (Cancelled(model)) return false;
+
+    // ---- setups ----
+    if (versionText.IsEmpty()) {
+        WriteToLog(YString("The newest version of the program is not known; no setup was fetched or deleted."));
+        return !Cancelled(model);
+    }
+    DeleteOldSetups(folder, versionText);
+    const bool pc = context.pcInstaller && context.pcInstaller();
+    const bool mac = context.macInstaller && context.macInstaller();
+    const double step = pc && mac ? 0.025 : 0.05;
+    if (pc) {
+        const YString name = YFormat("YVeltrane_{0}_setup.exe").AddText(versionText).text;
+        SetDownloadStatus(Cat("Downloading setup: ", name, " ..."), true, 0.9);
+        FetchSetup(context, folder, name, step);
+    }
+    if (Cancelled(model)) return false;
+    if (mac) {
+        const YString name = YFormat("YVeltrane_{0}_setupmac.zip").AddText(versionText).text;
+        SetDownloadStatus(Cat("Downloading setup: ", name, " ..."), true, CurrentProgress());
+        FetchSetup(context, folder, name, step);
+    }
+    return !Cancelled(model);
+}
+
+}  // namespace
+
+SetupKind ParseSetupName(const YString& name, YString& version) {
+    static const char* const kPrefix = "YVeltrane_";
+    const YString prefix(kPrefix);
+    if (name.Length() <= prefix.Length() || !(name.Substring(0, prefix.Length()) == prefix)) return SetupKind::kNone;
+    struct Ending {
+        const char* text;
+        SetupKind kind;
+    };
+    for (const Ending& ending : {Ending{"_setup.exe", SetupKind::kWindows}, Ending{"_setupmac.zip", SetupKind::kMacZip},
+                                 Ending{"_setupmac.pkg", SetupKind::kMacPkg}}) {
+        const YString tail(ending.text);
+        const int32_t middle = name.Length() - prefix.Length() - tail.Length();
+        if (middle <= 0 || !(name.Substring(name.Length() - tail.Length(), tail.Length()) == tail)) continue;
+        const YString text = name.Substring(prefix.Length(), middle);
+        bool plain = true;
+        for (int32_t i = 0; i < text.Length(); ++i) {
+            const char16_t c = text[i];
+            plain = plain && ((c >= u'0' && c <= u'9') || c == u'.' || c == u'_');
+        }
+        if (!plain) return SetupKind::kNone;
+        version = text;
+        return ending.kind;
+    }
+    return SetupKind::kNone;
+}
+
+bool FoldersOverlap(const YString& a, const YString& b) {
+    if (a.IsEmpty() || b.IsEmpty()) return false;
+    YString first = YFile::NormalizePath(a);
+    YString second = YFile::NormalizePath(b);
+    if (first.Length() > second.Length()) std::swap(first, second);
+    if (CompareTextNoCase(first, second.Substring(0, first.Length())) != 0) return false;
+    return second.Length() == first.Length() || first == YString("/") || second[first.Length()] == u'/';
+}
+
+YString OfflineFolderConflict(const YString& folder) {
+    for (const YString* own : {&DataFolder, &AddonDownloadFolder}) {
+        if (FoldersOverlap(folder, *own))
+            return YFormat("The folder {0} is, holds or lies inside the folder {1}, which the manager keeps its own "
+                           "files in. Please set the folder for offline installation data to a different location.")
+                .AddText(folder)
+                .AddText(*own)
+                .text;
+    }
+    return YString();
+}
+
+bool CreateOfflineData(OfflineJobContext& context) {
+    ManagerModel& model = *context.model;
+    WriteToLog(SeparatorLine());
+    WriteToLog(YString("\nCopying packages to destination offline folder..."));
+    try {
+        return CreateOfflineDataSteps(context);
+    } catch (const YException& e) {
+        ShowError(model, YFormat("  Exception when copying to offline folder {0} ").AddText(e.Message()).text);
+        SetDownloadStatus(e.Message(), false, 0);
+        return false;
+    }
+}
+
+bool PrepareOfflineFolder(ManagerModel& model) {
+    if (model.offlineFolderPath.IsEmpty()) {
+        ShowError(model, "No target folder for offline installation data is set. Please set correct folder first!");
+        return false;
+    }
+    const YString conflict = OfflineFolderConflict(model.offlineFolderPath);
+    if (!conflict.IsEmpty()) {
+        ShowError(model, conflict);
+        return false;
+    }
+    try {
+        if (!YFile::Exists(model.offlineFolderPath)) {
+            model.offlineFolderPath = YFile::NormalizePath(model.offlineFolderPath);
+            YFile::CreatePathRecursive(model.offlineFolderPath);
+        }
+    } catch (const YException& e) {
+        ShowError(model, Cat("Cannot create target folder: ", model.offlineFolderPath,
+                             " Please set folder with offline installation data in different location.\n ", e.Message()));
+        return false;
+    }
+    return true;
+}
+
+void OnOfflineDataCreated(ManagerModel& model) {
+    model.offlineDataFinished.exchange(0);
+    const YString& folder = model.offlineFolderPath;
+    SetDownloadStatus(
+        YFormat("Folder '{0}' containing offline installation data is successfully created!").AddText(folder).text, true,
+        0);
+    if (model.messages)
+        model.messages->ShowInformationOk(
+            YFormat("Offline installation data successfully created at: <p><p singleline=1><b>{0}</b><p><p>Copy this "
+                    "folder i.e. to an external drive, and on the target computer, click the <cgreen>Load offline "
+                    "installatin data</cgreen> button ")
+                .AddText(folder)
+                .text);
+    WriteToLog(YString("Offline folder successfully created!"));
+    WriteToLog(SeparatorLine());
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The program's module and its entry. The entry registers one AppModule under the empty name,
+// hands it the arguments, runs it and returns its result as the process exit code; at exit the
+// registry is emptied (the module's destructor ends the GUI and the framework) and the library
+// shut down. Run is the program's body: data folder, GPU setting, log, single instance, options,
+// then the manager window run modally, a silent wait for its worker, or the launch of a prepared
+// setup.
+//
+// Exit codes: 0 done (also "--help"), 1 another instance runs or a silent run outlived its time
+// limit, 2 a silent run found itself OFFLINE, 3 "/help", 5 a failure reached the run (or a
+// silent run failed), -1 (255 to the shell) a failure outside it.
+//
+// Main (GUI) thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/containers/array.h"
+#include "core/text/ystring.h"
+#include "gui/window/windows.h"
+
+class SingleInstanceLock;
+
+class AppModule : public YWindowsModule {
+public:
+    /// Starts the framework and the GUI (YWindowsModule); the single-instance lock is not taken
+    /// yet. Throws what the framework start throws.
+    AppModule();
+    ~AppModule() override;
+
+    /// The run routine (run_routine.cpp); returns the exit code. Reports its own failures (a box,
+    /// or the log in a silent run) and returns 5 for them; only a failure before the options are
+    /// read (the log cannot be created) leaves it as a YException.
+    int32_t Run() override;
+
+    /// The single-instance lock, held from the options until Run returns.
+    SingleInstanceLock& SingleInstanceMutex() { return *singleInstanceMutex_; }
+
+private:
+    std::unique_ptr<SingleInstanceLock> singleInstanceMutex_;
+};
+
+/// Shows the text in a warning box without owner (standard error here); while it shows, the
+/// GUI's frame tick does nothing.
+void ShowExceptionMessage(const YString& text);
+
+/// The arguments of a start as the module receives them: argv[1] onwards, each whole, as UTF-8;
+/// with none, the program's own path alone.
+YArray<YString> ProgramArguments(int argc, const char* const* argv, const YString& programPath);
+
+/// The program's entry: a silent run is made headless before the GUI starts, then the module
+/// runs (RunModuleProgram). Never throws; a failure outside the run gives -1.
+int32_t RunVeltrane(int argc, const char* const* argv);
+
+/// The time a silent run waits for its worker before it gives up with exit code 1: five hours.
+inline constexpr int64_t kSilentRunLimitMs = 18000000;
+
+/// The silent wait: sleeps 100 ms at a time until workerRunning says no (true) or the limit is
+/// reached (false). `sleep` is how the wait passes time (null: the real clock; tests count).
+bool WaitForWorkerEnd(const std::function<bool()>& workerRunning, const std::function<void(int32_t)>& sleep,
+                      int64_t limitMs = kSilentRunLimitMs);
+
+/// What the end of a silent run depends on, read from the manager window.
+struct SilentRunState {
+    /// Whether the window started its worker (it does not when it set an exit code or found
+    /// nothing to do).
+    bool workerStarted = false;
+    /// The window's exit code: 2 OFFLINE, 5 once a run failed. Read only while no worker runs.
+    std::function<int32_t()> exitCode;
+    bool databaseLoaded = true;  // the installer database has content
+    bool uninstall = false;      // "/uninstall"
+    std::function<bool()> workerRunning;
+    /// The worker's last exit code once it ended (-1: it failed).
+    std::function<int32_t()> workerEnd;
+    std::function<void(int32_t)> sleep;
+    int64_t limitMs = kSilentRunLimitMs;
+};
+
+/// The exit code of a silent run. Without a worker: the window's own code (0 when there was
+/// nothing to do). With one: 5 at once when no installer database could be loaded (0 when
+/// uninstalling: nothing known, nothing to remove), else the wait for the worker: 5 when it
+/// failed or a run failed, 0 when it ended well, 1 when it still runs at the limit.
+int32_t SilentRunResult(const SilentRunState& state);

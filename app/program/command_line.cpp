@@ -1,0 +1,70 @@
+#include "app/program/command_line.h"
+
+#include "core/text/text_compare.h"
+
+const char* const kUsageText =
+    "Usage: {yveltrane} [/silent {list_of_plugins}] [/uninstall]<p>If list_of_plugins is empty, all will be "
+    "(un)installed ";
+
+namespace {
+
+enum class Option { kNone, kHelp, kLinuxHelp, kSilent, kUninstall, kLaunchFromPlugin, kCloudHost };
+
+bool Is(const YString& argument, const char* option) { return CompareTextNoCase(argument, YString(option)) == 0; }
+
+Option Classify(const YString& argument) {
+    if (Is(argument, "/help")) return Option::kHelp;
+    if (Is(argument, "--help") || Is(argument, "-h")) return Option::kLinuxHelp;
+    if (IsSilentOption(argument)) return Option::kSilent;
+    if (Is(argument, "/uninstall") || Is(argument, "--uninstall")) return Option::kUninstall;
+    if (Is(argument, "/launchfromplugin")) return Option::kLaunchFromPlugin;
+    if (Is(argument, "/voruvid")) return Option::kCloudHost;
+    return Option::kNone;
+}
+
+}  // namespace
+
+bool IsSilentOption(const YString& argument) { return Is(argument, "/silent") || Is(argument, "--silent"); }
+
+bool AnySilentOption(const YArray<YString>& arguments) {
+    for (const YString& argument : arguments) {
+        if (IsSilentOption(argument)) return true;
+    }
+    return false;
+}
+
+CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
+    CommandLineOptions options;
+    const int32_t count = arguments.Count();
+    for (int32_t i = 0; i < count; ++i) {
+        switch (Classify(arguments[i])) {
+            case Option::kHelp:
+                options.helpExitCode = 3;
+                break;
+            case Option::kLinuxHelp:
+                options.helpExitCode = 0;
+                break;
+            case Option::kSilent:
+                options.silent = true;
+                // The next argument is the plug-in list unless it is the uninstall option; it is
+                // still read as an option itself on the next turn.
+                if (i + 1 < count && Classify(arguments[i + 1]) != Option::kUninstall)
+                    arguments[i + 1].Split(u';', options.silentPluginList, YString());
+                break;
+            case Option::kUninstall:
+                options.uninstall = true;
+                break;
+            case Option::kLaunchFromPlugin:
+                options.launchedFromPlugin = true;
+                break;
+            case Option::kCloudHost:
+                options.cloudHost = true;
+                break;
+            case Option::kNone:
+                break;
+        }
+        if (options.helpExitCode >= 0) break;
+    }
+    options.silentAllPlugins = options.silent && options.silentPluginList.Count() == 0;
+    return options;
+}

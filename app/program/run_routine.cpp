@@ -1,0 +1,157 @@
+// AppModule::Run: the body of the program.
+#include "app/catalogue/manager_model.h"
+#include "app/download/self_update.h"
+#include "app/download/worker.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "app/program/app_module.h"
+#include "app/program/command_line.h"
+#include "app/program/self_update_launch.h"
+#include "app/program/single_instance.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/utf8_codec.h"
+#include "gui/control/gui_context.h"
+#include "gui/dialogs/message_box.h"
+#include "gui/window/gpu_settings.h"
+#include "io/files/file.h"
+#include "io/text/variant.h"
+#include "platform/module_services.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+const char* const kNoDisplay = "No display is available. Run with /silent, or start the program on a desktop.";
+
+// "GPUEnabled" of SettingsPackage.xml; 1 when the file, the attribute or its reading fails.
+int32_t ReadGpuEnabled(const YString& dataFolder) {
+    try {
+        const YString path = JoinPath(dataFolder, YString("SettingsPackage.xml"));
+        if (!YFile::Exists(path)) return 1;
+        YXmlNode document("VeltranePackagesSettings");
+        LoadManagerDocument(document, path);
+        const YHashedName key = YHashedName::FromLiteral("GPUEnabled");
+        if (!document.HasAttribute(key)) return 1;
+        return document.GetAttribute().ToInt();
+    } catch (const YException&) {
+        return 1;
+    }
+}
+
+YString Numbered(const char* text, int64_t number) {
+    YString line(text);
+    line.Append(YString::FromInt(number));
+    return line;
+}
+
+// Boxes nobody can see (a silent or headless run) are answered at once by the modal-run hook;
+// what they said goes to the log and to standard error.
+void ReportUnseenBoxes() {
+    if (!YWindowsModule::SilentRun() && !YWindowsModule::Headless()) return;
+    if (YWindows* gui = Gui()) {
+        gui->SetSilentLogSink([](const YString& line) {
+            WriteToLog(line);
+            veltrane::platform::ShowWarningBox(ToNative(line));
+        });
+    }
+}
+
+// The usage also goes to standard output, one line per paragraph.
+void PrintUsage(YModule& module) {
+    YString text(kUsageText);
+    YArray<YString> paragraphs;
+    text.SplitText(YString("<p>"), paragraphs);
+    for (const YString& paragraph : paragraphs) module.Console().WriteLine(paragraph, true);
+}
+
+void ApplyOptions(const CommandLineOptions& options) {
+    SilentMode = SilentMode || options.silent;
+    UninstallMode = options.uninstall;
+    LaunchedFromPlugin = options.launchedFromPlugin;
+    CloudMode = options.cloudHost;
+    SilentPluginList = options.silentPluginList;
+    SilentAllPlugins = options.silentAllPlugins;
+}
+
+// The end of a silent run, from the window's state.
+int32_t SilentResult(ManagerWindow& window) {
+    SilentRunState state;
+    state.workerStarted = window.worker != nullptr;
+    state.exitCode = [&window] { return window.exitCode; };
+    state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
+    state.uninstall = UninstallMode;
+    state.workerRunning = [&window] { return window.WorkerRunning(); };
+    state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
+    return SilentRunResult(state);
+}
+
+}  // namespace
+
+int32_t AppModule::Run() {
+    DataFolder = GetDataPath_User(YString("Downloader"), false);
+    const int32_t gpuEnabled = ReadGpuEnabled(DataFolder);
+    GPUEnabled().store(gpuEnabled);
+    SetModuleName(YString("YVeltrane"));
+    // The GUI started with the module.
+
+    LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+    {
+        YString line = Numbered("Log start, GPU enabled: ", gpuEnabled);
+        line.Append(YString("\n"));
+        WriteToLog(line);
+    }
+    const YArray<YString>& arguments = Arguments();
+    WriteToLog(Numbered("Argument count ", arguments.Count()));
+    for (int32_t i = 0; i < arguments.Count(); ++i) {
+        YString line = Numbered("Argument ", i);
+        line.Append(YString(": "));
+        line.Append(arguments[i]);
+        line.Append(YString("\n"));
+        WriteToLog(line);
+    }
+    SilentMode = AnySilentOption(arguments);
+    ReportUnseenBoxes();
+    YControl* root = GuiContext().rootContainer;
+
+    SingleInstanceLock& instance = SingleInstanceMutex();
+    if (!instance.Acquire()) {
+        if (SilentMode)
+            WriteToLog(YString("Another instance of YVeltrane is already running!"));
+        else
+            ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
+        return 1;
+    }
+
+    int32_t result = 0;
+    try {
+        const CommandLineOptions options = ReadCommandLine(arguments);
+        ApplyOptions(options);
+        if (options.helpExitCode >= 0) {
+            PrintUsage(*this);
+            ShowInformation(root, YString(kUsageText));
+            instance.Release();
+            return options.helpExitCode;
+        }
+        if (!SilentMode && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
+            throw YException(YString(), YString(kNoDisplay), YException::kGeneral);
+
+        WriteToLog(YString("\nCreating the Veltrane window ..."));
+        ManagerWindow window(root);
+        if (SilentMode) {
+            result = SilentResult(window);
+        } else if (!window.UpToDate()) {
+            LaunchSelfUpdate(window.selfUpdate);
+        } else if (!window.exitAtStart) {
+            window.RunModal();
+        }
+    } catch (const YException& error) {
+        if (SilentMode)
+            WriteToLog(error.Message());
+        else
+            ShowErrorMessage(root, error.Message());
+        WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
+        result = 5;
+    }
+    instance.Release();
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The single-instance guard: an exclusive lock on
+// "CorvantaYVeltraneMutexForSingleInstancePC.lock" in the user's lock folder (the runtime folder,
+// or the temporary folder below $VELTRANE_ROOT), held for the whole run and freed by the system on
+// any exit, crashes included. One per user, as every installation here is.
+// Main thread.
+
+#include <memory>
+
+#include "core/text/ystring.h"
+
+class SingleInstanceLock {
+public:
+    SingleInstanceLock();
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    /// Takes the lock without waiting. False when another process holds it, or when the lock
+    /// file cannot be made (its folder is created first when missing).
+    bool Acquire();
+    /// Frees the lock; nothing when it is not held.
+    void Release();
+    bool Held() const;
+
+    /// Where the lock file lies.
+    static YString LockFilePath();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Exclusive advisory locks on lock files (flock), as a single-instance guard: the kernel frees a
+// lock when its holder exits in any way, so a crashed run never leaves the next one locked out.
+#include <string>
+
+namespace veltrane::platform {
+
+/// The folder for the user's lock files: below $VELTRANE_ROOT (its temporary folder) when that is
+/// set, else $XDG_RUNTIME_DIR when it names an absolute folder, else the temporary folder.
+std::string LockFolder();
+
+/// A held lock; the descriptor is closed on exec, so started programs do not inherit it.
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { Release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    /// Opens (creating, mode 0600) the file and takes its exclusive lock without waiting.
+    /// Returns 0, EWOULDBLOCK when another open file holds the lock, or the errno of the failed
+    /// open or lock. A lock already held by this object is released first.
+    int TryLock(const std::string& path);
+    /// Frees the lock (closing the file); nothing when none is held.
+    void Release();
+    bool Held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace veltrane::platform

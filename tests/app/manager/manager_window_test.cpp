@@ -1,0 +1,427 @@
+// The manager window against the loopback server: settings defaults and folder rules, the
+// catalogue files with their fallbacks and corrupt forms, OFFLINE mode, the title, commands and
+// tabs, the GUI scale, the close guard, the timer's finish handlers and the shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/download/worker.h"
+#include "core/events/command.h"
+#include "core/path.h"
+#include "xml/dom/xml_attribute.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/containers/tab_set.h"
+#include "tests/app/manager/manager_window_fixture.h"
+
+namespace {
+
+using namespace managertest;
+
+YVariant TextValue(const char* text) {
+    YVariant value;
+    value.SetText(Y(text));
+    return value;
+}
+
+TEST(ManagerWindowReaders, DownloadPathGetsTheMakerFolderOnce) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"D:/Packs", "D:/Packs/Corvanta"},
+        {"D:/Packs/Corvanta", "D:/Packs/Corvanta"},
+        {"D:/Packs/corvanta", "D:/Packs/corvanta/Corvanta"},  // case-sensitive
+        {"Corvanta", "Corvanta"},
+        {"anta", "anta/Corvanta"},  // shorter than the name never ends in it
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ascii(WithMakerFolder(Y(c.in))), c.out) << c.in;
+}
+
+TEST(ManagerWindowReaders, FirstVstPluginsEntryWins) {
+    YXmlNode paths(YString("Paths"));
+    YXmlNode* other = paths.AddChild(YString("Path"));
+    other->SetAttribute(YHashedName::FromLiteral("id"), TextValue("vst3"));
+    other->Value().SetText(Y("/other"));
+    for (const char* folder : {"/first", "/second"}) {
+        YXmlNode* path = paths.AddChild(YString("Path"));
+        path->SetAttribute(YHashedName::FromLiteral("id"), TextValue("vstplugins64"));
+        path->Value().SetText(Y(folder));
+    }
+    EXPECT_EQ(Ascii(DefaultVstFolder(paths)), "/first");
+    YXmlNode empty(YString("Paths"));
+    EXPECT_EQ(Ascii(DefaultVstFolder(empty)), "");
+}
+
+TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Ascii(DownloadPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderDownloads), Y("Corvanta"))));
+    EXPECT_EQ(Ascii(window->installedVersion), "17");
+    EXPECT_EQ(Ascii(window->vst3CustomPath), "");
+    EXPECT_EQ(Ascii(window->offlineFolderPath), Ascii(DownloadPath));
+    EXPECT_EQ(Ascii(window->vst64PluginsPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
+    for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
+        EXPECT_TRUE(fs::exists(dir.File(std::string("data/") + file))) << file;
+    EXPECT_NE(ReadFile(dir.File("data/SettingsPackage.xml")).find("VeltranePackagesSettings"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(dir.File("data/Uninstall")));
+    // The database is kept as a cache beside the settings.
+    YXmlNode cached;
+    LoadManagerDocument(cached, Y(dir.File("data/YINSTALLERDATABASE.ybx")));
+    EXPECT_EQ(Ascii(cached.Name()), "database");
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("Veltrane is in ONLINE mode"), std::string::npos);
+    EXPECT_NE(log.find("Veltrane up to date: 1"), std::string::npos);
+    EXPECT_NE(log.find("Veltrane GUI created successfully."), std::string::npos);
+    EXPECT_NE(log.find("Download thread started."), std::string::npos);
+    EXPECT_TRUE(window->WorkerRunning());
+    EXPECT_EQ(ManagerWindow::Instance, window.get());
+    // The downloads see the worker's stop requests and clear the re-enable request on failure.
+    EXPECT_EQ(window->downloads.stopCounter, &window->worker->StopCounter());
+    EXPECT_EQ(window->downloads.reenableRequest, &window->runActive);
+
+    // Title, the two header commands in order, the tab set and its pages in order.
+    EXPECT_EQ(Ascii(ManagerWindow::TitleMarkup(false)),
+              "<tr height=100%><td valign=center width=24><img number=0><td valign=fill>YVeltrane");
+    ASSERT_GE(window->StateItems().size(), 2u);
+    EXPECT_EQ(Ascii(window->StateItems()[0]->name), "ScaleDown");
+    EXPECT_EQ(Ascii(window->StateItems()[1]->name), "ScaleUp");
+    ASSERT_NE(window->tabSet, nullptr);
+    EXPECT_EQ(Ascii(window->tabsPanel->Name()), "YVeltraneTabs");
+    EXPECT_EQ(Ascii(window->tabsPane->Name()), "YVeltraneTabsPane");
+    ASSERT_EQ(window->tabSet->TabCount(), 3);
+    EXPECT_EQ(window->tabSet->Tab(0)->page, static_cast<YControl*>(window->pluginsPage));
+    EXPECT_EQ(window->tabSet->Tab(1)->page, static_cast<YControl*>(window->contentPackPage));
+    EXPECT_EQ(window->tabSet->Tab(2)->page, static_cast<YControl*>(window->settingsPage));
+    EXPECT_EQ(window->tabSet->Selected(), 0);
+}
+
+TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
+    PublishCatalogue();
+    LaunchedFromPlugin = true;
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->tabSet->Selected(), 1);
+}
+
+TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
+    const struct {
+        bool uninstall;
+        bool silent;
+        bool packages;
+        std::vector<const char*> ran;
+        std::vector<const char*> notRan;
+    } cases[] = {
+        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}},
+        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}},
+        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}},
+        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}},  // empty database
+    };
+    for (const auto& c : cases) {
+        catalogue.database.RemoveAllSubItems();
+        if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
+        PublishCatalogue();
+        UninstallMode = c.uninstall;
+        SilentMode = c.silent;
+        LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        ASSERT_EQ(Build(), "");
+        const std::string log = Log();
+        // Each action's first log line.
+        auto marker = [](const std::string& action) {
+            if (action == "UninstallAll") return std::string("Error: No pkg is installed and attempting to uninstall");
+            if (action == "CheckForUpdates") return std::string("Check for updates, beta:");
+            return std::string("Install/change: Nothing new to install / change.");
+        };
+        for (const char* action : c.ran) EXPECT_NE(log.find(marker(action)), std::string::npos) << action;
+        for (const char* action : c.notRan) EXPECT_EQ(log.find(marker(action)), std::string::npos) << action;
+        window.reset();
+    }
+}
+
+TEST_F(ManagerWindowTest, VstFolderRules) {
+    PublishCatalogue();
+    const std::string defaults = Ascii(YModule::GetDataPath_File_User(Y("DefaultPaths.xml"), false));
+    WriteFile(defaults,
+              "<Paths><Path id=\"vstplugins64\">/from/defaults</Path><Path id=\"vstplugins64\">/second</Path></Paths>");
+    const std::string fallback = Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta")));
+    const struct {
+        bool cloud;
+        bool storedEmpty;
+        const char* expected;
+    } cases[] = {
+        {false, false, "/from/defaults"},
+        {false, true, nullptr},  // present but empty: the fallback, whatever DefaultPaths says
+        {true, false, ""},       // "/voruvid": nothing read
+    };
+    for (const auto& c : cases) {
+        CloudMode = c.cloud;
+        if (c.storedEmpty)
+            WritePackageSettings({{"VST64PluginsPath", ""}});
+        else
+            fs::remove(dir.File("data/SettingsPackage.xml"));
+        ASSERT_EQ(Build(), "");
+        EXPECT_EQ(Ascii(window->vst64PluginsPath), c.expected ? c.expected : fallback.c_str());
+        window.reset();
+    }
+}
+
+TEST_F(ManagerWindowTest, StoredDownloadPathGetsTheMakerFolder) {
+    PublishCatalogue();
+    WritePackageSettings({{"DownloadPath", "/packs"}, {"OfflineFolderPath", ""}, {"InstalledVersion", ""}});
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(Ascii(DownloadPath), "/packs/Corvanta");
+    EXPECT_EQ(Ascii(window->offlineFolderPath), "/packs/Corvanta");
+    EXPECT_EQ(Ascii(window->installedVersion), "17");
+}
+
+TEST_F(ManagerWindowTest, DefinitionFallsBackToTheInstallFile) {
+    catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
+    PublishCatalogue();
+    web.Publish("download/YInstallerDefinition.ybx", "not a ybx file");
+    web.Publish("download/YInstallerDefinition.install", Bytes(catalogue.definition, false));
+    ASSERT_EQ(Build(), "");
+    EXPECT_GT(window->definition.ChildCount(), 0);
+    EXPECT_NE(Log().find("re-downloading InstallerDefinition.install instead"), std::string::npos);
+    window.reset();
+
+    boxes.clear();
+    web.Publish("download/YInstallerDefinition.install", "<broken");
+    EXPECT_EQ(Build(), "InstallerDefinition.ybx is probably corrupt, please reinstall the app.");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Could not load file InstallerDefinition.install."), std::string::npos);
+}
+
+TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
+    const struct {
+        const char* file;
+        const char* bytes;
+        const char* message;
+    } cases[] = {
+        {"download/PRODUCTSX.xml", "<products", "Downloaded list of available addons - PRODUCTSX.xml is corrupt."},
+        {"download/PRODUCTSX.xml", "<products/>", "Downloaded list of available addons - PRODUCTSX.xml is corrupt."},
+        {"download/YINSTALLERDATABASE.xml", "<db",
+         "Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."},
+    };
+    for (const auto& c : cases) {
+        PublishCatalogue();
+        web.Publish(c.file, c.bytes);
+        EXPECT_EQ(Build(), c.message) << c.file << " " << c.bytes;
+        EXPECT_EQ(ManagerWindow::Instance, nullptr);
+    }
+}
+
+TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn) {
+    web.Publish("download/ConnectionTest.pkgy", "ok");
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->definition.ChildCount(), 0);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Could not download file InstallerDefinition.ybx."), std::string::npos);
+    EXPECT_NE(log.find("Could not download the list of available addons."), std::string::npos);
+    EXPECT_NE(log.find("Could not download the list of available packages - INSTALLERDATABASE.xml."),
+              std::string::npos);
+    for (const char* text : {"Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.",
+                             "Could not download the list of available addons.\nPlease check",
+                             "INSTALLERDATABASE.xml.\nPlease check your internet connection."}) {
+        bool shown = false;
+        for (const std::string& box : boxes) shown = shown || box.find(text) != std::string::npos;
+        EXPECT_TRUE(shown) << text;
+    }
+}
+
+TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
+    SilentMode = true;  // the server answers 404 for the connection test
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->exitCode, 2);
+    EXPECT_FALSE(window->WorkerRunning());
+    EXPECT_EQ(window->worker, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    const std::string log = Log();
+    EXPECT_NE(log.find("Veltrane is in OFFLINE mode!"), std::string::npos);
+    EXPECT_NE(log.find("Error: Could not fully connect to company servers."), std::string::npos);
+    EXPECT_NE(log.find("All Veltrane controls were created successfully."), std::string::npos);
+    EXPECT_NE(log.find("Closing Veltrane, error code: 2"), std::string::npos);
+    // A machine never online: no content-pack list yet, and the window opens without packs.
+    EXPECT_NE(log.find("OFFLINE mode: List of available addons is corrupt"), std::string::npos);
+    window.reset();
+
+    UninstallMode = true;
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->exitCode, 0);
+}
+
+TEST_F(ManagerWindowTest, OfflineWindowReadsTheDataFolder) {
+    WriteFile(dir.File("data/PRODUCTSX.xml"), "<products server=\"https://127.0.0.1:1/\"/>");
+    ASSERT_EQ(Build(), "");
+    EXPECT_TRUE(OfflineMode);
+    ASSERT_EQ(boxes.size(), 1u);  // the OFFLINE notice
+    EXPECT_NE(boxes[0].find("YVeltrane is running in OFFLINE mode!"), std::string::npos);
+    EXPECT_NE(boxes[0].find("/downloads/offline, where you can download"), std::string::npos);
+    EXPECT_EQ(Ascii(window->site.serverBase), "https://127.0.0.1:1");
+    const std::string log = Log();
+    EXPECT_NE(log.find("OFFLINE mode: List of available addons is corrupt"), std::string::npos);
+    EXPECT_NE(log.find("Cannot load file INSTALLERDATABASE.ybx, offline data probably not loaded yet. "),
+              std::string::npos);
+    EXPECT_NE(Ascii(ManagerWindow::TitleMarkup(true)).find("YVeltrane - OFFLINE MODE"), std::string::npos);
+    window.reset();
+
+    WriteFile(dir.File("data/PRODUCTSX.xml"), "<products/>");
+    EXPECT_EQ(Build(), "List of available addons is corrupt, please reinstall YVeltrane.");
+}
+
+TEST_F(ManagerWindowTest, OfflineControlStatesFollowTheLoadedData) {
+    WriteFile(dir.File("data/PRODUCTSX.xml"), "<products server=\"https://127.0.0.1:1/\"><item/></products>");
+    ASSERT_EQ(Build(), "");
+    auto* panel = window->settingsPage;
+    YButton* download = window->downloadOfflineDataButton = new YButton(panel, Y("d"), YCaptionRef(), YListenerRecord());
+    YButton* load = window->loadOfflineDataButton = new YButton(panel, Y("l"), YCaptionRef(), YListenerRecord());
+    YButton* install = window->installChangeButton = new YButton(panel, Y("i"), YCaptionRef(), YListenerRecord());
+    YButton* repair = window->repairButton = new YButton(panel, Y("r"), YCaptionRef(), YListenerRecord());
+    load->SetEnabled(false);
+    for (bool present : {false, true}) {
+        OfflinePackagesPresent = present;
+        window->UpdateControlsForOfflineMode();
+        EXPECT_FALSE(download->IsEnabled());
+        EXPECT_TRUE(load->IsEnabled());
+        EXPECT_EQ(install->IsEnabled(), present);
+        EXPECT_EQ(repair->IsEnabled(), present);
+    }
+}
+
+TEST_F(ManagerWindowTest, StoredScaleIsAppliedAtStart) {
+    PublishCatalogue();
+    const struct {
+        const char* stored;
+        bool silent;
+        double scale;
+        bool logged;
+        const char* storedBack;
+    } cases[] = {
+        {"1.3", false, 1.3, true, "1.3"},
+        {"1", false, 1.0, false, "1"},
+        {"3", false, 2.0, true, "2"},
+        {"1.3", true, 1.3, false, "1.3"},
+    };
+    for (const auto& c : cases) {
+        SilentMode = c.silent;
+        WritePackageSettings({{"Scale", c.stored}});
+        LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        ASSERT_EQ(Build(), "");
+        EXPECT_DOUBLE_EQ(window->guiScale, c.scale) << c.stored;
+        EXPECT_EQ(Log().find("Updating scale to : ") != std::string::npos, c.logged) << c.stored;
+        EXPECT_EQ(std::stod(Attribute(window->packageSettings, "Scale")), std::stod(c.storedBack)) << c.stored;
+        window.reset();
+    }
+}
+
+TEST_F(ManagerWindowTest, ScaleStepsStayWithinTheirRange) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->guiScale = 0.45;
+    window->OnScaleDown();
+    EXPECT_DOUBLE_EQ(window->guiScale, 0.4);
+    EXPECT_NE(Log().find("Updating scale to : 0.4000"), std::string::npos);
+    EXPECT_NE(Log().find("Scale updated to : 0.4000"), std::string::npos);
+    window->guiScale = 1.0;
+    for (int i = 0; i < 10; ++i) window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, 2.0);
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, 2.0);
+    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "2");
+}
+
+TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    boxes.clear();
+    EXPECT_TRUE(window->QueryClose());
+    EXPECT_TRUE(boxes.empty());
+
+    window->installationRunning = 1;
+    answers = {4};  // No
+    EXPECT_FALSE(window->QueryClose());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Exiting now may result in an inconsistent data state."), std::string::npos);
+    answers = {3};  // Yes: closes without clearing marks
+    window->runningAction = 1;
+    EXPECT_TRUE(window->QueryClose());
+    EXPECT_EQ(window->runningAction, 1);
+    window->installationRunning = 0;
+
+    answers = {4};
+    EXPECT_FALSE(window->QueryClose());
+    EXPECT_NE(boxes.back().find("Do you really want to cancel the whole (un)installaion process?"), std::string::npos);
+    fs::remove(dir.File("data/SettingsPlugins.xml"));
+    answers = {3};
+    EXPECT_TRUE(window->QueryClose());
+    EXPECT_TRUE(fs::exists(dir.File("data/SettingsPlugins.xml")));  // the marks were cleared and saved
+
+    window->runningAction = 0;
+    window->offlineJob = 2;
+    answers = {4};
+    EXPECT_FALSE(window->QueryClose());
+    EXPECT_NE(boxes.back().find("Download of offline installation data is in progress."), std::string::npos);
+    window->offlineJob = 0;
+}
+
+TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->installFinished.store(1);
+    window->OnTimer();
+    EXPECT_EQ(window->installFinished.load() & 1, 0);
+    window->offlineDataFinished.store(1);
+    window->OnTimer();
+    EXPECT_EQ(window->offlineDataFinished.load() & 1, 0);
+    EXPECT_NE(Log().find("Offline folder successfully created!"), std::string::npos);
+}
+
+TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->installedVersion = Y("18.2");
+    window->manualPluginVersion = 3;
+    window->vst64PluginsPath = Y("/vst");
+    WriteFile(dir.File("data/a.pkg.md5"), "x");
+    WriteFile(dir.File("data/b.md5"), "y");
+    window.reset();
+    EXPECT_FALSE(fs::exists(dir.File("data/a.pkg.md5")));
+    EXPECT_FALSE(fs::exists(dir.File("data/b.md5")));
+    EXPECT_FALSE(LogFile.IsOpen());
+
+    YXmlNode stored;
+    LoadManagerDocument(stored, Y(dir.File("data/SettingsPackage.xml")));
+    const char* keys[] = {"InstalledVersion",   "CheckBeta",           "CheckTNLInstr",       "ManualPluginVersion",
+                          "CheckVST",           "CheckVST3",           "CheckAAX",            "CheckAutoPkgUpdate",
+                          "CheckAutoSelfUpdate", "CheckAutoClearPkgs", "CheckOffInstallerPC", "CheckOffInstallerMac",
+                          "VST64PluginsPath"};
+    std::vector<std::string> order;
+    for (YXmlAttribute* a = stored.Attributes().First(); a != nullptr; a = a->next) order.push_back(Ascii(YString(a->name.Name())));
+    std::vector<std::string> expected(std::begin(keys), std::end(keys));
+    std::vector<std::string> tail;
+    for (const std::string& name : order)
+        if (std::find(expected.begin(), expected.end(), name) != expected.end()) tail.push_back(name);
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(Attribute(stored, "InstalledVersion"), "18.2");
+    EXPECT_EQ(Attribute(stored, "ManualPluginVersion"), "3");
+    EXPECT_EQ(Attribute(stored, "CheckVST"), "0");
+    EXPECT_EQ(Attribute(stored, "VST64PluginsPath"), "/vst");
+    for (const char* file : {"Settings.xml", "SettingsPlugins.xml"})
+        EXPECT_TRUE(fs::exists(dir.File(std::string("data/") + file))) << file;
+}
+
+TEST_F(ManagerWindowTest, NothingIsStoredAfterAPreparedSetup) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
+        fs::remove(dir.File(std::string("data/") + file));
+    WriteFile(dir.File("data/b.md5"), "y");
+    window->selfUpdate.upToDate = false;
+    window.reset();
+    for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
+        EXPECT_FALSE(fs::exists(dir.File(std::string("data/") + file))) << file;
+    EXPECT_TRUE(fs::exists(dir.File("data/b.md5")));
+}
+
+}  // namespace

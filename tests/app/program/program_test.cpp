@@ -1,0 +1,121 @@
+// The real program binary, started under a temp $VELTRANE_ROOT of its own with a chosen
+// environment: exit codes, options, the log, the single-instance lock and the display rule.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/file_lock.h"
+#include "tests/app/program/program_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using veltrane::test::WriteFile;
+
+TEST_F(ProgramTest, ExitCodesWithoutTheWindow) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"/help"}, 3},
+        {{"/uninstall", "/help"}, 3},
+        {{"--help"}, 0},
+        {{"-h", "/help"}, 0},
+        {{"/uninstall"}, 5},  // a window run with no display
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        if (c.exitCode == 3 || c.exitCode == 0) {
+            EXPECT_EQ(outcome.out, "Usage: {yveltrane} [/silent {list_of_plugins}] [/uninstall]\nIf list_of_plugins is "
+                                   "empty, all will be (un)installed \n");
+            EXPECT_TRUE(Has(outcome.err, kUsage));  // the box nobody sees
+            EXPECT_TRUE(Has(Log(), kUsage));
+        }
+    }
+}
+
+TEST_F(ProgramTest, NoDisplayEndsAWindowRunWithFive) {
+    env["DISPLAY"] = "";
+    const Outcome outcome = Run({});
+    EXPECT_EQ(outcome.exitCode, 5);
+    EXPECT_TRUE(Has(outcome.err, kNoDisplay)) << outcome.err;
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Argument count 1");
+    EXPECT_EQ(lines[2], std::string("Argument 0: ") + VELTRANE_PROGRAM_PATH + "\n");  // no arguments: the program
+    EXPECT_TRUE(Has(Log(), kNoDisplay));
+    EXPECT_TRUE(Has(Log(), "\nClosing the Veltrane, error code: 5"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "Settings.xml"));  // no window was built
+}
+
+TEST_F(ProgramTest, LogIsRecreatedWithItsFirstLines) {
+    WriteFile(DataFolder() / "log.txt", "an old run's log\r\n");
+    const std::string longArgument(3000, 'x');
+    const std::string accented = "Plug\xc3\xafn \xe2\x82\xac;\xe6\x97\xa5";
+    EXPECT_EQ(Run({"/help", longArgument, accented}).exitCode, 3);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Log start, GPU enabled: 1\n");
+    EXPECT_EQ(lines[1], "Argument count 3");
+    EXPECT_EQ(lines[2], "Argument 0: /help\n");
+    EXPECT_EQ(lines[3], "Argument 1: " + longArgument + "\n");  // whole, however long
+    EXPECT_EQ(lines[4], "Argument 2: " + accented + "\n");      // every character kept
+    EXPECT_FALSE(Has(Log(), "an old run's log"));
+}
+
+TEST_F(ProgramTest, GpuEnabledComesFromThePackageSettings) {
+    struct Case {
+        const char* file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"<VeltranePackagesSettings GPUEnabled=\"0\"/>", "Log start, GPU enabled: 0\n"},
+        {"<VeltranePackagesSettings Scale=\"1\"/>", "Log start, GPU enabled: 1\n"},
+        {"<VeltranePackagesSettings GPUEnabled=", "Log start, GPU enabled: 1\n"},  // damaged
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteFile(DataFolder() / "SettingsPackage.xml", c.file);
+        EXPECT_EQ(Run({"/help"}).exitCode, 3);
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.line);
+    }
+}
+
+TEST_F(ProgramTest, ASecondInstanceEndsWithOne) {
+    fs::create_directories(root.Path() / "tmp");
+    veltrane::platform::FileLock held;
+    ASSERT_EQ(held.TryLock(LockFile()), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        bool box;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"/SILENT"}, false},
+        {{"PluginA;PluginB", "--silent"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(Has(outcome.err, kSecond), c.box) << outcome.err;
+        EXPECT_TRUE(Has(Log(), kSecond));
+        EXPECT_FALSE(fs::exists(DataFolder() / "Settings.xml"));
+    }
+    held.Release();
+    EXPECT_EQ(Run({"/help"}).exitCode, 3);  // free again once the first instance ends
+}
+
+TEST_F(ProgramTest, AFailureOutsideTheRunReachesTheShellAs255) {
+    fs::create_directories(DataFolder() / "log.txt");  // the log cannot be created
+    const Outcome outcome = Run({"/help"});
+    EXPECT_EQ(outcome.exitCode, 255);
+    EXPECT_FALSE(outcome.err.empty());
+}
+
+}  // namespace
