@@ -115,6 +115,7 @@ protected:
         system->SetModalRunHook([this](dialogtest::WindowId id) { Answer(id); });
     }
     ~EnvelopeToolsTest() override {
+        for (int32_t t = 0; t < 4; ++t) SetEnvelopeMenuToolHandler(static_cast<EnvelopeMenuTool>(t), nullptr);
         system->SetModalRunHook(nullptr);
         Env().Lock = nullptr;
         SetFileSelectionBuilder(nullptr);
