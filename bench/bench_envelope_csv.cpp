@@ -82,14 +82,14 @@ void Reference(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-BENCHMARK(Ours)->Unit(benchmark::kMillisecond);
-BENCHMARK(Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ours)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Reference)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "1,000,000-line CSV import", "strtod + sort",
-                  {{"import, Replace on", "Ours", "Reference", "2x"}});
+                  {{"import, Replace on", "Ours/iterations:5", "Reference/iterations:5", "2x"}});
     std::remove(CsvFile().c_str());
     return 0;
 }

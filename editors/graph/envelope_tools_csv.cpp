@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -35,9 +36,33 @@ YString ChosenPath(const FileSelectionWindow& window) {
     return JoinPath(folder, window.GetFileName());
 }
 
-/// The number a part of the line starts with, as YString::ToDouble reads it; a NaN reads 0.
+bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+/// The number a part of the line starts with, as YString::ToDouble reads it (',' is the decimal
+/// point; leading blanks and a '+' are skipped; text without a number reads 0); a NaN reads 0.
+/// Plain decimals are read in place; hexadecimal, out-of-range and very long texts go through
+/// ToDouble itself.
 double NumberIn(const YString& line, int32_t start, int32_t end) {
-    const double value = line.Substring(start, end - start).ToDouble();
+    const char16_t* units = line.Units();
+    int32_t i = start;
+    while (i < end && IsBlank(units[i])) ++i;
+    const bool plus = i < end && units[i] == u'+';
+    if (plus) ++i;  // from_chars takes no '+'
+    if (plus && i < end && (units[i] == u'-' || units[i] == u'+')) return 0.0;
+    char digits[48];
+    const int32_t n = std::min(end - i, static_cast<int32_t>(sizeof digits));
+    for (int32_t k = 0; k < n; ++k) {
+        const char16_t c = units[i + k];
+        digits[k] = c == u',' ? '.' : c < 128 ? static_cast<char>(c) : '\x7f';
+    }
+    const int32_t lead = n > 0 && digits[0] == '-' ? 1 : 0;
+    const bool hex = n >= lead + 2 && digits[lead] == '0' && (digits[lead + 1] == 'x' || digits[lead + 1] == 'X');
+    double value = 0.0;
+    const std::from_chars_result read = std::from_chars(digits, digits + n, value);
+    if (hex || end - i > n || read.ec == std::errc::result_out_of_range)
+        value = line.Substring(start, end - start).ToDouble();
+    else if (read.ec != std::errc())
+        value = 0.0;
     return std::isnan(value) ? 0.0 : value;
 }
 
