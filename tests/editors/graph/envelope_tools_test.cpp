@@ -33,6 +33,7 @@
 #include "gui/widgets/text/edit.h"
 #include "gui/window/windows.h"
 #include "io/streams/memory_stream.h"
+#include "tests/editors/graph/envelope_graph_test.h"
 #include "tests/editors/graph/envelope_listener.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
@@ -95,20 +96,13 @@ void FillMono(AudioSample& s, const std::vector<float>& data, double rate) {
     std::copy(data.begin(), data.end(), s.Data(0));
 }
 
-class EnvelopeToolsTest : public dialogtest::DialogTest {
+class EnvelopeToolsTest : public EnvelopeGraphTest {
 protected:
     EnvelopeToolsTest() {
         windows = std::make_unique<YWindows>(&guiLock, &styleLock);
         InstallPathIconProvider();
         InstallFileSelectionWindow();
         InstallEnvelopeTools();
-        window = MakeWindow(400, 300);
-        editor = new YGraphEditor(window, "graph");
-        editor->SetPosition(0, 0);
-        editor->SetSize(400, 300);
-        editor->Arrange();
-        editor->AddGraph(graph, true);
-        editor->UpdateGraphArea();
         Env().Lock = &lock;
         listener.lock = &lock;
         Env().Changed.Connect(&listener, &EnvelopeListener::OnEnvelope);
@@ -122,13 +116,6 @@ protected:
         windows.reset();
     }
 
-    audio::YEnvelope& Env() { return *graph.Envelope(); }
-    EnvelopePoint& P(int32_t i) { return Env().Point(i); }
-    void SetPoints(const Points& points) {
-        Env().DeletePoints();
-        for (const auto& [x, y] : points) Env().AppendPoint(new EnvelopePoint(x, y, 0.0));
-        Env().BumpStamp();
-    }
     Points Current() {
         Points out;
         for (const EnvelopePoint* p : Env().Points) out.emplace_back(p->X, p->Y);
@@ -172,9 +159,6 @@ protected:
     std::unique_ptr<YWindows> windows;
     veltrane::test::TempDir temp;
     fs::path folder = temp.Path();
-    YControl* window = nullptr;
-    YGraphEditor* editor = nullptr;
-    YEnvelopeGraph graph;
     EnvelopePointList targets;
     YRecursiveLock lock;
     EnvelopeListener listener;
