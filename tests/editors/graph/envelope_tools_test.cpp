@@ -138,8 +138,10 @@ protected:
         } else if (auto* files = dynamic_cast<FileSelectionWindow*>(client)) {
             fileWindows.push_back(ToNative(files->Name()) + ": " + ToNative(files->GetCaption()) + ": " +
                                   ToNative(files->GetFilterText(0)));
-            if (files->customPanel != nullptr)
-                replaceBox = dynamic_cast<YCheckBox*>(dialogtest::Named(*files->customPanel, "Replace"));
+            replaceBox = files->customPanel != nullptr
+                             ? dynamic_cast<YCheckBox*>(dialogtest::Named(*files->customPanel, "Replace"))
+                             : nullptr;
+            if (replaceBox != nullptr) replaceStates.push_back(replaceBox->State());
             if (fileName.empty()) {
                 system->EndModalLoop(id, 2);
                 return;
@@ -169,7 +171,8 @@ protected:
     std::function<void(YControl&, dialogtest::WindowId)> other;
     std::vector<std::string> boxes;
     std::vector<std::string> fileWindows;
-    YCheckBox* replaceBox = nullptr;
+    YCheckBox* replaceBox = nullptr;  // the open window's, while it runs
+    std::vector<int32_t> replaceStates;  // as each import window opened
 };
 
 void ExpectPoints(const Points& got, const Points& want, const char* label) {
@@ -345,8 +348,7 @@ TEST_F(EnvelopeToolsTest, ImportReplacesOrMergesOnceAndReportsTheCount) {
     fileName = "in.csv";
     menu->OnImportCsv(click);
     EXPECT_EQ(fileWindows, (std::vector<std::string>{"File_ImportCSV: Import a CSV file: CSV files (csv;txt)"}));
-    ASSERT_NE(replaceBox, nullptr);
-    EXPECT_EQ(replaceBox->State(), 1);
+    EXPECT_EQ(replaceStates, std::vector<int32_t>{1});
     ExpectPoints(Current(), {{0.5, 0.25}, {0.75, 1}}, "replace");
     EXPECT_EQ(boxes, (std::vector<std::string>{"Information: 2 points have been imported."}));
     EXPECT_EQ(listener.envelopeChanges, 1);
@@ -364,7 +366,7 @@ TEST_F(EnvelopeToolsTest, ImportReplacesOrMergesOnceAndReportsTheCount) {
     fileName = "empty.csv";
     boxes.clear();
     menu->OnImportCsv(click);
-    EXPECT_EQ(replaceBox->State(), 1);  // checked again, whatever the last import chose
+    EXPECT_EQ(replaceStates, (std::vector<int32_t>{1, 1, 1}));  // checked again at every import
     EXPECT_TRUE(Current().empty());
     EXPECT_EQ(boxes, (std::vector<std::string>{"Information: 0 points have been imported."}));
 }
