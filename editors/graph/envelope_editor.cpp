@@ -5,6 +5,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "editors/graph/envelope_graph_menu.h"
+#include "editors/graph/envelope_tools.h"
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/step_sequencer_editor.h"
@@ -126,6 +127,7 @@ void InstallEnvelopeEditorCreator() {
     SetGraphEditorClass(std::move(graphEditor));
     InstallEnvelopeGraphMenu();
     SetEnvelopeStepSequencerRunner(RunEnvelopeStepSequencer);
+    InstallEnvelopeTools();
 }
 
 }  // namespace veltrane::editors

@@ -5,6 +5,7 @@
 #include "core/framework_statics.h"
 #include "core/teardown_guard.h"
 #include "io/net/http_client.h"
+#include "xml/module/built_in_texts.h"
 #include "xml/module/module.h"
 #include "xml/module/registry_key.h"
 
@@ -19,7 +20,7 @@ struct Registration {
     int32_t packSize = -1;  // -1: the linked pack's size, known only at run time
     const uint8_t* auxiliaryBytes = nullptr;
     int32_t auxiliarySize = 0;
-    const TextRow* textRows = nullptr;
+    const TextRow* textRows = kBuiltInTextRows;
 };
 Registration g_registration;
 

@@ -72,7 +72,8 @@ struct TextRow {
 };
 
 /// Registration of what the program links in; read by LoadEmbeddedResources. The pack is set to
-/// the linked-in resource pack before any code runs; the others are empty unless registered.
+/// the linked-in resource pack and the text rows to the built-in ones (built_in_texts.h) before
+/// any code runs; the auxiliary block is empty unless registered.
 void RegisterEmbeddedPack(const uint8_t* bytes, int32_t size);
 void RegisterAuxiliaryBlock(const uint8_t* bytes, int32_t size);
 void RegisterTextRows(const TextRow* rows);

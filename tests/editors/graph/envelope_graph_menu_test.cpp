@@ -279,6 +279,7 @@ TEST_F(EnvelopeMenuTest, StepSequencerRebuildsStairsThroughTheHook) {
 TEST_F(EnvelopeMenuTest, ToolsCallTheRegisteredHandler) {
     SetPoints({{0, 0}, {1, 0}});
     auto menu = Open({0, 1});
+    SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ExportCsv, nullptr);  // the start-up installs the real one
     menu->OnTool(EnvelopeMenuTool::ExportCsv);  // none registered: swallowed by the guard
     int32_t calls = 0;
     SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ImportCsv, [&](YEnvelopeGraphMenu&) { ++calls; });
