@@ -4,6 +4,7 @@
 #include "app/catalogue/record_fields.h"
 #include "app/manager/manager_log.h"
 #include "core/text/text_compare.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "xml/dom/xml_node.h"
 
 PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
@@ -45,6 +46,7 @@ bool PluginItem::IsKernelVersionSufficient() {
         const int32_t order = CompareVersionPart(minimum[i], kernel[i]);
         if (order == 0) continue;
         tileSelectable = order < 0;
+        if (tile) tile->hoverSensitive = tileSelectable;
         return order < 0;
     }
     return true;

@@ -14,7 +14,13 @@
 class ManagerModel;
 class PackageItem;
 class YHighlightPanel;
+class YStaticText;
 class YXmlNode;
+
+/// Gives a plug-in tile the selected look (style colour 3 at `selectedAlpha`) or the plain one
+/// (colour 1 at 16), sets its selected flag and calls its change handler. Any thread that may
+/// change the tile (the caption and repaint are thread-safe).
+void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlpha = 55);
 
 class PluginItem {
 public:
@@ -44,8 +50,11 @@ public:
     /// every package; `option`: the sound-design instrument option is on). The binaries package
     /// and, without `wantsAll`, the by-plug-in packages receive the plug-in's selection names.
     bool IsPackageWanted(PackageItem& package, bool wantsAll, bool option);
-    /// Writes "Install", "Installed" and "Uninstall" into the settings element and shows the
-    /// state on the tile: selected for install or installed, unselected for uninstall.
+    /// Writes "Install", "Installed" and "Uninstall" into the settings element, the status text
+    /// ("         Installed" or eight blanks, style colour 4, centred) into the status control,
+    /// and selects the tile for install or installed, deselects it for uninstall (uninstall
+    /// wins); with no flag the tile keeps its selection. GUI thread, or the worker at the end
+    /// of a silent run.
     void StoreState();
 
     ManagerModel* window;
@@ -65,7 +74,15 @@ public:
     int32_t categoryIndex;
     YBitmap picture;
     YHighlightPanel* tile = nullptr;  // the page's tile, not owned
+    YStaticText* statusText = nullptr;  // the tile's status line, not owned
     /// Whether the tile may be selected; a tile that may not is refused on a click (the page
-    /// then shows the incompatibility message). Tiles start selectable.
+    /// then shows the incompatibility message). Tiles start selectable. The tile's own flag
+    /// (hoverSensitive) follows it.
     bool tileSelectable = true;
+    /// The maker's site followed by the percent-encoded name.
+    YString webPage;
+    /// The category carries "hidden": its tiles show only through the hidden key of "Select all".
+    bool hiddenCategory = false;
+    /// Index in the window's plug-in array, counted over all categories.
+    int32_t position = 0;
 };

@@ -9,6 +9,7 @@
 #include "core/file_type_filter.h"
 #include "core/text/text_compare.h"
 #include "core/threads/lock.h"
+#include "gui/caption/caption.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/files/file.h"
@@ -80,19 +81,28 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
     return Contains(packageName, name);
 }
 
+void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlpha) {
+    tile.fillColourIndex = selected ? 3 : 1;
+    tile.fillAlpha = selected ? selectedAlpha : 16;
+    tile.selected = selected;
+    if (tile.SelectHandler != nullptr) tile.SelectHandler(tile, nullptr);
+    tile.Invalidate();
+}
+
 void PluginItem::StoreState() {
     if (settingsNode) {
         widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
         widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
         widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
     }
-    if (tile == nullptr) return;
-    if (uninstall) {
-        tile->selected = false;
-    } else if (install || installed) {
-        tile->selected = true;
+    YCaptionRef status(YString(installed ? "         Installed" : "        "), 25);
+    if (auto* caption = dynamic_cast<YCaption*>(&status.Detach())) {
+        caption->colorIndex = 4;
+        caption->alignment = 0;  // centred both ways
     }
-    tile->Invalidate();
+    if (tile && (install || installed)) SetTileSelection(*tile, true);
+    if (tile && uninstall) SetTileSelection(*tile, false);
+    if (statusText) statusText->SetCaption(status);
 }
 
 bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {

@@ -3,66 +3,6 @@
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 
-void ManagerWindow::BuildPluginsPage(YPanel* /*page*/) {
-    WriteToLog("ManagerWindow::BuildPluginsPage: not built yet");
-}
-
-void ManagerWindow::OnPluginTileChanged() {
-    WriteToLog("ManagerWindow::OnPluginTileChanged: not built yet");
-}
-
-void ManagerWindow::OnPluginTileRefused(const YString& /*text*/) {
-    WriteToLog("ManagerWindow::OnPluginTileRefused: not built yet");
-}
-
-void ManagerWindow::OnPluginTileClicked(YControl* /*sender*/) {
-    WriteToLog("ManagerWindow::OnPluginTileClicked: not built yet");
-}
-
-void ManagerWindow::OnPluginWebPage(YControl* /*sender*/) {
-    WriteToLog("ManagerWindow::OnPluginWebPage: not built yet");
-}
-
-void ManagerWindow::OnBundleButton(YControl* /*sender*/) {
-    WriteToLog("ManagerWindow::OnBundleButton: not built yet");
-}
-
-void ManagerWindow::SelectBundle(const YString& /*bundle*/, bool /*select*/) {
-    WriteToLog("ManagerWindow::SelectBundle: not built yet");
-}
-
-void ManagerWindow::ApplyCategoryFilter() {
-    WriteToLog("ManagerWindow::ApplyCategoryFilter: not built yet");
-}
-
-void ManagerWindow::ApplySearchFilter() {
-    WriteToLog("ManagerWindow::ApplySearchFilter: not built yet");
-}
-
-void ManagerWindow::UpdateSelectedCount() {
-    WriteToLog("ManagerWindow::UpdateSelectedCount: not built yet");
-}
-
-void ManagerWindow::OnCategoryFilterChanged(YControl* /*sender*/) {
-    WriteToLog("ManagerWindow::OnCategoryFilterChanged: not built yet");
-}
-
-void ManagerWindow::OnSearchTextChanged() {
-    WriteToLog("ManagerWindow::OnSearchTextChanged: not built yet");
-}
-
-void ManagerWindow::OnClearSearch() {
-    WriteToLog("ManagerWindow::OnClearSearch: not built yet");
-}
-
-void ManagerWindow::OnSelectAll() {
-    WriteToLog("ManagerWindow::OnSelectAll: not built yet");
-}
-
-void ManagerWindow::OnSelectNone() {
-    WriteToLog("ManagerWindow::OnSelectNone: not built yet");
-}
-
 void ManagerWindow::BuildVersionPanel(YControl* /*parent*/) {
     WriteToLog("ManagerWindow::BuildVersionPanel: not built yet");
 }

@@ -1,0 +1,252 @@
+#include "app/manager/plugin_tile.h"
+
+#include <initializer_list>
+#include <memory>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/download/server_access.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/plugins_page.h"
+#include "core/exception.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/definitions/grid_layout.h"
+#include "gui/definitions/layouts.h"
+#include "gui/definitions/occupy_border_layout.h"
+#include "gui/definitions/side_layout.h"
+#include "gui/markup/stml_document.h"
+#include "gui/values/standard_name_lists.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/window/input_event.h"
+#include "io/files/file.h"
+#include "io/net/http_client.h"
+#include "io/net/server_address.h"
+#include "io/streams/file_stream.h"
+#include "io/streams/memory_stream.h"
+#include "xml/text/xml_entity_table.h"
+
+namespace {
+
+const char* const kTileHelp =
+    "By clicking plugin image, you select or de-select current plugin for installation. The line below the image "
+    "shows whether the plugin is installed. If you want to gather more information, you can visit plugin webpage "
+    "by clicking the 'home' icon.";
+
+// The page of a tile, attached to it when it is built.
+PluginsPage* PageOfTile(YHighlightPanel& tile) { return tile.Attachments().FindObject<PluginsPage>(PluginsPage::kPageTag); }
+
+// The tile's change handler (ManagerWindow::OnPluginTileChanged): the selected count follows.
+void OnTileChanged(YHighlightPanel& tile, InputEvent*) {
+    if (PluginsPage* page = PageOfTile(tile)) page->UpdateSelectedCount();
+}
+
+// The page whose tiles refuse: the refusal handler is handed only the plug-in's name.
+PluginsPage* refusingPage = nullptr;
+
+// The tile's refusal handler (ManagerWindow::OnPluginTileRefused).
+void OnTileRefused(YString name) {
+    if (refusingPage) refusingPage->model.ShowIncompatiblePluginMessage(name);
+}
+
+}  // namespace
+
+void ForgetRefusingPage(PluginsPage* page) {
+    if (refusingPage == page) refusingPage = nullptr;
+}
+
+namespace {
+
+// A text of the tile: a left press is taken here (not handed on to the tile, whose own press
+// would toggle too), so the click after it toggles once.
+class TileText : public YStaticText {
+public:
+    using YStaticText::YStaticText;
+    bool OnEvent(InputEvent& event) override {
+        if (event.kind == InputEvent::kLeftDown) return true;
+        return YStaticText::OnEvent(event);
+    }
+};
+
+void Tag(YControl& control, int64_t value) { control.Attachments().InsertValue(kRecordTag, value); }
+
+YString Joined(std::initializer_list<YString> parts) {
+    YString out;
+    for (const YString& part : parts) out.Append(part);
+    return out;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+YString PluginNameMarkup(const YString& visualName, const YString& postfix, const YString& categoryName) {
+    YString shownPostfix;
+    if (CompareTextNoCase(postfix, YString("(new)")) == 0) {
+        shownPostfix = Joined({YString("<cgreen>"), EscapeXmlText(postfix), YString("</cgreen>")});
+    } else if (CompareTextNoCase(postfix, YString("(alpha)")) == 0) {
+        shownPostfix = Joined({YString("<cblue>"), EscapeXmlText(postfix), YString("</cblue>")});
+    } else if (CompareTextNoCase(categoryName, YString("Free effects")) == 0) {
+        shownPostfix = YString("<cred>FREE</cred>");
+    } else {
+        shownPostfix = EscapeXmlText(postfix);
+    }
+    return YFormat("<center><l1>{0}</l1><spacer><spacer><i>{1}</i>").AddText(EscapeXmlText(visualName)).AddText(shownPostfix).text;
+}
+
+bool BundlesHaveId(const YString& bundles, const YString& id) {
+    if (id.IsEmpty()) return false;
+    const int32_t length = bundles.Length();
+    for (int32_t start = bundles.FindNoCase(id, 0); start >= 0; start = bundles.FindNoCase(id, start + 1)) {
+        const int32_t end = start + id.Length();
+        const bool wholeStart = start == 0 || !IsDigit(bundles[start - 1]);
+        const bool wholeEnd = end >= length || !IsDigit(bundles[end]);
+        if (wholeStart && wholeEnd) return true;
+    }
+    return false;
+}
+
+YString PluginWebPage(const YString& name) {
+    return Joined({YString(kServerBaseAddress), YString("/"), YHttpClient::PercentEncode(name)});
+}
+
+void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
+    const YString fileName = Joined({plugin.name, YString("00.png")});
+    YString file;
+    ExceptionGuard("LoadPluginPicture", [&] {
+        const YString folder = JoinPathConfined(DataFolder, YString("PluginPictures"), true);
+        // Strict: a name with a separator or ".." gets no picture and touches no file.
+        file = JoinPathConfined(folder, fileName, true);
+        if (YFile::Exists(file)) return;
+        if (!YFile::Exists(folder)) YFile::CreatePathRecursive(folder);
+        YFileStream out(file, YFileStream::kWrite | YFileStream::kCreate);
+        YMemoryStream fetched;
+        YString error;
+        HttpDownloadFile(site, error, Joined({YString("/download/PluginPictures/"), fileName}), fetched, true, nullptr, -1, -1);
+        if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
+        out.Close();
+    });
+    if (!file.IsEmpty()) {
+        try {
+            plugin.picture.Load(file);
+        } catch (const YException&) {
+            plugin.picture = YBitmap();
+            ExceptionGuard("LoadPluginPicture", [&] { YFile::Delete(file); });
+        }
+    }
+    plugin.picture.SetPixelDensity(2);
+}
+
+void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container, YGridLayout& grid,
+                     const YString& visualName, const YString& postfix, const YString& categoryName) {
+    refusingPage = &page;
+    auto* tile = new YHighlightPanel(&container, visualName, false);
+    tile->fillAlpha = 16;
+    tile->minClientSizeX = 210;
+    tile->fillColourIndex = 1;
+    tile->SetHelp(YString(kTileHelp));
+    tile->SelectHandler = &OnTileChanged;
+    tile->TextHandler = &OnTileRefused;
+    tile->text = plugin.name;
+    tile->Attachments().InsertBorrowed(PluginsPage::kPageTag, &page);
+    grid.AddControl(*tile);
+    AppendLayout<YOccupyBorderLayout>(*tile, 8, 8, 8, 8);
+    tile->hoverSensitive = true;
+    plugin.tileSelectable = true;
+    plugin.tile = tile;
+    plugin.webPage = PluginWebPage(plugin.name);
+
+    if (!SilentMode) LoadPluginPicture(plugin, page.site);
+
+    auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
+    AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);
+    Tag(*picture, plugin.position);
+    picture->layoutPlacement = YControl::kTop;
+    picture->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
+
+    auto document = std::make_shared<StmlDocument>();
+    document->Parse(PluginNameMarkup(visualName, postfix, categoryName));
+    auto* nameText = new TileText(tile, YString(), YCaptionRef::FromDocument(document));
+    AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*nameText);
+    Tag(*nameText, plugin.position);
+    nameText->layoutPlacement = 0;
+    nameText->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
+
+    auto& statusRow = AppendLayout<YSideLayout>(*tile, YSideLayout::kTop);
+    auto* status = new TileText(tile, YString(), YCaptionRef());
+    Tag(*status, plugin.position);
+    status->layoutRatioX = 100;
+    status->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
+    statusRow.AddControl(*status);
+    plugin.statusText = status;
+    auto* www = new YButton(tile, YString("www"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("www")), 0));
+    Tag(*www, plugin.position);
+    www->layoutRatioX = 0;
+    www->clickEvent.Connect(&page, &PluginsPage::OnWwwClick);
+    statusRow.AddControl(*www);
+
+    plugin.StoreState();
+    // The grid sizes its rows from the tiles' current sizes: start at the minimal one.
+    tile->UpdateMinimalSize(true);
+}
+
+PluginItem* PluginsPage::RecordOf(YControl* control) {
+    if (control == nullptr) return nullptr;
+    const int32_t slot = control->Attachments().Find(kRecordTag);
+    if (slot < 0) return nullptr;
+    const int64_t position = control->Attachments().FindValue(kRecordTag, -1);
+    if (position < 0 || position >= model.plugins.Count()) return nullptr;
+    return model.plugins[static_cast<int32_t>(position)];
+}
+
+bool PluginsPage::IsShown(YControl* control) {
+    return control != nullptr && control->Width() > 0 && control->Height() > 0 && control->IsVisibleRecursive();
+}
+
+void PluginsPage::OnPluginTileClicked(YControl* sender) {
+    PluginItem* plugin = RecordOf(sender);
+    if (plugin == nullptr || plugin->tile == nullptr) return;
+    if (plugin->IsKernelVersionSufficient()) {
+        plugin->tileSelectable = true;
+        plugin->tile->hoverSensitive = true;
+        plugin->tile->OnClick(false);
+        return;
+    }
+    YString kernel = KernelVersion.IsEmpty() ? YString("17.00.00") : KernelVersion;
+    YString text("The ");
+    text.Append(plugin->name);
+    text.Append(YString(" plugin is fully not compatible with current version: "));
+    text.Append(kernel);
+    text.Append(YString(". It requires minimum version: "));
+    text.Append(plugin->GetMinKernelVersion());
+    text.Append(YString(".\nTo (un)install this plugin, update your packages or enable beta versions."));
+    if (model.messages) model.messages->ShowInformationOk(text);
+}
+
+void PluginsPage::OnPluginWebPage(YControl* sender) {
+    PluginItem* plugin = RecordOf(sender);
+    if (plugin == nullptr) return;
+    if (openWebPage) openWebPage(plugin->webPage);
+}
+
+void PluginsPage::OnBundleButton(YControl* sender) {
+    if (sender == nullptr) return;
+    SelectBundle(YString::FromInt(sender->Attachments().FindValue(kRecordTag, 0)), true);
+}
+
+void PluginsPage::SelectBundle(const YString& bundle, bool select) {
+    for (PluginItem* plugin : model.plugins) {
+        YHighlightPanel* tile = plugin->tile;
+        if (tile == nullptr || !tile->IsEffectivelyEnabled()) continue;
+        if (!BundlesHaveId(plugin->bundles, bundle)) continue;
+        if (select && plugin->IsKernelVersionSufficient() && IsShown(tile))
+            SetTileSelection(*tile, true, static_cast<uint8_t>(links.selectedTileAlpha));
+    }
+    window.UpdateLayout();
+}
+
+void PluginsPage::OnTileTextClick(YEventArgs24& args) { OnPluginTileClicked(static_cast<YControl*>(args.sender)); }
+void PluginsPage::OnWwwClick(YEventArgs32B& args) { OnPluginWebPage(static_cast<YControl*>(args.sender)); }
+void PluginsPage::OnBundleClick(YEventArgs32B& args) { OnBundleButton(static_cast<YControl*>(args.sender)); }

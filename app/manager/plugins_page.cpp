@@ -1,0 +1,246 @@
+#include "app/manager/plugins_page.h"
+
+#include <memory>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "app/manager/plugin_tile.h"
+#include "core/containers/hashed_name.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "gui/definitions/grid_layout.h"
+#include "gui/definitions/layouts.h"
+#include "gui/definitions/side_layout.h"
+#include "gui/dialogs/scroller_container.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/containers/container.h"
+#include "io/files/file.h"
+#include "io/text/variant.h"
+#include "xml/dom/xml_node.h"
+
+void ForgetRefusingPage(PluginsPage* page);
+
+namespace {
+
+constexpr int32_t kFontNormal = 0;
+constexpr int32_t kFontLarge1 = 4;
+constexpr int32_t kFontLarge3 = 6;
+constexpr int32_t kCaptionTypeNormal = 2;
+
+const char* const kCloseHelp =
+    "<name>Close</name> button closes the Veltrane. It makes any download and installation stop. Addons downloads "
+    "will be automatically resumed when you run the Veltrane later.";
+
+YString TextAttribute(YXmlNode& node, const char* name) {
+    YString out;
+    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString());
+    return out;
+}
+
+bool IsNamed(YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+
+}  // namespace
+
+PluginsPage::PluginsPage(ManagerModel& model, YControl& window, const ServerSite& site, Links links)
+    : model(model), window(window), site(site), links(links), openWebPage([](const YString& address) { YFile::ExecuteWWW(address); }) {}
+
+PluginsPage::~PluginsPage() { ForgetRefusingPage(this); }
+
+PluginsPage* PluginsPage::Of(YControl* page) {
+    return page ? page->Attachments().FindObject<PluginsPage>(kPageTag) : nullptr;
+}
+
+PluginsPage& PluginsPage::Create(YControl& page, ManagerModel& model, YControl& window, const ServerSite& site,
+                                 Links links, bool silentAllPlugins) {
+    auto owned = std::make_unique<PluginsPage>(model, window, site, links);
+    PluginsPage& made = *owned;
+    made.silentAllPlugins = silentAllPlugins;
+    page.Attachments().InsertObject(kPageTag, std::move(owned));
+    made.Build(page);
+    return made;
+}
+
+void PluginsPage::Build(YControl& pageControl) {
+    page = &pageControl;
+
+    closeButton = new YButton(&window, YString(), YCaptionRef(YString("Close"), 25));
+    closeButton->SetFont(kFontNormal);
+    closeButton->minClientSizeY = 18;
+    closeButton->layoutBorderX = closeButton->layoutBorderY = 8;
+    closeButton->SetHelp(YString(kCloseHelp));
+    closeButton->clickEvent.Connect(this, &PluginsPage::OnCloseClick);
+    AppendLayout<YSideLayout>(window, YSideLayout::kBottom).AddControl(*closeButton);
+
+    bundlesPanel = new YPanel(page, YString("PluginBundlesPanel"), true);
+    bundlesPanel->SetCaption(YString("Bundles"), kCaptionTypeNormal);
+    bundlesPanel->SetCollapsed(false);
+    AppendLayout<YSideLayout>(*page, YSideLayout::kRight).AddControl(*bundlesPanel);
+
+    bundlesControl = new YPlainControl(bundlesPanel, YString("Bundles"));
+    bundlesControl->SetContentType(YControl::kDisplay);
+    bundlesControl->layoutPlacement = 0;
+    AppendLayout<YSideLayout>(*bundlesPanel, YSideLayout::kTop).AddControl(*bundlesControl);
+
+    auto* filterLabel = new YStaticText(page, YString(), YCaptionRef(YString("Filter plugins: "), 24));
+    filterLabel->SetFont(kFontLarge1);
+    filterLabel->layoutBorderX = filterLabel->layoutBorderY = 8;
+    filterRow = &AppendLayout<YSideLayout>(*page, YSideLayout::kTop);
+    filterRow->AddControl(*filterLabel);
+
+    scroller = new YScrollerContainer(page, YString("AddOns"), YScrollerContainer::kVertical, YControl::kDisplay);
+    scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
+    scroller->minClientSizeY = 400;
+    page->SetClientControl(scroller);
+
+    BuildGrid();
+    BuildCategoryBoxes();
+    BuildSearchControls();
+    BuildBundleRows();
+}
+
+void PluginsPage::BuildGrid() {
+    YXmlNode& root = model.definition;
+    if (root.FirstChild() == nullptr && root.Attributes().Count() == 0) return;
+    YControl& container = *scroller->Content();
+    int32_t position = 0;
+    int32_t categoryIndex = 0;
+    for (YXmlNode* category = root.FirstChild(); category; category = category->NextSibling()) {
+        if (!IsNamed(*category, "category")) continue;
+        const bool hidden = category->HasAttribute(YHashedName::FromLiteral("hidden"));
+        const YString name = category->GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString();
+
+        auto* heading = new YStaticText(&container, YString(), YCaptionRef(name, 24));
+        heading->SetFont(kFontLarge3);
+        AppendLayout<YSideLayout>(container, YSideLayout::kTop).AddControl(*heading);
+        links.headings.push_back(heading);
+        headingNames.push_back(name);
+        headingHidden.push_back(hidden);
+
+        int32_t columns = category->GetRequiredAttribute(YHashedName::FromLiteral("columns")).ToInt();
+        if (columns < 1) {
+            // A grid needs a column: a count that is no positive number gives one.
+            WriteToLog(YFormat("Plugin category {0}: \"columns\" is not a positive number; one column is used.")
+                           .AddText(name)
+                           .text);
+            columns = 1;
+        }
+        auto& grid = AppendLayout<YGridLayout>(container, columns);
+        if (!hidden && !links.categoryFilter.Contains(name)) links.categoryFilter.Insert(name, 1);
+
+        for (YXmlNode* item = category->FirstChild(); item; item = item->NextSibling()) {
+            if (!IsNamed(*item, "item")) continue;
+            const YString pluginName = item->GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString();
+            const YString visualName = item->HasAttribute(YHashedName::FromLiteral("namevisual"))
+                                           ? TextAttribute(*item, "namevisual")
+                                           : pluginName;
+            const YString postfix = TextAttribute(*item, "postfix");
+            const YString bundles = TextAttribute(*item, "bundles");
+            const YString flags = TextAttribute(*item, "flags");
+            const bool customGui = item->HasAttribute(YHashedName::FromLiteral("customgui"));
+
+            YVariant nameValue;
+            nameValue.SetText(pluginName);
+            YXmlNode* settingsNode =
+                model.pluginSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), nameValue);
+
+            auto* plugin = new PluginItem(&model, item, settingsNode, name, categoryIndex, bundles, customGui,
+                                          pluginName, flags);
+            model.plugins.Append_String(plugin);
+            plugin->position = position;
+            plugin->hiddenCategory = hidden;
+            if (SilentMode && silentAllPlugins) SilentPluginList.Append_String(pluginName);
+
+            BuildPluginTile(*this, *plugin, container, grid, visualName, postfix, name);
+            ++position;
+        }
+        ++categoryIndex;
+    }
+}
+
+void PluginsPage::BuildCategoryBoxes() {
+    links.categoryFilter.ForEach([&](const YString& name, uint8_t& shown) {
+        auto* box = new YCheckBox(page, name, YCaptionRef(name, 24), YCell::Linked(&shown));
+        box->SetFont(kFontLarge1);
+        box->layoutRatioX = 0;
+        int32_t headingIndex = 0;
+        for (size_t i = 0; i < headingNames.size(); ++i) {
+            if (!headingHidden[i] && CompareTextNoCase(headingNames[i], name) == 0) {
+                headingIndex = static_cast<int32_t>(i);
+                break;
+            }
+        }
+        box->Attachments().InsertValue(kRecordTag, headingIndex);
+        filterRow->AddControl(*box);
+        box->OnChange.Connect(this, &PluginsPage::OnCategoryBox);
+        categoryBoxes.push_back(box);
+    });
+}
+
+void PluginsPage::OnCloseClick(YEventArgs32B&) {
+    if (onClose) onClose();
+}
+
+// ---- The window's members: the page is found through the page control ----
+
+void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
+    PluginsPage& page =
+        PluginsPage::Create(*pageControl, *this, *this, site,
+                            PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit, selectedCountLabel,
+                                               selectedTileAlpha},
+                            SilentAllPlugins);
+    page.onClose = [this] { OnCloseButton(); };
+    // The version rows follow the rows of the "Bundles" panel built here.
+    BuildVersionPanel(page.bundlesControl);
+}
+
+namespace {
+
+template <class F>
+void OnPage(YPanel* pageControl, F&& f) {
+    if (PluginsPage* page = PluginsPage::Of(pageControl)) f(*page);
+}
+
+}  // namespace
+
+void ManagerWindow::OnPluginTileChanged() { UpdateSelectedCount(); }
+void ManagerWindow::OnPluginTileRefused(const YString& text) { ShowIncompatiblePluginMessage(text); }
+void ManagerWindow::OnPluginTileClicked(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginTileClicked(sender); });
+}
+void ManagerWindow::OnPluginWebPage(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginWebPage(sender); });
+}
+void ManagerWindow::OnBundleButton(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnBundleButton(sender); });
+}
+void ManagerWindow::SelectBundle(const YString& bundle, bool select) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.SelectBundle(bundle, select); });
+}
+void ManagerWindow::ApplyCategoryFilter() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplyCategoryFilter(); });
+}
+void ManagerWindow::ApplySearchFilter() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplySearchFilter(); });
+}
+void ManagerWindow::UpdateSelectedCount() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.UpdateSelectedCount(); });
+}
+void ManagerWindow::OnCategoryFilterChanged(YControl* sender) {
+    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnCategoryFilterChanged(sender); });
+}
+void ManagerWindow::OnSearchTextChanged() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSearchTextChanged(); });
+}
+void ManagerWindow::OnClearSearch() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnClearSearch(); });
+}
+void ManagerWindow::OnSelectAll() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectAll(); });
+}
+void ManagerWindow::OnSelectNone() {
+    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectNone(); });
+}

@@ -1,0 +1,132 @@
+#pragma once
+// PluginsPage: the "Plugins" page of the manager window - the "Close" button, the "Bundles"
+// panel with the selected count, "Select all", "Select none" and the bundle buttons, the filter
+// row with one check box per category and the search field, and the scrolling grid of plug-in
+// tiles built from the installer definition (one PluginItem and one tile per "item"). It also
+// holds the page's handlers; the window's handler members call them.
+//
+// The page keeps its state in the owner's storage (Links): the window's category headings,
+// category filter, search field, count label and selected alpha, so other pages read the same.
+// The page object lives as an owned attachment of the page control (Of finds it).
+//
+// Threads: built and used on the GUI thread, before the worker starts; later the worker changes
+// tiles only through PluginItem::StoreState under the item-list lock.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/containers/string_map.h"
+#include "core/events/event.h"
+#include "core/text/ystring.h"
+#include "gui/control/attachment_table.h"
+
+class ManagerModel;
+class PluginItem;
+class YButton;
+class YCheckBox;
+class YControl;
+class YEdit;
+class YHighlightPanel;
+class YPanel;
+class YScrollerContainer;
+class YSideLayout;
+class YStaticText;
+class YXmlNode;
+struct ServerSite;
+
+class PluginsPage : public YEventReceiver {
+public:
+    /// The window's members the page works on.
+    struct Links {
+        std::vector<YControl*>& headings;
+        YStringMap<uint8_t>& categoryFilter;
+        YEdit*& searchEdit;
+        YStaticText*& selectedCountLabel;
+        int32_t& selectedTileAlpha;
+    };
+    /// The tag of the page object on the page control and on every tile (borrowed there).
+    static constexpr int32_t kPageTag = YAttachmentTable::MakeTag("PLPG");
+
+    /// `window` is laid out again after visibility changes; the records go into model.plugins.
+    PluginsPage(ManagerModel& model, YControl& window, const ServerSite& site, Links links);
+    ~PluginsPage() override;
+    PluginsPage(const PluginsPage&) = delete;
+    PluginsPage& operator=(const PluginsPage&) = delete;
+
+    /// The page object attached to `page`, or null.
+    static PluginsPage* Of(YControl* page);
+    /// Makes the page object, attaches it (owned) to `page` and builds the page in it. Throws
+    /// the definition's "Could not find required attribute ({0})." errors; the page then stays
+    /// half built.
+    static PluginsPage& Create(YControl& page, ManagerModel& model, YControl& window, const ServerSite& site,
+                               Links links, bool silentAllPlugins);
+
+    /// Builds the page's controls in `page` (plugins_page.cpp, plugins_toolbar.cpp).
+    void Build(YControl& page);
+
+    // ---- Grid (plugins_page.cpp) ----
+    void BuildGrid();
+    void BuildCategoryBoxes();
+
+    // ---- Toolbar and filters (plugins_toolbar.cpp) ----
+    void BuildSearchControls();
+    void BuildBundleRows();
+    void ApplyCategoryFilter();
+    void ApplySearchFilter();
+    void UpdateSelectedCount();
+    void OnCategoryFilterChanged(YControl* sender);
+    void OnSearchTextChanged();
+    void OnClearSearch();
+    void OnSelectAll();
+    void OnSelectNone();
+
+    // ---- Tiles (plugin_tile.cpp) ----
+    void OnPluginTileClicked(YControl* sender);
+    void OnPluginWebPage(YControl* sender);
+    void OnBundleButton(YControl* sender);
+    void SelectBundle(const YString& bundle, bool select);
+    /// The record a control's position tag names, or null.
+    PluginItem* RecordOf(YControl* control);
+    /// Laid out with a positive size and visible with all its ancestors.
+    static bool IsShown(YControl* control);
+
+    // Event listeners: each finds its sender in the record.
+    void OnCategoryBox(YEventArgs24& args);
+    void OnSearchChange(YEventArgs24& args);
+    void OnClearClick(YEventArgs32B& args);
+    void OnSelectAllClick(YEventArgs32B& args);
+    void OnSelectNoneClick(YEventArgs32B& args);
+    void OnBundleClick(YEventArgs32B& args);
+    void OnTileTextClick(YEventArgs24& args);
+    void OnWwwClick(YEventArgs32B& args);
+    void OnCloseClick(YEventArgs32B& args);
+
+    ManagerModel& model;
+    YControl& window;
+    const ServerSite& site;
+    Links links;
+    /// A silent run without a plug-in list: every "name" goes to SilentPluginList.
+    bool silentAllPlugins = false;
+    /// Opens a web page; YFile::ExecuteWWW (http and https only), tests record instead.
+    std::function<void(const YString&)> openWebPage;
+    /// The "Close" button's action (the window's OnCloseButton).
+    std::function<void()> onClose;
+
+    // The controls built here (owned by the control tree).
+    YControl* page = nullptr;
+    YButton* closeButton = nullptr;
+    YPanel* bundlesPanel = nullptr;
+    /// The "Bundles" display control; the version rows follow the rows built here.
+    YControl* bundlesControl = nullptr;
+    YSideLayout* filterRow = nullptr;
+    YScrollerContainer* scroller = nullptr;
+    std::vector<YCheckBox*> categoryBoxes;
+    YButton* clearButton = nullptr;
+    YButton* selectAllButton = nullptr;
+    YButton* selectNoneButton = nullptr;
+    std::vector<YButton*> bundleButtons;
+    /// Per heading: the category's name and whether it carries "hidden".
+    std::vector<YString> headingNames;
+    std::vector<bool> headingHidden;
+};
