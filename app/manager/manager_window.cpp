@@ -66,6 +66,17 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     messages = this;
     InstallManagerStartupServices();
 
+    try {
+        Build();
+    } catch (...) {
+        // The destructor does not run for a window that was never built: stop what was started.
+        if (worker != nullptr) worker->RequestStop();
+        Instance = nullptr;
+        throw;
+    }
+}
+
+void ManagerWindow::Build() {
     LoadSettingsFiles();
     site = ServerSite(&packageSettings);
     ReadOverrideFolder();
@@ -171,17 +182,16 @@ StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YStri
     return keys;
 }
 
-namespace {
-
-/// Downloads the catalogue file at `path` into `stream` (rewound); the error text, empty on success.
-YString FetchCatalogue(const ServerSite& site, const char* path, YMemoryStream& stream) {
+bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream) {
     YString error;
     HttpDownloadFile(site, error, YString(path), stream, false, nullptr, -1, -1);
     stream.Seek(0, 0);
-    return error;
+    if (error.IsEmpty()) return true;
+    const YString text(failure);
+    if (!SilentMode) ShowErrorMessage(Cat(text, error));
+    WriteToLog(text);
+    return false;
 }
-
-}  // namespace
 
 void ManagerWindow::LoadDefinition() {
     definition.Clear();
@@ -196,13 +206,9 @@ void ManagerWindow::LoadDefinition() {
     }
     try {
         YMemoryStream stream;
-        const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.ybx", stream);
-        if (!error.IsEmpty()) {
-            const YString text("Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n");
-            if (!SilentMode) ShowErrorMessage(Cat(text, error));
-            WriteToLog(text);
+        if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
+                            "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
             return;
-        }
         definition.LoadYbx(stream);
         return;
     } catch (const YException&) {
@@ -210,13 +216,9 @@ void ManagerWindow::LoadDefinition() {
     }
     WriteToLog(YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/YInstallerDefinition.install", stream);
-    if (!error.IsEmpty()) {
-        const YString text("Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(Cat(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/YInstallerDefinition.install",
+                        "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         definition.ParseText(stream);
     } catch (const YException& failure) {
@@ -253,13 +255,9 @@ void ManagerWindow::LoadProducts() {
         return;
     }
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/PRODUCTSX.xml", stream);
-    if (!error.IsEmpty()) {
-        const YString text("Could not download the list of available addons.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(Cat(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/PRODUCTSX.xml",
+                        "Could not download the list of available addons.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         products.ParseText(stream);
         AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
@@ -306,14 +304,9 @@ void ManagerWindow::LoadDatabase() {
         return;
     }
     YMemoryStream stream;
-    const YString error = FetchCatalogue(site, "/download/YINSTALLERDATABASE.xml", stream);
-    if (!error.IsEmpty()) {
-        const YString text(
-            "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n");
-        if (!SilentMode) ShowErrorMessage(Cat(text, error));
-        WriteToLog(text);
+    if (!FetchCatalogue("/download/YINSTALLERDATABASE.xml",
+                        "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n", stream))
         return;
-    }
     try {
         database.ParseText(stream);
     } catch (const YException&) {

@@ -37,6 +37,7 @@
 class DownloadThread;
 class YButton;
 class YCheckBox;
+class YMemoryStream;
 class YEdit;
 class YPanel;
 class YProgressBar;
@@ -293,6 +294,8 @@ public:
 
 private:
     // Construction, first half (manager_window.cpp).
+    /// Both halves of the construction after the window itself exists.
+    void Build();
     /// Title to worker start, offline controls (manager_window_header.cpp).
     void BuildSecondHalf();
     void LoadSettingsFiles();
@@ -302,6 +305,9 @@ private:
     void LoadProducts();
     void ReportMode();
     void LoadDatabase();
+    /// Fetches the catalogue file at the server path into the stream (rewound); on a failure
+    /// shows `failure` with the error (not in silent runs), logs `failure` and returns false.
+    bool FetchCatalogue(const char* path, const char* failure, YMemoryStream& stream);
     /// Binds the download context's and the worker's hooks to this window.
     void BindDownloadHooks();
     WorkerJobs MakeWorkerJobs();

@@ -67,6 +67,9 @@ void ManagerWindow::BuildSecondHalf() {
     FillActionControls();
     Start(100);
 
+    // Until the Settings page has read the stored folder, write back what the file holds rather
+    // than an empty path.
+    if (rhythmoraFactoryPath.IsEmpty()) rhythmoraFactoryPath = LoadRhythmoraConfig();
     ExceptionGuard("Save Rhythmora factory path", [this] { SaveRhythmoraConfig(rhythmoraFactoryPath); });
     ExceptionGuard("Save sample path", [] {
         if (Gui() != nullptr) Gui()->ReloadGpuSettings();

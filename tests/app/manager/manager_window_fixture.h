@@ -73,7 +73,15 @@ inline void CollectCaptions(YControl& control, std::string& out) {
 
 class ManagerWindowTest : public dialogtest::DialogTest {
 protected:
-    ManagerWindowTest() {
+    // One site for the suite (its CA is made once); each test starts with nothing published.
+    static void SetUpTestSuite() { site = new veltrane::test::TestSite(); }
+    static void TearDownTestSuite() {
+        delete site;
+        site = nullptr;
+    }
+
+    ManagerWindowTest() : web(*site) {
+        fs::remove_all(web.Dir().Path() / "site" / "download");
         DataFolder = Y(dir.File("data"));
         fs::create_directories(dir.File("data"));
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
@@ -162,8 +170,9 @@ protected:
         return Ascii(value);
     }
 
+    static inline veltrane::test::TestSite* site = nullptr;
     veltrane::test::TempDir dir;
-    veltrane::test::TestSite web;
+    veltrane::test::TestSite& web;
     CatalogueBuilder catalogue;
     std::unique_ptr<ManagerWindow> window;
     std::vector<std::string> boxes;

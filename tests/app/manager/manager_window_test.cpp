@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/download/worker.h"
 #include "core/events/command.h"
@@ -77,6 +78,10 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     EXPECT_NE(log.find("Veltrane GUI created successfully."), std::string::npos);
     EXPECT_NE(log.find("Download thread started."), std::string::npos);
     EXPECT_TRUE(window->WorkerRunning());
+    EXPECT_EQ(ManagerWindow::Instance, window.get());
+    // The downloads see the worker's stop requests and clear the re-enable request on failure.
+    EXPECT_EQ(window->downloads.stopCounter, &window->worker->StopCounter());
+    EXPECT_EQ(window->downloads.reenableRequest, &window->runActive);
 
     // Title, the two header commands in order, the tab set and its pages in order.
     EXPECT_EQ(Ascii(ManagerWindow::TitleMarkup(false)),
@@ -99,6 +104,36 @@ TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     LaunchedFromPlugin = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->tabSet->Selected(), 1);
+}
+
+TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
+    const struct {
+        bool uninstall;
+        bool silent;
+        bool packages;
+        std::vector<const char*> ran;
+        std::vector<const char*> notRan;
+    } cases[] = {
+        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}},
+        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}},
+        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}},
+        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}},  // empty database
+    };
+    for (const auto& c : cases) {
+        catalogue.database.RemoveAllSubItems();
+        if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
+        PublishCatalogue();
+        UninstallMode = c.uninstall;
+        SilentMode = c.silent;
+        LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        ASSERT_EQ(Build(), "");
+        const std::string log = Log();
+        for (const char* action : c.ran)
+            EXPECT_NE(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
+        for (const char* action : c.notRan)
+            EXPECT_EQ(log.find(std::string("ManagerWindow::") + action), std::string::npos) << action;
+        window.reset();
+    }
 }
 
 TEST_F(ManagerWindowTest, VstFolderRules) {
@@ -169,6 +204,7 @@ TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
         PublishCatalogue();
         web.Publish(c.file, c.bytes);
         EXPECT_EQ(Build(), c.message) << c.file << " " << c.bytes;
+        EXPECT_EQ(ManagerWindow::Instance, nullptr);
     }
 }
 
