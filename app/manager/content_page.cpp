@@ -133,7 +133,7 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
             AddonItem& pack = *addons[i];
             const YString type = pack.GetType();
             if (!addonFilters.Contains(type)) addonFilters.Insert(type, 1);
-            YButton* www = BuildContentTile(*this, pack, i, content, grid);
+            YButton* www = BuildContentTile(site, pack, i, content, grid);
             pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
             pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
             www->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);

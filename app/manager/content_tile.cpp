@@ -6,7 +6,6 @@
 #include "app/download/server_access.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
-#include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -44,7 +43,7 @@ const char* const kWebPageHelp =
 
 void Tag(YControl& control, int32_t index) { control.Attachments().InsertValue(kRecordTag, index); }
 
-void LoadAddonPicture(ManagerWindow& window, AddonItem& pack) {
+void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
     YString file;
     ExceptionGuard("LoadAddonPicture", [&] {
         const YString imagePath = pack.GetImageName();
@@ -57,7 +56,7 @@ void LoadAddonPicture(ManagerWindow& window, AddonItem& pack) {
         YString error;
         YString serverPath = imagePath;
         if (serverPath.IsEmpty() || serverPath.CharAt(0) != u'/') serverPath = Cat("/", serverPath);
-        HttpDownloadFile(window.site, error, serverPath, fetched, true, nullptr, -1, -1);
+        HttpDownloadFile(site, error, serverPath, fetched, true, nullptr, -1, -1);
         if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
         out.Close();
     });
@@ -119,7 +118,7 @@ bool IsContentPackFile(const YString& path) {
            CompareTextNoCase(extension, YString("rhythmorapack")) == 0;
 }
 
-YButton* BuildContentTile(ManagerWindow& window, AddonItem& pack, int32_t index, YControl& content, YGridLayout& grid) {
+YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index, YControl& content, YGridLayout& grid) {
     const YString name = pack.GetName();
     auto* tile = new YHighlightPanel(&content, name, false);
     tile->minClientSizeY = 260;
@@ -134,7 +133,7 @@ YButton* BuildContentTile(ManagerWindow& window, AddonItem& pack, int32_t index,
     AppendLayout<YOccupyBorderLayout>(*tile, 8, 8, 8, 8);
     pack.rowPanel = tile;
 
-    if (!SilentMode) LoadAddonPicture(window, pack);
+    if (!SilentMode) LoadAddonPicture(site, pack);
     pack.picture.SetPixelDensity(2);
     auto* picture = new YStaticText(tile, YString(), YCaptionRef::FromBitmap(&pack.picture, 0));
     picture->layoutPlacement = 0;

@@ -8,7 +8,7 @@
 #include "core/text/ystring.h"
 
 class AddonItem;
-class ManagerWindow;
+struct ServerSite;
 class YButton;
 class YControl;
 class YGridLayout;
@@ -32,8 +32,8 @@ YString AddonWebAddress(const YString& site, const YString& www);
 bool IsContentPackFile(const YString& path);
 
 /// Builds the tile of pack `index` in the page's scroller content and adds it to the grid: the
-/// picture (fetched into the cache when missing, except in a silent run), size, description,
+/// picture (fetched from `site` into the cache when missing, except in a silent run), size, description,
 /// status text, "Download & Install" and the web-page button "Addonwww", each control carrying
 /// the pack's index; sets the record's rowPanel, statusText and actionButton and refreshes it.
 /// Returns the web-page button.
-YButton* BuildContentTile(ManagerWindow& window, AddonItem& pack, int32_t index, YControl& content, YGridLayout& grid);
+YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index, YControl& content, YGridLayout& grid);
