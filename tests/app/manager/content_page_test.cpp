@@ -232,6 +232,15 @@ TEST_F(ContentPageTest, InstallAllRequestsEveryEligiblePackAfterAYes) {
     EXPECT_EQ(Record("B1").download, 0);
     EXPECT_EQ(Record("New").download, 0);
     EXPECT_EQ(Record("A1").install, 1);
+
+    // Without distinct content folders "Install all" requests nothing either.
+    for (AddonItem* pack : window->addons) pack->download = 0;
+    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    boxes.clear();
+    answers = {3};
+    Click(window->installAllAddonsButton);
+    EXPECT_EQ(boxes.size(), 2u);
+    for (AddonItem* pack : window->addons) EXPECT_EQ(pack->download, 0);
 }
 
 TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled) {
