@@ -16,6 +16,7 @@
 // members of ManagerModel under its rules. The timer never ticks during construction.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,7 @@ class YCheckBox;
 class YMemoryStream;
 class YEdit;
 class YPanel;
+class YPathEdit;
 class YProgressBar;
 class YStaticText;
 class YTabSet;
@@ -193,16 +195,18 @@ public:
     void OnUninstallAddons();
     void ReadAddonsInstallFile();
 
-    // ---- Settings page ----
+    // ---- Settings page (settings_page.cpp) ----
     void BuildSettingsPage(YPanel* page);
-    void OnPluginFormatChanged();
+    /// Refuses to leave no plug-in format checked: `sender` is checked again.
+    void OnPluginFormatChanged(YControl* sender);
+    void OnVST64PluginsPathChanged();
     void OnDownloadPathChanged();
     void OnOfflineFolderPathChanged();
     void OnRhythmoraPathChanged();
     void OnSampleRootChanged();
     void OnDeleteInstallationPackages();
 
-    // ---- Content-pack page ----
+    // ---- Content-pack page and the window's status line (content_page.cpp) ----
     void BuildContentPackPage(YPanel* page);
     void OnAddonFilterChanged(YControl* sender);
     void OnAddonDownloadInstall(YControl* sender);
@@ -235,9 +239,18 @@ public:
     YPanel* settingsPage = nullptr;
 
     // Page controls (owned by the control tree; null until their page builds them).
-    YEdit* offlineFolderEdit = nullptr;
-    YEdit* vst64FolderEdit = nullptr;
-    YEdit* addonDownloadPathEdit = nullptr;
+    YPathEdit* offlineFolderEdit = nullptr;
+    YPathEdit* vst64FolderEdit = nullptr;
+    YPathEdit* addonDownloadPathEdit = nullptr;
+    YPathEdit* rhythmoraPathEdit = nullptr;
+    YPathEdit* sampleRootEdit = nullptr;
+    /// The cells of the format boxes and of "TNLInstr"; the planning reads them (formatBoxes).
+    bool vstChecked = true;
+    bool vst3Checked = true;
+    bool aaxChecked = true;
+    bool tonalithInstrumentsChecked = true;
+    /// Opens a content pack's web page; tests replace it to record the address.
+    std::function<void(const YString&)> openAddonWebPage;
     YButton* downloadOfflineDataButton = nullptr;
     YButton* loadOfflineDataButton = nullptr;
     int32_t tickCount = 0;
@@ -265,6 +278,9 @@ public:
     uint8_t exitAtStart = 0;
     YStaticText* statusText = nullptr;
     YProgressBar* progressBar = nullptr;
+    /// The status line as the content-pack installers' progress targets (model's reporter).
+    std::unique_ptr<YProgressTextControl> statusLineText;
+    std::unique_ptr<YProgressBarControl> statusLineBar;
     YEdit* searchEdit = nullptr;
     YCheckBox* vstCheck = nullptr;
     YCheckBox* vst3Check = nullptr;
@@ -315,6 +331,14 @@ private:
     void OnScaleDownCommand(YEventArgs32B& args);
     void OnScaleUpCommand(YEventArgs32B& args);
     void OnTabChanged(YEventArgs24& args);
+    // Event adapters of the Settings page and the content-pack page.
+    void OnPathEditChanged(YEventArgs24& args);
+    void OnFormatBoxChanged(YEventArgs24& args);
+    void OnSettingsButton(YEventArgs32B& args);
+    void OnAddonFilterBox(YEventArgs24& args);
+    void OnAddonButton(YEventArgs32B& args);
+    void OnAddonStatusText(YEventArgs24& args);
+    void OnAddonFilesEvent(YEventArgs32B& args);
     /// The shutdown of the destructor, before the members go.
     void Shutdown();
     /// Ends the modal runs of the other top-level windows (the worker's boxes) with 2, the value

@@ -24,6 +24,7 @@
 #include "gui/caption/caption.h"
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
+#include "gui/dialogs/path_edit.h"
 #include "gui/markup/stml_document.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
@@ -61,7 +62,7 @@ void ManagerWindow::BuildSecondHalf() {
     BuildTabSet();
     pluginsPage = AddPage(YString("Plugins"));
     BuildPluginsPage(pluginsPage);
-    contentPackPage = AddPage(YString("Addons"));
+    contentPackPage = AddPage(YString("Tonalith & Rhythmora Addons"));
     BuildContentPackPage(contentPackPage);
     settingsPage = AddPage(YString("Settings"));
     BuildSettingsPage(settingsPage);
@@ -253,7 +254,7 @@ void ManagerWindow::FillActionControls() {
     c.vst64FolderEdit = vst64FolderEdit;
     c.vstCheck = vstCheck;
     c.vst3Check = vst3Check;
-    c.aaxCheck = aaxCheck;
+    c.aaxCheck = nullptr;  // AAX has no host here: its box stays disabled
     c.tonalithInstrumentsCheck = tonalithInstrumentsCheck;
     c.offlineInstallerPCCheck = offlineInstallerPCCheck;
     c.offlineInstallerMacCheck = offlineInstallerMacCheck;

@@ -405,7 +405,7 @@ TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {
     EXPECT_EQ(tail, expected);
     EXPECT_EQ(Attribute(stored, "InstalledVersion"), "18.2");
     EXPECT_EQ(Attribute(stored, "ManualPluginVersion"), "3");
-    EXPECT_EQ(Attribute(stored, "CheckVST"), "0");
+    EXPECT_EQ(Attribute(stored, "CheckVST"), "1");  // the Settings page checks a missing key
     EXPECT_EQ(Attribute(stored, "VST64PluginsPath"), "/vst");
     for (const char* file : {"Settings.xml", "SettingsPlugins.xml"})
         EXPECT_TRUE(fs::exists(dir.File(std::string("data/") + file))) << file;

@@ -1,0 +1,314 @@
+// The manager window's content-pack page ("Tonalith & Rhythmora Addons"): one tile per pack of
+// PRODUCTSX.xml with its picture, texts, status and buttons, the type filter, "Install all", the
+// manual and dropped pack files, and the window's status line at the bottom. The page only marks
+// records and queues files; the worker downloads and installs.
+#include <memory>
+#include <vector>
+
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/manager_model.h"
+#include "app/download/manager_download.h"
+#include "app/download/server_access.h"
+#include "app/install/file_items.h"
+#include "app/manager/content_tile.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "app/manager/plugin_tile.h"
+#include "core/exception.h"
+#include "core/file_type_filter.h"
+#include "core/path.h"
+#include "core/text/format.h"
+#include "core/text/text_compare.h"
+#include "core/threads/lock.h"
+#include "gui/definitions/grid_layout.h"
+#include "gui/definitions/layouts.h"
+#include "gui/definitions/side_layout.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/dialogs/file_list_box.h"
+#include "gui/dialogs/scroller_container.h"
+#include "gui/widgets/basic/accept_files.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/containers/container.h"
+#include "gui/widgets/containers/file_selection_window.h"
+#include "io/files/file.h"
+#include "io/net/http_client.h"
+#include "io/net/server_address.h"
+
+namespace {
+
+constexpr int32_t kFontLarge1 = 4;
+constexpr int32_t kFileWindowOptions = 62;
+
+const char* const kInstallAllHelp =
+    "<name>Install all addons</name> lets you install all Tonalith or Rhythmora addons at once. They will be put into "
+    "donwload queue and after download will be installed.";
+const char* const kInstallManuallyHelp =
+    "<name>Install manually downloaded addons</name> lets you install multiple Tonalith or Rhythmora addons you have "
+    "already downloaded. Choose the addon files in the file window, or drop them on this button.<p>You can also use it "
+    "for addons of other makers and for addon files you have backed up.<p>IMPORTANT: On macOS the downloaded files "
+    "may be unpacked by the browser; choose the original addon files.";
+const char* const kUninstallHelp =
+    "<name>Uninstall addons</name> button displays all installed addons including 3rd party stuff and lets you "
+    "uninstall them.";
+
+/// The status line's text as the content-pack installers' progress text (any thread).
+class StatusLineText : public YProgressTextControl {
+public:
+    explicit StatusLineText(YStaticText& text) : text_(text) {}
+    void SetCaption(const YString& text) override { text_.SetCaption(YCaptionRef(text, 24)); }
+    void Repaint() override { text_.Invalidate(); }
+
+private:
+    YStaticText& text_;
+};
+
+/// The status line's bar as the installers' progress bar (its setters are safe from any thread).
+class StatusLineBar : public YProgressBarControl {
+public:
+    explicit StatusLineBar(YProgressBar& bar) : bar_(bar) {}
+    void SetRangeAndValue(double minimum, double maximum, double value, bool force) override {
+        bar_.SetRangeAndValue(minimum, maximum, value, force);
+    }
+    void Increment(double amount, bool force) override { bar_.Increment(amount, force); }
+    void SetValue(double value, bool force) override { bar_.SetValue(value, force); }
+
+private:
+    YProgressBar& bar_;
+};
+
+/// "Install manually/3rd party addons": a button that takes dropped files. The drop mark is set
+/// up to the window, so files dropped over the button reach it.
+class AcceptFilesButton : public YControlAcceptFilesT<YButton> {
+public:
+    AcceptFilesButton(YControl* parent, const YString& name) : YControlAcceptFilesT<YButton>(parent, name, YCaptionRef()) {
+        for (YControl* control = this; control != nullptr; control = control->Parent()) {
+            control->acceptsDrops = true;
+            if (control->IsTopWindow()) break;
+        }
+    }
+};
+
+YButton* AddTopButton(YControl& page, YSideLayout& row, YButton* button, const char* help) {
+    (void)page;
+    button->layoutRatioX = 0;
+    button->minClientSizeX = 120;
+    button->minClientSizeY = 24;
+    button->layoutBorderX = button->layoutBorderY = 8;
+    button->SetHelp(YString(help));
+    row.AddControl(*button);
+    return button;
+}
+
+int32_t PackIndexOf(YControl* control) {
+    return control != nullptr ? static_cast<int32_t>(control->Attachments().FindValue(kRecordTag, -1)) : -1;
+}
+
+}  // namespace
+
+void ManagerWindow::BuildContentPackPage(YPanel* page) {
+    page->SetName(YString("TNLRhythmoraInstallation"));
+
+    YSideLayout& top = AppendLayout<YSideLayout>(*page, YSideLayout::kTop);
+    auto* filterLabel = new YStaticText(page, YString(), YCaptionRef(YString("Filter addons by plugin: "), 24));
+    filterLabel->SetFont(kFontLarge1);
+    top.AddControl(*filterLabel);
+
+    auto* scroller = new YScrollerContainer(page, YString("AddOnsScroller"), YScrollerContainer::kVertical, YControl::kDisplay);
+    scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
+    page->SetClientControl(scroller);
+
+    addons.Clear_Objects();
+    addonFilters.Clear();
+    const bool usable = products.FirstChild() != nullptr || products.Attributes().Count() > 0;
+    if (usable) {
+        scroller->minClientSizeY = 200;
+        YControl& content = *scroller->Content();
+        auto& grid = AppendLayout<YGridLayout>(content, 4);
+        // Records whose name is missing or whose download would leave its folder are left out.
+        BuildContentPackRecords();
+        for (int32_t i = 0; i < addons.Count(); ++i) {
+            AddonItem& pack = *addons[i];
+            const YString type = pack.GetType();
+            if (!addonFilters.Contains(type)) addonFilters.Insert(type, 1);
+            YButton* www = BuildContentTile(site, pack, i, content, grid);
+            pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
+            pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+            www->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+        }
+    }
+
+    addonFilters.ForEach([&](const YString& type, uint8_t& shown) {
+        auto* box = new YCheckBox(page, type, YCaptionRef(type, 24), YCell::Linked(&shown));
+        box->SetFont(kFontLarge1);
+        box->layoutRatioX = 0;
+        top.AddControl(*box);
+        box->OnChange.Connect(this, &ManagerWindow::OnAddonFilterBox);
+    });
+
+    top.AddControl(*new YContainer(page, YString("TNLSpacer")));
+
+    installAllAddonsButton = AddTopButton(*page, top, new YButton(page, YString(), YCaptionRef(YString("Install all"), 25)),
+                                          kInstallAllHelp);
+    installAllAddonsButton->SetFont(kFontLarge1);
+    auto* manual = new AcceptFilesButton(page, YString());
+    manual->SetCaption(YCaptionRef(YString("Install manually/3rd party addons"), 25));
+    installManuallyButton = AddTopButton(*page, top, manual, kInstallManuallyHelp);
+    manual->OnFilesDropped.Connect(this, &ManagerWindow::OnAddonFilesEvent);
+    uninstallAddonsButton = AddTopButton(*page, top, new YButton(page, YString(), YCaptionRef(YString("Uninstall addons"), 25)),
+                                         kUninstallHelp);
+    for (YButton* button : {installAllAddonsButton, installManuallyButton, uninstallAddonsButton})
+        button->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+
+    // The window's status line.
+    auto* statusPanel = new YPanel(this, YString(), true);
+    AppendLayout<YSideLayout>(*this, YSideLayout::kBottom).AddControl(*statusPanel);
+    auto& column = AppendLayout<YSideLayout>(*statusPanel, YSideLayout::kTop);
+    statusText = new YStaticText(statusPanel, YString(), YCaptionRef(YString("Waiting..."), 24));
+    statusText->layoutRatioX = 100;
+    column.AddControl(*statusText);
+    progressBar = new YProgressBar(statusPanel, YString(), 0, 1);
+    progressBar->SetEnabled(false);
+    column.AddControl(*progressBar);
+    statusLineText = std::make_unique<StatusLineText>(*statusText);
+    statusLineBar = std::make_unique<StatusLineBar>(*progressBar);
+    reporter.text = statusLineText.get();
+    reporter.bar = statusLineBar.get();
+}
+
+// ---- Event adapters ----
+
+void ManagerWindow::OnAddonFilterBox(YEventArgs24& args) { OnAddonFilterChanged(static_cast<YControl*>(args.sender)); }
+
+void ManagerWindow::OnAddonButton(YEventArgs32B& args) {
+    auto* sender = static_cast<YControl*>(args.sender);
+    if (sender == installAllAddonsButton) OnInstallAllAddons();
+    else if (sender == installManuallyButton) OnInstallAddonsManually();
+    else if (sender == uninstallAddonsButton) OnUninstallAddons();
+    else if (sender != nullptr && sender->Name() == YString("Addonwww")) OnAddonWebPage(sender);
+    else OnAddonDownloadInstall(sender);
+}
+
+void ManagerWindow::OnAddonStatusText(YEventArgs24& args) { OnAddonStatusDoubleClick(static_cast<YControl*>(args.sender)); }
+
+void ManagerWindow::OnAddonFilesEvent(YEventArgs32B& args) {
+    const auto* files = static_cast<const std::vector<YString>*>(args.object);
+    if (files == nullptr) return;
+    YArray<YString> list;
+    for (const YString& file : *files) list.Append_String(file);
+    OnAddonFilesDropped(list);
+}
+
+// ---- Handlers ----
+
+void ManagerWindow::OnAddonFilterChanged(YControl*) {
+    for (AddonItem* pack : addons) {
+        if (pack->rowPanel == nullptr) continue;
+        pack->rowPanel->SetEnabled(AddonPassesPluginFilter(*pack));
+        pack->rowPanel->SetVisible(showBetaAddons != 0 || !pack->IsBeta());
+    }
+    UpdateLayout();
+}
+
+void ManagerWindow::OnAddonStatusDoubleClick(YControl* sender) {
+    const int32_t index = PackIndexOf(sender);
+    if (index < 0 || index >= addons.Count()) return;
+    AddonItem& pack = *addons[index];
+    if (!CheckAddonFolders(index) || !pack.installed) return;
+    if (!AskQuestion(YString("Do you want to mark this addon \"not installed\", so the engine can redownload and "
+                             "reinstall it?"),
+                     false))
+        return;
+    {
+        ScopedLock lock(itemListLock);
+        pack.ClearState();
+    }
+    UpdateLayout();
+    SaveAddonSettings();
+}
+
+void ManagerWindow::OnAddonDownloadInstall(YControl* sender) {
+    const int32_t index = PackIndexOf(sender);
+    if (index < 0 || index >= addons.Count()) return;
+    AddonItem& pack = *addons[index];
+    if (!pack.IsPluginVersionSufficient()) {
+        ShowInformation(YFormat(YString("To download and install this addon, you need to install at least version {0} "
+                                        "of Corvanta plugins."))
+                            .AddText(pack.GetMinVersion())
+                            .text);
+        return;
+    }
+    if (!CheckAddonFolders(index)) return;
+    {
+        ScopedLock lock(itemListLock);
+        pack.download = pack.download ? 0 : 1;
+        pack.StoreState();
+        ScopedLock download(ManagerDownload.lock);
+        if (pack.downloading) ManagerDownload.abortRequested = true;
+    }
+    UpdateLayout();
+    SaveAddonSettings();
+}
+
+void ManagerWindow::OnAddonWebPage(YControl* sender) {
+    const int32_t index = PackIndexOf(sender);
+    if (index < 0 || index >= addons.Count()) return;
+    const YString address = AddonWebAddress(YString(kServerBaseAddress), addons[index]->GetWebPage());
+    if (openAddonWebPage) openAddonWebPage(address);
+    else YFile::ExecuteWWW(address);
+}
+
+void ManagerWindow::OnInstallAllAddons() {
+    if (!AskQuestion(YString("Do you really want to download and install all available addons?"), false)) return;
+    // Every requested pack needs both content folders, as a single request does.
+    if (!CheckAddonFolders(-1)) return;
+    {
+        ScopedLock lock(itemListLock);
+        for (AddonItem* pack : addons) {
+            if (pack->rowPanel == nullptr || !AddonPassesPluginFilter(*pack) || !pack->IsPluginVersionSufficient())
+                continue;
+            pack->download = 1;
+            pack->install = 1;
+            pack->StoreState();
+        }
+    }
+    UpdateLayout();
+    SaveAddonSettings();
+}
+
+void ManagerWindow::OnAddonFilesDropped(const YArray<YString>& files) {
+    YArray<YString> packs;
+    for (const YString& file : files)
+        if (IsContentPackFile(file)) packs.Append_String(file);
+    if (packs.Count() == 0) return;
+    // The installation needs both content folders; the check shows why it refuses.
+    if (!CheckAddonFolders(-1)) return;
+    ExceptionGuard("Queue dropped addons", [&] {
+        ScopedLock lock(contentPackRequestLock);
+        addonInstallQueue.AppendAll_Strings(packs);
+    });
+}
+
+void ManagerWindow::OnInstallAddonsManually() {
+    if (!CheckAddonFolders(-1)) return;
+    YArray<YString> chosen;
+    try {
+        FileTypeFilterList filters;
+        filters.Add(YString(), YString("yproduct;rhythmorapack"));
+        FileSelectionWindow files(this, YString("Install addons"), 0, YString("Install addon(s)"), &filters, YString(),
+                                  kFileWindowOptions);
+        if (files.fileSelector != nullptr && files.fileSelector->List() != nullptr)
+            files.fileSelector->List()->multiSelect = true;
+        if (files.RunModal() != 1) return;
+        files.AppendSelectedFiles(chosen);
+    } catch (const YException& error) {
+        ShowErrorMessage(error.Message());
+        return;
+    }
+    ExceptionGuard("Queue chosen addons", [&] {
+        ScopedLock lock(contentPackRequestLock);
+        addonInstallQueue.AppendAll_Strings(chosen);
+    });
+}

@@ -1,0 +1,344 @@
+// The content-pack page: tiles, type filter and beta rule, the tile buttons, "Install all", dropped
+// and chosen pack files, the web address, the picture cache and the status line.
+#include <gtest/gtest.h>
+
+#include "app/catalogue/addon_item.h"
+#include "app/download/manager_download.h"
+#include "app/download/worker.h"
+#include "app/manager/content_tile.h"
+#include "core/path.h"
+#include "gui/dialogs/file_selection_window_build.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/widgets/basic/check_box.h"
+#include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static_texts.h"
+#include "gui/widgets/containers/file_selection_window.h"
+#include "gui/window/gpu_settings.h"
+#include "graphics/image/path_icons.h"
+#include "io/net/server_address.h"
+#include "tests/app/manager/manager_window_fixture.h"
+
+namespace managertest {
+namespace {
+
+class ContentPageTest : public ManagerWindowTest {
+protected:
+    YXmlNode& Pack(const char* name, const char* type, std::initializer_list<std::pair<const char*, const char*>> more = {}) {
+        YXmlNode& pack = catalogue.AddContentPack(Y(name), Y(std::string("packs/") + name + ".yproduct"), Y("packs/page"));
+        pack.SetAttribute(YHashedName::FromLiteral("type"), Text(type));
+        for (const auto& [key, value] : more) {
+            YHashedName attribute;
+            attribute.Set(Y(key));
+            pack.SetAttribute(attribute, Text(value));
+        }
+        return pack;
+    }
+    void BuildWithoutWorker() {
+        PublishCatalogue();
+        ASSERT_EQ(Build(), "");
+        // The tests press buttons and watch flags: no worker works beside them.
+        if (window->worker != nullptr) {
+            window->worker->RequestStop();
+            while (!window->worker->Wait(50)) {
+            }
+        }
+        boxes.clear();  // the start's own boxes (no versions list on this server)
+    }
+    AddonItem& Record(const char* name) {
+        for (AddonItem* pack : window->addons)
+            if (Ascii(pack->GetName()) == name) return *pack;
+        throw std::runtime_error(name);
+    }
+    YCheckBox* FilterBox(const char* type) {
+        for (YControl* child : window->contentPackPage->Children())
+            if (auto* box = dynamic_cast<YCheckBox*>(child); box != nullptr && Ascii(box->Name()) == type) return box;
+        return nullptr;
+    }
+    void Click(YControl* control) {
+        YEventArgs32B args;
+        args.sender = control;
+        static_cast<YButton*>(control)->clickEvent.ExecuteImmediately(args);
+    }
+    std::vector<std::string> Queue() {
+        std::vector<std::string> out;
+        for (const YString& path : window->addonInstallQueue) out.push_back(Ascii(path));
+        return out;
+    }
+};
+
+TEST_F(ContentPageTest, TilesFilterBoxesTintsAndStatusLine) {
+    Pack("A1", "A");
+    Pack("A2", "A", {{"essential", "1"}});
+    Pack("B1", "B");
+    Pack("B2", "B", {{"A", "1"}});
+    Pack("Beta", "A", {{"beta", "1"}});
+    BuildWithoutWorker();
+    ASSERT_EQ(window->addons.Count(), 5);
+    EXPECT_EQ(Ascii(window->contentPackPage->Name()), "TNLRhythmoraInstallation");
+
+    YCheckBox* boxA = FilterBox("A");
+    YCheckBox* boxB = FilterBox("B");
+    ASSERT_NE(boxA, nullptr);
+    ASSERT_NE(boxB, nullptr);
+    EXPECT_EQ(boxA->State(), 1);
+    EXPECT_EQ(boxB->State(), 1);
+
+    EXPECT_EQ(Record("A2").rowPanel->ownFillColour, 0xFF7F0000u);
+    EXPECT_EQ(Record("A2").rowPanel->fillAlpha, 20);
+    EXPECT_EQ(Record("A1").rowPanel->ownFillColour, 0u);
+    EXPECT_EQ(Record("A1").rowPanel->fillColourIndex, 1);
+    EXPECT_EQ(Record("A1").rowPanel->fillAlpha, 16);
+    EXPECT_EQ(Ascii(Record("B1").rowPanel->Name()), "B1");
+    // Each tile's controls carry the pack's index.
+    EXPECT_EQ(Record("B1").actionButton->Attachments().FindValue(0, -1), 2);
+
+    // The beta pack is hidden from the start.
+    EXPECT_FALSE(Record("Beta").rowPanel->IsVisible());
+    EXPECT_TRUE(Record("A1").rowPanel->IsVisible());
+
+    boxB->Toggle();
+    EXPECT_FALSE(Record("B1").rowPanel->IsEnabled());
+    EXPECT_TRUE(Record("B1").rowPanel->IsVisible());
+    EXPECT_TRUE(Record("B2").rowPanel->IsEnabled());  // its "A" attribute names a shown type
+    boxA->Toggle();
+    EXPECT_FALSE(Record("B2").rowPanel->IsEnabled());
+    EXPECT_FALSE(Record("A1").rowPanel->IsEnabled());
+
+    // The window's status line; the content-pack installers report through it.
+    ASSERT_NE(window->statusText, nullptr);
+    ASSERT_NE(window->progressBar, nullptr);
+    EXPECT_FALSE(window->progressBar->IsEnabled());
+    ASSERT_NE(window->reporter.text, nullptr);
+    ASSERT_NE(window->reporter.bar, nullptr);
+    window->reporter.SetText(Y("Installing pack x"), true);
+    EXPECT_EQ(Ascii(ItemText::Get(window->statusText->GetCaption(nullptr, 0, 0).Get())), "Installing pack x");
+}
+
+TEST_F(ContentPageTest, MissingCatalogueLeavesTheButtons) {
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(window->addons.Count(), 0);
+    EXPECT_NE(window->installAllAddonsButton, nullptr);
+    EXPECT_NE(window->installManuallyButton, nullptr);
+    EXPECT_NE(window->uninstallAddonsButton, nullptr);
+}
+
+TEST(ContentTileTexts, MarkupPictureFileAndWebAddress) {
+    const std::string markup = Ascii(AddonTileMarkup(Y("Big & Drums"), Y("Essential!"), true, Y("One[P]Two[p]Three")));
+    EXPECT_EQ(markup,
+              "<center><l1>Big &amp; Drums</l1><spacer><spacer><i><cgreen>Essential!</cgreen></i><p>One<p>Two<p>Three");
+    EXPECT_NE(Ascii(AddonTileMarkup(Y("x"), Y("FREE"), false, Y(""))).find("<cred>FREE</cred>"), std::string::npos);
+
+    // A picture's cache name comes from its whole path: plain, and different for other folders.
+    DataFolder = Y("/data");
+    const struct {
+        const char* image;
+        const char* file;
+    } pictures[] = {{"img/a.jpg", "/data/AddonPictures/img%2Fa%2Ejpg"},
+                    {"other/a.jpg", "/data/AddonPictures/other%2Fa%2Ejpg"},
+                    {"../Settings.xml", "/data/AddonPictures/%2E%2E%2FSettings%2Exml"},
+                    {"Settings.xml", "/data/AddonPictures/Settings%2Exml"}};
+    for (const auto& p : pictures) EXPECT_EQ(Ascii(AddonPictureFile(Y(p.image))), p.file) << p.image;
+    DataFolder = YString();
+
+    const struct {
+        const char* www;
+        const char* address;
+    } pages[] = {{"/packs/Big Drums", "https://site.test/packs/Big%20Drums"},
+                 {"packs/x", "https://site.test/packs/x"},
+                 {"@evil.test/x", "https://site.test/%40evil%2Etest/x"},
+                 {"//evil.test\\x", "https://site.test/evil%2Etest/x"}};
+    for (const auto& p : pages) EXPECT_EQ(Ascii(AddonWebAddress(Y("https://site.test"), Y(p.www))), p.address) << p.www;
+
+    for (const char* name : {"a.yproduct", "/x/c.RHYTHMORAPACK", "d.YProduct"}) EXPECT_TRUE(IsContentPackFile(Y(name))) << name;
+    for (const char* name : {"b.txt", "yproduct", "x.yproduct.zip"}) EXPECT_FALSE(IsContentPackFile(Y(name))) << name;
+}
+
+TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
+    Pack("A1", "A");
+    Pack("New", "A", {{"minversion", "99.00"}});
+    BuildWithoutWorker();
+    AddonItem& pack = Record("A1");
+    ASSERT_EQ(pack.download, 0);
+    {
+        ScopedLock lock(ManagerDownload.lock);
+        ManagerDownload.abortRequested = false;
+    }
+
+    Click(pack.actionButton);
+    EXPECT_EQ(pack.download, 1);
+    EXPECT_NE(ReadFile(dir.File("data/Settings.xml")).find("Download=\"1\""), std::string::npos);
+    EXPECT_FALSE(ManagerDownload.abortRequested);
+
+    pack.downloading = 1;
+    Click(pack.actionButton);
+    EXPECT_EQ(pack.download, 0);
+    {
+        ScopedLock lock(ManagerDownload.lock);
+        EXPECT_TRUE(ManagerDownload.abortRequested);
+        ManagerDownload.abortRequested = false;
+    }
+    pack.downloading = 0;
+    EXPECT_TRUE(boxes.empty());
+
+    AddonItem& newer = Record("New");
+    Click(newer.actionButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("To download and install this addon, you need to install at least version 99.00 of Corvanta "
+                            "plugins."),
+              std::string::npos);
+    EXPECT_EQ(newer.download, 0);
+
+    // Without distinct content folders nothing is requested.
+    boxes.clear();
+    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    Click(pack.actionButton);
+    EXPECT_EQ(pack.download, 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("are different"), std::string::npos);
+}
+
+TEST_F(ContentPageTest, WebPageButtonOpensTheSiteAddress) {
+    Pack("A1", "A");
+    BuildWithoutWorker();
+    std::vector<std::string> opened;
+    window->openAddonWebPage = [&](const YString& address) { opened.push_back(Ascii(address)); };
+    YControl* www = nullptr;
+    for (YControl* child : Record("A1").rowPanel->Children())
+        if (Ascii(child->Name()) == "Addonwww") www = child;
+    ASSERT_NE(www, nullptr);
+    Click(www);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::string(kServerBaseAddress) + "/packs/page");
+}
+
+TEST_F(ContentPageTest, InstallAllRequestsEveryEligiblePackAfterAYes) {
+    Pack("A1", "A");
+    Pack("B1", "B");
+    Pack("Beta", "A", {{"beta", "1"}});
+    Pack("New", "A", {{"minversion", "99.00"}});
+    BuildWithoutWorker();
+    FilterBox("B")->Toggle();
+
+    answers = {4};
+    Click(window->installAllAddonsButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Do you really want to download and install all available addons?"), std::string::npos);
+    for (AddonItem* pack : window->addons) EXPECT_EQ(pack->download, 0);
+
+    answers = {3};
+    Click(window->installAllAddonsButton);
+    EXPECT_EQ(Record("A1").download, 1);
+    EXPECT_EQ(Record("Beta").download, 1);  // hidden, but it passes the filter
+    EXPECT_EQ(Record("B1").download, 0);
+    EXPECT_EQ(Record("New").download, 0);
+    EXPECT_EQ(Record("A1").install, 1);
+
+    // Without distinct content folders "Install all" requests nothing either.
+    for (AddonItem* pack : window->addons) pack->download = 0;
+    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    boxes.clear();
+    answers = {3};
+    Click(window->installAllAddonsButton);
+    EXPECT_EQ(boxes.size(), 2u);
+    for (AddonItem* pack : window->addons) EXPECT_EQ(pack->download, 0);
+}
+
+TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled) {
+    Pack("A1", "A");
+    BuildWithoutWorker();
+    AddonItem& pack = Record("A1");
+    auto doubleClick = [&] {
+        YEventArgs24 args;
+        args.sender = pack.statusText;
+        pack.statusText->LeftDoubleClickEvent.ExecuteImmediately(args);
+    };
+    doubleClick();
+    EXPECT_TRUE(boxes.empty());
+
+    pack.installed = 1;
+    pack.version = 3;
+    answers = {4};
+    doubleClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Do you want to mark this addon \"not installed\""), std::string::npos);
+    EXPECT_EQ(pack.installed, 1);
+
+    answers = {3};
+    doubleClick();
+    EXPECT_EQ(pack.installed, 0);
+    EXPECT_EQ(pack.version, 1);
+    EXPECT_NE(ReadFile(dir.File("data/Settings.xml")).find("Installed=\"0\""), std::string::npos);
+}
+
+TEST_F(ContentPageTest, DroppedPackFilesAreQueuedInOrder) {
+    BuildWithoutWorker();
+    auto* target = window->installManuallyButton;
+    EXPECT_TRUE(target->acceptsDrops);
+    EXPECT_TRUE(window->acceptsDrops);
+
+    EXPECT_TRUE(target->AcceptFiles({Y("/in/a.yproduct"), Y("/in/b.txt"), Y("/in/c.RHYTHMORAPACK")}, {0, 0}));
+    EXPECT_EQ(Queue(), (std::vector<std::string>{"/in/a.yproduct", "/in/c.RHYTHMORAPACK"}));
+    target->AcceptFiles({Y("/in/b.txt")}, {0, 0});
+    EXPECT_EQ(Queue().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+
+    // Pack files need both content folders, as every other pack request does.
+    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    target->AcceptFiles({Y("/in/d.yproduct")}, {0, 0});
+    EXPECT_EQ(Queue().size(), 2u);
+    EXPECT_EQ(boxes.size(), 1u);
+
+    // A disabled button takes no drop.
+    target->SetEnabled(false);
+    EXPECT_FALSE(target->AcceptFiles({Y("/in/e.yproduct")}, {0, 0}));
+}
+
+TEST_F(ContentPageTest, ManualInstallQueuesTheFilesChosenInTheFileWindow) {
+    InstallPathIconProvider();
+    InstallFileSelectionWindow();
+    BuildWithoutWorker();
+    WriteFile(dir.File("packs/a.yproduct"), "pack");
+    std::vector<std::string> windows;
+    bool choose = true;
+    system->SetModalRunHook([&](veltrane::platform::display::WindowId id) {
+        auto record = system->Find(id);
+        auto* files = record != nullptr ? dynamic_cast<FileSelectionWindow*>(record->client) : nullptr;
+        if (files == nullptr) {
+            system->EndModalLoop(id, 2);
+            return;
+        }
+        const FileFilter& filter = files->callerFilters->At(0);
+        windows.push_back(Ascii(files->Name()) + ": " + Ascii(files->GetCaption()) + ": " +
+                          std::to_string(files->callerFilters->Count()) + " " + Ascii(filter.patterns[0]) + " " +
+                          Ascii(filter.patterns[1]));
+        if (!choose) {
+            system->EndModalLoop(id, 2);
+            return;
+        }
+        files->fileSelector->SetRootPath(Y(dir.File("packs")), false);
+        files->fileSelector->SelectFile(Y(dir.File("packs/a.yproduct")));
+        system->EndModalLoop(id, 1);
+    });
+    Click(window->installManuallyButton);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], "File_Install addons: Install addon(s): 1 rhythmorapack yproduct");
+    EXPECT_EQ(Queue(), std::vector<std::string>{dir.File("packs/a.yproduct")});
+
+    choose = false;
+    Click(window->installManuallyButton);
+    EXPECT_EQ(windows.size(), 2u);
+    EXPECT_EQ(Queue().size(), 1u);
+    SetFileSelectionBuilder(nullptr);
+}
+
+TEST_F(ContentPageTest, BrokenPictureIsNotKept) {
+    Pack("A1", "A", {{"image", "download/AddonPictures/a.jpg"}});
+    web.Publish("download/AddonPictures/a.jpg", "not a picture");
+    BuildWithoutWorker();
+    EXPECT_EQ(Record("A1").picture.Width(), 0);
+    EXPECT_FALSE(fs::exists(Ascii(AddonPictureFile(Y("download/AddonPictures/a.jpg")))));
+    EXPECT_TRUE(fs::is_directory(dir.File("data/AddonPictures")));
+}
+
+}  // namespace
+}  // namespace managertest
