@@ -373,6 +373,7 @@ bool OscillatorAdvancedSettings::LoadPreset(YXmlNode* element, YControl*) {
     if (element == nullptr) return false;
     YXmlExchange exchange(*element, 0);
     generator->ExchangeShapeSettings(exchange);
+    ClampBoundValues(*this);
     ApplyEnableLinks();
     for (YCommand* command : {postEnableCommand, transformEnableCommand, amplitudeEnableCommand})
         if (command != nullptr) ReadBoundSwitch(*command);

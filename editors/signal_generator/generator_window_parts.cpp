@@ -5,6 +5,8 @@
 #include "core/events/caption_ref.h"
 #include "gui/control/layout.h"
 #include "gui/widgets/values/knob.h"
+#include "gui/values/value.h"
+#include "gui/widgets/values/value_control.h"
 
 namespace veltrane::editors {
 
@@ -17,6 +19,14 @@ YKnob* AddBoundKnob(YControl& parent, const KnobText& text, YValue* value, YEven
     knob->OnChange.ConnectOnce(&windowChange, &YEvent24::Raise);
     if (parameterEvent != nullptr) knob->OnChange.ConnectOnce(parameterEvent, &YEvent24::Raise);
     return knob;
+}
+
+void ClampBoundValues(YControl& control) {
+    for (YControl* child : control.Children()) {
+        if (auto* valueControl = dynamic_cast<YValueControl*>(child); valueControl != nullptr && valueControl->Value())
+            valueControl->Value()->Clamp();
+        ClampBoundValues(*child);
+    }
 }
 
 BoundSwitch::BoundSwitch(const char* name, const YCaptionRef& caption, bool& flag)

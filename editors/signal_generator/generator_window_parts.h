@@ -36,6 +36,10 @@ struct KnobText {
 YKnob* AddBoundKnob(YControl& parent, const KnobText& text, YValue* value, YEvent24& windowChange,
                     YEvent24* parameterEvent);
 
+/// Every value control below the control clamps its bound value into its range again (after a
+/// preset wrote the fields from outside).
+void ClampBoundValues(YControl& control);
+
 /// A switch command bound to a flag: its state is the flag's.
 class BoundSwitch final : public YCommand {
 public:

@@ -371,6 +371,7 @@ bool OscillatorHarmonicsGenerator::LoadPreset(YXmlNode* element, YControl*) {
     if (element == nullptr) return false;
     YXmlExchange exchange(*element, 0);
     generator->ExchangeHarmonicsSettings(exchange);
+    ClampBoundValues(*this);
     LoadStoredFile();
     Regenerate(true);
     UpdateAnalyzerState();

@@ -348,6 +348,14 @@ TEST_F(GeneratorToolWindowsTest, GeneratorOpensClampedAndRegeneratesOnEveryKnob)
     EXPECT_NE(seeds[0], seeds[1]);
     EXPECT_NE(timbres[0], timbres[1]);
     EXPECT_DOUBLE_EQ(Gen().PendingHarmonics.Fullness, 1.0);
+
+    // A preset from outside is brought into the same ranges.
+    YXmlNode outside;
+    definitiontest::Parse(outside, R"(<preset Harmonicity="1.7" SampleAveraging="900" DetectionMode="Sideways"/>)");
+    ASSERT_TRUE(window->LoadPreset(&outside, window));
+    EXPECT_DOUBLE_EQ(Gen().PendingHarmonics.Harmonicity, 1.0);
+    EXPECT_DOUBLE_EQ(Gen().Source.SampleAveraging, 256.0);
+    EXPECT_EQ(Gen().Source.DetectionMode, 2);
 }
 
 TEST_F(GeneratorToolWindowsTest, HostedAssignableKnobRegeneratesWithoutApplying) {
