@@ -14,7 +14,6 @@
 #include "editors/signal_generator/generator_window_parts.h"
 #include "editors/signal_generator/signal_generator_editor.h"
 #include "gui/control/gui_context.h"
-#include "gui/control/preset_name_editor.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/values/unit_values.h"
@@ -86,9 +85,7 @@ constexpr const char* kAmplitudeHelp =
 YString Text(const char* text) { return YString(text); }
 
 YPanel* MakePanel(YControl& column, YLayout& dock, const char* name, const char* caption, const char* help) {
-    auto* panel = new YPanel(&column, Text(name), true);
-    panel->SetCaption(Text(caption), 2);
-    panel->SetHelp(Text(help));
+    YPanel* panel = MakeCaptionedPanel(column, name, caption, help);
     dock.AddControl(*panel);
     return panel;
 }
@@ -247,10 +244,8 @@ void OscillatorAdvancedSettings::BuildPostProcessing(YControl& column) {
 }
 
 void OscillatorAdvancedSettings::BuildTransformations() {
-    auto* panel = new YPanel(this, Text("Transformations"), true);
+    YPanel* panel = MakeCaptionedPanel(*this, "Transformations", "Transformations", kTransformationsHelp);
     transformationsPanel = panel;
-    panel->SetCaption(Text("Transformations"), 2);
-    panel->SetHelp(Text(kTransformationsHelp));
     panel->collapsible = true;
     SetClientControl(panel);
     YLayout& stack = AppendLayout<YStackLayout>(*panel, YStackLayout::kHorizontal);
@@ -359,11 +354,7 @@ void OscillatorAdvancedSettings::AfterCustomSampleChange() {
 
 bool OscillatorAdvancedSettings::SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet,
                                             const YString& name) {
-    if (element == nullptr) return false;
-    if (!quiet) {
-        YPresetNameEditor* names = GetPresetNameEditor();
-        if (names == nullptr || !names->EditPresetNameAndInfo(*element, presetCount, window, name)) return false;
-    }
+    if (!ConfirmPresetSave(element, presetCount, window, quiet, name)) return false;
     YXmlExchange exchange(*element, YXmlExchange::kSave);
     generator->ExchangeShapeSettings(exchange);
     return true;

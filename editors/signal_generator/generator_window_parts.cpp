@@ -5,7 +5,9 @@
 #include "core/events/caption_ref.h"
 #include "gui/control/layout.h"
 #include "gui/widgets/values/knob.h"
+#include "gui/control/preset_name_editor.h"
 #include "gui/values/value.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/values/value_control.h"
 
 namespace veltrane::editors {
@@ -19,6 +21,20 @@ YKnob* AddBoundKnob(YControl& parent, const KnobText& text, YValue* value, YEven
     knob->OnChange.ConnectOnce(&windowChange, &YEvent24::Raise);
     if (parameterEvent != nullptr) knob->OnChange.ConnectOnce(parameterEvent, &YEvent24::Raise);
     return knob;
+}
+
+bool ConfirmPresetSave(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet, const YString& name) {
+    if (element == nullptr) return false;
+    if (quiet) return true;
+    YPresetNameEditor* names = GetPresetNameEditor();
+    return names != nullptr && names->EditPresetNameAndInfo(*element, presetCount, window, name);
+}
+
+YPanel* MakeCaptionedPanel(YControl& parent, const char* name, const char* caption, const char* help) {
+    auto* panel = new YPanel(&parent, YString(name), true);
+    panel->SetCaption(YString(caption), 2);
+    panel->SetHelp(YString(help));
+    return panel;
 }
 
 void ClampBoundValues(YControl& control) {

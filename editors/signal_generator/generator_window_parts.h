@@ -10,6 +10,8 @@
 #include "gui/control/control.h"
 
 class YKnob;
+class YPanel;
+class YXmlNode;
 
 namespace veltrane::editors {
 
@@ -35,6 +37,13 @@ struct KnobText {
 /// windowChange and then, when given, the generator's parameter event.
 YKnob* AddBoundKnob(YControl& parent, const KnobText& text, YValue* value, YEvent24& windowChange,
                     YEvent24* parameterEvent);
+
+/// The start of a tool window's preset save: unless quiet, the preset's name and info asked for
+/// (false when the user cancels or no name editor is installed).
+bool ConfirmPresetSave(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet, const YString& name);
+
+/// A panel with background, a caption of type 2 and help.
+YPanel* MakeCaptionedPanel(YControl& parent, const char* name, const char* caption, const char* help);
 
 /// Every value control below the control clamps its bound value into its range again (after a
 /// preset wrote the fields from outside).

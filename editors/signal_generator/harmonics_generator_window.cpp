@@ -15,7 +15,6 @@
 #include "editors/signal_generator/generator_window_parts.h"
 #include "editors/signal_generator/signal_generator_editor.h"
 #include "gui/control/gui_context.h"
-#include "gui/control/preset_name_editor.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/values/square_double_value.h"
@@ -101,13 +100,6 @@ constexpr const char* kPeriodGraphHelp =
 
 YString Text(const char* text) { return YString(text); }
 
-YPanel* MakePanel(YControl& parent, const char* name, const char* caption, const char* help) {
-    auto* panel = new YPanel(&parent, Text(name), true);
-    panel->SetCaption(Text(caption), 2);
-    panel->SetHelp(Text(help));
-    return panel;
-}
-
 }  // namespace
 
 YValueDetectionMode::YValueDetectionMode(int32_t* cell) : YValueList(Text("value"), kDetectionModeNames, 3, 2, cell) {}
@@ -137,11 +129,11 @@ OscillatorHarmonicsGenerator::OscillatorHarmonicsGenerator(audio::SignalGenerato
     presetManager.CreateClipboardButtons(this);
 
     YLayout& top = AppendLayout<YSideLayout>(*this, YSideLayout::kTop);
-    YPanel* generatorPanel = MakePanel(*this, "Generator", "Generator", kGeneratorHelp);
+    YPanel* generatorPanel = MakeCaptionedPanel(*this, "Generator", "Generator", kGeneratorHelp);
     top.AddControl(*generatorPanel);
-    YPanel* postPanel = MakePanel(*this, "PostProcessor", "Post-processor", kPostHelp);
+    YPanel* postPanel = MakeCaptionedPanel(*this, "PostProcessor", "Post-processor", kPostHelp);
     top.AddControl(*postPanel);
-    YPanel* analyzerPanel = MakePanel(*this, "SampleAnalyzer", "Sample analyzer", kAnalyzerHelp);
+    YPanel* analyzerPanel = MakeCaptionedPanel(*this, "SampleAnalyzer", "Sample analyzer", kAnalyzerHelp);
     SetClientControl(analyzerPanel);
     BuildGenerator(*generatorPanel);
     BuildPostProcessor(*postPanel);
@@ -357,11 +349,7 @@ void OscillatorHarmonicsGenerator::OnLoadFile(YEventArgs32B&) {
 
 bool OscillatorHarmonicsGenerator::SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet,
                                               const YString& name) {
-    if (element == nullptr) return false;
-    if (!quiet) {
-        YPresetNameEditor* names = GetPresetNameEditor();
-        if (names == nullptr || !names->EditPresetNameAndInfo(*element, presetCount, window, name)) return false;
-    }
+    if (!ConfirmPresetSave(element, presetCount, window, quiet, name)) return false;
     YXmlExchange exchange(*element, YXmlExchange::kSave);
     generator->ExchangeHarmonicsSettings(exchange);
     return true;
