@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "gui/widgets/containers/file_selection_window.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/values/value_control.h"
+#include "tests/gui/markup/markup_test_drawer.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
@@ -492,6 +494,22 @@ TEST_F(GeneratorToolWindowsTest, CustomShapeWindowShowsBarsAndCancelRestoresTheS
     EXPECT_EQ(graph.YAxis, &window->yAxis);
     for (const auto& [x, text] : {std::pair{0.0, "1.00"}, std::pair{0.5, "3.00"}, std::pair{1.0, "5.00"}})
         EXPECT_EQ(graph.FormatXValue(graph.rangeMinX + x * (graph.rangeMaxX - graph.rangeMinX)), YString(text)) << x;
+
+    // The bars at the whole range, the beats once zoomed in.
+    auto captions = [&](double from, double to) {
+        markuptest::TestStyle style;
+        YBitmap bitmap(YPixelSize{600, 20});
+        markuptest::TestDrawer drawer(style, bitmap);
+        AxisLayout layout;
+        std::vector<std::string> texts;
+        if (window->barAxis.Layout(drawer, {0, 0, 600, 12}, 1, layout, {}, from, to, 3))
+            for (const AxisLabel& label : layout.labels) texts.push_back(ToNative(widgettest::CaptionText(label.caption)));
+        return texts;
+    };
+    EXPECT_EQ(captions(0, 1), (std::vector<std::string>{"1", "2", "3", "4", ""}));  // the end mark has none
+    const std::vector<std::string> zoomed = captions(0, 0.25);
+    EXPECT_NE(std::find(zoomed.begin(), zoomed.end(), "1.2"), zoomed.end());
+    EXPECT_NE(std::find(zoomed.begin(), zoomed.end(), "1.4"), zoomed.end());
 
     // Draw, then Cancel: the generator's shape exactly as before.
     auto saved = [&] {
