@@ -254,7 +254,6 @@ void OscillatorAdvancedSettings::BuildTransformations() {
                            const char* help, YCommand*& command) {
         auto* control = new EnvelopeEditorGraph(panel, Text(name), &envelope, Text(caption), 220, 0);
         control->SetHelp(Text(help));
-        if (control->graphEditor != nullptr) control->graphEditor->useParentHelp = true;
         control->OnChange.ConnectOnce(&OnChange, &YEvent24::Raise);
         control->OnChange.Connect(this, &OscillatorAdvancedSettings::OnGraphChange);
         command = &AddBoundSwitch(*control, "Enable", YCaptionRef::FromTextAndStdIcon(Text("Enable"), kEnableIcon, 0),

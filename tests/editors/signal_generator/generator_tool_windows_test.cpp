@@ -23,6 +23,7 @@
 #include "editors/signal_generator/harmonics_generator_window.h"
 #include "editors/signal_generator/signal_generator_editor.h"
 #include "graphics/image/path_icons.h"
+#include "gui/control/documentation_generator.h"
 #include "gui/definitions/control_creators.h"
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selection_window_build.h"
@@ -528,6 +529,30 @@ TEST_F(GeneratorToolWindowsTest, CustomShapeWindowShowsBarsAndCancelRestoresTheS
     // The button closes it again.
     PressEditorButton("Custom", "edit");
     EXPECT_EQ(editor->customShapeWindow, nullptr);
+}
+
+TEST_F(GeneratorToolWindowsTest, ButtonsWriteEachWindowsManualSection) {
+    struct Row {
+        const char* box;
+        const char* button;
+        const char* text;
+    };
+    ShowHarmonicsMode();
+    for (const Row& row : {Row{"Advanced", "Advanced", "Advanced settings"}, Row{"Custom", "edit", "custom shape editor"},
+                           Row{nullptr, "Generator", "Harmonics generator"}}) {
+        YControl* button = row.box != nullptr ? Named(*Named(*editor, row.box), row.button) : Named(*editor, row.button);
+        ASSERT_NE(button, nullptr) << row.button;
+        DocumentationWriter writer;
+        YEventArgs24 record;
+        record.sender = button;
+        record.value = reinterpret_cast<intptr_t>(&writer);
+        button->DocumentationEvent.ExecuteImmediately(record);
+        EXPECT_NE(writer.Body().find(row.text), std::string::npos) << row.button;
+    }
+    // Temporary windows: none is kept.
+    EXPECT_EQ(editor->advancedWindow, nullptr);
+    EXPECT_EQ(editor->customShapeWindow, nullptr);
+    EXPECT_EQ(editor->harmonicsGeneratorWindow, nullptr);
 }
 
 }  // namespace
