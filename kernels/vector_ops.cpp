@@ -16,7 +16,22 @@ void MultiplyWindow(float* data, int32_t count, Formula formula) {
     for (int32_t n = 0; n < count; ++n) data[n] = static_cast<float>(data[n] * formula(n / last));
 }
 
+template <class T>
+void SquareInPlace(T* values, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) values[i] *= values[i];
+}
+
+template <class T>
+void SqrtInPlace(T* values, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) values[i] = values[i] > 0 ? std::sqrt(values[i]) : T(0);
+}
+
 }  // namespace
+
+void SquareValues(float* values, int32_t count) { SquareInPlace(values, count); }
+void SquareValues(double* values, int32_t count) { SquareInPlace(values, count); }
+void SqrtValues(float* values, int32_t count) { SqrtInPlace(values, count); }
+void SqrtValues(double* values, int32_t count) { SqrtInPlace(values, count); }
 
 void SetValues(float* out, int32_t count, float value) {
     for (int32_t i = 0; i < count; ++i) out[i] = value;

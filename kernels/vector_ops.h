@@ -31,6 +31,11 @@ void FlipValues(float* out, const float* in, int32_t count);
 /// out[i] = exp(in[i]), ln(in[i]) (computed in double, stored as float; ln of 0 is -inf).
 void ExpValues(float* out, const float* in, int32_t count);
 void LnValues(float* out, const float* in, int32_t count);
+/// In place: v[i] = v[i] * v[i]; and v[i] = sqrt(max(v[i], 0)) (NaN and negative values give 0).
+void SquareValues(float* values, int32_t count);
+void SquareValues(double* values, int32_t count);
+void SqrtValues(float* values, int32_t count);
+void SqrtValues(double* values, int32_t count);
 /// out[i] = max(in[i], floor): values below the floor are raised to it.
 void FloorValues(float* out, const float* in, int32_t count, float floor);
 /// Over count interleaved complex values (re, im): out[i] = arg z in radians.

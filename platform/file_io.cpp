@@ -55,6 +55,28 @@ int CopyFileData(const std::string& source, const std::string& target, bool& cop
     return error;
 }
 
+std::FILE* OpenRegularFileForReading(const std::string& path) {
+    if (IsDrivePath(path)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) error = errno;
+    else if (!S_ISREG(info.st_mode)) error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    // Regular files ignore the flag; it is dropped so that reads behave as usual.
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    std::FILE* file = error == 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (error == 0) error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
 int SeekFile(std::FILE* file, int64_t offset, int origin) {
     const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
     if (whence < 0) {

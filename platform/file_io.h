@@ -10,6 +10,11 @@ namespace veltrane::platform {
 
 /// fopen; null with errno set on failure.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+/// Opens an existing regular file for reading ("rb"). The open does not block (a FIFO without a
+/// writer, a device) and the type is judged on the opened descriptor, so a swapped path cannot
+/// slip another kind of file in: anything but a regular file is closed again unread (EISDIR for
+/// a folder, else EINVAL). Null with errno set on failure.
+std::FILE* OpenRegularFileForReading(const std::string& path);
 /// 64-bit fseek/ftell; SeekFile returns 0 on success, TellFile -1 on failure (errno set).
 int SeekFile(std::FILE* file, int64_t offset, int origin);
 int64_t TellFile(std::FILE* file);

@@ -13,5 +13,11 @@ class AudioSample;
 /// "Empty audio file." (code 0).
 void AudioFileLoader(AudioSample& sample, const YString& path);
 
+/// The same for a path stored in settings or presets (outside input): a '\\' reads as a
+/// separator, and only an existing regular file is opened (without blocking, judged on the open
+/// handle) and read through that one handle; a FIFO, device or folder fails like a missing file
+/// before anything is read. The sample's name becomes the path.
+void LoadStoredAudioFile(AudioSample& sample, const YString& storedPath);
+
 /// result := the folder of path joined with name.
 void SiblingPath(YString& result, const YString& path, const YString& name);

@@ -182,6 +182,10 @@ public:
     YEvent24 ReloadEvent;
     YEvent24 ChangedEvent;
     YEvent24 GroupEvents[34];  // raised by the editors
+    /// The level and the phase of one of the seven extra harmonics changed: {0, sender, 0,
+    /// harmonic index 0..6 (value2)}; raised by the editors.
+    YEvent32 HarmonicLevelEvent;
+    YEvent32 HarmonicPhaseEvent;
     int32_t Mode = 0;          // 0 shape, 1 harmonics; others render nothing
     bool UnsmoothedRectangle = false;
     bool InterpolateShapeChanges = true;

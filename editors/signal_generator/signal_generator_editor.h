@@ -52,6 +52,27 @@ enum GeneratorEventIndex : int32_t {
     kRecomputeRequestEvent = 7,
     kModeEvent = 8,
     kHarmonicsCountEvent = 9,
+    // The tool windows' parameters: the advanced settings' shape block, then the harmonics
+    // generator's parameters in their block order, then the advanced window's refresh request
+    // (nothing in the generator raises it: an owner does, to make that window re-read).
+    kSkewEvent = 10,
+    kFullSkewEvent = 11,
+    kHalveEvent = 12,
+    kInvertEvent = 13,
+    kCustomSampleDepthEvent = 14,
+    kPostScaleEvent = 15,
+    kPostOffsetEvent = 16,
+    kHarmonicityEvent = 17,
+    kSlopeEvent = 18,
+    kFullnessEvent = 19,
+    kFundamentalMinimumEvent = 20,
+    kSampleRatioEvent = 21,
+    kSharpenEvent = 22,
+    kNoiseEvent = 23,
+    kCleanEvent = 24,
+    kCompressEvent = 25,
+    kHarmonizeEvent = 26,
+    kAdvancedRefreshEvent = 27,
 };
 
 /// The tool windows of the editor's buttons.
@@ -83,6 +104,9 @@ class GeneratorPresetBinding;
 /// Installs the "signalgeneratoreditor" class and the generator's preset-manager binding.
 /// Start-up, before generators are made.
 void InstallSignalGeneratorEditor();
+/// Installs the real tool windows (advanced settings, custom shape, harmonics generator) as the
+/// editor's window factory. Start-up, with InstallSignalGeneratorEditor.
+void InstallSignalGeneratorToolWindows();
 
 /// The quick-shape pictures (32 x 22 masks): sine, triangle, rectangle, saw.
 void LoadQuickShapeMask(YAlphaMask& mask, int32_t index);

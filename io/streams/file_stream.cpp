@@ -45,7 +45,10 @@ void YFileStream::Open(const YString& path, int32_t flags) {
     } else {
         mode = "r+b";
     }
-    std::FILE* file = mode ? veltrane::platform::OpenFile(ToNative(name_), mode) : nullptr;
+    std::FILE* file = nullptr;
+    if (mode != nullptr && flags == (kRead | kRegularOnly)) file = veltrane::platform::OpenRegularFileForReading(ToNative(name_));
+    else if (mode != nullptr && !(flags & kRegularOnly)) file = veltrane::platform::OpenFile(ToNative(name_), mode);
+    else if (mode != nullptr) errno = EINVAL;
     if (!file) {
         const int error = mode ? errno : EINVAL;
         YFormat format{YString(flags & kCreate

@@ -19,7 +19,7 @@ protected:
 /// stream throws "File stream is not initialized." (code 258). One user at a time.
 class YFileStream : public YNamedStream {
 public:
-    enum Flags : int32_t { kRead = 1, kWrite = 2, kCreate = 4 };
+    enum Flags : int32_t { kRead = 1, kWrite = 2, kCreate = 4, kRegularOnly = 8 };
 
     YFileStream() = default;
     /// Opens at once; an open failure propagates.
@@ -32,6 +32,8 @@ public:
 
     /// kRead ("rb"), kRead|kWrite or kWrite ("r+b", the file must exist), kWrite|kCreate
     /// ("w+b", an existing file is deleted first). An empty path reopens the previous name.
+    /// kRead|kRegularOnly opens only an existing regular file, judged on the opened handle
+    /// without blocking (for paths from outside: no FIFO, device or folder is ever read).
     /// Throws YException code 257 with the runtime's error text; the stream stays closed.
     void Open(const YString& path, int32_t flags);
     /// Opens an existing file for writing at its end, or creates it.

@@ -52,6 +52,23 @@ TEST(VectorOps, ExtremesAndTheirIndices) {
     EXPECT_EQ(MaxMagnitude(x.data(), 0), 0);
 }
 
+TEST(VectorOps, InPlaceSquaresAndSquareRoots) {
+    Floats f = {-2, 0.5f, 3, NAN};
+    SquareValues(f.data(), 3);
+    EXPECT_EQ(f[0], 4.0f);
+    EXPECT_EQ(f[1], 0.25f);
+    EXPECT_EQ(f[2], 9.0f);
+    SqrtValues(f.data(), 3);
+    EXPECT_EQ(Floats(f.begin(), f.begin() + 3), (Floats{2, 0.5f, 3}));
+    EXPECT_TRUE(std::isnan(f[3]));  // past the count: untouched
+    std::vector<double> d = {-1, 16, NAN, 0.25};
+    SqrtValues(d.data(), 4);  // negative and NaN give 0
+    EXPECT_EQ(d, (std::vector<double>{0, 4, 0, 0.5}));
+    SquareValues(d.data(), 0);
+    SquareValues(d.data(), 2);
+    EXPECT_EQ(d[1], 16.0);
+}
+
 TEST(VectorOps, ElementWiseOperations) {
     Floats a = {1, 2, 3, 4, 5};
     FlipValues(a.data(), a.data(), 5);
