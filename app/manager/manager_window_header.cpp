@@ -21,6 +21,7 @@
 #include "editors/colour/colour_select_button.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
+#include "editors/signal_generator/signal_generator_editor.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
@@ -41,6 +42,8 @@ void InstallManagerStartupServices() {
     InstallColourEditorCreators();
     veltrane::editors::InstallViewZoomExchange();
     veltrane::editors::InstallEnvelopeEditorCreator();
+    veltrane::editors::InstallSignalGeneratorEditor();
+    veltrane::editors::InstallSignalGeneratorToolWindows();
 }
 
 YString ManagerWindow::TitleMarkup(bool offline) {
