@@ -161,7 +161,10 @@ void ManagerWindow::EndOtherModalRuns() {
 }
 
 void ManagerWindow::RequestWorkerStop() {
-    if (worker != nullptr) worker->RequestStop();
+    if (worker != nullptr)
+        worker->RequestStop();
+    else
+        runEndedBeforeWorker = true;  // a silent run that found nothing to do: no worker is started
 }
 
 void ManagerWindow::StartInstallChange() { InstallChange(false, false); }

@@ -206,7 +206,7 @@ void ManagerWindow::RunStartActions() {
 }
 
 void ManagerWindow::StartWorker() {
-    if (exitAtStart || exitCode != 0) return;
+    if (exitAtStart || exitCode != 0 || runEndedBeforeWorker) return;
     WriteToLog(YString("\nStarting download thread ..."));
     BindDownloadHooks();
     // The package runs install through the real file installer unless one was set.

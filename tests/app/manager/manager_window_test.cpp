@@ -113,11 +113,14 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         bool packages;
         std::vector<const char*> ran;
         std::vector<const char*> notRan;
+        bool worker;  // the worker was started
     } cases[] = {
-        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}},
-        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}},
-        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}},
-        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}},  // empty database
+        // "/uninstall" with nothing installed ends at start.
+        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}, false},
+        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}, true},
+        // A silent install with nothing to do has ended the run before the worker would start.
+        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}, false},
+        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}, true},  // empty database
     };
     for (const auto& c : cases) {
         catalogue.database.RemoveAllSubItems();
@@ -136,6 +139,7 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         };
         for (const char* action : c.ran) EXPECT_NE(log.find(marker(action)), std::string::npos) << action;
         for (const char* action : c.notRan) EXPECT_EQ(log.find(marker(action)), std::string::npos) << action;
+        EXPECT_EQ(window->worker != nullptr, c.worker) << c.uninstall << c.silent << c.packages;
         window.reset();
     }
 }
