@@ -13,8 +13,11 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/style/textured_style.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
+#include "xml/module/library_subsystems.h"
+#include "xml/resources/resource_library.h"
 
 namespace {
 
@@ -426,6 +429,53 @@ TEST_F(ManagerWindowTest, NothingIsStoredAfterAPreparedSetup) {
     for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
         EXPECT_FALSE(fs::exists(dir.File(std::string("data/") + file))) << file;
     EXPECT_TRUE(fs::exists(dir.File("data/b.md5")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace managertest;
+
+/// The textured style over the program's built-in package, as the GUI start makes it.
+std::unique_ptr<YTexturedStyle> BuiltInStyle() {
+    YMemoryStream bytes;
+    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
+    YResourceLibrary pack;
+    pack.LoadFromMemory(bytes);
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
+    style->ReadDefinition(nullptr);
+    return style;
+}
+
+TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    window->SetStyle(style.get());
+    const YString sample = Y("The quick brown fox jumps over the lazy dog");
+    const int32_t textWidth = window->GetFont().GetTextWidth(sample);
+    ASSERT_GT(textWidth, 0);
+    EXPECT_EQ(style->ScaleX(100), 100);
+
+    window->OnScaleUp();
+    EXPECT_EQ(style->ScaleX(100), 110);  // sizes and borders follow the zoom
+    EXPECT_GT(window->GetFont().GetTextWidth(sample), textWidth);  // the fonts are read at the new size
+    window->OnScaleDown();
+    window->OnScaleDown();
+    EXPECT_EQ(style->ScaleX(100), 90);
+    EXPECT_LT(window->GetFont().GetTextWidth(sample), textWidth);
+    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+
+    // A style that cannot be read again: logged only, and the GUI keeps its visual scale.
+    style->SetResources(std::make_unique<YResourceLibrary>());
+    window->OnScaleUp();
+    EXPECT_NE(Log().find("UpdateScale error: "), std::string::npos);
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    EXPECT_EQ(style->ScaleX(100), 90);
+    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+    window->SetStyle(nullptr);
 }
 
 }  // namespace
