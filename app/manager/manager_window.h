@@ -327,8 +327,8 @@ private:
     void EndOtherModalRuns();
 };
 
-/// The start-up services every run needs once (colour editors, view zoom exchange, captions,
-/// envelope editor creator); later calls do nothing.
+/// The start-up services of the editors every run needs once (colour editors, view zoom
+/// exchange, envelope editor creator), beside what the GUI start installs; later calls do nothing.
 void InstallManagerStartupServices();
 
 /// Readers of the outside files of the construction (fuzzed).

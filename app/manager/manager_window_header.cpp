@@ -36,7 +36,7 @@ void InstallManagerStartupServices() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    InstallCaption();
+    // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
     InstallColourEditorCreators();
     veltrane::editors::InstallViewZoomExchange();
     veltrane::editors::InstallEnvelopeEditorCreator();
