@@ -171,13 +171,11 @@ void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
 
 void ManagerWindow::ApplyStartState() {
     ApplyCategoryFilter();
-    // The definition lists the hidden category last.
-    const int32_t hidden = static_cast<int32_t>(categoryHeadings.size()) - 1;
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile != nullptr && hidden >= 0 && plugin->categoryIndex == hidden &&
-            plugin->tile->IsEffectivelyEnabled())
+        if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
             plugin->tile->SetVisible(false);
     }
+    // The definition lists the hidden category last.
     if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
     UpdateSelectedCount();
     for (AddonItem* pack : addons) {

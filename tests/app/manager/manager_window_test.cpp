@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/catalogue/plugin_item.h"
 #include "app/download/worker.h"
 #include "core/events/command.h"
 #include "core/path.h"
@@ -14,6 +15,7 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/style/textured_style.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/module/library_subsystems.h"
@@ -476,6 +478,30 @@ TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     EXPECT_EQ(style->ScaleX(100), 90);
     EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
     window->SetStyle(nullptr);
+}
+
+// Tiles of a category marked "hidden" are hidden at start wherever the category stands; the
+// other categories' tiles stay.
+TEST_F(ManagerWindowTest, HiddenCategoriesAreHiddenAtStart) {
+    const struct {
+        const char* name;
+        bool hidden;
+        const char* plugin;
+    } categories[] = {{"Effects", false, "Echo"}, {"Lab", true, "Prototype"}, {"Synths", false, "Organ"}};
+    for (const auto& c : categories) {
+        YXmlNode* category = catalogue.definition.AddChild(YString("category"));
+        widgetxml::SetText(*category, "name", c.name);
+        widgetxml::SetInt(*category, "columns", 2);
+        if (c.hidden) widgetxml::SetInt(*category, "hidden", 0);  // present is enough
+        widgetxml::SetText(*category->AddChild(YString("item")), "name", c.plugin);
+    }
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    ASSERT_EQ(window->plugins.Count(), 3);
+    for (PluginItem* plugin : window->plugins) {
+        ASSERT_NE(plugin->tile, nullptr);
+        EXPECT_EQ(plugin->tile->IsVisible(), !plugin->hiddenCategory) << Ascii(plugin->name);
+    }
 }
 
 }  // namespace
