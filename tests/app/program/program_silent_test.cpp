@@ -2,21 +2,12 @@
 // at once, without a worker, with exit code 0.
 #include <string>
 
-#include "io/streams/memory_stream.h"
+#include "tests/app/manager/manager_window_fixture.h"
 #include "tests/app/program/program_fixture.h"
-#include "tests/support/test_site.h"
-#include "tools/demo/catalogue_builder.h"
 
 namespace {
 
-std::string Bytes(const YXmlNode& node, bool ybx) {
-    YMemoryStream stream;
-    if (ybx)
-        node.SaveYbx(stream, true);
-    else
-        node.Save(stream, false, false);
-    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
-}
+using managertest::Bytes;
 
 TEST_F(ProgramTest, ASilentRunWithNothingToDoEnds) {
     veltrane::test::TestSite web;
