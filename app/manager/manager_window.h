@@ -112,7 +112,8 @@ public:
     void ApplyStartState();
     /// The command line's and the settings' start actions.
     void RunStartActions();
-    /// Starts the worker (unless ExitAtStart or an exit code): binds its jobs and hooks first.
+    /// Starts the worker (unless ExitAtStart, an exit code or a run that already ended): binds its
+    /// jobs and hooks first.
     void StartWorker();
     /// In OFFLINE mode: the offline buttons and the three plug-in actions follow the offline data.
     void UpdateControlsForOfflineMode();
@@ -305,6 +306,10 @@ public:
     FileInfoText fileInfo{this};
     /// The worker thread; made and started at the end of construction.
     std::unique_ptr<DownloadThread> worker;
+    /// The run was ended (RequestWorkerStop) while the window was being built, before its worker
+    /// existed: a silent run with nothing to do. The worker is then not started, since a stop
+    /// requested before the start would be lost and the silent wait would never end.
+    bool runEndedBeforeWorker = false;
     /// Set when the destructor begins: boxes asked for from then on take their cancel answer.
     std::atomic<bool> closing{false};
 
@@ -346,8 +351,8 @@ private:
     void EndOtherModalRuns();
 };
 
-/// The start-up services every run needs once (colour editors, view zoom exchange, captions,
-/// envelope editor creator); later calls do nothing.
+/// The start-up services of the editors every run needs once (colour editors, view zoom
+/// exchange, envelope editor creator), beside what the GUI start installs; later calls do nothing.
 void InstallManagerStartupServices();
 
 /// Readers of the outside files of the construction (fuzzed).

@@ -131,8 +131,13 @@ void ManagerWindow::Shutdown() {
         closing.store(true);
         if (worker != nullptr) {
             worker->RequestStop();
+            // The worker builds and destroys its boxes under the GUI lock: the wait gives the
+            // lock up, so a box can end even when the window is destroyed from a handler.
+            YWindowSystem* system = GuiContext().windowSystem;
+            const int32_t depth = system != nullptr ? system->GuiLock().ReleaseAll() : 0;
             do EndOtherModalRuns();
             while (!worker->Wait(50));
+            if (system != nullptr) system->GuiLock().Reacquire(depth);
         }
         StoreSettingKeys();
         SaveSettingsFiles();
@@ -155,13 +160,17 @@ void ManagerWindow::EndOtherModalRuns() {
     YWindowSystem* system = GuiContext().windowSystem;
     YControl* root = GuiContext().rootContainer;
     if (system == nullptr || root == nullptr) return;
-    for (YControl* window : std::vector<YControl*>(root->Children())) {
+    ScopedLock hold(system->GuiLock());
+    for (YControl* window : root->Children()) {
         if (window != this && window->modal && window->Native() != nullptr) system->EndModalLoop(window->Native()->handle, 2);
     }
 }
 
 void ManagerWindow::RequestWorkerStop() {
-    if (worker != nullptr) worker->RequestStop();
+    if (worker != nullptr)
+        worker->RequestStop();
+    else
+        runEndedBeforeWorker = true;  // a silent run that found nothing to do: no worker is started
 }
 
 void ManagerWindow::StartInstallChange() { InstallChange(false, false); }

@@ -38,7 +38,7 @@ void InstallManagerStartupServices() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    InstallCaption();
+    // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
     InstallColourEditorCreators();
     veltrane::editors::InstallViewZoomExchange();
     veltrane::editors::InstallEnvelopeEditorCreator();
@@ -175,13 +175,11 @@ void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
 
 void ManagerWindow::ApplyStartState() {
     ApplyCategoryFilter();
-    // The definition lists the hidden category last.
-    const int32_t hidden = static_cast<int32_t>(categoryHeadings.size()) - 1;
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile != nullptr && hidden >= 0 && plugin->categoryIndex == hidden &&
-            plugin->tile->IsEffectivelyEnabled())
+        if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
             plugin->tile->SetVisible(false);
     }
+    // The definition lists the hidden category last.
     if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
     UpdateSelectedCount();
     for (AddonItem* pack : addons) {
@@ -210,7 +208,7 @@ void ManagerWindow::RunStartActions() {
 }
 
 void ManagerWindow::StartWorker() {
-    if (exitAtStart || exitCode != 0) return;
+    if (exitAtStart || exitCode != 0 || runEndedBeforeWorker) return;
     WriteToLog(YString("\nStarting download thread ..."));
     BindDownloadHooks();
     // The package runs install through the real file installer unless one was set.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/catalogue/plugin_item.h"
 #include "app/download/worker.h"
 #include "core/events/command.h"
 #include "core/path.h"
@@ -13,8 +14,12 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/style/textured_style.h"
+#include "gui/widgets/basic/widget_xml.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
+#include "xml/module/library_subsystems.h"
+#include "xml/resources/resource_library.h"
 
 namespace {
 
@@ -113,11 +118,14 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         bool packages;
         std::vector<const char*> ran;
         std::vector<const char*> notRan;
+        bool worker;  // the worker was started
     } cases[] = {
-        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}},
-        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}},
-        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}},
-        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}},  // empty database
+        // "/uninstall" with nothing installed ends at start.
+        {true, false, true, {"UninstallAll"}, {"CheckForUpdates", "InstallChange"}, false},
+        {false, false, true, {"CheckForUpdates"}, {"UninstallAll", "InstallChange"}, true},
+        // A silent install with nothing to do has ended the run before the worker would start.
+        {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}, false},
+        {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}, true},  // empty database
     };
     for (const auto& c : cases) {
         catalogue.database.RemoveAllSubItems();
@@ -136,6 +144,7 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         };
         for (const char* action : c.ran) EXPECT_NE(log.find(marker(action)), std::string::npos) << action;
         for (const char* action : c.notRan) EXPECT_EQ(log.find(marker(action)), std::string::npos) << action;
+        EXPECT_EQ(window->worker != nullptr, c.worker) << c.uninstall << c.silent << c.packages;
         window.reset();
     }
 }
@@ -422,6 +431,77 @@ TEST_F(ManagerWindowTest, NothingIsStoredAfterAPreparedSetup) {
     for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
         EXPECT_FALSE(fs::exists(dir.File(std::string("data/") + file))) << file;
     EXPECT_TRUE(fs::exists(dir.File("data/b.md5")));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace managertest;
+
+/// The textured style over the program's built-in package, as the GUI start makes it.
+std::unique_ptr<YTexturedStyle> BuiltInStyle() {
+    YMemoryStream bytes;
+    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
+    YResourceLibrary pack;
+    pack.LoadFromMemory(bytes);
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
+    style->ReadDefinition(nullptr);
+    return style;
+}
+
+TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
+    window->SetStyle(style.get());
+    const YString sample = Y("The quick brown fox jumps over the lazy dog");
+    const int32_t textWidth = window->GetFont().GetTextWidth(sample);
+    ASSERT_GT(textWidth, 0);
+    EXPECT_EQ(style->ScaleX(100), 100);
+
+    window->OnScaleUp();
+    EXPECT_EQ(style->ScaleX(100), 110);  // sizes and borders follow the zoom
+    EXPECT_GT(window->GetFont().GetTextWidth(sample), textWidth);  // the fonts are read at the new size
+    window->OnScaleDown();
+    window->OnScaleDown();
+    EXPECT_EQ(style->ScaleX(100), 90);
+    EXPECT_LT(window->GetFont().GetTextWidth(sample), textWidth);
+    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+
+    // A style that cannot be read again: logged only, and the GUI keeps its visual scale.
+    style->SetResources(std::make_unique<YResourceLibrary>());
+    window->OnScaleUp();
+    EXPECT_NE(Log().find("UpdateScale error: "), std::string::npos);
+    EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
+    EXPECT_EQ(style->ScaleX(100), 90);
+    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+    window->SetStyle(nullptr);
+}
+
+// Tiles of a category marked "hidden" are hidden at start wherever the category stands; the
+// other categories' tiles stay.
+TEST_F(ManagerWindowTest, HiddenCategoriesAreHiddenAtStart) {
+    const struct {
+        const char* name;
+        bool hidden;
+        const char* plugin;
+    } categories[] = {{"Effects", false, "Echo"}, {"Lab", true, "Prototype"}, {"Synths", false, "Organ"}};
+    for (const auto& c : categories) {
+        YXmlNode* category = catalogue.definition.AddChild(YString("category"));
+        widgetxml::SetText(*category, "name", c.name);
+        widgetxml::SetInt(*category, "columns", 2);
+        if (c.hidden) widgetxml::SetInt(*category, "hidden", 0);  // present is enough
+        widgetxml::SetText(*category->AddChild(YString("item")), "name", c.plugin);
+    }
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    ASSERT_EQ(window->plugins.Count(), 3);
+    for (PluginItem* plugin : window->plugins) {
+        ASSERT_NE(plugin->tile, nullptr);
+        EXPECT_EQ(plugin->tile->IsVisible(), !plugin->hiddenCategory) << Ascii(plugin->name);
+    }
 }
 
 }  // namespace

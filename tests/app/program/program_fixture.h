@@ -1,18 +1,24 @@
 #pragma once
 // The real program binary, started under a temp $VELTRANE_ROOT of its own with a chosen
 // environment (no display unless a test names one; every server request fails at once), its
-// exit code, standard output and standard error collected.
+// exit code, standard output and standard error collected. A run that has not ended after a
+// minute is killed by a watchdog and fails the test instead of hanging it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -63,9 +69,26 @@ protected:
             ADD_FAILURE() << "could not start " << argv[0];
             return outcome;
         }
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool killed = false;
+        std::thread watchdog([&] {
+            std::unique_lock hold(mutex);
+            if (ended.wait_for(hold, std::chrono::seconds(60), [&] { return done; })) return;
+            killed = true;
+            kill(pid, SIGKILL);
+        });
         int status = 0;
         while (waitpid(pid, &status, 0) < 0) {
         }
+        {
+            std::lock_guard hold(mutex);
+            done = true;
+        }
+        ended.notify_one();
+        watchdog.join();
+        if (killed) ADD_FAILURE() << "the program did not end within a minute; the watchdog killed it";
         outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         outcome.out = veltrane::test::ReadFile(out);
         outcome.err = veltrane::test::ReadFile(err);

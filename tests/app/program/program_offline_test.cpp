@@ -17,12 +17,14 @@ TEST_F(ProgramTest, OfflineRunsWithAndWithoutTheWindow) {
         bool reachable;  // the empty site (404) instead of a closed port
         bool headless;   // a window run on the headless server
         int exitCode;
+        bool worker;  // the download thread was started
     };
     const Case cases[] = {
-        {{"/silent", "PluginA;PluginB"}, false, false, 2},  // no worker, no wait
-        {{"/SILENT"}, true, false, 2},
-        {{"/silent", "/uninstall"}, true, false, 0},  // an uninstall goes on OFFLINE, with nothing to remove
-        {{}, true, true, 0},                          // the window's modal run, answered at once
+        {{"/silent", "PluginA;PluginB"}, false, false, 2, false},  // no worker, no wait
+        {{"/SILENT"}, true, false, 2, false},
+        // An uninstall goes on OFFLINE; with nothing installed it ends at start, without a worker.
+        {{"/silent", "/uninstall"}, true, false, 0, false},
+        {{}, true, true, 0, true},  // the window's modal run, answered at once
     };
     const char* const offline[] = {
         "Veltrane is in OFFLINE mode!",
@@ -42,7 +44,8 @@ TEST_F(ProgramTest, OfflineRunsWithAndWithoutTheWindow) {
         EXPECT_TRUE(Has(log, offline[0]));
         EXPECT_EQ(Has(log, offline[1]), !c.headless);  // the window run shows a box instead
         EXPECT_EQ(Has(log, "\nClosing Veltrane, error code: 2"), c.exitCode == 2);
-        EXPECT_EQ(Has(log, "Starting download thread"), c.exitCode != 2);
+        EXPECT_EQ(Has(log, "Starting download thread"), c.worker);
+        EXPECT_EQ(Has(log, "Exitting the app."), c.arguments.size() == 2 && c.arguments[1] == "/uninstall");
     }
 }
 
