@@ -190,6 +190,9 @@ YXmlNode& AddFileEntry(YXmlNode& parent, const std::string& path) {
     return file;
 }
 
+constexpr const char* kFirstRelease = "2024-01-10 10:00:00";
+constexpr const char* kSecondRelease = "2024-03-01 10:00:00";
+
 class Generator {
 public:
     explicit Generator(fs::path output) : output_(std::move(output)) {}
@@ -214,6 +217,11 @@ private:
     /// `filesParent`, a node inside it.
     std::string Package(const fs::path& download, const std::string& folder, const std::string& fileName,
                         YXmlNode& root, const std::vector<SourceFile>& files, bool sign) {
+        // Every file carries its release time: the installation replaces a file whose time differs.
+        const std::string time = fileName.find("_1.1") != std::string::npos || fileName.find("_17.01") != std::string::npos
+                                     ? kSecondRelease
+                                     : kFirstRelease;
+        StampTimes(root, time);
         const fs::path source = output_ / "work" / std::to_string(counter_++);
         for (const SourceFile& file : files) WriteFile(source / file.path, file.bytes);
         const fs::path target = download / folder / fileName;
@@ -228,6 +236,13 @@ private:
         WriteFile(target.string() + ".md5", SideFile(bytes));
         if (sign) WriteFile(target.string() + ".sig", key_.Sign(bytes));
         return bytes;
+    }
+
+    static void StampTimes(YXmlNode& node, const std::string& time) {
+        for (YXmlNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling()) {
+            if (child->Name() == YString("file")) SetText(*child, "time", time);
+            StampTimes(*child, time);
+        }
     }
 
     static void Version(YXmlNode& entry, const std::string& version, const std::string& time) {
@@ -263,6 +278,12 @@ private:
         const fs::path download = output_ / ("gen" + std::to_string(generation)) / "download";
         fs::create_directories(download);
         CatalogueBuilder catalogue;
+        // "{destination}": the maker's folder below the program files, where the kernel and the
+        // data go.
+        YXmlNode& destination = *catalogue.definition.AddChild(YString("directory"));
+        SetText(destination, "id", "destination");
+        SetText(destination, "default", "Corvanta");
+        SetText(destination, "defaultprefix", "");
 
         struct Plugin {
             const char* category;
@@ -292,8 +313,8 @@ private:
             for (const std::string& package : {std::string(plugin.name), std::string(plugin.name) + "VST3"}) {
                 catalogue.AddPackage(Y(package));
                 YXmlNode& entry = catalogue.AddDatabaseEntry(Y(package));
-                Version(entry, "1.0", "2024-01-10 10:00:00");
-                if (raised) Version(entry, echoVersion, "2024-03-01 10:00:00");
+                Version(entry, "1.0", kFirstRelease);
+                if (raised) Version(entry, echoVersion, kSecondRelease);
             }
             PluginPackages(download, plugin.name, "1.0");
             // Generation 1's packages stay on the server beside the new ones.
@@ -308,13 +329,13 @@ private:
                                                          avx2 ? YString() : YString("avx2"));
             SetText(files, "flags", "global");
             YXmlNode& kernelEntry = catalogue.AddDatabaseEntry(Y(variant));
-            Version(kernelEntry, "17.00", "2024-01-10 10:00:00");
-            if (generation == 2) Version(kernelEntry, kernelVersion, "2024-03-01 10:00:00");
+            Version(kernelEntry, "17.00", kFirstRelease);
+            if (generation == 2) Version(kernelEntry, kernelVersion, kSecondRelease);
             for (const std::string& version : generation == 1 ? std::vector<std::string>{"17.00"}
                                                               : std::vector<std::string>{"17.00", "17.01"}) {
                 YXmlNode root{YString("Component")};
                 SetText(root, "name", "Kernel");
-                SetText(root, "destination", "{vst}");
+                SetText(root, "destination", "{destination}");
                 const std::string file = std::string("libdemokernel_") + (avx2 ? "avx2" : "generic") + ".so";
                 AddFileEntry(root, file);
                 Package(download, variant, std::string(variant) + "_" + version + ".pkgy", root,
@@ -326,12 +347,12 @@ private:
         catalogue.AddPackage(YString("FactoryPresets"), YString("Global data"), YString("global"));
         YXmlNode& presetsEntry = catalogue.AddDatabaseEntry(YString("FactoryPresets"));
         const std::string presetsVersion = generation == 1 ? "1.0" : "1.1";
-        Version(presetsEntry, "1.0", "2024-01-10 10:00:00");
-        if (generation == 2) Version(presetsEntry, "1.1", "2024-03-01 10:00:00");
+        Version(presetsEntry, "1.0", kFirstRelease);
+        if (generation == 2) Version(presetsEntry, "1.1", kSecondRelease);
         {
             YXmlNode root{YString("Component")};
             SetText(root, "name", "FactoryPresets");
-            SetText(root, "destination", "{vst}");
+            SetText(root, "destination", "{destination}");
             std::vector<SourceFile> files;
             std::vector<std::string> names = {"Presets/DemoEcho/Slapback.txt", "Presets/DemoKeys/Soft Piano.txt"};
             if (generation == 2) names.push_back("Presets/DemoChorus/Wide.txt");
