@@ -15,7 +15,7 @@ if [ -f "$BUILD/CMakeCache.txt" ]; then CC_PAIR=(); fi
 cmake -S . -B "$BUILD" -G Ninja "${CC_PAIR[@]}" "${LAUNCHER[@]}" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target veltrane serve_folder veltrane_demo veltrane_demo_data
 
-DEMO=$BUILD/demo
+DEMO=$PWD/$BUILD/demo  # absolute: the program and the driver run with paths of their own
 DATA=$DEMO/data
 ROOT=$DEMO/root
 rm -rf "$ROOT" "$DEMO/server"
@@ -26,7 +26,8 @@ mkfifo "$CONTROL"
 "$BUILD/tools/serve_folder" "$DATA/gen1" "$DATA/server.pem" "$DATA/server.key" <"$CONTROL" >"$OUTPUT" 2>&1 &
 SERVER=$!
 exec 7>"$CONTROL"  # keeps the server's input open between the driver's commands
-trap 'echo stop >&7 2>/dev/null || true; exec 7>&-; wait "$SERVER" 2>/dev/null || true' EXIT
+# The driver stops the server itself; a stop sent to a server already gone must not end the script.
+trap '(echo stop >&7) 2>/dev/null || true; exec 7>&-; wait "$SERVER" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do grep -q '^port ' "$OUTPUT" 2>/dev/null && break; sleep 0.05; done
 PORT=$(awk '/^port /{print $2}' "$OUTPUT")
 [ -n "$PORT" ] || { echo "The folder server did not start:"; cat "$OUTPUT"; exit 1; }

@@ -135,10 +135,31 @@ private:
         return text.compare(0, home.size(), home) == 0 ? "~" + text.substr(home.size()) : text;
     }
 
-    static std::string ExpectExit(int code, int expected) {
+    std::string ExpectExit(int code, int expected) const {
         if (code == kTimedOut) return "the program did not end within 60 s (stopped)";
-        if (code != expected) return "exit " + std::to_string(code) + ", expected " + std::to_string(expected);
+        if (code != expected)
+            return "exit " + std::to_string(code) + ", expected " + std::to_string(expected) + LastProblem();
         return std::string();
+    }
+
+    /// The log's last line that reports an exception or a failure, as "; <line>" (empty without).
+    std::string LastProblem() const {
+        const std::string log = ReadFile(home_ / ".local/share/Corvanta/Downloader/log.txt");
+        std::string found;
+        size_t start = 0;
+        while (start < log.size()) {
+            size_t end = log.find('\n', start);
+            if (end == std::string::npos) end = log.size();
+            std::string line = log.substr(start, end - start);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+            if (line.find("Exception ") != std::string::npos || line.find("failed") != std::string::npos) {
+                if (line.size() > 20 && line[4] == '-' && line[19] == ' ') line = line.substr(20);
+                while (!line.empty() && line.front() == ' ') line.erase(line.begin());
+                found = line.substr(0, 120);
+            }
+            start = end + 1;
+        }
+        return found.empty() ? std::string() : "; " + found;
     }
 
     void Step(int number, const char* name, const char* how, int code, const std::string& changed,
