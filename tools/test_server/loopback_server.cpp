@@ -140,8 +140,12 @@ struct LoopbackServer::Impl {
 
         auto file = std::make_shared<OpenFile>();
         struct stat st {};
-        if (!SafeRelativePath(path.substr(1)) ||
-            (file->fd = ::open((options.root + path).c_str(), O_RDONLY | O_CLOEXEC)) < 0 ||
+        std::string root;
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            root = options.root;
+        }
+        if (!SafeRelativePath(path.substr(1)) || (file->fd = ::open((root + path).c_str(), O_RDONLY | O_CLOEXEC)) < 0 ||
             ::fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             res.status = 404;
             return;
@@ -243,6 +247,11 @@ void LoopbackServer::SetFaults(const ServerFaults& faults) {
 std::vector<RecordedRequest> LoopbackServer::Requests() const {
     std::lock_guard<std::mutex> hold(impl_->mutex);
     return impl_->requests;
+}
+
+void LoopbackServer::SetRoot(const std::string& root) {
+    std::lock_guard<std::mutex> hold(impl_->mutex);
+    impl_->options.root = root;
 }
 
 void LoopbackServer::Stop() {

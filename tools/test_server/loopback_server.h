@@ -54,6 +54,9 @@ public:
     /// "https://127.0.0.1:<port>/<path>" (or http), path given without its leading '/'.
     std::string Url(const std::string& path) const;
 
+    /// Serves another folder from the next request on.
+    void SetRoot(const std::string& root);
+
     void SetFaults(const ServerFaults& faults);
     void ClearFaults() { SetFaults(ServerFaults{.requests = 0}); }
     std::vector<RecordedRequest> Requests() const;

@@ -1,0 +1,143 @@
+// The demo catalogue end to end: the real program, silent, against the generated catalogue served
+// over HTTPS on the loopback with the demo CA, under a fresh root per test. Trees, versions,
+// settings files, log lines and exit codes; faults end with their message and leave nothing
+// half-installed.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tests/app/program/program_fixture.h"
+#include "tools/test_server/loopback_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kData = VELTRANE_DEMO_DATA;
+
+/// The files below a folder, relative to it.
+std::set<std::string> Tree(const fs::path& folder) {
+    std::set<std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+/// Files a run may never leave: temporaries of whole-file writes and partial downloads.
+std::string Leftovers(const fs::path& folder) {
+    std::string found;
+    for (const std::string& file : Tree(folder)) {
+        const std::string name = fs::path(file).filename().string();
+        if (name.ends_with(".tmp") || name.ends_with(".part")) found += file + "\n";
+    }
+    return found;
+}
+
+class DemoEndToEnd : public ProgramTest {
+protected:
+    // One server for the suite; each test chooses the folder it serves.
+    static void SetUpTestSuite() {
+        server = new veltrane::test::LoopbackServer({.root = (kData / "gen1").string(),
+                                                     .tls = true,
+                                                     .certFile = (kData / "server.pem").string(),
+                                                     .keyFile = (kData / "server.key").string()});
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        server->ClearFaults();
+        Serve("gen1");
+        env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(server->Port());
+        env["VELTRANE_CA_FILE"] = (kData / "ca.pem").string();
+        std::string key = veltrane::test::ReadFile(kData / "update_key.txt");
+        while (!key.empty() && key.back() == '\n') key.pop_back();
+        env["VELTRANE_UPDATE_KEY"] = key;
+    }
+
+    static void Serve(const std::string& generation) { server->SetRoot((kData / generation).string()); }
+
+    fs::path Home() const { return root.Path() / "home"; }
+    fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
+    fs::path Vst3(const std::string& name) const {
+        return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
+    }
+    fs::path Maker() const { return root.Path() / "programs/Corvanta"; }
+    std::string Kernel() const { return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
+                                        veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
+
+    static inline veltrane::test::LoopbackServer* server = nullptr;
+};
+
+TEST_F(DemoEndToEnd, InstallOfTheFirstGeneration) {
+    const Outcome outcome = Run({"/silent"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
+        EXPECT_EQ(veltrane::test::ReadFile(Vst(name)), std::string("Demo plug-in placeholder: ") + name + " 1.0\n");
+        EXPECT_TRUE(fs::exists(Vst3(name))) << name;
+    }
+    EXPECT_NE(Kernel().find("17.00"), std::string::npos);  // one processor variant
+    EXPECT_EQ(Tree(Maker() / "Presets"), (std::set<std::string>{"DemoEcho/Slapback.txt", "DemoKeys/Soft Piano.txt"}));
+    EXPECT_TRUE(Has(Log(), "Veltrane is in ONLINE mode"));
+    EXPECT_TRUE(Has(Log(), "Install/change of selected plugins finished successfully."));
+    EXPECT_TRUE(fs::exists(DataFolder() / "Uninstall/DemoEcho.state"));
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// Generation 2 raises DemoEcho and the kernel and adds a preset; the uninstall then leaves the
+// plug-in folders as before the first run.
+// Disabled: the silent update run installs the raised packages but then installs the packages it
+// did not download with an empty path ("Could not open file  for mapping.") and ends with 5, and
+// a silent /uninstall run does not end after its worker starts.
+TEST_F(DemoEndToEnd, DISABLED_UpdateToTheSecondGenerationThenUninstall) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    Serve("gen2");
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoChorus")), "Demo plug-in placeholder: DemoChorus 1.0\n");
+    EXPECT_NE(Kernel().find("17.01"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Maker() / "Presets/DemoChorus/Wide.txt"));
+    EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {
+    env["VELTRANE_SERVER"] = "https://127.0.0.1:1";  // nothing listens there
+    const Outcome outcome = Run({"/silent"});
+    EXPECT_EQ(outcome.exitCode, 2) << Log();
+    EXPECT_TRUE(Has(Log(), "Veltrane is in OFFLINE mode!"));
+    EXPECT_TRUE(Has(Log(), "Error: Could not fully connect to company servers."));
+    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// Disabled: after the give-up the silent run does not end (the worker's queue is done but the run
+// never finishes), so the program has to be killed.
+TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
+    // A copy of the first generation whose DemoKeys archive no longer matches its side file.
+    const fs::path copy = root.Path() / "served";
+    fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
+    const fs::path archive = copy / "download/DemoKeys/DemoKeys_1.0.pkgy";
+    std::string bytes = veltrane::test::ReadFile(archive);
+    bytes.back() = static_cast<char>(bytes.back() ^ 0x5a);
+    veltrane::test::WriteFile(archive, bytes);
+    server->SetRoot(copy.string());
+
+    const Outcome outcome = Run({"/silent"});
+    EXPECT_NE(outcome.exitCode, 0) << Log();
+    EXPECT_TRUE(Has(Log(), "Download of DemoKeys failed after 5 attempts")) << Log();
+    EXPECT_FALSE(fs::exists(Vst("DemoKeys")));
+    // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
+    const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
+    EXPECT_TRUE(!fs::exists(local) || fs::file_size(local) == 0);
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+}  // namespace

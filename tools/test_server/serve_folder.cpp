@@ -1,0 +1,42 @@
+// Serves a folder over HTTPS on 127.0.0.1 for the demo:
+//
+//   serve_folder <folder> <certificate.pem> <key.pem>
+//
+// Prints "port <n>" on a line of its own once it listens, then reads commands from standard
+// input, one a line: "folder <path>" serves another folder from the next request on (answered
+// "ok"), "stop" (or the end of the input) stops the server and ends the program.
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "tools/test_server/loopback_server.h"
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: serve_folder <folder> <certificate.pem> <key.pem>\n");
+        return 2;
+    }
+    try {
+        veltrane::test::LoopbackServer server(
+            {.root = argv[1], .tls = true, .certFile = argv[2], .keyFile = argv[3]});
+        std::cout << "port " << server.Port() << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (line == "stop") break;
+            const std::string command = "folder ";
+            if (line.compare(0, command.size(), command) == 0) {
+                server.SetRoot(line.substr(command.size()));
+                std::cout << "ok" << std::endl;
+            } else if (!line.empty()) {
+                std::cout << "unknown command: " << line << std::endl;
+            }
+        }
+        server.Stop();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "serve_folder: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
