@@ -171,11 +171,9 @@ void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
 
 void ManagerWindow::ApplyStartState() {
     ApplyCategoryFilter();
-    // The definition lists the hidden category last.
-    const int32_t hidden = static_cast<int32_t>(categoryHeadings.size()) - 1;
+    // Only the tiles of a category marked hidden; the definition lists that category last.
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile != nullptr && hidden >= 0 && plugin->categoryIndex == hidden &&
-            plugin->tile->IsEffectivelyEnabled())
+        if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
             plugin->tile->SetVisible(false);
     }
     if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
