@@ -1,6 +1,6 @@
-// The main road on loopback: a generated catalogue of plug-ins with one package each, published
-// with the package archives and their side files, installed silently and through the window
-// (tiles clicked, INSTALL / CHANGE, repair, uninstall all).
+// The main road on loopback: a generated catalogue of plug-ins in one binaries package, published
+// with the package archive and its side file, installed silently (all, a list) and through the
+// window on the headless back end (tiles clicked, INSTALL / CHANGE, repair, uninstall all).
 
 #include <chrono>
 #include <map>
