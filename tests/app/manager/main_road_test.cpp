@@ -34,6 +34,8 @@ protected:
         vst = home + "/.vst/Corvanta";
     }
     ~MainRoadTest() override {
+        // As the modal run's end does: the window is closed (its state saved) before it goes.
+        if (window && window->IsVisible()) window->CloseWindow();
         window.reset();
         SilentPluginList.Clear_Strings();
         std::error_code ignored;
