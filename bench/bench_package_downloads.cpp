@@ -22,6 +22,7 @@
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
 #include "app/manager/manager_log.h"
+#include "bench/site_files.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/net/http_client.h"
 #include "tools/test_server/loopback_server.h"
@@ -30,20 +31,10 @@
 
 namespace {
 
+using benchsite::Md5Hex;
+
 constexpr int kPacks = 100;
 constexpr size_t kPackSize = 10 * 1024;
-
-std::string Md5Hex(const std::string& bytes) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_Digest(bytes.data(), bytes.size(), md, &n, EVP_md5(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < n; ++i) {
-        hex += "0123456789abcdef"[md[i] >> 4];
-        hex += "0123456789abcdef"[md[i] & 15];
-    }
-    return hex;
-}
 
 std::string PackName(int i) { return "pack" + std::to_string(i) + ".bin"; }
 

@@ -14,6 +14,7 @@
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "bench/headless_window.h"
+#include "bench/site_files.h"
 #include "bench/time_reporters.h"
 #include "gui/caption/caption.h"
 #include "io/net/http_client.h"
@@ -27,15 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kPackages = 1000;
 const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml"};
-
-std::string Bytes(const YXmlNode& node, bool ybx) {
-    YMemoryStream stream;
-    if (ybx)
-        node.SaveYbx(stream, true);
-    else
-        node.Save(stream, false, false);
-    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
-}
 
 struct Site {
     fs::path dir;
@@ -74,9 +66,9 @@ struct Site {
         catalogue.products.SetAttribute(YHashedName::FromLiteral("server"), server);
         const fs::path download = dir / "site" / "download";
         std::ofstream(download / kFiles[0], std::ios::binary) << "ok";
-        std::ofstream(download / kFiles[1], std::ios::binary) << Bytes(catalogue.definition, true);
-        std::ofstream(download / kFiles[2], std::ios::binary) << Bytes(catalogue.products, false);
-        std::ofstream(download / kFiles[3], std::ios::binary) << Bytes(catalogue.database, false);
+        std::ofstream(download / kFiles[1], std::ios::binary) << benchsite::DocumentBytes(catalogue.definition, true);
+        std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
+        std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
 
         setenv("VELTRANE_SERVER", base.c_str(), 1);
         setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);

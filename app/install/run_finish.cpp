@@ -59,9 +59,8 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
             for (PluginItem* plugin : model.plugins) {
                 YHighlightPanel* tile = plugin->tile;
                 if (!tile || !tile->IsEffectivelyEnabled() || !plugin->IsKernelVersionSufficient()) continue;
-                tile->selected = false;
-                tile->Invalidate();
-                tile->ExecuteOnChange();
+                // The not-selected look goes with the flag.
+                SetTileSelection(*tile, false);
             }
             model.UpdateWindowLayout();
         }

@@ -362,6 +362,9 @@ void ManagerWindow::ShowErrorMessage(const YString& markup) {
 bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
     return !closing.load() && dialogs.AskQuestion(markup, yesIsDefault);
 }
+int32_t ManagerWindow::AskYesNoCancel(const YString& markup, int32_t defaultAnswer) {
+    return closing.load() ? 2 : dialogs.AskYesNoCancel(markup, defaultAnswer);
+}
 void ManagerWindow::ShowReport(const YString& markup, const YString& title) {
     if (!closing.load()) dialogs.ShowReport(markup, title);
 }

@@ -148,6 +148,7 @@ public:
     void ShowInformation(const YString& markup) override;
     void ShowErrorMessage(const YString& markup) override;
     bool AskQuestion(const YString& markup, bool yesIsDefault) override;
+    int32_t AskYesNoCancel(const YString& markup, int32_t defaultAnswer) override;
     void ShowReport(const YString& markup, const YString& title) override;
     bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) override;
     std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) override;

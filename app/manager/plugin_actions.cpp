@@ -181,6 +181,15 @@ void PluginActions::UninstallAll() {
             !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
             return;
         model_.RequestUninstall();
+        if (UninstallMode && !AnyPackageMarked(model_)) {
+            // "/uninstall" takes only the binaries package: without it installed nothing would
+            // ever end the silent run.
+            WriteToLog("Uninstall: no installed package holds the plugin binaries. Exitting the app.");
+            model_.runningAction = 0;
+            model_.EnableActions(true);
+            exitAtStart = true;
+            return;
+        }
         model_.runActive.exchange(1);
         return;
     }

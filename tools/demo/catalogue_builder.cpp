@@ -63,11 +63,18 @@ YXmlNode& CatalogueBuilder::AddUpdate(YXmlNode& pack, int32_t version, const YSt
 }
 
 YXmlNode& CatalogueBuilder::AddPlugin(const YString& category, const YString& name, const YString& packageNames) {
-    YXmlNode& grid = *definition.GetOrAddSubItem(YString("grid"));
+    // The plug-in page reads its categories straight below the definition's root; a new one gets
+    // the "columns" every category must have.
     YVariant key;
     key.SetText(category);
-    YXmlNode& group = *grid.GetOrAddSubItemWithAttribute(YString("category"), YString("name"), key);
-    YXmlNode& item = *group.AddChild(YString("item"));
+    YXmlNode* group = definition.FindSubItemWithAttribute(YString("category"), YString("name"), key);
+    if (group == nullptr) {
+        group = definition.GetOrAddSubItemWithAttribute(YString("category"), YString("name"), key);
+        YVariant columns;
+        columns.SetInt32(4);
+        group->SetAttribute(YHashedName::FromLiteral("columns"), columns);
+    }
+    YXmlNode& item = *group->AddChild(YString("item"));
     SetText(item, "name", name);
     if (!packageNames.IsEmpty()) item.Value().SetText(packageNames);
     return item;

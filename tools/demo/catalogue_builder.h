@@ -28,8 +28,8 @@ public:
     /// An "update" child of a content pack with "version" and "url".
     static YXmlNode& AddUpdate(YXmlNode& pack, int32_t version, const YString& url);
 
-    /// A plug-in "item" below a grid "category" of the definition, with "name" and the package
-    /// names as its text (none when empty).
+    /// A plug-in "item" with "name" and the package names as its text (none when empty), below
+    /// the "category" of that name directly under the definition's root (made with "columns" 4).
     YXmlNode& AddPlugin(const YString& category, const YString& name, const YString& packageNames = YString());
 
     YXmlNode definition;

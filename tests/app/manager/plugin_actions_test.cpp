@@ -274,6 +274,28 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
     EXPECT_EQ(model.runningAction, 0);
 }
 
+TEST_F(PluginActionsTest, SilentUninstallTakesOnlyTheBinariesPackage) {
+    SilentMode = UninstallMode = true;
+    SilentPluginList.Append_String(YString("Echo"));
+    InstalledPlugin("Echo");
+    PackageItem& own = AddPackage("Echo", "", true);
+    actions.UninstallAll();
+    // Without an installed binaries package nothing is marked: the run ends instead of waiting.
+    EXPECT_FALSE(own.uninstall);
+    EXPECT_TRUE(actions.exitAtStart);
+    EXPECT_EQ(model.runningAction, 0);
+    EXPECT_TRUE(Logged("Uninstall: no installed package holds the plugin binaries. Exitting the app."));
+
+    actions.exitAtStart = false;
+    PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
+    actions.UninstallAll();
+    EXPECT_TRUE(binaries.uninstall);
+    EXPECT_FALSE(own.uninstall);
+    EXPECT_FALSE(actions.exitAtStart);
+    EXPECT_EQ(model.runningAction, 2);
+    SilentPluginList.Clear_Strings();
+}
+
 // ---- Repair ----
 
 TEST_F(PluginActionsTest, RepairWithNothingInstalled) {
