@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include "bench/drum_pack_bench.h"
 #include "bench/time_reporters.h"
 #include "bench/tool_runs.h"
 
@@ -24,15 +25,11 @@
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
 #include "app/manager/manager_log.h"
-#include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/net/http_client.h"
-#include "io/streams/file_stream.h"
-#include "io/text/variant.h"
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
-#include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -40,17 +37,9 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr size_t kMiB = size_t{1} << 20;
-constexpr size_t kFileSize = 16 * kMiB;
 size_t packBytes = 1024 * kMiB;
 
 YString Y(const std::string& text) { return FromNative(text); }
-
-void Shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
 
 std::string Hex(const unsigned char* md, unsigned int n) {
     std::string hex;
@@ -97,35 +86,9 @@ struct Fixture {
 
     void Prepare() {
         if (prepared++ > 0) return;
-        const stdfs::path sources = root / "src";
-        YXmlNode definition("Definition");
-        std::vector<char> bytes(kFileSize);
-        uint64_t state = 0x9E3779B97F4A7C15ull;
-        std::string names;
-        for (size_t i = 0; i * kFileSize < packBytes; ++i) {
-            const size_t length = std::min(kFileSize, packBytes - i * kFileSize);
-            for (size_t at = 0; at < length; at += 8) {  // xorshift: nothing to compress
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                std::memcpy(bytes.data() + at, &state, std::min<size_t>(8, length - at));
-            }
-            const std::string name = "Kit" + std::to_string(i / 16) + "/sample" + std::to_string(i) + ".wav";
-            stdfs::create_directories((sources / name).parent_path());
-            std::ofstream(sources / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(length));
-            YVariant path;
-            path.SetText(Y(name));
-            definition.AddChild("file")->SetAttribute(YHashedName::FromLiteral("path"), path);
-            if (i % 16 == 0) names += " Kit" + std::to_string(i / 16);
-        }
         stdfs::create_directories(Pack().parent_path());
-        {
-            YFileStream out(Y(Pack().string()), YFileStream::kWrite | YFileStream::kCreate);
-            YArchive::Write(Y(sources.string()), definition, out, YArchive::SourceFiles(), 0);
-        }
+        benchtools::WriteDrumPackAndTar(root / "src", Pack().string(), (Site() / "files.tar").string(), packBytes);
         WriteSideFile(Pack());
-        Shell("tar -cf '" + (Site() / "files.tar").string() + "' -C '" + sources.string() + "'" + names);
-        stdfs::remove_all(sources);
         SaveRhythmoraConfig(Y((root / "ours").string()));
         std::printf("pack %.1f MiB, tar %.1f MiB\n", double(stdfs::file_size(Pack())) / kMiB,
                     double(stdfs::file_size(Site() / "files.tar")) / kMiB);
@@ -193,7 +156,7 @@ void BM_CurlAndTar(benchmark::State& state) {
         benchtools::Fresh(target);
         stdfs::remove(file);
         state.ResumeTiming();
-        Shell("curl -sS --cacert '" + fixture.caFile + "' -o '" + file + "' '" + fixture.server->Url("files.tar") +
+        benchtools::Shell("curl -sS --cacert '" + fixture.caFile + "' -o '" + file + "' '" + fixture.server->Url("files.tar") +
               "' && tar -xf '" + file + "' -C '" + target.string() + "'");
     }
     stdfs::remove_all(target);
