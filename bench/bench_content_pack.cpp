@@ -4,6 +4,7 @@
 // and the tar into a temp folder, which is also $VELTRANE_ROOT, and removes it at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench/drum_pack_bench.h"
 #include "bench/time_reporters.h"
 
 #include <cstdio>
@@ -26,18 +27,13 @@
 namespace {
 
 namespace stdfs = std::filesystem;
+using benchtools::Shell;
+using benchtools::WriteDrumPackAndTar;
 
 constexpr int kFiles = 64;
 constexpr size_t kFileSize = size_t{16} << 20;  // 64 x 16 MiB = 1 GiB
 
 YString Y(const std::string& text) { return FromNative(text); }
-
-void Shell(const std::string& command) {
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "failed: %s\n", command.c_str());
-        std::exit(1);
-    }
-}
 
 struct Fixture {
     stdfs::path root;
@@ -45,33 +41,10 @@ struct Fixture {
 
     void Prepare() {
         if (prepared++ > 0) return;
-        const stdfs::path sources = root / "src";
-        YXmlNode definition("Definition");
-        std::vector<char> bytes(kFileSize);
-        uint64_t state = 0x9E3779B97F4A7C15ull;
-        for (int i = 0; i < kFiles; ++i) {
-            for (size_t at = 0; at < kFileSize; at += 8) {  // xorshift: nothing to compress
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                std::memcpy(bytes.data() + at, &state, 8);
-            }
-            const std::string name = "Kit" + std::to_string(i / 16) + "/sample" + std::to_string(i) + ".wav";
-            stdfs::create_directories((sources / name).parent_path());
-            std::ofstream(sources / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            YVariant path;
-            path.SetText(Y(name));
-            definition.AddChild("file")->SetAttribute(YHashedName::FromLiteral("path"), path);
-        }
-        {
-            YFileStream out(Y(Pack()), YFileStream::kWrite | YFileStream::kCreate);
-            YArchive::Write(Y(sources.string()), definition, out, YArchive::SourceFiles(), 0);
-        }
+        WriteDrumPackAndTar(root / "src", Pack(), (root / "files.tar").string(), kFiles * kFileSize);
         // The side file as the downloader leaves it: digest, size.
         Shell("md5sum '" + Pack() + "' | cut -c1-32 > '" + Pack() + ".md5'");
         Shell("stat -c %s '" + Pack() + "' >> '" + Pack() + ".md5'");
-        Shell("tar -cf '" + (root / "files.tar").string() + "' -C '" + sources.string() + "' Kit0 Kit1 Kit2 Kit3");
-        stdfs::remove_all(sources);
         SaveRhythmoraConfig(Y((root / "ours").string()));
     }
     std::string Pack() const { return (root / "Drums.rhythmorapack").string(); }

@@ -80,9 +80,9 @@ struct LoopbackServer::Impl {
         return scheme + "://127.0.0.1:" + std::to_string(port);
     }
 
-    ServerFaults TakeFaults() {
+    ServerFaults TakeFaults(const std::string& path) {
         std::lock_guard<std::mutex> hold(mutex);
-        if (faults.requests == 0) return ServerFaults{};
+        if (faults.requests == 0 || (!faults.path.empty() && faults.path != path)) return ServerFaults{};
         if (faults.requests > 0) --faults.requests;
         return faults;
     }
@@ -117,7 +117,7 @@ struct LoopbackServer::Impl {
     void Serve(const httplib::Request& req, httplib::Response& res) {
         Record(req);
         uint64_t generation = faultGeneration;
-        ServerFaults f = TakeFaults();
+        ServerFaults f = TakeFaults(req.path);
         std::string path = req.path;
 
         const std::string hop = "/hop/";

@@ -18,6 +18,7 @@ struct ServerFaults {
     int status = 0;                 // 404 or 204: answered instead of the file
     bool redirectToHttp = false;    // 302 to the same path over plain http
     int requests = -1;
+    std::string path = {};          // not empty: only requests for this path ("/a/b.pkgy") take the faults
 };
 
 /// What the server saw of one request.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/app/program/program_fixture.h"
 #include "tools/test_server/loopback_server.h"
@@ -137,6 +138,48 @@ TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfI
     // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
     const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
     EXPECT_TRUE(!fs::exists(local) || fs::file_size(local) == 0);
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// The faults of a download that mends itself: the item waits its back-off and the next attempt
+// installs it whole.
+const char* const kKeysPackage = "/download/DemoKeys/DemoKeys_1.0.pkgy";
+
+/// The requests the server saw for one path.
+std::vector<veltrane::test::RecordedRequest> RequestsFor(const veltrane::test::LoopbackServer& server,
+                                                         const std::string& path) {
+    std::vector<veltrane::test::RecordedRequest> found;
+    for (const auto& request : server.Requests())
+        if (request.path == path) found.push_back(request);
+    return found;
+}
+
+TEST_F(DemoEndToEnd, ABlockCorruptOnceIsFetchedAgainAndInstalled) {
+    server->SetFaults({.corruptByte = 0, .requests = 1, .path = kKeysPackage});
+    const size_t before = RequestsFor(*server, kKeysPackage).size();
+    const Outcome outcome = Run({"/silent"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    EXPECT_EQ(RequestsFor(*server, kKeysPackage).size() - before, 2u);
+    EXPECT_TRUE(Has(Log(), "MD5 mismatch detected")) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoKeys")), "Demo plug-in placeholder: DemoKeys 1.0\n");
+    EXPECT_TRUE(Has(Log(), "Install/change of selected plugins finished successfully."));
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// A connection dropped inside the first block: nothing of it was verified, so the next attempt
+// asks again from the start (a resume from a later block is covered by the downloader's own
+// tests; the demo's archives are each one short block).
+TEST_F(DemoEndToEnd, ACutConnectionIsResumedFromTheLastVerifiedBlock) {
+    server->SetFaults({.cutAfter = 16, .cutKeepsLength = true, .requests = 1, .path = kKeysPackage});
+    const size_t before = RequestsFor(*server, kKeysPackage).size();
+    const Outcome outcome = Run({"/silent"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    const auto requests = RequestsFor(*server, kKeysPackage);
+    ASSERT_EQ(requests.size() - before, 2u);
+    EXPECT_TRUE(Has(Log(), "Exception Transferred a partial file")) << Log();
+    EXPECT_TRUE(requests.back().range.empty() || requests.back().range == "bytes=0-") << requests.back().range;
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoKeys")), "Demo plug-in placeholder: DemoKeys 1.0\n");
+    EXPECT_TRUE(fs::exists(Vst3("DemoKeys")));
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
