@@ -88,6 +88,17 @@ TEST_F(DemoEndToEnd, InstallOfTheFirstGeneration) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// A silent uninstall right after the install runs to its end and leaves the plug-in folders empty.
+TEST_F(DemoEndToEnd, UninstallAfterTheInstallEmptiesThePluginFolders) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const Outcome outcome = Run({"/silent", "/uninstall"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    EXPECT_TRUE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
 // Generation 2 raises DemoEcho and the kernel and adds a preset; the uninstall then leaves the
 // plug-in folders as before the first run.
 // Disabled: the silent update run installs the raised packages but then installs the packages it
@@ -118,9 +129,7 @@ TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-// Disabled: after the give-up the silent run does not end (the worker's queue is done but the run
-// never finishes), so the program has to be killed.
-TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
+TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     // A copy of the first generation whose DemoKeys archive no longer matches its side file.
     const fs::path copy = root.Path() / "served";
     fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
@@ -131,8 +140,11 @@ TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfI
     server->SetRoot(copy.string());
 
     const Outcome outcome = Run({"/silent"});
-    EXPECT_NE(outcome.exitCode, 0) << Log();
+    EXPECT_EQ(outcome.exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "Download of DemoKeys failed after 5 attempts")) << Log();
+    // The run installs nothing without the package it gave up.
+    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
     EXPECT_FALSE(fs::exists(Vst("DemoKeys")));
     // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
     const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
