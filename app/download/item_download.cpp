@@ -386,7 +386,11 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         item.StoreState();
         Save(context.saveSettings);
     } catch (const YException& e) {
-        WriteToLog(YFormat("  Exception {0} ").AddText(e.Message()).text);
+        // An abort before any progress was published comes without a text; the log still names it.
+        const bool quietAbort = e.Code() == YException::kTransfer && e.Message().IsEmpty();
+        WriteToLog(YFormat("  Exception {0} ")
+                       .AddText(quietAbort ? YString("Current donwload has been aborted.") : e.Message())
+                       .text);
         if (context.reenableRequest) context.reenableRequest->store(0);
         SetDownloadStatus(e.Message(), true, 0);
         item.downloading = 0;

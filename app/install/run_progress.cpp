@@ -90,6 +90,8 @@ void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
 void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageItem&) {
     // The phase starts once every package marked for installation is on disk, whatever the
     // order the downloads finished in; the download part of the bar ends where the last ends.
+    // A package still waiting for its download counts as not on disk, whatever its stored
+    // "Downloaded" flag says of an earlier run.
     float start = 0.0f;
     PackageItem* binaries = nullptr;
     {
@@ -97,7 +99,7 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
         for (PackageItem* package : model.packages) {
             if (package->IsBinaryPackage() && binaries == nullptr) binaries = package;
             if (!package->install) continue;
-            if (!package->downloaded) return;
+            if (package->download || !package->downloaded) return;
             if (package->progressEnd > start) start = package->progressEnd;
         }
     }
@@ -109,7 +111,9 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     const int32_t count = model.packages.Count();
     for (int32_t i = 0; i < count; ++i) {
         PackageItem& package = *model.packages[i];
-        if (!package.install || package.downloadOnly || !package.downloaded) continue;
+        // Only a file this run downloaded and verified has a path; a stale mark alone installs nothing.
+        if (!package.install || package.downloadOnly || !package.downloaded || package.localFilePath.IsEmpty())
+            continue;
         const bool installed = TryInstall(model, window, package, false, position, position + share);
         position += share;
         if (installed) {

@@ -16,7 +16,8 @@ void InitializePkgsProgress(ManagerModel& model, RunWindow& window, bool offline
 void StartOfflineDataDownload(ManagerModel& model, RunWindow& window);
 
 /// The installation phase, after a package to install finished downloading: runs once every
-/// package marked for installation is downloaded. Installs each (not downloadOnly) in catalogue
+/// package marked for installation is downloaded (none still waiting for its download). Installs
+/// each (not downloadOnly) that this run downloaded (it has a local file path) in catalogue
 /// order, then removes the plug-ins marked for uninstallation from the binaries package. A
 /// package that fails is reported and kept in model.runError; the others go on. Ends with the
 /// final status and installFinished (silently: OnInstallationFinished at once). Worker thread;

@@ -74,7 +74,12 @@ public:
                 if (reason.empty() && !fs::exists(Vst(name))) reason = "missing " + Shown(Vst(name));
                 if (reason.empty() && !fs::exists(Vst3(name))) reason = "missing " + Shown(Vst3(name));
             }
-            Step(1, "install", "veltrane /silent", code, "3 plug-ins in ~/.vst/Corvanta and ~/.vst3", reason);
+            // A silent run installs plug-ins only; content packs such as the drum pack "Demo Kit"
+            // are installed from the window's content-pack page.
+            for (const std::string& file : Tree(options_.root))
+                if (reason.empty() && file.find("Kick.wav") != std::string::npos) reason = "Demo Kit installed silently";
+            Step(1, "install", "veltrane /silent", code,
+                 "3 plug-ins in ~/.vst/Corvanta and ~/.vst3 (Demo Kit: content-pack page only)", reason);
         }
 
         // 2: the second generation raises DemoEcho and the kernel.

@@ -178,6 +178,25 @@ TEST_F(ItemDownloadTest, AnAbortedTransferIsNoFailedAttempt) {
     EXPECT_EQ(ReadWholeFile(LocalFile()), bytes);
 }
 
+// The abort raised by a run's own start, before any progress: the status stays quiet, the log
+// names the abort, and the next step resumes the transfer.
+TEST_F(ItemDownloadTest, AnAbortBeforeAnyProgressIsNamedInTheLog) {
+    const std::string bytes = PatternBytes(3 * 1048576, 5);
+    AddonItem& item = Pack(bytes);
+    LocalSideFile(bytes);
+    {
+        ScopedLock lock(ManagerDownload.lock);
+        ManagerDownload.abortRequested = true;
+        ManagerDownload.progress = 0;
+    }
+    DownloadItem(context, &item);
+    EXPECT_EQ(Status(), "");
+    EXPECT_NE(Log().find("  Exception Current donwload has been aborted. "), std::string::npos) << Log();
+    EXPECT_EQ(item.download, 1);
+    DownloadItem(context, &item);
+    EXPECT_EQ(ReadWholeFile(LocalFile()), bytes);
+}
+
 TEST_F(ItemDownloadTest, SideFileFailures) {
     AddonItem& item = Pack(PatternBytes(5000, 1), false);
     DownloadItem(context, &item);

@@ -85,6 +85,11 @@ TEST_F(DemoEndToEnd, InstallOfTheFirstGeneration) {
     EXPECT_TRUE(Has(Log(), "Veltrane is in ONLINE mode"));
     EXPECT_TRUE(Has(Log(), "Install/change of selected plugins finished successfully."));
     EXPECT_TRUE(fs::exists(DataFolder() / "Uninstall/DemoEcho.state"));
+    // A silent run installs plug-ins only: the drum pack is left to the content-pack page.
+    for (const std::string& file : Tree(root.Path())) {
+        EXPECT_EQ(file.find("DemoKit"), std::string::npos) << file;
+        EXPECT_EQ(file.find("Kick.wav"), std::string::npos) << file;
+    }
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
@@ -100,11 +105,9 @@ TEST_F(DemoEndToEnd, UninstallAfterTheInstallEmptiesThePluginFolders) {
 }
 
 // Generation 2 raises DemoEcho and the kernel and adds a preset; the uninstall then leaves the
-// plug-in folders as before the first run.
-// Disabled: the silent update run installs the raised packages but then installs the packages it
-// did not download with an empty path ("Could not open file  for mapping.") and ends with 5, and
-// a silent /uninstall run does not end after its worker starts.
-TEST_F(DemoEndToEnd, DISABLED_UpdateToTheSecondGenerationThenUninstall) {
+// plug-in folders as before the first run. The update run installs only what it downloaded; the
+// uninstall half is the case below.
+TEST_F(DemoEndToEnd, UpdateToTheSecondGeneration) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     Serve("gen2");
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
@@ -112,6 +115,14 @@ TEST_F(DemoEndToEnd, DISABLED_UpdateToTheSecondGenerationThenUninstall) {
     EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoChorus")), "Demo plug-in placeholder: DemoChorus 1.0\n");
     EXPECT_NE(Kernel().find("17.01"), std::string::npos);
     EXPECT_TRUE(fs::exists(Maker() / "Presets/DemoChorus/Wide.txt"));
+    EXPECT_FALSE(Has(Log(), "for mapping")) << Log();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    Serve("gen2");
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
     EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
     EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});

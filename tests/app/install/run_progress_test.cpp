@@ -86,6 +86,40 @@ TEST_F(RunProgressTest, InstallsEveryMarkedPackageOnceAllAreDownloaded) {
     EXPECT_EQ(model.runActive.load(), 0);
 }
 
+// An update run after an earlier installation: every package still carries the stored
+// "Downloaded" mark of that run. Only the files this run downloaded are installed, and only once
+// the packages still queued for download have arrived.
+TEST_F(RunProgressTest, StoredDownloadMarksOfAnEarlierRunInstallNothing) {
+    PackageItem& raised = AddPackage("Raised", {{"r.bin", "new"}});
+    PackageItem& queued = AddPackage("Queued", {{"q.bin", "new"}});
+    PackageItem& stale = AddPackage("Stale", {{"s.bin", "new"}});
+    // Queued for download after the first one: its path is set when its download starts.
+    const YString queuedPath = queued.localFilePath;
+    queued.download = 1;
+    queued.localFilePath = YString();
+    // Marked by an earlier run, never downloaded in this one.
+    stale.localFilePath = YString();
+    SilentMode = true;
+    model.runningAction = 1;
+    model.progressTotal = 3;
+
+    InstallDownloadedPackages(model, window, raised);
+    EXPECT_FALSE(raised.installed);  // the phase waits for the queued download
+    EXPECT_EQ(model.installFinished.load(), 0);
+    EXPECT_EQ(window.workerStops, 0);
+
+    queued.download = 0;
+    queued.localFilePath = queuedPath;
+    InstallDownloadedPackages(model, window, queued);
+    EXPECT_TRUE(raised.installed);
+    EXPECT_TRUE(queued.installed);
+    EXPECT_FALSE(stale.installed);
+    EXPECT_FALSE(fs::exists(plugins / "Stale"));
+    EXPECT_EQ(Log().find("Could not open file"), std::string::npos) << Log();
+    EXPECT_EQ(model.exitCode, 0);
+    EXPECT_EQ(window.workerStops, 1);
+}
+
 TEST_F(RunProgressTest, FinalTextPerAction) {
     const std::pair<int, const char*> cases[] = {{1, "Install/change of selected plugins finished successfully."},
                                                  {3, "Update of selected plugins finished successfully."},
