@@ -66,6 +66,11 @@ protected:
     fs::path Vst3(const std::string& name) const {
         return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
     }
+    /// The plug-in folders hold nothing: as before the first install.
+    void ExpectNoPluginFiles() const {
+        EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+        EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    }
     fs::path Maker() const { return root.Path() / "programs/Corvanta"; }
     std::string Kernel() const { return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
                                         veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
@@ -98,8 +103,7 @@ TEST_F(DemoEndToEnd, UninstallAfterTheInstallEmptiesThePluginFolders) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const Outcome outcome = Run({"/silent", "/uninstall"});
     ASSERT_EQ(outcome.exitCode, 0) << Log();
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_TRUE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
@@ -124,8 +128,7 @@ TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
     Serve("gen2");
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
@@ -135,8 +138,7 @@ TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {
     EXPECT_EQ(outcome.exitCode, 2) << Log();
     EXPECT_TRUE(Has(Log(), "Veltrane is in OFFLINE mode!"));
     EXPECT_TRUE(Has(Log(), "Error: Could not fully connect to company servers."));
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
@@ -154,8 +156,7 @@ TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     EXPECT_EQ(outcome.exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "Download of DemoKeys failed after 5 attempts")) << Log();
     // The run installs nothing without the package it gave up.
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_FALSE(fs::exists(Vst("DemoKeys")));
     // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
     const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
