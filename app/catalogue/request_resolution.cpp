@@ -28,6 +28,19 @@ bool InSilentList(const YString& name) {
     return false;
 }
 
+// A package of the listed plug-ins alone: flagless (shared packages carry flags) and named after
+// a listed plug-in and after no other.
+bool OnlyForListedPlugins(const PackageItem& package, const YArray<PluginItem*>& plugins) {
+    if (!package.flags.IsEmpty()) return false;
+    bool listed = false;
+    for (PluginItem* plugin : plugins) {
+        if (!Contains(package.name, plugin->name)) continue;
+        if (!InSilentList(plugin->name)) return false;
+        listed = true;
+    }
+    return listed;
+}
+
 bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
 
 bool IsMacPackage(PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
@@ -193,7 +206,7 @@ void ManagerModel::RequestUninstall() {
     progressTotal = 0.0f;
     for (PackageItem* package : packages) {
         if (!package->installed) continue;
-        if (UninstallMode && !package->IsBinaryPackage()) continue;
+        if (UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(*package, plugins)) continue;
         for (PluginItem* plugin : plugins) {
             if (UninstallMode && !InSilentList(plugin->name)) continue;
             package->names.AppendAll_Strings(plugin->SelectionNames());

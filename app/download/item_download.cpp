@@ -130,6 +130,8 @@ void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& n
     item.StoreState();
     context.runFailure = text;
     SetDownloadStatus(text, true, 0);
+    // The run cannot install without this package: it ends now with the give-up as its failure.
+    if (item.IsPackage() && item.install && context.endPackageRun) context.endPackageRun(text);
 }
 
 uint64_t LocalLength(const YString& path) {

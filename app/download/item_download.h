@@ -58,6 +58,8 @@ struct ItemDownloadContext {
     std::function<void()> installDownloadedPackages;
     std::function<void(AddonItem*, const YString&)> installAddon;  // the content-pack installation
     std::function<void()> startOfflineDataDownload;
+    /// Ends the package run after a package it installs was given up (the text is the failure).
+    std::function<void(const YString&)> endPackageRun;
     std::function<void()> saveSettings;     // Settings.xml
     std::function<void()> saveAllSettings;  // Settings.xml, SettingsPackage.xml, SettingsPlugins.xml
     std::function<void(int32_t)> sleepMs;   // empty: the thread sleeps

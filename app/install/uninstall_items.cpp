@@ -28,7 +28,10 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
 
     YString status;
     try {
-        InstallPackage(model, window, package, true, UninstallMode, model.uninstallProgress);
+        // "/uninstall" takes the listed plug-ins out of the binaries package, which stays installed
+        // for the others; a package of the listed plug-ins alone goes entirely.
+        const bool keepInstalled = UninstallMode && package.IsBinaryPackage();
+        InstallPackage(model, window, package, true, keepInstalled, model.uninstallProgress);
         status = YFormat("Unistallation of {0} package finished successfully.").AddText(package.localFilePath).text;
     } catch (const YException& error) {
         // The package stays installed; its request is withdrawn so that the run can end.

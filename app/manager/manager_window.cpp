@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+#include "app/catalogue/package_item.h"
 #include "app/content/content_pack.h"
 #include "app/download/manager_download.h"
 #include "app/download/worker.h"
@@ -38,6 +39,26 @@ const char* const kHelpText =
 /// The module's per-user data folder (the parent of DataFolder): where DefaultPaths.xml and
 /// "!DownloaderOverride.xml" lie.
 YString UserDataFile(const char* name) { return YModule::GetDataPath_File_User(YString(name), false); }
+
+/// A package the run installs was given up: the run's other requests are withdrawn, so that
+/// nothing of it is installed, and the run ends with the give-up as its failure.
+void EndPackageRun(ManagerModel& model, RunWindow& window, const YString& failure) {
+    {
+        ScopedLock lock(model.itemListLock);
+        for (PackageItem* package : model.packages) {
+            if (!package->install) continue;
+            package->download = 0;
+            package->downloading = 0;
+            package->install = 0;
+            package->StoreState();
+        }
+    }
+    if (!model.runError.IsEmpty()) model.runError.AppendChar(u'\n');
+    model.runError.Append(failure);
+    model.runActive.exchange(0);
+    model.installFinished.exchange(1);
+    if (SilentMode) OnInstallationFinished(model, window);
+}
 
 }  // namespace
 
@@ -338,6 +359,7 @@ void ManagerWindow::BindDownloadHooks() {
     };
     downloads.installAddon = [this](AddonItem* item, const YString& path) { InstallAddon(*this, item, path); };
     downloads.startOfflineDataDownload = [this] { StartOfflineDataDownload(*this, *this); };
+    downloads.endPackageRun = [this](const YString& failure) { EndPackageRun(*this, *this, failure); };
     downloads.saveSettings = [this] { SaveAddonSettings(); };
     downloads.saveAllSettings = [this] { SaveSettingsFiles(); };
 }

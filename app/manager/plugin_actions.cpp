@@ -191,6 +191,12 @@ void PluginActions::UninstallAll() {
             return;
         }
         model_.runActive.exchange(1);
+        // A silent uninstall that found nothing of the listed plug-ins ends here: no worker step
+        // would ever end it.
+        if (UninstallMode && !AnyPackageMarked(model_)) {
+            WriteToLog("Uninstall: none of the listed plugins is installed.");
+            OnInstallationFinished(model_, run_);
+        }
         return;
     }
 

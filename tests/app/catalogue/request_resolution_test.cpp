@@ -256,4 +256,28 @@ TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly)
     ManagerDownload.abortRequested = false;
 }
 
+// Plug-ins in packages of their own: "/uninstall" takes the packages of the listed plug-ins alone.
+TEST_F(RequestResolution, UninstallModeTakesThePackagesOfTheListedPluginsAlone) {
+    UninstallMode = true;
+    AddPlugin("Delay");
+    PluginItem& echo = AddPlugin("Echo");
+    PackageItem& echoVst = AddPackage("Echo", "", true);
+    PackageItem& echoVst3 = AddPackage("EchoVST3", "", true);
+    PackageItem& delayVst = AddPackage("Delay", "", true);
+    PackageItem& shared = AddPackage("EchoDelayBundle", "", true);  // named after an unlisted one too
+    PackageItem& kernel = AddPackage("Kernel", "global", true);
+    PackageItem& absent = AddPackage("EchoExtras");
+    model.RequestUninstall();  // an empty list names no plug-in
+    for (PackageItem* package : model.packages) EXPECT_EQ(package->uninstall, 0) << veltrane::test::Ascii(package->name);
+
+    SilentPluginList.Append_String("Echo");
+    model.RequestUninstall();
+    EXPECT_EQ(echoVst.uninstall + echoVst3.uninstall, 2);
+    EXPECT_EQ(delayVst.uninstall + shared.uninstall + kernel.uninstall + absent.uninstall, 0);
+    EXPECT_EQ(Names(echoVst3), (std::vector<std::string>{"Echo"}));
+    EXPECT_EQ(echo.uninstall, 1);
+    EXPECT_EQ(model.progressTotal, 2.0f);
+    ManagerDownload.abortRequested = false;
+}
+
 }  // namespace

@@ -67,6 +67,11 @@ protected:
     fs::path Vst3(const std::string& name) const {
         return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
     }
+    /// The plug-in folders hold nothing: as before the first install.
+    void ExpectNoPluginFiles() const {
+        EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+        EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    }
     fs::path Maker() const { return root.Path() / "programs/Corvanta"; }
     std::string Kernel() const { return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
                                         veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
@@ -94,6 +99,16 @@ TEST_F(DemoEndToEnd, InstallOfTheFirstGeneration) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// A silent uninstall right after the install runs to its end and leaves the plug-in folders empty.
+TEST_F(DemoEndToEnd, UninstallAfterTheInstallEmptiesThePluginFolders) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const Outcome outcome = Run({"/silent", "/uninstall"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    ExpectNoPluginFiles();
+    EXPECT_TRUE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
 // Generation 2 raises DemoEcho and the kernel and adds a preset; the uninstall then leaves the
 // plug-in folders as before the first run. The update run installs only what it downloaded; the
 // uninstall half is the case below.
@@ -109,14 +124,12 @@ TEST_F(DemoEndToEnd, UpdateToTheSecondGeneration) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-// Disabled: a silent /uninstall run does not end after its worker starts.
-TEST_F(DemoEndToEnd, DISABLED_UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
+TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     Serve("gen2");
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
@@ -126,14 +139,11 @@ TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {
     EXPECT_EQ(outcome.exitCode, 2) << Log();
     EXPECT_TRUE(Has(Log(), "Veltrane is in OFFLINE mode!"));
     EXPECT_TRUE(Has(Log(), "Error: Could not fully connect to company servers."));
-    EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
-    EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    ExpectNoPluginFiles();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-// Disabled: after the give-up the silent run does not end (the worker's queue is done but the run
-// never finishes), so the program has to be killed.
-TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
+TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     // A copy of the first generation whose DemoKeys archive no longer matches its side file.
     const fs::path copy = root.Path() / "served";
     fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
@@ -144,8 +154,10 @@ TEST_F(DemoEndToEnd, DISABLED_ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfI
     server->SetRoot(copy.string());
 
     const Outcome outcome = Run({"/silent"});
-    EXPECT_NE(outcome.exitCode, 0) << Log();
+    EXPECT_EQ(outcome.exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "Download of DemoKeys failed after 5 attempts")) << Log();
+    // The run installs nothing without the package it gave up.
+    ExpectNoPluginFiles();
     EXPECT_FALSE(fs::exists(Vst("DemoKeys")));
     // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
     const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";

@@ -95,4 +95,17 @@ TEST_F(UninstallItemTest, UnderUninstallModeTheRunEndsAtOnceAndPackagesStayInsta
     EXPECT_EQ(model.installFinished.load(), 1);
 }
 
+TEST_F(UninstallItemTest, UnderUninstallModeAPackageOtherThanTheBinariesGoesEntirely) {
+    InstallAndMark({"Echo", "EchoVST3"});
+    UninstallMode = SilentMode = true;
+    AddPlugin("Echo").installed = 1;
+    model.plugins[0]->uninstall = 1;
+    EXPECT_EQ(RunSteps(), 2);
+    for (PackageItem* package : model.packages) EXPECT_FALSE(package->installed || package->uninstall);
+    EXPECT_FALSE(fs::exists(plugins / "Echo" / "Echo.bin"));
+    EXPECT_FALSE(model.plugins[0]->installed);
+    EXPECT_EQ(window.workerStops, 1);  // the silent run ends after the last package
+    EXPECT_EQ(model.exitCode, 0);
+}
+
 }  // namespace
