@@ -182,21 +182,15 @@ void PluginActions::UninstallAll() {
             return;
         model_.RequestUninstall();
         if (UninstallMode && !AnyPackageMarked(model_)) {
-            // "/uninstall" takes only the binaries package: without it installed nothing would
-            // ever end the silent run.
-            WriteToLog("Uninstall: no installed package holds the plugin binaries. Exitting the app.");
+            // Nothing of the listed plug-ins is installed: no worker step would ever end the
+            // silent run.
+            WriteToLog("Uninstall: none of the listed plugins is installed. Exitting the app.");
             model_.runningAction = 0;
             model_.EnableActions(true);
             exitAtStart = true;
             return;
         }
         model_.runActive.exchange(1);
-        // A silent uninstall that found nothing of the listed plug-ins ends here: no worker step
-        // would ever end it.
-        if (UninstallMode && !AnyPackageMarked(model_)) {
-            WriteToLog("Uninstall: none of the listed plugins is installed.");
-            OnInstallationFinished(model_, run_);
-        }
         return;
     }
 

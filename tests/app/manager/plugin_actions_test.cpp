@@ -274,23 +274,26 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
     EXPECT_EQ(model.runningAction, 0);
 }
 
-TEST_F(PluginActionsTest, SilentUninstallTakesOnlyTheBinariesPackage) {
+TEST_F(PluginActionsTest, SilentUninstallTakesTheListedPluginsOrEndsAtOnce) {
     SilentMode = UninstallMode = true;
     SilentPluginList.Append_String(YString("Echo"));
     InstalledPlugin("Echo");
-    PackageItem& own = AddPackage("Echo", "", true);
+    // Nothing of the listed plug-in installed: the run ends instead of waiting for the worker.
+    PackageItem& other = AddPackage("Chorus", "", true);
     actions.UninstallAll();
-    // Without an installed binaries package nothing is marked: the run ends instead of waiting.
-    EXPECT_FALSE(own.uninstall);
+    EXPECT_FALSE(other.uninstall);
     EXPECT_TRUE(actions.exitAtStart);
     EXPECT_EQ(model.runningAction, 0);
-    EXPECT_TRUE(Logged("Uninstall: no installed package holds the plugin binaries. Exitting the app."));
+    EXPECT_TRUE(Logged("Uninstall: none of the listed plugins is installed. Exitting the app."));
 
+    // The listed plug-in's own package and the shared binaries package are taken.
     actions.exitAtStart = false;
+    PackageItem& own = AddPackage("Echo", "", true);
     PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
     actions.UninstallAll();
     EXPECT_TRUE(binaries.uninstall);
-    EXPECT_FALSE(own.uninstall);
+    EXPECT_TRUE(own.uninstall);
+    EXPECT_FALSE(other.uninstall);
     EXPECT_FALSE(actions.exitAtStart);
     EXPECT_EQ(model.runningAction, 2);
     SilentPluginList.Clear_Strings();
