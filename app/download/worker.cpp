@@ -15,6 +15,7 @@
 #include "core/exception.h"
 #include "gui/widgets/basic/button.h"
 #include "io/files/file.h"
+#include "io/net/connection_reuse.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -181,6 +182,8 @@ DownloadThread::~DownloadThread() {
 }
 
 int32_t DownloadThread::Run() {
+    // A side file and its package, and the items after them, go over the same connections.
+    YConnectionReuse connections;
     while (!StopRequested()) {
         sleep(model_.workerPollMs.load());
         try {

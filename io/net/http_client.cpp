@@ -1,4 +1,5 @@
 #include "io/net/http_client.h"
+#include "io/net/connection_reuse.h"
 
 #include <curl/curl.h>
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -181,11 +184,68 @@ YString Concat(std::initializer_list<YString> parts) {
     return result;
 }
 
+// The connections and TLS sessions the clients of the process share, so that transfers to the
+// same server reuse an open connection instead of shaking hands again. The library reuses a
+// connection only for a transfer with the same TLS settings (checks, CA file), so sharing leaves
+// verification as each client set it.
+class ConnectionCache {
+public:
+    ConnectionCache() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ConnectionCache::Lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ConnectionCache::Unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    }
+    ~ConnectionCache() {
+        if (share_) curl_share_cleanup(share_);
+    }
+    ConnectionCache(const ConnectionCache&) = delete;
+    ConnectionCache& operator=(const ConnectionCache&) = delete;
+
+    CURLSH* Share() const { return share_; }
+
+    // The cache while any client or YConnectionReuse holds it; the first holder makes a new one.
+    // When the last holder goes its idle connections close, as a lone client's always did.
+    static std::shared_ptr<ConnectionCache> Current() {
+        static std::mutex lock;
+        static std::weak_ptr<ConnectionCache> current;
+        std::lock_guard<std::mutex> hold(lock);
+        std::shared_ptr<ConnectionCache> cache = current.lock();
+        if (!cache) {
+            cache = std::make_shared<ConnectionCache>();
+            current = cache;
+        }
+        return cache;
+    }
+
+private:
+    std::mutex& LockOf(curl_lock_data data) {
+        return data == CURL_LOCK_DATA_CONNECT       ? connectLock_
+               : data == CURL_LOCK_DATA_SSL_SESSION ? sessionLock_
+                                                    : shareLock_;
+    }
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<ConnectionCache*>(user)->LockOf(data).lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<ConnectionCache*>(user)->LockOf(data).unlock();
+    }
+
+    CURLSH* share_;
+    std::mutex connectLock_;
+    std::mutex sessionLock_;
+    std::mutex shareLock_;
+};
+
 }  // namespace
 
 struct YHttpClient::Impl {
     enum class Target { kNone, kMemory, kFile };
 
+    // Outlives the handle: ~Impl cleans the handle up before the members go.
+    std::shared_ptr<ConnectionCache> connections;
     CURL* handle = nullptr;
     std::vector<std::string> headerLines;  // UTF-8 "Name: value"
     curl_slist* headerList = nullptr;
@@ -453,6 +513,9 @@ void YHttpClient::StartLibrary() {
 
 void YHttpClient::EndLibrary() { curl_global_cleanup(); }
 
+YConnectionReuse::YConnectionReuse() : cache_(ConnectionCache::Current()) {}
+YConnectionReuse::~YConnectionReuse() = default;
+
 YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
     impl_->handle = curl_easy_init();
     if (!impl_->handle) throw YException("Failed to initialize libcurl", YException::kTransfer);
@@ -488,6 +551,8 @@ YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPIDLE, 60L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPINTVL, 30L);
+    impl_->connections = ConnectionCache::Current();
+    if (impl_->connections->Share()) curl_easy_setopt(h, CURLOPT_SHARE, impl_->connections->Share());
     impl_->headerLines = {"Accept: */*", "Accept-Language: en-US,en;q=0.9"};
     impl_->InstallHeaders();
 }

@@ -1,4 +1,5 @@
 #include "io/net/http_client.h"
+#include "io/net/connection_reuse.h"
 #include "io/streams/memory_stream.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,17 @@ TEST(HttpClient, RefusesServersItCannotVerify) {
     TestSite site;
     site.Publish("file.txt", "content");
     std::string untrusted = site.UntrustedCaFile();
-    for (const std::string& ca : {untrusted, std::string()}) {  // empty: the system's CA store
-        SCOPED_TRACE(ca);
-        EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", ca); }),
-                  "513: SSL peer certificate or SSH remote key was not OK");
+    // The second round runs while a verified connection to the server is open and cached: a
+    // client that cannot verify the server must not be handed it.
+    YConnectionReuse reuse;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& ca : {untrusted, std::string()}) {  // empty: the system's CA store
+            SCOPED_TRACE(ca);
+            EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", ca); }),
+                      "513: SSL peer certificate or SSH remote key was not OK");
+        }
+        EXPECT_EQ(Narrow(Get(site, "file.txt", site.CaFile())), "content");
     }
-    EXPECT_EQ(Narrow(Get(site, "file.txt", site.CaFile())), "content");
 }
 
 TEST(HttpClient, FollowsOnlyFewHttpsRedirectsWithoutReferrer) {
