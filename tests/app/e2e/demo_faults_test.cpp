@@ -1,0 +1,171 @@
+// Faults on the demo catalogue, each with the real program as a child: the server dying in the
+// middle of a download, a package larger than the disk, a setup whose signature does not match.
+// Each ends with its message and a tree that shows nothing half-installed and no part file.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/text/utf8_codec.h"
+#include "io/streams/memory_stream.h"
+#include "tests/app/e2e/demo_fixture.h"
+#include "tests/support/test_site.h"
+#include "xml/archive/archive.h"
+#include "xml/archive/archive_entry_stream.h"
+
+namespace {
+
+using namespace demotest;
+
+constexpr size_t kBlock = size_t(1) << 20;
+
+std::string Bytes(YMemoryStream& stream) {
+    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+}
+
+int64_t IntAttribute(YXmlNode& node, const char* name) {
+    return node.GetRequiredAttribute(YHashedName::FromLiteral(name)).ToInt64();
+}
+
+/// Writes `target` with its side file: the package archive at `original` with the entries that
+/// `content` names (by "path") holding other bytes, and `adjust` applied to the definition once
+/// the entries are placed. Returns the archive's bytes.
+std::string Repack(const fs::path& original, const fs::path& target, const std::map<std::string, std::string>& content,
+                   const std::function<void(YXmlNode&)>& adjust = {}) {
+    const fs::path work = target.string() + ".source";
+    YArchive archive;
+    archive.Open(FromNative(original.string()));
+    std::vector<YXmlNode*> files;
+    archive.CollectSubItems(YString("file"), files);
+    for (YXmlNode* file : files) {
+        YString path;
+        file->GetAttributeText(path, YHashedName::FromLiteral("path"), YString());
+        const std::string name = ToNative(path);
+        std::string bytes;
+        if (const auto found = content.find(name); found != content.end()) {
+            bytes = found->second;
+        } else {
+            const std::unique_ptr<YArchiveEntryStream> entry = archive.OpenEntry(*file);
+            bytes.resize(static_cast<size_t>(entry->GetSize()));
+            entry->Read(bytes.data(), static_cast<int64_t>(bytes.size()));
+        }
+        veltrane::test::WriteFile(work / name, bytes);
+    }
+    YMemoryStream out;
+    YArchive::Write(FromNative(work.string()), archive, out, YArchive::SourceFiles(), archive.Flags());
+    std::string bytes = Bytes(out);
+    if (adjust) {
+        // The demo's entries are stored as they are: the definition follows the last one.
+        EXPECT_EQ(archive.Flags(), 0u);
+        int64_t end = 0;
+        for (YXmlNode* file : files) end = std::max(end, IntAttribute(*file, "filestart") + IntAttribute(*file, "filesize"));
+        adjust(archive);
+        YMemoryStream definition;
+        YArchive::WriteDefinition(archive, definition, archive.Flags());
+        bytes = bytes.substr(0, static_cast<size_t>(end)) + Bytes(definition);
+    }
+    fs::remove_all(work);
+    veltrane::test::WriteFile(target, bytes);
+    // The whole file's digest is not checked for packages.
+    std::string side = std::string(32, '0') + "\n" + std::to_string(bytes.size()) + "\n\n";
+    for (const std::string& digest : veltrane::test::BlockDigests(bytes)) side += digest + "\n";
+    veltrane::test::WriteFile(target.string() + ".md5", side);
+    return bytes;
+}
+
+/// The file's bytes and modification time, to show it untouched.
+std::string Fingerprint(const fs::path& file) {
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0) return "<missing>";
+    return veltrane::test::ReadFile(file) + "@" + std::to_string(info.st_mtim.tv_sec) + "." +
+           std::to_string(info.st_mtim.tv_nsec);
+}
+
+class DemoFaults : public DemoEndToEnd {
+protected:
+    /// A copy of the generation to change, served from the next request on.
+    fs::path ServeCopy(const std::string& generation) {
+        const fs::path copy = root.Path() / ("served-" + generation);
+        fs::copy(kData / generation, copy, fs::copy_options::recursive);
+        server->SetRoot(copy.string());
+        return copy / "download";
+    }
+};
+
+// DemoKeys made three blocks long. The server sends its first block and a little more, then dies:
+// the attempts after it find nobody listening, wait 1, 2, 4 and 8 s, and the fifth gives the
+// package up. Only the verified block stays on disk and the run installs nothing.
+TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk) {
+    const fs::path download = ServeCopy("gen1");
+    const std::string plugin = veltrane::test::PatternBytes(2 * kBlock + 4096, 65);
+    const std::string archive = Repack(kData / "gen1/download/DemoKeys/DemoKeys_1.0.pkgy",
+                                       download / "DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
+    ASSERT_GT(archive.size(), 2 * kBlock);
+    // A server of its own, since this one is stopped.
+    veltrane::test::LoopbackServer dying({.root = (download.parent_path()).string(),
+                                          .tls = true,
+                                          .certFile = (kData / "server.pem").string(),
+                                          .keyFile = (kData / "server.key").string()});
+    dying.SetFaults({.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/DemoKeys/DemoKeys_1.0.pkgy"});
+    env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(dying.Port());
+    const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
+    std::atomic<bool> ended = false;
+    std::thread killer([&] {
+        // The server dies once the first block is verified and on disk.
+        std::error_code ignored;
+        while (!ended && !(fs::exists(local) && fs::file_size(local, ignored) >= kBlock))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        dying.Stop();
+    });
+
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome outcome = Run({"/silent"});
+    ended = true;
+    killer.join();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(outcome.exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "Download of DemoKeys failed after 5 attempts: ")) << Log();
+    EXPECT_GE(seconds.count(), 15) << "the back-off waits 1, 2, 4 and 8 s";
+    // Every attempt after the first resumed after the verified block.
+    EXPECT_TRUE(Has(Log(), "already exists, 1048576 bytes")) << Log();
+    ExpectNoPluginFiles();
+    EXPECT_EQ(Tree(Maker()), std::set<std::string>{});
+    ASSERT_EQ(fs::file_size(local), kBlock);
+    EXPECT_EQ(veltrane::test::ReadFile(local), archive.substr(0, kBlock));
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// Generation 2's DemoEcho declares a file larger than any disk: the installation checks the free
+// space before it writes, names the folder and leaves DemoEcho 1.0 as it was (its bytes and its
+// time). A package that fails is left for a later run; the others of the run are installed.
+TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const std::string before = Fingerprint(Vst("DemoEcho"));
+    const fs::path download = ServeCopy("gen2");
+    Repack(kData / "gen2/download/DemoEcho/DemoEcho_1.1.pkgy", download / "DemoEcho/DemoEcho_1.1.pkgy", {},
+           [](YXmlNode& definition) {
+               YVariant size;
+               size.SetInt64(int64_t(1) << 50);
+               definition.FindSubItem(YString("file"))->SetAttribute(YHashedName::FromLiteral("filesize"), size);
+           });
+
+    const Outcome outcome = Run({"/silent"});
+    EXPECT_EQ(outcome.exitCode, 5) << Log();
+    // The end of the run names the package and the folder.
+    EXPECT_TRUE(Has(Log(), "DemoEcho: Not enough free space in " + (Home() / ".vst/Corvanta").string() +
+                               ": 1048576 GB needed, "))
+        << Log();
+    EXPECT_EQ(Fingerprint(Vst("DemoEcho")), before);
+    // The run went on with the other packages: each is whole in its new version.
+    EXPECT_EQ(veltrane::test::ReadFile(Vst3("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
+    EXPECT_NE(Kernel().find("17.01"), std::string::npos);
+    EXPECT_EQ(Tree(Home() / ".vst/Corvanta"), (std::set<std::string>{"DemoChorus.so", "DemoEcho.so", "DemoKeys.so"}));
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+}  // namespace

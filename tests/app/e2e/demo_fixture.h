@@ -1,0 +1,82 @@
+#pragma once
+// The demo catalogue served over HTTPS on the loopback with the demo CA (one server per suite,
+// each test choosing the generation it serves) and the real program run against it under a fresh
+// root per test; with the helpers that look at the trees a run leaves.
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/app/program/program_fixture.h"
+#include "tools/test_server/loopback_server.h"
+
+namespace demotest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kData = VELTRANE_DEMO_DATA;
+
+/// The files below a folder, relative to it.
+inline std::set<std::string> Tree(const fs::path& folder) {
+    std::set<std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.insert(fs::relative(entry.path(), folder).string());
+    return files;
+}
+
+/// Files a run may never leave: temporaries of whole-file writes and partial downloads.
+inline std::string Leftovers(const fs::path& folder) {
+    std::string found;
+    for (const std::string& file : Tree(folder)) {
+        const std::string name = fs::path(file).filename().string();
+        if (name.ends_with(".tmp") || name.ends_with(".part")) found += file + "\n";
+    }
+    return found;
+}
+
+class DemoEndToEnd : public ProgramTest {
+protected:
+    // One server for the suite; each test chooses the folder it serves.
+    static void SetUpTestSuite() {
+        server = new veltrane::test::LoopbackServer({.root = (kData / "gen1").string(),
+                                                     .tls = true,
+                                                     .certFile = (kData / "server.pem").string(),
+                                                     .keyFile = (kData / "server.key").string()});
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override {
+        ProgramTest::SetUp();
+        server->ClearFaults();
+        Serve("gen1");
+        env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(server->Port());
+        env["VELTRANE_CA_FILE"] = (kData / "ca.pem").string();
+        std::string key = veltrane::test::ReadFile(kData / "update_key.txt");
+        while (!key.empty() && key.back() == '\n') key.pop_back();
+        env["VELTRANE_UPDATE_KEY"] = key;
+    }
+
+    static void Serve(const std::string& generation) { server->SetRoot((kData / generation).string()); }
+
+    fs::path Home() const { return root.Path() / "home"; }
+    fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
+    fs::path Vst3(const std::string& name) const {
+        return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
+    }
+    /// The plug-in folders hold nothing: as before the first install.
+    void ExpectNoPluginFiles() const {
+        EXPECT_EQ(Tree(Home() / ".vst"), std::set<std::string>{});
+        EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
+    }
+    fs::path Maker() const { return root.Path() / "programs/Corvanta"; }
+    std::string Kernel() const { return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
+                                        veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
+
+    static inline veltrane::test::LoopbackServer* server = nullptr;
+};
+
+}  // namespace demotest
