@@ -168,4 +168,39 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// Generation 2 offers program version 02.10, but its setup does not match the signature beside
+// it: the window run (headless, as a user's) refuses it, keeps no setup and starts nothing, and
+// runs as up to date. Both ways of not matching: another signature, and a setup changed after it
+// was signed.
+TEST_F(DemoFaults, ASetupWhoseSignatureDoesNotMatchIsRefused) {
+    for (const bool setupChanged : {false, true}) {
+        SCOPED_TRACE(setupChanged);
+        const fs::path download = ServeCopy("gen2");
+        const fs::path setup = download / "yveltrane/YVeltrane_02.10_setup.sh";
+        if (setupChanged) {
+            veltrane::test::WriteFile(setup, veltrane::test::ReadFile(setup) + "echo changed\n");
+        } else {
+            // One digit of the signature changed: still 128 hex digits.
+            std::string signature = veltrane::test::ReadFile(setup.string() + ".sig");
+            signature[0] = signature[0] == '0' ? '1' : '0';
+            veltrane::test::WriteFile(setup.string() + ".sig", signature);
+        }
+        env["VELTRANE_HEADLESS"] = "1";
+        const Outcome outcome = Run({});
+        fs::remove_all(download.parent_path());
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err << Log();
+        const std::string refused = "The setup YVeltrane_02.10_setup.sh has no valid signature; it was not started.";
+        EXPECT_TRUE(Has(Log(), "Error | " + refused + " | Close -> 1")) << Log();
+        EXPECT_FALSE(Has(Log(), "Launching new Veltrane setup")) << Log();
+        EXPECT_FALSE(fs::exists(root.Path() / "demo-setup-started.txt"));
+        for (const std::string& file : Tree(root.Path()))
+            EXPECT_EQ(file.find("YVeltrane_02.10_setup.sh"), std::string::npos) << file;
+        // The window was built and shown as that of an up-to-date program.
+        EXPECT_TRUE(Has(Log(), "Veltrane up to date: 1")) << Log();
+        EXPECT_TRUE(Has(Log(), "Veltrane GUI created successfully.")) << Log();
+        EXPECT_TRUE(Has(Log(), "| Installer v02.09 |")) << Log();
+        EXPECT_EQ(Leftovers(root.Path()), "");
+    }
+}
+
 }  // namespace
