@@ -1,0 +1,115 @@
+// Faults on the demo catalogue that need a seam of this process: the manager window runs
+// silently here, as the program's silent run drives it, against the demo generations served on
+// the loopback, with the download worker, the installation engine and the file installer real.
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "app/install/staged_run.h"
+#include "tests/app/e2e/demo_fixture.h"
+#include "tests/app/manager/manager_window_fixture.h"
+
+namespace {
+
+using demotest::kData;
+using demotest::Leftovers;
+namespace fs = std::filesystem;
+
+/// Every file and folder below the folder, by path.
+std::set<std::string> Everything(const fs::path& folder) {
+    std::set<std::string> paths;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored))
+        paths.insert(it->path().string());
+    return paths;
+}
+
+class DemoFaultsInProcess : public managertest::ManagerWindowTest {
+protected:
+    DemoFaultsInProcess() {
+        // The runs install into the test root's corner of the app tests; without a root they
+        // would install into the user's own folders.
+        if (const char* folder = std::getenv("VELTRANE_ROOT"); folder != nullptr && *folder != 0) root_ = folder;
+        if (!root_.empty()) before_ = Everything(root_);
+        SilentPluginList.Clear_Strings();
+    }
+    ~DemoFaultsInProcess() override {
+        StagedRun::OpenSeam() = nullptr;
+        Close();
+        // What the runs installed goes again, deepest first.
+        if (root_.empty()) return;
+        const std::set<std::string> after = Everything(root_);
+        std::error_code ignored;
+        for (auto it = after.rbegin(); it != after.rend(); ++it)
+            if (!before_.count(*it)) fs::remove(*it, ignored);
+    }
+    void SetUp() override {
+        if (root_.empty()) GTEST_SKIP() << "VELTRANE_ROOT is not set";
+    }
+
+    /// Serves the demo generation from the next request on.
+    void Serve(const std::string& generation) {
+        const fs::path served = web.Dir().Path() / "site/download";
+        fs::remove_all(served);
+        fs::copy(kData / generation / "download", served, fs::copy_options::recursive);
+    }
+
+    void Close() {
+        // As the modal run's end does: the window is closed (its state saved) before it goes.
+        if (window && window->IsVisible()) window->CloseWindow();
+        window.reset();
+    }
+    /// A silent run of every plug-in to its end; the run's exit code. Each run writes a new log,
+    /// as the program does (closing the window closes the log).
+    int32_t RunSilently() {
+        Close();
+        if (!LogFile.IsOpen()) LogFile.Open(managertest::Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        SilentMode = SilentAllPlugins = true;
+        EXPECT_EQ(Build(), "");
+        if (!window) return -1;
+        window->WaitForWorker();
+        return window->exitCode;
+    }
+
+    fs::path Home() const { return root_ / "home"; }
+    fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
+    fs::path Vst3(const std::string& name) const {
+        return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
+    }
+
+    fs::path root_;
+    std::set<std::string> before_;
+};
+
+// Updating to generation 2 while another program holds DemoEcho.so: the silent run tries the file
+// again three times, then cancels that package with "Installation has been cancelled" and ends
+// with 5. DemoEcho 1.0 stays as it was; the other packages of the run are installed whole.
+TEST_F(DemoFaultsInProcess, ALockedFileIsTriedAgainThenItsPackageIsCancelledAndTheOldFileKept) {
+    Serve("gen1");
+    ASSERT_EQ(RunSilently(), 0) << Log();
+    const std::string echo = Vst("DemoEcho").string();
+    ASSERT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n") << Log();
+    const auto time = fs::last_write_time(echo);
+
+    Serve("gen2");
+    std::atomic<int32_t> refused = 0;
+    StagedRun::OpenSeam() = [&](const YString& target) {
+        if (ToNative(target) != echo) return 0;
+        ++refused;
+        return EACCES;
+    };
+    EXPECT_EQ(RunSilently(), 5) << Log();
+    StagedRun::OpenSeam() = nullptr;
+    EXPECT_EQ(refused.load(), 4);  // the first attempt and three more
+    // The end of the run names the package.
+    EXPECT_TRUE(Has(Log(), "DemoEcho: Installation has been cancelled")) << Log();
+    EXPECT_EQ(managertest::ReadFile(echo), "Demo plug-in placeholder: DemoEcho 1.0\n");
+    EXPECT_EQ(fs::last_write_time(echo), time);
+    EXPECT_EQ(managertest::ReadFile(Vst3("DemoEcho").string()), "Demo plug-in placeholder: DemoEcho 1.1\n");
+    EXPECT_EQ(Leftovers(Home()), "");
+    EXPECT_EQ(Leftovers(root_ / "programs"), "");
+}
+
+}  // namespace
