@@ -107,7 +107,7 @@ TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk)
                                        download / "DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
     ASSERT_GT(archive.size(), 2 * kBlock);
     // A server of its own, since this one is stopped.
-    veltrane::test::LoopbackServer dying({.root = (download.parent_path()).string(),
+    veltrane::test::LoopbackServer dying({.root = download.parent_path().string(),
                                           .tls = true,
                                           .certFile = (kData / "server.pem").string(),
                                           .keyFile = (kData / "server.key").string()});
