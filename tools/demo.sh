@@ -32,12 +32,18 @@ for _ in $(seq 100); do grep -q '^port ' "$OUTPUT" 2>/dev/null && break; sleep 0
 PORT=$(awk '/^port /{print $2}' "$OUTPUT")
 [ -n "$PORT" ] || { echo "The folder server did not start:"; cat "$OUTPUT"; exit 1; }
 
+# With a display the window is left open on the demo catalogue at the end, until the user closes
+# it; VELTRANE_DEMO_CLOSE=1 (the test script under Xvfb) ends the demo without it.
+KEEP_OPEN=()
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${VELTRANE_DEMO_CLOSE:-0}" != 1 ]; then KEEP_OPEN=(--keep-open 1); fi
+
 set +e
-env -i PATH=/usr/bin:/bin HOME="$HOME" DISPLAY="${DISPLAY:-}" \
+env -i PATH=/usr/bin:/bin HOME="$HOME" DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
+  XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
   VELTRANE_ROOT="$ROOT" VELTRANE_SERVER="https://127.0.0.1:$PORT" VELTRANE_CA_FILE="$DATA/ca.pem" \
   VELTRANE_UPDATE_KEY="$(cat "$DATA/update_key.txt")" \
   "$BUILD/tools/demo/veltrane_demo" --program "$BUILD/app/veltrane" --data "$DATA" --root "$ROOT" \
-  --control "$CONTROL" --server-output "$OUTPUT"
+  --control "$CONTROL" --server-output "$OUTPUT" "${KEEP_OPEN[@]}"
 STATUS=$?
 set -e
 exit $STATUS

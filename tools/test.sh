@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: first the layer check (tools/check_layers.py), then a g++ build,
-# a ThreadSanitizer build of the tests labelled "threads", then a clang build with
+# the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
 # each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
 # Long runs (the *_manual_tests binaries, the benchmarks) are built but not run here.
@@ -39,6 +39,10 @@ python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
+
+echo "== the demo under Xvfb: its window steps on the real display back end"
+VELTRANE_DEMO_CLOSE=1 xvfb-run -a bash tools/demo.sh >build/gcc-demo.log 2>&1 || { cat build/gcc-demo.log; exit 1; }
+tail -n 1 build/gcc-demo.log
 
 echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"

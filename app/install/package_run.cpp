@@ -3,6 +3,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/download/manager_download.h"
+#include "app/download/server_access.h"
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
@@ -98,6 +99,10 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         engine.enabledItems.Assign_Strings(package.names);
         engine.progressStart = progressStart;
         engine.packagePath = package.localFilePath;
+        // In OFFLINE mode every package came from an offline folder, not over TLS: one that runs
+        // programs must carry a signature under the update key.
+        engine.offlinePackage = OfflineMode;
+        engine.updateKey = ReadUpdateKey(&model.packageSettings);
 
         YArchive archive;
         YXmlNode state;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "app/manager/manager_log.h"
 #include "app/program/command_line.h"
@@ -11,7 +12,8 @@
 #include "platform/module_services.h"
 #include "xml/module/module.h"
 
-AppModule::AppModule() : singleInstanceMutex_(std::make_unique<SingleInstanceLock>()) {}
+AppModule::AppModule(ManagerWindowDriver driver)
+    : singleInstanceMutex_(std::make_unique<SingleInstanceLock>()), driver_(std::move(driver)) {}
 
 AppModule::~AppModule() = default;
 
@@ -24,13 +26,13 @@ YArray<YString> ProgramArguments(int argc, const char* const* argv, const YStrin
     return arguments;
 }
 
-int32_t RunVeltrane(int argc, const char* const* argv) {
+int32_t RunVeltrane(int argc, const char* const* argv, ManagerWindowDriver driver) {
     try {
         const YString program = FromNative(veltrane::platform::ModuleFilePath());
         const YArray<YString> arguments = ProgramArguments(argc, argv, program);
         // The window server is chosen when the module starts the GUI, before Run reads anything.
         YWindowsModule::SetSilentRun(AnySilentOption(arguments));
-        return RunModuleProgram(YString(), [] { return std::unique_ptr<YModule>(std::make_unique<AppModule>()); },
+        return RunModuleProgram(YString(), [&driver] { return std::unique_ptr<YModule>(std::make_unique<AppModule>(std::move(driver))); },
                                 arguments);
     } catch (const std::exception& error) {
         ShowExceptionMessage(FromNative(error.what()));

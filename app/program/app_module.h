@@ -20,13 +20,23 @@
 #include "core/text/ystring.h"
 #include "gui/window/windows.h"
 
+class ManagerWindow;
 class SingleInstanceLock;
+
+/// Drives the manager window in a user's place (the demo does): `beforeWindow` runs once the GUI
+/// has started, before the window is built (a modal-run hook installed there answers the boxes
+/// the start asks); `run`, when set, replaces the window's modal run and must close the window
+/// before it returns. Main (GUI) thread.
+struct ManagerWindowDriver {
+    std::function<void()> beforeWindow;
+    std::function<void(ManagerWindow&)> run;
+};
 
 class AppModule : public YWindowsModule {
 public:
     /// Starts the framework and the GUI (YWindowsModule); the single-instance lock is not taken
     /// yet. Throws what the framework start throws.
-    AppModule();
+    explicit AppModule(ManagerWindowDriver driver = {});
     ~AppModule() override;
 
     /// The run routine (run_routine.cpp); returns the exit code. Reports its own failures (a box,
@@ -39,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<SingleInstanceLock> singleInstanceMutex_;
+    ManagerWindowDriver driver_;
 };
 
 /// Shows the text in a warning box without owner (standard error here); while it shows, the
@@ -50,8 +61,9 @@ void ShowExceptionMessage(const YString& text);
 YArray<YString> ProgramArguments(int argc, const char* const* argv, const YString& programPath);
 
 /// The program's entry: a silent run is made headless before the GUI starts, then the module
-/// runs (RunModuleProgram). Never throws; a failure outside the run gives -1.
-int32_t RunVeltrane(int argc, const char* const* argv);
+/// runs (RunModuleProgram) with the driver, if any. Never throws; a failure outside the run
+/// gives -1.
+int32_t RunVeltrane(int argc, const char* const* argv, ManagerWindowDriver driver = {});
 
 /// The time a silent run waits for its worker before it gives up with exit code 1: five hours.
 inline constexpr int64_t kSilentRunLimitMs = 18000000;

@@ -135,6 +135,7 @@ int32_t AppModule::Run() {
         if (!SilentMode && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
             throw YException(YString(), YString(kNoDisplay), YException::kGeneral);
 
+        if (driver_.beforeWindow) driver_.beforeWindow();
         WriteToLog(YString("\nCreating the Veltrane window ..."));
         ManagerWindow window(root);
         if (SilentMode) {
@@ -142,7 +143,10 @@ int32_t AppModule::Run() {
         } else if (!window.UpToDate()) {
             LaunchSelfUpdate(window.selfUpdate);
         } else if (!window.exitAtStart) {
-            window.RunModal();
+            if (driver_.run)
+                driver_.run(window);
+            else
+                window.RunModal();
         }
     } catch (const YException& error) {
         if (SilentMode)

@@ -149,10 +149,14 @@ void YControl::Arrange() {
     UpdateMetrics();
     clientRect_ = OwnRect();
     AdjustClientRect(clientRect_);
-    YPixelRect area = clientRect_;
-    for (auto& layout : layouts_) area = layout->Arrange(*this, area);
-    clientRect_ = area;
-    if (clientControl_ != nullptr && clientControl_->visible_) clientControl_->PlaceInRect(area);
+    // Collapsed, only the caption band shows: the content keeps its places until the control
+    // opens again and is laid out anew.
+    if (!IsCollapsed()) {
+        YPixelRect area = clientRect_;
+        for (auto& layout : layouts_) area = layout->Arrange(*this, area);
+        clientRect_ = area;
+        if (clientControl_ != nullptr && clientControl_->visible_) clientControl_->PlaceInRect(area);
+    }
     StyleInstance().UpdateControlData(*this);
 }
 

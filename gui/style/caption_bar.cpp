@@ -243,6 +243,9 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     // The variant lives in the style instance that serves the control now.
     panel->variant = v;
     panel->textSpace->variant = v;
+    // Collapsed, the control keeps its caption band, so its caption buttons can open it again.
+    if (control.collapsible && control.CollapsedSize().height != v->captionImageHeight)
+        control.SetCollapsedSize(control.CollapsedSize().width, v->captionImageHeight);
 
     int32_t w = control.Width();
     if (control.IsCollapsed()) w = std::max(w, control.CollapsedSize().width);

@@ -144,6 +144,14 @@ void YWindowSystem::OnServerEvent(ServerEvent&& event) {
     Post(queue, std::move(message));
 }
 
+void YWindowSystem::PostServerEvent(ServerEvent event) {
+    if (event.type == ServerEvent::kInput && event.kind <= 9 && Find(event.window) != nullptr) {
+        const ScreenRect frame = server_->Frame(event.window);
+        server_->WarpPointer(frame.left + event.x, frame.top + event.y);
+    }
+    OnServerEvent(std::move(event));
+}
+
 void YWindowSystem::EndThisThread() {
     std::shared_ptr<ThreadQueue> queue;
     {

@@ -95,6 +95,10 @@ public:
     /// Called on the loop's thread when a modal loop starts, before it waits; it may end the run
     /// at once or from another thread. Tests use it to inspect windows and end runs.
     void SetModalRunHook(std::function<void(WindowId window)> hook);
+    /// Hands the event to its window's owner as if the server had reported it (a program that
+    /// drives its own windows, such as the demo, clicks this way on every back end). Pointer
+    /// events first move the pointer there, where the server allows it.
+    void PostServerEvent(veltrane::platform::display::ServerEvent event);
 
     // ---- Timers ----
     /// A timer firing on the calling thread's loops every `periodMs` of the server's clock. At

@@ -5,7 +5,8 @@
 //   generate_demo <output folder>
 //
 // Everything is generated: the plug-in files are small placeholders laid out as on Linux, the
-// packages are archives with their ".md5" side files (and ".sig" where they are signed), the
+// packages are archives with their ".md5" side files (and ".sig" where they are signed) in
+// "download/PKG/<package>", as the maker lays them out, the
 // plug-in pictures are PNGs drawn here, the drum pack "Demo Kit" is an archive of placeholder
 // samples. Generation 2 raises DemoEcho and the kernel, adds a preset file and lists program
 // version 02.10 with a signed setup stub.
@@ -259,13 +260,13 @@ private:
         SetText(vst, "name", name + " Plugins");
         SetText(vst, "destination", "{vst}");
         AddFileEntry(vst, name + ".so");
-        Package(download, name, name + "_" + version + ".pkgy", vst, {{name + ".so", placeholder}}, false);
+        Package(download, "PKG/" + name, name + "_" + version + ".pkgy", vst, {{name + ".so", placeholder}}, false);
         YXmlNode vst3{YString("Component")};
         SetText(vst3, "name", name + " VST3");
         SetText(vst3, "destination", "{vst3}");
         const std::string inBundle = name + ".vst3/Contents/x86_64-linux/" + name + ".so";
         AddFileEntry(vst3, inBundle);
-        Package(download, name + "VST3", name + "VST3_" + version + ".pkgy", vst3, {{inBundle, placeholder}}, false);
+        Package(download, "PKG/" + name + "VST3", name + "VST3_" + version + ".pkgy", vst3, {{inBundle, placeholder}}, false);
     }
 
     static YVariant Text(const std::string& text) {
@@ -311,7 +312,7 @@ private:
             SetText(item, "name", plugin.name);
             const bool raised = generation == 2 && std::string(plugin.name) == "DemoEcho";
             for (const std::string& package : {std::string(plugin.name), std::string(plugin.name) + "VST3"}) {
-                catalogue.AddPackage(Y(package));
+                catalogue.AddPackage(Y("PKG/" + package));
                 YXmlNode& entry = catalogue.AddDatabaseEntry(Y(package));
                 Version(entry, "1.0", kFirstRelease);
                 if (raised) Version(entry, echoVersion, kSecondRelease);
@@ -325,7 +326,7 @@ private:
         // The kernel in two processor variants, both named "Kernel".
         for (const char* variant : {"KernelGeneric", "KernelAVX2"}) {
             const bool avx2 = std::string(variant) == "KernelAVX2";
-            YXmlNode& files = catalogue.AddKernelVariant(Y(variant), avx2 ? YString("avx2") : YString(),
+            YXmlNode& files = catalogue.AddKernelVariant(Y(std::string("PKG/") + variant), avx2 ? YString("avx2") : YString(),
                                                          avx2 ? YString() : YString("avx2"));
             SetText(files, "flags", "global");
             YXmlNode& kernelEntry = catalogue.AddDatabaseEntry(Y(variant));
@@ -338,13 +339,13 @@ private:
                 SetText(root, "destination", "{destination}");
                 const std::string file = std::string("libdemokernel_") + (avx2 ? "avx2" : "generic") + ".so";
                 AddFileEntry(root, file);
-                Package(download, variant, std::string(variant) + "_" + version + ".pkgy", root,
+                Package(download, std::string("PKG/") + variant, std::string(variant) + "_" + version + ".pkgy", root,
                         {{file, "Demo kernel placeholder " + version + "\n"}}, false);
             }
         }
 
         // The global data package with the factory presets; generation 2 adds one.
-        catalogue.AddPackage(YString("FactoryPresets"), YString("Global data"), YString("global"));
+        catalogue.AddPackage(YString("PKG/FactoryPresets"), YString("Global data"), YString("global"));
         YXmlNode& presetsEntry = catalogue.AddDatabaseEntry(YString("FactoryPresets"));
         const std::string presetsVersion = generation == 1 ? "1.0" : "1.1";
         Version(presetsEntry, "1.0", kFirstRelease);
@@ -360,7 +361,7 @@ private:
                 files.push_back({name, "Demo preset placeholder\n"});
                 AddFileEntry(root, name);
             }
-            Package(download, "FactoryPresets", "FactoryPresets_" + presetsVersion + ".pkgy", root, files, false);
+            Package(download, "PKG/FactoryPresets", "FactoryPresets_" + presetsVersion + ".pkgy", root, files, false);
         }
 
         // The drum pack.

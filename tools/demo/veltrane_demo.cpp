@@ -4,9 +4,13 @@
 //
 //   veltrane_demo --program <veltrane> --data <demo data folder> --root <fresh root>
 //                 --control <server's command pipe> --server-output <server's output file>
+//                 [--keep-open 1]
 //
 // The environment carries VELTRANE_SERVER, VELTRANE_CA_FILE and VELTRANE_UPDATE_KEY for the
-// program; silent steps run the real program as a child with a time limit.
+// program; silent steps run the real program as a child with a time limit. Window steps run the
+// driver again as a child, "--window <step> --offline <folder> --report <file> [--image <png>]",
+// which runs the manager window in its own process (demo_window.h) under the step's root. With
+// --keep-open 1 the window is then left open on the demo catalogue until the user closes it.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/demo/demo_window.h"
+
 extern char** environ;
 
 namespace {
@@ -40,7 +46,7 @@ std::string ReadFile(const fs::path& path) {
 }
 
 struct Options {
-    std::string program, data, root, control, serverOutput;
+    std::string program, data, root, control, serverOutput, keepOpen;
 };
 
 /// The files below a folder, relative to it (empty when it does not exist).
@@ -57,11 +63,20 @@ std::set<std::string> Tree(const fs::path& folder) {
 
 class Demo {
 public:
-    explicit Demo(Options options) : options_(std::move(options)), home_(fs::path(options_.root) / "home") {}
+    explicit Demo(Options options)
+        : options_(std::move(options)),
+          home_(fs::path(options_.root) / "home"),
+          demo_(fs::path(options_.root).parent_path()),
+          offline_(demo_ / "offline"),
+          root2_(demo_ / "root2") {}
 
     int Run() {
         const char* server = std::getenv("VELTRANE_SERVER");
         std::cout << "Demo root: " << options_.root << "   server: " << (server ? server : "(none)") << " (demo CA)\n";
+        std::error_code ignored;
+        fs::remove(demo_ / "window.png", ignored);
+        for (const char* step : {"repair", "offline-make", "offline-load", "offline-install", "self-update", "open"})
+            fs::remove(demo_ / ("window-" + std::string(step) + ".txt"), ignored);
         const std::set<std::string> vstBefore = Tree(home_ / ".vst");
         const std::set<std::string> vst3Before = Tree(home_ / ".vst3");
 
@@ -95,11 +110,54 @@ public:
                  reason);
         }
 
-        // 3-5 run the manager window, which this driver does not drive yet.
-        const std::string noWindow = "not run: the driver does not drive the manager window yet";
-        Step(3, "repair", "window: Repair installation", -1, "", noWindow);
-        Step(4, "offline folder", "window: Make offline folder", -1, "", noWindow);
-        Step(5, "self-update", "window: setup 02.10", -1, "", noWindow);
+        // 3: a deleted plug-in file comes back through "Repair installation".
+        {
+            std::error_code ignored;
+            fs::remove(Vst3("DemoEcho"), ignored);
+            std::string reason = Window("repair", options_.root, true);
+            if (reason.empty() && ReadFile(Vst3("DemoEcho")).find("DemoEcho 1.1") == std::string::npos)
+                reason = Shown(Vst3("DemoEcho")) + " was not restored";
+            Step(3, "repair", "window: Repair installation", -1, "restored " + Shown(home_ / ".vst3/DemoEcho.vst3") + "/...",
+                 reason);
+        }
+
+        // 4: an offline folder made with the window, then loaded and installed from on a second
+        // root while the server is off.
+        {
+            std::error_code ignored;
+            fs::remove_all(offline_, ignored);
+            fs::remove_all(root2_, ignored);
+            fs::create_directories(root2_, ignored);
+            std::string reason = Window("offline-make", options_.root, false);
+            if (reason.empty() && !fs::exists(offline_ / "PKG"))
+                reason = "the offline folder has no packages (PKG)";
+            if (reason.empty()) {
+                ServerCommand("down");
+                reason = Window("offline-load", root2_.string(), false);
+                if (reason.empty()) reason = Window("offline-install", root2_.string(), false);
+                ServerCommand("up");
+            }
+            const fs::path home2 = root2_ / "home";
+            for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
+                const fs::path file = home2 / ".vst/Corvanta" / (std::string(name) + ".so");
+                if (reason.empty() && !fs::exists(file)) reason = "missing " + file.string();
+            }
+            Step(4, "offline folder", "window: Make offline folder", -1,
+                 "made " + Relative(offline_) + "; installed on a second root, server stopped", reason);
+        }
+
+        // 5: the window finds setup 02.10, verifies its signature and starts it.
+        {
+            const fs::path started = fs::path(options_.root) / "demo-setup-started.txt";
+            std::error_code ignored;
+            fs::remove(started, ignored);
+            std::string reason = Window("self-update", options_.root, false);
+            const std::string arguments = ReadFile(started);
+            if (reason.empty() && arguments.find("/silent /run") == std::string::npos)
+                reason = arguments.empty() ? "the setup was not started" : "the setup got \"" + arguments + "\"";
+            Step(5, "self-update", "window: setup 02.10", -1, "setup 02.10 signature verified, started with /silent /run",
+                 reason);
+        }
 
         // 6: everything removed again.
         code = Program({"/silent", "/uninstall"});
@@ -109,9 +167,15 @@ public:
                 reason = "plug-in files are left in ~/.vst or ~/.vst3";
             Step(6, "uninstall", "veltrane /silent /uninstall", code, "plug-in folders as before step 1", reason);
         }
+        if (options_.keepOpen == "1") {
+            std::cout << "The manager window stays open on the demo catalogue; close it to end the demo." << std::endl;
+            Window("open", options_.root, false, false);
+        }
         Stop();
 
-        std::cout << "Log: " << (home_ / ".local/share/Corvanta/Downloader/log.txt").string() << '\n';
+        std::cout << "Log: " << (home_ / ".local/share/Corvanta/Downloader/log.txt").string();
+        if (fs::exists(demo_ / "window.png")) std::cout << "   Window image: " << Relative(demo_ / "window.png");
+        std::cout << '\n';
         if (failures_ == 0) {
             std::cout << "Demo finished: every step as expected.\n";
             return 0;
@@ -140,6 +204,52 @@ private:
         return text.compare(0, home.size(), home) == 0 ? "~" + text.substr(home.size()) : text;
     }
 
+    /// The path below the source tree (<tree>/build/<compiler>/demo), as the lines show it.
+    std::string Relative(const fs::path& path) const {
+        const fs::path build = demo_.parent_path().parent_path().parent_path();
+        const std::string text = path.string(), base = build.string() + "/";
+        return text.compare(0, base.size(), base) == 0 ? text.substr(base.size()) : text;
+    }
+
+    /// Runs a window step in a child under the root; the reason it failed, empty when it went
+    /// as expected. The child's report is kept as <demo>/window-<step>.txt.
+    std::string Window(const std::string& step, const std::string& root, bool image, bool limited = true) {
+        const fs::path report = demo_ / ("window-" + step + ".txt");
+        std::vector<std::string> arguments{"--window", step, "--offline", offline_.string(), "--report", report.string()};
+        if (image) {
+            arguments.push_back("--image");
+            arguments.push_back((demo_ / "window.png").string());
+        }
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string text = *variable;
+            if (text.rfind("VELTRANE_ROOT=", 0) != 0 && text.rfind("VELTRANE_HEADLESS=", 0) != 0)
+                environment.push_back(text);
+        }
+        environment.push_back("VELTRANE_ROOT=" + root);
+        // Without a display the window runs on the headless server, which a window run must ask for.
+        if (!Displayed()) environment.push_back("VELTRANE_HEADLESS=1");
+        const int code = Spawn("/proc/self/exe", arguments, environment, limited ? 6000 * 5 : -1);
+        if (code == kTimedOut) return "the window step did not end within 300 s (stopped)";
+        const std::string lines = ReadFile(report);
+        if (const size_t at = lines.find("FAILED: "); at != std::string::npos) {
+            const size_t end = lines.find('\n', at);
+            return lines.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+        }
+        if (code != 0) return "exit " + std::to_string(code) + LastProblem(root);
+        // Only the self-update ends before the window shows: it starts the setup instead.
+        if (step != "self-update" && lines.find("window shown") == std::string::npos)
+            return "the window was not shown" + LastProblem(root);
+        return std::string();
+    }
+    static bool Displayed() {
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(name);
+            if (value != nullptr && *value != '\0') return true;
+        }
+        return false;
+    }
+
     std::string ExpectExit(int code, int expected) const {
         if (code == kTimedOut) return "the program did not end within 60 s (stopped)";
         if (code != expected)
@@ -147,9 +257,11 @@ private:
         return std::string();
     }
 
-    /// The log's last line that reports an exception or a failure, as "; <line>" (empty without).
-    std::string LastProblem() const {
-        const std::string log = ReadFile(home_ / ".local/share/Corvanta/Downloader/log.txt");
+    /// The log's last line (under the root, by default the demo's) that reports an exception or a
+    /// failure, as "; <line>" (empty without).
+    std::string LastProblem(const std::string& root = std::string()) const {
+        const fs::path home = root.empty() ? home_ : fs::path(root) / "home";
+        const std::string log = ReadFile(home / ".local/share/Corvanta/Downloader/log.txt");
         std::string found;
         size_t start = 0;
         while (start < log.size()) {
@@ -191,6 +303,13 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     void Stop() { Command("stop"); }
+    /// "down" or "up", waited for like a folder switch.
+    void ServerCommand(const std::string& command) {
+        const size_t answers = Count(ReadFile(options_.serverOutput), "ok\n");
+        Command(command);
+        for (int i = 0; i < 500 && Count(ReadFile(options_.serverOutput), "ok\n") <= answers; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     void Command(const std::string& line) {
         std::ofstream control(options_.control);
         control << line << std::endl;
@@ -204,8 +323,21 @@ private:
     /// Runs the program with the arguments under the demo root; its output goes to files in the
     /// root. Returns its exit code, or kTimedOut after 60 s (it is then stopped).
     int Program(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argvText{options_.program};
+        std::vector<std::string> environment;
+        for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+        return Spawn(options_.program, arguments, environment, 6000);
+    }
+
+    /// Runs the program with the arguments and environment; its output goes to a file in the
+    /// root. Returns its exit code, or kTimedOut after `limit` times 10 ms (it is then stopped;
+    /// a negative limit waits as long as it runs).
+    int Spawn(const std::string& program, const std::vector<std::string>& arguments,
+              std::vector<std::string> environment, int limit) {
+        std::vector<std::string> argvText{program};
         argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+        std::vector<char*> envp;
+        for (std::string& text : environment) envp.push_back(text.data());
+        envp.push_back(nullptr);
         std::vector<char*> argv;
         for (std::string& text : argvText) argv.push_back(text.data());
         argv.push_back(nullptr);
@@ -216,7 +348,7 @@ private:
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = 0;
-        const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (started != 0) return 127;
         int status = 0;
@@ -224,7 +356,7 @@ private:
             const pid_t done = waitpid(pid, &status, WNOHANG);
             if (done == pid) break;
             if (done < 0) return 127;
-            if (waited >= 6000) {
+            if (limit >= 0 && waited >= limit) {
                 kill(pid, SIGKILL);
                 waitpid(pid, &status, 0);
                 return kTimedOut;
@@ -236,18 +368,37 @@ private:
 
     Options options_;
     fs::path home_;
+    fs::path demo_;
+    fs::path offline_;
+    fs::path root2_;
     int failures_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--window") {
+        WindowStepOptions step;
+        step.step = argv[2];
+        const std::map<std::string, std::string*> flags = {
+            {"--offline", &step.offlineFolder}, {"--report", &step.report}, {"--image", &step.image}};
+        for (int i = 3; i + 1 < argc; i += 2) {
+            const auto flag = flags.find(argv[i]);
+            if (flag == flags.end()) {
+                std::fprintf(stderr, "veltrane_demo: unknown option %s\n", argv[i]);
+                return 2;
+            }
+            *flag->second = argv[i + 1];
+        }
+        return RunWindowStep(step);
+    }
     Options options;
     const std::map<std::string, std::string*> flags = {{"--program", &options.program},
                                                        {"--data", &options.data},
                                                        {"--root", &options.root},
                                                        {"--control", &options.control},
-                                                       {"--server-output", &options.serverOutput}};
+                                                       {"--server-output", &options.serverOutput},
+                                                       {"--keep-open", &options.keepOpen}};
     for (int i = 1; i + 1 < argc; i += 2) {
         const auto flag = flags.find(argv[i]);
         if (flag == flags.end()) {
@@ -257,7 +408,7 @@ int main(int argc, char** argv) {
         *flag->second = argv[i + 1];
     }
     for (const auto& [name, value] : flags) {
-        if (value->empty()) {
+        if (value->empty() && name != "--keep-open") {
             std::fprintf(stderr, "veltrane_demo: %s is required\n", name.c_str());
             return 2;
         }

@@ -223,7 +223,10 @@ LoopbackServer::LoopbackServer(const Options& options) : impl_(std::make_unique<
     server.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
         impl->Serve(req, res);
     });
-    impl_->port = server.bind_to_any_port("127.0.0.1");
+    if (options.port > 0)
+        impl_->port = server.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
+    else
+        impl_->port = server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0) throw std::runtime_error("loopback server: cannot bind to 127.0.0.1");
     impl_->thread = std::thread([&server] { server.listen_after_bind(); });
     for (int i = 0; i < 5000 && !server.is_running(); ++i)

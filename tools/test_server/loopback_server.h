@@ -44,6 +44,7 @@ public:
         bool tls = false;
         std::string certFile;  // PEM certificate and key, when tls
         std::string keyFile;
+        int port = 0;          // 0: a free port
     };
 
     explicit LoopbackServer(const Options& options);

@@ -79,7 +79,7 @@ TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     // A copy of the first generation whose DemoKeys archive no longer matches its side file.
     const fs::path copy = root.Path() / "served";
     fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
-    const fs::path archive = copy / "download/DemoKeys/DemoKeys_1.0.pkgy";
+    const fs::path archive = copy / "download/PKG/DemoKeys/DemoKeys_1.0.pkgy";
     std::string bytes = veltrane::test::ReadFile(archive);
     bytes.back() = static_cast<char>(bytes.back() ^ 0x5a);
     veltrane::test::WriteFile(archive, bytes);
@@ -92,14 +92,14 @@ TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     ExpectNoPluginFiles();
     EXPECT_FALSE(fs::exists(Vst("DemoKeys")));
     // Only verified blocks stay on disk: this archive is one short block, so nothing of it.
-    const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
+    const fs::path local = DataFolder() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     EXPECT_TRUE(!fs::exists(local) || fs::file_size(local) == 0);
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
 // The faults of a download that mends itself: the item waits its back-off and the next attempt
 // installs it whole.
-const char* const kKeysPackage = "/download/DemoKeys/DemoKeys_1.0.pkgy";
+const char* const kKeysPackage = "/download/PKG/DemoKeys/DemoKeys_1.0.pkgy";
 
 /// The requests the server saw for one path.
 std::vector<veltrane::test::RecordedRequest> RequestsFor(const veltrane::test::LoopbackServer& server,

@@ -103,17 +103,17 @@ protected:
 TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk) {
     const fs::path download = ServeCopy("gen1");
     const std::string plugin = veltrane::test::PatternBytes(2 * kBlock + 4096, 65);
-    const std::string archive = Repack(kData / "gen1/download/DemoKeys/DemoKeys_1.0.pkgy",
-                                       download / "DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
+    const std::string archive = Repack(kData / "gen1/download/PKG/DemoKeys/DemoKeys_1.0.pkgy",
+                                       download / "PKG/DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
     ASSERT_GT(archive.size(), 2 * kBlock);
     // A server of its own, since this one is stopped.
     veltrane::test::LoopbackServer dying({.root = download.parent_path().string(),
                                           .tls = true,
                                           .certFile = (kData / "server.pem").string(),
                                           .keyFile = (kData / "server.key").string()});
-    dying.SetFaults({.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/DemoKeys/DemoKeys_1.0.pkgy"});
+    dying.SetFaults({.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/PKG/DemoKeys/DemoKeys_1.0.pkgy"});
     env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(dying.Port());
-    const fs::path local = DataFolder() / "DemoKeys/DemoKeys_1.0.pkgy";
+    const fs::path local = DataFolder() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     std::atomic<bool> ended = false;
     std::thread killer([&] {
         // The server dies once the first block is verified and on disk.
@@ -147,7 +147,7 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const std::string before = Fingerprint(Vst("DemoEcho"));
     const fs::path download = ServeCopy("gen2");
-    Repack(kData / "gen2/download/DemoEcho/DemoEcho_1.1.pkgy", download / "DemoEcho/DemoEcho_1.1.pkgy", {},
+    Repack(kData / "gen2/download/PKG/DemoEcho/DemoEcho_1.1.pkgy", download / "PKG/DemoEcho/DemoEcho_1.1.pkgy", {},
            [](YXmlNode& definition) {
                YVariant size;
                size.SetInt64(int64_t(1) << 50);
@@ -201,6 +201,35 @@ TEST_F(DemoFaults, ASetupWhoseSignatureDoesNotMatchIsRefused) {
         EXPECT_TRUE(Has(Log(), "| Installer v02.09 |")) << Log();
         EXPECT_EQ(Leftovers(root.Path()), "");
     }
+}
+
+// An offline folder whose DemoKeys package was changed to start a program, with a signature that
+// does not match: such a package came from no TLS peer, so the OFFLINE installation on a second
+// root installs nothing of it and starts nothing, while the other plug-ins install.
+TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstallsNothing) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_EQ(Window("offline-make", root.Path()).exitCode, 0) << report << Log();
+    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    const fs::path package = Offline() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
+    const fs::path original = root.Path() / "DemoKeys_1.0.pkgy";
+    fs::copy_file(package, original);
+    Repack(original, package, {}, [](YXmlNode& definition) {
+        definition.AddChild(YString("execute"))->Value().SetText(YString("setup.sh"));
+    });
+    veltrane::test::WriteFile(package.string() + ".sig", std::string(128, '0') + "\n");
+
+    StopServer();
+    const fs::path second = root.Path() / "second";
+    fs::create_directories(second);
+    ASSERT_EQ(Window("offline-load", second).exitCode, 0) << report;
+    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    Window("offline-install", second);
+    const fs::path home = second / "home";
+    const std::string log = veltrane::test::ReadFile(home / ".local/share/Corvanta/Downloader/log.txt");
+    EXPECT_TRUE(Has(log, "DemoKeys_1.0.pkgy runs programs but has no valid signature; nothing was installed.")) << log;
+    EXPECT_FALSE(fs::exists(home / ".vst/Corvanta/DemoKeys.so")) << report;
+    EXPECT_TRUE(fs::exists(home / ".vst/Corvanta/DemoEcho.so")) << report;
+    EXPECT_EQ(Leftovers(second), "");
 }
 
 }  // namespace

@@ -62,6 +62,42 @@ protected:
 
     static void Serve(const std::string& generation) { server->SetRoot((kData / generation).string()); }
 
+    /// Stops the suite's server: connections are refused until TearDown brings it back on the
+    /// same port.
+    void StopServer() {
+        server->Stop();
+        stopped_ = true;
+    }
+    static void RestartServer() {
+        const int port = server->Port();
+        delete server;
+        server = nullptr;
+        server = new veltrane::test::LoopbackServer({.root = (kData / "gen1").string(),
+                                                     .tls = true,
+                                                     .certFile = (kData / "server.pem").string(),
+                                                     .keyFile = (kData / "server.key").string(),
+                                                     .port = port});
+    }
+    void TearDown() override {
+        if (stopped_) RestartServer();
+        stopped_ = false;
+        ProgramTest::TearDown();
+    }
+
+    /// Runs one of the demo's window steps (the manager window driven in a user's place, on the
+    /// headless server) under `stepRoot`; `report` gets what the step did and saw.
+    Outcome Window(const std::string& step, const fs::path& stepRoot) {
+        const fs::path file = root.Path() / ("window-" + step + ".txt");
+        env["VELTRANE_ROOT"] = stepRoot.string();
+        env["VELTRANE_HEADLESS"] = "1";
+        Outcome outcome = Run({"--window", step, "--offline", Offline().string(), "--report", file.string()},
+                              VELTRANE_DEMO_DRIVER);
+        env["VELTRANE_ROOT"] = root.Path().string();
+        report = veltrane::test::ReadFile(file);
+        return outcome;
+    }
+    fs::path Offline() const { return root.Path() / "offline"; }
+
     fs::path Home() const { return root.Path() / "home"; }
     fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
     fs::path Vst3(const std::string& name) const {
@@ -77,6 +113,8 @@ protected:
                                         veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
 
     static inline veltrane::test::LoopbackServer* server = nullptr;
+    std::string report;
+    bool stopped_ = false;  // the test stopped the server
 };
 
 }  // namespace demotest

@@ -115,9 +115,10 @@ protected:
     }
 
     /// A package marked for installation and downloaded, whose archive's component ("name"
-    /// `component`) installs `files` into plugins/<folder>.
+    /// `component`) installs `files` into plugins/<folder> (and runs `program`, when given).
     PackageItem& AddPackage(const std::string& name, const std::map<std::string, std::string>& files,
-                            const std::string& folder = std::string(), const std::string& component = "Data") {
+                            const std::string& folder = std::string(), const std::string& component = "Data",
+                            const std::string& program = std::string()) {
         YXmlNode& element = catalogue.AddPackage(Y(name), Y(name));
         YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.packageSettings, Y(name));
         auto* package = new PackageItem(&model, &element, &state, nullptr, Y(name), Y(name), YString());
@@ -140,6 +141,7 @@ protected:
             widgetxml::SetText(*file, "name", Y(fs::path(path).filename().string()));
             widgetxml::SetText(*file, "op", YString("create"));
         }
+        if (!program.empty()) root.AddChild(YString("execute"))->Value().SetText(Y(program));
         const fs::path archive = dir.Path() / "store" / (name + ".pkgy");
         fs::create_directories(archive.parent_path());
         YFileStream out;

@@ -2,6 +2,10 @@
 // tree, the state file, the record and the texts, and the failures.
 #include "app/install/package_run.h"
 
+#include <cstdlib>
+
+#include "app/download/server_access.h"
+
 #include "tests/app/install/package_run_fixture.h"
 #include "xml/dom/xml_node.h"
 
@@ -140,6 +144,28 @@ TEST_F(PackageRunUnitTest, WritesTheStateFileBeforeTheEngineAndKeepsTheFlagsOnFa
     EXPECT_EQ(CurrentItem, nullptr);
     EXPECT_NE(Log().find("  Exception Destination "), std::string::npos);
     EXPECT_EQ(window.statuses.size(), 1u);  // no success texts
+}
+
+TEST_F(PackageRunUnitTest, InOfflineModeAPackageThatRunsProgramsNeedsItsSignature) {
+    // An offline folder's package did not come over TLS: without a valid ".sig" nothing of it
+    // is installed and its program is not started.
+    PackageItem& package = AddPackage("Tools", {{"a.bin", "a"}}, std::string(), "Data", "setup.sh");
+    veltrane::test::WriteFile(fs::path(S(package.localFilePath) + ".sig"), std::string(128, '0') + "\n");
+    OfflineMode = true;
+    setenv("VELTRANE_UPDATE_KEY", std::string(64, '1').c_str(), 1);
+    std::string message;
+    try {
+        InstallPackage(model, window, package, false, false, 0);
+    } catch (const YException& error) {
+        message = S(error.Message());
+    }
+    OfflineMode = false;
+    unsetenv("VELTRANE_UPDATE_KEY");
+    EXPECT_NE(message.find("Tools.pkgy runs programs but has no valid signature; nothing was installed."),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(fs::exists(plugins / "Tools"));
+    EXPECT_FALSE(package.installed);
 }
 
 TEST_F(PackageRunUnitTest, UninstallingWithoutAStateFileFails) {

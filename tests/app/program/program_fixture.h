@@ -42,10 +42,11 @@ protected:
         }
     }
 
-    Outcome Run(const std::vector<std::string>& arguments) {
+    /// Runs the program (or another of the build's programs) with the arguments and `env`.
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& program = VELTRANE_PROGRAM_PATH) {
         const std::string out = root.File("stdout.txt");
         const std::string err = root.File("stderr.txt");
-        std::vector<std::string> argvText{VELTRANE_PROGRAM_PATH};
+        std::vector<std::string> argvText{program};
         argvText.insert(argvText.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& text : argvText) argv.push_back(text.data());

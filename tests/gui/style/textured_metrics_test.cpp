@@ -405,6 +405,32 @@ TEST_F(CaptionBarTest, DoubleClicksCollapseAndRestore) {
     EXPECT_FALSE(window->IsMaximized());
 }
 
+TEST_F(CaptionBarTest, ACollapsedPanelKeepsItsCaptionBandAndOpensAgain) {
+    CaptionWindow* window = Window();
+    auto* panel = new YPlainControl(window, "panel");
+    panel->SetContentType(YControl::kPanel);
+    panel->SetCaptionType(3);
+    panel->collapsible = true;
+    panel->SetSize(200, 80);
+    panel->SetPosition(10, 30);  // below the window's own caption
+    auto* content = new YPlainControl(panel, "content");
+    content->SetPosition(0, 24);
+    content->SetSize(180, 40);
+    Arrange(window);
+    CaptionBar& bar = *Bar(*panel);
+    Click(window, bar.collapse);
+    ASSERT_TRUE(panel->IsCollapsed());
+    Arrange(window);
+    // Collapsed to its caption band, whose buttons still take the clicks (a collapsed size of
+    // nothing could never be opened again).
+    EXPECT_EQ(panel->CurrentSize().width, 200);
+    EXPECT_EQ(panel->CurrentSize().height, 20);
+    EXPECT_EQ(window->HitControl(bar.collapse->WindowPosition()), bar.collapse);
+    Click(window, bar.collapse);
+    EXPECT_FALSE(panel->IsCollapsed());
+    EXPECT_EQ(panel->CurrentSize().height, 80);
+}
+
 TEST_F(CaptionBarTest, StandardButtonsActions) {
     CaptionWindow* owner = Window();
     CaptionWindow* window = Window(owner);

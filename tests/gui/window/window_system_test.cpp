@@ -154,6 +154,26 @@ TEST_F(WindowSystemTest, InputBecomesTheRecordAndUnhandledDoubleClicksRepeatAsPr
     EXPECT_EQ(client.inputs[3].x, 3);
 }
 
+TEST_F(WindowSystemTest, PostedEventsArriveAsTheServersAndMoveThePointer) {
+    RecordingClient client;
+    WindowId window = Create(client);
+    const ScreenRect frame = system->Server().Frame(window);
+    system->PostServerEvent(Input(window, InputEvent::kLeftDown, 7, 9));
+    ServerEvent key = Input(window, InputEvent::kKeyDown);
+    key.key = 0x41;
+    system->PostServerEvent(key);
+    system->PostServerEvent(Input(window + 1000, InputEvent::kLeftDown, 1, 1));  // no such window
+    system->PumpMessages();
+    ASSERT_EQ(client.inputs.size(), 2u);
+    EXPECT_EQ(client.inputs[0].kind, InputEvent::kLeftDown);
+    EXPECT_EQ(client.inputs[0].x, 7);
+    EXPECT_EQ(client.inputs[1].key, 0x41);
+    int32_t x = 0, y = 0;
+    system->Server().PointerPosition(x, y);
+    EXPECT_EQ(x, frame.left + 7);
+    EXPECT_EQ(y, frame.top + 9);
+}
+
 TEST_F(WindowSystemTest, HandlerFaultsAndDestroyedWindowsDoNotStopTheLoop) {
     RecordingClient thrower, gone, after;
     thrower.throwOnInput = true;

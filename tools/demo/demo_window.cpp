@@ -1,0 +1,391 @@
+#include "tools/demo/demo_window.h"
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/catalogue/manager_model.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/manager/manager_log.h"
+#include "app/manager/manager_window.h"
+#include "app/program/app_module.h"
+#include "core/events/event_queue.h"
+#include "core/path.h"
+#include "core/text/utf8_codec.h"
+#include "graphics/bitmap/bitmap.h"
+#include "gui/caption/caption.h"
+#include "gui/control/gui_context.h"
+#include "gui/dialogs/directory_selection_window.h"
+#include "gui/dialogs/directory_tree.h"
+#include "gui/style/caption_bar.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static.h"
+#include "gui/widgets/containers/tab_set.h"
+#include "gui/window/input_event.h"
+#include "gui/window/native_window_record.h"
+#include "gui/window/window_system.h"
+#include "io/files/file.h"
+#include "io/text/variant.h"
+#include "platform/display/headless_server.h"
+#include "xml/dom/save_xml_file.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+using veltrane::platform::display::HeadlessServer;
+using veltrane::platform::display::ServerEvent;
+using veltrane::platform::display::WindowId;
+
+constexpr const char* kSelfUpdateQuestion = "is available.Would you like to update now";
+constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
+constexpr int32_t kPluginsTab = 0;
+constexpr int32_t kSettingsTab = 2;
+
+std::string Text(const YString& text) { return ToNative(text); }
+
+/// The captions of the control and its descendants, depth first, one a line.
+void CollectCaptions(YControl& control, std::string& out) {
+    for (YControl* child : control.Children()) {
+        YString text = child->GetCaption();
+        // Static texts and buttons keep their caption in a handle of their own.
+        if (auto* shown = dynamic_cast<YStatic*>(child); shown != nullptr && text.IsEmpty())
+            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        if (!text.IsEmpty()) out += Text(text) + "\n";
+        CollectCaptions(*child, out);
+    }
+}
+
+/// The descendant button whose caption is the text.
+YControl* FindButton(YControl& control, const std::string& caption) {
+    for (YControl* child : control.Children()) {
+        if (auto* button = dynamic_cast<YButton*>(child)) {
+            YString text = button->GetCaption();
+            if (text.IsEmpty()) text = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
+            if (Text(text) == caption) return button;
+        }
+        if (YControl* found = FindButton(*child, caption)) return found;
+    }
+    return nullptr;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.size() > 160 ? text.substr(0, 160) + "..." : text;
+}
+
+class WindowDriver {
+public:
+    explicit WindowDriver(WindowStepOptions options) : options_(std::move(options)) {}
+
+    /// Before the window is built: the boxes are answered from now on, and the window asks
+    /// before it updates itself (a fresh setting updates at once), so the steps that keep the
+    /// installed version can say no.
+    void InstallHook() {
+        System().SetModalRunHook([this](WindowId id) { Answer(id); });
+        const YString path = JoinPath(DataFolder, YString("SettingsPackage.xml"));
+        YXmlNode settings(YString("VeltranePackagesSettings"));
+        if (YFile::Exists(path)) LoadManagerDocument(settings, path);
+        YVariant ask;
+        ask.SetText(YString("0"));
+        settings.SetAttribute(YHashedName::FromLiteral("CheckAutoSelfUpdate"), ask);
+        SaveXmlFile(settings, path, false);
+        Report("setting CheckAutoSelfUpdate=\"0\": the window asks before it updates itself");
+    }
+
+    /// In place of the window's modal run.
+    void Run(ManagerWindow& window) {
+        window_ = &window;
+        Report(std::string("window shown (") + System().Server().Name() + ")");
+        window.ShowWindow();
+        window.LayoutWindow();
+        Settle();
+        const std::string& step = options_.step;
+        if (step == "repair") {
+            Repair();
+        } else if (step == "offline-make") {
+            MakeOfflineFolder();
+        } else if (step == "offline-load") {
+            LoadOfflineFolder();
+        } else if (step == "offline-install") {
+            InstallEveryPlugin();
+        } else if (step == "open") {
+            // The user's turn: the window runs as the program runs it until it is closed.
+            System().SetModalRunHook(nullptr);
+            window.RunModal();
+            return;
+        } else {
+            Report("FAILED: no such step");
+        }
+        if (window.IsVisible()) {
+            SaveImage();
+            window.CloseWindow();
+            Settle();
+        }
+    }
+
+    void Report(const std::string& line) {
+        std::ofstream(options_.report, std::ios::app) << line << std::endl;
+    }
+
+private:
+    YWindowSystem& System() { return *GuiContext().windowSystem; }
+    HeadlessServer* Headless() { return dynamic_cast<HeadlessServer*>(&System().Server()); }
+
+    // ---- The boxes ----
+
+    void Answer(WindowId id) {
+        auto record = System().Find(id);
+        auto* box = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
+        if (box == nullptr) return;
+        if (auto* folders = dynamic_cast<DirectorySelectionWindow*>(box)) {
+            const YString folder = FromNative(options_.offlineFolder);
+            folders->Tree()->GoToPath(folder, false);
+            if (folders->GetSelectedPath() != folder) folders->Tree()->SetRootPath(folder, false, true);
+            Report("folder chosen: " + Text(folders->GetSelectedPath()));
+            System().EndModalLoop(id, 1);
+            return;
+        }
+        std::string text = Text(box->GetCaption()) + "\n";
+        CollectCaptions(*box, text);
+        boxes_.push_back(text);
+        // The self-update question: yes in the self-update step, no elsewhere (the other steps
+        // keep the installed version); the offline folder's question: yes. Any other box gets
+        // its default button.
+        YControl* chosen = box->defaultButton;
+        if (text.find(kSelfUpdateQuestion) != std::string::npos)
+            chosen = FindButton(*box, options_.step == "self-update" ? "Yes" : "No");
+        else if (text.find(kOfflineFolderQuestion) != std::string::npos)
+            chosen = FindButton(*box, "Yes");
+        const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
+        std::string caption = "(closed)";
+        if (auto* button = dynamic_cast<YButton*>(chosen)) {
+            YString shown = button->GetCaption();
+            if (shown.IsEmpty()) shown = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
+            caption = Text(shown);
+        }
+        Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(value));
+        System().EndModalLoop(id, value);
+    }
+
+    bool Boxed(const std::string& part) const {
+        for (const std::string& box : boxes_)
+            if (box.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    // ---- Time and input ----
+
+    /// Handles what is queued for the window's thread, as its loop would.
+    void Settle() {
+        while (System().PumpMessages() > 0) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+
+    /// Lets `ms` pass while the window handles its messages; the headless clock moves along.
+    void Pass(int32_t ms) {
+        for (int32_t passed = 0; passed < ms; passed += 10) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (HeadlessServer* headless = Headless()) headless->AdvanceClock(10);
+            Settle();
+        }
+    }
+
+    /// Passes time until `done` says yes; false after `seconds`.
+    bool WaitFor(const std::function<bool()>& done, int32_t seconds) {
+        for (int32_t waited = 0; waited < seconds * 1000; waited += 50) {
+            if (done()) return true;
+            Pass(50);
+        }
+        return done();
+    }
+
+    /// A left click in the middle of the control, as the server reports a user's.
+    bool Click(YControl* control, const std::string& what) {
+        if (control == nullptr || !Shown(*control) || control->Width() <= 0 || control->Height() <= 0) {
+            Report("FAILED: " + what + " is not shown");
+            return false;
+        }
+        if (!control->IsEnabled()) {
+            Report("FAILED: " + what + " is disabled");
+            return false;
+        }
+        const int32_t x = control->WindowPosition().x + control->Width() / 2;
+        const int32_t y = control->WindowPosition().y + control->Height() / 2;
+        ClickAt(x, y);
+        Report("clicked " + what);
+        return true;
+    }
+    static bool Shown(YControl& control) {
+        for (YControl* c = &control; c != nullptr; c = c->Parent())
+            if (!c->IsVisible()) return false;
+        return true;
+    }
+    void ClickAt(int32_t x, int32_t y) {
+        for (int32_t kind : {InputEvent::kMove, InputEvent::kLeftDown, InputEvent::kLeftUp}) {
+            ServerEvent event;
+            event.window = window_->Native()->handle;
+            event.kind = kind;
+            event.x = x;
+            event.y = y;
+            if (kind == InputEvent::kLeftDown) event.key = InputEvent::kLeftButton;
+            System().PostServerEvent(std::move(event));
+            Settle();
+        }
+        Pass(100);
+    }
+
+    /// Waits until the control can be clicked (the window's start has ended).
+    bool WaitUntilEnabled(YControl* control, const std::string& what) {
+        if (WaitFor([control] { return control != nullptr && control->IsEnabled(); }, 60)) return true;
+        Report("FAILED: " + what + " did not become enabled");
+        return false;
+    }
+
+    /// Waits for the end of the run an action started: its closing box (one of the boxes from
+    /// number `before` on), then the window idle.
+    bool WaitForRunEnd(const std::string& what, size_t before) {
+        const bool ended = WaitFor(
+                               [this, before] {
+                                   for (size_t i = before; i < boxes_.size(); ++i)
+                                       if (boxes_[i].find("finished") != std::string::npos ||
+                                           boxes_[i].find("rror") != std::string::npos)
+                                           return true;
+                                   return false;
+                               },
+                               180) &&
+                           WaitFor([this] { return window_->runningAction == 0; }, 30);
+        if (!ended) Report("FAILED: " + what + " did not end");
+        return ended;
+    }
+
+    // ---- The pages ----
+
+    /// Clicks the page's tab (the window opens on the page it showed last).
+    bool OpenPage(int32_t index, const std::string& name) {
+        YTabSet* tabs = window_->tabSet;
+        if (tabs == nullptr) {
+            Report("FAILED: no tab set");
+            return false;
+        }
+        if (tabs->Selected() == index) return true;
+        const YPixelRect rect = tabs->GetTabRect(index);
+        ClickAt(tabs->WindowPosition().x + (rect.left + rect.right) / 2,
+                tabs->WindowPosition().y + (rect.top + rect.bottom) / 2);
+        if (tabs->Selected() != index) {
+            Report("FAILED: the " + name + " tab did not open");
+            return false;
+        }
+        Report("clicked the " + name + " tab");
+        return true;
+    }
+    bool OpenSettingsPage() { return OpenPage(kSettingsTab, "Settings"); }
+
+    /// Opens the collapsed panel that holds the control, with its caption's Collapse button.
+    bool OpenPanelOf(YControl* control) {
+        for (YControl* panel = control != nullptr ? control->Parent() : nullptr; panel != nullptr;
+             panel = panel->Parent()) {
+            if (!panel->collapsible || !panel->IsCollapsed()) continue;
+            CaptionBar* bar = panel->Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+            if (bar == nullptr || !Click(bar->collapse, "the Collapse button of \"" + Text(panel->GetCaption()) + "\""))
+                return false;
+            window_->LayoutWindow();
+            Settle();
+            if (panel->IsCollapsed()) {
+                Report("FAILED: the panel stayed collapsed");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Repair() {
+        if (!WaitUntilEnabled(window_->repairButton, "Repair installation")) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        const size_t before = boxes_.size();
+        if (!Click(window_->repairButton, "Repair installation")) return;
+        if (WaitForRunEnd("the repair", before)) Report("repair ended");
+    }
+
+    void MakeOfflineFolder() {
+        if (!WaitUntilEnabled(window_->downloadOfflineDataButton, "Download offline installation data")) return;
+        if (!OpenSettingsPage()) return;
+        // The folder, as typed into the page's path field: its change handler stores it.
+        window_->offlineFolderPath = FromNative(options_.offlineFolder);
+        window_->OnOfflineFolderPathChanged();
+        Report("offline folder set: " + Text(window_->offlineFolderPath));
+        if (!OpenPanelOf(window_->downloadOfflineDataButton)) return;
+        if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
+        const bool ended = WaitFor(
+            [this] { return Boxed("Offline installation data successfully created") || Boxed("rror"); }, 300);
+        if (!ended || !Boxed("Offline installation data successfully created"))
+            Report("FAILED: the offline folder was not made");
+        else
+            Report("offline folder made");
+    }
+
+    void LoadOfflineFolder() {
+        if (!OpenSettingsPage()) return;
+        if (!OpenPanelOf(window_->loadOfflineDataButton)) return;
+        if (!Click(window_->loadOfflineDataButton, "Load offline installation data")) return;
+        // The load copies the folder's data into the data folder; the plug-ins show from the
+        // window's next start on.
+        const bool ended = WaitFor(
+            [this] { return Boxed("Offline installation data has been successfully loaded") || Boxed("rror"); }, 120);
+        if (!ended || !Boxed("Offline installation data has been successfully loaded"))
+            Report("FAILED: the offline data was not loaded");
+        else
+            Report("offline data loaded");
+    }
+
+    void InstallEveryPlugin() {
+        if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        for (PluginItem* plugin : window_->plugins) {
+            if (plugin->tile == nullptr || plugin->tile->Children().size() < 2) continue;
+            // The name text takes the click that selects the tile.
+            if (!Click(plugin->tile->Children()[1], "the tile of " + Text(plugin->name))) return;
+            if (!plugin->tile->selected) {
+                Report("FAILED: the tile of " + Text(plugin->name) + " was not selected");
+                return;
+            }
+        }
+        const size_t before = boxes_.size();
+        if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (WaitForRunEnd("the installation", before)) Report("installation ended");
+    }
+
+    void SaveImage() {
+        if (options_.image.empty() || Headless() == nullptr || window_->Native() == nullptr) return;
+        auto record = System().Find(window_->Native()->handle);
+        YBitmap image;
+        if (record != nullptr && System().GetScreenShot(*record, image)) {
+            image.SavePngFile(FromNative(options_.image));
+            Report("window image saved");
+        }
+    }
+
+    WindowStepOptions options_;
+    ManagerWindow* window_ = nullptr;
+    std::vector<std::string> boxes_;
+};
+
+}  // namespace
+
+int RunWindowStep(const WindowStepOptions& options) {
+    std::ofstream(options.report, std::ios::trunc).flush();
+    WindowDriver driver(options);
+    ManagerWindowDriver hooks;
+    hooks.beforeWindow = [&driver] { driver.InstallHook(); };
+    hooks.run = [&driver](ManagerWindow& window) { driver.Run(window); };
+    const char* const argv[] = {"veltrane", nullptr};
+    const int32_t code = RunVeltrane(1, argv, std::move(hooks));
+    driver.Report("end " + std::to_string(code));
+    return code;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The demo's window steps: the manager window run in this process, as `veltrane` runs it, with
+// the demo in the user's place. Clicks go through the window system as the server's own input
+// (SDL with a display, the headless server otherwise); the boxes the run asks are answered
+// through the modal-run hook. Headless, the virtual clock moves with the real one.
+
+#include <string>
+
+struct WindowStepOptions {
+    /// "repair", "offline-make", "offline-load", "offline-install", "self-update" or "open" (the
+    /// window left to the user until they close it).
+    std::string step;
+    std::string offlineFolder;  // the folder the offline steps make or load
+    std::string report;         // the step's report: one line per thing done or seen
+    std::string image;          // not empty, headless: the window's image is saved there as PNG
+};
+
+/// Runs the step; returns the program's exit code. The report ends with "end <code>".
+int RunWindowStep(const WindowStepOptions& options);
