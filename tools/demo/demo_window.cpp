@@ -173,6 +173,13 @@ private:
         System().EndModalLoop(id, value);
     }
 
+    /// Waits for the box that says a job went well (or one that reports an error) and reports
+    /// which came.
+    void ExpectBox(const std::string& success, int32_t seconds, const std::string& done, const std::string& failed) {
+        WaitFor([&] { return Boxed(success) || Boxed("rror"); }, seconds);
+        Report(Boxed(success) ? done : "FAILED: " + failed);
+    }
+
     bool Boxed(const std::string& part) const {
         for (const std::string& box : boxes_)
             if (box.find(part) != std::string::npos) return true;
@@ -322,12 +329,8 @@ private:
         Report("offline folder set: " + Text(window_->offlineFolderPath));
         if (!OpenPanelOf(window_->downloadOfflineDataButton)) return;
         if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
-        const bool ended = WaitFor(
-            [this] { return Boxed("Offline installation data successfully created") || Boxed("rror"); }, 300);
-        if (!ended || !Boxed("Offline installation data successfully created"))
-            Report("FAILED: the offline folder was not made");
-        else
-            Report("offline folder made");
+        ExpectBox("Offline installation data successfully created", 300, "offline folder made",
+                  "the offline folder was not made");
     }
 
     void LoadOfflineFolder() {
@@ -336,12 +339,8 @@ private:
         if (!Click(window_->loadOfflineDataButton, "Load offline installation data")) return;
         // The load copies the folder's data into the data folder; the plug-ins show from the
         // window's next start on.
-        const bool ended = WaitFor(
-            [this] { return Boxed("Offline installation data has been successfully loaded") || Boxed("rror"); }, 120);
-        if (!ended || !Boxed("Offline installation data has been successfully loaded"))
-            Report("FAILED: the offline data was not loaded");
-        else
-            Report("offline data loaded");
+        ExpectBox("Offline installation data has been successfully loaded", 120, "offline data loaded",
+                  "the offline data was not loaded");
     }
 
     void InstallEveryPlugin() {

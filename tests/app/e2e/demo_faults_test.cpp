@@ -208,8 +208,7 @@ TEST_F(DemoFaults, ASetupWhoseSignatureDoesNotMatchIsRefused) {
 // root installs nothing of it and starts nothing, while the other plug-ins install.
 TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstallsNothing) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
-    ASSERT_EQ(Window("offline-make", root.Path()).exitCode, 0) << report << Log();
-    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
     const fs::path package = Offline() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     const fs::path original = root.Path() / "DemoKeys_1.0.pkgy";
     fs::copy_file(package, original);
@@ -218,11 +217,8 @@ TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstall
     });
     veltrane::test::WriteFile(package.string() + ".sig", std::string(128, '0') + "\n");
 
-    StopServer();
-    const fs::path second = root.Path() / "second";
-    fs::create_directories(second);
-    ASSERT_EQ(Window("offline-load", second).exitCode, 0) << report;
-    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    const fs::path second = SecondRootWithTheServerStopped();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
     Window("offline-install", second);
     const fs::path home = second / "home";
     const std::string log = veltrane::test::ReadFile(home / ".local/share/Corvanta/Downloader/log.txt");

@@ -97,6 +97,19 @@ protected:
         return outcome;
     }
     fs::path Offline() const { return root.Path() / "offline"; }
+    /// Runs a window step that must end well: exit 0 and nothing failed in its report (callers
+    /// wrap it in ASSERT_NO_FATAL_FAILURE).
+    void WindowEndsWell(const std::string& step, const fs::path& stepRoot) {
+        ASSERT_EQ(Window(step, stepRoot).exitCode, 0) << report << Log();
+        ASSERT_FALSE(Has(report, "FAILED")) << report;
+    }
+    /// A fresh second root, with the server stopped: its window starts OFFLINE.
+    fs::path SecondRootWithTheServerStopped() {
+        StopServer();
+        const fs::path second = root.Path() / "second";
+        fs::create_directories(second);
+        return second;
+    }
 
     fs::path Home() const { return root.Path() / "home"; }
     fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }

@@ -24,22 +24,17 @@ TEST_F(DemoEndToEnd, RepairRestoresADeletedPluginFile) {
 
 TEST_F(DemoEndToEnd, AnOfflineFolderIsMadeThenInstalledOnASecondRootWithTheServerStopped) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
-    ASSERT_EQ(Window("offline-make", root.Path()).exitCode, 0) << report << Log();
-    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
     for (const char* file : {"YINSTALLERDATABASE.ybx", "PRODUCTSX.xml", "YInstallerDefinition.ybx",
                              "PKG/DemoEcho/DemoEcho_1.0.pkgy", "PKG/DemoEcho/DemoEcho_1.0.pkgy.md5",
                              "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy", "PKG/FactoryPresets/FactoryPresets_1.0.pkgy"})
         EXPECT_TRUE(fs::exists(Offline() / file)) << file;
 
-    StopServer();
-    const fs::path second = root.Path() / "second";
-    fs::create_directories(second);
-    ASSERT_EQ(Window("offline-load", second).exitCode, 0) << report;
-    ASSERT_FALSE(Has(report, "FAILED")) << report;
+    const fs::path second = SecondRootWithTheServerStopped();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
     EXPECT_TRUE(Has(report, "YVeltrane is running in OFFLINE mode!")) << report;
     EXPECT_TRUE(Has(report, "Offline installation data has been successfully loaded.")) << report;
-    ASSERT_EQ(Window("offline-install", second).exitCode, 0) << report;
-    EXPECT_FALSE(Has(report, "FAILED")) << report;
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-install", second));
     const fs::path home = second / "home";
     for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
         EXPECT_EQ(veltrane::test::ReadFile(home / ".vst/Corvanta" / (std::string(name) + ".so")),
