@@ -89,9 +89,18 @@ YString AddonTileMarkup(const YString& name, const YString& price, bool essentia
 
 YString AddonPictureFile(const YString& imagePath) {
     // Every character but letters and digits is encoded, so the name has no separator and no
-    // dot of its own: it can be neither "..", nor a settings file, nor hidden.
+    // dot of its own: it can be neither "..", nor a settings file, nor hidden. The picture's
+    // extension follows, when it is letters and digits only: the loader reads the format from it.
+    YString name = YHttpClient::PercentEncode(imagePath);
+    const YString extension = GetFileExtension(imagePath);
+    bool plain = extension.Length() > 0 && extension.Length() <= 5;
+    for (int32_t i = 0; plain && i < extension.Length(); ++i) {
+        const char16_t c = extension[i];
+        plain = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    }
+    if (plain) name = Cat(name, ".", extension);
     const YString folder = JoinPath(DataFolder, YString("AddonPictures"));
-    return JoinPathConfined(folder, YHttpClient::PercentEncode(imagePath), true);
+    return JoinPathConfined(folder, name, true);
 }
 
 YString AddonWebAddress(const YString& site, const YString& www) {

@@ -20,7 +20,8 @@ YString AddonTileMarkup(const YString& name, const YString& price, bool essentia
 
 /// Where the picture of `imagePath` (the catalogue's "image") is cached: "AddonPictures" in the
 /// data folder, under one plain name made from the whole path, so that no picture name can reach
-/// another file. Throws YException when the name is too long for a file name.
+/// another file, ending in the path's extension (letters and digits only) so the picture loads.
+/// Throws YException when the name is too long for a file name.
 YString AddonPictureFile(const YString& imagePath);
 
 /// The pack's web page: `site` (scheme and host, no trailing "/") and the "www" path, each of its

@@ -375,7 +375,10 @@ private:
             }
             Package(download, "content", "DemoKit.rhythmorapack", root, files, false);
             std::string base = "/download/content/DemoKit.rhythmorapack";
-            catalogue.AddContentPack(YString("Demo Kit"), Y(base));
+            YXmlNode& pack = catalogue.AddContentPack(YString("Demo Kit"), Y(base));
+            // The tile's picture: a PNG drawn here, named by the pack's "image".
+            SetText(pack, "image", "/download/content/DemoKit.png");
+            WriteFile(download / "content" / "DemoKit.png", PicturePng(0x806040));
             // An empty server keeps the configured one ($VELTRANE_SERVER): the port is not known here.
             SetText(catalogue.products, "server", "");
         }

@@ -7,6 +7,7 @@
 #include "app/download/worker.h"
 #include "app/manager/content_tile.h"
 #include "core/path.h"
+#include "graphics/bitmap/bitmap.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/widgets/basic/check_box.h"
@@ -133,10 +134,12 @@ TEST(ContentTileTexts, MarkupPictureFileAndWebAddress) {
     const struct {
         const char* image;
         const char* file;
-    } pictures[] = {{"img/a.jpg", "/data/AddonPictures/img%2Fa%2Ejpg"},
-                    {"other/a.jpg", "/data/AddonPictures/other%2Fa%2Ejpg"},
-                    {"../Settings.xml", "/data/AddonPictures/%2E%2E%2FSettings%2Exml"},
-                    {"Settings.xml", "/data/AddonPictures/Settings%2Exml"}};
+    } pictures[] = {{"img/a.jpg", "/data/AddonPictures/img%2Fa%2Ejpg.jpg"},
+                    {"other/a.jpg", "/data/AddonPictures/other%2Fa%2Ejpg.jpg"},
+                    {"../Settings.xml", "/data/AddonPictures/%2E%2E%2FSettings%2Exml.xml"},
+                    {"Settings.xml", "/data/AddonPictures/Settings%2Exml.xml"},
+                    {"img/a.j/pg", "/data/AddonPictures/img%2Fa%2Ej%2Fpg"},
+                    {"img/a", "/data/AddonPictures/img%2Fa"}};
     for (const auto& p : pictures) EXPECT_EQ(Ascii(AddonPictureFile(Y(p.image))), p.file) << p.image;
     DataFolder = YString();
 
@@ -329,6 +332,19 @@ TEST_F(ContentPageTest, ManualInstallQueuesTheFilesChosenInTheFileWindow) {
     EXPECT_EQ(windows.size(), 2u);
     EXPECT_EQ(Queue().size(), 1u);
     SetFileSelectionBuilder(nullptr);
+}
+
+TEST_F(ContentPageTest, APictureIsLoadedAndKept) {
+    YBitmap picture;
+    picture.SetSize({4, 2});
+    YMemoryStream png;
+    picture.SavePng(png);
+    Pack("A1", "A", {{"image", "download/AddonPictures/a.png"}});
+    web.Publish("download/AddonPictures/a.png", std::string(reinterpret_cast<const char*>(png.Data()),
+                                                             static_cast<size_t>(png.GetSize())));
+    BuildWithoutWorker();
+    EXPECT_EQ(Record("A1").picture.Width(), 4);
+    EXPECT_TRUE(fs::exists(Ascii(AddonPictureFile(Y("download/AddonPictures/a.png")))));
 }
 
 TEST_F(ContentPageTest, BrokenPictureIsNotKept) {
