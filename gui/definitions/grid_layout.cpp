@@ -14,6 +14,16 @@ namespace {
 constexpr int32_t kMaxSpan = 32767;
 int32_t ToSpan(int32_t n) { return std::clamp(n, 1, kMaxSpan); }
 
+// A fixed control's width (axis 0) or height in the grid: its current size, never less than its
+// minimal size (a control nobody sized yet would vanish), except a collapsed one's and a plastic
+// one's, which the plastic rows fit later.
+int32_t FixedExtent(const YControl& control, int32_t axis) {
+    const YPixelSize size = control.CurrentSize();
+    const int32_t current = axis == 0 ? size.width : size.height;
+    if (control.IsCollapsed() || Plastic(control)) return current;
+    return std::max(current, axis == 0 ? control.MinWidth() : control.MinHeight());
+}
+
 void SetSpans(YControl& control, int32_t span, int32_t rowSpan) {
     control.layoutData = static_cast<int32_t>((static_cast<uint32_t>(ToSpan(rowSpan)) << 16) |
                                               static_cast<uint32_t>(ToSpan(span)));
@@ -247,7 +257,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         const size_t c = static_cast<size_t>(p.column);
         if (Plastic(*p.control)) colW[c] = std::max<int64_t>(colW[c], PlasticExtent(*p.control, 1, row.height));
         else if (RatioX(*p.control) > 0) colRatio[c] = std::max<int64_t>(colRatio[c], RatioX(*p.control));
-        else colW[c] = std::max<int64_t>(colW[c], int64_t{p.control->CurrentSize().width} + 2 * int64_t{p.control->effectiveBorderX});
+        else colW[c] = std::max<int64_t>(colW[c], int64_t{FixedExtent(*p.control, 0)} + 2 * int64_t{p.control->effectiveBorderX});
     }
     // 2. Spanning controls, column by column and row by row.
     std::vector<Placed> spanning;
@@ -294,7 +304,7 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         if (p.rowSpan > 1) continue;
         Row& row = rows_[static_cast<size_t>(p.row)];
         if (!Plastic(*p.control)) row.allPlastic = false;
-        row.height = std::max(row.height, Clamp32(2 * int64_t{p.control->effectiveBorderY} + p.control->CurrentSize().height));
+        row.height = std::max(row.height, Clamp32(2 * int64_t{p.control->effectiveBorderY} + FixedExtent(*p.control, 1)));
         row.ratio = std::max(row.ratio, RatioY(*p.control));
     }
     // 4. Vertical fill: ratio rows share the area's height.

@@ -21,10 +21,12 @@
 #include "gui/control/gui_context.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/path_edit.h"
 #include "gui/style/caption_bar.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/containers/tab_set.h"
+#include "gui/widgets/text/edit.h"
 #include "gui/window/input_event.h"
 #include "gui/window/native_window_record.h"
 #include "gui/window/window_system.h"
@@ -323,11 +325,17 @@ private:
     void MakeOfflineFolder() {
         if (!WaitUntilEnabled(window_->downloadOfflineDataButton, "Download offline installation data")) return;
         if (!OpenSettingsPage()) return;
-        // The folder, as typed into the page's path field: its change handler stores it.
-        window_->offlineFolderPath = FromNative(options_.offlineFolder);
-        window_->OnOfflineFolderPathChanged();
-        Report("offline folder set: " + Text(window_->offlineFolderPath));
         if (!OpenPanelOf(window_->downloadOfflineDataButton)) return;
+        // The folder, typed into the panel's path field: its change stores it at once.
+        YPathEdit* field = window_->offlineFolderEdit;
+        if (field == nullptr || !Shown(*field) || field->Width() <= 0 || field->Height() <= 0) {
+            Report("FAILED: the offline folder field is not shown");
+            return;
+        }
+        field->Field()->SetText(FromNative(options_.offlineFolder));
+        field->ExecuteOnChange();
+        Settle();
+        Report("offline folder typed: " + Text(window_->offlineFolderPath));
         if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
         ExpectBox("Offline installation data successfully created", 300, "offline folder made",
                   "the offline folder was not made");

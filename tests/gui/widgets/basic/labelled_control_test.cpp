@@ -127,4 +127,16 @@ TEST_F(WidgetTest, AddWithLabelMakesOneGridAndReusesIt) {
     EXPECT_EQ(grid->Cell(0, 1), first);
     EXPECT_EQ(grid->Cell(1, 0), label2);
     EXPECT_EQ(grid->Cell(1, 1), second);
+
+    // Laid out, labels and controls nobody sized show at least at their minimal sizes (they
+    // would vanish at their size of nothing); the controls take the rest of the width.
+    first->minClientSizeY = second->minClientSizeY = 16;
+    panel->SetSize(300, 100);
+    window->LayoutWindow();
+    EXPECT_GT(label->MinWidth(), 0);
+    EXPECT_GE(label->Width(), label->MinWidth());
+    EXPECT_GE(first->ParentOffset().x, label->Width());
+    EXPECT_GT(first->Width(), 0);
+    EXPECT_EQ(first->Height(), 16);
+    EXPECT_GE(label2->ParentOffset().y, 16);
 }
