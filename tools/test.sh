@@ -18,21 +18,24 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 FUZZ_BUDGET=${FUZZ_BUDGET:-120}
 
 # Compiler cache when the machine has one; the cache lives outside the tree.
-LAUNCHER=()
+BUILD_OPTIONS=()
 if command -v ccache >/dev/null; then
   export CCACHE_DIR=${CCACHE_DIR:-$HOME/.ccache}
   # Paths inside the tree count relative to it, so a fresh clone elsewhere reuses the cache.
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   # Debug information would otherwise tie every entry to the folder it was built in.
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-  LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+
+# lld links the many test, benchmark and fuzz programs in a fraction of the time ld takes.
+if command -v ld.lld >/dev/null; then BUILD_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
 
 echo "== layer check"
 python3 tools/check_layers.py
 
 echo "== g++ build and tests"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${LAUNCHER[@]}" >/dev/null
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build/gcc -j "$JOBS"
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
@@ -47,7 +50,7 @@ tail -n 1 build/gcc-demo.log
 echo "   (${SECONDS}s so far)"
 echo "== ThreadSanitizer build and threaded tests"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+  -DVELTRANE_TSAN=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
 mapfile -t tsan_targets < <(ninja -C build/tsan -t targets all | grep -E '^[a-z0-9]+_threads_tests:' | cut -d: -f1 | sort -u)
 if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --target "${tsan_targets[@]}"; fi
 ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
@@ -57,7 +60,7 @@ tail -n 3 build/tsan-ctest.log
 echo "   (${SECONDS}s so far)"
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
 cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
+  -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build/asan -j "$JOBS"
 targets=()
 for target in build/asan/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
