@@ -93,12 +93,8 @@ YString AddonPictureFile(const YString& imagePath) {
     // extension follows, when it is letters and digits only: the loader reads the format from it.
     YString name = YHttpClient::PercentEncode(imagePath);
     const YString extension = GetFileExtension(imagePath);
-    bool plain = extension.Length() > 0 && extension.Length() <= 5;
-    for (int32_t i = 0; plain && i < extension.Length(); ++i) {
-        const char16_t c = extension[i];
-        plain = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    }
-    if (plain) name = Cat(name, ".", extension);
+    if (extension.Length() > 0 && extension.Length() <= 5 && YHttpClient::PercentEncode(extension) == extension)
+        name = Cat(name, ".", extension);
     const YString folder = JoinPath(DataFolder, YString("AddonPictures"));
     return JoinPathConfined(folder, name, true);
 }

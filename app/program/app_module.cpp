@@ -32,8 +32,9 @@ int32_t RunVeltrane(int argc, const char* const* argv, ManagerWindowDriver drive
         const YArray<YString> arguments = ProgramArguments(argc, argv, program);
         // The window server is chosen when the module starts the GUI, before Run reads anything.
         YWindowsModule::SetSilentRun(AnySilentOption(arguments));
-        return RunModuleProgram(YString(), [&driver] { return std::unique_ptr<YModule>(std::make_unique<AppModule>(std::move(driver))); },
-                                arguments);
+        return RunModuleProgram(
+            YString(), [&driver] { return std::unique_ptr<YModule>(std::make_unique<AppModule>(std::move(driver))); },
+            arguments);
     } catch (const std::exception& error) {
         ShowExceptionMessage(FromNative(error.what()));
     } catch (...) {

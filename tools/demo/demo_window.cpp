@@ -49,14 +49,23 @@ constexpr int32_t kSettingsTab = 2;
 
 std::string Text(const YString& text) { return ToNative(text); }
 
-/// The captions of the control and its descendants, depth first, one a line.
+/// The control's caption; static texts and buttons keep theirs in a handle of their own.
+std::string CaptionOf(YControl& control) {
+    YString text = control.GetCaption();
+    if (text.IsEmpty()) {
+        if (auto* shown = dynamic_cast<YStatic*>(&control))
+            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        else if (auto* button = dynamic_cast<YButton*>(&control))
+            text = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
+    }
+    return Text(text);
+}
+
+/// The captions of the control's descendants, depth first, one a line.
 void CollectCaptions(YControl& control, std::string& out) {
     for (YControl* child : control.Children()) {
-        YString text = child->GetCaption();
-        // Static texts and buttons keep their caption in a handle of their own.
-        if (auto* shown = dynamic_cast<YStatic*>(child); shown != nullptr && text.IsEmpty())
-            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
-        if (!text.IsEmpty()) out += Text(text) + "\n";
+        const std::string text = CaptionOf(*child);
+        if (!text.empty()) out += text + "\n";
         CollectCaptions(*child, out);
     }
 }
@@ -64,11 +73,7 @@ void CollectCaptions(YControl& control, std::string& out) {
 /// The descendant button whose caption is the text.
 YControl* FindButton(YControl& control, const std::string& caption) {
     for (YControl* child : control.Children()) {
-        if (auto* button = dynamic_cast<YButton*>(child)) {
-            YString text = button->GetCaption();
-            if (text.IsEmpty()) text = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
-            if (Text(text) == caption) return button;
-        }
+        if (dynamic_cast<YButton*>(child) != nullptr && CaptionOf(*child) == caption) return child;
         if (YControl* found = FindButton(*child, caption)) return found;
     }
     return nullptr;
@@ -165,12 +170,7 @@ private:
         else if (text.find(kOfflineFolderQuestion) != std::string::npos)
             chosen = FindButton(*box, "Yes");
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
-        std::string caption = "(closed)";
-        if (auto* button = dynamic_cast<YButton*>(chosen)) {
-            YString shown = button->GetCaption();
-            if (shown.IsEmpty()) shown = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
-            caption = Text(shown);
-        }
+        const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
         Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(value));
         System().EndModalLoop(id, value);
     }
@@ -178,14 +178,19 @@ private:
     /// Waits for the box that says a job went well (or one that reports an error) and reports
     /// which came.
     void ExpectBox(const std::string& success, int32_t seconds, const std::string& done, const std::string& failed) {
-        WaitFor([&] { return Boxed(success) || Boxed("rror"); }, seconds);
-        Report(Boxed(success) ? done : "FAILED: " + failed);
+        WaitForBox(success, 0, seconds);
+        Report(Boxed(success, 0) ? done : "FAILED: " + failed);
     }
 
-    bool Boxed(const std::string& part) const {
-        for (const std::string& box : boxes_)
-            if (box.find(part) != std::string::npos) return true;
+    /// Whether a box from number `from` on holds the text.
+    bool Boxed(const std::string& part, size_t from) const {
+        for (size_t i = from; i < boxes_.size(); ++i)
+            if (boxes_[i].find(part) != std::string::npos) return true;
         return false;
+    }
+    /// Waits for a box from number `from` on that holds the text or reports an error.
+    bool WaitForBox(const std::string& part, size_t from, int32_t seconds) {
+        return WaitFor([&] { return Boxed(part, from) || Boxed("rror", from); }, seconds);
     }
 
     // ---- Time and input ----
@@ -217,7 +222,7 @@ private:
 
     /// A left click in the middle of the control, as the server reports a user's.
     bool Click(YControl* control, const std::string& what) {
-        if (control == nullptr || !Shown(*control) || control->Width() <= 0 || control->Height() <= 0) {
+        if (control == nullptr || !control->IsVisibleRecursive() || control->Width() <= 0 || control->Height() <= 0) {
             Report("FAILED: " + what + " is not shown");
             return false;
         }
@@ -229,11 +234,6 @@ private:
         const int32_t y = control->WindowPosition().y + control->Height() / 2;
         ClickAt(x, y);
         Report("clicked " + what);
-        return true;
-    }
-    static bool Shown(YControl& control) {
-        for (YControl* c = &control; c != nullptr; c = c->Parent())
-            if (!c->IsVisible()) return false;
         return true;
     }
     void ClickAt(int32_t x, int32_t y) {
@@ -260,16 +260,8 @@ private:
     /// Waits for the end of the run an action started: its closing box (one of the boxes from
     /// number `before` on), then the window idle.
     bool WaitForRunEnd(const std::string& what, size_t before) {
-        const bool ended = WaitFor(
-                               [this, before] {
-                                   for (size_t i = before; i < boxes_.size(); ++i)
-                                       if (boxes_[i].find("finished") != std::string::npos ||
-                                           boxes_[i].find("rror") != std::string::npos)
-                                           return true;
-                                   return false;
-                               },
-                               180) &&
-                           WaitFor([this] { return window_->runningAction == 0; }, 30);
+        const bool ended =
+            WaitForBox("finished", before, 180) && WaitFor([this] { return window_->runningAction == 0; }, 30);
         if (!ended) Report("FAILED: " + what + " did not end");
         return ended;
     }
@@ -328,7 +320,7 @@ private:
         if (!OpenPanelOf(window_->downloadOfflineDataButton)) return;
         // The folder, typed into the panel's path field: its change stores it at once.
         YPathEdit* field = window_->offlineFolderEdit;
-        if (field == nullptr || !Shown(*field) || field->Width() <= 0 || field->Height() <= 0) {
+        if (field == nullptr || !field->IsVisibleRecursive() || field->Width() <= 0 || field->Height() <= 0) {
             Report("FAILED: the offline folder field is not shown");
             return;
         }

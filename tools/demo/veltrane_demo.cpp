@@ -73,10 +73,11 @@ public:
     int Run() {
         const char* server = std::getenv("VELTRANE_SERVER");
         std::cout << "Demo root: " << options_.root << "   server: " << (server ? server : "(none)") << " (demo CA)\n";
+        // The window steps' reports and image of an earlier run.
         std::error_code ignored;
-        fs::remove(demo_ / "window.png", ignored);
-        for (const char* step : {"repair", "offline-make", "offline-load", "offline-install", "self-update", "open"})
-            fs::remove(demo_ / ("window-" + std::string(step) + ".txt"), ignored);
+        for (auto it = fs::directory_iterator(demo_, ignored); !ignored && it != fs::directory_iterator(); it.increment(ignored))
+            if (it->path().filename().string().rfind("window", 0) == 0) fs::remove(it->path(), ignored);
+        ignored.clear();
         const std::set<std::string> vstBefore = Tree(home_ / ".vst");
         const std::set<std::string> vst3Before = Tree(home_ / ".vst3");
 
@@ -296,14 +297,9 @@ private:
     }
 
     /// Tells the folder server to serve a generation and waits for its answer.
-    void Serve(const std::string& generation) {
-        const size_t answers = Count(ReadFile(options_.serverOutput), "ok\n");
-        Command("folder " + (fs::path(options_.data) / generation).string());
-        for (int i = 0; i < 500 && Count(ReadFile(options_.serverOutput), "ok\n") <= answers; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    void Serve(const std::string& generation) { ServerCommand("folder " + (fs::path(options_.data) / generation).string()); }
     void Stop() { Command("stop"); }
-    /// "down" or "up", waited for like a folder switch.
+    /// Sends a command the server answers "ok" to ("folder", "down", "up") and waits for the answer.
     void ServerCommand(const std::string& command) {
         const size_t answers = Count(ReadFile(options_.serverOutput), "ok\n");
         Command(command);

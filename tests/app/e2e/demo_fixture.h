@@ -38,11 +38,14 @@ inline std::string Leftovers(const fs::path& folder) {
 class DemoEndToEnd : public ProgramTest {
 protected:
     // One server for the suite; each test chooses the folder it serves.
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { StartServer(0); }
+    /// The suite's server on the port (0: a free one), serving generation 1.
+    static void StartServer(int port) {
         server = new veltrane::test::LoopbackServer({.root = (kData / "gen1").string(),
                                                      .tls = true,
                                                      .certFile = (kData / "server.pem").string(),
-                                                     .keyFile = (kData / "server.key").string()});
+                                                     .keyFile = (kData / "server.key").string(),
+                                                     .port = port});
     }
     static void TearDownTestSuite() {
         delete server;
@@ -71,12 +74,7 @@ protected:
     static void RestartServer() {
         const int port = server->Port();
         delete server;
-        server = nullptr;
-        server = new veltrane::test::LoopbackServer({.root = (kData / "gen1").string(),
-                                                     .tls = true,
-                                                     .certFile = (kData / "server.pem").string(),
-                                                     .keyFile = (kData / "server.key").string(),
-                                                     .port = port});
+        StartServer(port);
     }
     void TearDown() override {
         if (stopped_) RestartServer();
