@@ -30,7 +30,7 @@ struct Fixture {
             {"vstplugins", "{programfiles64}/Common Files/VST3", "{programfiles64}"},
             {"destination", "{programfiles}/Corvanta", "{programfiles}"},
             {"presets", "{userdata}/Presets", "{userdata}"},
-            {"aax", "{programfiles64}/Common Files/Avid/Audio/Plug-Ins", "{programfiles64}"},
+            {"aax", "{programfiles64}/Common Files/AAX", "{programfiles64}"},
             {"content", "{documents}/Corvanta Content", "{documents}"},
             {"fontsdir", "{fonts}/Corvanta", "{fonts}"},
         };

@@ -30,7 +30,7 @@ std::vector<Entry> Entries() {
     };
 }
 
-// The declared order: later kernel issues insert theirs in place (the mode kernels after the
+// The declared order: later kernel families insert theirs in place (the mode kernels after the
 // readers and oscillators, the segment kernels after the buffer and general kernels).
 TEST(KernelDispatch, ListInDeclaredOrder) {
     const std::vector<std::string> expected{
