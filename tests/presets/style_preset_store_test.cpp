@@ -71,7 +71,7 @@ TEST_F(StylePresetStoreTest, TheBuiltInStylesSchemesAreItsFactoryFileAndServeByN
     YXmlNode settings(YString("Style"));
     store.CopyPresetByIndex(4, settings);
     EXPECT_EQ(Attr(settings, "MainColor3"), "E0504AFF");
-    EXPECT_EQ(Attr(settings, "name"), "");  // the scheme's name stays in the preset
+    EXPECT_EQ(Attr(settings, "name"), "<none>");  // the scheme's name stays in the preset
     try {
         store.CopyPresetByIndex(8, settings);
         ADD_FAILURE() << "a ninth scheme was found";

@@ -17,6 +17,7 @@
 #include "gui/control/gui_context.h"
 #include "gui/control/preset_name_editor.h"
 #include "gui/definitions/control_creators.h"
+#include "gui/dialogs/path_edit.h"
 #include "gui/style/style.h"
 #include "gui/style/style_presets.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -30,6 +31,14 @@
 #include "xml/module/module.h"
 
 namespace {
+
+YPathEdit* FirstPathEdit(YControl& parent) {
+    for (YControl* child : parent.Children()) {
+        if (auto* edit = dynamic_cast<YPathEdit*>(child)) return edit;
+        if (YPathEdit* found = FirstPathEdit(*child)) return found;
+    }
+    return nullptr;
+}
 
 // The slots that the program leaves empty, each with what it answered.
 std::vector<std::string> EmptySlots(ManagerWindow& window, const std::string& folder) {
@@ -81,6 +90,10 @@ std::vector<std::string> EmptySlots(ManagerWindow& window, const std::string& fo
     ask("FileSelectionWindow::Build", [&] {
         FileSelectionWindow files(&window, YString("slots"), 0, YString("Slots"), nullptr, here, 0);
     });
+    // The settings page's "Browse": the folder selection runs (the headless run answers it).
+    YPathEdit* browse = FirstPathEdit(window);
+    expect("the settings page's path field", browse != nullptr);
+    if (browse != nullptr) ask("Browse", [browse] { browse->OnSelect(); });
     return empty;
 }
 
