@@ -141,11 +141,6 @@ constexpr FolderWord kFolderWords[] = {
     {"seq", "Sequences"}, {"dron", "Drones"}, {"string", "Strings"},
 };
 
-[[maybe_unused]] const bool g_mergerInstalled = [] {
-    InstallPresetFileMerger();
-    return true;
-}();
-
 }  // namespace
 
 void AppendLogLine(YString& log, const YString& line) {

@@ -86,16 +86,6 @@ void InstallPresetNameEditor() {
     SetPresetNameEditor(&editor);
 }
 
-namespace {
-
-// Linking the preset library gives the controls their naming step.
-[[maybe_unused]] const bool g_nameEditorInstalled = [] {
-    InstallPresetNameEditor();
-    return true;
-}();
-
-}  // namespace
-
 void GetPresetFolderPath(YString& out, const YXmlNode& folder) {
     const YHashedName nameKey = YHashedName::FromLiteral("Name");
     folder.GetAttributeText(out, nameKey, YString());

@@ -9,6 +9,9 @@
 #include "gui/window/input_event.h"
 #include "presets/preset_button.h"
 #include "presets/preset_manager.h"
+#include "presets/preset_merge.h"
+#include "presets/preset_naming.h"
+#include "presets/style_preset_store.h"
 #include "presets/window/preset_window.h"
 
 namespace {
@@ -53,17 +56,14 @@ PresetManagerServices& GetPresetManagerServices() {
 
 void SetPresetWindowFactory(PresetWindowFactory factory) { Factory() = std::move(factory); }
 
-namespace {
-
-// Linking the preset library makes the presets window the one the managers open.
-[[maybe_unused]] const bool g_presetWindowInstalled = [] {
-    InstallPresetWindow();
-    return true;
-}();
-
-}  // namespace
-
 std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* owner) {
     if (!Factory()) YException::NotImplemented("PresetWindow");
     return Factory()(manager, owner);
+}
+
+void InstallPresetServices() {
+    InstallPresetWindow();
+    InstallPresetFileMerger();
+    InstallPresetNameEditor();
+    InstallStylePresetStore();
 }

@@ -7,6 +7,7 @@
 
 #include "app/manager/manager_log.h"
 #include "app/program/command_line.h"
+#include "app/program/program_services.h"
 #include "app/program/single_instance.h"
 #include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
@@ -28,6 +29,9 @@ YArray<YString> ProgramArguments(int argc, const char* const* argv, const YStrin
 
 int32_t RunVeltrane(int argc, const char* const* argv, ManagerWindowDriver driver) {
     try {
+        // Every service slot of the framework is filled before the module starts.
+        InstallProgramServices();
+
         const YString program = FromNative(veltrane::platform::ModuleFilePath());
         const YArray<YString> arguments = ProgramArguments(argc, argv, program);
         // The window server is chosen when the module starts the GUI, before Run reads anything.

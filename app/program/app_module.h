@@ -60,8 +60,9 @@ void ShowExceptionMessage(const YString& text);
 /// with none, the program's own path alone.
 YArray<YString> ProgramArguments(int argc, const char* const* argv, const YString& programPath);
 
-/// The program's entry: a silent run is made headless before the GUI starts, then the module
-/// runs (RunModuleProgram) with the driver, if any. Never throws; a failure outside the run
+/// The program's entry: every service of the framework is installed (InstallProgramServices), a
+/// silent run is made headless before the GUI starts, then the module runs (RunModuleProgram) with
+/// the driver, if any. Never throws; a failure outside the run
 /// gives -1.
 int32_t RunVeltrane(int argc, const char* const* argv, ManagerWindowDriver driver = {});
 

@@ -100,6 +100,9 @@ bool Unlocked(const EnvelopePoint& p) { return !p.Has(audio::Locked); }
 YValueEnvelopeMode::YValueEnvelopeMode(int32_t* mode) : YValueList(YString("value"), kModeNames, 3, 0, mode) {}
 
 void SetEnvelopeStepSequencerRunner(EnvelopeStepSequencerRunner runner) { StepRunner() = std::move(runner); }
+bool EnvelopeMenuServiceInstalled(const EnvelopeMenuTool* tool) {
+    return tool == nullptr ? static_cast<bool>(StepRunner()) : static_cast<bool>(ToolHandler(*tool));
+}
 void SetEnvelopeMenuToolHandler(EnvelopeMenuTool tool, EnvelopeMenuToolHandler handler) {
     ToolHandler(tool) = std::move(handler);
 }

@@ -56,6 +56,8 @@ class YEnvelopeGraphMenu;
 enum class EnvelopeMenuTool : int32_t { ExportCsv = 0, ImportCsv = 1, Expression = 2, AnalyseAudio = 3 };
 using EnvelopeMenuToolHandler = std::function<void(YEnvelopeGraphMenu& menu)>;
 void SetEnvelopeMenuToolHandler(EnvelopeMenuTool tool, EnvelopeMenuToolHandler handler);
+/// True while the step sequencer (null tool) or the tool has its code installed.
+bool EnvelopeMenuServiceInstalled(const EnvelopeMenuTool* tool);
 
 /// The curvature type names of the selector, 0..12.
 extern const char* const kPointTypeNames[audio::kPointTypeCount];

@@ -100,6 +100,11 @@ void SetGeneratorWindowFactory(GeneratorWindowFactory factory) {
     WindowFactory() = std::move(factory);
 }
 
+bool GeneratorWindowFactoryInstalled() {
+    std::lock_guard<std::mutex> hold(WindowFactoryLock());
+    return static_cast<bool>(WindowFactory());
+}
+
 std::unique_ptr<YControl> MakeGeneratorWindow(GeneratorWindowKind kind, audio::SignalGenerator& generator,
                                               SignalGeneratorEditor& editor) {
     GeneratorWindowFactory factory;

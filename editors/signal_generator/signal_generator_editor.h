@@ -86,6 +86,8 @@ using GeneratorWindowFactory =
     std::function<std::unique_ptr<YControl>(GeneratorWindowKind kind, audio::SignalGenerator& generator,
                                             SignalGeneratorEditor& editor)>;
 void SetGeneratorWindowFactory(GeneratorWindowFactory factory);
+/// True while a factory is installed.
+bool GeneratorWindowFactoryInstalled();
 /// A window from the installed factory; throws as described above without one.
 std::unique_ptr<YControl> MakeGeneratorWindow(GeneratorWindowKind kind, audio::SignalGenerator& generator,
                                               SignalGeneratorEditor& editor);

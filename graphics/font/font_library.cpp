@@ -18,12 +18,6 @@ std::mutex& FaceListMutex() {
     return mutex;
 }
 
-// The module starts and ends the font library through these hooks once this library is linked.
-[[maybe_unused]] const bool g_hooksInstalled = [] {
-    SetFontLibraryHooks(FontLibraryHooks{&AcquireFontLibrary, &ReleaseFontLibrary});
-    return true;
-}();
-
 }  // namespace
 
 void AcquireFontLibrary() {
@@ -61,3 +55,5 @@ void DoneFace(FT_Face face) noexcept {
 }
 
 }  // namespace font_detail
+
+void InstallFontLibraryHooks() { SetFontLibraryHooks(FontLibraryHooks{&AcquireFontLibrary, &ReleaseFontLibrary}); }

@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide font library (FreeType), started and ended by a plain use counter. The module
-// calls both through the hooks this library installs; tests call them directly. Only the 0 to 1
+// calls both through its font-library hooks once InstallFontLibraryHooks has set them (the
+// program's start-up does, before the module starts); tests call them directly. Only the 0 to 1
 // and 1 to 0 steps do work. Main thread, while no text is laid out elsewhere.
 
 /// Counter + 1; the first call starts the font engine.
@@ -9,3 +10,6 @@ void AcquireFontLibrary();
 /// the lookups remembered, every registered font face, and ends the font engine. Faces and fonts
 /// still held become invalid.
 void ReleaseFontLibrary();
+/// Makes the module start and end the font library (SetFontLibraryHooks). Call before the first
+/// module is built; calling it again does no harm.
+void InstallFontLibraryHooks();

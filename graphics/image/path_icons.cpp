@@ -98,11 +98,6 @@ YBitmap* BuiltInIcon(PathPicture picture) {
 
 YBitmap* ProvidePathIcon(const YString& path) { return GetPathIcon(path); }
 
-[[maybe_unused]] const bool g_providerInstalled = [] {
-    InstallPathIconProvider();
-    return true;
-}();
-
 }  // namespace
 
 YBitmap* GetPathIcon(const YString& path) {

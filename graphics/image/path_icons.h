@@ -10,6 +10,6 @@ class YString;
 /// folder cannot be loaded (tried again on the next call). A damaged built-in picture throws.
 YBitmap* GetPathIcon(const YString& path);
 
-/// Makes YFile::GetIcon answer through GetPathIcon. Runs when this library's start-up objects
-/// are linked in; calling it again does no harm.
+/// Makes YFile::GetIcon answer through GetPathIcon. The program's start-up calls it (nothing
+/// installs it by being linked); calling it again does no harm.
 void InstallPathIconProvider();

@@ -233,6 +233,18 @@ void SetControlClass(const YString& typeName, ControlClassConstruction construct
     classes.constructions[row] = std::move(construction);
 }
 
+void ForEachControlClass(const std::function<void(const char* typeName, bool installed)>& visit) {
+    bool installed[kClassCount + 1];
+    {
+        InstalledClasses& classes = Installed();
+        std::lock_guard<std::mutex> hold(classes.lock);
+        for (int32_t i = 0; i < kClassCount; ++i) installed[i] = static_cast<bool>(classes.constructions[i]);
+        installed[kClassCount] = static_cast<bool>(classes.graphEditor.construct);
+    }
+    for (int32_t i = 0; i < kClassCount; ++i) visit(kClassRows[i].typeName, installed[i]);
+    visit(kGraphEditorType, installed[kClassCount]);
+}
+
 void SetGraphEditorClass(GraphEditorClass graphEditor) {
     InstalledClasses& classes = Installed();
     std::lock_guard<std::mutex> hold(classes.lock);

@@ -32,6 +32,9 @@ void SetControlClass(const YString& typeName, ControlClassConstruction construct
 /// The class a GUI type name builds when another part installs it ("knob": "YKnob"), or null for
 /// other names.
 const char* ControlClassName(const YString& typeName);
+/// Every GUI type name whose class comes from elsewhere ("grapheditor" last), and whether its
+/// construction is installed.
+void ForEachControlClass(const std::function<void(const char* typeName, bool installed)>& visit);
 
 /// The envelope editor control of "grapheditor" (the graph editor installs it): its construction
 /// (owner, name, caption text, minimal graph size) and the reset of its envelope to a straight

@@ -181,7 +181,7 @@ void ColorSettingsPanel::Build(YBaseStyle& style) {
     cancel->SetHelp(kCancelHelp);
     buttonRow.AddControl(*cancel);
 
-    Presets().SelectStyle(SelectedStyleName());
+    Presets().SelectStyle(SchemeStyleName());
 }
 
 ColorSettingsPanel::~ColorSettingsPanel() {
@@ -192,6 +192,15 @@ ColorSettingsPanel::~ColorSettingsPanel() {
 YString ColorSettingsPanel::SelectedStyleName() const {
     const int32_t index = stylesSelector != nullptr ? stylesSelector->selection.Get() : -1;
     return index >= 0 && index < styleNames.Count() ? styleNames[index] : YString();
+}
+
+YString ColorSettingsPanel::SchemeStyleName() const {
+    const YString selected = SelectedStyleName();
+    if (selected.Length() > 0) return selected;
+    // No package of the folder is chosen (the built-in package serves): the style's own name.
+    YXmlNode current(YString("Style"));
+    ConfiguredStyle().SaveSettings(current);
+    return style_attributes::Text(current, "Style");
 }
 
 void ColorSettingsPanel::Apply(bool styleChanged, bool presetLoaded) {
@@ -211,7 +220,7 @@ void ColorSettingsPanel::Apply(bool styleChanged, bool presetLoaded) {
     style.ApplySettings(&node);
     Refresh(false);
     if (presetLoaded || styleChanged) ShowStyleColors();
-    Presets().SelectStyle(SelectedStyleName());
+    Presets().SelectStyle(SchemeStyleName());
 }
 
 void ColorSettingsPanel::ShowStyleColors() {

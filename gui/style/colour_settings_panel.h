@@ -36,6 +36,9 @@ public:
 
     /// The chosen package's name; empty when none is chosen.
     YString SelectedStyleName() const;
+    /// Whose colour schemes the presets show: the selected style, else (no package chosen,
+    /// as when the built-in package serves) the name of the style in use.
+    YString SchemeStyleName() const;
 
     YSelector* stylesSelector = nullptr;
     YArray<YString> styleNames;

@@ -6,6 +6,7 @@
 #include "gui/control/control.h"
 #include "gui/window/windows.h"
 #include "presets/preset_naming.h"
+#include "presets/preset_services.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/presets/preset_test_util.h"
@@ -83,8 +84,8 @@ TEST(EditPresetNameAndInfo, QuietAsksNothing) {
     EXPECT_EQ(preset.Attributes().Count(), 0);
 }
 
-TEST(EditPresetNameAndInfo, ServesTheControlsSavePresetOnceLinked) {
-    // No install call: linking the library installed the naming step.
+TEST(EditPresetNameAndInfo, ServesTheControlsSavePresetOnceThePresetLibraryStarted) {
+    InstallPresetServices();
     ASSERT_NE(GetPresetNameEditor(), nullptr);
     ScriptedDialog dialog({{true, "Mine", "about"}});
     YControl control(nullptr, YString("c"));

@@ -9,6 +9,7 @@ std::atomic<PresetFileMerger> installedMerger{nullptr};
 }
 
 void SetPresetFileMerger(PresetFileMerger merger) { installedMerger.store(merger); }
+PresetFileMerger GetPresetFileMerger() { return installedMerger.load(); }
 
 int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,
                         YString& report) {

@@ -18,6 +18,8 @@ using PresetFileMerger = int32_t (*)(YProgressControl& owner, const YString& pat
 
 /// Installs the merger (null removes it). Call before any extraction runs.
 void SetPresetFileMerger(PresetFileMerger merger);
+/// The installed merger, or null.
+PresetFileMerger GetPresetFileMerger();
 
 /// Calls the installed merger; without one throws YException code 1.
 int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,

@@ -31,6 +31,7 @@ YString& ProgramFile() {
 }  // namespace
 
 void SetFontLibraryHooks(const FontLibraryHooks& hooks) { g_fontHooks = hooks; }
+FontLibraryHooks GetFontLibraryHooks() { return g_fontHooks; }
 
 void YModule::SetProgramFile(const YString& path) { ProgramFile() = path; }
 

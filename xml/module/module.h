@@ -81,6 +81,7 @@ struct FontLibraryHooks {
     void (*release)() = nullptr;
 };
 void SetFontLibraryHooks(const FontLibraryHooks& hooks);
+FontLibraryHooks GetFontLibraryHooks();
 
 // ---- the module registry (names compared ignoring case and accents). It owns its modules.
 

@@ -59,6 +59,17 @@ void YStatic::SetVerticalText(const YString& text, uint8_t direction) {
     verticalDirection_ = direction;
 }
 
+void YStatic::SetCentredSingleLine() {
+    // Text-layout flags: 1 centred, 8 vertically centred, 0x10 single line.
+    constexpr uint8_t kCentredSingleLine = 0x10 | 8 | 1;
+    // Keyword 0 of the placements: "center,center".
+    constexpr int32_t kCentreCentre = 0;
+    ScopedLock hold(ControlLock());
+    layoutRatioX = 100;
+    layoutPlacement = kCentreCentre;
+    caption_.Detach().textLayout = kCentredSingleLine;
+}
+
 void YStatic::RefreshVerticalText(YDrawer* drawer) {
     if (verticalText_.IsEmpty() || (verticalMask_.Width() > 0 && verticalMask_.Height() > 0)) return;
     const YFont& font = drawer != nullptr ? drawer->GetStdFont(FontIndex()) : GetFont();

@@ -67,6 +67,11 @@ public:
     /// Any thread: the text shown turned by 90 degrees from the next measuring or painting on
     /// (direction 1 clockwise, 0 counter-clockwise); an empty text keeps the caption.
     void SetVerticalText(const YString& text, uint8_t direction);
+    /// Any thread: the caption on one line in the middle of the control, which takes the whole
+    /// width: layoutRatioX 100, placement "center,center", and the caption made the control's
+    /// own (copied when shared) with text-layout flags 25 (centred, vertically centred, single
+    /// line). Other holders of the caption keep theirs.
+    void SetCentredSingleLine();
 
     uint8_t autoSize = kAutoWidth | kAutoHeight;
     uint8_t captionAlpha = 255;

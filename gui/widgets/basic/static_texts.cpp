@@ -35,10 +35,7 @@ YStaticText::YStaticText(YControl* parent, const YString& name, const YCaptionRe
 void YStaticText::SetText(const YString& text, uint8_t textLayout) { SetCaption(YCaptionRef(text, textLayout)); }
 
 void YStaticText::SetFullWidthText() {
-    layoutRatioX = 100;
-    layoutPlacement = 0;
-    ScopedLock hold(ControlLock());
-    caption_.Detach().textLayout = 25;
+    SetCentredSingleLine();
     Invalidate();
 }
 

@@ -27,6 +27,7 @@
 #include "io/text/variant.h"
 #include "presets/preset_button.h"
 #include "presets/preset_command.h"
+#include "presets/preset_services.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_exchange.h"
@@ -429,6 +430,7 @@ TEST_F(SignalGeneratorEditorTest, PresetsButtonShowsTheCurrentPreset) {
 }
 
 TEST_F(SignalGeneratorEditorTest, PresetsButtonTogglesThePresetWindow) {
+    InstallPresetServices();  // the presets window, as the program's start installs it
     auto* presets = dynamic_cast<YButton*>(FindNamed(*FindNamed(*editor, "Advanced"), "Presets"));
     ASSERT_NE(presets, nullptr);
     Press(*presets);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/text/utf8_codec.h"
+#include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -19,6 +20,7 @@
 namespace {
 
 TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswerAtOnce) {
+    InstallFontLibraryHooks();  // as the program's start does
     YWindowsModule::SetWindowServerFactory(
         [] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
     {
@@ -64,6 +66,7 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
 // "StyleSettingsV13.cfg" when it reads, else the package's own.
 TEST(WindowsModuleTest, TheDefaultStyleIsTexturedWithTheSavedSettings) {
     using namespace style_attributes;
+    InstallFontLibraryHooks();  // as the program's start does
     YWindowsModule::SetWindowServerFactory(
         [] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
     struct Case {

@@ -57,6 +57,37 @@ TEST_F(WidgetTest, CaptionSetterTakesItsOwnHandleAndRepaints) {
     EXPECT_EQ(CaptionText(*text->GetCaptionRef()), YString("other"));
 }
 
+// The centred single line: the whole width, "center,center", and flags 25 on a caption of the
+// control's own, so that a control sharing the caption keeps its layout; the placement read from
+// a definition's "center,center" is the same value.
+TEST_F(WidgetTest, CentredSingleLineMakesTheCaptionPrivateAndCentresIt) {
+    YControl* window = MakeWindow(200, 100);
+    const YCaptionRef shared(YString("mid"), 8);
+    auto* label = new YLabel(window, "label", shared);
+    auto* other = new YStatic(window, "other", shared);
+    ASSERT_EQ(label->GetCaptionRef()->Get(), other->GetCaptionRef()->Get());
+    label->SetCentredSingleLine();
+    EXPECT_EQ(label->layoutRatioX, 100);
+    EXPECT_EQ(label->layoutRatioY, 0);  // the other axis stays the label's
+    EXPECT_NE(label->GetCaptionRef()->Get(), other->GetCaptionRef()->Get());
+    EXPECT_EQ(label->GetCaptionRef()->Get()->textLayout, 25);
+    EXPECT_EQ(CaptionText(*label->GetCaptionRef()), YString("mid"));
+    EXPECT_EQ(other->GetCaptionRef()->Get()->textLayout, 8);
+
+    auto* placed = new YStatic(window, "placed", YCaptionRef());
+    YXmlNode element(YString("static"));
+    YVariant placement;
+    placement.SetText(YString("center,center"));
+    element.SetAttribute(YHashedName::FromLiteral("layoutplacement"), placement);
+    placed->layoutPlacement = YControl::kRight;
+    placed->ReadXml(element);
+    const int32_t centreCentre = placed->layoutPlacement;
+    label->layoutPlacement = YControl::kRight;
+    label->SetCentredSingleLine();
+    EXPECT_EQ(label->layoutPlacement, centreCentre);
+    EXPECT_NE(centreCentre, YControl::kRight);
+}
+
 TEST_F(WidgetTest, AutoSizeBitsChooseTheAxesWritten) {
     YControl* window = MakeWindow(200, 100);
     auto* text = new YStaticText(window, "text", YCaptionRef(YString("size"), 24));

@@ -1,0 +1,12 @@
+#pragma once
+// The services the program installs at its start, before the module and the GUI start: each
+// area's implementation of the framework's service slots (the font library's hooks, path icons,
+// the preset library's start, the editors' control classes and windows, the documentation's
+// progress window). Nothing of this is left to static initialisers: the static link drops the
+// object files that nothing refers to, and with them such an initialiser.
+//
+// The GUI start (StartGui) installs the GUI's own (captions, clipboard, dialogs' creators, the
+// file-selection window). Main thread.
+
+/// Installs them all; calling it again is harmless.
+void InstallProgramServices();
