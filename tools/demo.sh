@@ -13,6 +13,10 @@ if [ "$COMPILER" = clang ]; then CC_PAIR=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C
 # A build folder configured before keeps its compiler (naming it again would rebuild everything).
 if [ -f "$BUILD/CMakeCache.txt" ]; then CC_PAIR=(); fi
 cmake -S . -B "$BUILD" -G Ninja "${CC_PAIR[@]}" "${LAUNCHER[@]}" >/dev/null
+# The demo data first: its update key is built into the program, as a shipped program has the
+# publisher's (the same key again changes nothing).
+cmake --build "$BUILD" -j "$(nproc)" --target veltrane_demo_data
+cmake -S . -B "$BUILD" -DVELTRANE_UPDATE_PUBLIC_KEY="$(cat "$BUILD/demo/data/update_key.txt")" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target veltrane serve_folder veltrane_demo veltrane_demo_data
 
 DEMO=$PWD/$BUILD/demo  # absolute: the program and the driver run with paths of their own
@@ -41,7 +45,6 @@ set +e
 env -i PATH=/usr/bin:/bin HOME="$HOME" DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
   XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
   VELTRANE_ROOT="$ROOT" VELTRANE_SERVER="https://127.0.0.1:$PORT" VELTRANE_CA_FILE="$DATA/ca.pem" \
-  VELTRANE_UPDATE_KEY="$(cat "$DATA/update_key.txt")" \
   "$BUILD/tools/demo/veltrane_demo" --program "$BUILD/app/veltrane" --data "$DATA" --root "$ROOT" \
   --control "$CONTROL" --server-output "$OUTPUT" "${KEEP_OPEN[@]}"
 STATUS=$?

@@ -112,6 +112,7 @@ void AddonItem::ClearState() {
 
 void AddonItem::MarkInstalled() {
     installed = 1;
+    installFailed = 0;
     version = currentUpdate ? IntAttribute(currentUpdate, "version", 1) : 1;
     download = 0;
     redownload = 0;
@@ -155,6 +156,9 @@ AddonItem::RowState AddonItem::GetRowState() {
     } else if (download) {
         row.status = "Queued";
         row.buttonCaption = "Stop download";
+    } else if (installFailed) {
+        row.status = "Installation failed";
+        row.colourIndex = 2;  // red
     } else {
         row.statusShown = false;
     }

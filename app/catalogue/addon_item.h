@@ -112,6 +112,9 @@ public:
     int32_t newestVersion = 1;
     YString localFilePath;
     YString fileName;
+    /// The pack's last installation failed: its tile says so until it is requested again or
+    /// installed (the reason is in the log and the run's closing box).
+    uint8_t installFailed = 0;
     YArray<YXmlNode*> updateNodes;  // owns only its storage
     YXmlNode* currentUpdate = nullptr;
     YXmlNode* pinnedUpdate = nullptr;

@@ -38,29 +38,29 @@ int LowerBound(const YXmlNode& files) {
     return minimum.IsEmpty() ? 0 : InstructionSetFromName(minimum);
 }
 
-// When the count of enabled variants is not 1, exactly one kernel variant is enabled: the one with
-// the highest lowest level the processor reaches, else the one with the lowest lowest level.
-void EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
+// When the count of enabled variants is not 1, at most one kernel variant is enabled: the one with
+// the highest lowest level the processor reaches. A variant whose lowest level is above the
+// processor's would not run, so none is enabled when every variant is such. False then (the
+// definition has kernel variants and none runs here).
+bool EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
     PackageItem* chosen = nullptr;
     int chosenBound = 0;
-    bool chosenRuns = false;
+    bool anyVariant = false;
     for (PackageItem* package : packages) {
         YXmlNode& files = *package->productNode;
         if (!IsKernelVariant(files)) continue;
+        anyVariant = true;
         const int bound = LowerBound(files);
-        const bool runs = bound <= level;
-        const bool better = chosen == nullptr || (runs && (!chosenRuns || bound > chosenBound)) ||
-                            (!runs && !chosenRuns && bound < chosenBound);
-        if (better) {
+        if (bound <= level && (chosen == nullptr || bound > chosenBound)) {
             chosen = package;
             chosenBound = bound;
-            chosenRuns = runs;
         }
     }
     for (PackageItem* package : packages) {
         YXmlNode& files = *package->productNode;
         if (IsKernelVariant(files)) widgetxml::SetInt(files, "archenabled", package == chosen ? 1 : 0);
     }
+    return chosen != nullptr || !anyVariant;
 }
 
 }  // namespace
@@ -157,7 +157,12 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         YXmlNode* state = packageSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), key);
         packages.Append_String(new PackageItem(this, files, state, databaseNode, name, path, flags));
     }
+    processorUnsupported = false;
     if (enabled == 1) return;
     ReportKernelProblem(enabled);
-    EnableOneKernelVariant(packages, level);
+    if (!EnableOneKernelVariant(packages, level)) {
+        processorUnsupported = true;
+        WriteToLog(YString("\nThis processor is not supported: no kernel variant of the plug-ins runs on it, so no "
+                           "kernel is enabled and the plug-ins cannot be installed."));
+    }
 }

@@ -175,6 +175,13 @@ public:
     /// Content-pack files queued for installation, oldest first; under contentPackRequestLock,
     /// like installLogs and installLogFiles (the uninstall selection).
     YArray<YString> addonInstallQueue;
+    /// The content packs whose installation failed since the worker last had no pack to work
+    /// on, one "<name>: <reason>" line each; worker thread only (InstallAddon adds, the worker
+    /// reports and clears them when the packs' run ends).
+    YArray<YString> addonFailures;
+    /// No kernel variant of the definition runs on this processor (ReadInstallerDefinition): the
+    /// plug-in tiles say so and a silent installation ends with 5.
+    bool processorUnsupported = false;
     /// Bit 0: uninstall the flagged packs of installLogs; set by the GUI, cleared by the worker
     /// once the uninstallation has ended.
     std::atomic<uint8_t> addonRequestFlags{0};

@@ -108,9 +108,10 @@ void PluginItem::StoreState() {
         widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
         widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
     }
-    YCaptionRef status(YString(installed ? "         Installed" : "        "), 25);
+    const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
+    YCaptionRef status(YString(installed ? "         Installed" : unsupported ? "Processor not supported" : "        "), 25);
     if (auto* caption = dynamic_cast<YCaption*>(&status.Detach())) {
-        caption->colorIndex = 4;
+        caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
         caption->alignment = 0;  // centred both ways
     }
     if (tile && (install || installed)) SetTileSelection(*tile, true);

@@ -104,17 +104,16 @@ AddonItem* FindAddonRecord(ManagerModel& window, const YString& path) {
 
 void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) {
     WriteToLog(YFormat("\nINSTALLING {0}").AddText(path).text);
+    YString name = GetFileNameWithoutExtension(GetFileName(path));
     try {
         if (record == nullptr) record = FindAddonRecord(window, path);
         SetCurrentItem(record);
         window.installingItem = record;
         window.installationRunning = 1;
-        YString name;
         if (record) {
+            record->installFailed = 0;
             record->StoreState();
             name = record->GetName();
-        } else {
-            name = GetFileNameWithoutExtension(GetFileName(path));
         }
         SetDownloadStatus(YFormat("Installing {0}...").AddText(name).text, true, 0);
         WriteToLog(YFormat("  name {0}").AddText(name).text);
@@ -145,8 +144,35 @@ void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path) 
         SetCurrentItem(nullptr);
         window.installingItem = nullptr;
         window.installationRunning = 0;
+        // The run's end names every pack that failed; the tile says so meanwhile.
+        window.addonFailures.Append_String(YFormat("{0}: {1}").AddText(name).AddText(error.Message()).text);
+        if (record) {
+            record->installFailed = 1;
+            record->StoreState();
+        }
         throw;
     }
+}
+
+bool ReportAddonFailures(ManagerModel& window) {
+    const int32_t count = window.addonFailures.Count();
+    if (count == 0) return false;
+    YString lines;
+    for (const YString& failure : window.addonFailures) {
+        if (!lines.IsEmpty()) lines.Append(YString("\n"));
+        lines.Append(failure);
+    }
+    window.addonFailures.Clear_Strings();
+    const YString status = YFormat(count == 1 ? YString("Installation of {0} addon failed.")
+                                              : YString("Installation of {0} addons failed."))
+                               .AddInt(count)
+                               .text;
+    WriteToLog(YFormat("\n{0}\n{1}").AddText(status).AddText(lines).text);
+    SetDownloadStatus(status, true, 0);
+    if (window.messages)
+        window.messages->ShowErrorMessage(
+            YFormat("These addons could not be installed:\n\n{0}").AddText(lines).text);
+    return true;
 }
 
 void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section,

@@ -23,8 +23,13 @@ class YXmlNode;
 /// update the record's current one). A pack with a record was downloaded by the manager and must
 /// pass its ".md5" side file. On success the record is marked installed and Settings.xml saved.
 /// Throws YException ("Unknown addon type {0}", the installers' errors) after logging it; the
-/// record is then left as it was.
+/// failure is kept for ReportAddonFailures and the record marked failed.
 void InstallAddon(ManagerModel& window, AddonItem* record, const YString& path);
+
+/// The end of the content packs' run (no pack is requested or queued any more): when packs
+/// failed since the last report, names each in the log, the status line and an error box, and
+/// forgets them; returns whether it reported. A run with a failure never ends on a success text.
+bool ReportAddonFailures(ManagerModel& window);
 
 /// Removes every pack of the window's loaded install logs whose "uninstallflag" is set: the files
 /// and folders of each section below the section's base folder, then the log file; the pack's

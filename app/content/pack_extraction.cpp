@@ -5,6 +5,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "core/path.h"
+#include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
@@ -14,6 +15,16 @@
 namespace {
 
 bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
+
+// How an entry is named in an error: its element name and, where it has one, its "name".
+YString EntryDescription(const YXmlNode& entry, int32_t number) {
+    YString name;
+    entry.GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+    YFormat text(name.IsEmpty() ? YString("entry {0} (\"{1}\")") : YString("entry {0} (\"{1}\" named \"{2}\")"));
+    text.AddInt(number).AddText(entry.Name());
+    if (!name.IsEmpty()) text.AddText(name);
+    return text.text;
+}
 
 // The full native paths of a confined entry and of each of its parents below the destination.
 std::vector<std::string> PathAndParents(const YString& destination, const YString& relative) {
@@ -48,8 +59,17 @@ void PackExtraction::Extract(YArchive& archive, const YString& destination, Prog
     run.destination = destination;
     run.logSection = &logSection;
     const YXmlNode& list = section ? *section : archive;
+    int32_t number = 0;
     for (YXmlNode* child = list.FirstChild(); child; child = child->NextSibling()) {
         if (!IsNamed(*child, "file") && !IsNamed(*child, "dir")) continue;
+        ++number;
+        // Every entry the extraction takes needs its path; the error names the entry before
+        // anything is made.
+        if (!child->HasAttribute(kPath))
+            throw YException(YFormat("Could not find required attribute (path) of {0}.")
+                                 .AddText(EntryDescription(*child, number))
+                                 .text,
+                             YException::kInvalidArgument);
         YString relative;
         child->GetAttributeText(relative, kPath, YString());
         for (const std::string& path : PathAndParents(destination, relative)) {

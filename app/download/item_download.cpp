@@ -143,7 +143,14 @@ void Finish(ItemDownloadContext& context, AddonItem& item) {
         if (item.IsPackage()) {
             if (context.installDownloadedPackages) context.installDownloadedPackages();
         } else if (context.installAddon) {
-            context.installAddon(&item, item.localFilePath);
+            try {
+                context.installAddon(&item, item.localFilePath);
+            } catch (const YException&) {
+                // The file is whole and verified: fetching it again would fail the same way.
+                // The request ends here; the pack's tile and the run's end report it.
+                item.download = 0;
+                throw;
+            }
         }
     } else if (!item.IsPackage()) {
         AdvanceOfflineAddon(context, &item);

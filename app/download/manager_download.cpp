@@ -6,12 +6,19 @@ DownloadState ManagerDownload;
 AddonItem* CurrentItem = nullptr;
 
 void SetDownloadStatus(const YString& text, bool setProgress, double progress) {
+    bool shown = false;
+    {
+        ScopedLock hold(ManagerDownload.lock);
+        shown = ManagerDownload.statusText == text;
+        ManagerDownload.statusText = text;
+        if (setProgress) ManagerDownload.progress = progress;
+    }
+    // The text the status line already shows is not logged again (a run's end sets its last
+    // text once more with the bar at 0).
+    if (shown) return;
     YString line("  info : ");
     line.Append(text);
     WriteToLog(line);
-    ScopedLock hold(ManagerDownload.lock);
-    ManagerDownload.statusText = text;
-    if (setProgress) ManagerDownload.progress = progress;
 }
 
 void SetCurrentItem(AddonItem* item) {

@@ -14,8 +14,9 @@ extern DownloadState ManagerDownload;
 /// under ManagerDownload.lock. The record belongs to the manager window's arrays.
 extern AddonItem* CurrentItem;
 
-/// Logs "  info : " and the text, then under the download lock sets the shared status text and,
-/// when asked, the shared progress value; the manager window's timer shows them. Any thread.
+/// Under the download lock sets the shared status text and, when asked, the shared progress
+/// value; the manager window's timer shows them. Then logs "  info : " and the text, unless it
+/// is the text the status already held (one line per text, however often it is set). Any thread.
 void SetDownloadStatus(const YString& text, bool setProgress, double progress);
 /// Sets CurrentItem under the download lock.
 void SetCurrentItem(AddonItem* item);

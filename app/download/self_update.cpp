@@ -129,6 +129,8 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
         return;
     }
     const ServerSite& site = *context.site;
+    // Read first, so that a program without a key says so once on every start.
+    const YString key = ReadUpdateKey(context.packageSettings);
     YMemoryStream stream;
     YString error;
     YString setupName;
@@ -170,7 +172,6 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
             return;
         }
     }
-    const YString key = ReadUpdateKey(context.packageSettings);
     if (key.IsEmpty()) {
         WriteToLog(YFormat("No update key is configured; {0} was not started.").AddText(setupName).text);
         state.upToDate = true;

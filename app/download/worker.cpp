@@ -167,6 +167,8 @@ void DownloadManagerStep(ManagerModel& model, RunWindow& window, const WorkerJob
         if (jobs.downloadItem) jobs.downloadItem(*pack);
         return;
     }
+    // The packs' run has ended: the packs that failed in it are named once.
+    ReportAddonFailures(model);
 
     window.DisableProgressBar();
     model.workerPollMs = 500;

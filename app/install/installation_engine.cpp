@@ -1,5 +1,6 @@
 #include "app/install/installation_engine.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -403,16 +404,24 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     }
 }
 
-YString ReadUpdateKey(const YXmlNode* settingsPackage) {
+YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn) {
     uint8_t key[32];
     if (const char* variable = std::getenv("VELTRANE_UPDATE_KEY")) {
         const YString text = FromNative(variable);
         if (ParseHex(text, key, 32)) return text;
     }
-    if (!settingsPackage) return YString();
-    YString text;
-    settingsPackage->GetAttributeText(text, Hashed("UpdateKey"), YString());
-    return ParseHex(text, key, 32) ? text : YString();
+    if (settingsPackage) {
+        YString text;
+        settingsPackage->GetAttributeText(text, Hashed("UpdateKey"), YString());
+        if (ParseHex(text, key, 32)) return text;
+    }
+    if (ParseHex(builtIn, key, 32)) return builtIn;
+    // Without a key nothing downloaded is ever started: said once per run.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        WriteToLog(YString("No update key is configured: self-update is off, and no downloaded setup or program is "
+                           "started."));
+    return YString();
 }
 
 void CheckPackageSignature(const YString& packagePath, const YString& updateKey) {

@@ -117,9 +117,13 @@ private:
     void RunProgram(YXmlNode& execute, const YString& path);
 };
 
+/// The publisher's Ed25519 public key built into the program (the build option
+/// VELTRANE_UPDATE_PUBLIC_KEY, 64 hex digits); empty when the program was built without one.
+YString BuiltInUpdateKey();
 /// The update key: $VELTRANE_UPDATE_KEY, else the "UpdateKey" attribute of the settings document
-/// (SettingsPackage.xml's root, may be null). Empty when neither holds 64 hex digits.
-YString ReadUpdateKey(const YXmlNode* settingsPackage);
+/// (SettingsPackage.xml's root, may be null), else `builtIn`. Empty when none holds 64 hex
+/// digits; the first time it is empty the log says that self-update is off.
+YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
 /// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.

@@ -231,6 +231,7 @@ void ManagerWindow::LoadDefinition() {
                             "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
             return;
         definition.LoadYbx(stream);
+        KeepDefinition();
         return;
     } catch (const YException&) {
         definition.Clear();
@@ -242,6 +243,7 @@ void ManagerWindow::LoadDefinition() {
         return;
     try {
         definition.ParseText(stream);
+        KeepDefinition();
     } catch (const YException& failure) {
         definition.Clear();
         const YString text =
@@ -249,6 +251,16 @@ void ManagerWindow::LoadDefinition() {
         if (!SilentMode) ShowErrorMessage(text);
         WriteToLog(text);
         throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
+    }
+}
+
+// The definition of this online run stays in the data folder: an OFFLINE run (a silent
+// uninstall with the server gone) reads the plug-ins and their packages from it.
+void ManagerWindow::KeepDefinition() {
+    try {
+        definition.SaveFile(JoinPath(DataFolder, YString("YInstallerDefinition.ybx")), true);
+    } catch (const YException& failure) {
+        WriteToLog(Cat(YString("Could not save InstallerDefinition.ybx, error: "), failure.Message()));
     }
 }
 

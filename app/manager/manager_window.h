@@ -324,6 +324,7 @@ private:
     void ReadOverrideFolder();
     void ReadSettingKeys();
     void LoadDefinition();
+    void KeepDefinition();
     void LoadProducts();
     void ReportMode();
     void LoadDatabase();

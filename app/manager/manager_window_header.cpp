@@ -202,6 +202,12 @@ void ManagerWindow::RunStartActions() {
         return;
     }
     if (database.ChildCount() == 0 && database.Value().ToString().IsEmpty()) return;
+    if (SilentMode && processorUnsupported) {
+        // No kernel runs here: a silent run installs nothing and fails (the tiles say it in a window).
+        WriteToLog(YString("\nThis processor is not supported; nothing was installed."));
+        exitCode = 5;
+        return;
+    }
     const bool updating = CheckForUpdates(false);
     if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
     if (SilentMode && !updating) InstallChange(false, false);

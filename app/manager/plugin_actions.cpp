@@ -172,6 +172,14 @@ void PluginActions::UninstallAll() {
     if (!UninstallMode) {
         uint8_t repair = 0;
         if (RemovePreviousInstallation(repair)) return;
+    } else if (model_.packages.Count() == 0) {
+        // Without the definition and the database (OFFLINE, and no earlier run left them in the
+        // data folder) nothing says which files are the plug-ins': the run fails and says why.
+        WriteToLog("Uninstall: the list of packages is not available (no installer definition or database could be "
+                   "loaded); nothing was uninstalled.");
+        model_.exitCode = 5;
+        exitAtStart = true;
+        return;
     }
 
     bool anyPackageInstalled = false;

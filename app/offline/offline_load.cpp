@@ -158,7 +158,8 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
     return true;
 }
 
-/// Copies the content files into the download folder; false after a failure (the rest skipped).
+/// Copies the content files into the download folder (made when missing: a fresh machine has
+/// none yet); false after a failure, whose box names the file (the rest are skipped).
 bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindowControl* progress) {
     YArray<YString> all;
     YFile::AddToFileList(false, true, folder, folder, false, all, nullptr);
@@ -178,6 +179,7 @@ bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
         YString source;
         try {
             source = JoinPathConfined(folder, name, true);
+            if (!YFile::IsDirectory(AddonDownloadFolder)) YFile::CreatePathRecursive(AddonDownloadFolder);
             const YString target = JoinPathConfined(AddonDownloadFolder, name, true);
             WriteToLog(Cat("Copying file: ", source, " to ", AddonDownloadFolder));
             if (!ContentFileUnchanged(source, target)) YFile::Copy(source, target);
@@ -275,7 +277,9 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         if (!ReloadCatalogue(model, folder)) return;
 
         if (model.messages) progress = model.messages->OpenProgressWindow(YString("Loading offline installation data..."));
-        if (!CopyContentFiles(model, folder, progress.get())) return;
+        // A content file that cannot be copied ends the content files only: the packages still
+        // come, so that the plug-ins can be installed offline.
+        CopyContentFiles(model, folder, progress.get());
         if (!CopyPackageFolder(model, folder, progress.get())) return;
         progress.reset();
 

@@ -8,14 +8,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/download/manager_download.h"
 #include "app/manager/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
 #include "core/events/event_queue.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
+#include "core/threads/lock.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
@@ -26,6 +29,8 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/containers/tab_set.h"
+#include "gui/widgets/lists/list_box.h"
+#include "gui/widgets/lists/list_window.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/window/input_event.h"
 #include "gui/window/native_window_record.h"
@@ -44,7 +49,10 @@ using veltrane::platform::display::WindowId;
 
 constexpr const char* kSelfUpdateQuestion = "is available.Would you like to update now";
 constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
+constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
+constexpr const char* kDemoKit = "Demo Kit";
 constexpr int32_t kPluginsTab = 0;
+constexpr int32_t kContentPackTab = 1;
 constexpr int32_t kSettingsTab = 2;
 
 std::string Text(const YString& text) { return ToNative(text); }
@@ -121,6 +129,12 @@ public:
             LoadOfflineFolder();
         } else if (step == "offline-install") {
             InstallEveryPlugin();
+        } else if (step == "content-install") {
+            InstallDemoKit();
+        } else if (step == "content-install-all") {
+            InstallAllPacks();
+        } else if (step == "content-uninstall") {
+            UninstallDemoKit();
         } else if (step == "open") {
             // The user's turn: the window runs as the program runs it until it is closed.
             System().SetModalRunHook(nullptr);
@@ -158,6 +172,10 @@ private:
             System().EndModalLoop(id, 1);
             return;
         }
+        if (auto* list = dynamic_cast<YListWindow*>(box)) {
+            AnswerList(id, *list);
+            return;
+        }
         std::string text = Text(box->GetCaption()) + "\n";
         CollectCaptions(*box, text);
         boxes_.push_back(text);
@@ -167,12 +185,31 @@ private:
         YControl* chosen = box->defaultButton;
         if (text.find(kSelfUpdateQuestion) != std::string::npos)
             chosen = FindButton(*box, options_.step == "self-update" ? "Yes" : "No");
-        else if (text.find(kOfflineFolderQuestion) != std::string::npos)
+        else if (text.find(kOfflineFolderQuestion) != std::string::npos || text.find(kInstallAllQuestion) != std::string::npos)
             chosen = FindButton(*box, "Yes");
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
         const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
         Report("box: " + OneLine(text) + " | " + caption + " -> " + std::to_string(value));
         System().EndModalLoop(id, value);
+    }
+
+    /// A list of packs with check boxes: every row ticked for the offline folder, "Demo Kit" to
+    /// uninstall; then Ok.
+    void AnswerList(WindowId id, YListWindow& window) {
+        std::string ticked;
+        YListItemSource& rows = window.list->Items();
+        for (int32_t i = 0; i < rows.GetCount(); ++i) {
+            YListItemBase& row = *rows.GetItem(i);
+            YString text;
+            row.GetText(text);
+            if (options_.step == "offline-make" || (options_.step == "content-uninstall" && Text(text) == kDemoKit)) {
+                row.SetCheck(1);
+                ticked += (ticked.empty() ? "" : ", ") + Text(text);
+            }
+        }
+        listed_ += ticked;
+        Report("list \"" + Text(window.GetCaption()) + "\": ticked " + (ticked.empty() ? "nothing" : ticked) + " | Ok -> 1");
+        System().EndModalLoop(id, 1);
     }
 
     /// Waits for the box that says a job went well (or one that reports an error) and reports
@@ -328,6 +365,8 @@ private:
         field->ExecuteOnChange();
         Settle();
         Report("offline folder typed: " + Text(window_->offlineFolderPath));
+        // The content packs go along: every one is ticked in the "Addons" window (AnswerList).
+        if (!Click(window_->offlineAddonsButton, "Addons")) return;
         if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
         ExpectBox("Offline installation data successfully created", 300, "offline folder made",
                   "the offline folder was not made");
@@ -360,6 +399,90 @@ private:
         if (WaitForRunEnd("the installation", before)) Report("installation ended");
     }
 
+    AddonItem* FindPack(const std::string& name) {
+        for (AddonItem* pack : window_->addons)
+            if (Text(pack->GetName()) == name) return pack;
+        Report("FAILED: no tile for " + name);
+        return nullptr;
+    }
+    std::string TileStatus(AddonItem& pack) {
+        return pack.statusText != nullptr && pack.statusText->IsVisible() ? CaptionOf(*pack.statusText) : "(no status)";
+    }
+    /// Waits until each of the packs is installed or has failed, and no installation runs.
+    bool WaitForPacks(const std::vector<AddonItem*>& packs, int32_t seconds) {
+        return WaitFor(
+            [&] {
+                if (window_->installationRunning != 0) return false;
+                for (AddonItem* pack : packs)
+                    if (pack->installed == 0 && pack->installFailed == 0) return false;
+                return true;
+            },
+            seconds);
+    }
+
+    /// "Download & Install" on the tile of "Demo Kit": the worker downloads it, tests it against
+    /// its side file and extracts it into the drum instrument's folder.
+    void InstallDemoKit() {
+        if (!OpenPage(kContentPackTab, "content-pack")) return;
+        AddonItem* pack = FindPack(kDemoKit);
+        if (pack == nullptr) return;
+        if (!Click(pack->actionButton, "Download & Install of Demo Kit")) return;
+        WaitForPacks({pack}, 120);
+        if (pack->installed == 0) {
+            Report("FAILED: Demo Kit was not installed (tile: " + TileStatus(*pack) + ")");
+            return;
+        }
+        Report("Demo Kit installed (tile: " + TileStatus(*pack) + ")");
+    }
+
+    /// "Install all": every pack is requested; the run ends with each tile's status, and a box
+    /// when a pack failed.
+    void InstallAllPacks() {
+        if (!OpenPage(kContentPackTab, "content-pack")) return;
+        const size_t before = boxes_.size();
+        if (!Click(window_->installAllAddonsButton, "Install all")) return;
+        std::vector<AddonItem*> packs;
+        for (AddonItem* pack : window_->addons) packs.push_back(pack);
+        if (!WaitForPacks(packs, 180)) {
+            Report("FAILED: the packs' run did not end");
+            return;
+        }
+        // The run's closing box comes from the worker's next step; the window's timer then shows
+        // the last status on the status line.
+        WaitFor([&] { return Boxed("could not be installed", before); }, 5);
+        WaitFor(
+            [&] {
+                std::string status;
+                {
+                    ScopedLock hold(ManagerDownload.lock);
+                    status = Text(ManagerDownload.statusText);
+                }
+                return window_->statusText != nullptr && CaptionOf(*window_->statusText) == status;
+            },
+            5);
+        for (AddonItem* pack : window_->addons) Report("tile " + Text(pack->GetName()) + ": " + TileStatus(*pack));
+        Report("status line: " + (window_->statusText != nullptr ? CaptionOf(*window_->statusText) : std::string()));
+        Report("packs' run ended");
+    }
+
+    /// "Uninstall addons": Demo Kit ticked in its window (AnswerList); the worker removes its
+    /// files and its install record.
+    void UninstallDemoKit() {
+        if (!OpenPage(kContentPackTab, "content-pack")) return;
+        AddonItem* pack = FindPack(kDemoKit);
+        if (pack == nullptr) return;
+        if (!Click(window_->uninstallAddonsButton, "Uninstall addons")) return;
+        if (listed_.find(kDemoKit) == std::string::npos) {
+            Report("FAILED: the Uninstall addons window did not list Demo Kit");
+            return;
+        }
+        if (!WaitFor([&] { return (window_->addonRequestFlags.load() & 1) == 0 && pack->installed == 0; }, 60)) {
+            Report("FAILED: Demo Kit was not uninstalled");
+            return;
+        }
+        Report("Demo Kit uninstalled (tile: " + TileStatus(*pack) + ")");
+    }
+
     void SaveImage() {
         if (options_.image.empty() || Headless() == nullptr || window_->Native() == nullptr) return;
         auto record = System().Find(window_->Native()->handle);
@@ -373,6 +496,7 @@ private:
     WindowStepOptions options_;
     ManagerWindow* window_ = nullptr;
     std::vector<std::string> boxes_;
+    std::string listed_;  // the rows ticked in list windows
 };
 
 }  // namespace

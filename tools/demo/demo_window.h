@@ -7,8 +7,9 @@
 #include <string>
 
 struct WindowStepOptions {
-    /// "repair", "offline-make", "offline-load", "offline-install", "self-update" or "open" (the
-    /// window left to the user until they close it).
+    /// "repair", "offline-make", "offline-load", "offline-install", "content-install" (Demo Kit),
+    /// "content-install-all", "content-uninstall" (Demo Kit), "self-update" or "open" (the window
+    /// left to the user until they close it).
     std::string step;
     std::string offlineFolder;  // the folder the offline steps make or load
     std::string report;         // the step's report: one line per thing done or seen

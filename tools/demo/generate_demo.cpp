@@ -8,7 +8,7 @@
 // packages are archives with their ".md5" side files (and ".sig" where they are signed) in
 // "download/PKG/<package>", as the maker lays them out, the
 // plug-in pictures are PNGs drawn here, the drum pack "Demo Kit" is an archive of placeholder
-// samples. Generation 2 raises DemoEcho and the kernel, adds a preset file and lists program
+// samples in the content packs' flat layout. Generation 2 raises DemoEcho and the kernel, adds a preset file and lists program
 // version 02.10 with a signed setup stub.
 
 #include <openssl/evp.h>
@@ -364,14 +364,16 @@ private:
             Package(download, "PKG/FactoryPresets", "FactoryPresets_" + presetsVersion + ".pkgy", root, files, false);
         }
 
-        // The drum pack.
+        // The drum pack, in the content packs' layout: its "dir" and "file" entries directly
+        // below the root, each with its "path" below the content folder.
         {
             YXmlNode root{YString("Component")};
             SetText(root, "name", "Demo Kit");
+            SetText(*root.AddChild(YString("dir")), "path", "Demo Kit");
             std::vector<SourceFile> files;
             for (const char* name : {"Demo Kit/Kick.wav", "Demo Kit/Snare.wav", "Demo Kit/Hat.wav"}) {
                 files.push_back({name, std::string("Demo sample placeholder ") + name + "\n"});
-                AddFileEntry(root, name);
+                SetText(*root.AddChild(YString("file")), "path", name);
             }
             Package(download, "content", "DemoKit.rhythmorapack", root, files, false);
             std::string base = "/download/content/DemoKit.rhythmorapack";

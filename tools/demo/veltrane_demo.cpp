@@ -6,8 +6,8 @@
 //                 --control <server's command pipe> --server-output <server's output file>
 //                 [--keep-open 1]
 //
-// The environment carries VELTRANE_SERVER, VELTRANE_CA_FILE and VELTRANE_UPDATE_KEY for the
-// program; silent steps run the real program as a child with a time limit. Window steps run the
+// The environment carries VELTRANE_SERVER and VELTRANE_CA_FILE for the program (the demo's
+// update key is built into it and into this driver, tools/demo.sh); silent steps run the real program as a child with a time limit. Window steps run the
 // driver again as a child, "--window <step> --offline <folder> --report <file> [--image <png>]",
 // which runs the manager window in its own process (demo_window.h) under the step's root. With
 // --keep-open 1 the window is then left open on the demo catalogue until the user closes it.
@@ -81,7 +81,8 @@ public:
         const std::set<std::string> vstBefore = Tree(home_ / ".vst");
         const std::set<std::string> vst3Before = Tree(home_ / ".vst3");
 
-        // 1: the first generation, installed silently.
+        // 1: the first generation, installed silently; then the drum pack "Demo Kit" from the
+        // window's content-pack page (a silent run installs plug-ins only).
         Serve("gen1");
         int code = Program({"/silent"});
         {
@@ -90,12 +91,11 @@ public:
                 if (reason.empty() && !fs::exists(Vst(name))) reason = "missing " + Shown(Vst(name));
                 if (reason.empty() && !fs::exists(Vst3(name))) reason = "missing " + Shown(Vst3(name));
             }
-            // A silent run installs plug-ins only; content packs such as the drum pack "Demo Kit"
-            // are installed from the window's content-pack page.
-            for (const std::string& file : Tree(options_.root))
-                if (reason.empty() && file.find("Kick.wav") != std::string::npos) reason = "Demo Kit installed silently";
-            Step(1, "install", "veltrane /silent", code,
-                 "3 plug-ins in ~/.vst/Corvanta and ~/.vst3 (Demo Kit: content-pack page only)", reason);
+            if (reason.empty() && !Samples().empty()) reason = "Demo Kit installed silently";
+            if (reason.empty()) reason = Window("content-install", options_.root, "window-addons.png");
+            if (reason.empty() && Samples().size() != 3) reason = "Demo Kit's samples are not in " + Shown(DrumFolder());
+            Step(1, "install", "veltrane /silent; Demo Kit", code,
+                 "3 plug-ins in ~/.vst/Corvanta and ~/.vst3, Demo Kit in <root>/programs/Rhythmora", reason);
         }
 
         // 2: the second generation raises DemoEcho and the kernel.
@@ -115,7 +115,7 @@ public:
         {
             std::error_code ignored;
             fs::remove(Vst3("DemoEcho"), ignored);
-            std::string reason = Window("repair", options_.root, true);
+            std::string reason = Window("repair", options_.root, "window.png");
             if (reason.empty() && ReadFile(Vst3("DemoEcho")).find("DemoEcho 1.1") == std::string::npos)
                 reason = Shown(Vst3("DemoEcho")) + " was not restored";
             Step(3, "repair", "window: Repair installation", -1, "restored " + Shown(home_ / ".vst3/DemoEcho.vst3") + "/...",
@@ -129,13 +129,13 @@ public:
             fs::remove_all(offline_, ignored);
             fs::remove_all(root2_, ignored);
             fs::create_directories(root2_, ignored);
-            std::string reason = Window("offline-make", options_.root, false);
+            std::string reason = Window("offline-make", options_.root, "");
             if (reason.empty() && !fs::exists(offline_ / "PKG"))
                 reason = "the offline folder has no packages (PKG)";
             if (reason.empty()) {
                 ServerCommand("down");
-                reason = Window("offline-load", root2_.string(), false);
-                if (reason.empty()) reason = Window("offline-install", root2_.string(), false);
+                reason = Window("offline-load", root2_.string(), "");
+                if (reason.empty()) reason = Window("offline-install", root2_.string(), "");
                 ServerCommand("up");
             }
             const fs::path home2 = root2_ / "home";
@@ -143,8 +143,13 @@ public:
                 const fs::path file = home2 / ".vst/Corvanta" / (std::string(name) + ".so");
                 if (reason.empty() && !fs::exists(file)) reason = "missing " + file.string();
             }
+            // The pack came along: the load made the second root's download folder for it.
+            const fs::path pack = home2 / "Downloads/Corvanta/DemoKit.rhythmorapack";
+            if (reason.empty() && !fs::exists(offline_ / "DemoKit.rhythmorapack")) reason = "Demo Kit is not in the offline folder";
+            if (reason.empty() && !fs::exists(pack)) reason = "missing " + pack.string();
             Step(4, "offline folder", "window: Make offline folder", -1,
-                 "made " + Relative(offline_) + "; installed on a second root, server stopped", reason);
+                 "made " + Relative(offline_) + " with Demo Kit; loaded and installed on a second root, server stopped",
+                 reason);
         }
 
         // 5: the window finds setup 02.10, verifies its signature and starts it.
@@ -152,7 +157,7 @@ public:
             const fs::path started = fs::path(options_.root) / "demo-setup-started.txt";
             std::error_code ignored;
             fs::remove(started, ignored);
-            std::string reason = Window("self-update", options_.root, false);
+            std::string reason = Window("self-update", options_.root, "");
             const std::string arguments = ReadFile(started);
             if (reason.empty() && arguments.find("/silent /run") == std::string::npos)
                 reason = arguments.empty() ? "the setup was not started" : "the setup got \"" + arguments + "\"";
@@ -160,22 +165,33 @@ public:
                  reason);
         }
 
-        // 6: everything removed again.
+        // 6: the drum pack removed with "Uninstall addons".
+        {
+            std::string reason = Window("content-uninstall", options_.root, "");
+            if (reason.empty() && !Samples().empty()) reason = "Demo Kit's samples are left in " + Shown(DrumFolder());
+            if (reason.empty() && !Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts").empty())
+                reason = "the install record of Demo Kit is left";
+            Step(6, "uninstall pack", "window: Uninstall addons", -1,
+                 "Demo Kit's samples and install record removed", reason);
+        }
+
+        // 7: everything removed again.
         code = Program({"/silent", "/uninstall"});
         {
             std::string reason = ExpectExit(code, 0);
             if (reason.empty() && (Tree(home_ / ".vst") != vstBefore || Tree(home_ / ".vst3") != vst3Before))
                 reason = "plug-in files are left in ~/.vst or ~/.vst3";
-            Step(6, "uninstall", "veltrane /silent /uninstall", code, "plug-in folders as before step 1", reason);
+            Step(7, "uninstall", "veltrane /silent /uninstall", code, "plug-in folders as before step 1", reason);
         }
         if (options_.keepOpen == "1") {
             std::cout << "The manager window stays open on the demo catalogue; close it to end the demo." << std::endl;
-            Window("open", options_.root, false, false);
+            Window("open", options_.root, "", false);
         }
         Stop();
 
         std::cout << "Log: " << (home_ / ".local/share/Corvanta/Downloader/log.txt").string();
-        if (fs::exists(demo_ / "window.png")) std::cout << "   Window image: " << Relative(demo_ / "window.png");
+        if (fs::exists(demo_ / "window.png")) std::cout << "   Window images: " << Relative(demo_ / "window.png");
+        if (fs::exists(demo_ / "window-addons.png")) std::cout << ", " << Relative(demo_ / "window-addons.png");
         std::cout << '\n';
         if (failures_ == 0) {
             std::cout << "Demo finished: every step as expected.\n";
@@ -192,6 +208,10 @@ private:
     fs::path Vst3(const std::string& name) const {
         return home_ / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
     }
+    /// The drum instrument's content folder (no RhythmoraConfig.xml: below the program files).
+    fs::path DrumFolder() const { return fs::path(options_.root) / "programs/Rhythmora"; }
+    /// Demo Kit's samples in it.
+    std::set<std::string> Samples() const { return Tree(DrumFolder() / "Demo Kit"); }
     fs::path KernelFile() const {
         for (const char* variant : {"avx2", "generic"}) {
             const fs::path file = fs::path(options_.root) / "programs/Corvanta" / (std::string("libdemokernel_") + variant + ".so");
@@ -213,13 +233,15 @@ private:
     }
 
     /// Runs a window step in a child under the root; the reason it failed, empty when it went
-    /// as expected. The child's report is kept as <demo>/window-<step>.txt.
-    std::string Window(const std::string& step, const std::string& root, bool image, bool limited = true) {
+    /// as expected. The child's report is kept as <demo>/window-<step>.txt; with an image name the
+    /// window's image is saved there, in <demo>, before it closes (headless only).
+    std::string Window(const std::string& step, const std::string& root, const std::string& image,
+                       bool limited = true) {
         const fs::path report = demo_ / ("window-" + step + ".txt");
         std::vector<std::string> arguments{"--window", step, "--offline", offline_.string(), "--report", report.string()};
-        if (image) {
+        if (!image.empty()) {
             arguments.push_back("--image");
-            arguments.push_back((demo_ / "window.png").string());
+            arguments.push_back((demo_ / image).string());
         }
         std::vector<std::string> environment;
         for (char** variable = environ; *variable != nullptr; ++variable) {

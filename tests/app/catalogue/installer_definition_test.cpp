@@ -120,7 +120,7 @@ TEST_F(InstallerDefinitionTest, MoreThanOneVariantLeavesExactlyTheHighestEnabled
     EXPECT_EQ(Enabled(2), 1);
 }
 
-TEST_F(InstallerDefinitionTest, NoMatchingVariantEnablesTheHighestTheProcessorRunsElseTheLowest) {
+TEST_F(InstallerDefinitionTest, NoMatchingVariantEnablesTheHighestTheProcessorRunsElseNone) {
     catalogue.AddKernelVariant("VURAdozavu/kernel_avx2", "avx2", "avx512");
     catalogue.AddKernelVariant("VURAdozavu/kernel_sse", "sse2", "avx");
     catalogue.AddKernelVariant("VURAdozavu/kernel_avx512", "avx512", "");
@@ -130,11 +130,29 @@ TEST_F(InstallerDefinitionTest, NoMatchingVariantEnablesTheHighestTheProcessorRu
     EXPECT_EQ(Enabled(0), 0);
     EXPECT_EQ(Enabled(1), 1);
     EXPECT_EQ(Enabled(2), 0);
+    EXPECT_FALSE(model.processorUnsupported);
 
-    model.ReadInstallerDefinition(0);  // nothing runs: the lowest
+    // Nothing runs: no variant is enabled (binaries that cannot run are never installed) and the
+    // log says the processor is not supported.
+    model.ReadInstallerDefinition(0);
     EXPECT_EQ(Enabled(0), 0);
-    EXPECT_EQ(Enabled(1), 1);
+    EXPECT_EQ(Enabled(1), 0);
     EXPECT_EQ(Enabled(2), 0);
+    EXPECT_TRUE(model.processorUnsupported);
+    EXPECT_EQ(Count("This processor is not supported: no kernel variant of the plug-ins runs on it"), 1u);
+}
+
+TEST_F(InstallerDefinitionTest, OnlyAnAvx2VariantOnAProcessorWithoutAvx2EnablesNone) {
+    catalogue.AddKernelVariant("VURAdozavu/kernel_avx2", "avx2", "");
+    catalogue.AddPackage("VURAdozavu/binx64", "", "binaries");
+    UseCatalogue();
+    model.ReadInstallerDefinition(6);
+    EXPECT_EQ(Enabled(0), 0);
+    EXPECT_TRUE(model.processorUnsupported);
+    // With AVX2 it runs, and the flag goes again.
+    model.ReadInstallerDefinition(7);
+    EXPECT_EQ(Enabled(0), 1);
+    EXPECT_FALSE(model.processorUnsupported);
 }
 
 TEST_F(InstallerDefinitionTest, MacVariantsAreDisabledSilently) {

@@ -128,7 +128,8 @@ TEST_F(ContentPackTest, RemovalWalksFoldersLastFirstAndUpToTheBase) {
     EXPECT_TRUE(fs::exists(samples / "a/b"));  // "a\b" was never tried, so "a" stays too
     EXPECT_FALSE(fs::exists(samples / "a/b/c"));
     EXPECT_EQ(ReadFile(samples / "x/y/keep.wav"), "keep");
-    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Uninstalling Pack...", "Uninstalling Pack..."}));
+    // The status is set once per file; the log has the text once.
+    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Uninstalling Pack..."}));
 }
 
 TEST_F(ContentPackTest, RecordedPathsNeverLeaveTheirBase) {

@@ -1,4 +1,5 @@
 #include "app/download/self_update.h"
+#include "app/install/installation_engine.h"
 #include "app/program/self_update_launch.h"
 
 #include <cstdlib>
@@ -96,6 +97,7 @@ protected:
     void SetUp() override {
         if (std::getenv("VELTRANE_ROOT") == nullptr) GTEST_SKIP() << "needs the test root";
         if (std::getenv("VELTRANE_UPDATE_KEY")) GTEST_SKIP() << "the environment names an update key";
+        if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
         DownloadTest::SetUp();
         downloads = ToNative(GetSystemFolder(kSystemFolderDownloads));
         std::filesystem::create_directories(downloads);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/install/installation_engine.h"
 #include "tests/app/e2e/demo_fixture.h"
 
 namespace {
@@ -63,6 +64,71 @@ TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
     EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
     ExpectNoPluginFiles();
     EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+/// How often the part stands in the text.
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+// OFFLINE, a silent uninstall works from what the last online run left in the data folder: the
+// definition it used, the installer database and the installed packages' own records.
+TEST_F(DemoEndToEnd, ASilentUninstallWithTheServerStoppedRemovesThePlugins) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    StopServer();
+    const Outcome outcome = Run({"/silent", "/uninstall"});
+    EXPECT_EQ(outcome.exitCode, 0) << Log();
+    EXPECT_TRUE(Has(Log(), "Veltrane is in OFFLINE mode!")) << Log();
+    ExpectNoPluginFiles();
+    EXPECT_EQ(Count(Log(), "Uninstallation of all plugins finished successfully."), 1u) << Log();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// Where nothing on the machine says which files are the plug-ins' (no run left the definition),
+// the silent uninstall fails and says why; the plug-ins stay.
+TEST_F(DemoEndToEnd, ASilentUninstallThatCannotKnowThePackagesFailsSayingWhy) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    fs::remove(DataFolder() / "YInstallerDefinition.ybx");
+    StopServer();
+    const Outcome outcome = Run({"/silent", "/uninstall"});
+    EXPECT_EQ(outcome.exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "Uninstall: the list of packages is not available")) << Log();
+    EXPECT_TRUE(fs::exists(Vst("DemoEcho")));
+}
+
+// The log says each thing once: no line of a silent uninstall of one plug-in repeats the line
+// before it, and a box answered unseen is one line.
+TEST_F(DemoEndToEnd, LogLinesAreWrittenOnce) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_EQ(Run({"/silent", "DemoEcho", "/uninstall"}).exitCode, 0) << Log();
+    EXPECT_FALSE(fs::exists(Vst("DemoEcho")));
+    EXPECT_TRUE(fs::exists(Vst("DemoKeys")));
+    EXPECT_EQ(Count(Log(), "Uninstallation of all plugins finished successfully."), 1u) << Log();
+    const std::vector<std::string> lines = LogLines();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].find("info : ") == std::string::npos) continue;
+        EXPECT_NE(lines[i], lines[i - 1]) << "line " << i;
+    }
+    env["VELTRANE_HEADLESS"] = "1";
+    EXPECT_EQ(Run({"/help"}).exitCode, 3);
+    EXPECT_EQ(Count(Log(), "Usage: {yveltrane}"), 1u) << Log();
+}
+
+// A program built without the publisher's key and run without one never starts a setup, and
+// its log says once that self-update is off.
+TEST_F(DemoEndToEnd, WithoutAnUpdateKeySelfUpdateIsOffAndTheLogSaysItOnce) {
+    if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
+    env.erase("VELTRANE_UPDATE_KEY");
+    env["VELTRANE_HEADLESS"] = "1";
+    Serve("gen2");  // offers 02.10
+    const Outcome outcome = Run({});
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err << Log();
+    EXPECT_EQ(Count(Log(), "No update key is configured: self-update is off"), 1u) << Log();
+    EXPECT_TRUE(Has(Log(), "No update key is configured; YVeltrane_02.10_setup.sh was not started.")) << Log();
+    EXPECT_FALSE(fs::exists(root.Path() / "demo-setup-started.txt"));
+    EXPECT_TRUE(Has(Log(), "Veltrane GUI created successfully.")) << Log();
 }
 
 TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {

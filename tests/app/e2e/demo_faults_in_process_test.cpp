@@ -6,7 +6,13 @@
 #include <set>
 #include <string>
 
+#include "app/catalogue/package_item.h"
+#include "app/catalogue/plugin_item.h"
 #include "app/install/staged_run.h"
+#include "core/instruction_set.h"
+#include "core/text/utf8_codec.h"
+#include "gui/caption/caption.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "tests/app/e2e/demo_fixture.h"
 #include "tests/app/manager/manager_window_fixture.h"
 
@@ -110,6 +116,48 @@ TEST_F(DemoFaultsInProcess, ALockedFileIsTriedAgainThenItsPackageIsCancelledAndT
     EXPECT_EQ(managertest::ReadFile(Vst3("DemoEcho").string()), "Demo plug-in placeholder: DemoEcho 1.1\n");
     EXPECT_EQ(Leftovers(Home()), "");
     EXPECT_EQ(Leftovers(root_ / "programs"), "");
+}
+
+// Generation 1 with its kernel for processors without AVX2 taken out, on a processor held below
+// AVX2: no kernel variant suits it. None is enabled (the AVX2 binaries would not run), the log
+// and the plug-in tiles say the processor is not supported, and the silent run installs
+// nothing and fails.
+TEST_F(DemoFaultsInProcess, NoSuitableKernelVariantEnablesNoneAndTheSilentRunFails) {
+    Serve("gen1");
+    const std::string path = (web.Dir().Path() / "site/download/YInstallerDefinition.ybx").string();
+    YXmlNode definition;
+    LoadManagerDocument(definition, FromNative(path));
+    for (YXmlNode* files = definition.FirstChild(); files != nullptr; files = files->NextSibling()) {
+        YString packagePath;
+        files->GetAttributeText(packagePath, YHashedName::FromLiteral("path"), YString());
+        if (ToNative(packagePath).find("KernelGeneric") == std::string::npos) continue;
+        definition.RemoveChild(files, false);
+        break;
+    }
+    definition.SaveFile(FromNative(path), true);
+
+    LimitInstructionSetLevel(7);  // AVX at most
+    const int32_t code = RunSilently();
+    LimitInstructionSetLevel(-1);
+    EXPECT_EQ(code, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "This processor is not supported: no kernel variant of the plug-ins runs on it")) << Log();
+    EXPECT_TRUE(Has(Log(), "This processor is not supported; nothing was installed.")) << Log();
+    ASSERT_NE(window, nullptr);
+    for (PackageItem* package : window->packages) {
+        if (ToNative(package->name).find("Kernel") != std::string::npos) {
+            EXPECT_FALSE(package->IsArchitectureEnabled()) << ToNative(package->name);
+        }
+    }
+    int32_t tiles = 0;
+    for (PluginItem* plugin : window->plugins) {
+        if (plugin->statusText == nullptr) continue;
+        ++tiles;
+        EXPECT_EQ(ToNative(ItemText::Get(plugin->statusText->GetCaption(nullptr, 0, 0).Get())), "Processor not supported")
+            << ToNative(plugin->name);
+    }
+    EXPECT_EQ(tiles, 3);
+    EXPECT_FALSE(fs::exists(Vst("DemoEcho")));
+    EXPECT_FALSE(fs::exists(root_ / "programs/Corvanta/libdemokernel_avx2.so"));
 }
 
 }  // namespace

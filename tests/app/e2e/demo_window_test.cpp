@@ -1,7 +1,7 @@
 // The demo's window steps end to end: the demo's driver runs the manager window in a process of
 // its own on the headless server, clicking as a user does and answering the boxes, against the
-// demo catalogue on the loopback. A deleted file is repaired; an offline folder is made, then
-// loaded and installed from on a second root while the server is stopped.
+// demo catalogue on the loopback. A deleted file is repaired; an offline folder with the drum pack
+// is made, then loaded and installed from on a fresh second root while the server is stopped.
 #include <string>
 
 #include "tests/app/e2e/demo_fixture.h"
@@ -22,26 +22,38 @@ TEST_F(DemoEndToEnd, RepairRestoresADeletedPluginFile) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-TEST_F(DemoEndToEnd, AnOfflineFolderIsMadeThenInstalledOnASecondRootWithTheServerStopped) {
+// The folder holds the drum pack too (ticked in its "Addons" window); the second root is fresh, so
+// none of the user's folders exists there yet: the load makes the download folder for the pack,
+// and the plug-ins and the pack install with the server stopped.
+TEST_F(DemoEndToEnd, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWithTheServerStopped) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
+    EXPECT_TRUE(Has(report, "list \"Select which addons to download\": ticked Demo Kit | Ok -> 1")) << report;
     for (const char* file : {"YINSTALLERDATABASE.ybx", "PRODUCTSX.xml", "YInstallerDefinition.ybx",
                              "PKG/DemoEcho/DemoEcho_1.0.pkgy", "PKG/DemoEcho/DemoEcho_1.0.pkgy.md5",
-                             "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy", "PKG/FactoryPresets/FactoryPresets_1.0.pkgy"})
+                             "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy", "PKG/FactoryPresets/FactoryPresets_1.0.pkgy",
+                             "DemoKit.rhythmorapack", "DemoKit.rhythmorapack.md5"})
         EXPECT_TRUE(fs::exists(Offline() / file)) << file;
 
     const fs::path second = SecondRootWithTheServerStopped();
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
     EXPECT_TRUE(Has(report, "YVeltrane is running in OFFLINE mode!")) << report;
     EXPECT_TRUE(Has(report, "Offline installation data has been successfully loaded.")) << report;
-    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-install", second));
+    EXPECT_FALSE(Has(report, "Cannot copy")) << report;
     const fs::path home = second / "home";
+    const fs::path downloads = home / "Downloads/Corvanta";
+    EXPECT_EQ(Tree(downloads), (std::set<std::string>{"DemoKit.rhythmorapack", "DemoKit.rhythmorapack.md5"}));
+    EXPECT_EQ(veltrane::test::ReadFile(downloads / "DemoKit.rhythmorapack"),
+              veltrane::test::ReadFile(Offline() / "DemoKit.rhythmorapack"));
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-install", second));
     for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
         EXPECT_EQ(veltrane::test::ReadFile(home / ".vst/Corvanta" / (std::string(name) + ".so")),
                   std::string("Demo plug-in placeholder: ") + name + " 1.0\n");
         EXPECT_TRUE(fs::exists(home / ".vst3" / (std::string(name) + ".vst3/Contents/x86_64-linux") /
                                (std::string(name) + ".so")));
     }
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-install", second));
+    EXPECT_EQ(Tree(second / "programs/Rhythmora/Demo Kit"), (std::set<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
     EXPECT_EQ(Leftovers(second), "");
 }
 

@@ -413,20 +413,27 @@ TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
     EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n");
 }
 
-TEST(UpdateKeyTest, TheVariableComesBeforeTheSetting) {
-    const KeyPair first, second;
+// The variable, then the setting, then the key built into the program (the log line of a
+// program without any is checked on the real program).
+TEST(UpdateKeyTest, TheVariableComesBeforeTheSettingAndTheSettingBeforeTheBuiltInKey) {
+    const KeyPair first, second, built;
+    const YString none;
     YXmlNode settings(YString("Settings"));
     SetText(settings, "UpdateKey", S(second.Public()));
     unsetenv("VELTRANE_UPDATE_KEY");
-    EXPECT_EQ(ReadUpdateKey(&settings), second.Public());
-    EXPECT_EQ(ReadUpdateKey(nullptr), YString());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), second.Public());
+    EXPECT_EQ(ReadUpdateKey(nullptr, built.Public()), built.Public());
+    EXPECT_EQ(ReadUpdateKey(nullptr), BuiltInUpdateKey());
     setenv("VELTRANE_UPDATE_KEY", S(first.Public()).c_str(), 1);
-    EXPECT_EQ(ReadUpdateKey(&settings), first.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), first.Public());
     setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: the setting applies
-    EXPECT_EQ(ReadUpdateKey(&settings), second.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
     unsetenv("VELTRANE_UPDATE_KEY");
     SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
-    EXPECT_EQ(ReadUpdateKey(&settings), YString());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public().Substring(1, 63)), YString());  // too short: none
+    EXPECT_EQ(ReadUpdateKey(nullptr, none), YString());
 }
 
 }  // namespace

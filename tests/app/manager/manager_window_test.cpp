@@ -127,6 +127,7 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         {false, true, true, {"CheckForUpdates", "InstallChange"}, {"UninstallAll"}, false},
         {false, true, false, {}, {"CheckForUpdates", "InstallChange", "UninstallAll"}, true},  // empty database
     };
+    catalogue.AddPackage(Y("PKG/Kernel"));  // a package record whenever the database loads
     for (const auto& c : cases) {
         catalogue.database.RemoveAllSubItems();
         if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
@@ -255,9 +256,10 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     EXPECT_NE(log.find("OFFLINE mode: List of available addons is corrupt"), std::string::npos);
     window.reset();
 
+    // An uninstall on a machine never online cannot know the packages: it fails (5) and says why.
     UninstallMode = true;
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(window->exitCode, 0);
+    EXPECT_EQ(window->exitCode, 5);
 }
 
 TEST_F(ManagerWindowTest, OfflineWindowReadsTheDataFolder) {

@@ -264,6 +264,7 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
     SilentMode = UninstallMode = true;
     PluginItem& echo = InstalledPlugin("Echo");
     echo.uninstall = 1;
+    AddPackage("Echo_data");  // known, not installed
     actions.UninstallAll();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Logged("Error: No pkg is installed and attempting to uninstall some plugin!"));
@@ -272,6 +273,21 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
     EXPECT_FALSE(echo.installed || echo.install || echo.uninstall);
     EXPECT_TRUE(actions.exitAtStart);
     EXPECT_EQ(model.runningAction, 0);
+    EXPECT_EQ(model.exitCode, 0);
+}
+
+// Without any package record (no definition or database could be loaded) nothing says which
+// files are the plug-ins': the silent uninstall fails and says why.
+TEST_F(PluginActionsTest, SilentUninstallWithoutTheCatalogueFails) {
+    SilentMode = UninstallMode = true;
+    PluginItem& echo = InstalledPlugin("Echo");
+    actions.UninstallAll();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(Logged("Uninstall: the list of packages is not available (no installer definition or database could be "
+                       "loaded); nothing was uninstalled."));
+    EXPECT_TRUE(echo.installed);
+    EXPECT_TRUE(actions.exitAtStart);
+    EXPECT_EQ(model.exitCode, 5);
 }
 
 TEST_F(PluginActionsTest, SilentUninstallTakesTheListedPluginsOrEndsAtOnce) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/install/installation_engine.h"
 #include "app/offline/offline_folder_job.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "tests/app/offline/offline_fixture.h"
@@ -16,6 +17,7 @@ protected:
     void SetUp() override {
         OfflineTest::SetUp();
         if (std::getenv("VELTRANE_UPDATE_KEY")) GTEST_SKIP() << "the environment names an update key";
+        if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
         widgetxml::SetText(model.packageSettings, "UpdateKey", keys.Public());
         context.model = &model;
         context.autoSelfUpdate = [this] { return autoUpdate; };
@@ -172,16 +174,29 @@ TEST_F(OfflineLoadTest, IncompleteFolders) {
     EXPECT_FALSE(OfflinePackagesPresent);
     EXPECT_EQ(controlUpdates, 0);
 
-    // A content file that cannot be copied ends the load: no package folder, no success.
+    // A content file that cannot be copied ends the content files only: its box, then the
+    // package folder is still copied and the load reported.
     fs::remove_all(dir.File("packs"));
     fs::create_directories(dir.File("packs/Drums.yproduct/inside"));
     WriteFile(Offline("PKG/Effects/Kernel_1.0.pkgy"), "package");
     messages.errors.clear();
+    messages.infos.clear();
     Load();
     ASSERT_EQ(messages.errors.size(), 1u);
     EXPECT_EQ(messages.errors[0].rfind("Cannot copy file: " + Offline("Drums.yproduct") + "to :" + dir.File("packs"), 0), 0u);
-    EXPECT_FALSE(fs::exists(dir.File("data/PKG")));
-    EXPECT_FALSE(Loaded());
+    EXPECT_EQ(ReadFile(dir.File("data/PKG/Effects/Kernel_1.0.pkgy")), "package");
+    EXPECT_TRUE(Loaded());
+    fs::remove_all(dir.File("data/PKG"));
+
+    // A download folder that does not exist yet (a fresh machine) is made for the packs.
+    fs::remove_all(dir.File("packs"));
+    messages.errors.clear();
+    messages.infos.clear();
+    Load();
+    EXPECT_EQ(messages.errors.size(), 0u);
+    EXPECT_TRUE(fs::exists(dir.File("packs/Drums.yproduct")));
+    EXPECT_TRUE(fs::exists(dir.File("data/PKG/Effects/Kernel_1.0.pkgy")));
+    EXPECT_TRUE(Loaded());
 
     // A database that cannot be copied ends it too, before anything else is copied.
     fs::remove_all(dir.File("packs"));

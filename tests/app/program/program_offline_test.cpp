@@ -22,8 +22,9 @@ TEST_F(ProgramTest, OfflineRunsWithAndWithoutTheWindow) {
     const Case cases[] = {
         {{"/silent", "PluginA;PluginB"}, false, false, 2, false},  // no worker, no wait
         {{"/SILENT"}, true, false, 2, false},
-        // An uninstall goes on OFFLINE; with nothing installed it ends at start, without a worker.
-        {{"/silent", "/uninstall"}, true, false, 0, false},
+        // An uninstall goes on OFFLINE; with no catalogue on the machine it cannot know the
+        // packages: it fails at start, without a worker.
+        {{"/silent", "/uninstall"}, true, false, 5, false},
         {{}, true, true, 0, true},  // the window's modal run, answered at once
     };
     const char* const offline[] = {
@@ -45,7 +46,8 @@ TEST_F(ProgramTest, OfflineRunsWithAndWithoutTheWindow) {
         EXPECT_EQ(Has(log, offline[1]), !c.headless);  // the window run shows a box instead
         EXPECT_EQ(Has(log, "\nClosing Veltrane, error code: 2"), c.exitCode == 2);
         EXPECT_EQ(Has(log, "Starting download thread"), c.worker);
-        EXPECT_EQ(Has(log, "Exitting the app."), c.arguments.size() == 2 && c.arguments[1] == "/uninstall");
+        EXPECT_EQ(Has(log, "Uninstall: the list of packages is not available"),
+                  c.arguments.size() == 2 && c.arguments[1] == "/uninstall");
     }
 }
 
