@@ -145,6 +145,13 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 
         if (uninstall && !keepInstalled) {
             package.ClearState();
+        } else if (uninstall) {
+            // Removing some plug-ins' files from a package that stays installed commits no new
+            // version of it.
+            const YString kept = package.installedVersion;
+            package.MarkInstalled();
+            if (!kept.IsEmpty()) package.installedVersion = kept;
+            package.StoreState();
         } else {
             package.MarkInstalled();
         }

@@ -210,15 +210,17 @@ bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemor
     if (error.IsEmpty()) return true;
     const YString text(failure);
     if (!SilentMode) ShowErrorMessage(Cat(text, error));
-    WriteToLog(text);
+    WriteToLog(Cat(text, error));
     return false;
 }
 
 void ManagerWindow::LoadDefinition() {
     definition.Clear();
+    definitionRead = false;
     if (OfflineMode) {
         try {
             LoadManagerDocument(definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
+            definitionRead = true;
             WriteToLog(YString("\nFile InstallerDefinition.ybx loaded successfully.\n"));
         } catch (const YException&) {
             definition.Clear();
@@ -231,6 +233,7 @@ void ManagerWindow::LoadDefinition() {
                             "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
             return;
         definition.LoadYbx(stream);
+        definitionRead = true;
         return;
     } catch (const YException&) {
         definition.Clear();
@@ -242,6 +245,7 @@ void ManagerWindow::LoadDefinition() {
         return;
     try {
         definition.ParseText(stream);
+        definitionRead = true;
     } catch (const YException& failure) {
         definition.Clear();
         const YString text =

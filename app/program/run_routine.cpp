@@ -79,6 +79,7 @@ int32_t SilentResult(ManagerWindow& window) {
     state.workerStarted = window.worker != nullptr;
     state.exitCode = [&window] { return window.exitCode; };
     state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
+    state.definitionLoaded = window.definitionRead;
     state.uninstall = UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
