@@ -1,17 +1,24 @@
 #include "app/install/package_run.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/download/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/install/run_window.h"
+#include "app/install/staged_run.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"
+#include "io/files/file.h"
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
@@ -81,6 +88,48 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
             widgetxml::SetInt(*copy, "enabled", aax ? 1 : 0);
             if (aax) widgetxml::SetText(*copy, "currentpath", destination);
         }
+    }
+}
+
+void RemoveStalePartFiles(const YString& uninstallFolder) {
+    YArray<YString> states;
+    ExceptionGuard("RemoveStalePartFiles", [&] {
+        if (YFile::IsDirectory(uninstallFolder))
+            YFile::AddToFileList(false, true, YString(), uninstallFolder, false, states, nullptr);
+    });
+    for (const YString& statePath : states) {
+        if (CompareTextNoCase(GetFileExtension(statePath), YString("state")) != 0) continue;
+        ExceptionGuard("RemoveStalePartFiles", [&] {
+            YXmlNode state;
+            LoadManagerDocument(state, statePath);
+            std::set<std::string> names;
+            std::vector<YXmlNode*> files;
+            state.CollectSubItems(YString("file"), files);
+            for (YXmlNode* file : files) names.insert(ToNative(GetFileName(Attribute(*file, "path"))));
+            std::vector<YString> folders;
+            const YString own = Attribute(state, "currentpath");
+            if (!own.IsEmpty()) folders.push_back(own);
+            for (YXmlNode* copy = state.FirstChild(); copy; copy = copy->NextSibling()) {
+                const YString path = Attribute(*copy, "currentpath");
+                if (CompareTextNoCase(copy->Name(), YString("copy")) == 0 && !path.IsEmpty()) folders.push_back(path);
+            }
+            for (const YString& folder : folders) {
+                if (!YFile::IsDirectory(folder)) continue;
+                YArray<YString> found;
+                YFile::AddToFileList(false, true, YString(), folder, true, found, nullptr);
+                for (const YString& path : found) {
+                    const YString name = GetFileName(path);
+                    if (!StagedRun::IsPartFileName(name)) continue;
+                    // "<target>.<digits>-<digits>.tmp": the target's name is what comes before.
+                    std::string stem = ToNative(name);
+                    stem = stem.substr(0, stem.rfind('-'));
+                    stem = stem.substr(0, stem.rfind('.'));
+                    if (names.count(stem) == 0) continue;
+                    ExceptionGuard("RemoveStalePartFiles", [&] { YFile::RemoveTree(path); });
+                    LogLine("Removed the part file of an interrupted run: ", path);
+                }
+            }
+        });
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/download/manager_download.h"
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
+#include "app/install/package_run.h"
 #include "app/install/run_progress.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
@@ -119,6 +120,7 @@ void ManagerWindow::Build() {
     InitPathVariables();
     uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
     if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
+    RemoveStalePartFiles(uninstallFolder);
     LoadDatabase();
     if (database.ChildCount() > 0 || !database.Value().ToString().IsEmpty()) ReadInstallerDefinition();
 

@@ -196,6 +196,28 @@ TEST_F(DemoHonestRuns, AnUpdateKilledAtAnyPointNeverRecordsWhatIsNotInstalled) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     ExpectTheSecondGeneration();
     EXPECT_EQ(RecordedButNotInstalled(), "");
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
+// Part files a killed installation left beside a recorded package's files (in its plug-in folder,
+// in a VST3 bundle, in the program folder) are removed when the next run starts; a file of the
+// same form that belongs to no package stays.
+TEST_F(DemoHonestRuns, PartFilesOfAKilledInstallationAreRemovedAtStart) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const std::vector<fs::path> stale = {
+        Vst("DemoEcho").string() + ".4242-0.tmp",
+        Vst3("DemoEcho").string() + ".4242-1.tmp",
+        (Maker() / "Presets/DemoEcho/Slapback.txt.4242-2.tmp").string(),
+    };
+    for (const fs::path& part : stale) veltrane::test::WriteFile(part, std::string(4096, 'p'));
+    const fs::path foreign = Home() / ".vst/Corvanta/notes.txt.4242-3.tmp";
+    veltrane::test::WriteFile(foreign, "someone else's");
+
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    for (const fs::path& part : stale) EXPECT_FALSE(fs::exists(part)) << part;
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_TRUE(Has(Log(), "Removed the part file of an interrupted run: " + stale[0].string())) << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.0\n");
 }
 
 // A silent install whose installer definition cannot be had (refused, a server error, garbage,
@@ -310,6 +332,29 @@ TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheHomeFolderItself) {
     EXPECT_TRUE(Has(Log(), "lies outside the folders the manager installs into.")) << Log();
     EXPECT_EQ(veltrane::test::ReadFile(bashrc), "# the user's own\n");
     EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+}
+
+// An offline folder's package carries its signature ("<package>.sig": a package that runs
+// programs installs from an offline folder only with it). Loaded on a second root, the signature
+// stays beside the kept package when the window closes and when the next window starts.
+TEST_F(DemoHonestRuns, AnOfflinePackagesSignatureOutlivesTheWindow) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
+    const fs::path package = Offline() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
+    ASSERT_TRUE(fs::exists(package));
+    veltrane::test::WriteFile(package.string() + ".sig", std::string(128, 'a') + "\n");
+
+    const fs::path second = SecondRootWithTheServerStopped();
+    // Old package files are cleared when the window closes and when it starts.
+    veltrane::test::WriteFile(second / "home/.local/share/Corvanta/Downloader/SettingsPackage.xml",
+                              "<VeltranePackagesSettings CheckAutoClearPkgs=\"1\"/>");
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
+    const fs::path copy = second / "home/.local/share/Corvanta/Downloader/PKG/DemoKeys/DemoKeys_1.0.pkgy";
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(copy.string() + ".sig")) << report;
+    Window("offline-install", second);
+    EXPECT_TRUE(fs::exists(second / "home/.vst/Corvanta/DemoKeys.so")) << report;
+    EXPECT_TRUE(fs::exists(copy.string() + ".sig")) << report;
 }
 
 }  // namespace
