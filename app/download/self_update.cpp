@@ -223,6 +223,9 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
         state.upToDate = true;
     } else {
         try {
+            // A fresh account may have no Downloads folder yet: it is made, not reported.
+            const YString downloads = GetDirectoryPart(state.setupPath);
+            if (!YFile::IsDirectory(downloads)) YFile::CreatePathRecursive(downloads);
             WriteStream(state.setupPath, stream);
             WriteToLog(Cat("Veltrane  installer sucesfully copied to: ", state.setupPath));
             state.upToDate = false;

@@ -203,6 +203,18 @@ TEST_F(SelfUpdateTest, AnOlderSignedSetupOfferedAsANewerVersionIsRefused) {
     }
 }
 
+// A fresh account without a Downloads folder: the folder is made and the setup written there,
+// with no error in the log.
+TEST_F(SelfUpdateTest, AMissingDownloadsFolderIsMadeWithoutAnError) {
+    std::filesystem::remove_all(downloads);
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
+    SelfUpdateCheck(context, state);
+    EXPECT_FALSE(state.upToDate);
+    EXPECT_EQ(ToNative(state.setupPath), SetupFile());
+    EXPECT_EQ(ReadWholeFile(SetupFile()), "new setup");
+    EXPECT_EQ(Log().find("Cannot perform Veltrane self update"), std::string::npos) << Log();
+}
+
 TEST_F(SelfUpdateTest, WithoutAKeyNoSetupIsFetched) {
     settings.RemoveAttribute(YHashedName::FromLiteral("UpdateKey"));
     PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
