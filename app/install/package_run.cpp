@@ -92,6 +92,18 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
 }
 
 void RemoveStalePartFiles(const YString& uninstallFolder) {
+    // The manager's own folders: every part file in them is a whole-file write a kill cut short.
+    for (const YString& own : {DataFolder, uninstallFolder}) {
+        YArray<YString> found;
+        ExceptionGuard("RemoveStalePartFiles", [&] {
+            if (YFile::IsDirectory(own)) YFile::AddToFileList(false, true, YString(), own, false, found, nullptr);
+        });
+        for (const YString& path : found) {
+            if (!StagedRun::IsPartFileName(GetFileName(path))) continue;
+            ExceptionGuard("RemoveStalePartFiles", [&] { YFile::RemoveTree(path); });
+            LogLine("Removed the part file of an interrupted run: ", path);
+        }
+    }
     YArray<YString> states;
     ExceptionGuard("RemoveStalePartFiles", [&] {
         if (YFile::IsDirectory(uninstallFolder))

@@ -28,8 +28,9 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool 
 /// Removes the part files a killed run left beside the targets of recorded packages: every state
 /// file in the folder names its destinations ("currentpath" of the component and its copies) and
 /// its files; below those destinations a file named as the staged writer names a part file of
-/// one of those files goes. Other files, and part files of other names, stay. Failures are
-/// passed over. Called at start, before any run. GUI thread.
+/// one of those files goes; so do the part files of whole-file writes directly in DataFolder and
+/// in the folder (the settings files, the state files). Other files, and part files of other
+/// names, stay. Failures are passed over. Called at start, before any run. GUI thread.
 void RemoveStalePartFiles(const YString& uninstallFolder);
 
 /// Adds a package's failure to model.runError as a line of its own: "<package name>: <message>".

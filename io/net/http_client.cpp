@@ -715,11 +715,15 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
     curl_easy_setopt(d.handle, CURLOPT_MAXREDIRS, redirects);
     d.errorText = YString();
 
-    const uint64_t before = d.bytesWritten.load();
+    // Progress: verified blocks of a file, bytes of an answer kept in memory.
+    const auto progress = [&d] {
+        return d.target == Impl::Target::kFile ? d.bytesWritten.load() : uint64_t(d.response.size());
+    };
+    const uint64_t before = progress();
     CURLcode result = d.RunOnce();
-    // A time-out without a new verified byte is not tried again: a server that stalls would
-    // only hold the run for another time-out.
-    const bool stalled = result == CURLE_OPERATION_TIMEDOUT && d.bytesWritten.load() == before;
+    // A time-out without progress is not tried again: a server that stalls would only hold the
+    // run for another time-out.
+    const bool stalled = result == CURLE_OPERATION_TIMEDOUT && progress() == before;
     bool retryable = result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT ||
                      (result == CURLE_OPERATION_TIMEDOUT && !stalled);
     if (!d.callbackError && retryable) {

@@ -204,12 +204,14 @@ TEST_F(DemoHonestRuns, AnUpdateKilledAtAnyPointNeverRecordsWhatIsNotInstalled) {
 // same form that belongs to no package stays.
 TEST_F(DemoHonestRuns, PartFilesOfAKilledInstallationAreRemovedAtStart) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
-    const std::vector<fs::path> stale = {
+    std::vector<fs::path> stale = {
         Vst("DemoEcho").string() + ".4242-0.tmp",
         Vst3("DemoEcho").string() + ".4242-1.tmp",
         (Maker() / "Presets/DemoEcho/Slapback.txt.4242-2.tmp").string(),
     };
     for (const fs::path& part : stale) veltrane::test::WriteFile(part, std::string(4096, 'p'));
+    stale.push_back((DataFolder() / "SettingsPackage.xml.4242-4.tmp").string());
+    veltrane::test::WriteFile(stale.back(), "<VeltranePackagesSett");
     const fs::path foreign = Home() / ".vst/Corvanta/notes.txt.4242-3.tmp";
     veltrane::test::WriteFile(foreign, "someone else's");
 
