@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/folders.h"
@@ -19,13 +20,25 @@ std::string LockFolder() {
         while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         return folder;
     }
-    return SystemFolder(kFolderTemp);
+    // Without a runtime folder (ssh, cron, sudo) the lock stays in a folder of the user's own:
+    // in the shared temporary folder another user's file could lock every run out.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string folder = state != nullptr && state[0] == '/' ? std::string(state)
+                                                              : SystemFolder(kFolderHome) + "/.local/state";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder + "/Corvanta";
 }
 
 int FileLock::TryLock(const std::string& path) {
     Release();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return errno;
+    // A lock file someone else owns is not ours to trust: it is refused, never used.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return EPERM;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);

@@ -6,7 +6,8 @@
 namespace veltrane::platform {
 
 /// The folder for the user's lock files: below $VELTRANE_ROOT (its temporary folder) when that is
-/// set, else $XDG_RUNTIME_DIR when it names an absolute folder, else the temporary folder.
+/// set, else $XDG_RUNTIME_DIR when it names an absolute folder, else "Corvanta" in the user's
+/// state folder ($XDG_STATE_HOME, else ~/.local/state): never a folder other users can write to.
 std::string LockFolder();
 
 /// A held lock; the descriptor is closed on exec, so started programs do not inherit it.
@@ -18,8 +19,8 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     /// Opens (creating, mode 0600) the file and takes its exclusive lock without waiting.
-    /// Returns 0, EWOULDBLOCK when another open file holds the lock, or the errno of the failed
-    /// open or lock. A lock already held by this object is released first.
+    /// Returns 0, EWOULDBLOCK when another open file holds the lock, EPERM for a file another
+    /// user owns (or no regular file), or the errno of the failed open or lock. A lock already held by this object is released first.
     int TryLock(const std::string& path);
     /// Frees the lock (closing the file); nothing when none is held.
     void Release();

@@ -101,9 +101,16 @@ public:
     /// folders (the table's and the user's), the content-pack download folder, the sample root
     /// and the Rhythmora factory path; empty and relative entries left out.
     YArray<YString> InstallRoots() const;
+    /// The folders a package may write into: the company data folders (all-users, the user's and
+    /// its library), the program folders, the Downloads folder, the VST and VST3 folders (the
+    /// table's and the user's), the content-pack download folder, the sample root and the
+    /// Rhythmora factory path. Never the home folder itself, nor a folder holding it, nor the
+    /// user's other folders (documents, desktop, pictures, temp, fonts, menus).
+    YArray<YString> InstallDestinationRoots() const;
     /// Throws YException "Destination {0} lies outside the folders the manager installs into."
     /// unless the expanded destination is an absolute path without ".." that lies in (or is) one
-    /// of InstallRoots. The installation calls it before it writes anything for a package.
+    /// of InstallDestinationRoots. The installation calls it before it writes anything for a
+    /// package.
     void CheckInstallDestination(const YString& destination) const;
 
     // ---- Planning a run (request_resolution.cpp, preinstall_checks.cpp) ----
@@ -142,6 +149,7 @@ public:
 
     // ---- Documents (roots) and the settings files' paths ----
     YXmlNode definition;       // "YInstallerDefinition.ybx"
+    bool definitionRead = false;  // the last load of the definition read a document
     YXmlNode products;         // "PRODUCTSX.xml"
     YXmlNode database;         // the installer database
     YXmlNode settings;         // "Settings.xml"

@@ -18,6 +18,7 @@ PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNod
     installed = FlagAttribute(settingsNode, "Installed");
     uninstall = FlagAttribute(settingsNode, "Uninstall");
     if (settingsNode) settingsNode->GetAttributeText(selectedVersion, YHashedName::FromLiteral("Version"), YString());
+    if (installed) installedVersion = selectedVersion;
 }
 
 YString PackageItem::GetName() { return name; }
@@ -76,11 +77,13 @@ void PackageItem::CancelRequest() {
 
 void PackageItem::ClearState() {
     installed = install = download = uninstall = 0;
+    installedVersion = YString();
     StoreState();
 }
 
 void PackageItem::MarkInstalled() {
     installed = 1;
+    installedVersion = selectedVersion;
     install = download = uninstall = 0;
     StoreState();
 }
@@ -100,7 +103,9 @@ void PackageItem::StoreState() {
     widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
     widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
     widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
-    widgetxml::SetText(*settingsNode, "Version", selectedVersion);
+    // An installed package keeps the version of its files until a run commits the selected one.
+    const bool keepInstalled = installed && !installedVersion.IsEmpty();
+    widgetxml::SetText(*settingsNode, "Version", keepInstalled ? installedVersion : selectedVersion);
 }
 
 float PackageItem::MapProgress(float done, float total) {

@@ -71,6 +71,11 @@ public:
     void ApplyVersionMarks(bool changed);
 
     YString selectedVersion;
+    /// The version whose files are installed: taken from selectedVersion only once a run has
+    /// committed the package's files (MarkInstalled). The settings attribute "Version" of an
+    /// installed package holds it, so that a run that fails or is killed before the commit never
+    /// records a version whose files are not there, and the next run repeats the update.
+    YString installedVersion;
     YString newestStableVersion;
     YString newestBetaVersion;
     YString updateVersion;

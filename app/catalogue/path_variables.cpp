@@ -169,8 +169,26 @@ YArray<YString> ManagerModel::InstallRoots() const {
     return roots;
 }
 
+YArray<YString> ManagerModel::InstallDestinationRoots() const {
+    const YString home = GetSystemFolder(kSystemFolderHome);
+    YArray<YString> roots;
+    auto add = [&roots, &home](const YString& folder) {
+        // A folder holding the home folder would let a package replace the user's own files.
+        if (IsAbsolute(folder) && !LiesInFolder(home, folder)) roots.Append_String(folder);
+    };
+    for (const int32_t index : {0, 1, 5, 6, 14, 16}) add(GetSystemFolder(index));
+    add(JoinPath(home, ".vst"));
+    add(JoinPath(home, ".vst3"));
+    add(vst64PluginsPath);
+    add(vst3CustomPath);
+    add(AddonDownloadFolder);
+    add(GlobalGuiSettings().SampleRoot());
+    add(rhythmoraFactoryPath);
+    return roots;
+}
+
 void ManagerModel::CheckInstallDestination(const YString& destination) const {
-    for (const YString& root : InstallRoots()) {
+    for (const YString& root : InstallDestinationRoots()) {
         if (LiesInFolder(destination, root)) return;
     }
     throw YException(

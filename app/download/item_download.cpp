@@ -111,11 +111,13 @@ YString OfflineMissingText(AddonItem& item, const YString& name, bool sideFile) 
 
 // Counts a failed attempt; the fifth in a row without a new verified block gives the item up.
 void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& name, const YString& message,
-                 uint64_t verified) {
+                 uint64_t verified, bool stalled = false) {
     ItemDownloadContext::Retry& retry = context.retries[&item];
     retry.failures = verified > retry.verified ? 1 : retry.failures + 1;
+    // A server that let a whole time-out pass without one new verified block would only hold
+    // the run for more of them: the item is given up at once.
     retry.verified = verified;
-    if (retry.failures < ItemDownloadContext::kMaxFailedAttempts) {
+    if (retry.failures < ItemDownloadContext::kMaxFailedAttempts && !stalled) {
         retry.notBefore = context.Now() + RetryDelayMs(retry.failures);
         return;
     }
@@ -229,6 +231,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
     WriteToLog(Cat("\nSTARTING DOWNLOAD FOR ITEM ", name));
 
     uint64_t verified = 0;
+    bool stalled = false;  // the transfer timed out without a new verified block
     try {
         const YString url = Cat(context.site->serverBase, item.GetServerPath());
         YString localPath = item.LocalFilePath();
@@ -350,6 +353,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         client.SetCaFile(context.site->caFile);
         client.PrepareFileDownload(url, localPath, resume, info.digests, &ManagerDownload);
         client.SetExpectedSize(size);
+        client.SetLowSpeedLimit(YHttpClient::kLowSpeedBytesPerSecond, context.lowSpeedWindowSeconds);
         client.AddHeader(YString("Range"), Cat("bytes=", YString::FromInt(int64_t(resume)), "-"));
         {
             ScopedLock lock(ManagerDownload.lock);
@@ -368,6 +372,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
             ok = client.Perform(5);
         } catch (const YException&) {
             verified = client.BytesWritten();
+            stalled = client.TimedOut() && verified <= resume;
             const int32_t status = client.ResponseCode();
             if (status < 300) throw;
         }
@@ -394,10 +399,14 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         Save(context.saveSettings);
     } catch (const YException& e) {
         // An abort before any progress was published comes without a text; the log still names it.
-        const bool quietAbort = e.Code() == YException::kTransfer && e.Message().IsEmpty();
-        WriteToLog(YFormat("  Exception {0} ")
-                       .AddText(quietAbort ? YString("Current donwload has been aborted.") : e.Message())
-                       .text);
+        // A transfer the GUI aborted is no failed attempt: the worker just chooses again.
+        const bool aborted = e.Code() == YException::kTransfer &&
+                             (e.Message().IsEmpty() || e.Message() == YString("Current donwload has been aborted."));
+        // Aborting the transfer to choose again is part of every run, no exception.
+        if (aborted)
+            WriteToLog(YString("  Current donwload has been aborted."));
+        else
+            WriteToLog(YFormat("  Exception {0} ").AddText(e.Message()).text);
         if (context.reenableRequest) context.reenableRequest->store(0);
         SetDownloadStatus(e.Message(), true, 0);
         item.downloading = 0;
@@ -405,10 +414,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         item.StoreState();
         SetCurrentItem(nullptr);
         item.StoreState();
-        // A transfer the GUI aborted is no failed attempt: the worker just chooses again.
-        const bool aborted = e.Code() == YException::kTransfer &&
-                             (e.Message().IsEmpty() || e.Message() == YString("Current donwload has been aborted."));
-        if (item.download && !aborted) NoteFailure(context, item, name, e.Message(), verified);
+        if (item.download && !aborted) NoteFailure(context, item, name, e.Message(), verified, stalled);
     }
 }
 

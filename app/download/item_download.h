@@ -43,6 +43,9 @@ int64_t RetryDelayMs(int32_t failures);
 /// What DownloadItem needs of the manager window; set once by the window before the worker runs.
 struct ItemDownloadContext {
     static constexpr int32_t kMaxFailedAttempts = 5;
+    /// A transfer that moves fewer than YHttpClient::kLowSpeedBytesPerSecond for this long times
+    /// out; one that timed out without a new verified block is given up at once.
+    int32_t lowSpeedWindowSeconds = 60;
 
     ManagerModel* model = nullptr;  // required
     const ServerSite* site = nullptr;  // required

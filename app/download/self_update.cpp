@@ -5,6 +5,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/download/server_access.h"
+#include "app/download/setup_statement.h"
 #include "app/install/file_items.h"
 #include "app/install/installation_engine.h"
 #include "app/manager/manager_log.h"
@@ -12,6 +13,7 @@
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
 #include "io/crypto/ed25519.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
@@ -69,8 +71,10 @@ void FetchSignature(const ServerSite& site, const YString& setupName, YMemoryStr
     }
 }
 
-bool Verifies(YMemoryStream& setup, YMemoryStream& signature, const YString& key) {
-    return SetupSignatureValid(setup.Data(), size_t(setup.GetSize()), signature.Data(), size_t(signature.GetSize()), key);
+bool Verifies(const YString& setupName, const YString& version, YMemoryStream& setup, YMemoryStream& signature,
+              const YString& key) {
+    return SetupStatementValid(setupName, version, setup.Data(), size_t(setup.GetSize()), signature.Data(),
+                               size_t(signature.GetSize()), key);
 }
 
 // The setup's bytes from an existing file, or nothing when it cannot be read.
@@ -101,6 +105,16 @@ bool SetupSignatureValid(const uint8_t* bytes, size_t length, const uint8_t* sig
     if (!ReadHexBytes(reinterpret_cast<const uint8_t*>(narrow.data()), narrow.size(), key, 32)) return false;
     static const uint8_t empty = 0;
     return Ed25519Verifier(signature, length ? bytes : &empty, length, key) == 1;
+}
+
+bool SetupStatementValid(const YString& setupName, const YString& version, const uint8_t* bytes, size_t length,
+                         const uint8_t* signatureText, size_t signatureLength, const YString& updateKey) {
+    const std::string statement =
+        SetupStatement(ToNative(setupName), ToNative(version),
+                       length ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string());
+    if (statement.empty()) return false;
+    return SetupSignatureValid(reinterpret_cast<const uint8_t*>(statement.data()), statement.size(), signatureText,
+                               signatureLength, updateKey);
 }
 
 YString ParseAvailableVersions(YXmlNode& document, YString& setupName) {
@@ -184,7 +198,7 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
     FetchSignature(site, setupName, signature);
     if (YFile::IsFile(state.setupPath)) {
         YMemoryStream existing;
-        if (ReadExisting(state.setupPath, existing) && Verifies(existing, signature, key)) {
+        if (ReadExisting(state.setupPath, existing) && Verifies(setupName, state.newestVersion, existing, signature, key)) {
             WriteToLog(YFormat("\nSetup: {0} for self update already exists! User probably downloaded the latest "
                                "setup manually before and did not run it yet.")
                            .AddText(setupName)
@@ -203,13 +217,16 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
     if (!error.IsEmpty()) {
         WriteToLog(Cat("Download error: ", error));
         state.upToDate = true;
-    } else if (!Verifies(stream, signature, key)) {
+    } else if (!Verifies(setupName, state.newestVersion, stream, signature, key)) {
         const YString text = YFormat("The setup {0} has no valid signature; it was not started.").AddText(setupName).text;
         WriteToLog(text);
         ShowError(context.messages, text);
         state.upToDate = true;
     } else {
         try {
+            // A fresh account may have no Downloads folder yet: it is made, not reported.
+            const YString downloads = GetDirectoryPart(state.setupPath);
+            if (!YFile::IsDirectory(downloads)) YFile::CreatePathRecursive(downloads);
             WriteStream(state.setupPath, stream);
             WriteToLog(Cat("Veltrane  installer sucesfully copied to: ", state.setupPath));
             state.upToDate = false;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's self-update: the versions database on the server names the newest release; a
 // newer one is fetched with its Ed25519 signature ("<setup>.sig", 128 hex digits) and written
-// (temporary file, then rename) only when the signature verifies under the update key. Without a
+// (temporary file, then rename) only when the signature verifies under the update key, for the
+// setup's name and the version the list claims together with its bytes (setup_statement.h). Without a
 // configured key no update is started. Also the setups fetched for an offline folder.
 //
 // Threads: SelfUpdateCheck runs on the GUI thread before the worker exists; DownloadProgramSetup
@@ -55,6 +56,12 @@ bool ReadSetupSignature(const uint8_t* text, size_t length, uint8_t signature[64
 /// digits).
 bool SetupSignatureValid(const uint8_t* bytes, size_t length, const uint8_t* signatureText, size_t signatureLength,
                          const YString& updateKey);
+
+/// Whether the signature text is a valid signature of the setup's statement (SetupStatement:
+/// name, version and bytes together) under the key. A setup verifies only under the name and the
+/// version it was signed for.
+bool SetupStatementValid(const YString& setupName, const YString& version, const uint8_t* bytes, size_t length,
+                         const uint8_t* signatureText, size_t signatureLength, const YString& updateKey);
 
 /// The check at start-up (not in OFFLINE or silent runs): fetches the database, compares, asks
 /// unless automatic updates are on, and prepares a verified setup in the Downloads folder (else

@@ -1,17 +1,24 @@
 #include "app/install/package_run.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/download/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/install/run_window.h"
+#include "app/install/staged_run.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"
+#include "io/files/file.h"
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
@@ -84,6 +91,60 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
     }
 }
 
+void RemoveStalePartFiles(const YString& uninstallFolder) {
+    // The manager's own folders: every part file in them is a whole-file write a kill cut short.
+    for (const YString& own : {DataFolder, uninstallFolder}) {
+        YArray<YString> found;
+        ExceptionGuard("RemoveStalePartFiles", [&] {
+            if (YFile::IsDirectory(own)) YFile::AddToFileList(false, true, YString(), own, false, found, nullptr);
+        });
+        for (const YString& path : found) {
+            if (!StagedRun::IsPartFileName(GetFileName(path))) continue;
+            ExceptionGuard("RemoveStalePartFiles", [&] { YFile::RemoveTree(path); });
+            LogLine("Removed the part file of an interrupted run: ", path);
+        }
+    }
+    YArray<YString> states;
+    ExceptionGuard("RemoveStalePartFiles", [&] {
+        if (YFile::IsDirectory(uninstallFolder))
+            YFile::AddToFileList(false, true, YString(), uninstallFolder, false, states, nullptr);
+    });
+    for (const YString& statePath : states) {
+        if (CompareTextNoCase(GetFileExtension(statePath), YString("state")) != 0) continue;
+        ExceptionGuard("RemoveStalePartFiles", [&] {
+            YXmlNode state;
+            LoadManagerDocument(state, statePath);
+            std::set<std::string> names;
+            std::vector<YXmlNode*> files;
+            state.CollectSubItems(YString("file"), files);
+            for (YXmlNode* file : files) names.insert(ToNative(GetFileName(Attribute(*file, "path"))));
+            std::vector<YString> folders;
+            const YString own = Attribute(state, "currentpath");
+            if (!own.IsEmpty()) folders.push_back(own);
+            for (YXmlNode* copy = state.FirstChild(); copy; copy = copy->NextSibling()) {
+                const YString path = Attribute(*copy, "currentpath");
+                if (CompareTextNoCase(copy->Name(), YString("copy")) == 0 && !path.IsEmpty()) folders.push_back(path);
+            }
+            for (const YString& folder : folders) {
+                if (!YFile::IsDirectory(folder)) continue;
+                YArray<YString> found;
+                YFile::AddToFileList(false, true, YString(), folder, true, found, nullptr);
+                for (const YString& path : found) {
+                    const YString name = GetFileName(path);
+                    if (!StagedRun::IsPartFileName(name)) continue;
+                    // "<target>.<digits>-<digits>.tmp": the target's name is what comes before.
+                    std::string stem = ToNative(name);
+                    stem = stem.substr(0, stem.rfind('-'));
+                    stem = stem.substr(0, stem.rfind('.'));
+                    if (names.count(stem) == 0) continue;
+                    ExceptionGuard("RemoveStalePartFiles", [&] { YFile::RemoveTree(path); });
+                    LogLine("Removed the part file of an interrupted run: ", path);
+                }
+            }
+        });
+    }
+}
+
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart) {
     LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", package.localFilePath);
@@ -145,6 +206,13 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 
         if (uninstall && !keepInstalled) {
             package.ClearState();
+        } else if (uninstall) {
+            // Removing some plug-ins' files from a package that stays installed commits no new
+            // version of it.
+            const YString kept = package.installedVersion;
+            package.MarkInstalled();
+            if (!kept.IsEmpty()) package.installedVersion = kept;
+            package.StoreState();
         } else {
             package.MarkInstalled();
         }

@@ -10,6 +10,7 @@
 #include "app/download/manager_download.h"
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
+#include "app/install/package_run.h"
 #include "app/install/run_progress.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
@@ -119,6 +120,7 @@ void ManagerWindow::Build() {
     InitPathVariables();
     uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
     if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
+    RemoveStalePartFiles(uninstallFolder);
     LoadDatabase();
     if (database.ChildCount() > 0 || !database.Value().ToString().IsEmpty()) ReadInstallerDefinition();
 
@@ -210,15 +212,17 @@ bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemor
     if (error.IsEmpty()) return true;
     const YString text(failure);
     if (!SilentMode) ShowErrorMessage(Cat(text, error));
-    WriteToLog(text);
+    WriteToLog(Cat(text, error));
     return false;
 }
 
 void ManagerWindow::LoadDefinition() {
     definition.Clear();
+    definitionRead = false;
     if (OfflineMode) {
         try {
             LoadManagerDocument(definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
+            definitionRead = true;
             WriteToLog(YString("\nFile InstallerDefinition.ybx loaded successfully.\n"));
         } catch (const YException&) {
             definition.Clear();
@@ -232,6 +236,7 @@ void ManagerWindow::LoadDefinition() {
             return;
         definition.LoadYbx(stream);
         KeepDefinition();
+        definitionRead = true;
         return;
     } catch (const YException&) {
         definition.Clear();
@@ -244,6 +249,7 @@ void ManagerWindow::LoadDefinition() {
     try {
         definition.ParseText(stream);
         KeepDefinition();
+        definitionRead = true;
     } catch (const YException& failure) {
         definition.Clear();
         const YString text =

@@ -18,6 +18,7 @@
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
+#include "core/text/text_compare.h"
 #include "editors/colour/colour_select_button.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
@@ -196,6 +197,32 @@ void ManagerWindow::ApplyStartState() {
     }
 }
 
+namespace {
+
+/// A silent install of named plug-ins installs exactly those: a name the catalogue does not know
+/// (or a list that names none) ends the run before anything is done, naming what was not found.
+void RefuseUnknownSilentNames(const YArray<PluginItem*>& plugins) {
+    YString unknown;
+    bool named = false;
+    for (const YString& listed : SilentPluginList) {
+        if (listed.IsEmpty()) continue;  // "A;B;": an empty field names nothing
+        named = true;
+        bool known = false;
+        for (PluginItem* plugin : plugins) known = known || CompareTextNoCase(plugin->name, listed) == 0;
+        if (known) continue;
+        if (!unknown.IsEmpty()) unknown.Append(", ");
+        unknown.Append(listed);
+    }
+    if (!unknown.IsEmpty())
+        throw YException(YFormat("Unknown plug-in on the command line: {0}. Nothing was installed.").AddText(unknown).text,
+                         YException::kGeneral);
+    if (!named)
+        throw YException(YString("The plug-in list on the command line names no plug-in. Nothing was installed."),
+                         YException::kGeneral);
+}
+
+}  // namespace
+
 void ManagerWindow::RunStartActions() {
     if (UninstallMode) {
         UninstallAll();
@@ -208,6 +235,8 @@ void ManagerWindow::RunStartActions() {
         exitCode = 5;
         return;
     }
+    if (SilentMode && !SilentAllPlugins && SilentPluginList.Count() > 0 && exitCode == 0 && definitionRead)
+        RefuseUnknownSilentNames(plugins);
     const bool updating = CheckForUpdates(false);
     if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
     if (SilentMode && !updating) InstallChange(false, false);

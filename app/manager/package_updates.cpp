@@ -129,6 +129,8 @@ void ClearOldPackageFiles(ManagerModel& model) {
         const YString file = JoinPath(folder, GetFileName(package.GetServerPath()));
         kept.insert(file);
         kept.insert(Joined("", file, ".md5"));
+        // An offline package that runs programs installs again only with its signature.
+        kept.insert(Joined("", file, ".sig"));
         folders.insert(folder);
     }
     for (const YString& folder : folders) {

@@ -6,6 +6,8 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/download/manager_download.h"
+#include "app/download/self_update.h"
+#include "app/download/server_access.h"
 #include "app/install/file_items.h"
 #include "app/install/installation_engine.h"
 #include "app/manager/manager_log.h"
@@ -73,7 +75,12 @@ bool FindNewerSetup(ManagerModel& model, const YString& folder, YString& setupNa
         try {
             YFile::Copy(JoinPathConfined(folder, name, true), copy);
             YFile::Copy(JoinPathConfined(folder, Cat(name, ".sig"), true), Cat(copy, ".sig"));
-            CheckPackageSignature(copy, updateKey);
+            // The signature covers the setup's name and the version it names with its bytes.
+            const std::vector<uint8_t> bytes = ReadFileBytes(copy, int64_t(1) << 40);
+            const std::vector<uint8_t> signature = ReadFileBytes(Cat(copy, ".sig"), 1024);
+            if (!SetupStatementValid(name, text, bytes.data(), bytes.size(), signature.data(), signature.size(),
+                                     updateKey))
+                throw YException(YString("its signature does not verify."), YException::kGeneral);
         } catch (const YException& e) {
             WriteToLog(Cat("Setup ", name, ": ", e.Message()));
             ExceptionGuard("FindNewerSetup", [&] { YFile::RemoveTree(copy); });

@@ -62,14 +62,18 @@ bool WaitForWorkerEnd(const std::function<bool()>& workerRunning, const std::fun
 }
 
 int32_t SilentRunResult(const SilentRunState& state) {
-    if (!state.workerStarted) return std::max(state.exitCode(), 0);
-    // Without an installer database the worker would wait for work that never comes.
-    if (!state.databaseLoaded) {
-        if (state.uninstall) return 0;
-        WriteToLog(YString("\nThe installer database could not be loaded; nothing was installed."));
+    if (!state.workerStarted && state.exitCode() > 0) return state.exitCode();
+    // Without the catalogue nothing can be installed: the worker would wait for work that never
+    // comes, and a run that installed nothing is no success.
+    if (!state.uninstall && (!state.definitionLoaded || !state.databaseLoaded)) {
+        WriteToLog(YString(!state.definitionLoaded
+                               ? "\nThe installer definition could not be loaded; nothing was installed."
+                               : "\nThe installer database could not be loaded; nothing was installed."));
         WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
         return 5;
     }
+    if (!state.workerStarted) return 0;
+    if (!state.databaseLoaded) return 0;
     if (!WaitForWorkerEnd(state.workerRunning, state.sleep, state.limitMs)) return 1;
     // The worker has ended: what it wrote is settled.
     if (state.workerEnd() == -1 || state.exitCode() != 0) return 5;

@@ -82,6 +82,7 @@ struct SilentRunState {
     /// The window's exit code: 2 OFFLINE, 5 once a run failed. Read only while no worker runs.
     std::function<int32_t()> exitCode;
     bool databaseLoaded = true;  // the installer database has content
+    bool definitionLoaded = true;  // the installer definition has content
     bool uninstall = false;      // "/uninstall"
     std::function<bool()> workerRunning;
     /// The worker's last exit code once it ended (-1: it failed).
@@ -90,8 +91,9 @@ struct SilentRunState {
     int64_t limitMs = kSilentRunLimitMs;
 };
 
-/// The exit code of a silent run. Without a worker: the window's own code (0 when there was
-/// nothing to do). With one: 5 at once when no installer database could be loaded (0 when
-/// uninstalling: nothing known, nothing to remove), else the wait for the worker: 5 when it
-/// failed or a run failed, 0 when it ended well, 1 when it still runs at the limit.
+/// The exit code of a silent run. The window's own code when it set one without a worker (2:
+/// OFFLINE); 5 at once when an install finds no installer definition or no installer database
+/// (0 when uninstalling: nothing known, nothing to remove); 0 without a worker (nothing to do);
+/// else the wait for the worker: 5 when it failed or a run failed, 0 when it ended well, 1 when
+/// it still runs at the limit.
 int32_t SilentRunResult(const SilentRunState& state);

@@ -79,6 +79,7 @@ int32_t SilentResult(ManagerWindow& window) {
     state.workerStarted = window.worker != nullptr;
     state.exitCode = [&window] { return window.exitCode; };
     state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
+    state.definitionLoaded = window.definitionRead;
     state.uninstall = UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
@@ -94,13 +95,32 @@ int32_t AppModule::Run() {
     SetModuleName(YString("YVeltrane"));
     // The GUI started with the module.
 
+    const YArray<YString>& arguments = Arguments();
+    SilentMode = AnySilentOption(arguments);
+    YControl* root = GuiContext().rootContainer;
+    // The lock is taken before the log is opened anew: a second instance must not empty the log
+    // of the one that runs. It adds its line to that log instead.
+    SingleInstanceLock& instance = SingleInstanceMutex();
+    if (!instance.Acquire()) {
+        try {
+            LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite);
+            LogFile.Seek(0, 2);
+        } catch (const YException&) {
+        }
+        ReportUnseenBoxes();
+        if (SilentMode)
+            WriteToLog(YString("Another instance of YVeltrane is already running!"));
+        else
+            ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
+        return 1;
+    }
+
     LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
     {
         YString line = Numbered("Log start, GPU enabled: ", gpuEnabled);
         line.Append(YString("\n"));
         WriteToLog(line);
     }
-    const YArray<YString>& arguments = Arguments();
     WriteToLog(Numbered("Argument count ", arguments.Count()));
     for (int32_t i = 0; i < arguments.Count(); ++i) {
         YString line = Numbered("Argument ", i);
@@ -109,18 +129,7 @@ int32_t AppModule::Run() {
         line.Append(YString("\n"));
         WriteToLog(line);
     }
-    SilentMode = AnySilentOption(arguments);
     ReportUnseenBoxes();
-    YControl* root = GuiContext().rootContainer;
-
-    SingleInstanceLock& instance = SingleInstanceMutex();
-    if (!instance.Acquire()) {
-        if (SilentMode)
-            WriteToLog(YString("Another instance of YVeltrane is already running!"));
-        else
-            ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
-        return 1;
-    }
 
     int32_t result = 0;
     try {

@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "io/streams/hash_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/streams/stream.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -100,8 +102,23 @@ public:
     // Flushed at once: a block counts as written only when the system has taken all of it, and
     // a full disk shows up here rather than in a later buffered write.
     void Write(const char* data, size_t size) {
-        stream_.Write(data, static_cast<int64_t>(size));
-        stream_.Flush();
+        try {
+            stream_.Write(data, static_cast<int64_t>(size));
+            stream_.Flush();
+        } catch (...) {
+            full_ = errno == ENOSPC || errno == EDQUOT;
+            throw;
+        }
+    }
+
+    /// A write failed because the disk (or the user's quota) is full.
+    bool Full() const { return full_; }
+
+    /// Closes and deletes the file: a partial download that filled the disk is not kept for a
+    /// resume, it would only hold the space. Only the name is removed (a link, never its target).
+    void CloseRemoving() noexcept {
+        CloseQuietly();
+        veltrane::platform::RemoveFile(ToNative(path_));
     }
 
     void Restart() {
@@ -144,6 +161,7 @@ private:
 
     YFileStream stream_;
     YString path_;
+    bool full_ = false;
 };
 
 YString Latin1UpToZero(std::string_view bytes) {
@@ -268,6 +286,7 @@ struct YHttpClient::Impl {
     std::string caFile;
     long connectTimeout = 30;
     long transferTimeout = 600;
+    bool timedOut = false;      // the last attempt ended with a time-out
     uint64_t expectedSize = 0;  // 0: not given by the caller
 
     // Set by a callback that failed; rethrown by Perform once the library has returned.
@@ -338,6 +357,11 @@ struct YHttpClient::Impl {
     // Keeps only the verified blocks and closes the file; used on every failure path.
     void AbandonFile() noexcept {
         if (!file.IsOpen()) return;
+        if (file.Full()) {
+            file.CloseRemoving();
+            bytesWritten.store(0);
+            return;
+        }
         file.CloseKeeping(bytesWritten.load());
     }
 
@@ -691,15 +715,24 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
     curl_easy_setopt(d.handle, CURLOPT_MAXREDIRS, redirects);
     d.errorText = YString();
 
+    // Progress: verified blocks of a file, bytes of an answer kept in memory.
+    const auto progress = [&d] {
+        return d.target == Impl::Target::kFile ? d.bytesWritten.load() : uint64_t(d.response.size());
+    };
+    const uint64_t before = progress();
     CURLcode result = d.RunOnce();
+    // A time-out without progress is not tried again: a server that stalls would only hold the
+    // run for another time-out.
+    const bool stalled = result == CURLE_OPERATION_TIMEDOUT && progress() == before;
     bool retryable = result == CURLE_COULDNT_RESOLVE_HOST || result == CURLE_COULDNT_CONNECT ||
-                     result == CURLE_OPERATION_TIMEDOUT;
+                     (result == CURLE_OPERATION_TIMEDOUT && !stalled);
     if (!d.callbackError && retryable) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         if (d.target == Impl::Target::kFile) d.ResumeRangeForRetry();
         else d.response.clear();
         result = d.RunOnce();
     }
+    d.timedOut = result == CURLE_OPERATION_TIMEDOUT;
 
     try {
         if (d.callbackError) std::rethrow_exception(d.callbackError);
@@ -750,6 +783,8 @@ void YHttpClient::CopyResponseToStream(YMemoryStream& stream) const {
 int32_t YHttpClient::ResponseCode() const { return impl_->responseCode; }
 const YString& YHttpClient::ErrorText() const { return impl_->errorText; }
 uint64_t YHttpClient::BytesWritten() const { return impl_->bytesWritten.load(); }
+
+bool YHttpClient::TimedOut() const { return impl_->timedOut; }
 
 void YHttpClient::SplitUrl(const YString& url, YString& host, YString& path, int16_t& port) {
     YString rest = url;

@@ -105,6 +105,9 @@ public:
     const YString& ErrorText() const;
     /// Bytes of the file that are verified and written (the offset plus whole checked blocks).
     uint64_t BytesWritten() const;
+    /// Whether the last Perform ended with a time-out (the transfer limit or the low-speed
+    /// window). A time-out in which no new block was verified is not retried within Perform.
+    bool TimedOut() const;
 
     /// Splits "scheme://host:port/path"; a missing or zero port gives 443, a missing path "/".
     static void SplitUrl(const YString& url, YString& host, YString& path, int16_t& port);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/download/setup_statement.h"
 #include "core/text/utf8_codec.h"
 
 struct KeyPair {
@@ -28,5 +29,9 @@ struct KeyPair {
         crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                              secretKey);
         return Hex(signature, sizeof signature);
+    }
+    /// A program setup's signature: its name, version and bytes together.
+    std::string SignSetup(const std::string& name, const std::string& version, const std::string& bytes) const {
+        return Sign(SetupStatement(name, version, bytes));
     }
 };

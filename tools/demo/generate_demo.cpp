@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/download/setup_statement.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
@@ -401,7 +402,7 @@ private:
                 "echo \"$@\" > \"${VELTRANE_ROOT:-/tmp}/demo-setup-started.txt\"\nexit 0\n";
             const fs::path setup = download / "yveltrane" / "YVeltrane_02.10_setup.sh";
             WriteFile(setup, stub);
-            WriteFile(setup.string() + ".sig", key_.Sign(stub));
+            WriteFile(setup.string() + ".sig", key_.Sign(SetupStatement("YVeltrane_02.10_setup.sh", "02.10", stub)));
         }
 
         WriteFile(download / "ConnectionTest.pkgy", "ok");

@@ -201,7 +201,13 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
     } cases[] = {
         {Folder(kSystemFolderProgramFiles, "/Corvanta/Presets"), true},
         {Folder(kSystemFolderHome, "/.vst3/Echo.vst3"), true},
-        {Folder(kSystemFolderTemp), true},
+        {Folder(kSystemFolderUserData, "/Presets"), true},
+        {Folder(kSystemFolderDownloads, "/Corvanta/a.pkgy"), true},
+        // The home folder is no destination, nor are the user's own folders in it.
+        {Folder(kSystemFolderHome, "/.bashrc"), false},
+        {Folder(kSystemFolderHome), false},
+        {Folder(kSystemFolderDocuments, "/a.txt"), false},
+        {Folder(kSystemFolderTemp), false},
         {JoinPath(AddonDownloadFolder, YString("pack.rhythmorapack")), true},
         {"/media/samples/Tonalith/a.wav", true},
         {"/media/drums/kit", true},

@@ -1,5 +1,6 @@
 #include "app/download/item_download.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "app/catalogue/addon_item.h"
@@ -161,6 +162,24 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
     EXPECT_TRUE(installed.empty());
 }
 
+// A server that stalls after a few bytes: the transfer times out without a new verified block and
+// the item is given up at once, without a retry inside the transfer or a later attempt.
+TEST_F(ItemDownloadTest, ATimeOutWithoutProgressGivesTheItemUpAtOnce) {
+    const std::string bytes = PatternBytes(3 * 1048576, 7);
+    AddonItem& item = Pack(bytes);
+    LocalSideFile(bytes);
+    web.Server().SetFaults({.stallAfter = 10});
+    context.lowSpeedWindowSeconds = 1;
+    const auto start = std::chrono::steady_clock::now();
+    DownloadItem(context, &item);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(item.download, 0);
+    EXPECT_EQ(ToNative(context.runFailure).rfind("Download of Drums failed after 1 attempts: ", 0), 0u)
+        << ToNative(context.runFailure);
+    EXPECT_EQ(web.Server().Requests().size(), 1u);
+    EXPECT_LT(seconds, 2.5) << "one time-out, no second one";
+}
+
 TEST_F(ItemDownloadTest, AnAbortedTransferIsNoFailedAttempt) {
     const std::string bytes = PatternBytes(3 * 1048576, 4);
     AddonItem& item = Pack(bytes);
@@ -191,7 +210,9 @@ TEST_F(ItemDownloadTest, AnAbortBeforeAnyProgressIsNamedInTheLog) {
     }
     DownloadItem(context, &item);
     EXPECT_EQ(Status(), "");
-    EXPECT_NE(Log().find("  Exception Current donwload has been aborted. "), std::string::npos) << Log();
+    // A line of its own, no exception: every run's start aborts the transfer that was going on.
+    EXPECT_NE(Log().find("  Current donwload has been aborted.\r\n"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Exception"), std::string::npos) << Log();
     EXPECT_EQ(item.download, 1);
     DownloadItem(context, &item);
     EXPECT_EQ(ReadWholeFile(LocalFile()), bytes);

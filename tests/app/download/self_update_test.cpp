@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(SelfUpdateTest, ASignedSetupIsWrittenAndStarted) {
-    PublishRelease("new setup", keys.Sign("new setup"));
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
     SelfUpdateCheck(context, state);
     EXPECT_FALSE(state.upToDate);
     EXPECT_EQ(ToNative(state.newestVersion), "03.00");
@@ -171,7 +171,8 @@ TEST_F(SelfUpdateTest, ASignedSetupIsWrittenAndStarted) {
 
 TEST_F(SelfUpdateTest, BadOrMissingSignaturesStartNothing) {
     const std::string text = "The setup setup_0300.exe has no valid signature; it was not started.";
-    for (const std::string& signature : {otherKeys.Sign("new setup"), std::string(), std::string("zz")}) {
+    for (const std::string& signature :
+         {otherKeys.SignSetup("setup_0300.exe", "03.00", "new setup"), std::string(), std::string("zz")}) {
         PublishRelease("new setup", signature);
         if (signature.empty()) std::filesystem::remove(web.Dir().File("site/download/yveltrane/setup_0300.exe.sig"));
         Reset();
@@ -186,9 +187,39 @@ TEST_F(SelfUpdateTest, BadOrMissingSignaturesStartNothing) {
     }
 }
 
+// The signature covers the setup's name and version with its bytes: an older signed setup offered
+// again under a newer version (renamed or not), or a signature of the bytes alone, starts nothing.
+TEST_F(SelfUpdateTest, AnOlderSignedSetupOfferedAsANewerVersionIsRefused) {
+    const std::string old = "old setup 02.05";
+    for (const std::string& signature :
+         {keys.SignSetup("setup_0205.exe", "02.05", old), keys.SignSetup("setup_0300.exe", "02.05", old),
+          keys.SignSetup("setup_0205.exe", "03.00", old), keys.Sign(old)}) {
+        PublishRelease(old, signature);
+        Reset();
+        messages.shown.clear();
+        SelfUpdateCheck(context, state);
+        EXPECT_TRUE(state.upToDate);
+        EXPECT_FALSE(std::filesystem::exists(SetupFile()));
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{"The setup setup_0300.exe has no valid signature; it was not started."});
+    }
+}
+
+// A fresh account without a Downloads folder: the folder is made and the setup written there,
+// with no error in the log.
+TEST_F(SelfUpdateTest, AMissingDownloadsFolderIsMadeWithoutAnError) {
+    std::filesystem::remove_all(downloads);
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
+    SelfUpdateCheck(context, state);
+    EXPECT_FALSE(state.upToDate);
+    EXPECT_EQ(ToNative(state.setupPath), SetupFile());
+    EXPECT_EQ(ReadWholeFile(SetupFile()), "new setup");
+    EXPECT_EQ(Log().find("Cannot perform Veltrane self update"), std::string::npos) << Log();
+}
+
 TEST_F(SelfUpdateTest, WithoutAKeyNoSetupIsFetched) {
     settings.RemoveAttribute(YHashedName::FromLiteral("UpdateKey"));
-    PublishRelease("new setup", keys.Sign("new setup"));
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
     SelfUpdateCheck(context, state);
     EXPECT_TRUE(state.upToDate);
     EXPECT_EQ(Paths(), std::vector<std::string>{"/download/YVELTRANEDATABASE.xml"});
@@ -196,7 +227,7 @@ TEST_F(SelfUpdateTest, WithoutAKeyNoSetupIsFetched) {
 }
 
 TEST_F(SelfUpdateTest, ASetupInDownloadsStartsOnlyWhenItVerifies) {
-    PublishRelease("new setup", keys.Sign("new setup"));
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
     WriteWholeFile(SetupFile(), "stale setup");
     SelfUpdateCheck(context, state);
     EXPECT_FALSE(state.upToDate);
@@ -214,7 +245,7 @@ TEST_F(SelfUpdateTest, ASetupInDownloadsStartsOnlyWhenItVerifies) {
 }
 
 TEST_F(SelfUpdateTest, QuestionOfflineAndUpToDateCases) {
-    PublishRelease("new setup", keys.Sign("new setup"));
+    PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
     widgetxml::SetText(settings, "CheckAutoSelfUpdate", YString("0"));
     messages.answer = false;
     SelfUpdateCheck(context, state);

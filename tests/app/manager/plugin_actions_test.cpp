@@ -634,6 +634,8 @@ TEST_F(PluginActionsTest, ClearOldPackageFilesKeepsTheSelectedFiles) {
     const Case cases[] = {
         {"PKG/Echo/Echo_data_17.02.pkgy", true},
         {"PKG/Echo/ECHO_DATA_17.02.PKGY.MD5", true},
+        {"PKG/Echo/Echo_data_17.02.pkgy.sig", true},  // an offline package's signature
+        {"PKG/Echo/Echo_data_17.01.pkgy.sig", false},
         {"PKG/Echo/Echo_data_17.01.pkgy", false},
         {"PKG/Echo/old/Echo_data_17.02.pkgy", false},
         {"PKG/Echo/Shared_17.05.pkgy", true},  // a package sharing the folder

@@ -54,7 +54,11 @@ protected:
     void WriteSetup(const std::string& name, bool signedWell) {
         const std::string bytes = "setup " + name;
         WriteFile(Offline(name), bytes);
-        WriteFile(Offline(name + ".sig"), signedWell ? keys.Sign(bytes) : otherKeys.Sign(bytes));
+        // "YVeltrane_02_10_setup.exe" is version 02.10.
+        std::string version = name.substr(10, name.find("_setup") - 10);
+        version[version.find('_')] = '.';
+        const KeyPair& signer = signedWell ? keys : otherKeys;
+        WriteFile(Offline(name + ".sig"), signer.SignSetup(name, version, bytes));
     }
     void Load() { OnLoadOfflineInstallData(context, Text(Offline(""))); }
     std::string StartupPath() {

@@ -27,7 +27,7 @@ TEST_F(ProgramTest, ASilentRunWithNothingToDoEnds) {
 
     // The install action finds nothing to do and ends the run while the window is still being
     // built; the run must not then start a worker that nothing stops.
-    const Outcome outcome = Run({"/silent", "NoSuchPlugin"});
+    const Outcome outcome = Run({"/silent"});
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err << Log();
     const std::string log = Log();
     EXPECT_TRUE(Has(log, "Install/change: Nothing new to install / change.")) << log;

@@ -99,10 +99,14 @@ TEST_F(ProgramTest, ASecondInstanceEndsWithOne) {
         {{"/SILENT"}, false},
         {{"PluginA;PluginB", "--silent"}, false},
     };
+    // The running instance's log: a second instance adds its line and never empties it.
+    const std::string first = "2026-01-01 10:00:00 the running instance's line\r\n";
+    veltrane::test::WriteFile(DataFolder() / "log.txt", first);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const Outcome outcome = Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(Log().substr(0, first.size()), first);
         EXPECT_EQ(Has(outcome.err, kSecond), c.box) << outcome.err;
         EXPECT_TRUE(Has(Log(), kSecond));
         EXPECT_FALSE(fs::exists(DataFolder() / "Settings.xml"));

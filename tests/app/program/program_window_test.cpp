@@ -24,7 +24,7 @@ TEST_F(ProgramTest, ASignedNewerSetupIsStartedInsteadOfTheWindow) {
                 "<root><yveltrane_installers name=\"AVAILABLE_VERSIONS_PC\"><yveltrane version=\"03.00\" "
                 "setupname=\"setup_0300.run\"/></yveltrane_installers></root>");
     web.Publish("download/yveltrane/setup_0300.run", setup);
-    web.Publish("download/yveltrane/setup_0300.run.sig", keys.Sign(setup));
+    web.Publish("download/yveltrane/setup_0300.run.sig", keys.SignSetup("setup_0300.run", "03.00", setup));
     veltrane::test::WriteFile(DataFolder() / "SettingsPackage.xml",
                               "<VeltranePackagesSettings UpdateKey=\"" + ToNative(keys.Public()) + "\"/>");
     std::string base = web.Url("");

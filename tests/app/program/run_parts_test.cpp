@@ -53,6 +53,7 @@ TEST(SilentWaitTest, ExitCodesOfASilentRun) {
         int32_t workerEnd;
         int32_t expected;
         int32_t sleeps;
+        bool definition = true;
     };
     const Case cases[] = {
         {"OFFLINE", false, 2, 2, true, false, 0, 0, 2, 0},
@@ -63,6 +64,10 @@ TEST(SilentWaitTest, ExitCodesOfASilentRun) {
         {"a run failed", true, 0, 5, true, false, 2, 0, 5, 2},
         {"the worker failed", true, 0, 0, true, false, 2, -1, 5, 2},
         {"five hours", true, 0, 0, true, false, -1, 0, 1, 500},
+        {"no definition", true, 0, 0, true, false, -1, 0, 5, 0, false},
+        {"no definition, no worker", false, 0, 0, true, false, 0, 0, 5, 0, false},
+        {"no definition, OFFLINE", false, 2, 2, true, false, 0, 0, 2, 0, false},
+        {"no definition, uninstalling", false, 0, 0, true, true, 0, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -72,6 +77,7 @@ TEST(SilentWaitTest, ExitCodesOfASilentRun) {
         const auto ended = [&] { return c.runningSteps >= 0 && sleeps >= c.runningSteps; };
         state.exitCode = [&] { return ended() ? c.codeAfter : c.codeBefore; };
         state.databaseLoaded = c.database;
+        state.definitionLoaded = c.definition;
         state.uninstall = c.uninstall;
         state.workerRunning = [&] { return !ended(); };
         state.workerEnd = [&] { return c.workerEnd; };

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "graphics/font/font.h"
@@ -381,4 +387,57 @@ TEST_F(SystemFontsTest, FontFoldersAreListedWhenTheyExist) {
     EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts", root + "/home/.local/share/fonts", user}));
     fs::remove_all(user, ignored);
     fs::remove_all(root + "/home/.local/share/fonts", ignored);
+}
+
+// Two processes share the cache files: each looks fonts up (writing the lookup cache and the font
+// list again and again) while a third keeps overwriting both with damaged bytes, as a writer
+// without whole-file writes would. No lookup fails and no exception leaves the library.
+TEST_F(SystemFontsTest, ProcessesSharingTheCacheFilesNeverFail) {
+    const std::string font = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
+    const std::string all = U8(YModule::GetDataPath_File_User(Y("SystemFonts11all.cache"), false));
+    auto child = [](const std::function<bool()>& body) {
+        const pid_t pid = fork();
+        if (pid == 0) _exit(body() ? 0 : 1);
+        return pid;
+    };
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        children.push_back(child([&] {
+            for (int i = 0; i < 150; ++i) {
+                try {
+                    // A restart now and then reads both files again.
+                    if (i % 10 == 0) {
+                        ReleaseFontLibrary();
+                        AcquireFontLibrary();
+                    }
+                    const std::string found = Lookup(i % 2 ? "DejaVu Sans Book" : "dejavu sans book");
+                    if (found != font) {
+                        std::fprintf(stderr, "lookup %d gave %s\n", i, found.c_str());
+                        return false;
+                    }
+                    Lookup("DejaVu Sans Book", i % 3 == 0, i % 5 == 0, true);  // other keys of the cache
+                } catch (const YException& e) {
+                    std::fprintf(stderr, "lookup %d threw %s\n", i, U8(e.Message()).c_str());
+                    return false;
+                } catch (...) {
+                    std::fprintf(stderr, "lookup %d threw\n", i);
+                    return false;
+                }
+            }
+            return true;
+        }));
+    }
+    children.push_back(child([&] {
+        for (int i = 0; i < 300; ++i) {
+            WriteBytes(LookupCachePath(), i % 2 ? "<YSystemFontCache Dej" : "");
+            WriteBytes(all, i % 3 ? "YBX\x01\x02" : "<YSystemFontCacheAll><Font");
+            usleep(500);
+        }
+        return true;
+    }));
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -201,6 +203,22 @@ TEST_F(HttpDownload, WriteErrorEndsTheDownload) {
     EXPECT_EQ(error.substr(0, 5), "256: ") << error;
     EXPECT_EQ(Local().size(), 2 * kMiB);  // only whole verified blocks stay
     EXPECT_TRUE(Local() == content_.substr(0, 2 * kMiB));
+}
+
+// A full disk (a 1 MiB memory file system, where the system lets the test mount one) ends the
+// download and removes the partial file: kept for a resume it would only hold the space.
+TEST_F(HttpDownload, AFullDiskRemovesThePartialFile) {
+    const std::string disk = site_.LocalPath("small-disk");
+    std::filesystem::create_directories(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    auto digests = PublishPackage(PatternBytes(3 * kMiB, 9));
+    local_ = disk + "/pkg.bin";
+    const std::string error = ThrownBy([&] { Download(0, digests); });
+    const bool left = std::filesystem::exists(local_);
+    umount2(disk.c_str(), MNT_DETACH);
+    EXPECT_EQ(error.substr(0, 5), "256: ") << error;
+    EXPECT_FALSE(left);
 }
 
 TEST_F(HttpDownload, PrepareOpensTheFile) {

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/file_lock.h"
+#include "platform/folders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vp = veltrane::platform;
+
+/// Sets or unsets an environment variable for the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a runtime folder (ssh, cron, sudo) the lock goes to a folder of the user's own, never
+// to the temporary folder that every user can write to.
+TEST(FileLockTest, WithoutARuntimeFolderTheLockLiesInTheUsersStateFolder) {
+    const ScopedEnv root("VELTRANE_ROOT", nullptr);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", nullptr);
+    {
+        const ScopedEnv state("XDG_STATE_HOME", nullptr);
+        EXPECT_EQ(vp::LockFolder(), vp::SystemFolder(vp::kFolderHome) + "/.local/state/Corvanta");
+    }
+    {
+        const ScopedEnv state("XDG_STATE_HOME", "/srv/state/");
+        EXPECT_EQ(vp::LockFolder(), "/srv/state/Corvanta");
+    }
+    {
+        const ScopedEnv state("XDG_STATE_HOME", "relative");
+        EXPECT_EQ(vp::LockFolder(), vp::SystemFolder(vp::kFolderHome) + "/.local/state/Corvanta");
+    }
+    const ScopedEnv set("XDG_RUNTIME_DIR", "/run/user/1000/");
+    EXPECT_EQ(vp::LockFolder(), "/run/user/1000");
+}
+
+// A lock file another user owns is refused, not used; the own one locks once at a time.
+TEST(FileLockTest, ALockFileAnotherUserOwnsIsRefused) {
+    const fs::path folder = fs::temp_directory_path() / ("file-lock-test-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string own = (folder / "own.lock").string();
+    vp::FileLock first;
+    vp::FileLock second;
+    EXPECT_EQ(first.TryLock(own), 0);
+    EXPECT_EQ(second.TryLock(own), EWOULDBLOCK);
+    first.Release();
+    EXPECT_EQ(second.TryLock(own), 0);
+    second.Release();
+    if (geteuid() == 0) {
+        const std::string foreign = (folder / "foreign.lock").string();
+        vp::FileLock made;
+        ASSERT_EQ(made.TryLock(foreign), 0);
+        made.Release();
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        vp::FileLock refused;
+        EXPECT_EQ(refused.TryLock(foreign), EPERM);
+        EXPECT_FALSE(refused.Held());
+    }
+    fs::remove_all(folder);
+}
+
+}  // namespace
