@@ -142,7 +142,9 @@ public:
             uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
             flags |= p.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
             if (p.tool) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-            if (p.opengl) flags |= SDL_WINDOW_OPENGL;
+            // An OpenGL window gets its EGL surface from the context code (gl_context.h) on the
+            // window's default visual: SDL needs no GL library of its own for it, and a machine
+            // without one still gets its windows (they then paint in software).
             int x = p.x == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.x;
             int y = p.y == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.y;
             SDL_Window* w = SDL_CreateWindow(p.title.c_str(), x, y, p.width, p.height, flags);
