@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/x11_errors.h"
+
 namespace veltrane::platform::display {
 
 namespace {
@@ -141,6 +143,8 @@ int32_t OpenX11Display(const NativeSurface& window) {
         XCloseDisplay(connection);
         return error;
     }
+    // A request about a window the window server has just destroyed must not end the process.
+    FilterX11Errors(connection);
     g_x11.connection = connection;
     g_x11.name = wanted;
     g_x11.display = display;
@@ -279,6 +283,8 @@ int32_t GlWindowSurface(const NativeSurface& native, void* config, void*& surfac
         Window window = static_cast<Window>(native.window);
         EGLSurface made = eglCreatePlatformWindowSurface(g_x11.display, static_cast<EGLConfig>(config), &window, nullptr);
         if (made == EGL_NO_SURFACE) return LastError();
+        // The surface's requests reach the server now, while the window surely exists.
+        XSync(g_x11.connection, False);
         g_ownSurfaces.insert(made);
         surface = made;
         return 0;
@@ -295,6 +301,8 @@ int32_t GlWindowSurface(const NativeSurface& native, void* config, void*& surfac
 void GlReleaseWindowSurface(void* surface) {
     if (surface == nullptr || g_ownSurfaces.erase(surface) == 0) return;
     if (Egl() != EGL_NO_DISPLAY) eglDestroySurface(Egl(), static_cast<EGLSurface>(surface));
+    // Before the window server destroys the window, which it does next.
+    if (g_x11.connection != nullptr) XSync(g_x11.connection, False);
 }
 
 void GlSetSwapInterval(int32_t interval) {

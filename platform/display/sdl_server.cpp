@@ -18,6 +18,7 @@
 #include "platform/display/clipboard_text.h"
 #include "platform/display/headless_server.h"
 #include "platform/display/window_server.h"
+#include "platform/display/x11_errors.h"
 
 namespace veltrane::platform::display {
 namespace {
@@ -461,6 +462,11 @@ private:
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             started.set_value(false);
             return;
+        }
+        // SDL's wake-ups travel on a connection of their own and may reach a window destroyed
+        // a moment before: Xlib would end the process for it.
+        if (std::string(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11") {
+            FilterX11Errors(nullptr);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
