@@ -49,15 +49,20 @@ YDrawerOpenGL::~YDrawerOpenGL() { ReleaseContext(); }
 bool YDrawerOpenGL::CreateContext(const gl::NativeSurface& window) {
     errorText_ = YString();
     void* windowContext = nullptr;
+    void* surface = nullptr;
     try {
         OpenGLSharedState& shared = SharedOpenGL();
+        // The first window's platform decides the display (surfaceless for the headless server,
+        // X11 for real windows); every later window's context joins that display's global one.
         if (!shared.displayOpen) {
-            if (int32_t e = gl::GlOpenDisplay()) Fail("Error opening OpenGL library. ", e);
+            if (int32_t e = gl::GlOpenDisplay(&window)) Fail("Error opening OpenGL library. ", e);
             shared.displayOpen = true;
         }
         if (shared.globalContext == nullptr) {
             if (shared.config == nullptr) {
-                if (int32_t e = gl::GlChooseConfig(shared.config)) Fail("Error retrieving OpenGL pixel format. ", e);
+                if (int32_t e = gl::GlChooseConfig(shared.config, &window)) {
+                    Fail("Error retrieving OpenGL pixel format. ", e);
+                }
             }
             if (shared.globalSurface == nullptr) {
                 if (int32_t e = gl::GlCreatePbuffer(shared.config, 1, 1, shared.globalSurface)) {
@@ -77,8 +82,9 @@ bool YDrawerOpenGL::CreateContext(const gl::NativeSurface& window) {
             shared.globalContext = global;
             SetGlobalOpenGLAlive(true);
         }
-        void* surface = nullptr;
-        if (int32_t e = gl::GlWindowSurface(window, surface)) Fail("Error initializing OpenGL pixel format. ", e);
+        if (int32_t e = gl::GlWindowSurface(window, shared.config, surface)) {
+            Fail("Error initializing OpenGL pixel format. ", e);
+        }
         if (int32_t e = gl::GlCreateContext(shared.config, shared.globalContext, windowContext)) {
             Fail(e == 0x3009 /* EGL_BAD_MATCH */ || e == 0x3006 /* EGL_BAD_CONTEXT */
                      ? "Error joining OpenGL context to global. "
@@ -87,6 +93,8 @@ bool YDrawerOpenGL::CreateContext(const gl::NativeSurface& window) {
         }
         // The context goes current on the surface once, which proves the two belong together.
         int32_t e = gl::GlMakeCurrent(surface, windowContext);
+        // A window's swap never waits for the screen: every window paints on the GUI thread.
+        if (e == 0) gl::GlSetSwapInterval(0);
         gl::GlReleaseCurrent();
         if (e != 0) Fail("Error initializing OpenGL pixel format. ", e);
         ReleaseContext();  // a context this drawer had before
@@ -96,6 +104,7 @@ bool YDrawerOpenGL::CreateContext(const gl::NativeSurface& window) {
     } catch (const YException& failure) {
         // Nothing half-made stays with the drawer: the window must not count as attached.
         gl::GlDestroyContext(windowContext);
+        gl::GlReleaseWindowSurface(surface);
         errorText_ = failure.Message();
         return false;
     }
@@ -347,6 +356,7 @@ void YDrawerOpenGL::ReleaseContext() {
     framebufferSize_ = {};
     gl::GlReleaseCurrent();
     if (context_ != nullptr) gl::GlDestroyContext(context_);
+    gl::GlReleaseWindowSurface(surface_);  // a real window's surface; the server keeps its own
     context_ = nullptr;
     surface_ = nullptr;
 }

@@ -199,7 +199,7 @@ private:
     void DrawColouredStrip(const std::vector<float>& array, int32_t count);
 
     // Window and context.
-    void* surface_ = nullptr;  // the window's EGL surface, borrowed from the window server
+    void* surface_ = nullptr;  // the window's EGL surface: the headless server's, or made for a real window
     void* context_ = nullptr;
     YPixelSize device_;
     YPixelSize logical_;

@@ -134,4 +134,9 @@ void ReleaseGlobalOpenGL() {
     }
     gl::GlDestroySurface(shared.globalSurface);
     shared.globalSurface = nullptr;
+    // A real display's EGL display ends with the GUI; the next start opens the display (and
+    // chooses the config) for its own first window again.
+    gl::GlCloseDisplay();
+    shared.displayOpen = false;
+    shared.config = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "gui/control/layout.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
+#include "gui/control/window_opengl.h"
 #include "gui/style/textured_style.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
@@ -648,7 +649,10 @@ void YControl::OnResized(int32_t width, int32_t height) {
     Invalidate();
 }
 
-void YControl::AttachOpenGL(YWindowOpenGL&) {
+void YControl::AttachOpenGL(YWindowOpenGL& drawer) {
     SetStrategy(std::make_unique<OffsetProxyRepaint>());
     wholeWindowRepaint = true;
+    // The program's OpenGL drawer takes the window as its owner and makes its framebuffer
+    // object; other implementations (test doubles) only get the repaint strategy.
+    if (auto* gl = dynamic_cast<YControlOpenGL*>(&drawer)) gl->Attach(*this);
 }

@@ -52,6 +52,8 @@ public:
     /// Paints the control's background element for its content type (above "nobackground");
     /// false stops the control's own painting.
     virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;
+    /// The colour an OpenGL frame lays over an inactive window (0xAARRGGBB; alpha 0: none).
+    virtual uint32_t WindowOverlayColor() { return 0; }
 };
 
 class YControlStyle {

@@ -65,6 +65,7 @@ public:
     // ScaleY come from YDrawerStyle; the owner is the control asking (may be null).
     virtual YStdCursor* GetStdCursor(int32_t index) = 0;
     virtual uint32_t GetInactiveOverlayColor();
+    uint32_t WindowOverlayColor() override { return GetInactiveOverlayColor(); }
     virtual uint8_t GetTextShadowAlpha(const YControl& control);
     virtual void AdjustRectForCaption(const YControl& control, YPixelRect& rect) = 0;
     virtual int32_t AddBorders(const YControl& control, bool vertical, int32_t size) = 0;

@@ -664,7 +664,26 @@ bool YWindowSystem::IsWindowVisible(WindowId window) { return server_->IsVisible
 void YWindowSystem::SetForegroundWindow(WindowId window) { server_->Raise(window); }
 YWindowSystem::WindowId YWindowSystem::GetForegroundWindow() { return server_->Foreground(); }
 
+void YWindowSystem::SetCursorImages(std::function<bool(int32_t, CursorImage&)> images) {
+    std::lock_guard hold(mutex_);
+    cursorImages_ = std::move(images);
+}
+
 void YWindowSystem::SetCursor(int32_t kind, const YBitmap* bitmap, int32_t hotX, int32_t hotY, uint8_t alphaThreshold) {
+    if (kind >= 6 && kind <= 8 && bitmap == nullptr) {
+        // Pen, eraser and selection: the desktop has no such cursors, the style draws them.
+        std::function<bool(int32_t, CursorImage&)> images;
+        {
+            std::lock_guard hold(mutex_);
+            images = cursorImages_;
+        }
+        CursorImage image;
+        if (images && images(kind, image) && image.bitmap != nullptr && image.bitmap->Pixels() != nullptr &&
+            image.bitmap->Width() > 0 && image.bitmap->Height() > 0) {
+            SetCursor(-1, image.bitmap, image.hotX, image.hotY, image.alphaThreshold);
+            return;
+        }
+    }
     if (kind >= 0 && kind < 16) {
         server_->SetCursor(kind);
         return;

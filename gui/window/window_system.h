@@ -131,9 +131,21 @@ public:
     void SetForegroundWindow(WindowId window);
     WindowId GetForegroundWindow();
     /// 0-15 the standard cursors; other numbers a cursor from `bitmap` (pixels with alpha below
-    /// `alphaThreshold` transparent), the arrow when there is none.
+    /// `alphaThreshold` transparent), the arrow when there is none. The pen, eraser and selection
+    /// cursors (6-8), for which the desktop has no picture, are made from the style's cursor
+    /// image (SetCursorImages) where it has one.
     void SetCursor(int32_t kind, const YBitmap* bitmap = nullptr, int32_t hotX = 0, int32_t hotY = 0,
                    uint8_t alphaThreshold = 1);
+    /// A style's cursor picture: the image (borrowed, ARGB), its hot spot and alpha threshold.
+    struct CursorImage {
+        const YBitmap* bitmap = nullptr;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        uint8_t alphaThreshold = 50;
+    };
+    /// Where the standard cursors' pictures come from (the GUI start installs the style's); false
+    /// when there is none for the kind. Null: the system cursors only.
+    void SetCursorImages(std::function<bool(int32_t kind, CursorImage& image)> images);
     void RegisterDropTarget(WindowId window, bool accept);
     /// Formats 1 and 13 are text; any other is refused.
     bool SetClipboardText(uint32_t format, const YString& text);
@@ -206,4 +218,5 @@ private:
     std::function<bool()> openGLEnabled_;
     std::function<void()> openGLSwitchOff_;
     std::function<std::unique_ptr<YWindowOpenGL>()> openGLFactory_;
+    std::function<bool(int32_t, CursorImage&)> cursorImages_;
 };

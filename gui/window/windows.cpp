@@ -5,6 +5,7 @@
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "core/threads/task_scheduler.h"
+#include "graphics/gl/opengl_shared.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selector.h"
@@ -15,7 +16,9 @@
 #include "gui/window/clipboard.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/control/window_opengl.h"
 #include "gui/style/built_in_images.h"
+#include "gui/style/std_cursor.h"
 #include "gui/style/textured_style.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
@@ -338,6 +341,8 @@ void StartGui(YModule* module) {
     SetDisableYBX(settings.disableYbx);
     YTaskScheduler::SetUsePerformanceCoresSetting(&ReadUsePerformanceCores);
     InstallGpuSwitch(*gui.system);
+    InstallOpenGLDrawing(*gui.system);
+    InstallStyleCursors(*gui.system);
 
     gui.windows = std::make_unique<YWindows>();
     {
@@ -374,6 +379,21 @@ YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettin
 void InstallGpuSwitch(YWindowSystem& system) {
     system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0; },
                               [] { GlobalGuiSettings().enable = 0; });
+}
+
+void InstallStyleCursors(YWindowSystem& system) {
+    system.SetCursorImages([](int32_t kind, YWindowSystem::CursorImage& image) {
+        auto* style = dynamic_cast<YStyle*>(&DefaultStyle());
+        YStdCursor* cursor = style != nullptr ? style->GetStdCursor(kind) : nullptr;
+        if (cursor == nullptr || cursor->bitmap == nullptr) return false;
+        image = {cursor->bitmap.get(), cursor->hotSpotX, cursor->hotSpotY, cursor->alphaThreshold};
+        return true;
+    });
+}
+
+void InstallOpenGLDrawing(YWindowSystem& system) {
+    system.SetOpenGLService(&MakeControlOpenGL);
+    YWindows::SetReleaseGlobalOpenGL(&ReleaseGlobalOpenGL);
 }
 
 void InstallSilentModalHook(YWindowSystem& system) {

@@ -143,6 +143,11 @@ public:
 /// Installs the GPU switch on the window system: OpenGL only while "Enable" and GPUEnabled are
 /// both non-zero; a failed context sets "Enable" to 0 for the process.
 void InstallGpuSwitch(YWindowSystem& system);
+/// Installs the program's OpenGL drawing: each window's drawer (YControlOpenGL) as the window
+/// system's OpenGL service, and ReleaseGlobalOpenGL as what ~YWindows runs.
+void InstallOpenGLDrawing(YWindowSystem& system);
+/// Installs the default style's cursor pictures as the window system's cursor images.
+void InstallStyleCursors(YWindowSystem& system);
 /// Installs SilentModalAnswer as the window system's modal-run hook.
 void InstallSilentModalHook(YWindowSystem& system);
 

@@ -2,12 +2,18 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <X11/Xlib.h>
 
 #include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/display/x11_errors.h"
 
 namespace veltrane::platform::display {
 
@@ -50,13 +56,13 @@ const EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_S
 
 /// EGL hands out one display per platform in a process and eglTerminate would end it for every
 /// user, so it is opened once and kept to the end.
-struct Display {
+struct SurfacelessDisplay {
     GlSharedDisplay shared;
     int32_t error = 0;  // why there is no display
 };
 
-Display OpenDisplay() {
-    Display d;
+SurfacelessDisplay OpenDisplay() {
+    SurfacelessDisplay d;
     if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
         d.error = EGL_NOT_INITIALIZED;
         return d;
@@ -87,26 +93,125 @@ Display OpenDisplay() {
     return d;
 }
 
-const Display& TheDisplay() {
-    static const Display display = OpenDisplay();
+const SurfacelessDisplay& TheDisplay() {
+    static const SurfacelessDisplay display = OpenDisplay();
     return display;
 }
 
-EGLDisplay Egl() { return static_cast<EGLDisplay>(TheDisplay().shared.display); }
+/// The display of real X11 windows: an EGL display of the X11 platform on a connection of its
+/// own to the window's X server (the window server's connection belongs to its thread), and the
+/// window-capable config that matches the first window's visual. Made by the first X11 window,
+/// ended by GlCloseDisplay.
+struct X11Display {
+    Display* connection = nullptr;
+    std::string name;  // the X display the connection goes to
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+};
+X11Display g_x11;
+/// True while the X11 display serves the process's contexts instead of the surfaceless one.
+bool g_useX11 = false;
+/// The window surfaces made here (X11), which GlReleaseWindowSurface destroys.
+std::set<void*> g_ownSurfaces;
+
+EGLDisplay Egl() {
+    return g_useX11 ? g_x11.display : static_cast<EGLDisplay>(TheDisplay().shared.display);
+}
+
+int32_t OpenX11Display(const NativeSurface& window) {
+    if (window.display == nullptr || window.window == 0) return EGL_BAD_NATIVE_WINDOW;
+    const char* name = XDisplayString(static_cast<Display*>(window.display));
+    const std::string wanted = name != nullptr ? name : "";
+    if (g_x11.display != EGL_NO_DISPLAY) {
+        if (wanted == g_x11.name) {
+            g_useX11 = true;
+            return 0;
+        }
+        return EGL_BAD_DISPLAY;  // contexts of one process share one display
+    }
+    if (!HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_KHR_platform_x11") &&
+        !HasExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_EXT_platform_x11")) {
+        return EGL_BAD_DISPLAY;
+    }
+    Display* connection = XOpenDisplay(wanted.c_str());
+    if (connection == nullptr) return EGL_BAD_DISPLAY;
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, connection, nullptr);
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        const int32_t error = LastError();
+        XCloseDisplay(connection);
+        return error;
+    }
+    // A request about a window the window server has just destroyed must not end the process.
+    FilterX11Errors(connection);
+    g_x11.connection = connection;
+    g_x11.name = wanted;
+    g_x11.display = display;
+    g_useX11 = true;
+    return 0;
+}
+
+/// The window-capable config whose visual is the window's: an X window takes only surfaces of
+/// its own visual.
+int32_t ChooseX11Config(const NativeSurface& window, EGLConfig& chosen) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(g_x11.connection, static_cast<Window>(window.window), &attributes) ||
+        attributes.visual == nullptr) {
+        return EGL_BAD_NATIVE_WINDOW;
+    }
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT | EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                             EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(g_x11.display, wanted, nullptr, 0, &count)) return LastError();
+    if (count <= 0) return EGL_BAD_CONFIG;
+    std::vector<EGLConfig> configs(static_cast<size_t>(count));
+    if (!eglChooseConfig(g_x11.display, wanted, configs.data(), count, &count)) return LastError();
+    const auto visual = static_cast<EGLint>(XVisualIDFromVisual(attributes.visual));
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint id = 0;
+        if (eglGetConfigAttrib(g_x11.display, configs[static_cast<size_t>(i)], EGL_NATIVE_VISUAL_ID, &id) &&
+            id == visual) {
+            chosen = configs[static_cast<size_t>(i)];
+            return 0;
+        }
+    }
+    return EGL_BAD_MATCH;
+}
 
 }  // namespace
 
 const GlSharedDisplay& SharedGlDisplay() { return TheDisplay().shared; }
 
-int32_t GlOpenDisplay() {
+int32_t GlOpenDisplay(const NativeSurface* window) {
     if (int32_t e = Injected(GlCall::kOpenDisplay)) return e;
+    if (window != nullptr && window->kind == NativeSurface::kX11) return OpenX11Display(*window);
+    g_useX11 = false;
     return TheDisplay().shared.display == nullptr ? TheDisplay().error : 0;
 }
 
-int32_t GlChooseConfig(void*& config) {
+void GlCloseDisplay() {
+    g_useX11 = false;
+    if (g_x11.display != EGL_NO_DISPLAY) {
+        eglMakeCurrent(g_x11.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglTerminate(g_x11.display);
+    }
+    if (g_x11.connection != nullptr) XCloseDisplay(g_x11.connection);
+    g_x11 = X11Display();
+    g_ownSurfaces.clear();
+}
+
+int32_t GlChooseConfig(void*& config, const NativeSurface* window) {
     config = nullptr;
     if (int32_t e = Injected(GlCall::kChooseConfig)) return e;
     if (Egl() == EGL_NO_DISPLAY) return EGL_NOT_INITIALIZED;
+    if (g_useX11) {
+        if (window == nullptr || window->kind != NativeSurface::kX11) return EGL_BAD_NATIVE_WINDOW;
+        EGLConfig chosen = nullptr;
+        if (int32_t e = ChooseX11Config(*window, chosen)) return e;
+        config = chosen;
+        return 0;
+    }
     EGLConfig chosen = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(Egl(), kConfigAttributes, &chosen, 1, &count)) return LastError();
@@ -170,16 +275,38 @@ void GlDestroySurface(void* surface) {
     if (Egl() != EGL_NO_DISPLAY && surface != nullptr) eglDestroySurface(Egl(), static_cast<EGLSurface>(surface));
 }
 
-int32_t GlWindowSurface(const NativeSurface& native, void*& surface) {
+int32_t GlWindowSurface(const NativeSurface& native, void* config, void*& surface) {
     surface = nullptr;
     if (int32_t e = Injected(GlCall::kWindowSurface)) return e;
-    if (native.kind != NativeSurface::kHeadless) return EGL_BAD_NATIVE_WINDOW;
+    if (native.kind == NativeSurface::kX11) {
+        if (!g_useX11 || native.window == 0) return EGL_BAD_NATIVE_WINDOW;
+        Window window = static_cast<Window>(native.window);
+        EGLSurface made = eglCreatePlatformWindowSurface(g_x11.display, static_cast<EGLConfig>(config), &window, nullptr);
+        if (made == EGL_NO_SURFACE) return LastError();
+        // The surface's requests reach the server now, while the window surely exists.
+        XSync(g_x11.connection, False);
+        g_ownSurfaces.insert(made);
+        surface = made;
+        return 0;
+    }
+    if (native.kind != NativeSurface::kHeadless || g_useX11) return EGL_BAD_NATIVE_WINDOW;
     if (native.display == nullptr || native.display != TheDisplay().shared.display) return EGL_BAD_DISPLAY;
     if (native.surface == nullptr) return EGL_BAD_SURFACE;
     EGLint width = 0;
     if (!eglQuerySurface(Egl(), static_cast<EGLSurface>(native.surface), EGL_WIDTH, &width)) return LastError();
     surface = native.surface;
     return 0;
+}
+
+void GlReleaseWindowSurface(void* surface) {
+    if (surface == nullptr || g_ownSurfaces.erase(surface) == 0) return;
+    if (Egl() != EGL_NO_DISPLAY) eglDestroySurface(Egl(), static_cast<EGLSurface>(surface));
+    // Before the window server destroys the window, which it does next.
+    if (g_x11.connection != nullptr) XSync(g_x11.connection, False);
+}
+
+void GlSetSwapInterval(int32_t interval) {
+    if (Egl() != EGL_NO_DISPLAY) eglSwapInterval(Egl(), interval);
 }
 
 std::string GlErrorName(int32_t code) {

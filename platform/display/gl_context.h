@@ -1,7 +1,9 @@
 #pragma once
-// OpenGL contexts through EGL: one display per process (Mesa's surfaceless platform), the pixel
-// format as an EGL config (RGBA 8-8-8-8, depth 16), pbuffers, contexts that share their textures,
-// make-current, swap and delete. Every call that can fail returns 0 or the EGL error code;
+// OpenGL contexts through EGL: one display serves the process's contexts, Mesa's surfaceless
+// platform for the headless server's windows, or the X11 platform (on a connection of its own to
+// the X server) for real X11 windows; the pixel format as an EGL config (RGBA 8-8-8-8, depth 16,
+// or for X11 the window-capable RGB 8-8-8 config of the window's own visual), pbuffers, window
+// surfaces, contexts that share their textures, make-current, swap and delete. Every call that can fail returns 0 or the EGL error code;
 // GlErrorName turns a code into the text failures carry ("EGL_BAD_ALLOC"). Handles are opaque
 // (EGLConfig, EGLSurface, EGLContext). Any thread; a context is current on one thread at a time.
 // The headless window server makes its windows' pbuffers on the same display and config.
@@ -26,10 +28,17 @@ enum class GlCall : int32_t {
     kCount
 };
 
-/// Starts the process's display once; later calls answer the first call's result.
-int32_t GlOpenDisplay();
-/// The RGBA 8-8-8-8 config with a 16-bit depth buffer that pbuffers and windows use.
-int32_t GlChooseConfig(void*& config);
+/// Starts the display for windows like `window` (null or a headless window: the surfaceless
+/// display, opened once and kept; an X11 window: the X11 platform display on that X server, made
+/// on first use) and makes it the display of the calls below. Another X server than the one
+/// already open answers EGL_BAD_DISPLAY.
+int32_t GlOpenDisplay(const NativeSurface* window = nullptr);
+/// Ends an X11 display (its contexts and surfaces must be gone) and goes back to the surfaceless
+/// one; nothing for the surfaceless display, which lives to the end.
+void GlCloseDisplay();
+/// The config that pbuffers and windows use: RGBA 8-8-8-8 with a 16-bit depth buffer on the
+/// surfaceless display; on the X11 display the window and pbuffer config of `window`'s visual.
+int32_t GlChooseConfig(void*& config, const NativeSurface* window = nullptr);
 int32_t GlCreatePbuffer(void* config, int32_t width, int32_t height, void*& surface);
 /// A compatibility-profile OpenGL context; `share` (may be null) gives it the other's textures.
 /// EGL_BAD_MATCH or EGL_BAD_CONTEXT from a shared creation means the two cannot share.
@@ -42,9 +51,14 @@ int32_t GlSwapBuffers(void* surface);
 void GlDestroyContext(void* context);
 void GlDestroySurface(void* surface);
 /// The EGL surface of a window the window server made: the headless server's pbuffer, checked to
-/// be alive on this display. Owned by the server, never destroyed here. Other kinds of surface
-/// answer EGL_BAD_NATIVE_WINDOW until the window server hands their displays over.
-int32_t GlWindowSurface(const NativeSurface& native, void*& surface);
+/// be alive on this display (owned by the server, never destroyed here); for an X11 window a new
+/// window surface of `config` on the X11 display, which GlReleaseWindowSurface destroys. Wayland
+/// windows answer EGL_BAD_NATIVE_WINDOW.
+int32_t GlWindowSurface(const NativeSurface& native, void* config, void*& surface);
+/// Destroys a window surface GlWindowSurface made; nothing for the server's own surfaces.
+void GlReleaseWindowSurface(void* surface);
+/// Swaps of the current context's surface wait for this many frames (0: never).
+void GlSetSwapInterval(int32_t interval);
 /// "EGL_BAD_ALLOC" and the like; "EGL error 0x...." for codes EGL does not name.
 std::string GlErrorName(int32_t code);
 /// The address of an OpenGL function, null when the driver has none.

@@ -18,6 +18,7 @@
 #include "platform/display/clipboard_text.h"
 #include "platform/display/headless_server.h"
 #include "platform/display/window_server.h"
+#include "platform/display/x11_errors.h"
 
 namespace veltrane::platform::display {
 namespace {
@@ -142,7 +143,9 @@ public:
             uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
             flags |= p.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
             if (p.tool) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
-            if (p.opengl) flags |= SDL_WINDOW_OPENGL;
+            // An OpenGL window gets its EGL surface from the context code (gl_context.h) on the
+            // window's default visual: SDL needs no GL library of its own for it, and a machine
+            // without one still gets its windows (they then paint in software).
             int x = p.x == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.x;
             int y = p.y == INT32_MIN ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : p.y;
             SDL_Window* w = SDL_CreateWindow(p.title.c_str(), x, y, p.width, p.height, flags);
@@ -459,6 +462,11 @@ private:
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             started.set_value(false);
             return;
+        }
+        // SDL's wake-ups travel on a connection of their own and may reach a window destroyed
+        // a moment before: Xlib would end the process for it.
+        if (std::string(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11") {
+            FilterX11Errors(nullptr);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);

@@ -122,4 +122,48 @@ TEST_F(SdlDisplayTest, KeyAndClickArriveAsTheirKinds) {
     }
 }
 
+// The pen, eraser and selection cursors have no desktop picture: they show the style's image
+// (its size, hot spot and pixels, the faint ones cleared), and the system's cursor only where the
+// style has none.
+TEST_F(SdlDisplayTest, PenEraserAndSelectionShowTheStylesCursorImages) {
+    YBitmap pen;
+    pen.SetSize({27, 19});  // a size no cursor theme uses
+    for (int32_t y = 0; y < 19; ++y)
+        for (int32_t x = 0; x < 27; ++x) pen.Row(y)[x] = x < 12 ? 0xFFCC2211u : (y < 10 ? 0x30112233u : 0u);
+    int32_t asked = -1;
+    system_->SetCursorImages([&](int32_t kind, YWindowSystem::CursorImage& image) {
+        asked = kind;
+        if (kind == 7) return false;  // no picture for the eraser
+        image = {&pen, 5, 7, 50};
+        return true;
+    });
+    RecordingClient client;
+    WindowId window = Open(client);
+    ASSERT_NE(window, 0u);
+    auto frame = system_->Server().Frame(window);
+    session_->MovePointer(frame.left + 20, frame.top + 20);
+    int32_t rounds = 0;
+    PumpUntil([&] { return ++rounds > 20; });  // the pointer is over the window
+
+    windowtest::XvfbSession::Cursor shown;
+    for (int32_t kind : {6, 8}) {
+        system_->SetCursor(kind);
+        EXPECT_EQ(asked, kind);
+        ASSERT_TRUE(PumpUntil([&] { return session_->CurrentCursor(shown) && shown.width == 27; })) << kind;
+        EXPECT_EQ(shown.height, 19);
+        EXPECT_EQ(shown.hotX, 5);
+        EXPECT_EQ(shown.hotY, 7);
+        EXPECT_EQ(shown.pixels[3 * 27 + 2], 0xFFCC2211u) << kind;
+        EXPECT_EQ(shown.pixels[3 * 27 + 15] >> 24, 0u) << "alpha below the threshold is clear";
+        system_->SetCursor(0);
+        ASSERT_TRUE(PumpUntil([&] { return session_->CurrentCursor(shown) && shown.width != 27; }));
+    }
+    system_->SetCursor(7);
+    EXPECT_EQ(asked, 7);
+    rounds = 0;
+    PumpUntil([&] { return ++rounds > 20; });
+    ASSERT_TRUE(session_->CurrentCursor(shown));
+    EXPECT_NE(shown.width, 27) << "the eraser without a picture keeps the system cursor";
+}
+
 }  // namespace

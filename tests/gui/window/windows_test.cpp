@@ -9,9 +9,13 @@
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
 #include "tests/support/flat_style.h"
+#include "graphics/gl/opengl_shared.h"
+#include "gui/control/window_opengl.h"
 #include "gui/window/gpu_settings.h"
 #include "io/text/variant.h"
 #include "platform/module_services.h"
+#include "platform/display/gl_context.h"
+#include "tests/graphics/gl/gl_fixture.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "xml/dom/xml_node.h"
@@ -234,6 +238,25 @@ TEST_F(WindowsTest, PopupsReplaceEachOtherAndTheForcedCursorWins) {
     EXPECT_DOUBLE_EQ(windows->GetSystemScale(), 1.0);
 }
 
+// The pen, eraser and selection cursors come from the style's pictures; the other kinds stay the
+// desktop's, and without the style's pictures those three are the desktop's too.
+TEST_F(WindowsTest, PenEraserAndSelectionCursorsAreTheStylesPictures) {
+    YControl* window = MakeWindow(40, 40);
+    for (int32_t kind : {6, 7, 8}) {
+        system->SetCursor(kind);
+        EXPECT_EQ(headless->Cursor(), kind) << "no pictures installed";
+    }
+    InstallStyleCursors(*system);
+    GuiContext().defaultStyle = nullptr;  // the textured style on the built-in package
+    for (int32_t kind : {0, 3, 6, 7, 8, 12}) {
+        system->SetCursor(kind);
+        EXPECT_EQ(headless->Cursor(), kind >= 6 && kind <= 8 ? -1 : kind) << kind;
+    }
+    GuiContext().defaultStyle = &DefaultFlatStyle();
+    system->SetCursorImages(nullptr);
+    delete window;
+}
+
 // ---- GPU switches
 
 class FailingOpenGL : public YWindowOpenGL {
@@ -285,6 +308,75 @@ TEST_F(WindowsTest, OpenGLOnlyWithBothSwitchesAndAFailedContextFallsBackToSoftwa
     settings.Reset(false);
     GPUEnabled() = 1;
     system->SetOpenGLService(nullptr);
+}
+
+// The program's own OpenGL drawing on the headless server's OpenGL windows (llvmpipe): the
+// window is attached (owner, framebuffer object), paints as in software, and a context that
+// cannot be made falls back to software with the GPU warning; the GUI's end releases the
+// process's OpenGL state.
+TEST_F(WindowsTest, TheProgramsOpenGLDrawerPaintsWindowsOrFallsBackWithTheWarning) {
+    namespace display = veltrane::platform::display;
+    InstallGpuSwitch(*system);
+    InstallOpenGLDrawing(*system);
+    GpuSettings& settings = GlobalGuiSettings();
+    GPUEnabled() = 1;
+    auto shoot = [&](YControl* window) {
+        YBitmap shot;
+        EXPECT_TRUE(system->GetScreenShot(*window->Native(), shot));
+        return shot;
+    };
+    settings.enable = 0;
+    YControl* plain = MakeWindow(48, 32);
+    EXPECT_FALSE(plain->Native()->UsesOpenGL());
+    const YBitmap software = shoot(plain);
+    delete plain;
+
+    for (int32_t enable : {1, 2}) {
+        settings.enable = enable;
+        YControl* window = MakeWindow(48, 32);
+        if (!window->Native()->UsesOpenGL()) {
+            const std::string why = headless->Warnings().empty() ? "no warning" : headless->Warnings()[0].text;
+            delete window;
+            if (GlContextRequired()) FAIL() << "no OpenGL context: " << why;
+            GTEST_SKIP() << "no OpenGL context: " << why;
+        }
+        auto* gl = dynamic_cast<YControlOpenGL*>(window->Native()->openGL.get());
+        ASSERT_NE(gl, nullptr);
+        EXPECT_NE(gl->GL().Owner(), nullptr) << "attached to its window";
+        EXPECT_EQ(gl->GL().Framebuffer() != 0, enable == 1) << enable;
+        EXPECT_TRUE(GlobalOpenGLAlive());
+        window->active = true;  // an inactive window would get the style's overlay
+        const YBitmap shot = shoot(window);
+        const PixelDifference d = ComparePixels(shot, software);
+        EXPECT_LE(d.worst, 2) << enable << ": " << Describe(d);
+        EXPECT_EQ(shot.Pixel(5, 5), YFlatStyle::BackgroundColour(YControl::kWindow) | 0xFF000000u);
+        delete window;
+    }
+    EXPECT_TRUE(headless->Warnings().empty());
+
+    settings.enable = 1;
+    display::FailGlCall(display::GlCall::kCreateSharedContext, 0x3003 /* EGL_BAD_ALLOC */);
+    YControl* refused = MakeWindow(30, 20);
+    display::FailGlCall(display::GlCall::kCreateSharedContext, 0, 0);
+    EXPECT_FALSE(refused->Native()->UsesOpenGL());
+    EXPECT_EQ(settings.enable, 0) << "GPU drawing is off for the rest of the process";
+    auto warnings = headless->Warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].text.rfind("Sorry, your system is out of GPU resources.", 0), 0u);
+    EXPECT_NE(warnings[0].text.find("\n\nInformation: Error creating OpenGL context. EGL_BAD_ALLOC"), std::string::npos)
+        << warnings[0].text;
+    refused->Invalidate();
+    Repaint(refused);
+    int32_t w = 0, h = 0;
+    auto pixels = headless->Presented(refused->Native()->handle, w, h);
+    ASSERT_EQ(pixels.size(), 600u);
+    EXPECT_EQ(pixels[5 * 30 + 5], YFlatStyle::BackgroundColour(YControl::kWindow));
+    delete refused;
+
+    windows.reset();  // ~YWindows
+    EXPECT_FALSE(GlobalOpenGLAlive());
+    system->SetOpenGLService(nullptr);
+    settings.Reset(false);
 }
 
 // ---- The silent modal hook

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,7 +20,7 @@ namespace {
 Display* X(void* display) { return static_cast<Display*>(display); }
 }  // namespace
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession(const char* screen) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
         skipReason_ = "Xvfb is not installed";
         return;
@@ -31,7 +32,7 @@ XvfbSession::XvfbSession() {
         return;
     }
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
     close(fds[1]);
@@ -90,6 +91,21 @@ void XvfbSession::TypeLetter(char letter) {
     XTestFakeKeyEvent(X(display_), code, True, 0);
     XTestFakeKeyEvent(X(display_), code, False, 0);
     XSync(X(display_), False);
+}
+
+bool XvfbSession::CurrentCursor(Cursor& cursor) {
+    int event = 0;
+    int error = 0;
+    if (!XFixesQueryExtension(X(display_), &event, &error)) return false;
+    XFixesCursorImage* image = XFixesGetCursorImage(X(display_));
+    if (image == nullptr) return false;
+    cursor.width = image->width;
+    cursor.height = image->height;
+    cursor.hotX = image->xhot;
+    cursor.hotY = image->yhot;
+    cursor.pixels.assign(image->pixels, image->pixels + static_cast<size_t>(image->width) * image->height);
+    XFree(image);
+    return true;
 }
 
 DisplayOverride::DisplayOverride(const std::string& name) {

@@ -10,9 +10,9 @@ namespace windowtest {
 
 class XvfbSession {
 public:
-    /// Starts Xvfb on a display number it finds free and connects to it; on failure SkipReason
-    /// says why.
-    XvfbSession();
+    /// Starts Xvfb on a display number it finds free, with one screen of the size
+    /// ("WIDTHxHEIGHTxDEPTH"), and connects to it; on failure SkipReason says why.
+    explicit XvfbSession(const char* screen = "640x480x24");
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;
@@ -26,6 +26,16 @@ public:
     void Click(int32_t button);
     /// Presses and releases the key of the letter.
     void TypeLetter(char letter);
+    /// The cursor the pointer shows now (XFixes): its size, hot spot and pixels (0xAARRGGBB);
+    /// false when the server does not say.
+    struct Cursor {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t hotX = 0;
+        int32_t hotY = 0;
+        std::vector<uint32_t> pixels;
+    };
+    bool CurrentCursor(Cursor& cursor);
 
 private:
     int pid_ = 0;
