@@ -29,6 +29,20 @@ TEST(TextCompare, NoCaseAndNoAccent) {
     EXPECT_GT(CompareTextNoAccent(YString("b"), Wide(u"B")), 0);
 }
 
+// The key stands for the text exactly where CompareTextNoAccent counts texts equal, whatever
+// their storage (8-bit or 16-bit).
+TEST(TextCompare, NoAccentKeyMatchesTheComparison) {
+    const YString texts[] = {YString("Cafe"), Wide(u"Caf\u00E9"), YString("Caf\xE9"), YString("cafe"),
+                             Wide(u"CAF\u00C9"), YString(""), Wide(std::u16string(u"Cafe\0x", 6)),
+                             Wide(u"\u00C6"), YString("A")};
+    for (const YString& a : texts)
+        for (const YString& b : texts)
+            EXPECT_EQ(CompareTextNoAccent(a, b) == 0, TextNoAccentKey(a) == TextNoAccentKey(b))
+                << std::string(TextNoAccentKey(a).begin(), TextNoAccentKey(a).end()) << " / "
+                << std::string(TextNoAccentKey(b).begin(), TextNoAccentKey(b).end());
+    EXPECT_EQ(TextNoAccentKey(Wide(u"Caf\u00E9")), u"Cafe");
+}
+
 TEST(TextCompare, YStringRanges) {
     const YString a("xxHello"), b = Wide(u"h\u00C9LLO!");
     EXPECT_EQ(a.CompareNoCase(2, b, 0, 5), 0);
