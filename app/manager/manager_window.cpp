@@ -366,6 +366,10 @@ void ManagerWindow::BindDownloadHooks() {
 
 bool ManagerWindow::WorkerRunning() const { return worker != nullptr && worker->State() == YThread::kRunning; }
 
+void ManagerWindow::WakeWorker() {
+    if (worker != nullptr) worker->Wake();
+}
+
 void ManagerWindow::WaitForWorker() {
     if (worker != nullptr) worker->Wait(YThread::kWaitForever);
 }

@@ -1,4 +1,6 @@
-#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -37,10 +39,6 @@ YString Joined(const char* before, const YString& text, const char* after = "") 
     line.Append(after);
     return line;
 }
-
-struct NoCaseLess {
-    bool operator()(const YString& a, const YString& b) const { return CompareTextNoCase(a, b) < 0; }
-};
 
 }  // namespace
 
@@ -119,24 +117,26 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 void ClearOldPackageFiles(ManagerModel& model) {
     // Every package's selected file and its side file are kept by full path, so packages that
     // share a folder (or lie in each other's) keep each other's files.
-    std::set<YString, NoCaseLess> kept;
-    std::set<YString, NoCaseLess> folders;
+    // Hashed by their case-folded keys: sets of 10,000 long paths sorted by folding compares
+    // cost more than the rest of the start.
+    std::unordered_set<std::u16string> kept;
+    std::unordered_map<std::u16string, YString> folders;
     const int32_t count = model.packages.Count();
     for (int32_t i = 0; i < count; ++i) {
         PackageItem& package = *model.packages[i];
         const YString folder = PackageFolder(package);
         if (folder.IsEmpty()) continue;
         const YString file = JoinPath(folder, GetFileName(package.GetServerPath()));
-        kept.insert(file);
-        kept.insert(Joined("", file, ".md5"));
-        folders.insert(folder);
+        kept.insert(TextNoCaseKey(file));
+        kept.insert(TextNoCaseKey(Joined("", file, ".md5")));
+        folders.emplace(TextNoCaseKey(folder), folder);
     }
-    for (const YString& folder : folders) {
+    for (const auto& [key, folder] : folders) {
         YArray<YString> files;
         YFile::AddToFileList(false, true, folder, folder, true, files, nullptr);
         for (const YString& relative : files) {
             const YString path = JoinPath(folder, relative);
-            if (kept.count(path) != 0) continue;
+            if (kept.count(TextNoCaseKey(path)) != 0) continue;
             try {
                 YFile::RemoveTree(path);
             } catch (const YException&) {

@@ -38,6 +38,8 @@ int32_t CompareNatural(const YString& a, const YString& b);
 /// first zero character. Two texts compare equal exactly when their keys are equal, so the key
 /// can stand for the text in a hash table.
 std::u16string TextNoAccentKey(const YString& text);
+/// The same for CompareTextNoCase: accents folded and A to Z made lower case.
+std::u16string TextNoCaseKey(const YString& text);
 
 /// One component of a version: -1, 0 or 1. The number is the value of the leading '-' and digit
 /// run ("100" > "99"); a third character outside that run is a letter that sorts after no letter

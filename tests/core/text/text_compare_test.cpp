@@ -29,18 +29,22 @@ TEST(TextCompare, NoCaseAndNoAccent) {
     EXPECT_GT(CompareTextNoAccent(YString("b"), Wide(u"B")), 0);
 }
 
-// The key stands for the text exactly where CompareTextNoAccent counts texts equal, whatever
+// Each key stands for the text exactly where its comparison counts texts equal, whatever
 // their storage (8-bit or 16-bit).
-TEST(TextCompare, NoAccentKeyMatchesTheComparison) {
+TEST(TextCompare, KeysMatchTheComparisons) {
     const YString texts[] = {YString("Cafe"), Wide(u"Caf\u00E9"), YString("Caf\xE9"), YString("cafe"),
                              Wide(u"CAF\u00C9"), YString(""), Wide(std::u16string(u"Cafe\0x", 6)),
                              Wide(u"\u00C6"), YString("A")};
-    for (const YString& a : texts)
-        for (const YString& b : texts)
-            EXPECT_EQ(CompareTextNoAccent(a, b) == 0, TextNoAccentKey(a) == TextNoAccentKey(b))
-                << std::string(TextNoAccentKey(a).begin(), TextNoAccentKey(a).end()) << " / "
-                << std::string(TextNoAccentKey(b).begin(), TextNoAccentKey(b).end());
+    for (const YString& a : texts) {
+        for (const YString& b : texts) {
+            const std::string pair = std::string(TextNoCaseKey(a).begin(), TextNoCaseKey(a).end()) + " / " +
+                                     std::string(TextNoCaseKey(b).begin(), TextNoCaseKey(b).end());
+            EXPECT_EQ(CompareTextNoAccent(a, b) == 0, TextNoAccentKey(a) == TextNoAccentKey(b)) << pair;
+            EXPECT_EQ(CompareTextNoCase(a, b) == 0, TextNoCaseKey(a) == TextNoCaseKey(b)) << pair;
+        }
+    }
     EXPECT_EQ(TextNoAccentKey(Wide(u"Caf\u00E9")), u"Cafe");
+    EXPECT_EQ(TextNoCaseKey(Wide(u"CAF\u00C9")), u"cafe");
 }
 
 TEST(TextCompare, YStringRanges) {
