@@ -1,5 +1,4 @@
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "app/catalogue/manager_model.h"
@@ -116,11 +115,11 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 
 void ClearOldPackageFiles(ManagerModel& model) {
     // Every package's selected file and its side file are kept by full path, so packages that
-    // share a folder (or lie in each other's) keep each other's files.
-    // Hashed by their case-folded keys: sets of 10,000 long paths sorted by folding compares
-    // cost more than the rest of the start.
+    // share a folder (or lie in each other's) keep each other's files. Hashed by their case-folded
+    // keys: sets of 10,000 long paths sorted by folding compares cost more than the rest of the
+    // start.
     std::unordered_set<std::u16string> kept;
-    std::unordered_map<std::u16string, YString> folders;
+    std::unordered_set<std::u16string> folders;
     const int32_t count = model.packages.Count();
     for (int32_t i = 0; i < count; ++i) {
         PackageItem& package = *model.packages[i];
@@ -129,19 +128,26 @@ void ClearOldPackageFiles(ManagerModel& model) {
         const YString file = JoinPath(folder, GetFileName(package.GetServerPath()));
         kept.insert(TextNoCaseKey(file));
         kept.insert(TextNoCaseKey(Joined("", file, ".md5")));
-        folders.emplace(TextNoCaseKey(folder), folder);
+        folders.insert(TextNoCaseKey(folder));
     }
-    for (const auto& [key, folder] : folders) {
-        YArray<YString> files;
-        YFile::AddToFileList(false, true, folder, folder, true, files, nullptr);
-        for (const YString& relative : files) {
-            const YString path = JoinPath(folder, relative);
-            if (kept.count(TextNoCaseKey(path)) != 0) continue;
-            try {
-                YFile::RemoveTree(path);
-            } catch (const YException&) {
-                // A file that cannot be deleted stays.
-            }
+    if (folders.empty()) return;
+    // One walk over what the package store holds, rather than a look into every package's
+    // folder: a store of 10,000 packages that are not on disk costs one look, not 20,000.
+    const YString store = JoinPath(DataFolder, "PKG");
+    YArray<YString> files;
+    YFile::AddToFileList(false, true, store, store, true, files, nullptr);
+    for (const YString& relative : files) {
+        const YString path = JoinPath(store, relative);
+        if (kept.count(TextNoCaseKey(path)) != 0) continue;
+        // Only what lies in a package's folder, at any depth, goes.
+        bool inPackageFolder = false;
+        for (YString folder = path; !inPackageFolder && folder.Length() > store.Length(); folder = GetDirectoryPart(folder))
+            inPackageFolder = folders.count(TextNoCaseKey(folder)) != 0;
+        if (!inPackageFolder) continue;
+        try {
+            YFile::RemoveTree(path);
+        } catch (const YException&) {
+            // A file that cannot be deleted stays.
         }
     }
 }
