@@ -114,6 +114,12 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 }
 
 void ClearOldPackageFiles(ManagerModel& model) {
+    // One walk over what the package store holds, rather than a look into every package's
+    // folder: a store of 10,000 packages that are not on disk costs one look, not 20,000.
+    const YString store = JoinPath(DataFolder, "PKG");
+    YArray<YString> files;
+    YFile::AddToFileList(false, true, store, store, true, files, nullptr);
+    if (files.Count() == 0) return;
     // Every package's selected file and its side file are kept by full path, so packages that
     // share a folder (or lie in each other's) keep each other's files. Hashed by their case-folded
     // keys: sets of 10,000 long paths sorted by folding compares cost more than the rest of the
@@ -130,12 +136,6 @@ void ClearOldPackageFiles(ManagerModel& model) {
         kept.insert(TextNoCaseKey(Joined("", file, ".md5")));
         folders.insert(TextNoCaseKey(folder));
     }
-    if (folders.empty()) return;
-    // One walk over what the package store holds, rather than a look into every package's
-    // folder: a store of 10,000 packages that are not on disk costs one look, not 20,000.
-    const YString store = JoinPath(DataFolder, "PKG");
-    YArray<YString> files;
-    YFile::AddToFileList(false, true, store, store, true, files, nullptr);
     for (const YString& relative : files) {
         const YString path = JoinPath(store, relative);
         if (kept.count(TextNoCaseKey(path)) != 0) continue;
