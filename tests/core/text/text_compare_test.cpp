@@ -37,8 +37,8 @@ TEST(TextCompare, KeysMatchTheComparisons) {
                              Wide(u"\u00C6"), YString("A")};
     for (const YString& a : texts) {
         for (const YString& b : texts) {
-            const std::string pair = std::string(TextNoCaseKey(a).begin(), TextNoCaseKey(a).end()) + " / " +
-                                     std::string(TextNoCaseKey(b).begin(), TextNoCaseKey(b).end());
+            const std::u16string keyA = TextNoCaseKey(a), keyB = TextNoCaseKey(b);
+            const std::string pair = std::string(keyA.begin(), keyA.end()) + " / " + std::string(keyB.begin(), keyB.end());
             EXPECT_EQ(CompareTextNoAccent(a, b) == 0, TextNoAccentKey(a) == TextNoAccentKey(b)) << pair;
             EXPECT_EQ(CompareTextNoCase(a, b) == 0, TextNoCaseKey(a) == TextNoCaseKey(b)) << pair;
         }
