@@ -3,7 +3,7 @@
 // worker downloading every package with its side file and installing it into the VST3 folder,
 // and the window closed. Beside it, the curl program fetching the same package files (one run
 // for all) and tar extracting the same content (one run per package). Prints both sides with
-// their ratio (goal within 2x) and the time per package at each N against N = 10 (goal within
+// their ratio (goal within 1.2x) and the time per package at each N against N = 10 (goal within
 // 1.2x: the run grows linearly).
 #include <benchmark/benchmark.h>
 
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-24s %12s %14s %8s %6s\n", "silent install", "ours (ms)", "curl+tar (ms)", "ratio", "goal");
     for (int n : sizes)
         if (ours(n) > 0 && reference(n) > 0)
-            std::printf("N = %-20d %12.1f %14.1f %8.2f %6s\n", n, ours(n), reference(n), ours(n) / reference(n), "<= 2");
+            std::printf("N = %-20d %12.1f %14.1f %8.2f %6s\n", n, ours(n), reference(n), ours(n) / reference(n), "<= 1.2");
     std::printf("\n%-24s %14s %14s %8s %6s\n", "time per package", "ours (ms)", "curl+tar (ms)", "vs N=10", "goal");
     for (int n : sizes) {
         if (ours(n) <= 0 || ours(10) <= 0) continue;

@@ -1,12 +1,14 @@
-// Building the manager window from a 1,000-package catalogue on the loopback HTTPS server
-// (connection test, the three catalogue files, the database cache) and closing it, beside the
-// curl program fetching the same four files. Prints both sides and the ratio (goal within 3x).
+// Building the manager window from catalogues of 1,000 and 10,000 packages on the loopback HTTPS
+// server (connection test, the three catalogue files, the database cache) and closing it, beside
+// the curl program fetching the same four files. Prints both sides and the ratio (goal: within 3x
+// at 1,000, within 2x at 10,000, where the reading must have stayed linear).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,7 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kPackages = 1000;
 const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml"};
 
 struct Site {
@@ -34,7 +35,7 @@ struct Site {
     std::string caFile, base;
     std::unique_ptr<veltrane::test::LoopbackServer> server;
 
-    Site() {
+    explicit Site(int packages) {
         std::string pattern = (fs::temp_directory_path() / "veltrane-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir = pattern;
@@ -56,7 +57,7 @@ struct Site {
         base.pop_back();
 
         CatalogueBuilder catalogue;
-        for (int i = 0; i < kPackages; ++i) {
+        for (int i = 0; i < packages; ++i) {
             const YString name = YString::FromLatin1("Package" + std::to_string(i));
             catalogue.AddPackage(YString::FromLatin1("pkg/package" + std::to_string(i) + ".pkgy"), name);
             catalogue.AddDatabaseEntry(name);
@@ -70,6 +71,10 @@ struct Site {
         std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
         std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
 
+    }
+    // Points the program at this site: its server, its CA and its own data folder.
+    void Use() const {
+        setenv("VELTRANE_ROOT", (dir / "root").c_str(), 1);
         setenv("VELTRANE_SERVER", base.c_str(), 1);
         setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);
         DataFolder = YString::FromLatin1((dir / "data").string());
@@ -83,26 +88,29 @@ struct Site {
     }
 };
 
-Site& TheSite() {
-    static Site site;
-    return site;
+Site& TheSite(int packages) {
+    static std::map<int, std::unique_ptr<Site>> sites;
+    std::unique_ptr<Site>& site = sites[packages];
+    if (!site) site = std::make_unique<Site>(packages);
+    site->Use();
+    return *site;
 }
 
 void BM_ManagerWindowStartup(benchmark::State& state) {
-    Site& site = TheSite();
+    const int packages = static_cast<int>(state.range(0));
+    TheSite(packages);
     HeadlessBenchWindow gui(10, 10);
     InstallCaption();
     for (auto _ : state) {
         auto window = std::make_unique<ManagerWindow>(gui.root.get());
-        if (window->packages.Count() != kPackages) state.SkipWithError("the catalogue was not read");
+        if (window->packages.Count() != packages) state.SkipWithError("the catalogue was not read");
         window.reset();
     }
-    (void)site;
 }
-BENCHMARK(BM_ManagerWindowStartup)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ManagerWindowStartup)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CurlFourFiles(benchmark::State& state) {
-    Site& site = TheSite();
+    const Site& site = TheSite(static_cast<int>(state.range(0)));
     std::string command = "curl -sS --fail --cacert '" + site.caFile + "'";
     for (const char* file : kFiles)
         command += " -o '" + (site.dir / "local" / file).string() + "' '" + site.base + "/download/" + file + "'";
@@ -110,13 +118,15 @@ void BM_CurlFourFiles(benchmark::State& state) {
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
 }
-BENCHMARK(BM_CurlFourFiles)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CurlFourFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "manager start-up", "curl",
-                  {{"window from 1,000 packages", "BM_ManagerWindowStartup/iterations:10",
-                    "BM_CurlFourFiles/iterations:10", "<= 3"}});
+                  {{"window from 1,000 packages", "BM_ManagerWindowStartup/1000/iterations:5",
+                    "BM_CurlFourFiles/1000/iterations:5", "<= 3"},
+                   {"window from 10,000 packages", "BM_ManagerWindowStartup/10000/iterations:5",
+                    "BM_CurlFourFiles/10000/iterations:5", "<= 2"}});
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/basic/widget_xml.h"
+#include "xml/dom/xml_child_index.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -133,6 +134,9 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(level).text);
     WriteToLog(InstructionSetReport());
     int32_t enabled = 0;
+    // Each list is indexed once, so a long catalogue costs linear time; the first match wins.
+    YXmlChildIndex databaseEntries(database, YString("packages"), YString("name"));
+    YXmlChildIndex settingsItems(packageSettings, YString("item"), YString("name"));
     YXmlChildIterator elements;
     elements.InitNamed(definition, YString("files"));
     while (elements.Next()) {
@@ -142,19 +146,18 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         const YString flags = AttributeText(*files, "flags");
         YVariant key;
         key.SetText(name);
-        YXmlNode* databaseNode = database.FindSubItemWithAttribute(YString("packages"), YString("name"), key);
+        YXmlNode* databaseNode = databaseEntries.Find(key);
         // The package's file must land inside the package store, whatever the definition and the
         // settings say; a package whose texts lead elsewhere is left out.
         try {
-            PackageItem probe(this, files, packageSettings.FindSubItemWithAttribute(YString("item"), YString("name"), key),
-                              databaseNode, name, path, flags);
+            PackageItem probe(this, files, settingsItems.Find(key), databaseNode, name, path, flags);
             probe.LocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
         }
         SelectKernelArchitecture(*files, enabled, level);
-        YXmlNode* state = packageSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), key);
+        YXmlNode* state = settingsItems.GetOrAdd(key);
         packages.Append_String(new PackageItem(this, files, state, databaseNode, name, path, flags));
     }
     processorUnsupported = false;

@@ -137,6 +137,9 @@ public:
 
     /// Enables or disables the window's action buttons; the window overrides it.
     virtual void EnableActions(bool enable);
+    /// A run was just marked for the worker: its pause ends now instead of after the poll
+    /// interval. Any thread; nothing without a worker.
+    virtual void WakeWorker() {}
     /// Repaints the whole window; the window overrides it.
     virtual void RepaintWindow();
     /// Lays the window's controls out again (after rows changed); the window overrides it.

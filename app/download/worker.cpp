@@ -175,12 +175,31 @@ void DownloadManagerStep(ManagerModel& model, RunWindow& window, const WorkerJob
 }
 
 DownloadThread::DownloadThread(ManagerModel& model, RunWindow& window, WorkerJobs jobs, ActionEnabler* actions)
-    : sleep(SleepMilliseconds), model_(model), window_(window), jobs_(std::move(jobs)), actions_(actions) {}
+    : sleep([this](int32_t milliseconds) { Pause(milliseconds); }),
+      model_(model),
+      window_(window),
+      jobs_(std::move(jobs)),
+      actions_(actions) {}
 
 DownloadThread::~DownloadThread() {
     // The body uses this object's members: it must end before they go.
     RequestStop();
+    Wake();
     Wait(kWaitForever);
+}
+
+void DownloadThread::Pause(int32_t milliseconds) {
+    std::unique_lock hold(wakeMutex_);
+    wakeSignal_.wait_for(hold, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
+    woken_ = false;
+}
+
+void DownloadThread::Wake() {
+    {
+        std::lock_guard hold(wakeMutex_);
+        woken_ = true;
+    }
+    wakeSignal_.notify_all();
 }
 
 int32_t DownloadThread::Run() {

@@ -1,19 +1,22 @@
 #pragma once
-// The manager's worker thread: it sleeps the window's poll interval, then runs one step that
+// The manager's worker thread: it pauses the window's poll interval, then runs one step that
 // carries out the first job with work - a queued content-pack file, the content-pack
 // uninstallation, the first package to uninstall or download, the end of the offline-data job,
 // the first content pack to download - and re-enables the action controls when asked to and the
 // packages are idle. The GUI only queues, marks and raises flags; its 100 ms timer copies the
-// shared status into the window (RefreshDownloadStatus).
+// shared status into the window (RefreshDownloadStatus). The pause is the longest the worker
+// waits: a run the GUI starts (Wake) or a stop request ends it at once.
 //
 // Threads: DownloadManagerStep and everything it calls run on the worker; RefreshDownloadStatus
 // on the GUI thread. Locks, taken one at a time except where noted: the content-pack request lock
 // (the install queue and the uninstall selection; the download lock inside it), the item-list
 // lock (scanning packages and content packs) and the download lock; no job runs while one is held.
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/containers/array.h"
@@ -58,14 +61,26 @@ public:
     DownloadThread(ManagerModel& model, RunWindow& window, WorkerJobs jobs, ActionEnabler* actions);
     ~DownloadThread() override;
 
-    /// Until a stop is requested: sleep the poll interval, run a step. A YException that leaves
+    /// Until a stop is requested: pause the poll interval, run a step. A YException that leaves
     /// a step is logged and published as the status, and the loop goes on. Returns 0.
     int32_t Run() override;
 
-    /// How the loop sleeps; set before Start (tests count the intervals instead of sleeping).
+    /// How the loop pauses; set before Start (tests count the intervals instead of sleeping).
+    /// The default is Pause.
     std::function<void(int32_t milliseconds)> sleep;
 
+    /// Up to the milliseconds, ending early once Wake was called since the last pause (work was
+    /// queued, or a stop requested). Work queued before the start is taken at once: the first
+    /// pause ends without waiting.
+    void Pause(int32_t milliseconds);
+    /// Ends the current or the next pause; any thread. Call it after RequestStop too, so the stop
+    /// does not wait out the interval.
+    void Wake();
+
 private:
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
+    bool woken_ = true;
     ManagerModel& model_;
     RunWindow& window_;
     WorkerJobs jobs_;

@@ -85,6 +85,7 @@ void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
     model.EnableActions(false);
     ExceptionGuard("StartOfflineDataDownload",
                    [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+    model.WakeWorker();
 }
 
 void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageItem&) {

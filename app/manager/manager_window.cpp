@@ -19,6 +19,7 @@
 #include "core/text/format.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
+#include "io/net/connection_reuse.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/module/module.h"
@@ -99,6 +100,9 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
 }
 
 void ManagerWindow::Build() {
+    // The connection test, the self-update check, the catalogue files and the pictures all go to
+    // the same server: one connection and one TLS session serve them in turn.
+    YConnectionReuse connections;
     LoadSettingsFiles();
     site = ServerSite(&packageSettings);
     ReadOverrideFolder();
@@ -383,6 +387,10 @@ void ManagerWindow::BindDownloadHooks() {
 }
 
 bool ManagerWindow::WorkerRunning() const { return worker != nullptr && worker->State() == YThread::kRunning; }
+
+void ManagerWindow::WakeWorker() {
+    if (worker != nullptr) worker->Wake();
+}
 
 void ManagerWindow::WaitForWorker() {
     if (worker != nullptr) worker->Wait(YThread::kWaitForever);

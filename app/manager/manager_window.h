@@ -129,6 +129,7 @@ public:
 
     // ---- ManagerModel ----
     void EnableActions(bool enable) override;
+    void WakeWorker() override;
     void RepaintWindow() override;
     void UpdateWindowLayout() override;
     void EnableOfflineDataActions(bool enable);

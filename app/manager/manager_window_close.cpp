@@ -131,6 +131,7 @@ void ManagerWindow::Shutdown() {
         closing.store(true);
         if (worker != nullptr) {
             worker->RequestStop();
+            worker->Wake();
             // The worker builds and destroys its boxes under the GUI lock: the wait gives the
             // lock up, so a box can end even when the window is destroyed from a handler.
             YWindowSystem* system = GuiContext().windowSystem;
@@ -167,10 +168,12 @@ void ManagerWindow::EndOtherModalRuns() {
 }
 
 void ManagerWindow::RequestWorkerStop() {
-    if (worker != nullptr)
+    if (worker != nullptr) {
         worker->RequestStop();
-    else
+        worker->Wake();
+    } else {
         runEndedBeforeWorker = true;  // a silent run that found nothing to do: no worker is started
+    }
 }
 
 void ManagerWindow::StartInstallChange() { InstallChange(false, false); }

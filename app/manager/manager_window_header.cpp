@@ -252,12 +252,8 @@ void ManagerWindow::StartWorker() {
     if (engine.fileInstaller == nullptr) engine.fileInstaller = &fileInstallerService;
     worker = std::make_unique<DownloadThread>(*this, *this, MakeWorkerJobs(), &actionEnabler);
     downloads.stopCounter = &worker->StopCounter();
-    // The pause between steps ends early on a stop request, so closing never waits it out.
-    DownloadThread* thread = worker.get();
-    worker->sleep = [thread](int32_t milliseconds) {
-        for (int32_t slept = 0; slept < milliseconds && !thread->StopRequested(); slept += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(10, milliseconds - slept)));
-    };
+    // The pause between steps ends at a run's start and at a stop request (WakeWorker), so
+    // neither waits it out.
     worker->Start();
     WriteToLog(YString("Download thread started."));
 }

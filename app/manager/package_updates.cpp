@@ -1,4 +1,5 @@
-#include <set>
+#include <string>
+#include <unordered_set>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -37,10 +38,6 @@ YString Joined(const char* before, const YString& text, const char* after = "") 
     line.Append(after);
     return line;
 }
-
-struct NoCaseLess {
-    bool operator()(const YString& a, const YString& b) const { return CompareTextNoCase(a, b) < 0; }
-};
 
 }  // namespace
 
@@ -117,33 +114,42 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 }
 
 void ClearOldPackageFiles(ManagerModel& model) {
+    // One walk over what the package store holds, rather than a look into every package's
+    // folder: a store of 10,000 packages that are not on disk costs one look, not 20,000.
+    const YString store = JoinPath(DataFolder, "PKG");
+    YArray<YString> files;
+    YFile::AddToFileList(false, true, store, store, true, files, nullptr);
+    if (files.Count() == 0) return;
     // Every package's selected file and its side file are kept by full path, so packages that
-    // share a folder (or lie in each other's) keep each other's files.
-    std::set<YString, NoCaseLess> kept;
-    std::set<YString, NoCaseLess> folders;
+    // share a folder (or lie in each other's) keep each other's files. Hashed by their case-folded
+    // keys: sets of 10,000 long paths sorted by folding compares cost more than the rest of the
+    // start.
+    std::unordered_set<std::u16string> kept;
+    std::unordered_set<std::u16string> folders;
     const int32_t count = model.packages.Count();
     for (int32_t i = 0; i < count; ++i) {
         PackageItem& package = *model.packages[i];
         const YString folder = PackageFolder(package);
         if (folder.IsEmpty()) continue;
         const YString file = JoinPath(folder, GetFileName(package.GetServerPath()));
-        kept.insert(file);
-        kept.insert(Joined("", file, ".md5"));
+        kept.insert(TextNoCaseKey(file));
+        kept.insert(TextNoCaseKey(Joined("", file, ".md5")));
         // An offline package that runs programs installs again only with its signature.
-        kept.insert(Joined("", file, ".sig"));
-        folders.insert(folder);
+        kept.insert(TextNoCaseKey(Joined("", file, ".sig")));
+        folders.insert(TextNoCaseKey(folder));
     }
-    for (const YString& folder : folders) {
-        YArray<YString> files;
-        YFile::AddToFileList(false, true, folder, folder, true, files, nullptr);
-        for (const YString& relative : files) {
-            const YString path = JoinPath(folder, relative);
-            if (kept.count(path) != 0) continue;
-            try {
-                YFile::RemoveTree(path);
-            } catch (const YException&) {
-                // A file that cannot be deleted stays.
-            }
+    for (const YString& relative : files) {
+        const YString path = JoinPath(store, relative);
+        if (kept.count(TextNoCaseKey(path)) != 0) continue;
+        // Only what lies in a package's folder, at any depth, goes.
+        bool inPackageFolder = false;
+        for (YString folder = path; !inPackageFolder && folder.Length() > store.Length(); folder = GetDirectoryPart(folder))
+            inPackageFolder = folders.count(TextNoCaseKey(folder)) != 0;
+        if (!inPackageFolder) continue;
+        try {
+            YFile::RemoveTree(path);
+        } catch (const YException&) {
+            // A file that cannot be deleted stays.
         }
     }
 }

@@ -143,6 +143,7 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
         model_.runningAction = 1;
         AbortTransfer();
         model_.EnableActions(false);
+        model_.WakeWorker();
         return;
     }
     WriteToLog("Install/change: Nothing new to install / change.");
@@ -199,6 +200,7 @@ void PluginActions::UninstallAll() {
             return;
         }
         model_.runActive.exchange(1);
+        model_.WakeWorker();
         return;
     }
 
@@ -300,5 +302,6 @@ bool PluginActions::StartPackageRun(int32_t actionState) {
     model_.runningAction = actionState;
     AbortTransfer();
     model_.EnableActions(false);
+    model_.WakeWorker();
     return true;
 }

@@ -83,6 +83,10 @@ int32_t SilentResult(ManagerWindow& window) {
     state.uninstall = UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
+    // Each step of the wait ends as soon as the worker does, instead of sleeping it out.
+    state.sleep = [&window](int32_t milliseconds) {
+        if (window.worker != nullptr) window.worker->WaitForEnd(static_cast<uint32_t>(milliseconds));
+    };
     return SilentRunResult(state);
 }
 

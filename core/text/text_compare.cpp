@@ -125,6 +125,24 @@ int32_t CompareNatural(const YString& a, const YString& b) {
     return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return NaturalImpl(x, y, kWholeText); }); });
 }
 
+namespace {
+
+std::u16string FoldedKey(const YString& text, bool noCase) {
+    std::u16string key;
+    key.reserve(static_cast<size_t>(text.Length()));
+    for (int32_t i = 0; i < text.Length(); ++i) {
+        const uint32_t c = Fold(text[i], noCase);
+        if (c == 0) break;
+        key.push_back(static_cast<char16_t>(c));
+    }
+    return key;
+}
+
+}  // namespace
+
+std::u16string TextNoAccentKey(const YString& text) { return FoldedKey(text, false); }
+std::u16string TextNoCaseKey(const YString& text) { return FoldedKey(text, true); }
+
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
     return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);
 }

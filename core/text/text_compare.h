@@ -8,6 +8,7 @@
 #include "core/text/ystring.h"
 
 #include <cstdint>
+#include <string>
 
 inline constexpr int32_t kWholeText = 0x7fffffff;
 
@@ -32,6 +33,13 @@ int32_t CompareNatural_WW(const char16_t* a, const char16_t* b, int32_t limit);
 int32_t CompareTextNoCase(const YString& a, const YString& b);
 int32_t CompareTextNoAccent(const YString& a, const YString& b);
 int32_t CompareNatural(const YString& a, const YString& b);
+
+/// The text as CompareTextNoAccent sees it: accents folded to their base letters, ending at the
+/// first zero character. Two texts compare equal exactly when their keys are equal, so the key
+/// can stand for the text in a hash table.
+std::u16string TextNoAccentKey(const YString& text);
+/// The same for CompareTextNoCase: accents folded and A to Z made lower case.
+std::u16string TextNoCaseKey(const YString& text);
 
 /// One component of a version: -1, 0 or 1. The number is the value of the leading '-' and digit
 /// run ("100" > "99"); a third character outside that run is a letter that sorts after no letter

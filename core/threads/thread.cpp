@@ -184,6 +184,18 @@ bool YThread::Wait(uint32_t milliseconds) {
     return true;
 }
 
+bool YThread::WaitForEnd(uint32_t milliseconds) {
+    if (state_.load() != kRunning) return true;
+    std::unique_lock gate(gate_.mutex);
+    // The body's code is stored before the procedure returns and `finished` is raised.
+    auto ended = [&] { return gate_.finished || state_.load() != kRunning; };
+    if (milliseconds == kWaitForever) {
+        gate_.changed.wait(gate, ended);
+        return true;
+    }
+    return gate_.changed.wait_for(gate, std::chrono::milliseconds(milliseconds), ended);
+}
+
 bool YThread::Terminate(uint32_t milliseconds) {
     std::lock_guard lock(lock_);
     if (state_.load() != kRunning || !thread_.joinable()) return true;

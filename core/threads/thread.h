@@ -59,6 +59,10 @@ public:
     /// Waits up to the time for a running thread to end; then joins it, the state becomes idle
     /// and the stop counter 0. True at once when not running; false when the time ran out.
     bool Wait(uint32_t milliseconds);
+    /// Waits up to the time for the body of a started thread to return, without joining it, so
+    /// State() keeps the body's exit code. True when it has returned (or none was started);
+    /// false when the time ran out.
+    bool WaitForEnd(uint32_t milliseconds);
     /// There is no safe way to kill a thread: raises the stop counter and joins the thread when
     /// its body ends within the time. True when the thread is gone (or was not running); false
     /// when the body did not stop in time, which leaves it running.

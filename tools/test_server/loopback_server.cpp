@@ -216,6 +216,9 @@ LoopbackServer::LoopbackServer(const Options& options) : impl_(std::make_unique<
     }
     httplib::Server& server = *impl_->server;
     server.set_keep_alive_timeout(1);
+    // Small answers leave at once: with Nagle's delay on, each waits for the client's delayed
+    // acknowledgement (about 40 ms on the loopback), and runs measure that instead of the client.
+    server.set_tcp_nodelay(true);
     server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
         impl->Serve(req, res);
     });

@@ -1,6 +1,8 @@
 #pragma once
 // Element names are compared ignoring ASCII case and accents, without a hash.
 
+#include <cstdint>
+
 #include "core/text/ystring.h"
 
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
@@ -9,3 +11,6 @@ bool XmlNamesEqual(const YShortString& a, const YString& b) noexcept;
 /// True when name begins with prefix (compared the same way).
 bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept;
 bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept;
+
+/// The per-thread count behind XmlChildrenVisited, raised by the node model's own loops.
+extern thread_local uint64_t xmlChildrenVisited;

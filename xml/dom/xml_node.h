@@ -23,6 +23,11 @@ struct YByteBuffer;
 /// the others accept too and no document can exhaust the stack. Destruction has no limit.
 constexpr int32_t kMaxXmlDepth = 1000;
 
+/// The children the calling thread's lookups have stepped over since it began: the FindSubItem
+/// family, HasSubItemRecursive, the child iterators and YXmlChildIndex. A measure of work that
+/// tests compare between inputs of different sizes; it never resets.
+uint64_t XmlChildrenVisited() noexcept;
+
 /// One node of an XML tree. A node owns its attributes and children; children always come from
 /// the node pool (New/Delete), a root may also live inside its owner or on the stack. Pointers
 /// to children, attributes and values handed out are borrowed: they live until the item is

@@ -641,6 +641,8 @@ TEST_F(PluginActionsTest, ClearOldPackageFilesKeepsTheSelectedFiles) {
         {"PKG/Echo/Shared_17.05.pkgy", true},  // a package sharing the folder
         {"PKG/Echo/Shared_17.04.pkgy", false},
         {"PKG/Loose_1.pkgy", true},            // beside the folders: never below a package folder
+        {"PKG/Other/Old_1.pkgy", true},        // in the store, but in no package's folder
+        {"PKG/Echoes/Old_1.pkgy", true},       // a folder whose name only begins like one
         {"Outside/Evil_1.pkgy", true},         // a package folder outside "PKG" is not touched
         {"Top_1.pkgy", true},
     };

@@ -29,6 +29,24 @@ TEST(TextCompare, NoCaseAndNoAccent) {
     EXPECT_GT(CompareTextNoAccent(YString("b"), Wide(u"B")), 0);
 }
 
+// Each key stands for the text exactly where its comparison counts texts equal, whatever
+// their storage (8-bit or 16-bit).
+TEST(TextCompare, KeysMatchTheComparisons) {
+    const YString texts[] = {YString("Cafe"), Wide(u"Caf\u00E9"), YString("Caf\xE9"), YString("cafe"),
+                             Wide(u"CAF\u00C9"), YString(""), Wide(std::u16string(u"Cafe\0x", 6)),
+                             Wide(u"\u00C6"), YString("A")};
+    for (const YString& a : texts) {
+        for (const YString& b : texts) {
+            const std::u16string keyA = TextNoCaseKey(a), keyB = TextNoCaseKey(b);
+            const std::string pair = std::string(keyA.begin(), keyA.end()) + " / " + std::string(keyB.begin(), keyB.end());
+            EXPECT_EQ(CompareTextNoAccent(a, b) == 0, TextNoAccentKey(a) == TextNoAccentKey(b)) << pair;
+            EXPECT_EQ(CompareTextNoCase(a, b) == 0, TextNoCaseKey(a) == TextNoCaseKey(b)) << pair;
+        }
+    }
+    EXPECT_EQ(TextNoAccentKey(Wide(u"Caf\u00E9")), u"Cafe");
+    EXPECT_EQ(TextNoCaseKey(Wide(u"CAF\u00C9")), u"cafe");
+}
+
 TEST(TextCompare, YStringRanges) {
     const YString a("xxHello"), b = Wide(u"h\u00C9LLO!");
     EXPECT_EQ(a.CompareNoCase(2, b, 0, 5), 0);

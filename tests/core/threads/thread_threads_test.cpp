@@ -258,3 +258,25 @@ TEST_F(ThreadTest, PerformanceCoreMaskFollowsTheTopology) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wait for the body's end returns as the body returns, with the body's code readable.
+TEST_F(ThreadTest, WaitForEndKeepsTheExitCode) {
+    YThread thread;
+    EXPECT_TRUE(thread.WaitForEnd(0));  // never started
+    std::atomic<bool> release{false};
+    thread.SetBody([&] {
+        while (!release.load()) std::this_thread::yield();
+        return 7;
+    });
+    thread.Start();
+    EXPECT_FALSE(thread.WaitForEnd(20));
+    EXPECT_EQ(thread.State(), YThread::kRunning);
+    release.store(true);
+    EXPECT_TRUE(thread.WaitForEnd(YThread::kWaitForever));
+    EXPECT_EQ(thread.State(), 7);
+    EXPECT_TRUE(thread.WaitForEnd(0));
+}
+
+}  // namespace

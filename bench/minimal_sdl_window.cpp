@@ -1,0 +1,25 @@
+// The floor for the start-to-first-frame benchmark: the least a program does to show a painted
+// window with SDL2. Opens a window of the given size, fills it grey, presents it once and waits
+// until it is closed or killed.
+//
+//   minimal_sdl_window <width> <height>
+#include <SDL.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc != 3) return 2;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          std::atoi(argv[1]), std::atoi(argv[2]), SDL_WINDOW_SHOWN);
+    if (window == nullptr) return 1;
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x80, 0x80, 0x80));
+    SDL_UpdateWindowSurface(window);
+    SDL_Event event;
+    while (SDL_WaitEvent(&event) && event.type != SDL_QUIT) {
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

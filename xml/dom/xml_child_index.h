@@ -1,0 +1,37 @@
+#pragma once
+// Children of one node looked up by the text of an attribute in constant time, for readers that
+// join two long lists (a catalogue and its settings) where a walk per lookup would grow with the
+// square of their length.
+
+#include <string>
+#include <unordered_map>
+
+#include "core/containers/hashed_name.h"
+#include "core/text/ystring.h"
+
+class YXmlNode;
+class YVariant;
+
+/// The children of `parent` named `name` (compared as XmlNamesEqual does), keyed by their
+/// attribute `attributeName` as FindSubItemWithAttribute compares it with a text (ignoring
+/// accents): built in one pass, and where several children share a value the first one wins, as
+/// with the walk. Borrows the parent; children added through GetOrAdd are indexed, children
+/// added or renamed another way are not, and removing an indexed child leaves its entry dangling,
+/// so the index lives only as long as the parent's list stays as it was. One thread.
+class YXmlChildIndex {
+public:
+    YXmlChildIndex(YXmlNode& parent, const YString& name, const YString& attributeName);
+
+    /// What parent.FindSubItemWithAttribute(name, attributeName, value) gives for a text value;
+    /// the match's attribute is left in its attribute cache the same way.
+    YXmlNode* Find(const YVariant& value);
+    /// Find, else a new last child with the name and the attribute, indexed from now on (what
+    /// GetOrAddSubItemWithAttribute does).
+    YXmlNode* GetOrAdd(const YVariant& value);
+
+private:
+    YXmlNode& parent_;
+    YString name_;
+    YHashedName attributeKey_;
+    std::unordered_map<std::u16string, YXmlNode*> children_;
+};
