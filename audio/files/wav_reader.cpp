@@ -67,12 +67,15 @@ void WavReader::ReadFormat(YStream& stream) {
     sampleRate_ = LoadLE32Signed(format + 8);
     bitsPerSample_ = static_cast<int16_t>(LoadLE16(format + 18));
     haveFormat_ = true;
-    stream.Seek(EvenLength(length) - consumed, 1);
+    const int64_t rest = EvenLength(length) - consumed;
+    if (rest - (length & 1) > BytesLeft(stream)) cutShort_ = true;
+    stream.Seek(rest, 1);
 }
 
 void WavReader::ReadHeader(YStream& stream) {
     conversion_ = {};
     stream_ = nullptr;
+    cutShort_ = false;
     ReadRiffWaveHeader(stream);
     if (stream.IsEnd()) return;
     for (;;) {
@@ -94,11 +97,14 @@ void WavReader::ReadHeader(YStream& stream) {
             if (stream.Read(length, 4) < 4) ThrowInvalidContents("No unknown chunk length found.");
             const int32_t n = LoadLE32Signed(length);
             if (n < -2) ThrowInvalidContents("Invalid unknown chunk length.");
+            if (EvenLength(n) - (n & 1) > BytesLeft(stream)) cutShort_ = true;
             stream.Seek(EvenLength(n), 1);
         }
         if (stream.IsEnd()) return;
     }
 }
+
+bool WavReader::DataRunsPastTheEnd() const { return stream_ && dataLength_ > BytesLeft(*stream_); }
 
 int32_t WavReader::CheckedFrames() {
     if (channels_ < 1) ThrowInvalidContents("Invalid channel count.");
@@ -156,8 +162,14 @@ void AudioSample::ReadWav(YStream& stream) {
     Clear();
     WavReader reader;
     reader.ReadHeader(stream);
-    if (!reader.Stream()) return;  // no data chunk: an empty sample
+    // No data chunk: an empty sample when the chunks end with the file; when one ran past its
+    // end, a damaged file whose audio is missing.
+    if (!reader.Stream()) {
+        if (reader.ChunkRanPastTheEnd()) throw YException("Empty audio file.", YException::kGeneral);
+        return;
+    }
     const int32_t frames = reader.CheckedFrames();
+    if (frames == 0 && reader.DataRunsPastTheEnd()) throw YException("Empty audio file.", YException::kGeneral);
     bitsPerSample_ = reader.BitsPerSample();
     const double rate = reader.SampleRate();
     if (reader.Channels() != channels_ || frames != frames_ || !(std::fabs(rate - sampleRate_) < 1e-10)) {

@@ -147,6 +147,13 @@ void TiffReader::Open(const YString& path) {
     CheckImagePixels(impl_->width, impl_->height, "TIFF");
     const tmsize_t scanline = TIFFScanlineSize(tiff);
     if (scanline <= 0) impl_->Fail("Error reading the TIFF file.");
+    // The rows claimed must fit what the file holds at the best ratio of its coding (stored 1,
+    // PackBits 64, LZW about 2730, deflate 1032); otherwise reading fails as on a cut-short strip.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    const int64_t ratio = compression == COMPRESSION_NONE ? 1 : compression == COMPRESSION_PACKBITS ? 64 : 2731;
+    const int64_t rows = static_cast<int64_t>(impl_->height) * scanline;
+    if (rows > 4096 && (rows - 4096) / ratio > impl_->file.GetSize()) impl_->Fail("Error reading the TIFF file.");
     impl_->rowSize = scanline;
     impl_->row.assign(static_cast<size_t>(scanline), 0);
     impl_->nextRow = 0;
