@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/files/pcm_convert.h"
@@ -24,6 +25,7 @@ constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr int64_t kMaxKeptChunk = 1048576;
 constexpr int32_t kStereoFloatBlock = 512;  // frames per read of 32-bit float stereo data
+constexpr int32_t kConversionBlock = 1 << 16;  // bytes per read of data that is converted
 
 int32_t LoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
 
@@ -150,10 +152,31 @@ void WavReader::ReadSamples(AudioSample& sample) {
             }
         }
     } else {
-        conversion_.resize(static_cast<size_t>(wanted));
-        got = stream_->Read(conversion_.data(), wanted);
-        ConvertPcmToFloat(sample, conversion_.data(), static_cast<int32_t>(got), bitsPerSample_, sample.Channels(),
-                          isFloat_, channels_ - sample.Channels(), 0);
+        // Converted from the file in blocks straight into the channels: the data chunk is never
+        // held a second time. Frames of other channels than the sample's are passed over.
+        veltrane::audio::PcmLayout layout;
+        layout.bits = bitsPerSample_;
+        layout.isFloat = isFloat_;
+        layout.stride = frameBytes;
+        const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
+        conversion_.resize(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) +
+                           veltrane::audio::kPcmBlockSlack);
+        const int32_t channels = sample.Channels();
+        std::vector<float*> out(static_cast<size_t>(channels));
+        const int32_t wantedFrames = static_cast<int32_t>(wanted / frameBytes);
+        int32_t done = 0;
+        while (done < wantedFrames) {
+            const int32_t n = std::min(blockFrames, wantedFrames - done);
+            const int64_t asked = static_cast<int64_t>(n) * frameBytes;
+            const int64_t read = stream_->Read(conversion_.data(), asked);
+            const int32_t whole = static_cast<int32_t>(std::max<int64_t>(read, 0) / frameBytes);
+            for (int32_t c = 0; c < channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + done;
+            veltrane::audio::ConvertPcmBlock(out.data(), channels, conversion_.data(), whole, layout);
+            done += whole;
+            got += std::max<int64_t>(read, 0);
+            if (read < asked) break;
+        }
+        if (done < frames) sample.ShortenTo(done);
     }
     remaining_ = got < wanted ? 0 : remaining_ - static_cast<int32_t>(wanted);
 }
