@@ -4,7 +4,7 @@
 # installs, archives) learns little in it. This script picks the targets whose last recorded run
 # (build/fuzz-executions.txt, written by tools/fuzz.sh) executed fewer than FUZZ_SLOW_EXECUTIONS
 # inputs (default 20000), or the targets named on the command line, and runs each for
-# FUZZ_LONG_SECONDS (default 600), as many at a time as there are processors. It builds the
+# FUZZ_LONG_SECONDS (default 600), FUZZ_JOBS at a time (default: the processors). It builds the
 # AddressSanitizer fuzz build (build/asan) first when the targets are missing, and records the
 # executions of this run in build/fuzz-long-executions.txt.
 #   tools/fuzz-long.sh                 # the slow targets of the last record
@@ -15,6 +15,7 @@ cd "$(dirname "$0")/.."
 SLOW=${FUZZ_SLOW_EXECUTIONS:-20000}
 LONG=${FUZZ_LONG_SECONDS:-600}
 RECORD=build/fuzz-executions.txt
+JOBS=${FUZZ_JOBS:-$(nproc)}
 
 if [ ! -d build/asan/fuzz ]; then
   cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
@@ -26,7 +27,7 @@ if [ ${#names[@]} -eq 0 ]; then
   mapfile -t names < <(awk -v slow="$SLOW" '$2 < slow { print $1 }' "$RECORD" | sort)
   [ ${#names[@]} -gt 0 ] || { echo "no target ran fewer than $SLOW inputs in $RECORD"; exit 0; }
 fi
-cmake --build build/asan -j "$(nproc)" --target "${names[@]}"
+cmake --build build/asan -j "$JOBS" --target "${names[@]}"
 targets=()
 for name in "${names[@]}"; do targets+=("build/asan/fuzz/$name"); done
-exec bash tools/fuzz.sh --seconds "$LONG" --record build/fuzz-long-executions.txt "${targets[@]}"
+exec bash tools/fuzz.sh --seconds "$LONG" --jobs "$JOBS" --record build/fuzz-long-executions.txt "${targets[@]}"
