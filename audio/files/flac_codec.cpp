@@ -53,7 +53,6 @@ struct FlacDecodeClient {
     bool overBudget = false;  // the stated length passes the budget: nothing is decoded
     std::exception_ptr fault;
 
-    int32_t FramesHeld() const { return held; }
     /// Whether `frames` frames of every channel stay within the budget.
     bool WithinBudget(int64_t frames) const {
         return frames <= kMaxAudioFrames && frames * std::max(channels, 1) * 4 <= budget;
