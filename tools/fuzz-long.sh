@@ -6,7 +6,8 @@
 # inputs (default 20000), or the targets named on the command line, and runs each for
 # FUZZ_LONG_SECONDS (default 600), FUZZ_JOBS at a time (default: the processors). It builds the
 # AddressSanitizer fuzz build (build/asan) first when the targets are missing, and records the
-# executions of this run in build/fuzz-long-executions.txt.
+# executions of this run in build/fuzz-long-executions.txt. A target that finds a fault is recorded
+# as FAILED (its input kept in build/fuzz-logs/) and the others run on.
 #   tools/fuzz-long.sh                 # the slow targets of the last record
 #   tools/fuzz-long.sh fuzz_archive    # chosen targets
 set -euo pipefail
@@ -30,4 +31,4 @@ fi
 cmake --build build/asan -j "$JOBS" --target "${names[@]}"
 targets=()
 for name in "${names[@]}"; do targets+=("build/asan/fuzz/$name"); done
-exec bash tools/fuzz.sh --seconds "$LONG" --jobs "$JOBS" --record build/fuzz-long-executions.txt "${targets[@]}"
+exec bash tools/fuzz.sh --keep-going --seconds "$LONG" --jobs "$JOBS" --record build/fuzz-long-executions.txt "${targets[@]}"
