@@ -56,7 +56,7 @@ void Compare(const SignalGenerator& a, const SignalGenerator& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetAudioDecodeLimit(1 << 16);
+    SetAudioDecodeBudget(1 << 19);
     YXmlNode root;
     static SignalGenerator* first = new SignalGenerator;
     static SignalGenerator* second = new SignalGenerator;

@@ -53,7 +53,7 @@ struct Scene {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetAudioDecodeLimit(1 << 16);
+    SetAudioDecodeBudget(1 << 19);
     static Scene* scene = new Scene;
     YXmlNode preset;
     try {

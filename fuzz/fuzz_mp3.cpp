@@ -2,6 +2,6 @@
 #include "fuzz/read_audio.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 1 << 18, [](AudioSample& sample, YStream& stream) { sample.ReadMp3(stream); });
+    ReadAudio(data, size, 1 << 21, [](AudioSample& sample, YStream& stream) { sample.ReadMp3(stream); });
     return 0;
 }

@@ -1,11 +1,12 @@
 // UTF-8 decoding of arbitrary bytes, and encoding of what came out: no crash, no sanitizer
 // report, and a decoded text survives encoding and decoding again unchanged. Arbitrary UTF-16
 // units encode to ASCII bytes only where they hold those very characters: no escape or
-// surrogate turns into '.', '/', a line break or NUL.
+// surrogate turns into '.', '/', a line break or NUL. Native names come back byte for byte.
 #include "core/text/utf8_codec.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const YString text = YUtf8Codec::Decode(data, static_cast<int64_t>(size));
@@ -15,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const YByteBuffer bytes = YUtf8Codec::Encode(text, (size & 1) != 0);
     if (!rawEscape && !(YUtf8Codec::Decode(bytes) == text)) __builtin_trap();
+
+    const std::string native(reinterpret_cast<const char*>(data), size);
+    if (ToNative(FromNative(native)) != native) __builtin_trap();
 
     // The same bytes read as UTF-16 units, encoded.
     YString units(reinterpret_cast<const char16_t*>(data), static_cast<int32_t>(size / 2));

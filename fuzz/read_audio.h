@@ -8,11 +8,11 @@
 #include "core/exception.h"
 #include "io/streams/memory_stream.h"
 
-/// Runs read(sample, stream) on the bytes; a decodeLimit above 0 lowers the FLAC and MP3
-/// decode limit first, so that small inputs of encoded silence stay cheap.
+/// Runs read(sample, stream) on the bytes; a decodeBudget above 0 (bytes over all channels)
+/// lowers the FLAC and MP3 decode budget first, so that small inputs of encoded silence stay cheap.
 template <class Read>
-void ReadAudio(const uint8_t* data, size_t size, int32_t decodeLimit, Read&& read) {
-    if (decodeLimit > 0) SetAudioDecodeLimit(decodeLimit);
+void ReadAudio(const uint8_t* data, size_t size, int64_t decodeBudget, Read&& read) {
+    if (decodeBudget > 0) SetAudioDecodeBudget(decodeBudget);
     YMemoryStream stream;
     stream.Write(data, static_cast<int64_t>(size));
     stream.Seek(0, 0);

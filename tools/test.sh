@@ -15,6 +15,7 @@ export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # Fuzzing shares one time budget; the targets run JOBS at a time, each for its share of
 # FUZZ_BUDGET * JOBS (at least 5 s), so the stage takes about FUZZ_BUDGET seconds of wall time.
+# Slow targets learn little in that share: tools/fuzz-long.sh gives them a long run of their own.
 FUZZ_BUDGET=${FUZZ_BUDGET:-120}
 
 # Compiler cache when the machine has one; the cache lives outside the tree.
@@ -66,26 +67,10 @@ targets=()
 for target in build/asan/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
 FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
 [ "$FUZZ_SECONDS" -ge 5 ] || FUZZ_SECONDS=5
-fuzz() {
-  local target=$1 name
-  name=$(basename "$target")
-  local corpus="fuzz/corpus/${name#fuzz_}"
-  # New inputs go to a scratch folder in the build tree; the checked-in seeds are only read.
-  local work="build/fuzz-work/$name"
-  mkdir -p "$work"
-  local dirs=("$work")
-  if [ -d "$corpus" ]; then dirs+=("$corpus"); fi
-  echo "fuzzing $name for ${FUZZ_SECONDS}s"
-  "$target" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -print_final_stats=0 "${dirs[@]}" \
-    >"build/$name.log" 2>&1 || { tail -n 40 "build/$name.log"; return 1; }
-}
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT  # a failed target ends the others too
-running=0
-for target in "${targets[@]}"; do
-  if [ "$running" -ge "$JOBS" ]; then wait -n || exit 1; running=$((running - 1)); fi
-  fuzz "$target" &
-  running=$((running + 1))
-done
-while [ "$running" -gt 0 ]; do wait -n || exit 1; running=$((running - 1)); done
+# Executions per target go to build/fuzz-executions.txt and are printed; the targets that ran
+# fewer than FUZZ_SLOW_EXECUTIONS inputs get their long run from tools/fuzz-long.sh, outside CI.
+bash tools/fuzz.sh --seconds "$FUZZ_SECONDS" --jobs "$JOBS" --record build/fuzz-executions.txt "${targets[@]}"
+slow=$(awk -v slow="${FUZZ_SLOW_EXECUTIONS:-20000}" '$2 < slow { print $1 }' build/fuzz-executions.txt | sort | tr '\n' ' ')
+[ -z "$slow" ] || echo "   slow targets (give them tools/fuzz-long.sh): $slow"
 echo "   (${SECONDS}s so far)"
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900

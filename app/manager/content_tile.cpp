@@ -11,6 +11,7 @@
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "graphics/bitmap/image_memory.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
@@ -62,6 +63,7 @@ void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
     });
     if (file.IsEmpty()) return;
     try {
+        YImagePixelLimitScope tile(kTilePicturePixels);
         pack.picture.Load(file);
     } catch (const YException&) {
         // An empty or broken picture is fetched again at the next start.

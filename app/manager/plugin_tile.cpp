@@ -12,6 +12,7 @@
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
+#include "graphics/bitmap/image_memory.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/occupy_border_layout.h"
@@ -130,6 +131,7 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
     });
     if (!file.IsEmpty()) {
         try {
+            YImagePixelLimitScope tile(kTilePicturePixels);
             plugin.picture.Load(file);
         } catch (const YException&) {
             plugin.picture = YBitmap();

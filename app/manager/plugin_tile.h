@@ -30,6 +30,10 @@ bool BundlesHaveId(const YString& bundles, const YString& id);
 /// the host or add a query).
 YString PluginWebPage(const YString& name);
 
+/// The most pixels a tile picture (plug-in or content pack) from the server may have: a tile
+/// shows a few hundred pixels a side, so a larger claim is refused before anything is allocated.
+inline constexpr int64_t kTilePicturePixels = 1024 * 1024;
+
 /// The cached picture of the plug-in: "PluginPictures/<name>00.png" below DataFolder, fetched
 /// once from "/download/PluginPictures/<name>00.png" when missing, loaded into the record's
 /// picture (a file that fails to load is deleted so the next start fetches it again). A name

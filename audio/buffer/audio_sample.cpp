@@ -9,7 +9,8 @@
 
 namespace {
 
-std::atomic<int32_t> decodeLimit{kMaxAudioFrames};
+constexpr int64_t kDefaultDecodeBudget = int64_t{1} << 30;
+std::atomic<int64_t> decodeBudget{kDefaultDecodeBudget};
 
 constexpr int32_t kGuardBytes = 16;  // one guard sample before the data, three after it
 
@@ -17,11 +18,10 @@ constexpr int32_t kGuardBytes = 16;  // one guard sample before the data, three 
 
 }  // namespace
 
-int32_t AudioDecodeLimit() { return decodeLimit.load(std::memory_order_relaxed); }
+int64_t AudioDecodeBudget() { return decodeBudget.load(std::memory_order_relaxed); }
 
-void SetAudioDecodeLimit(int32_t frames) {
-    decodeLimit.store(frames > 0 && frames < kMaxAudioFrames ? frames : kMaxAudioFrames,
-                      std::memory_order_relaxed);
+void SetAudioDecodeBudget(int64_t bytes) {
+    decodeBudget.store(bytes > 0 ? bytes : kDefaultDecodeBudget, std::memory_order_relaxed);
 }
 
 AudioSample::AudioSample() = default;

@@ -17,12 +17,14 @@ class YStream;
 /// signed 32-bit size.
 inline constexpr int32_t kMaxAudioFrames = (INT32_MAX - 16) / 4;
 
-/// The most frames per channel the FLAC and MP3 decoders produce before they fail with their
-/// reader's error (kMaxAudioFrames unless lowered), so a small file of encoded silence cannot
-/// exhaust memory. Any thread.
-int32_t AudioDecodeLimit();
-/// For tests and fuzz targets: a lower limit; 0 or less restores the default.
-void SetAudioDecodeLimit(int32_t frames);
+/// The most bytes of decoded samples (4 a sample, over all channels together) the FLAC and MP3
+/// decoders produce before they fail with their reader's error: 1 GiB unless changed (46 minutes
+/// of stereo at 48 kHz), so a small file of encoded silence cannot exhaust memory, however many
+/// channels it claims. FLAC checks the length its stream information states before decoding
+/// and every frame before keeping it. Any thread.
+int64_t AudioDecodeBudget();
+/// For tests and fuzz targets: another budget; 0 or less restores the default.
+void SetAudioDecodeBudget(int64_t bytes);
 
 /// Pointers with two inline slots; from three entries on a 32-byte-aligned heap block whose
 /// capacity is the next power of two at or above the count.
@@ -116,15 +118,16 @@ public:
     // ---- Audio files (audio/files/). The readers of outside input throw YException: the
     // messages are listed with each reader's source. ----
 
-    /// A RIFF WAVE stream; clears the sample first. Without a data chunk the sample stays empty.
+    /// A RIFF WAVE stream; clears the sample first. Without a data chunk the sample stays empty,
+    /// unless a chunk ran past the end of the stream: that damaged file is "Empty audio file.".
     void ReadWav(YStream& stream);
     /// An AIFF or AIFC stream; clears the sample first.
     void ReadAiff(YStream& stream);
     /// A YAF stream from its current position; clears the sample first.
     void ReadYaf(YStream& stream);
     /// A whole FLAC stream. The sample changes only when decoding succeeded. Fails with "Could
-    /// not load FLAC file." once channel 0 holds sampleLimit frames or more than
-    /// AudioDecodeLimit().
+    /// not load FLAC file." once channel 0 holds sampleLimit frames, or when the decoded samples
+    /// would pass AudioDecodeBudget().
     void ReadFlac(YStream& stream, int32_t sampleLimit);
     /// Encodes the whole sample as FLAC (24-bit when BitsPerSample() >= 24, else 16-bit) into a
     /// stream that can seek back; samples are clamped to -1..1 first.

@@ -62,6 +62,38 @@ void ReadCompression(const uint8_t* type, AiffFormat& format) {
     }
 }
 
+constexpr int32_t kConversionBlock = 1 << 16;  // bytes per read of the sound data
+
+// The whole frames of the sound data, converted from the stream in blocks straight into the
+// channels (the data is never held a second time): big-endian unless "sowt", 8-bit samples signed.
+void ReadSoundData(AudioSample& sample, YStream& stream, const AiffFormat& format, int64_t length) {
+    const int32_t width = format.bits / 8;
+    const int32_t frameBytes = format.channels * width;
+    const int32_t frames = static_cast<int32_t>(length / frameBytes);
+    sample.SetSize(format.channels, frames);
+    veltrane::audio::PcmLayout layout;
+    layout.bits = format.bits;
+    layout.isFloat = format.isFloat;
+    layout.bigEndian = format.bigEndian && width > 1;
+    layout.signed8 = true;
+    layout.stride = frameBytes;
+    const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
+    std::vector<uint8_t> block(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) +
+                               veltrane::audio::kPcmBlockSlack);
+    std::vector<float*> out(static_cast<size_t>(format.channels));
+    for (int32_t done = 0; done < frames;) {
+        const int32_t n = std::min(blockFrames, frames - done);
+        const int64_t bytes = static_cast<int64_t>(n) * frameBytes;
+        if (stream.Read(block.data(), bytes) < bytes) {
+            sample.Clear();
+            ThrowInvalidContents("Could not load AIFF samples.");
+        }
+        for (int32_t c = 0; c < format.channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + done;
+        veltrane::audio::ConvertPcmBlock(out.data(), format.channels, block.data(), n, layout);
+        done += n;
+    }
+}
+
 }  // namespace
 
 void AudioSample::ReadAiff(YStream& stream) {
@@ -111,19 +143,7 @@ void AudioSample::ReadAiff(YStream& stream) {
             sampleRate_ = format.rate;
             bitsPerSample_ = format.bits;
             if (length == 0) return;
-            std::vector<uint8_t> buffer(static_cast<size_t>(length));
-            if (stream.Read(buffer.data(), length) < length) ThrowInvalidContents("Could not load AIFF samples.");
-            const size_t whole = buffer.size() / static_cast<size_t>(width) * static_cast<size_t>(width);
-            if (format.bigEndian && width > 1) {
-                for (size_t i = 0; i < whole; i += static_cast<size_t>(width))
-                    std::reverse(buffer.data() + i, buffer.data() + i + width);
-            }
-            // AIFF stores 8-bit samples signed; the converter takes them offset by 128.
-            if (width == 1) {
-                for (uint8_t& b : buffer) b ^= 0x80;
-            }
-            ConvertPcmToFloat(*this, buffer.data(), static_cast<int32_t>(length), format.bits, format.channels,
-                              format.isFloat, 0, 0);
+            ReadSoundData(*this, stream, format, length);
             return;
         } else {
             stream.Seek(size + (size & 1), 1);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -18,7 +19,6 @@
 #include "audio/buffer/audio_sample.h"
 #include "core/exception.h"
 #include "io/streams/file_stream.h"
-#include "io/streams/memory_stream.h"
 #include "kernels/kernels.h"
 
 namespace {
@@ -38,24 +38,44 @@ constexpr int32_t kInterleavedValues = 4096;          // the writer's block, wha
 
 struct FlacDecodeClient {
     YStream* stream = nullptr;
-    std::vector<std::unique_ptr<YMemoryStream>> channelStreams;  // decoded int32 samples per channel
+    // The decoded samples, converted as they arrive: channel blocks of `capacity` frames, of
+    // which the first `held` are filled. They grow by doubling, so only what the stream really
+    // decodes is ever allocated.
+    std::unique_ptr<AudioSample> decoded = std::make_unique<AudioSample>();
+    int32_t held = 0;
+    int32_t capacity = 0;
     int32_t sampleRate = 0;
     int32_t channels = 0;
     int32_t bitsPerSample = 0;
     uint32_t scale = 1;  // widens decoded samples to the 32-bit range
     int32_t sampleLimit = INT32_MAX;
-    int32_t decodeLimit = kMaxAudioFrames;
-    std::vector<int32_t> widened;
+    int64_t budget = 0;       // bytes of decoded samples over all channels
+    bool overBudget = false;  // the stated length passes the budget: nothing is decoded
     std::exception_ptr fault;
 
-    int64_t FramesHeld() const { return channelStreams.empty() ? 0 : channelStreams[0]->GetSize() / 4; }
+    /// Whether `frames` frames of every channel stay within the budget.
+    bool WithinBudget(int64_t frames) const {
+        return frames <= kMaxAudioFrames && frames * std::max(channels, 1) * 4 <= budget;
+    }
+    /// Room for `frames` frames in every channel, keeping the ones held.
+    void Reserve(int32_t frames) {
+        if (frames <= capacity) return;
+        const int32_t grown = static_cast<int32_t>(
+            std::min<int64_t>(kMaxAudioFrames, std::max<int64_t>({frames, int64_t{capacity} * 2, 4096})));
+        auto larger = std::make_unique<AudioSample>();
+        larger->SetSize(channels, grown);
+        for (int32_t c = 0; c < channels && held > 0; ++c)
+            std::memcpy(larger->Data(c), decoded->Data(c), sizeof(float) * static_cast<size_t>(held));
+        decoded = std::move(larger);
+        capacity = grown;
+    }
 };
 
 FlacDecodeClient& Client(void* data) { return *static_cast<FlacDecodeClient*>(data); }
 
 FLAC__StreamDecoderReadStatus ReadBytes(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data) {
     FlacDecodeClient& client = Client(data);
-    if (client.fault || *bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
+    if (client.fault || client.overBudget || *bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
     try {
         const int64_t got = client.stream->Read(buffer, static_cast<int64_t>(*bytes));
         *bytes = static_cast<size_t>(got);
@@ -119,48 +139,46 @@ FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC
     FlacDecodeClient& client = Client(data);
     if (client.fault) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     // A frame must match the stream information (which must have come first): that is what the
-    // channel streams and the scale were set up for.
+    // channels and the scale were set up for.
     const int32_t channels = static_cast<int32_t>(frame->header.channels);
-    if (channels != client.channels || channels != static_cast<int32_t>(client.channelStreams.size()) ||
+    if (channels != client.channels || client.channels < 1 ||
         static_cast<int32_t>(frame->header.bits_per_sample) != client.bitsPerSample)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     const int32_t n = static_cast<int32_t>(frame->header.blocksize);
-    if (client.FramesHeld() + n > client.decodeLimit) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    const int64_t total = static_cast<int64_t>(client.held) + n;
+    if (!client.WithinBudget(total)) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     try {
-        for (int32_t c = 0; c < channels; ++c) {
-            YMemoryStream& target = *client.channelStreams[static_cast<size_t>(c)];
-            if (client.scale == 1) {
-                target.Write(buffer[c], static_cast<int64_t>(n) * 4);
-                continue;
-            }
-            client.widened.resize(static_cast<size_t>(n));
-            for (int32_t i = 0; i < n; ++i)  // modular, so a sample outside its depth cannot overflow
-                client.widened[static_cast<size_t>(i)] =
-                    static_cast<int32_t>(static_cast<uint32_t>(buffer[c][i]) * client.scale);
-            target.Write(client.widened.data(), static_cast<int64_t>(n) * 4);
-        }
+        client.Reserve(static_cast<int32_t>(total));
     } catch (...) {
         client.fault = std::current_exception();
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     }
-    return client.FramesHeld() >= client.sampleLimit ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
-                                                      : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+    const uint32_t scale = client.scale;
+    for (int32_t c = 0; c < channels; ++c) {
+        const FLAC__int32* in = buffer[c];
+        float* out = client.decoded->Data(c) + client.held;
+        // Widened modularly, so a sample outside its depth cannot overflow.
+        for (int32_t i = 0; i < n; ++i)
+            out[i] = static_cast<float>(static_cast<int32_t>(static_cast<uint32_t>(in[i]) * scale) * kFromInt32);
+    }
+    client.held = static_cast<int32_t>(total);
+    return client.held >= client.sampleLimit ? FLAC__STREAM_DECODER_WRITE_STATUS_ABORT
+                                             : FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
 void ReadMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* data) {
     FlacDecodeClient& client = Client(data);
-    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || client.fault) return;
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO || client.fault || client.held > 0) return;
     const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
     if (info.sample_rate != 0) client.sampleRate = static_cast<int32_t>(info.sample_rate);
     if (info.channels != 0) client.channels = static_cast<int32_t>(info.channels);
     if (info.bits_per_sample != 0) client.bitsPerSample = static_cast<int32_t>(info.bits_per_sample);
-    try {
-        client.channelStreams.resize(static_cast<size_t>(client.channels));
-        for (auto& s : client.channelStreams)
-            if (!s) s = std::make_unique<YMemoryStream>();
-    } catch (...) {
-        client.fault = std::current_exception();
-    }
+    // The length the stream states, before a single frame is decoded: one past the budget
+    // stops the decoder at its next read.
+    if (info.total_samples != 0 &&
+        (info.total_samples > static_cast<FLAC__uint64>(kMaxAudioFrames) ||
+         !client.WithinBudget(static_cast<int64_t>(info.total_samples))))
+        client.overBudget = true;
     // Every depth is widened to the 32-bit range (8 bits by 2^24, 16 by 2^16, 24 by 2^8, 12 by 2^20).
     const int32_t bits = client.bitsPerSample;
     client.scale = bits >= 1 && bits < 32 ? uint32_t{1} << (32 - bits) : 1;
@@ -226,7 +244,7 @@ void AudioSample::ReadFlac(YStream& stream, int32_t sampleLimit) {
     FlacDecodeClient client;
     client.stream = &stream;
     client.sampleLimit = sampleLimit;
-    client.decodeLimit = AudioDecodeLimit();
+    client.budget = AudioDecodeBudget();
     FLAC__stream_decoder_set_md5_checking(decoder.get(), true);
     if (FLAC__stream_decoder_init_stream(decoder.get(), ReadBytes, SeekTo, Tell, Length, AtEnd, WriteFrame, ReadMetadata,
                                          IgnoreError, &client) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
@@ -234,26 +252,29 @@ void AudioSample::ReadFlac(YStream& stream, int32_t sampleLimit) {
     const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
     decoder.reset();
     if (client.fault) std::rethrow_exception(client.fault);
-    if (!decoded || client.bitsPerSample < 8 || client.bitsPerSample > 64 || client.sampleRate < 11000 ||
-        client.sampleRate > 9999999 || client.channels < 1 || client.channels > 8 ||
-        static_cast<int32_t>(client.channelStreams.size()) != client.channels)
+    if (!decoded || client.overBudget || client.bitsPerSample < 8 || client.bitsPerSample > 64 ||
+        client.sampleRate < 11000 || client.sampleRate > 9999999 || client.channels < 1 || client.channels > 8 ||
+        (client.held > 0 && client.decoded->Channels() != client.channels))
         Fail("Could not load FLAC file.");
 
     bitsPerSample_ = client.bitsPerSample;
-    const int32_t frames = static_cast<int32_t>(client.FramesHeld());
+    const int32_t frames = client.held;
     const double rate = client.sampleRate;
-    if (client.channels != channels_ || frames != frames_ || !(std::fabs(rate - sampleRate_) < 1e-10)) {
-        Clear();
-        sampleRate_ = rate;
-        SetSize(client.channels, frames);
+    if (client.channels == channels_ && frames == frames_ && std::fabs(rate - sampleRate_) < 1e-10) {
+        // The same shape keeps this sample's buffers.
+        for (int32_t c = 0; c < channels_ && frames > 0; ++c)
+            std::memcpy(Data(c), client.decoded->Data(c), sizeof(float) * static_cast<size_t>(frames));
+        return;
     }
-    for (int32_t c = 0; c < client.channels; ++c) {
-        YMemoryStream& source = *client.channelStreams[static_cast<size_t>(c)];
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(source.GetSize() / 4, frames));
-        const auto* values = reinterpret_cast<const int32_t*>(source.Data());
-        float* out = Data(c);
-        for (int32_t i = 0; i < n; ++i) out[i] = static_cast<float>(values[i] * kFromInt32);
+    Clear();
+    sampleRate_ = rate;
+    if (frames == 0) {
+        SetSize(client.channels, 0);
+        return;
     }
+    client.decoded->ShortenTo(frames);  // the guard samples after the last frame
+    channels_ = client.channels;
+    TakeChannelsFrom(*client.decoded);
 }
 
 void AudioSample::WriteFlac(YStream& stream) const {

@@ -1,7 +1,7 @@
 // MPEG audio through libmad's synchronous decoder, on the whole stream held in memory. No
 // exception crosses a libmad callback: a callback keeps it and breaks the decoding, and the
 // reader rethrows it once the decoder has returned. Failure: "Empty or incompatible mp3 file."
-// (code 0), also when the decoded audio would pass AudioDecodeLimit().
+// (code 0), also when the decoded audio would pass AudioDecodeBudget().
 #include <mad.h>
 
 #include <cmath>
@@ -25,7 +25,7 @@ struct MadDecodeState {
     int32_t sampleRate = 0;
     int32_t channels = 0;
     std::vector<float> buffers[2];
-    int32_t decodeLimit = kMaxAudioFrames;
+    int64_t decodeBudget = 0;  // bytes of decoded samples over all channels
     bool overLimit = false;
     std::exception_ptr fault;
 };
@@ -46,7 +46,7 @@ mad_flow Output(void* data, const mad_header*, mad_pcm* pcm) {
     state.sampleRate = static_cast<int32_t>(pcm->samplerate);
     const int64_t k = static_cast<int64_t>(state.buffers[0].size());
     const int32_t n = pcm->length;
-    if (k + n > state.decodeLimit) {
+    if ((k + n) * state.channels * 4 > state.decodeBudget || k + n > kMaxAudioFrames) {
         state.overLimit = true;
         return MAD_FLOW_BREAK;
     }
@@ -89,7 +89,7 @@ void AudioSample::ReadMp3(YStream& stream) {
     MadDecodeState state;
     state.input = memory.Data();
     state.inputLength = memory.GetSize();
-    state.decodeLimit = AudioDecodeLimit();
+    state.decodeBudget = AudioDecodeBudget();
     mad_decoder decoder;
     mad_decoder_init(&decoder, &state, Input, nullptr, nullptr, Output, SkipError, nullptr);
     mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);

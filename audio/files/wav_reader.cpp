@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/files/pcm_convert.h"
@@ -24,6 +25,7 @@ constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr int64_t kMaxKeptChunk = 1048576;
 constexpr int32_t kStereoFloatBlock = 512;  // frames per read of 32-bit float stereo data
+constexpr int32_t kConversionBlock = 1 << 16;  // bytes per read of data that is converted
 
 int32_t LoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
 
@@ -67,12 +69,15 @@ void WavReader::ReadFormat(YStream& stream) {
     sampleRate_ = LoadLE32Signed(format + 8);
     bitsPerSample_ = static_cast<int16_t>(LoadLE16(format + 18));
     haveFormat_ = true;
-    stream.Seek(EvenLength(length) - consumed, 1);
+    const int64_t rest = EvenLength(length) - consumed;
+    if (rest - (length & 1) > BytesLeft(stream)) cutShort_ = true;
+    stream.Seek(rest, 1);
 }
 
 void WavReader::ReadHeader(YStream& stream) {
     conversion_ = {};
     stream_ = nullptr;
+    cutShort_ = false;
     ReadRiffWaveHeader(stream);
     if (stream.IsEnd()) return;
     for (;;) {
@@ -94,11 +99,14 @@ void WavReader::ReadHeader(YStream& stream) {
             if (stream.Read(length, 4) < 4) ThrowInvalidContents("No unknown chunk length found.");
             const int32_t n = LoadLE32Signed(length);
             if (n < -2) ThrowInvalidContents("Invalid unknown chunk length.");
+            if (EvenLength(n) - (n & 1) > BytesLeft(stream)) cutShort_ = true;
             stream.Seek(EvenLength(n), 1);
         }
         if (stream.IsEnd()) return;
     }
 }
+
+bool WavReader::DataRunsPastTheEnd() const { return stream_ && dataLength_ > BytesLeft(*stream_); }
 
 int32_t WavReader::CheckedFrames() {
     if (channels_ < 1) ThrowInvalidContents("Invalid channel count.");
@@ -144,10 +152,31 @@ void WavReader::ReadSamples(AudioSample& sample) {
             }
         }
     } else {
-        conversion_.resize(static_cast<size_t>(wanted));
-        got = stream_->Read(conversion_.data(), wanted);
-        ConvertPcmToFloat(sample, conversion_.data(), static_cast<int32_t>(got), bitsPerSample_, sample.Channels(),
-                          isFloat_, channels_ - sample.Channels(), 0);
+        // Converted from the file in blocks straight into the channels: the data chunk is never
+        // held a second time. Frames of other channels than the sample's are passed over.
+        veltrane::audio::PcmLayout layout;
+        layout.bits = bitsPerSample_;
+        layout.isFloat = isFloat_;
+        layout.stride = frameBytes;
+        const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
+        conversion_.resize(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) +
+                           veltrane::audio::kPcmBlockSlack);
+        const int32_t channels = sample.Channels();
+        std::vector<float*> out(static_cast<size_t>(channels));
+        const int32_t wantedFrames = static_cast<int32_t>(wanted / frameBytes);
+        int32_t done = 0;
+        while (done < wantedFrames) {
+            const int32_t n = std::min(blockFrames, wantedFrames - done);
+            const int64_t asked = static_cast<int64_t>(n) * frameBytes;
+            const int64_t read = stream_->Read(conversion_.data(), asked);
+            const int32_t whole = static_cast<int32_t>(std::max<int64_t>(read, 0) / frameBytes);
+            for (int32_t c = 0; c < channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + done;
+            veltrane::audio::ConvertPcmBlock(out.data(), channels, conversion_.data(), whole, layout);
+            done += whole;
+            got += std::max<int64_t>(read, 0);
+            if (read < asked) break;
+        }
+        if (done < frames) sample.ShortenTo(done);
     }
     remaining_ = got < wanted ? 0 : remaining_ - static_cast<int32_t>(wanted);
 }
@@ -156,8 +185,14 @@ void AudioSample::ReadWav(YStream& stream) {
     Clear();
     WavReader reader;
     reader.ReadHeader(stream);
-    if (!reader.Stream()) return;  // no data chunk: an empty sample
+    // No data chunk: an empty sample when the chunks end with the file; when one ran past its
+    // end, a damaged file whose audio is missing.
+    if (!reader.Stream()) {
+        if (reader.ChunkRanPastTheEnd()) throw YException("Empty audio file.", YException::kGeneral);
+        return;
+    }
     const int32_t frames = reader.CheckedFrames();
+    if (frames == 0 && reader.DataRunsPastTheEnd()) throw YException("Empty audio file.", YException::kGeneral);
     bitsPerSample_ = reader.BitsPerSample();
     const double rate = reader.SampleRate();
     if (reader.Channels() != channels_ || frames != frames_ || !(std::fabs(rate - sampleRate_) < 1e-10)) {

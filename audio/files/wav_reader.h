@@ -13,12 +13,19 @@ class YStream;
 /// chunk length found.", "Invalid data chunk length.", "No unknown chunk length found.",
 /// "Invalid unknown chunk length.", "Data chunk before the format chunk.", "Invalid channel
 /// count.", "Invalid sample rate.", "Too many sample frames."; bits per sample other than 8, 16,
-/// 24, 32 or 64 throw "Invalid source bitrate." (code 0).
+/// 24, 32 or 64 throw "Invalid source bitrate." (code 0). A file in which no data chunk is found
+/// because a chunk runs past the end, or whose data chunk runs past the end without one whole
+/// frame, throws "Empty audio file." (code 0).
 class WavReader {
 public:
     /// Walks the chunks up to the data chunk and leaves the stream at its first byte; returns
     /// without a data chunk (Stream() stays null) when the stream ends first.
     void ReadHeader(YStream& stream);
+    /// True when a chunk ran past the end of the stream (a missing last pad byte aside): the file
+    /// is damaged, and finding no data chunk in it is no empty file.
+    bool ChunkRanPastTheEnd() const { return cutShort_; }
+    /// True when the data chunk found claims more bytes than the stream still holds.
+    bool DataRunsPastTheEnd() const;
     /// Checks the format for the data chunk found; the frames to allocate for it, no more than
     /// the stream still holds.
     int32_t CheckedFrames();
@@ -33,6 +40,7 @@ public:
 private:
     bool isFloat_ = false;
     bool haveFormat_ = false;
+    bool cutShort_ = false;
     YStream* stream_ = nullptr;
     int32_t channels_ = 0;
     int32_t bitsPerSample_ = 0;

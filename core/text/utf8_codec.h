@@ -84,9 +84,10 @@ private:
 class YUtf8Codec {
 public:
     /// Decodes up to the first zero byte (or the end). Never fails on bad input: a sequence
-    /// cut short by a non-continuation byte gives U+0001 and swallows that byte, stray bytes
-    /// are skipped, an incomplete sequence at the end is dropped, and over-long forms,
-    /// surrogates and values above U+10FFFF give U+FFFD. Byte-order marks are dropped.
+    /// cut short by a non-continuation byte gives U+0001 and that byte is then read on its own
+    /// (a separator after a broken sequence stays), stray bytes are skipped, an incomplete
+    /// sequence at the end is dropped, and over-long forms, surrogates and values above
+    /// U+10FFFF give U+FFFD. Byte-order marks are dropped.
     static YString Decode(const YByteBuffer& bytes);
     static YString Decode(const void* bytes, int64_t size);
 
@@ -98,6 +99,12 @@ public:
 /// The edge to the platform layer, whose names, paths, arguments and header lines are UTF-8: every
 /// text handed to the system goes out through ToNative, every name it reports comes in through
 /// FromNative. Any thread.
+///
+/// FromNative loses nothing: ToNative(FromNative(bytes)) == bytes for any bytes. Shortest-form
+/// sequences of characters (byte-order marks included) become those characters; every other
+/// byte from 0x80 up (a stray or broken sequence, an over-long form, an encoded surrogate, a
+/// value above U+10FFFF or one of the escapes themselves) becomes its raw-byte escape
+/// U+10FE80..U+10FEFF on its own, so the bytes after it are read afresh and no separator is lost.
 std::string ToNative(const YString& text);
 YString FromNative(const std::string& text);
 
@@ -110,7 +117,7 @@ public:
     bool InSequence() const { return remaining_ > 0; }
 
     /// Feeds one byte; writes the 0, 1 or 2 UTF-16 units it completes to `out` and returns
-    /// their count.
+    /// their count (2 for a surrogate pair, or for U+0001 and the byte that interrupted).
     int Put(uint8_t byte, char16_t* out) {
         const uint32_t b = byte;
         if (remaining_ == 0) {
@@ -129,8 +136,8 @@ public:
         }
         if ((b & 0xC0) != 0x80) {
             remaining_ = 0;
-            out[0] = kInterrupted;  // the interrupting byte goes with it
-            return 1;
+            out[0] = kInterrupted;  // then the interrupting byte is read on its own
+            return 1 + Put(byte, out + 1);
         }
         value_ = (value_ << 6) | (b & 0x3F);
         if (--remaining_ > 0) return 0;

@@ -7,9 +7,19 @@
 namespace {
 constexpr int64_t kDefaultPixelLimit = int64_t{1} << 28;
 std::atomic<int64_t> pixelLimit{kDefaultPixelLimit};
+thread_local int64_t scopedLimit = 0;  // 0: no scope on this thread
 }  // namespace
 
-int64_t ImagePixelLimit() { return pixelLimit.load(std::memory_order_relaxed); }
+int64_t ImagePixelLimit() {
+    const int64_t limit = pixelLimit.load(std::memory_order_relaxed);
+    return scopedLimit > 0 && scopedLimit < limit ? scopedLimit : limit;
+}
+
+YImagePixelLimitScope::YImagePixelLimitScope(int64_t pixels) : outer_(scopedLimit) {
+    if (pixels > 0 && (outer_ == 0 || pixels < outer_)) scopedLimit = pixels;
+}
+
+YImagePixelLimitScope::~YImagePixelLimitScope() { scopedLimit = outer_; }
 
 void SetImagePixelLimit(int64_t pixels) {
     pixelLimit.store(pixels > 0 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);

@@ -32,6 +32,19 @@ int64_t ImagePixelLimit();
 /// For tests: a lower limit (0 restores the default).
 void SetImagePixelLimit(int64_t pixels);
 
+/// A lower pixel limit for the images this thread reads while the scope lives (a picture shown
+/// in a tile needs no more than a tile holds); scopes nest, the lowest limit holds.
+class YImagePixelLimitScope {
+public:
+    explicit YImagePixelLimitScope(int64_t pixels);
+    ~YImagePixelLimitScope();
+    YImagePixelLimitScope(const YImagePixelLimitScope&) = delete;
+    YImagePixelLimitScope& operator=(const YImagePixelLimitScope&) = delete;
+
+private:
+    int64_t outer_;
+};
+
 /// 32-byte-aligned memory for pixels; throws std::bad_alloc. Zero bytes gives a valid block.
 void* AllocateImageMemory(int64_t bytes);
 void FreeImageMemory(void* memory) noexcept;

@@ -87,6 +87,9 @@ void YBitmap::LoadGif(YStream& stream) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) fail("Error loading GIF image.");
     const GifImageDesc& image = gif->Image;
     CheckImagePixels(image.Width, image.Height, "GIF");
+    // LZW gives at most about 2730 indices a byte (4096-byte strings in 12-bit codes).
+    if (!StreamCanHold(stream, static_cast<int64_t>(image.Width) * image.Height, 2731))
+        fail("Error loading GIF image data.");
     if (image.ColorMap) {
         std::memset(palette, 0xFF, sizeof(palette));
         CopyColourMap(image.ColorMap, palette);

@@ -24,3 +24,19 @@ void ReadExact(YStream& stream, void* buffer, int64_t length) {
         length -= got;
     }
 }
+
+int64_t StreamBytesLeft(YStream& stream) {
+    try {
+        const int64_t left = stream.GetSize() - stream.GetPosition();
+        return left > 0 ? left : 0;
+    } catch (const YException&) {
+        return -1;  // a stream without a size
+    }
+}
+
+bool StreamCanHold(YStream& stream, int64_t decodedBytes, int64_t mostPerByte) {
+    const int64_t left = StreamBytesLeft(stream);
+    if (left < 0) return true;
+    // Divided rather than multiplied; the slack covers codings whose ratio holds only in the long run.
+    return decodedBytes <= 4096 || (decodedBytes - 4096) / mostPerByte <= left;
+}

@@ -102,6 +102,8 @@ void YBitmap::LoadYimg(YStream& stream) {
 
     if (kind == 0) {
         CheckImagePixels(width, height, "YIMG");
+        // Deflated pixels: at most 1032 bytes from one; a claim the rest cannot hold is cut short.
+        if (!StreamCanHold(stream, count * 4, 1032)) YStream::ThrowIncompleteRead();
         SetSize({width, height});
         if (!Pixels()) return;
         YZlibStream inflater;
@@ -112,8 +114,10 @@ void YBitmap::LoadYimg(YStream& stream) {
         LoadJpeg(stream);
     } else if (kind == 2) {
         if (jpegSize < 0 || alphaSize < 0) ThrowYimgCorrupt();
+        // The JPEG reader judges its claim by the part's size: no more than the stream still holds.
+        const int64_t left = StreamBytesLeft(stream);
         YSizeStream jpegPart;
-        jpegPart.Init(&stream, jpegSize, false);
+        jpegPart.Init(&stream, left >= 0 ? std::min<int64_t>(jpegSize, left) : jpegSize, false);
         LoadJpeg(jpegPart);
         // The predictor and the alpha count come from the header: the picture must match it.
         if (Width() != width || Height() != height) ThrowYimgCorrupt();

@@ -31,6 +31,7 @@ struct JpegContext {
     bool startOfFile = true;
     std::exception_ptr streamError;
     const char* refusal = nullptr;  // our own reason to stop
+    int64_t held = -1;              // the stream's bytes when reading began; -1 when unknown
     bool tooLarge = false;
     JOCTET buffer[kInputBufferSize];
 };
@@ -95,8 +96,17 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegContext& context, YBitmap& bit
         context.refusal = "CMYK and YCCK images are not supported.";
         return false;
     }
-    if (static_cast<int64_t>(info.image_width) * info.image_height > ImagePixelLimit()) {
+    const int64_t pixels = static_cast<int64_t>(info.image_width) * info.image_height;
+    if (pixels > ImagePixelLimit()) {
         context.tooLarge = true;
+        return false;
+    }
+    // Huffman coding spends at least one bit on every 8 x 8 block of the full-size component, so
+    // a file holds at most 512 pixels a byte; beyond that most of the picture would be the grey
+    // of missing data, and the claim is answered as data cut short. Arithmetic coding has no
+    // such floor: there the pixel limit alone holds.
+    if (!info.arith_code && context.held >= 0 && pixels > 4096 && (pixels - 4096) / 512 > context.held) {
+        std::strcpy(context.message, "Premature end of JPEG file");
         return false;
     }
     info.out_color_space = JCS_EXT_BGRA;
@@ -129,6 +139,7 @@ bool CreateDecompressor(jpeg_decompress_struct& info, JpegContext& context) {
 void YBitmap::LoadJpeg(YStream& stream) {
     JpegContext context;
     context.stream = &stream;
+    context.held = StreamBytesLeft(stream);
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof(info));
     info.err = jpeg_std_error(&context.error);

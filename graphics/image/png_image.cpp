@@ -90,6 +90,12 @@ bool ReadPngImage(png_structp png, png_infop info, PngIo& io, YBitmap& bitmap) {
         io.tooLarge = true;
         return false;
     }
+    // The filtered rows the header claims, before any is allocated: deflate gives at most 1032
+    // bytes for one, so data too short for them fails as data cut short does.
+    const int64_t rowBits = static_cast<int64_t>(width) * png_get_channels(png, info) * depth;
+    const int64_t filtered = interlace == PNG_INTERLACE_NONE ? static_cast<int64_t>(height) * (1 + (rowBits + 7) / 8)
+                                                             : rowBits / 8 * height;
+    if (!StreamCanHold(*io.stream, filtered, 1032)) png_error(png, "image data cut short");
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool paletteForm =
         colourType == PNG_COLOR_TYPE_PALETTE || (colourType == PNG_COLOR_TYPE_GRAY && !hasTrns);

@@ -21,6 +21,17 @@ namespace {
 
 [[noreturn]] void ThrowCorrupt() { throw YException("TGA image file is corrupt.", YException::kIo); }
 
+/// Before the pixels are allocated: whether the rest of the stream can hold `count` pixels of
+/// `bytesPerItem` bytes (run-length packets give at most 128 items for 2 bytes). A claim it
+/// cannot hold fails as the reader's path fails on data cut short: the incomplete-read error
+/// where it reads through the packet source, else the corrupt-file error.
+void CheckHeld(YStream& stream, int64_t count, int32_t bytesPerItem, bool runLength, bool throughSource) {
+    const bool held = runLength ? StreamCanHold(stream, count, 64) : StreamCanHold(stream, count * bytesPerItem, 1);
+    if (held) return;
+    if (throughSource) YStream::ThrowIncompleteRead();
+    ThrowCorrupt();
+}
+
 /// Buffered reading of single pixels or indices for the run-length decoder.
 class TgaSource {
 public:
@@ -115,6 +126,7 @@ void YBitmap::LoadTga(YStream& stream, bool expand) {
             ThrowInvalid("Invalid TGA header.");
         if (width == 0 || height == 0) return;
         CheckImagePixels(width, height, "TGA");
+        CheckHeld(stream, count, 1, runLength, runLength);
         uint32_t palette[256];
         std::memset(palette, 0xFF, sizeof(palette));
         const int32_t entryBytes = header.colourMapEntryBits / 8;
@@ -158,9 +170,11 @@ void YBitmap::LoadTga(YStream& stream, bool expand) {
     } else {
         if (width == 0 || height == 0) return;
         CheckImagePixels(width, height, "TGA");
+        const int32_t depth = header.depth;
+        if (depth == 8 || depth == 16 || depth == 24 || depth == 32)
+            CheckHeld(stream, count, depth / 8, runLength, runLength || depth != 32);
         SetSize({width, height});
         MarkChanged();
-        const int32_t depth = header.depth;
         if (depth == 8 || depth == 16 || depth == 24 || depth == 32) {
             const int32_t bytesPerPixel = depth / 8;
             const bool attributeBits = (header.descriptor & 0x0F) != 0;

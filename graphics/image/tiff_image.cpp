@@ -147,6 +147,24 @@ void TiffReader::Open(const YString& path) {
     CheckImagePixels(impl_->width, impl_->height, "TIFF");
     const tmsize_t scanline = TIFFScanlineSize(tiff);
     if (scanline <= 0) impl_->Fail("Error reading the TIFF file.");
+    // The rows claimed must fit what the file holds at the best ratio of its coding (stored 1,
+    // PackBits 64, deflate 1032, LZW about 2730, JPEG within that); otherwise reading fails as on
+    // a cut-short strip. Codings with no such bound (zstd and LZMA runs) keep the pixel limit only.
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    int64_t ratio = 0;
+    switch (compression) {
+        case COMPRESSION_NONE: ratio = 1; break;
+        case COMPRESSION_PACKBITS: ratio = 64; break;
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE: ratio = 1032; break;
+        case COMPRESSION_LZW:
+        case COMPRESSION_JPEG: ratio = 2731; break;
+        default: break;
+    }
+    const int64_t rows = static_cast<int64_t>(impl_->height) * scanline;
+    if (ratio > 0 && rows > 4096 && (rows - 4096) / ratio > impl_->file.GetSize())
+        impl_->Fail("Error reading the TIFF file.");
     impl_->rowSize = scanline;
     impl_->row.assign(static_cast<size_t>(scanline), 0);
     impl_->nextRow = 0;

@@ -1,6 +1,7 @@
 #include "app/manager/plugins_page.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -305,6 +306,16 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     PluginItem again(&model, nullptr, nullptr, "E", 0, "", false, "Good", "");
     LoadPluginPicture(again, site);
     EXPECT_EQ(again.picture.Width(), 4);
+
+    // A picture with more pixels than a tile shows is refused (before it is decoded) and deleted.
+    YBitmap large;
+    large.SetSize({1025, 1024});
+    std::memset(large.Pixels(), 0, 1025 * 1024 * 4);
+    large.SavePngFile(FromNative((pictures / "Large00.png").string()));
+    PluginItem big(&model, nullptr, nullptr, "E", 0, "", false, "Large", "");
+    LoadPluginPicture(big, site);
+    EXPECT_EQ(big.picture.Width(), 0);
+    EXPECT_FALSE(fs::exists(pictures / "Large00.png"));
 }
 
 TEST(PluginTileTextTest, NameMarkup) {

@@ -150,12 +150,12 @@ TEST(AudioSample, FrameCountsBeyondTheBufferLimitAreRefused) {
     EXPECT_EQ(s.Frames(), 3);
 }
 
-TEST(AudioSample, DecodeLimitCanBeLoweredAndRestored) {
-    EXPECT_EQ(AudioDecodeLimit(), kMaxAudioFrames);
-    SetAudioDecodeLimit(1000);
-    EXPECT_EQ(AudioDecodeLimit(), 1000);
-    SetAudioDecodeLimit(0);
-    EXPECT_EQ(AudioDecodeLimit(), kMaxAudioFrames);
+TEST(AudioSample, DecodeBudgetCanBeChangedAndRestored) {
+    EXPECT_EQ(AudioDecodeBudget(), int64_t{1} << 30);
+    SetAudioDecodeBudget(1000);
+    EXPECT_EQ(AudioDecodeBudget(), 1000);
+    SetAudioDecodeBudget(0);
+    EXPECT_EQ(AudioDecodeBudget(), int64_t{1} << 30);
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ YString WriteBytes(const std::string& path, const Bytes& bytes);
 inline const std::initializer_list<int> kStereoFrames16 = {32767, -32767, 0, 16384};
 void ExpectStereoFrames16(const AudioSample& sample);
 
-/// Lowers the FLAC and MP3 decode limit for a scope.
-class DecodeLimitScope {
+/// Another FLAC and MP3 decode budget (bytes over all channels) for a scope.
+class DecodeBudgetScope {
 public:
-    explicit DecodeLimitScope(int32_t frames) { SetAudioDecodeLimit(frames); }
-    ~DecodeLimitScope() { SetAudioDecodeLimit(0); }
+    explicit DecodeBudgetScope(int64_t bytes) { SetAudioDecodeBudget(bytes); }
+    ~DecodeBudgetScope() { SetAudioDecodeBudget(0); }
 };
 
 }  // namespace veltrane::test

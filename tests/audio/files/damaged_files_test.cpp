@@ -135,7 +135,7 @@ TEST(DamagedFiles, Yaf) {
 }
 
 TEST(DamagedFiles, Flac) {
-    DecodeLimitScope limit(1 << 16);
+    DecodeBudgetScope budget(1 << 19);
     std::vector<int32_t> values;
     for (int i = 0; i < 2 * 300; ++i) values.push_back((i * 7919) % 60000 - 30000);
     for (int32_t bits : {16, 24}) {
@@ -147,7 +147,7 @@ TEST(DamagedFiles, Flac) {
 }
 
 TEST(DamagedFiles, Mp3) {
-    DecodeLimitScope limit(1 << 16);
+    DecodeBudgetScope budget(1 << 19);
     const Bytes mp3 = EncodeMp3(2, 44100, 2000, 440.0);
     const Reader read = [](AudioSample& s, const Bytes& b) { ReadMp3Bytes(s, b); };
     EveryCut(read, mp3, 1 << 16);

@@ -65,19 +65,47 @@ TEST(FlacReader, RefusedStreamsLeaveTheSampleAsItWas) {
     }
 }
 
-TEST(FlacReader, SampleAndDecodeLimitsFailTheLoad) {
+TEST(FlacReader, SampleLimitAndDecodeBudgetFailTheLoad) {
     const Bytes file = EncodeFlac(std::vector<int32_t>(2 * 10000, 7), 2, 16, 44100);
     AudioSample s;
     ExpectYException([&] { ReadFlacBytes(s, file, 5000); }, "Could not load FLAC file.", 0);
     {
-        DecodeLimitScope limit(9999);
+        DecodeBudgetScope budget(2 * 10000 * 4 - 1);  // both channels count
         ExpectYException([&] { ReadFlacBytes(s, file); }, "Could not load FLAC file.", 0);
     }
     {
-        DecodeLimitScope limit(10000);
+        DecodeBudgetScope budget(2 * 10000 * 4);
         ReadFlacBytes(s, file);
         EXPECT_EQ(s.Frames(), 10000);
+        EXPECT_EQ(s.Data(1)[9999], static_cast<float>(7.0 * 65536 * kFromInt32));
+        EXPECT_EQ(s.Data(1)[10000], 0.0f);  // the guard after the last frame
     }
+}
+
+// Eight channels of encoded silence: a few kilobytes that decode to far more. The length the
+// stream information states is judged before one frame is decoded; a stream stating none is
+// stopped at the frame that passes the budget.
+TEST(FlacReader, TheBudgetCoversEveryChannelBeforeDecoding) {
+    const int32_t frames = 200000;
+    const Bytes silence = EncodeFlac(std::vector<int32_t>(static_cast<size_t>(frames) * 8, 0), 8, 16, 48000);
+    ASSERT_LT(silence.size(), 20000u);
+    AudioSample s;
+    {
+        DecodeBudgetScope budget(int64_t{frames} * 8 * 4 - 4);
+        ExpectYException([&] { ReadFlacBytes(s, silence); }, "Could not load FLAC file.", 0);
+        EXPECT_EQ(s.Frames(), 0);
+    }
+    Bytes unstated = silence;
+    // The 36-bit total in the stream information (after "fLaC" and the block header) set to 0.
+    for (size_t i = 0; i < 5; ++i) unstated[21 + i] = static_cast<uint8_t>(i == 0 ? unstated[21] & 0xF0 : 0);
+    {
+        DecodeBudgetScope budget(int64_t{frames} * 8 * 4 - 4);
+        ExpectYException([&] { ReadFlacBytes(s, unstated); }, "Could not load FLAC file.", 0);
+    }
+    DecodeBudgetScope budget(int64_t{frames} * 8 * 4);
+    ReadFlacBytes(s, unstated);
+    EXPECT_EQ(s.Channels(), 8);
+    EXPECT_EQ(s.Frames(), frames);
 }
 
 TEST(FlacReader, ASampleOfTheSameShapeKeepsItsBuffers) {

@@ -84,7 +84,7 @@ TEST(Mp3Reader, NothingDecodableFails) {
 TEST(Mp3Reader, TheDecodeLimitStopsWithTheReadersError) {
     const Bytes mp3 = EncodeMp3(2, 44100, 44100, 440.0);
     AudioSample s;
-    DecodeLimitScope limit(20000);
+    DecodeBudgetScope budget(20000 * 2 * 4);
     ExpectYException([&] { ReadMp3Bytes(s, mp3); }, "Empty or incompatible mp3 file.", 0);
     EXPECT_EQ(s.Frames(), 0);
 }

@@ -102,6 +102,11 @@ TEST(WavReader, NoDataChunkLoadsEmpty) {
     EXPECT_EQ(s.Frames(), 0);
     ReadWavBytes(s, WavFile({}));
     EXPECT_EQ(s.Frames(), 0);
+    // An odd last chunk without its pad byte ends with the file all the same.
+    Bytes noPad = WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)), RiffChunk("LIST", {'a'})});
+    noPad.pop_back();
+    ReadWavBytes(s, noPad);
+    EXPECT_EQ(s.Frames(), 0);
 }
 
 TEST(WavReader, MalformedFilesFailWithTheirMessages) {
@@ -122,6 +127,13 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
     badUnknown.Raw(WavFile({fmt16})).Tag("LIST").LE32(static_cast<uint32_t>(-3));
     ByteWriter cutUnknown;
     cutUnknown.Raw(WavFile({fmt16})).Tag("LIST").LE16(4);
+    // Damaged: a chunk that runs past the end of the file leaves no audio to find.
+    ByteWriter longUnknown;
+    longUnknown.Raw(WavFile({fmt16})).Tag("LIST").LE32(1000).Raw(Bytes(10, 'x'));
+    Bytes longFmt = WavFile({fmt16});
+    longFmt[16] = 0xA0, longFmt[17] = 0x0F;  // the format chunk says 4000 bytes
+    ByteWriter longData;
+    longData.Raw(WavFile({fmt16})).Tag("data").LE32(1000).Raw(Bytes(1, 7));
     Bytes smallFmt = WavFile({RiffChunk("fmt ", Bytes(16, 0)), data});
     smallFmt[16] = 14;  // the chunk says 14 bytes
     smallFmt[20] = 1;
@@ -152,6 +164,9 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
         {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 4, 0)), data}), "Invalid source bitrate.", 0},
         {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 12, 0)), data}), "Invalid source bitrate.", 0},
         {smallFmt, "Invalid file contents. Invalid format chunk length.", 256},
+        {longUnknown.bytes, "Empty audio file.", 0},
+        {longFmt, "Empty audio file.", 0},
+        {longData.bytes, "Empty audio file.", 0},
     };
     for (const auto& c : cases) {
         AudioSample s;

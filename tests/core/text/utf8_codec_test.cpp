@@ -61,10 +61,12 @@ TEST(Utf8Decode, WellFormedAndBrokenInput) {
         {{0xE2, 0x82, 0xAC}, u"\u20AC"},
         {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},
         {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
-        {{0xC3, 0x41, 0x42}, u"\u0001B"},                     // interrupted: the 'A' goes with it
+        {{0xC3, 0x41, 0x42}, u"\u0001AB"},                    // interrupted: the 'A' stays
+        {{'c', 'a', 'f', 0xE9, '/', 'h'}, u"caf\u0001/h"},     // ... and so does a separator
+        {{0xE2, 0x82, 0xC3, 0xA9}, u"\u0001\u00E9"},          // the interrupting byte starts anew
         {{0xE2, 0x82}, u""},                                  // cut short at the end: dropped
         {{0x41, 0x00, 0x42}, u"A"},                           // zero ends the text
-        {{0xC3, 0x00, 0x42}, u"\u0001B"},                     // ... but not inside a sequence
+        {{0xC3, 0x00, 0x42}, u""},                            // ... inside a sequence too
         {{0x80, 0xBF, 0xF8, 0xFF, 0x41}, u"A"},               // stray bytes skipped
         {{0xC0, 0x80}, u"\uFFFD"},                            // over-long zero
         {{0xC1, 0xBF}, u"\uFFFD"},                            // over-long 2-byte
@@ -79,15 +81,16 @@ TEST(Utf8Decode, WellFormedAndBrokenInput) {
     for (const Case& c : cases) EXPECT_EQ(Decode(c.in), c.out);
 }
 
-TEST(Utf8Decode, TextGoesOnPastAZeroThatInterruptsASequence) {
-    std::string bytes("ab\xC3");
-    bytes.push_back('\0');
-    for (int i = 0; i < 100; ++i) bytes += "xy";
-    bytes.push_back('\0');
-    bytes += "ignored";
-    std::u16string expected(u"ab\u0001");
-    for (int i = 0; i < 100; ++i) expected += u"xy";
-    EXPECT_EQ(U16(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()))), expected);
+TEST(Utf8Decode, StreamingDecoderGivesTheInterruptingByteItsOwnUnits) {
+    YUtf8Decoder decoder;
+    char16_t units[2];
+    EXPECT_EQ(decoder.Put(0xE2, units), 0);
+    ASSERT_EQ(decoder.Put('/', units), 2);
+    EXPECT_EQ(units[0], 0x0001);
+    EXPECT_EQ(units[1], u'/');
+    EXPECT_EQ(decoder.Put(0xC3, units), 0);
+    EXPECT_EQ(decoder.Put(0xF0, units), 1);  // a new lead byte: U+0001, then it waits itself
+    EXPECT_TRUE(decoder.InSequence());
 }
 
 TEST(Utf8Decode, FromByteBufferAndLongInput) {
@@ -157,6 +160,37 @@ TEST(Utf8, RoundTripsEveryCodePoint) {
     }
     YByteBuffer bytes = YUtf8Codec::Encode(Wide(all), false);
     EXPECT_TRUE(U16(YUtf8Codec::Decode(bytes)) == all);  // too long to print
+}
+
+// Names the system reports come back to it byte for byte, whatever they hold.
+TEST(Native, EveryNameRoundTripsAndBrokenBytesBecomeEscapes) {
+    const std::string cases[] = {
+        "caf\xE9/home",                  // Latin-1 before a separator
+        "caf\xE9",                       // ... at the end
+        "\xC3/\xE2\x82/\xF0\x9F\x98/x",  // sequences cut short by separators
+        "\x80\xBF\xF8\xFF\xFE",          // stray bytes
+        "\xC0\xAF\xE0\x80\xAF",          // over-long '/' forms
+        "\xED\xA0\x80\xED\xBF\xBF",      // encoded surrogates
+        "\xF4\x90\x80\x80",              // above U+10FFFF
+        "\xF4\x8F\xB8\xAE\xF4\x8F\xBA\x80",  // the encodings of escapes themselves
+        "\xEF\xBB\xBF" "a\xEF\xBB\xBF",  // byte-order marks stay
+        "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xB8\x80",
+        "",
+    };
+    for (const std::string& name : cases) EXPECT_EQ(ToNative(FromNative(name)), name) << name;
+
+    // Every pair of bytes, and each byte before a separator.
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 1; b < 256; ++b) {
+            const std::string name{static_cast<char>(a == 0 ? 'x' : a), static_cast<char>(b)};
+            ASSERT_EQ(ToNative(FromNative(name)), name) << a << " " << b;
+        }
+    }
+
+    EXPECT_EQ(U16(FromNative("caf\xE9/home")), u"caf\U0010FEE9/home");
+    EXPECT_EQ(U16(FromNative("\xE2\x82/")), u"\U0010FEE2\U0010FE82/");
+    EXPECT_EQ(U16(FromNative("\xC3\xA9\xF0\x9F\x98\x80")), u"\u00E9\U0001F600");
+    EXPECT_EQ(U16(FromNative("\xF4\x8F\xB8\xAE")), u"\U0010FEF4\U0010FE8F\U0010FEB8\U0010FEAE");
 }
 
 TEST(ByteBuffer, ResizeKeepsLeadingBytes) {

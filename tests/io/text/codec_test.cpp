@@ -134,7 +134,7 @@ TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
     auto lines = ReadAllLines(YCodec::Utf8(), bytes, 4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].first, Utf16(u"A\u00E9\U0001F600"));
-    EXPECT_EQ(lines[1].first, Utf16(u"\u0001B"));
+    EXPECT_EQ(lines[1].first, Utf16(u"\u0001AB"));  // the interrupting byte is kept
     EXPECT_EQ(lines[2].first, YString("C"));
     EXPECT_TRUE(lines[2].second);  // the incomplete sequence is dropped
     EXPECT_FALSE(lines[3].second);
