@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/envelope/point_pool.h"
 #include "core/exception.h"
 #include "core/random.h"
 
@@ -39,6 +40,15 @@ YString Latin1(const std::string& s) { return YString::FromLatin1(s); }
 }  // namespace
 
 const PointTypeInfo& PointTypeInfo::Of(int32_t t) { return kPointTypes[t]; }
+
+void* EnvelopePoint::operator new(std::size_t size) {
+    return size == sizeof(EnvelopePoint) ? point_pool::Allocate() : ::operator new(size);
+}
+
+void EnvelopePoint::operator delete(void* block, std::size_t size) noexcept {
+    if (size == sizeof(EnvelopePoint)) point_pool::Release(block);
+    else ::operator delete(block);
+}
 
 void EnvelopePoint::CopyStyle(const EnvelopePoint& other) {
     constexpr uint32_t kStyle = LockSides | Proportional | IntegralCurvature;
