@@ -199,12 +199,12 @@ template <RowRule R, bool Opaque, int Pixels>
             result = (dp & none) | (result & ~none);
             result = (((sp & 0x00FFFFFFu) | alphaByte) & full) | (result & ~full);
         } else {
-            // The alpha lanes of aw are 0, so the alpha bytes gain nothing.
-            const U8xN gain = __builtin_convertvector((aw * (sw + 1)) >> 8, U8xN);
-            const U8xN d8 = reinterpret_cast<U8xN>(dp);
-            U8xN sum = d8 + gain;
-            sum |= reinterpret_cast<U8xN>(sum < d8);  // a byte that wrapped is held at 255
-            result = reinterpret_cast<U32xN>(sum);
+            // The alpha lanes of aw are 0, so the alpha bytes gain nothing; a sum above 255 is
+            // held at 255.
+            const U16xN dw = __builtin_convertvector(reinterpret_cast<U8xN>(dp), U16xN);
+            U16xN sum = dw + ((aw * (sw + 1)) >> 8);
+            sum = sum > 255 ? U16xN{} + 255 : sum;
+            result = reinterpret_cast<U32xN>(__builtin_convertvector(sum, U8xN));
         }
         __builtin_memcpy(d + i, &result, sizeof result);
     }
