@@ -1,15 +1,16 @@
 // Signature verification and big-integer exponentiation beside their references (libsodium and
-// OpenSSL), on the same inputs in the same run. Prints each pair and the ratio ours / reference.
+// OpenSSL), on the same inputs in the same run, five repetitions each. Prints the medians through
+// the comparison table with the ratio ours / reference and its goal.
 
 #include <benchmark/benchmark.h>
 #include <openssl/bn.h>
 #include <sodium.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/time_reporters.h"
 #include "io/crypto/big_integer.h"
 #include "io/crypto/ed25519.h"
 
@@ -49,7 +50,7 @@ void Ed25519Ours(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(Ed25519Ours);
+BENCHMARK(Ed25519Ours)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Ed25519Libsodium(benchmark::State& state) {
     const auto& all = Signed();
@@ -62,7 +63,7 @@ void Ed25519Libsodium(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(Ed25519Libsodium);
+BENCHMARK(Ed25519Libsodium)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // 2048-bit base, exponent and odd modulus, the same bytes for both sides.
 struct PowInputs {
@@ -107,7 +108,7 @@ void ModPowOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(result.Words());
     }
 }
-BENCHMARK(ModPowOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ModPowOurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ModPowOpenSsl(benchmark::State& state) {
     const PowInputs& in = Pow2048();
@@ -132,34 +133,13 @@ void ModPowOpenSsl(benchmark::State& state) {
     BN_free(exponent);
     BN_free(modulus);
 }
-BENCHMARK(ModPowOpenSsl)->Unit(benchmark::kMillisecond);
-
-// Collects the times so that each pair can be printed with its ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatio(const char* label, const std::string& ours, const std::string& reference) const {
-        const auto a = times_.find(ours), b = times_.find(reference);
-        if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-        std::printf("%-28s ours %12.1f ns  reference %12.1f ns  ratio %.2f\n", label, a->second, b->second,
-                    a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
+BENCHMARK(ModPowOpenSsl)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Ed25519 verify / libsodium", "Ed25519Ours", "Ed25519Libsodium");
-    reporter.PrintRatio("ModPow 2048 / BN_mod_exp", "ModPowOurs", "ModPowOpenSsl");
-    benchmark::Shutdown();
+    RunAndCompare(argc, argv, "crypto", "reference",
+                  {{"Ed25519 verify / libsodium", "Ed25519Ours/repeats:5_median", "Ed25519Libsodium/repeats:5_median", "-"},
+                   {"ModPow 2048 / BN_mod_exp", "ModPowOurs/repeats:5_median", "ModPowOpenSsl/repeats:5_median", "3"}});
     return 0;
 }

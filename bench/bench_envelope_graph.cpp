@@ -1,8 +1,10 @@
 // One drag step plus repaint of a 1920 x 1080 graph editor showing an envelope graph of 1,000,
 // 10,000 and 100,000 points, and of 100,000 points zoomed to about 1,000 shown. Beside it a plain
 // reference: the same curve sampled once per pixel column and drawn as one polyline with the
-// bitmap drawer. Prints both sides and the ratios. Goals: under one frame (16.7 ms) at 100,000
-// points; tenfold points cost less than tenfold time; the zoomed case within 1.5x of 1,000 points.
+// bitmap drawer. The first step after a fresh grab is timed on its own (five fresh scenes). Prints
+// both sides and the ratios through the comparison table. Goals: every step under one frame
+// (16.7 ms) at 100,000 points, the first included; tenfold points cost less than tenfold time;
+// the zoomed case within 1.5x of 1,000 points.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,6 +102,24 @@ void Ours(benchmark::State& state) {
     state.counters["grabbed"] = scene.graph.Pointers[0].HitIndex;
 }
 
+// The first drag step after the point was grabbed on a fresh scene: whatever the graph builds
+// lazily (the curve, its caches) is paid here. Each repetition builds its scene untimed.
+void FirstStep(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(kCases[state.range(0)]);
+        {
+            ScopedLock hold(scene->lock);
+            state.ResumeTiming();
+            scene->Send(InputEvent::kMove, scene->x, scene->y + 20);
+            scene->editor->Paint(*scene->drawer);
+            state.PauseTiming();
+        }
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
 void Reference(benchmark::State& state) {
     Scene scene(kCases[state.range(0)]);
     ScopedLock hold(scene.lock);
@@ -126,6 +146,7 @@ void Reference(benchmark::State& state) {
 
 BENCHMARK(Ours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstStep)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -133,17 +154,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     double ours[4] = {}, reference[4] = {};
+    std::vector<MeasuredRow> rows;
     for (int32_t i = 0; i < 4; ++i) {
         const std::string arg = "/" + std::to_string(i);
         ours[i] = reporter.MillisecondsOf("Ours" + arg);
         reference[i] = reporter.MillisecondsOf("Reference" + arg);
-        std::printf("%s: ours %.3f ms, reference %.3f ms, ratio %.2f\n", kCases[i].name, ours[i], reference[i],
-                    reference[i] > 0 ? ours[i] / reference[i] : 0.0);
+        rows.push_back({kCases[i].name, ours[i], reference[i], "-"});
     }
-    std::printf("100,000 points: %.3f ms (goal < 16.7 ms)\n", ours[2]);
-    std::printf("tenfold points: 1k -> 10k x%.2f, 10k -> 100k x%.2f (goal < 10)\n", ours[0] > 0 ? ours[1] / ours[0] : 0.0,
-                ours[1] > 0 ? ours[2] / ours[1] : 0.0);
-    std::printf("zoomed / 1,000 points: %.2f (goal <= 1.5)\n", ours[0] > 0 ? ours[3] / ours[0] : 0.0);
+    const double first = reporter.MillisecondsOf("FirstStep/2/iterations:1/repeats:5_median");
+    // The goals are absolute: a one-frame budget, and the growth between sizes.
+    const double frame = 16.7;
+    rows.push_back({"100,000: step / one frame", ours[2], frame, "1"});
+    rows.push_back({"100,000: first step / frame", first, frame, "1"});
+    rows.push_back({"tenfold points, 10k -> 100k", ours[2], ours[1], "10"});
+    rows.push_back({"zoomed / 1,000 points", ours[3], ours[0], "1.5"});
+    PrintComparison("envelope graph drag + paint", "reference", rows);
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "bench/graph_editor_scene.h"
+#include "bench/time_reporters.h"
 #include "core/random.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_graph_menu.h"
@@ -154,13 +155,14 @@ int main() {
                  if (!(p.flags & 2)) p.y = 1.0 - p.y;
          }},
     };
-    std::printf("%d points, median of %d runs\n", kPoints, kRuns);
+    std::printf("%d points, median of %d runs; every row also under one frame (16.7 ms)\n", kPoints, kRuns);
+    std::vector<MeasuredRow> measured;
     for (const Row& row : rows) {
         const double ours = Median(resetMenu, row.ours);
         const double reference = Median(resetPlain, row.reference);
-        std::printf("%-14s ours %8.3f ms, reference %8.3f ms, ratio %.2f (goal <= 2, < 16.7 ms)\n", row.name, ours,
-                    reference, reference > 0 ? ours / reference : 0.0);
+        measured.push_back({row.name, ours, reference, "2"});
     }
+    PrintComparison("envelope menu, 100,000", "vector edit", measured);
     std::printf("%-14s (the step sequencer's own benchmark slot)\n", "32-step rebuild");
     return 0;
 }

@@ -181,19 +181,41 @@ void Reference(benchmark::State& state) {
 BENCHMARK(Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The level analyser's time axis for a one-hour file (SetTimeRange(0, 3600, 0.1): a mark per
+// millisecond), set and laid out once across the plot: what opening such a file costs the GUI
+// thread. Goal: under one frame, the marks bounded by the pixels shown.
+void HourAxis(benchmark::State& state) {
+    Scene scene;
+    ScopedLock hold(scene.lock);
+    scene.Zoom(1.0);
+    const YPixelRect p = scene.editor->plotRect;
+    for (auto _ : state) {
+        GraphAxis axis;
+        axis.SetTimeRange(0.0, 3600.0, 0.1);
+        AxisLayout layout;
+        axis.Layout(*scene.drawer, {p.left, p.bottom + 1, p.right, p.bottom + 20}, GraphAxis::kHorizontal, layout,
+                    AxisLayoutOptions{}, 0.0, 1.0, 3);
+        state.counters["marks"] = axis.MarkCount();
+        benchmark::DoNotOptimize(layout.labels.data());
+    }
+}
+BENCHMARK(HourAxis)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
     const char* const names[] = {"whole view", "one second"};
+    std::vector<MeasuredRow> rows;
     for (int32_t i = 0; i < 2; ++i) {
         const std::string arg = "/" + std::to_string(i);
-        const double ours = reporter.MillisecondsOf("Ours" + arg);
-        const double reference = reporter.MillisecondsOf("Reference" + arg);
-        std::printf("%s: ours %.3f ms, reference %.3f ms, ratio %.2f (goal <= 1.5 and < 16.7 ms)\n", names[i], ours,
-                    reference, reference > 0 ? ours / reference : 0.0);
+        rows.push_back({names[i], reporter.MillisecondsOf("Ours" + arg), reporter.MillisecondsOf("Reference" + arg), "1.5"});
     }
+    // Absolute: beside one frame (16.7 ms).
+    rows.push_back({"1-hour axis / one frame", reporter.MillisecondsOf("HourAxis/iterations:1/repeats:3_median"), 16.7, "1"});
+    PrintComparison("graph editor repaint", "reference", rows);
     return 0;
 }

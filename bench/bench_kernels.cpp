@@ -2,6 +2,9 @@
 // a scalar loop (-O2 -fno-tree-vectorize) and the compiler's own vectorisation (-O3 -mavx2
 // -mfma), at 4096 and 1M elements. Prints every time, then per kernel and size the speed-ups:
 // scalar / AVX2, auto-vectorised / AVX2 and AVX2 / AVX-512 (above 1 means the build is faster).
+// The AVX-512 column is what that level runs: the AVX2 build where kernels/kernels.h gives the
+// level to it (Avx2At512), which is where this table showed the AVX-512 body slower. Pass
+// --benchmark_repetitions=N to compare medians.
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +81,19 @@ const std::vector<Kernel>& Kernels() {
              k.wavetableReadCubic(&t, d.out.data(), d.phase.data(), d.n);
          },
          [](const ReferenceLoops& r, Data& d) { r.readCubic(d.T(), d.out.data(), d.phase.data(), d.n); }},
+        // The linear readers have no plain-loop side: they are here for the choice of build.
+        {"WavetableReadLinear",
+         [](const KernelBuild& k, Data& d) {
+             const float* t = d.T();
+             k.wavetableReadLinear(&t, d.out.data(), d.phase.data(), d.n);
+         },
+         nullptr},
+        {"RunWavetableOscillator",
+         [](const KernelBuild& k, Data& d) {
+             const float* t = d.T();
+             k.runWavetableOscillator(&t, d.out.data(), 0.1, kOscillatorStep / 4294967295.0, d.n);
+         },
+         nullptr},
         {"RunWavetableOscillatorCubic",
          [](const KernelBuild& k, Data& d) {
              const float* t = d.T();
@@ -124,7 +140,8 @@ int main(int argc, char** argv) {
     const int32_t sizes[] = {4096, 1 << 20};
     for (const Kernel& kernel : Kernels())
         for (int32_t n : sizes)
-            for (const Side& side : sides)
+            for (const Side& side : sides) {
+                if (side.reference != nullptr && !kernel.reference) continue;
                 benchmark::RegisterBenchmark(Name(kernel, n, side).c_str(), [&kernel, n, side](benchmark::State& state) {
                     Data& d = DataOf(n);
                     for (auto _ : state) {
@@ -136,6 +153,7 @@ int main(int argc, char** argv) {
                     }
                     state.SetItemsProcessed(state.iterations() * n);
                 });
+            }
     MedianTimeReporter reporter;  // with --benchmark_repetitions, the medians
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::map<std::string, double>& time = reporter.times;

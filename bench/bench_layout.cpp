@@ -78,32 +78,22 @@ void Read(benchmark::State& state) {
     }
 }
 
-BENCHMARK(LayOut)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Read)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOut)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(Read)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::string Median(const char* name, int32_t controls) {
+    return std::string(name) + "/" + std::to_string(controls) + "/repeats:5_median";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    benchmark::Shutdown();
     // Beside 2,000 controls (the goal), and beside 5,000, where neither size fits the processor's
     // caches any more: the growth of the work itself.
-    std::printf("\n%-26s %10s %10s %8s %6s\n", "20,000 controls beside", "20,000 ms", "other ms", "ratio", "goal");
-    const struct {
-        const char* label;
-        const char* ours;
-        const char* other;
-        const char* goal;
-    } rows[] = {{"lay out, 2,000", "LayOut/20000", "LayOut/2000", "11"},
-                {"read, 2,000", "Read/20000", "Read/2000", "11"},
-                {"lay out, 5,000", "LayOut/20000", "LayOut/5000", "4.4"},
-                {"read, 5,000", "Read/20000", "Read/5000", "4.4"}};
-    for (const auto& row : rows) {
-        const double ours = runs.TimeOf(row.ours), other = runs.TimeOf(row.other);
-        if (ours > 0 && other > 0)
-            std::printf("%-26s %10.2f %10.2f %8.2f %6s\n", row.label, ours, other, ours / other, row.goal);
-    }
+    RunAndCompare(argc, argv, "20,000 controls beside", "other",
+                  {{"lay out, 2,000", Median("LayOut", 20000), Median("LayOut", 2000), "11"},
+                   {"read, 2,000", Median("Read", 20000), Median("Read", 2000), "11"},
+                   {"lay out, 5,000", Median("LayOut", 20000), Median("LayOut", 5000), "4.4"},
+                   {"read, 5,000", Median("Read", 20000), Median("Read", 5000), "4.4"}});
     return 0;
 }

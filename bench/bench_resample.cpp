@@ -1,13 +1,18 @@
 // The high-quality ResampleToLength of 10 s of mono audio from 441,000 to 480,000 frames beside
-// libsamplerate at SRC_SINC_MEDIUM_QUALITY (and SINC_BEST for the record) on the same input, in
-// the same run; RenderSample at step 1.0905 for the record. Prints each pair and the ratio
-// ours / libsamplerate.
+// libsamplerate on the same input, in the same run, five repetitions each (medians compared).
+// Quality first: before any timing, a sine at 1, 18 and 20 kHz goes through ours and every
+// libsamplerate mode, and the signal-to-noise ratio of each result (against the best-fitting sine
+// of the same frequency, edges left out) is printed. The time is then compared with the best
+// libsamplerate mode whose SNR is nowhere above ours (equal or lower quality), so that a faster
+// but worse resampler never looks better than it is; the better modes are printed for the record.
+// RenderSample at step 1.0905 is timed for the record.
 
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
@@ -18,6 +23,11 @@ namespace {
 
 constexpr int32_t kInput = 441000;
 constexpr int32_t kOutput = 480000;
+constexpr double kInputRate = 44100.0;
+constexpr double kOutputRate = kInputRate * kOutput / kInput;
+constexpr int kModes[] = {SRC_SINC_BEST_QUALITY, SRC_SINC_MEDIUM_QUALITY, SRC_SINC_FASTEST, SRC_LINEAR,
+                          SRC_ZERO_ORDER_HOLD};
+constexpr double kFrequencies[] = {1000.0, 18000.0, 20000.0};
 
 std::vector<float> Signal() {
     std::vector<float> x(kInput);
@@ -26,9 +36,57 @@ std::vector<float> Signal() {
     return x;
 }
 
+std::vector<float> Sine(double frequency) {
+    std::vector<float> x(kInput);
+    for (int32_t i = 0; i < kInput; ++i) x[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * frequency * i / kInputRate));
+    return x;
+}
+
 void FillSample(AudioSample& s, const std::vector<float>& x) {
     s.Create(1, 44100, kInput, false);
     std::copy(x.begin(), x.end(), s.Data(0));
+}
+
+std::vector<float> ResampleWithOurs(const std::vector<float>& x) {
+    AudioSample s;
+    FillSample(s, x);
+    s.ResampleToLength(kOutput, true, false);
+    return std::vector<float>(s.Data(0), s.Data(0) + kOutput);
+}
+
+std::vector<float> ResampleWithLibsamplerate(const std::vector<float>& x, int mode) {
+    std::vector<float> out(kOutput + 16);
+    SRC_DATA data{};
+    data.data_in = x.data();
+    data.data_out = out.data();
+    data.input_frames = kInput;
+    data.output_frames = kOutput;
+    data.src_ratio = static_cast<double>(kOutput) / kInput;
+    data.end_of_input = 1;
+    src_simple(&data, mode, 1);
+    out.resize(kOutput);
+    return out;
+}
+
+/// dB of a sine of `frequency` against what is left after the best-fitting sine (amplitude and
+/// phase by least squares) is taken away; the outer tenth on either side is left out.
+double SignalToNoise(const std::vector<float>& y, double frequency) {
+    const double w = 2 * M_PI * frequency / kOutputRate;
+    const size_t from = y.size() / 10, to = y.size() - y.size() / 10;
+    double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double s = std::sin(w * i), c = std::cos(w * i);
+        ss += s * s, sc += s * c, cc += c * c, ys += y[i] * s, yc += y[i] * c;
+    }
+    const double det = ss * cc - sc * sc;
+    const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+    double signal = 0, noise = 0;
+    for (size_t i = from; i < to; ++i) {
+        const double fit = a * std::sin(w * i) + b * std::cos(w * i);
+        signal += fit * fit;
+        noise += (y[i] - fit) * (y[i] - fit);
+    }
+    return noise > 0 ? 10 * std::log10(signal / noise) : 999.0;
 }
 
 void ResampleOurs(benchmark::State& state) {
@@ -42,7 +100,7 @@ void ResampleOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(s.Data(0));
     }
 }
-BENCHMARK(ResampleOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResampleOurs)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void ResampleLibsamplerate(benchmark::State& state) {
     const std::vector<float> x = Signal();
@@ -59,7 +117,15 @@ void ResampleLibsamplerate(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(ResampleLibsamplerate)->Arg(SRC_SINC_MEDIUM_QUALITY)->Arg(SRC_SINC_BEST_QUALITY)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResampleLibsamplerate)
+    ->Arg(SRC_SINC_BEST_QUALITY)
+    ->Arg(SRC_SINC_MEDIUM_QUALITY)
+    ->Arg(SRC_SINC_FASTEST)
+    ->Arg(SRC_LINEAR)
+    ->Arg(SRC_ZERO_ORDER_HOLD)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void RenderSampleStep(benchmark::State& state) {
     const std::vector<float> x = Signal();
@@ -71,25 +137,53 @@ void RenderSampleStep(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.Data(0));
     }
 }
-BENCHMARK(RenderSampleStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(RenderSampleStep)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+const char* ShortName(int mode) {
+    switch (mode) {
+        case SRC_SINC_BEST_QUALITY: return "sinc best";
+        case SRC_SINC_MEDIUM_QUALITY: return "sinc medium";
+        case SRC_SINC_FASTEST: return "sinc fastest";
+        case SRC_LINEAR: return "linear";
+        default: return "zero-order hold";
+    }
+}
+
+std::string MedianOf(int mode) { return "ResampleLibsamplerate/" + std::to_string(mode) + "/repeats:5_median"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RunTimeCollector reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.TimeOf("ResampleOurs");
-    const double medium = reporter.TimeOf("ResampleLibsamplerate/" + std::to_string(SRC_SINC_MEDIUM_QUALITY));
-    const double best = reporter.TimeOf("ResampleLibsamplerate/" + std::to_string(SRC_SINC_BEST_QUALITY));
-    if (ours > 0 && medium > 0)
-        std::printf("resample 441000 -> 480000 mono: ours %.2f ms  libsamplerate medium %.2f ms  ratio %.2f\n", ours,
-                    medium, ours / medium);
-    if (ours > 0 && best > 0)
-        std::printf("resample 441000 -> 480000 mono: ours %.2f ms  libsamplerate best %.2f ms  ratio %.2f\n", ours,
-                    best, ours / best);
-    const double render = reporter.TimeOf("RenderSampleStep");
-    if (render > 0) std::printf("RenderSample 400000 frames at step 1.0905: %.3f ms\n", render);
-    benchmark::Shutdown();
+    // Quality, untimed: SNR of ours and of each mode at each frequency.
+    std::vector<double> ours;
+    std::vector<std::vector<double>> modes(std::size(kModes));
+    for (double f : kFrequencies) {
+        const std::vector<float> sine = Sine(f);
+        ours.push_back(SignalToNoise(ResampleWithOurs(sine), f));
+        for (size_t m = 0; m < std::size(kModes); ++m)
+            modes[m].push_back(SignalToNoise(ResampleWithLibsamplerate(sine, kModes[m]), f));
+    }
+    std::printf("SNR (dB) of a 0.5 sine, 44.1 -> 48 kHz     1 kHz   18 kHz   20 kHz\n");
+    auto printSnr = [](const char* name, const std::vector<double>& snr) {
+        std::printf("%-40s %8.1f %8.1f %8.1f\n", name, snr[0], snr[1], snr[2]);
+    };
+    printSnr("ours (ResampleToLength, high quality)", ours);
+    // The reference: the first (best) mode whose SNR is at or below ours at every frequency.
+    int reference = -1;
+    for (size_t m = 0; m < std::size(kModes); ++m) {
+        printSnr(ShortName(kModes[m]), modes[m]);
+        bool noBetter = true;
+        for (size_t f = 0; f < ours.size(); ++f) noBetter = noBetter && modes[m][f] <= ours[f];
+        if (noBetter && reference < 0) reference = kModes[m];
+    }
+    std::vector<ComparisonRow> rows;
+    if (reference >= 0)
+        rows.push_back({std::string(ShortName(reference)) + " (no better)", "ResampleOurs/repeats:5_median",
+                        MedianOf(reference), "1"});
+    for (int mode : kModes) {
+        if (mode == reference) break;
+        rows.push_back({std::string(ShortName(mode)) + " (better)", "ResampleOurs/repeats:5_median", MedianOf(mode), "-"});
+    }
+    RunAndCompare(argc, argv, "resample 441000 -> 480000", "libsamplerate", rows);
     return 0;
 }

@@ -3,7 +3,7 @@
 // last row (scrolling it into view) and paint one frame; then one frame alone with everything
 // open. No library keeps such a model, so the goals are absolute: ten times the items may cost
 // at most 11 times as much, and a frame costs the same at both sizes (it paints only the rows in
-// view). Prints the times at both sizes and their ratios.
+// view). Prints the medians of three repetitions at both sizes and their ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -104,15 +104,15 @@ void FrameAlone(benchmark::State& state) {
     for (auto _ : state) bench.Frame();
 }
 
-BENCHMARK(OpenSelectPaint)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(FrameAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenSelectPaint)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(FrameAlone)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "1,000,000 items beside", "100,000",
-                  {{"open, rebuild, select, paint", "OpenSelectPaint/1000000/iterations:5",
-                    "OpenSelectPaint/100000/iterations:5", "<= 11"},
-                   {"one frame", "FrameAlone/1000000", "FrameAlone/100000", "~1"}});
+                  {{"open, rebuild, select, paint", "OpenSelectPaint/1000000/iterations:5/repeats:3_median",
+                    "OpenSelectPaint/100000/iterations:5/repeats:3_median", "<= 11"},
+                   {"one frame", "FrameAlone/1000000/repeats:3_median", "FrameAlone/100000/repeats:3_median", "~1"}});
     return 0;
 }

@@ -1,10 +1,12 @@
 // YBX load and save of the generated 20 MB catalogue beside the XML text parse and write of the
-// same tree, in the same run. Goal: loading YBX at least 3x faster than parsing the text.
+// same tree, in the same run. The text, the parsed tree and both YBX forms are built before any
+// timed loop; every benchmark runs five repetitions and the medians are compared. Goal: loading
+// YBX at least 3x faster than parsing the text (ratio YBX / text at most 0.33). The deep copy of
+// the tree is the floor no loader can pass.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "bench/catalogue_document.h"
@@ -92,30 +94,28 @@ void BM_SaveYbx(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ParseText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadYbx)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadYbxCompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyTree)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveYbx)->Unit(benchmark::kMillisecond);
+#define VELTRANE_YBX_BENCH(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+VELTRANE_YBX_BENCH(BM_ParseText);
+VELTRANE_YBX_BENCH(BM_LoadYbx);
+VELTRANE_YBX_BENCH(BM_LoadYbxCompressed);
+VELTRANE_YBX_BENCH(BM_CopyTree);
+VELTRANE_YBX_BENCH(BM_WriteText);
+VELTRANE_YBX_BENCH(BM_SaveYbx);
 
-using RatioReporter = MedianTimeReporter;
+std::string Median(const char* name) { return std::string(name) + "/repeats:5_median"; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    std::printf("text %.1f MB, YBX %.1f MB, compressed YBX %.1f MB\n", Catalogue().size() / 1048576.0,
-                YbxBytes(false).size() / 1048576.0, YbxBytes(true).size() / 1048576.0);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* label, const char* text, const char* ybx) {
-        const double a = reporter.times[text], b = reporter.times[ybx];
-        if (a > 0 && b > 0) std::printf("%-10s text %8.1f ms, YBX %8.1f ms, text/YBX %.2fx\n", label, a, b, a / b);
-    };
-    ratio("load", "BM_ParseText", "BM_LoadYbx");
-    ratio("load (z)", "BM_ParseText", "BM_LoadYbxCompressed");
-    ratio("save", "BM_WriteText", "BM_SaveYbx");
-    ratio("copy floor", "BM_ParseText", "BM_CopyTree");
+    // Every input is made here, outside the timed loops.
+    std::printf("text %.1f MB, YBX %.1f MB, compressed YBX %.1f MB, %d top-level nodes\n",
+                Catalogue().size() / 1048576.0, YbxBytes(false).size() / 1048576.0, YbxBytes(true).size() / 1048576.0,
+                Tree().ChildCount());
+    RunAndCompare(argc, argv, "YBX beside the text", "text",
+                  {{"load", Median("BM_LoadYbx"), Median("BM_ParseText"), "0.33"},
+                   {"load (compressed)", Median("BM_LoadYbxCompressed"), Median("BM_ParseText"), "0.33"},
+                   {"save", Median("BM_SaveYbx"), Median("BM_WriteText"), "-"},
+                   {"copy floor", Median("BM_CopyTree"), Median("BM_ParseText"), "-"}});
     return 0;
 }

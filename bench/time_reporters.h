@@ -62,19 +62,33 @@ struct ComparisonRow {
     const char* goal;
 };
 
-/// Runs the registered benchmarks, then prints "label, ours, reference, ratio, goal" for every row
-/// whose two sides both ran.
+/// One measured line of a comparison table, for programs that time their sides themselves.
+struct MeasuredRow {
+    std::string label;
+    double oursMilliseconds, referenceMilliseconds;
+    const char* goal;
+};
+
+/// Prints "label, ours, reference, ratio, goal" for every row whose two sides both ran.
+inline void PrintComparison(const char* title, const char* reference, const std::vector<MeasuredRow>& rows) {
+    const std::string referenceColumn = std::string(reference) + " (ms)";
+    std::printf("\n%-28s %12s %12s %8s %6s\n", title, "ours (ms)", referenceColumn.c_str(), "ratio", "goal");
+    for (const MeasuredRow& row : rows) {
+        const double ours = row.oursMilliseconds, other = row.referenceMilliseconds;
+        if (ours <= 0 || other <= 0) continue;
+        std::printf("%-28s %12.3f %12.3f %8.2f %6s\n", row.label.c_str(), ours, other, ours / other, row.goal);
+    }
+}
+
+/// Runs the registered benchmarks, then prints the comparison table of the rows.
 inline void RunAndCompare(int argc, char** argv, const char* title, const char* reference,
                           const std::vector<ComparisonRow>& rows) {
     benchmark::Initialize(&argc, argv);
     RunTimeCollector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    const std::string referenceColumn = std::string(reference) + " (ms)";
-    std::printf("\n%-28s %12s %12s %8s %6s\n", title, "ours (ms)", referenceColumn.c_str(), "ratio", "goal");
-    for (const ComparisonRow& row : rows) {
-        const double ours = runs.MillisecondsOf(row.ours), other = runs.MillisecondsOf(row.reference);
-        if (ours <= 0 || other <= 0) continue;
-        std::printf("%-28s %12.3f %12.3f %8.2f %6s\n", row.label.c_str(), ours, other, ours / other, row.goal);
-    }
+    std::vector<MeasuredRow> measured;
+    for (const ComparisonRow& row : rows)
+        measured.push_back({row.label, runs.MillisecondsOf(row.ours), runs.MillisecondsOf(row.reference), row.goal});
+    PrintComparison(title, reference, measured);
 }

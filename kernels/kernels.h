@@ -45,7 +45,11 @@ using SegmentMapDoubleSignature = void(const double* params, double* out, const 
     /* at -1, 8192 and 8193, passed as the address of its owner's table pointer. */ \
     X(WavetableReadLinear, wavetableReadLinear, EachLevel, \
       void(const float* const* table, float* out, const float* phase, int32_t count)) \
-    X(WavetableReadCubic, wavetableReadCubic, EachLevel, \
+    /* The cubic reader gathers four samples a lane; its AVX-512 body ran at about half the */ \
+    /* speed of the AVX2 one, with the same bits, so the AVX-512 level runs AVX2. (The cubic */ \
+    /* oscillator is as slow there, but its last partial vector rounds by the lane width, so */ \
+    /* its AVX-512 level keeps its own build and its results.) */ \
+    X(WavetableReadCubic, wavetableReadCubic, Avx2At512, \
       void(const float* const* table, float* out, const float* phase, int32_t count)) \
     X(FillPhaseRamp, fillPhaseRamp, EachLevel, \
       double(float* out, double start, double increment, int32_t count)) \

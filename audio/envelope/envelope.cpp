@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "audio/envelope/point_pool.h"
 #include "core/exception.h"
 #include "core/random.h"
 
@@ -39,6 +40,15 @@ YString Latin1(const std::string& s) { return YString::FromLatin1(s); }
 }  // namespace
 
 const PointTypeInfo& PointTypeInfo::Of(int32_t t) { return kPointTypes[t]; }
+
+void* EnvelopePoint::operator new(std::size_t size) {
+    return size == sizeof(EnvelopePoint) ? point_pool::Allocate() : ::operator new(size);
+}
+
+void EnvelopePoint::operator delete(void* block, std::size_t size) noexcept {
+    if (size == sizeof(EnvelopePoint)) point_pool::Release(block);
+    else ::operator delete(block);
+}
 
 void EnvelopePoint::CopyStyle(const EnvelopePoint& other) {
     constexpr uint32_t kStyle = LockSides | Proportional | IntegralCurvature;
@@ -202,9 +212,72 @@ bool YEnvelope::IsDefaultWave() const {
     return true;
 }
 
+namespace {
+
+// True when every point lies more than PointGoesBefore's tolerance to the right of the one before.
+// Then no later point goes before any earlier one (a longer span is at least as wide, rounding
+// being monotonic), so the stable merge sort would return the order unchanged.
+// True when the stable merge sort would return the order unchanged because no later point goes
+// before an earlier one: x never falls, and no point fixed in both axes comes within the tolerance
+// after one that is not (the one tie PointGoesBefore reorders). Gives up (false) on a NaN or after
+// a long run of fixed points within the tolerance.
+bool SortKeepsOrder(EnvelopePoint* const* items, int32_t n) {
+    for (int32_t i = 1; i < n; ++i) {
+        const EnvelopePoint& p = *items[i];
+        if (!(p.X >= items[i - 1]->X)) return false;
+        if (!FixedBoth(p)) continue;
+        // x does not fall, so the points within the tolerance before p are the ones just before it.
+        for (int32_t j = i - 1, steps = 0; j >= 0 && !(p.X - items[j]->X > 1e-10); --j) {
+            if (!FixedBoth(*items[j]) || ++steps > 64) return false;
+        }
+    }
+    return true;
+}
+
+bool Spaced(const EnvelopePoint& left, const EnvelopePoint& right) { return right.X - left.X > 1e-10; }
+
+// One point out of place among points spaced in order (what a drag step that moved one point past
+// others leaves): when the others stay spaced in order without it and it lies more than the
+// tolerance from its new neighbours, every pair compares strictly by x, so the order the stable
+// merge sort would give is the unique sorted one: the point moved to its place. Returns false
+// (leaving the items as they were) when the case is any other.
+bool MoveOneIntoPlace(EnvelopePoint** items, int32_t n) {
+    int32_t first = 1;
+    while (first < n && Spaced(*items[first - 1], *items[first])) ++first;
+    if (first >= n) return true;
+    for (const int32_t k : {first - 1, first}) {
+        // The others in order, skipping k.
+        bool ordered = true;
+        const EnvelopePoint* previous = nullptr;
+        for (int32_t i = 0; i < n && ordered; ++i) {
+            if (i == k) continue;
+            if (previous != nullptr && !Spaced(*previous, *items[i])) ordered = false;
+            previous = items[i];
+        }
+        if (!ordered) continue;
+        EnvelopePoint* moved = items[k];
+        std::memmove(items + k, items + k + 1, sizeof(EnvelopePoint*) * static_cast<size_t>(n - 1 - k));
+        // Its place among the n - 1 others: after every point with a smaller x.
+        int32_t at = static_cast<int32_t>(
+            std::lower_bound(items, items + n - 1, moved,
+                             [](const EnvelopePoint* a, const EnvelopePoint* b) { return a->X < b->X; }) -
+            items);
+        const bool fits = (at == 0 || Spaced(*items[at - 1], *moved)) && (at == n - 1 || Spaced(*moved, *items[at]));
+        if (!fits) at = k;  // back where it was
+        std::memmove(items + at + 1, items + at, sizeof(EnvelopePoint*) * static_cast<size_t>(n - 1 - at));
+        items[at] = moved;
+        if (fits) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void YEnvelope::SortPoints() {
     const int32_t n = Count();
     if (n < 2) return;
+    if (SortKeepsOrder(Points.Items(), n)) return;  // what a drag step mostly leaves after normalising
+    if (MoveOneIntoPlace(Points.Items(), n)) return;
     if (n < kStackSortPoints) {
         EnvelopePoint* scratch[kStackSortPoints];
         MergeSortPoints(Points.Items(), scratch, n);

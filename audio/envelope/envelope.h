@@ -7,6 +7,7 @@
 // Exchange and Evaluate no operation takes the lock or raises `Changed`; editors hold the lock
 // while they change points, then raise the stamp and the event after releasing it.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "audio/envelope/small_arrays.h"
@@ -64,6 +65,11 @@ struct EnvelopePoint {
 
     EnvelopePoint() = default;
     EnvelopePoint(double x, double y, double curvature) : X(x), Y(y), Curvature(curvature) {}
+
+    /// Single points come from the point pool (point_pool.h), not one heap record each; arrays
+    /// of points use the ordinary heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     bool Has(uint32_t flag) const { return (Flags & flag) != 0; }
     /// Takes Type, SmoothingType and the LockSides, Proportional and IntegralCurvature flags.

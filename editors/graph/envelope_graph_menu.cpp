@@ -472,35 +472,39 @@ void YEnvelopeGraphMenu::OnClearPoints(YEventArgs32B&) {
         bool deleted = false;
         {
             ScopedLock hold(Envelope->Lock, true, true);
-            // The doomed points in list order; the list is normally in the envelope's order, so
-            // one merge pass finds them. Whatever that pass missed (a list out of order, or points
-            // no longer in the envelope) is looked up in a second, sorted pass.
-            std::vector<EnvelopePoint*> doomed;
-            doomed.reserve(Points->size());
-            for (EnvelopePoint* p : *Points)
-                if (!p->Has(audio::FixedX) && !p->Has(audio::FixedY) && Unlocked(*p)) doomed.push_back(p);
+            // The list is normally in the envelope's order, so one pass walks both: a point that
+            // is the list's next entry is tested and deleted or kept there, reading each point
+            // once. The list entries that pass missed (a list out of order, or entries no longer
+            // in the envelope) are sorted, and the points left are looked up in a second pass;
+            // only points still in the envelope are read then.
+            auto doomed = [](const EnvelopePoint& p) {
+                return !p.Has(audio::FixedX) && !p.Has(audio::FixedY) && Unlocked(p);
+            };
+            const EnvelopePointList& list = *Points;
             EnvelopePoint** items = Envelope->Points.Items();
             int32_t count = Envelope->Count();
             int32_t kept = 0;
             size_t next = 0;
             for (int32_t i = 0; i < count; ++i) {
                 EnvelopePoint* p = items[i];
-                if (next < doomed.size() && doomed[next] == p) {
+                if (next < list.size() && list[next] == p) {
                     ++next;
-                    delete p;
-                    deleted = true;
-                } else {
-                    items[kept++] = p;
+                    if (doomed(*p)) {
+                        delete p;
+                        deleted = true;
+                        continue;
+                    }
                 }
+                items[kept++] = p;
             }
-            if (next < doomed.size()) {
-                doomed.erase(doomed.begin(), doomed.begin() + static_cast<std::ptrdiff_t>(next));
-                std::sort(doomed.begin(), doomed.end());
+            if (next < list.size()) {
+                std::vector<EnvelopePoint*> rest(list.begin() + static_cast<std::ptrdiff_t>(next), list.end());
+                std::sort(rest.begin(), rest.end());
                 count = kept;
                 kept = 0;
                 for (int32_t i = 0; i < count; ++i) {
                     EnvelopePoint* p = items[i];
-                    if (std::binary_search(doomed.begin(), doomed.end(), p)) {
+                    if (std::binary_search(rest.begin(), rest.end(), p) && doomed(*p)) {
                         delete p;
                         deleted = true;
                     } else {

@@ -145,46 +145,66 @@ struct BrightnessRule {
     }
 };
 
-// ---- Rows of four pixels at a time, each channel in a 16-bit lane ----
+// ---- Rows of several pixels at a time, each channel in a 16-bit lane ----
 // The vector forms of the two most used rules compute exactly what the per-pixel rules do; the
-// compiler's generic vectors keep them free of any instruction set (SSE2 on x86-64 suffices).
-// The vectors stay inside this one function so that no call passes them.
+// compiler's generic vectors keep them free of any instruction set: four pixels a step in 128-bit
+// vectors (SSE2 on x86-64 suffices) everywhere, and eight a step in the AVX2 build of the rows
+// (blend_rows_avx2.cpp), which processors with AVX2 run. The vectors stay inside this one
+// function so that no call passes them.
 enum class RowRule { AlphaBlend, Add };
 
-template <RowRule R, bool Opaque>
-inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
-                        void (*apply)(uint8_t*, const uint8_t*, uint32_t)) {
-    using U8x16 = uint8_t __attribute__((vector_size(16)));
-    using U16x16 = uint16_t __attribute__((vector_size(32)));
-    using U32x4 = uint32_t __attribute__((vector_size(16)));
+using RowApply = void (*)(uint8_t*, const uint8_t*, uint32_t);
+
+/// The vectors of a row step of four or eight pixels: bytes, 16-bit lanes of each byte, pixels.
+template <int Pixels>
+struct RowVectors;
+template <>
+struct RowVectors<4> {
+    using U8 = uint8_t __attribute__((vector_size(16)));
+    using U16 = uint16_t __attribute__((vector_size(32)));
+    using U32 = uint32_t __attribute__((vector_size(16)));
+};
+template <>
+struct RowVectors<8> {
+    using U8 = uint8_t __attribute__((vector_size(32)));
+    using U16 = uint16_t __attribute__((vector_size(64)));
+    using U32 = uint32_t __attribute__((vector_size(32)));
+};
+
+template <RowRule R, bool Opaque, int Pixels>
+[[gnu::always_inline]] inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
+                                               RowApply apply) {
+    using U8xN = typename RowVectors<Pixels>::U8;
+    using U16xN = typename RowVectors<Pixels>::U16;
+    using U32xN = typename RowVectors<Pixels>::U32;
     int32_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        U32x4 dp, sp;
+    for (; i + Pixels <= count; i += Pixels) {
+        U32xN dp, sp;
         __builtin_memcpy(&dp, d + i, sizeof dp);
         __builtin_memcpy(&sp, s + i, sizeof sp);
         // ((sA + 1) x 255) >> 8 is sA itself.
-        const U32x4 a = Opaque ? sp >> 24 : (((sp >> 24) + 1) * modulatingAlpha) >> 8;
-        const U32x4 spread = a | a << 8 | a << 16;  // the alpha in B, G and R
-        const U16x16 aw = __builtin_convertvector(reinterpret_cast<U8x16>(spread), U16x16);
-        const U16x16 sw = __builtin_convertvector(reinterpret_cast<U8x16>(sp), U16x16);
-        U32x4 result;
+        const U32xN a = Opaque ? sp >> 24 : (((sp >> 24) + 1) * modulatingAlpha) >> 8;
+        const U32xN spread = a | a << 8 | a << 16;  // the alpha in B, G and R
+        const U16xN aw = __builtin_convertvector(reinterpret_cast<U8xN>(spread), U16xN);
+        const U16xN sw = __builtin_convertvector(reinterpret_cast<U8xN>(sp), U16xN);
+        U32xN result;
         if constexpr (R == RowRule::AlphaBlend) {
-            const U16x16 dw = __builtin_convertvector(reinterpret_cast<U8x16>(dp), U16x16);
-            const U32x4 alphaByte = dp & 0xFF000000u;
+            const U16xN dw = __builtin_convertvector(reinterpret_cast<U8xN>(dp), U16xN);
+            const U32xN alphaByte = dp & 0xFF000000u;
             // d x (255 - a) + s x a, written as 255d + a(s - d): the true value fits in 16 bits,
             // so the lanes may wrap on the way and still arrive at it.
-            const U16x16 mixed = ((dw << 8) - dw + aw * (sw - dw)) >> 8;
-            result = (reinterpret_cast<U32x4>(__builtin_convertvector(mixed, U8x16)) & 0x00FFFFFFu) | alphaByte;
-            const U32x4 none = reinterpret_cast<U32x4>(a == 0), full = reinterpret_cast<U32x4>(a == 255);
+            const U16xN mixed = ((dw << 8) - dw + aw * (sw - dw)) >> 8;
+            result = (reinterpret_cast<U32xN>(__builtin_convertvector(mixed, U8xN)) & 0x00FFFFFFu) | alphaByte;
+            const U32xN none = reinterpret_cast<U32xN>(a == 0), full = reinterpret_cast<U32xN>(a == 255);
             result = (dp & none) | (result & ~none);
             result = (((sp & 0x00FFFFFFu) | alphaByte) & full) | (result & ~full);
         } else {
-            // The alpha lanes of aw are 0, so the alpha bytes gain nothing.
-            const U8x16 gain = __builtin_convertvector((aw * (sw + 1)) >> 8, U8x16);
-            const U8x16 d8 = reinterpret_cast<U8x16>(dp);
-            U8x16 sum = d8 + gain;
-            sum |= reinterpret_cast<U8x16>(sum < d8);  // a byte that wrapped is held at 255
-            result = reinterpret_cast<U32x4>(sum);
+            // The alpha lanes of aw are 0, so the alpha bytes gain nothing; a sum above 255 is
+            // held at 255.
+            const U16xN dw = __builtin_convertvector(reinterpret_cast<U8xN>(dp), U16xN);
+            U16xN sum = dw + ((aw * (sw + 1)) >> 8);
+            sum = sum > 255 ? U16xN{} + 255 : sum;
+            result = reinterpret_cast<U32xN>(__builtin_convertvector(sum, U8xN));
         }
         __builtin_memcpy(d + i, &result, sizeof result);
     }
@@ -193,14 +213,27 @@ inline void SourceRowOf(uint32_t* d, const uint32_t* s, int32_t count, uint32_t 
               SourceAlpha(s[i] >> 24, modulatingAlpha));
 }
 
+/// The rows eight pixels a step, compiled for AVX2 (blend_rows_avx2.cpp); only for processors at
+/// instruction-set level 8 or above.
+void AlphaBlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha, RowApply apply);
+void AddRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha, RowApply apply);
+/// Whether the rows take their AVX2 build (GetInstructionSetLevel() >= 8, read each time so that
+/// a test's cap applies).
+bool RowsUseAvx2();
+
 /// The row with the modulating alpha tested once: at 255 it leaves the source alpha as it is.
+/// Rows of eight pixels or more take the AVX2 build where the processor has it.
 template <RowRule R>
-inline void SourceRowFor(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
-                         void (*apply)(uint8_t*, const uint8_t*, uint32_t)) {
+inline void SourceRowFor(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha, RowApply apply) {
+    if (count >= 8 && RowsUseAvx2()) {
+        if constexpr (R == RowRule::AlphaBlend) AlphaBlendRowAvx2(d, s, count, modulatingAlpha, apply);
+        else AddRowAvx2(d, s, count, modulatingAlpha, apply);
+        return;
+    }
     if (modulatingAlpha == 255)
-        SourceRowOf<R, true>(d, s, count, modulatingAlpha, apply);
+        SourceRowOf<R, true, 4>(d, s, count, modulatingAlpha, apply);
     else
-        SourceRowOf<R, false>(d, s, count, modulatingAlpha, apply);
+        SourceRowOf<R, false, 4>(d, s, count, modulatingAlpha, apply);
 }
 
 }  // namespace blend

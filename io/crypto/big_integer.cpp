@@ -92,6 +92,193 @@ private:
     std::unique_ptr<uint32_t[]> heap_;
 };
 
+// ---- Montgomery exponentiation (odd moduli) ----
+//
+// Numbers of L 64-bit limbs, least significant first, kept as x * R mod m with R = 2^(64 L), so
+// that a modular product needs no division: MontgomeryMultiply gives a * b / R mod m. The
+// exponent is read from the top in windows of kWindowBits bits over a table of the base's powers.
+
+__extension__ typedef unsigned __int128 Wide;
+
+constexpr int32_t kMaxLimbs = (kMaxModular + 1) / 2;
+constexpr int kWindowBits = 5;
+
+struct Montgomery {
+    int32_t limbs = 0;
+    uint64_t modulus[kMaxLimbs] = {};
+    uint64_t inverse = 0;  // -modulus^-1 mod 2^64
+};
+
+void ToLimbs(uint64_t* out, const uint32_t* words, int32_t n, int32_t limbs) {
+    for (int32_t i = 0; i < limbs; ++i) {
+        const uint64_t lo = 2 * i < n ? words[2 * i] : 0, hi = 2 * i + 1 < n ? words[2 * i + 1] : 0;
+        out[i] = lo | (hi << 32);
+    }
+}
+
+// A three-word column sum for the product-scanning multiplication.
+struct Column {
+    Wide low = 0;
+    uint64_t high = 0;
+    void Add(Wide product) {
+        low += product;
+        high += low < product ? 1 : 0;
+    }
+    void Add(const Column& other) {
+        low += other.low;
+        high += other.high + (low < other.low ? 1 : 0);
+    }
+    void Double() {
+        high = high << 1 | static_cast<uint64_t>(low >> 127);
+        low <<= 1;
+    }
+    uint64_t Shift() {  // returns the lowest word and drops it
+        const uint64_t word = static_cast<uint64_t>(low);
+        low = (low >> 64) | (static_cast<Wide>(high) << 64);
+        high = 0;
+        return word;
+    }
+};
+
+// out = t - m when t (L + 1 words, below 2m) is m or more, else t.
+void ReduceOnce(uint64_t* out, const uint64_t* t, const Montgomery& m) {
+    const int32_t L = m.limbs;
+    bool subtract = t[L] != 0;
+    if (!subtract) {
+        subtract = true;
+        for (int32_t j = L - 1; j >= 0; --j)
+            if (t[j] != m.modulus[j]) {
+                subtract = t[j] > m.modulus[j];
+                break;
+            }
+    }
+    if (subtract) {
+        uint64_t borrow = 0;
+        for (int32_t j = 0; j < L; ++j) {
+            const Wide d = static_cast<Wide>(t[j]) - m.modulus[j] - borrow;
+            out[j] = static_cast<uint64_t>(d);
+            borrow = static_cast<uint64_t>(d >> 64) & 1;
+        }
+    } else {
+        std::copy(t, t + L, out);
+    }
+}
+
+// out = a * b / R mod m, below m; out may be a or b. a and b below m. Product scanning: each
+// column of a * b + q * m is summed in registers, and q's words are found as the columns pass.
+void MontgomeryMultiply(uint64_t* out, const uint64_t* a, const uint64_t* b, const Montgomery& m) {
+    const int32_t L = m.limbs;
+    uint64_t q[kMaxLimbs], t[kMaxLimbs + 1];
+    Column column;
+    for (int32_t i = 0; i < L; ++i) {
+        for (int32_t j = 0; j < i; ++j) {
+            column.Add(static_cast<Wide>(a[j]) * b[i - j]);
+            column.Add(static_cast<Wide>(q[j]) * m.modulus[i - j]);
+        }
+        column.Add(static_cast<Wide>(a[i]) * b[0]);
+        q[i] = static_cast<uint64_t>(column.low) * m.inverse;
+        column.Add(static_cast<Wide>(q[i]) * m.modulus[0]);
+        column.Shift();
+    }
+    for (int32_t i = L; i < 2 * L - 1; ++i) {
+        for (int32_t j = i - L + 1; j < L; ++j) {
+            column.Add(static_cast<Wide>(a[j]) * b[i - j]);
+            column.Add(static_cast<Wide>(q[j]) * m.modulus[i - j]);
+        }
+        t[i - L] = column.Shift();
+    }
+    t[L - 1] = column.Shift();
+    t[L] = column.Shift();
+    ReduceOnce(out, t, m);
+}
+
+// out = a * a / R mod m: as MontgomeryMultiply, with each product of two different words of a
+// taken once and doubled.
+void MontgomerySquare(uint64_t* out, const uint64_t* a, const Montgomery& m) {
+    const int32_t L = m.limbs;
+    uint64_t q[kMaxLimbs], t[kMaxLimbs + 1];
+    Column column;
+    // The column's products a[j] * a[i - j] for j below i - j, doubled, and the square in the middle.
+    auto addSquareColumn = [&](int32_t i, int32_t from) {
+        Column pairs;
+        const int32_t to = (i + 1) / 2;  // j < i - j
+        for (int32_t j = from; j < to; ++j) pairs.Add(static_cast<Wide>(a[j]) * a[i - j]);
+        pairs.Double();
+        if ((i & 1) == 0) pairs.Add(static_cast<Wide>(a[i / 2]) * a[i / 2]);
+        column.Add(pairs);
+    };
+    for (int32_t i = 0; i < L; ++i) {
+        addSquareColumn(i, 0);
+        for (int32_t j = 0; j < i; ++j) column.Add(static_cast<Wide>(q[j]) * m.modulus[i - j]);
+        q[i] = static_cast<uint64_t>(column.low) * m.inverse;
+        column.Add(static_cast<Wide>(q[i]) * m.modulus[0]);
+        column.Shift();
+    }
+    for (int32_t i = L; i < 2 * L - 1; ++i) {
+        addSquareColumn(i, i - L + 1);
+        for (int32_t j = i - L + 1; j < L; ++j) column.Add(static_cast<Wide>(q[j]) * m.modulus[i - j]);
+        t[i - L] = column.Shift();
+    }
+    t[L - 1] = column.Shift();
+    t[L] = column.Shift();
+    ReduceOnce(out, t, m);
+}
+
+// result (n words) = base ^ exponent mod modulus for an odd modulus of n words and a base below
+// it; the exponent has ne significant words.
+void MontgomeryPow(uint32_t* result, const uint32_t* base, const uint32_t* exponent, int32_t ne,
+                   const uint32_t* modulus, int32_t n) {
+    Montgomery m;
+    const int32_t significant = SignificantWords(modulus, n);
+    m.limbs = (significant + 1) / 2;
+    const int32_t L = m.limbs;
+    ToLimbs(m.modulus, modulus, significant, L);
+    uint64_t x = m.modulus[0];  // Newton's iteration; an odd number is its own inverse mod 8
+    for (int i = 0; i < 5; ++i) x *= 2 - m.modulus[0] * x;
+    m.inverse = 0 - x;
+
+    // R^2 mod m by one long division of 2^(128 L).
+    const int32_t wide = 4 * L + 1;
+    uint32_t power[4 * kMaxLimbs + 1] = {}, quotient[4 * kMaxLimbs + 1], remainder[4 * kMaxLimbs + 1];
+    power[4 * L] = 1;
+    DivideWords(quotient, remainder, power, wide, modulus, significant);
+    uint64_t rr[kMaxLimbs], one[kMaxLimbs] = {};
+    ToLimbs(rr, remainder, 2 * L, L);
+    one[0] = 1;
+
+    // table[k] = base^k in Montgomery form, k < 2^kWindowBits.
+    constexpr int32_t kTable = 1 << kWindowBits;
+    uint64_t table[kTable][kMaxLimbs];
+    ToLimbs(table[1], base, significant, L);
+    MontgomeryMultiply(table[1], table[1], rr, m);
+    MontgomeryMultiply(table[0], one, rr, m);
+    for (int32_t k = 2; k < kTable; ++k) MontgomeryMultiply(table[k], table[k - 1], table[1], m);
+
+    auto bit = [exponent](int32_t i) { return (exponent[i >> 5] >> (i & 31)) & 1u; };
+    const int32_t bits = (ne - 1) * 32 + 32 - std::countl_zero(exponent[ne - 1]);
+    uint64_t acc[kMaxLimbs];
+    // The top window is partial when the bit count is not a multiple of the window.
+    int32_t position = bits - 1 - (bits - 1) % kWindowBits;
+    uint32_t window = 0;
+    for (int32_t i = bits - 1; i >= position; --i) window = window << 1 | bit(i);
+    std::copy(table[window], table[window] + L, acc);
+    while (position > 0) {
+        position -= kWindowBits;
+        window = 0;
+        for (int32_t i = position + kWindowBits - 1; i >= position; --i) {
+            MontgomerySquare(acc, acc, m);
+            window = window << 1 | bit(i);
+        }
+        if (window != 0) MontgomeryMultiply(acc, acc, table[window], m);
+    }
+    MontgomeryMultiply(acc, acc, one, m);  // out of Montgomery form
+    std::fill(result, result + n, 0u);
+    for (int32_t i = 0; i < L; ++i) {
+        if (2 * i < n) result[2 * i] = static_cast<uint32_t>(acc[i]);
+        if (2 * i + 1 < n) result[2 * i + 1] = static_cast<uint32_t>(acc[i] >> 32);
+    }
+}
+
 }  // namespace
 
 // ---- word routines ----
@@ -202,6 +389,10 @@ int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* expo
     // base mod modulus, so that an exponent of 1 gives a reduced result too
     uint32_t b[kMaxModular], quotient[kMaxModular], r[kMaxModular];
     DivideWords(quotient, b, base, n, modulus, n);
+    if ((modulus[0] & 1) != 0) {  // odd: Montgomery multiplication
+        MontgomeryPow(result, b, exponent, ne, modulus, n);
+        return 0;
+    }
     std::copy(b, b + n, r);
     const int top = 31 - std::countl_zero(exponent[ne - 1]);
     for (int32_t bit = (ne - 1) * 32 + top - 1; bit >= 0; --bit) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 
@@ -91,6 +95,46 @@ TEST(EnvelopeTest, SortKeepsEqualOrderButFixedPointsLead) {
     EXPECT_EQ(ys[1], 3);
     EXPECT_EQ(ys[2], 1);
     EXPECT_EQ(ys[3], 2);
+}
+
+// SortPoints returns without sorting when the merge sort would keep the order (x never falling, no
+// fixed point within the tolerance after a free one), and moves a single point that is out of place; in every case its order is the one the full merge sort
+// gives, also for points closer than the tolerance, fixed points among them, and a NaN.
+TEST(EnvelopeTest, SortMatchesTheFullMergeSort) {
+    const double nan = std::nan("");
+    struct Case {
+        std::vector<double> xs;
+        std::vector<int> fixedBoth;  // indexes fixed in both axes
+    };
+    const Case cases[] = {{{0, 0.1, 0.2, 0.5, 1}, {}},
+                          {{0, 0.2, 0.1, 0.5, 1}, {}},
+                          {{0, 0.1, 0.1 + 5e-11, 0.1 + 1e-10, 0.1 + 1.5e-10, 1}, {3}},
+                          {{0, 0.3, 0.3, 0.3, 1}, {2}},
+                          {{0, 1e-10, 2e-10, 3e-10}, {0, 2}},
+                          {{0, nan, 0.5, 1}, {}},
+                          {{0, 0.1, 0.2, 0.3, 0.75, 0.4, 0.5, 0.6, 0.7, 0.8, 1}, {}},     // one moved right
+                          {{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.05, 0.6, 0.7, 0.8, 1}, {}},     // one moved left
+                          {{0.9, 0.1, 0.2, 0.3, 0.4}, {}},                                // the first, to the end
+                          {{0, 0.1, 0.2, 0.3 + 5e-11, 0.3, 0.4}, {4}},                    // onto a near-equal x
+                          {{0, 0.6, 0.2, 0.3, 0.05, 0.7}, {}},                            // two moved
+                          {{0, 0.1, 0.2, nan, 0.3}, {}},
+                          {{0, 0.5, 0.5, 0.5, 0.5, 1}, {}},          // ties as a drag leaves them
+                          {{0, 0.3, 0.3, 0.3, 1}, {1, 2}},           // fixed ties first already
+                          {{0, 0.3, 0.3 + 5e-11, 0.4}, {2}}};        // a fixed point just after a free one
+    for (const Case& c : cases) {
+        YEnvelope e;
+        std::vector<EnvelopePoint*> expected;
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            const bool fixed = std::find(c.fixedBoth.begin(), c.fixedBoth.end(), static_cast<int>(i)) != c.fixedBoth.end();
+            EnvelopePoint* p = P(c.xs[i], static_cast<double>(i), fixed ? kNewPointFlags | FixedX | FixedY : kNewPointFlags);
+            e.AppendPoint(p);
+            expected.push_back(p);
+        }
+        std::vector<EnvelopePoint*> scratch(expected.size());
+        MergeSortPoints(expected.data(), scratch.data(), static_cast<int32_t>(expected.size()));
+        e.SortPoints();
+        for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(&e.Point(static_cast<int32_t>(i)), expected[i]) << i;
+    }
 }
 
 TEST(EnvelopeTest, NormaliseClampsAndRespectsFixedX) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/envelope/envelope_curve.h"
 #include "core/threads/lock.h"
@@ -11,6 +14,42 @@
 
 namespace veltrane::audio {
 namespace {
+
+// Points come from a pool with a free list per thread: made on one thread, freed on another that
+// then ends, and made again on a third beside points still alive, no block is ever handed out
+// twice and live points keep their values.
+TEST(EnvelopeThreadsTest, PointsMadeAndFreedOnDifferentThreads) {
+    constexpr int32_t kCount = 3000;  // more than one chunk of the pool
+    std::vector<EnvelopePoint*> made;
+    std::thread maker([&] {
+        for (int32_t i = 0; i < kCount; ++i) made.push_back(new EnvelopePoint(i, -i, 0));
+    });
+    maker.join();
+    std::vector<EnvelopePoint*> alive;
+    std::thread freer([&] {
+        for (int32_t i = 0; i < kCount; ++i) {
+            if (i % 3 == 0) alive.push_back(made[i]);
+            else delete made[i];
+        }
+    });
+    freer.join();  // its free blocks go to the shared list as it ends
+    std::vector<std::unique_ptr<EnvelopePoint>> again;
+    std::thread reuser([&] {
+        for (int32_t i = 0; i < 2 * kCount; ++i) again.push_back(std::make_unique<EnvelopePoint>(1e6 + i, 0, 0));
+    });
+    reuser.join();
+    std::set<const void*> addresses;
+    for (const auto& p : again) addresses.insert(p.get());
+    for (const EnvelopePoint* p : alive) addresses.insert(p);
+    EXPECT_EQ(addresses.size(), again.size() + alive.size());
+    for (size_t k = 0; k < alive.size(); ++k) {
+        EXPECT_EQ(alive[k]->X, static_cast<double>(3 * k));
+        EXPECT_EQ(alive[k]->Y, -static_cast<double>(3 * k));
+        EXPECT_EQ(alive[k]->Flags, kNewPointFlags);
+    }
+    for (size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k]->X, 1e6 + static_cast<double>(k));
+    for (EnvelopePoint* p : alive) delete p;
+}
 
 // A reader evaluates under the shared lock while a writer loads under the exclusive one: each
 // build sees either envelope whole, never a mixture.

@@ -171,6 +171,29 @@ TEST_F(EnvelopeMenuTest, ClearPointsKeepsFixedAndLockedAndNotifies) {
     EXPECT_EQ(changes, 1);
 }
 
+// Clear points deletes exactly the listed points that are free to go, whatever the list's order,
+// and keeps the others in the envelope's order.
+TEST_F(EnvelopeMenuTest, ClearPointsTakesOnlyListedPointsInAnyListOrder) {
+    struct Case {
+        std::vector<int32_t> listed;
+        std::vector<double> keptX;
+    };
+    const Case cases[] = {{{1, 3}, {0, 0.2, 0.4, 0.6}},            // part of the envelope, in order
+                          {{4, 1, 3, 2}, {0, 0.2, 0.6}},           // out of order
+                          {{0, 4, 5, 1}, {0.2, 0.3, 0.6}},         // in order, then out of order
+                          {{3, 3, 1}, {0, 0.2, 0.4, 0.6}}};        // a point listed twice
+    for (const Case& c : cases) {
+        SetPoints({{0, 0}, {0.1, 0}, {0.2, 0}, {0.3, 0}, {0.4, 0}, {0.6, 0}});
+        P(2).Flags |= audio::FixedX;
+        P(5).Flags |= audio::Locked;
+        std::vector<double> keptX;
+        auto menu = Open(c.listed);
+        menu->OnClearPoints(click);
+        for (int32_t i = 0; i < Env().Count(); ++i) keptX.push_back(P(i).X);
+        EXPECT_EQ(keptX, c.keptX) << c.listed.size();
+    }
+}
+
 TEST_F(EnvelopeMenuTest, CurvatureAndSmoothingHandlersLeaveLockedPoints) {
     SetPoints({{0, 0}, {0.5, 1}, {1, 0}});
     for (int32_t i = 0; i < 3; ++i) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/instruction_set.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/kernels/blend_operators.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
@@ -114,6 +117,44 @@ bool Mixes(BlendMode mode) {
 // transparent pixels: a = 0 changes only what Copy, Overlay and Average write; mixed modes
 // give at any a the a = 255 result mixed in by a; direct modes move monotonically with a; only
 // Copy, Overlay and Average touch the alpha byte.
+// The AlphaBlend and Add rows (four pixels a step, and eight in the AVX2 build where the processor
+// has it) give the per-pixel rule's bits for every pixel, at every length and offset, with
+// transparent and opaque sources among the others.
+template <BlendMode Mode>
+void ExpectRowsMatchPixels(const char* name) {
+    uint32_t seed = 0x9E3779B9u;
+    auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+        return seed;
+    };
+    std::vector<uint32_t> source(64), target(64);
+    for (size_t i = 0; i < source.size(); ++i) {
+        source[i] = next(), target[i] = next();
+        if (i % 5 == 0) source[i] &= 0x00FFFFFFu;  // transparent
+        if (i % 7 == 0) source[i] |= 0xFF000000u;  // opaque
+    }
+    for (int level : {-1, 7}) {  // this processor's own level, then the generic rows
+        LimitInstructionSetLevel(level);
+        for (uint32_t modulating : {255u, 128u, 0u})
+            for (int32_t count : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 33})
+                for (int32_t offset : {0, 1, 3}) {
+                    std::vector<uint32_t> row(target), expected(target);
+                    BlendSourceRow<Mode>(row.data() + offset, source.data() + 2 * offset, count, modulating);
+                    for (int32_t i = 0; i < count; ++i)
+                        BlendSource<Mode>(reinterpret_cast<uint8_t*>(expected.data() + offset + i),
+                                          reinterpret_cast<const uint8_t*>(source.data() + 2 * offset + i), modulating);
+                    EXPECT_EQ(row, expected) << name << " level " << level << " alpha " << modulating << " count "
+                                             << count << " offset " << offset;
+                }
+    }
+    LimitInstructionSetLevel(-1);
+}
+
+TEST(BlendRules, RowsMatchThePixelRule) {
+    ExpectRowsMatchPixels<M::AlphaBlend>("AlphaBlend");
+    ExpectRowsMatchPixels<M::Add>("Add");
+}
+
 TEST(BlendRules, EveryModeAtAlphaLevels) {
     const uint32_t destinations[] = {Bgra(10, 128, 250, 255), Bgra(200, 40, 0, 90), Bgra(60, 70, 80, 0), Grey(0),
                                      Grey(255)};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 
@@ -113,6 +114,55 @@ TEST(BigInteger, ModPowAndModInverse) {
               "43b99f2fc6a36f1d2bc2564dde372ad8bb200b2f5e580883fd65a8dc7bfff2d7269f8f821b2e75e5e66642ffab5ef5d7fc911e0595"
               "28ebc5112c9659fa64b2319c5b7591009bc21068f8e1");
     EXPECT_EQ(e.Count(), phi.Count());
+}
+
+// Odd moduli take Montgomery multiplication with 64-bit limbs and an exponent window; the
+// answers must equal plain square-and-multiply over ModMulWords (a long division each step),
+// across odd and even word counts, leading zero words, short exponents and unreduced bases.
+TEST(BigInteger, ModPowMatchesSquareAndMultiply) {
+    struct Case {
+        int32_t words, modulusWords, exponentWords;
+        bool baseAboveModulus;
+    };
+    const Case cases[] = {{1, 1, 1, false}, {2, 1, 2, true},  {3, 3, 3, false},  {4, 3, 1, true},
+                          {5, 5, 5, false}, {9, 8, 9, true},  {64, 64, 64, false}, {65, 63, 2, true},
+                          {64, 64, 1, false}, {201, 201, 3, false}};
+    uint64_t seed = 0x2545F4914F6CDD1DULL;
+    auto next = [&seed] {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        return static_cast<uint32_t>(seed >> 16);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        std::vector<uint32_t> base(c.words), exponent(c.words, 0), modulus(c.words, 0), expected(c.words), out(c.words);
+        for (uint32_t& w : base) w = next();
+        for (int32_t i = 0; i < c.exponentWords; ++i) exponent[i] = next();
+        for (int32_t i = 0; i < c.modulusWords; ++i) modulus[i] = next();
+        modulus[0] |= 1;
+        modulus[c.modulusWords - 1] |= 1u << (next() & 31);
+        if (!c.baseAboveModulus) base[c.modulusWords - 1] = 0, std::fill(base.begin() + c.modulusWords, base.end(), 0u);
+        exponent[0] |= 1;
+        // square and multiply, from the top bit, over a reduced base
+        std::vector<uint32_t> b(c.words), one(c.words, 0), q(c.words);
+        one[0] = 1;
+        ModMulWords(b.data(), base.data(), one.data(), modulus.data(), c.words);
+        expected = b;
+        int32_t top = c.words * 32 - 1;
+        while (((exponent[top >> 5] >> (top & 31)) & 1) == 0) --top;
+        for (int32_t bit = top - 1; bit >= 0; --bit) {
+            ModMulWords(expected.data(), expected.data(), expected.data(), modulus.data(), c.words);
+            if ((exponent[bit >> 5] >> (bit & 31)) & 1)
+                ModMulWords(expected.data(), expected.data(), b.data(), modulus.data(), c.words);
+        }
+        ASSERT_EQ(ModPowWords(out.data(), base.data(), exponent.data(), modulus.data(), c.words), 0);
+        EXPECT_EQ(out, expected);
+    }
+    // A modulus of 1 gives 0; an even modulus keeps the division path.
+    uint32_t one[1] = {1}, seven[1] = {7}, out[1] = {99}, ten[1] = {10};
+    ModPowWords(out, seven, seven, one, 1);
+    EXPECT_EQ(out[0], 0u);
+    ModPowWords(out, seven, seven, ten, 1);
+    EXPECT_EQ(out[0], 3u);  // 7^7 = 823543
 }
 
 TEST(BigInteger, UndefinedOperandsAreRefused) {
