@@ -180,6 +180,11 @@ void YControl::LayoutWindow() {
         Moved();
         if (native_ != nullptr && windowSystem_ != nullptr) {
             windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
+            if (visible_) {
+                // A shown window that grew stays whole on the screen.
+                const auto frame = windowSystem_->Server().Frame(native_->handle);
+                MoveWindowTo(frame.left, frame.top);
+            }
         }
     }
     ArrangeTree();

@@ -49,6 +49,10 @@ public:
     /// Builds or refreshes what the style keeps on the control (its caption bar); runs at the end
     /// of every arrangement of the control. Nothing by default.
     virtual void UpdateControlData(YControl& control) { (void)control; }
+    /// Sets the control's inverted-background flag from the element its background is painted
+    /// with (or its parent's), so that what it paints next takes the light or the dark colour
+    /// set; the repaint strategies call it before the control paints. Nothing by default.
+    virtual void PrepareControl(YControl& control) { (void)control; }
     /// Paints the control's background element for its content type (above "nobackground");
     /// false stops the control's own painting.
     virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;
