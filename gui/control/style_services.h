@@ -40,6 +40,17 @@ public:
     virtual int32_t MinimalLayoutBorder(int32_t axis) = 0;
     /// Outer extent less inner extent of the control on an axis (0 x, 1 y).
     virtual int32_t Frame(const YControl& control, int32_t axis) = 0;
+    /// The control's content rectangle inside `own` (its own rectangle): the frame split evenly
+    /// between the sides here; a style with caption bands keeps the band above it.
+    virtual YPixelRect ClientArea(const YControl& control, const YPixelRect& own) {
+        YPixelRect rect = own;
+        const int32_t fx = Frame(control, 0), fy = Frame(control, 1);
+        rect.left += fx / 2;
+        rect.right -= fx - fx / 2;
+        rect.top += fy / 2;
+        rect.bottom -= fy - fy / 2;
+        return rect;
+    }
     /// An unscaled size in pixels of this instance's scale: unchanged within 0.01 of 1, else
     /// rounded.
     virtual int32_t ScaleSize(int32_t size) = 0;

@@ -295,7 +295,9 @@ def shade_only(main):
 def caption_variants(element, images, band_main, fonts=("small", "bold", "large1")):
     """The small, normal and large caption bands of a panel element. With `images` (three ids) the
     bands are pictures laid over the top of the background; else rounded bands of colour."""
-    heights = (16, 20, 26)
+    # Each band holds its title and caption buttons with a line of normal text (17 pixels) inside
+    # the buttons' borders.
+    heights = (25, 25, 28)
     for i, kind in enumerate(("smallcaption", "normalcaption", "largecaption")):
         h = heights[i]
         attributes = {"captionheight": h, "captionimageheight": h, "topborder": 0, "contenttopborder": 2,
@@ -364,7 +366,7 @@ def elements(root):
         Disabledalpha=128, **shade_only(BACKGROUND))
     caption_button = root.add("captionbutton", contentmovex=0, contentmovey=1)
     add_set(caption_button, "image", {
-        "normal": rect("FFFFFF28", corner=3),
+        "normal": rect("FFFFFF18", corner=3),
         "hl": rect("FFFFFF50", corner=3),
         "clicked": rect("FFFFFF90", corner=3),
     }, borderx=2, bordery=2, Disabledalpha=96, inversion="By the parent", **toward(TEXT))
@@ -372,7 +374,7 @@ def elements(root):
     # Check boxes and radio buttons: the mark sets; the background stays clear.
     for name, on, off in (("radiobutton", "radiobuttononnormal", "radiobuttonoffnormal"),
                           ("checkbox", "checkboxonnormal", "checkboxoffnormal")):
-        element = root.add(name, contentspace=4)
+        element = root.add(name, contentspace=12)
         # No background of its own: the caption takes the colours of what the box stands on.
         add_set(element, "image", {"normal": {}}, borderx=2, bordery=1, Disabledalpha=128, inversion="By the parent")
         add_set(element, "on", {"normal": {"image": on}}, Disabledalpha=128, **toward(HIGHLIGHT, shade=False))

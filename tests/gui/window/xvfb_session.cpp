@@ -19,7 +19,7 @@ namespace {
 Display* X(void* display) { return static_cast<Display*>(display); }
 }  // namespace
 
-XvfbSession::XvfbSession() {
+XvfbSession::XvfbSession(const std::string& screen) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
         skipReason_ = "Xvfb is not installed";
         return;
@@ -31,7 +31,7 @@ XvfbSession::XvfbSession() {
         return;
     }
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
     close(fds[1]);
