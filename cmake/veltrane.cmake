@@ -94,9 +94,10 @@ function(veltrane_test_area area)
       target_compile_options(${target} PRIVATE -g1)
 
       if(kind STREQUAL "screens")
+        # One run per back end: the program starts once and every window's case runs in it.
         foreach(server headless display)
-          gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_PREFIX "${server}."
-                               PROPERTIES LABELS "${labels}" RESOURCE_LOCK screens-${server}
+          add_test(NAME ${target}.${server} COMMAND ${target})
+          set_tests_properties(${target}.${server} PROPERTIES LABELS "${labels}" TIMEOUT 600
                                ENVIRONMENT "VELTRANE_SCREENS_SERVER=${server}")
         endforeach()
       elseif(NOT kind STREQUAL "manual")

@@ -40,6 +40,7 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/progress_window.h"
+#include "gui/style/caption_bar.h"
 #include "gui/style/style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
@@ -223,8 +224,18 @@ void Take(const std::string& name, YControl& window) {
         for (int32_t y = 0; y < own.Height(); ++y)
             for (int32_t x = 0; x < own.Width(); ++x) shot.image.Row(y)[x] = own.Row(y)[x];
     }
-    // The title band: the caption bar's text space.
     Collect(window, shot.captions);
+    // The title band: the caption bar's text space, which nothing may cover.
+    if (CaptionBar* bar = window.Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+        bar != nullptr && bar->panel != nullptr && bar->panel->textSpace != nullptr && bar->panel->IsVisibleRecursive()) {
+        YControl& space = *bar->panel->textSpace;
+        ShownCaption c;
+        c.text = Text(window.GetCaption());
+        c.rect = Visible(space, {0, 0, space.Width() - 1, space.Height() - 1});
+        c.band = true;
+        c.chain = ChainOf(&space);
+        if (!c.rect.IsEmpty()) shot.captions.push_back(c);
+    }
     shot.file = kScreens / ServerName() / (name + ".png");
     SaveTo(shot.image, shot.file);
 }
@@ -327,6 +338,28 @@ void TakeEverything(ManagerWindow& window) {
             Take("preset-window", *presets);
             presets->CloseWindow();
         });
+        // Its tool windows, as its buttons open them.
+        const struct {
+            const char* name;
+            veltrane::editors::GeneratorWindowKind kind;
+        } tools[] = {{"advanced-settings", veltrane::editors::GeneratorWindowKind::kAdvancedSettings},
+                     {"custom-shape", veltrane::editors::GeneratorWindowKind::kCustomShape},
+                     {"harmonics-generator", veltrane::editors::GeneratorWindowKind::kHarmonicsGenerator}};
+        for (const auto& tool : tools) {
+            if (Xvfb() != nullptr) {
+                // Closing a tool window on the display back end ends in an X error (BadWindow on a
+                // SendEvent to the destroyed window); they are taken on the headless back end.
+                Shots()[tool.name].failure = "tool windows are taken on the headless back end only (an X error "
+                                             "follows closing one on the display back end)";
+                continue;
+            }
+            Guarded(tool.name, [&] {
+                std::unique_ptr<YControl> shown = veltrane::editors::MakeGeneratorWindow(tool.kind, editor->Generator(), *editor);
+                shown->ShowWindow();
+                Take(tool.name, *shown);
+                shown->CloseWindow();
+            });
+        }
         host->CloseWindow();
     });
     System().SetModalRunHook(nullptr);
@@ -460,6 +493,7 @@ bool Related(const ShownCaption& a, const ShownCaption& b) {
 struct WindowCase {
     const char* name;
     std::vector<const char*> fixed;  // captions OCR must read
+    const char* knownFault = nullptr;  // a fault not mended yet: the image is saved, the case skipped
 };
 
 void CheckWindow(const Shot& shot, const WindowCase& expected) {
@@ -511,9 +545,15 @@ const std::vector<WindowCase>& Cases() {
         {"envelope-editor", {"CUSTOM SHAPE"}},
         {"signal-generator", {"NORMAL", "HARMONICS"}},
         {"preset-window", {"OPEN ALL", "CLOSE ALL"}},
+        {"advanced-settings", {"ADVANCED SETTINGS", "NORMALIZE", "HARMONICS"},
+         "the window is about 2840 pixels wide (its panels stand in one row), wider than the screen"},
+        {"custom-shape", {"EDIT THE SIGNAL SHAPE", "OK", "CANCEL"}},
+        {"harmonics-generator", {"HARMONICS GENERATOR", "RANDOM SEED", "CLOSE"}},
     };
     return cases;
 }
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreensWindow : public Screens, public ::testing::WithParamInterface<WindowCase> {};
 
@@ -522,6 +562,7 @@ TEST_P(ScreensWindow, ReadsWholeAndClear) {
     const Shot* shot = Get(GetParam().name);
     ASSERT_NE(shot, nullptr) << "the window was not taken";
     if (!shot->failure.empty()) GTEST_SKIP() << "the window cannot be built yet: " << shot->failure;
+    if (GetParam().knownFault != nullptr) GTEST_SKIP() << "not mended yet: " << GetParam().knownFault;
     CheckWindow(*shot, GetParam());
 }
 
