@@ -103,8 +103,9 @@ void YControl::ShowWindow() {
     layoutEnabled_ = true;
     LayoutWindow();
     if (placeAtShow_) {
+        // The flag as it is now: a popup clears it after its window was made.
         placeAtShow_ = false;
-        PlaceCentred();
+        if (moveToScreenCenter) PlaceCentred();
     }
     if (focus_ == nullptr) {
         for (YControl* child : children_) {

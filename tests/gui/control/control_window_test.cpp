@@ -126,7 +126,9 @@ TEST_F(WindowTest, CloseOnDeactivationWaitsOneHundredMillisecondsAfterTheStart) 
 TEST_F(WindowTest, AWindowFilledAfterItsCreationShowsCentredAndWholeOnTheScreen) {
     auto* window = new YPlainControl(root.get(), "manager");
     window->CreateWindow(nullptr, "Manager", 0, 0, 1, 1);
-    window->SetSize(1518, 622);  // what its pages ask once they are built
+    // What its pages ask once they are built, laid out before the window shows.
+    window->AddLayout(std::make_unique<FixedLayout>(*window, LayoutAccumulators{0, 0, 1518, 622, 0, 0, 0, 0}));
+    window->LayoutWindow();
     window->ShowWindow();
     EXPECT_EQ(window->WindowScreenPosition(), (YPixelPoint{(1920 - 1518) / 2, (1040 - 622) / 2}));
 
