@@ -56,7 +56,12 @@ function(veltrane_test_area area)
   set(end_to_end ${sources})
   list(FILTER end_to_end INCLUDE REGEX "/e2e/[^/]*\\.cpp$")
   list(FILTER sources EXCLUDE REGEX "/e2e/[^/]*\\.cpp$")
-  foreach(kind plain threads xvfb e2e manual)
+  # The screenshot stage (an area's screens/ folder): a binary and label of their own, run once
+  # per display back end.
+  set(on_screens ${sources})
+  list(FILTER on_screens INCLUDE REGEX "/screens/[^/]*\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX "/screens/[^/]*\\.cpp$")
+  foreach(kind plain threads xvfb e2e screens manual)
     if(kind STREQUAL "plain")
       set(files ${sources})
       set(target ${area}_tests)
@@ -69,6 +74,10 @@ function(veltrane_test_area area)
       set(files ${end_to_end})
       set(target ${area}_e2e_tests)
       set(labels "e2e")
+    elseif(kind STREQUAL "screens")
+      set(files ${on_screens})
+      set(target ${area}_screens_tests)
+      set(labels "screens")
     elseif(kind STREQUAL "xvfb")
       set(files ${on_xvfb})
       set(target ${area}_xvfb_tests)
@@ -84,7 +93,14 @@ function(veltrane_test_area area)
       # test framework's macros costs a quarter of the tests' compile time.
       target_compile_options(${target} PRIVATE -g1)
 
-      if(NOT kind STREQUAL "manual")
+      if(kind STREQUAL "screens")
+        # One run per back end: the program starts once and every window's case runs in it.
+        foreach(server headless display)
+          add_test(NAME ${target}.${server} COMMAND ${target})
+          set_tests_properties(${target}.${server} PROPERTIES LABELS "${labels}" TIMEOUT 600
+                               ENVIRONMENT "VELTRANE_SCREENS_SERVER=${server}")
+        endforeach()
+      elseif(NOT kind STREQUAL "manual")
         gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
                              PROPERTIES LABELS "${labels}"
                              ENVIRONMENT "VELTRANE_ROOT=${CMAKE_BINARY_DIR}/test-root" ${lock})

@@ -138,6 +138,9 @@ OscillatorAdvancedSettings::OscillatorAdvancedSettings(audio::SignalGenerator& g
 
 OscillatorAdvancedSettings::~OscillatorAdvancedSettings() {
     // The children point at the generator's envelopes and values: they go first.
+    // The style's caption bar goes first: its command buttons are children deleted below, and
+    // releasing the bar after them would free them a second time.
+    StyleInstance().ReleaseControlData(*this);
     while (!Children().empty()) delete Children().back();
 }
 

@@ -147,6 +147,9 @@ OscillatorHarmonicsGenerator::~OscillatorHarmonicsGenerator() {
     // The graphs point at the axis and the displays, the knobs at the generator: they go first.
     for (YGraphEditor* graph : {sampleGraph, periodGraph})
         if (graph != nullptr) graph->YAxis = nullptr;
+    // The style's caption bar goes first: its command buttons are children deleted below, and
+    // releasing the bar after them would free them a second time.
+    StyleInstance().ReleaseControlData(*this);
     while (!Children().empty()) delete Children().back();
 }
 

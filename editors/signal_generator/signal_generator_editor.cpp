@@ -193,6 +193,9 @@ void SignalGeneratorEditor::DeleteChildren() {
         if (*editor != nullptr) (*editor)->XAxis = nullptr;
         *editor = nullptr;
     }
+    // The style's caption bar goes first: its command buttons are children deleted below, and
+    // releasing the bar after them would free them a second time.
+    StyleInstance().ReleaseControlData(*this);
     while (!Children().empty()) delete Children().back();
 }
 

@@ -127,8 +127,8 @@ void SignalGeneratorEditor::BuildControls() {
     // The mode column.
     YLayout& modeColumn = AppendLayout<YSideLayout>(*this, YSideLayout::kLeft);
     const auto modeButton = [&](const char* name, const char* text, const char* help, int32_t mode) {
-        YButton* button = MakeButton(*this, name, YCaptionRef(YString(), 24), help);
-        button->SetCaption(Text(text), 0);
+        // The text goes into the caption the button paints, not the control base's own one.
+        YButton* button = MakeButton(*this, name, YCaptionRef(Text(text), 25), help);
         button->SetFont(1);
         button->buttonFlags |= YButton::kSwitchable;
         button->Attachments().InsertValue(kUserValueTag, mode);

@@ -137,7 +137,7 @@ void YCaption::SetStdIcon(int32_t number) {
 void YCaption::Reset() {
     text = YString();
     textCallback = nullptr;
-    textBlend = BlendMode::ColorWithSaturation;
+    textBlend = BlendMode::AlphaBlend;
     textAlpha = imageAlpha = 255;
     colorIndex = -1;
     color = 0;
@@ -266,6 +266,14 @@ int32_t MinimumTextWidth(const YCaption& caption, YDrawer& drawer) {
 }
 
 bool Beside(uint8_t side) { return side == YCaption::kImageLeft || side == YCaption::kImageRight; }
+
+// Lightening by contrast drives every pixel toward white; a dark text colour (the style's second
+// colour set, on a bright element) then vanishes. It darkens by contrast instead.
+BlendMode ContrastBlend(BlendMode mode, uint32_t colour) {
+    if (mode != BlendMode::LightenByContrast) return mode;
+    const uint32_t top = std::max({(colour >> 16) & 255u, (colour >> 8) & 255u, colour & 255u});
+    return top < 128 ? BlendMode::DarkenByContrast : mode;
+}
 }  // namespace
 
 YPixelSize YCaption::GetNaturalSize(YDrawer& drawer) const {
@@ -434,12 +442,13 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
     StringTextSource source(shown, &font);
     TextLayout layout(textRect, source, caption.textLayout);
     const uint32_t colour = stml::ScaleAlpha(stml::ScaleAlpha(caption.TextColour(drawer), caption.textAlpha), alpha);
+    const BlendMode blend = ContrastBlend(caption.textBlend, colour);
     GlyphPlacement glyph;
     while (layout.NextGlyph(glyph)) {
         if (!glyph.mask) continue;
         const YPixelRect to{glyph.maskX, glyph.maskY, glyph.maskX + glyph.mask->Width() - 1,
                             glyph.maskY + glyph.mask->Height() - 1};
-        drawer.AlphaMask(to, *glyph.mask, {0, 0}, colour, caption.textBlend);
+        drawer.AlphaMask(to, *glyph.mask, {0, 0}, colour, blend);
     }
 }
 

@@ -95,7 +95,11 @@ public:
 
     YString text;
     std::function<YString()> textCallback;
-    BlendMode textBlend = BlendMode::ColorWithSaturation;
+    /// How the text's glyphs combine with what lies below. AlphaBlend keeps the text colour the
+    /// style chose for the element (light on dark, dark on light); a hue mode such as
+    /// ColorWithSaturation would take the element's brightness and leave the text unreadable.
+    /// LightenByContrast paints a dark text colour as DarkenByContrast, so it keeps its contrast.
+    BlendMode textBlend = BlendMode::AlphaBlend;
     uint8_t textAlpha = 255;
     uint8_t imageAlpha = 255;
     int32_t colorIndex = -1;  // -1: the explicit colour

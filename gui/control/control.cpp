@@ -215,15 +215,7 @@ uint8_t YControl::GetPlasticAxes() { return static_cast<uint8_t>((plasticX ? 1 :
 
 int32_t YControl::ComputePlasticSize(int32_t, int32_t) { YException::NotImplemented("YControl::ComputePlasticSize"); }
 
-void YControl::AdjustClientRect(YPixelRect& rect) {
-    YStyleInstance& style = StyleInstance();
-    const int32_t fx = style.Frame(*this, 0);
-    const int32_t fy = style.Frame(*this, 1);
-    rect.left += fx / 2;
-    rect.right -= fx - fx / 2;
-    rect.top += fy / 2;
-    rect.bottom -= fy - fy / 2;
-}
+void YControl::AdjustClientRect(YPixelRect& rect) { rect = StyleInstance().ClientArea(*this, rect); }
 
 void YControl::AdjustMinimalSize(int32_t&, int32_t&) {}
 

@@ -698,6 +698,9 @@ private:
     YPixelSize frameSize_;
     YPixelPoint windowStart_;
     bool maximized_ = false;
+    bool placeAtShow_ = false;        // created without a position: centred from its real size when first shown
+    /// Centres the window on its shown owner, else on the work area, whole on the screen.
+    void PlaceCentred();
     struct HitBox {
         int32_t left, top, right, bottom;  // in this control, a superset of the child's area
         YControl* child;

@@ -180,6 +180,14 @@ void YControl::LayoutWindow() {
         Moved();
         if (native_ != nullptr && windowSystem_ != nullptr) {
             windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
+            if (visible_) {
+                // A window that grew stays whole on the screen; one still to be centred at its
+                // first show keeps that.
+                const bool centre = placeAtShow_;
+                const auto frame = windowSystem_->Server().Frame(native_->handle);
+                MoveWindowTo(frame.left, frame.top);
+                placeAtShow_ = centre;
+            }
         }
     }
     ArrangeTree();

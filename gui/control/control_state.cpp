@@ -149,7 +149,7 @@ void YControl::LoadBaseState(YXmlNode& node) {
                 const int32_t areaH = std::max(area.bottom - area.top + 1, 1);
                 SetSize(std::min(size.x, areaW), std::min(size.y, areaH));
             }
-            if (pos.found) MoveWindowTo(pos.x, pos.y);
+            if (pos.found) MoveWindowTo(pos.x, pos.y);  // the saved place wins over centring
             if (YVariant* v = Find(node, "maximized")) {
                 if (v->ToInt() != 0) MaximizeWindow();
                 else if (maximized_) RestoreWindow();

@@ -61,12 +61,31 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
     if (YWindows* gui = Gui()) gui->RegisterControl(this);
     LayoutWindow();
     if (!placed) {
+        // Centred in the work area now from the size known so far, and again at the first show
+        // from the size the built window has then (a window is mostly filled after it was
+        // created), on its owner when that is shown.
         const auto area = system->GetWorkAreaOfWindow(ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr
                                                           ? ownerWindow_->native_->handle
                                                           : 0);
         MoveWindowTo(area.left + (area.right - area.left + 1 - width_) / 2,
                      area.top + (area.bottom - area.top + 1 - height_) / 2);
+        placeAtShow_ = moveToScreenCenter;
     }
+}
+
+void YControl::PlaceCentred() {
+    if (native_ == nullptr || windowSystem_ == nullptr) return;
+    YWindowSystem::ScreenRect around{};
+    const bool onOwner = ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr && ownerWindow_->visible_ &&
+                         ownerWindow_->windowSystem_ != nullptr;
+    if (onOwner) {
+        around = ownerWindow_->windowSystem_->Server().Frame(ownerWindow_->native_->handle);
+    } else {
+        around = windowSystem_->GetWorkAreaOfWindow(native_->handle);
+    }
+    // MoveWindowTo keeps the whole window inside the work area of the point.
+    MoveWindowTo(around.left + (around.right - around.left + 1 - width_) / 2,
+                 around.top + (around.bottom - around.top + 1 - height_) / 2);
 }
 
 YPixelPoint YControl::WindowScreenPosition() const {
@@ -83,6 +102,11 @@ void YControl::ShowWindow() {
     Moved();
     layoutEnabled_ = true;
     LayoutWindow();
+    if (placeAtShow_) {
+        // The flag as it is now: a popup clears it after its window was made.
+        placeAtShow_ = false;
+        if (moveToScreenCenter) PlaceCentred();
+    }
     if (focus_ == nullptr) {
         for (YControl* child : children_) {
             if (child->tabStop && child->visible_ && child->IsEffectivelyEnabled()) {
@@ -117,6 +141,7 @@ void YControl::ActivateWindow() {
 void YControl::MoveWindowTo(int32_t x, int32_t y) {
     YControl* window = TopWindow();
     if (window == nullptr || window->native_ == nullptr || window->windowSystem_ == nullptr) return;
+    window->placeAtShow_ = false;  // placed by its caller (or its saved state): no centring at the show
     const auto area = window->windowSystem_->GetWorkArea(x, y);
     const YPixelPoint at = KeepInside(x, y, window->width_, window->height_, area);
     window->windowSystem_->MoveWindow(window->native_->handle, at.x, at.y);

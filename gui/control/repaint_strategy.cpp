@@ -121,6 +121,7 @@ void BackBufferRepaint::Paint(YControl& control, const YPixelRect& rect) {
     drawer.SetTarget(&bitmap);
     drawer.SetTextShadowStrength(ShadowFor(control));
     drawer.SetClipRect(rect);
+    control.StyleInstance().PrepareControl(control);
     if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
     bitmap.ResetClipRect();
     if (YDrawer* window = control.WindowDrawer()) {
@@ -157,6 +158,7 @@ void OffsetProxyRepaint::Paint(YControl& control, const YPixelRect& rect) {
     drawer.SetSizeOverride(control.CurrentSize());
     Bind(drawer, control);
     drawer.SetClipRect(rect);
+    control.StyleInstance().PrepareControl(control);
     if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
 }
 

@@ -40,6 +40,17 @@ public:
     virtual int32_t MinimalLayoutBorder(int32_t axis) = 0;
     /// Outer extent less inner extent of the control on an axis (0 x, 1 y).
     virtual int32_t Frame(const YControl& control, int32_t axis) = 0;
+    /// The control's content rectangle inside `own` (its own rectangle): the frame split evenly
+    /// between the sides here; a style with caption bands keeps the band above it.
+    virtual YPixelRect ClientArea(const YControl& control, const YPixelRect& own) {
+        YPixelRect rect = own;
+        const int32_t fx = Frame(control, 0), fy = Frame(control, 1);
+        rect.left += fx / 2;
+        rect.right -= fx - fx / 2;
+        rect.top += fy / 2;
+        rect.bottom -= fy - fy / 2;
+        return rect;
+    }
     /// An unscaled size in pixels of this instance's scale: unchanged within 0.01 of 1, else
     /// rounded.
     virtual int32_t ScaleSize(int32_t size) = 0;
@@ -49,6 +60,10 @@ public:
     /// Builds or refreshes what the style keeps on the control (its caption bar); runs at the end
     /// of every arrangement of the control. Nothing by default.
     virtual void UpdateControlData(YControl& control) { (void)control; }
+    /// Sets the control's inverted-background flag from the element its background is painted
+    /// with (or its parent's), so that what it paints next takes the light or the dark colour
+    /// set; the repaint strategies call it before the control paints. Nothing by default.
+    virtual void PrepareControl(YControl& control) { (void)control; }
     /// Paints the control's background element for its content type (above "nobackground");
     /// false stops the control's own painting.
     virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;

@@ -81,6 +81,7 @@ std::atomic<DirectoryLauncher*> gLauncher{&gDesktopLauncher};
 YDirectoryTree::YDirectoryTree(YControl* parent, const YString& name, const YString& rootPath, bool decorate)
     : YTreeView<YDirectoryItem>(parent, name), favourites_(YFavouritePaths::DefaultFilePath()) {
     treeFlags = kOwnsRoot | kShowRoot;
+    styleFlags.upperCase = false;  // folder names keep their case
     rootOptions_ = decorate ? YDirectoryItem::kDecorate : 0;
     MakeRootCaption(YString("Root"));
     auto root = YDirectoryItem::YDirectoryItem_Root(rootPath, decorate);

@@ -125,6 +125,7 @@ YFileListBox::YFileListBox(YControl* parent, const YString& name, bool showIcons
     : YListBox(parent, name), rows_(new YFileListRows), showIcons_(showIcons) {
     itemSource = rows_;
     ownsItemSource = true;
+    styleFlags.upperCase = false;  // file names keep their case
     computeColumnCount = true;
     if (showIcons_) {
         if (itemHeight <= kIconRowHeight - 1) itemHeight = kIconRowHeight;

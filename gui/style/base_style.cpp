@@ -204,6 +204,23 @@ void YBaseStyle::AdjustRectForCaption(const YControl& control, YPixelRect& rect)
         rect.top = GetCaptionHeight(control.ContentType(), control.CaptionType(), control.styleFlags.frameBorder);
 }
 
+int32_t YBaseStyle::Frame(const YControl& control, int32_t axis) {
+    const int32_t borders = AddBorders(control, axis != 0, 0);
+    if (axis == 0 || control.CaptionType() == 0) return borders;
+    const int32_t band = GetCaptionHeight(control.ContentType(), control.CaptionType(), control.styleFlags.frameBorder);
+    return band > 0 ? borders / 2 + band : borders;
+}
+
+YPixelRect YBaseStyle::ClientArea(const YControl& control, const YPixelRect& own) {
+    YPixelRect rect = YStyle::ClientArea(control, own);
+    if (control.CaptionType() == 0) return rect;
+    const int32_t band = GetCaptionHeight(control.ContentType(), control.CaptionType(), control.styleFlags.frameBorder);
+    if (band <= 0) return rect;
+    rect.top = own.top + band;
+    rect.bottom = own.bottom - AddBorders(control, true, 0) / 2;
+    return rect;
+}
+
 int32_t YBaseStyle::AddBorders(const YControl& control, bool vertical, int32_t size) {
     const YPixelPoint border = BorderOf(control, 0);
     return size + 2 * (vertical ? border.y : border.x);

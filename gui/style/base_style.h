@@ -112,6 +112,11 @@ public:
     // ---- geometry ----
     void AdjustRectForCaption(const YControl& control, YPixelRect& rect) override;
     int32_t AddBorders(const YControl& control, bool vertical, int32_t size) override;
+    /// With a caption band (caption type 1 to 3) the vertical frame is the band and the bottom
+    /// border, and the content starts below the band: the band holds the title and its buttons,
+    /// which the content would otherwise cover.
+    int32_t Frame(const YControl& control, int32_t axis) override;
+    YPixelRect ClientArea(const YControl& control, const YPixelRect& own) override;
     int32_t RemoveBorders(const YControl& control, bool vertical, int32_t size) override;
     void GetClientRects(const YControl& control, YPixelRect& frame, YPixelRect& client) override;
     bool HitTestCaption(const YControl& control, YPixelPoint point) override;

@@ -81,7 +81,7 @@ public:
     virtual YPixelSize GetOuterSize(const YControl& control, YPixelSize content, bool client) = 0;
     virtual void UpdateCaptionPanel(YControl& control) = 0;
     virtual int32_t QueryReserved() = 0;
-    virtual void PrepareControl(YControl& control);
+    void PrepareControl(YControl& control) override;
     // PaintBackground(control, drawer) comes from YStyleInstance.
     virtual void ReleaseCaptionPanel(YControl& control) = 0;
     virtual void NotifyReserved();

@@ -75,6 +75,15 @@ void YTexturedStyle::GetClientRects(const YControl& control, YPixelRect& frame, 
     Offset(client, offset.x + shiftX, offset.y + shiftY);
 }
 
+YPixelRect YTexturedStyle::ClientArea(const YControl& control, const YPixelRect& own) {
+    YPixelRect rect = YBaseStyle::ClientArea(control, own);
+    const int32_t type = control.ContentType();
+    if (type < 0 || type >= kContentTypeCount) return rect;
+    const YPixelPoint offset = metrics_[type].contentOffset;
+    Offset(rect, offset.x, offset.y);
+    return rect;
+}
+
 YPixelPoint YTexturedStyle::GetCaptionSize(const YControl& control) {
     const int32_t type = control.ContentType();
     const CaptionVariant* v = GetCaptionVariant(type, control.CaptionType());

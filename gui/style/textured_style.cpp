@@ -3,6 +3,7 @@
 
 #include "gui/style/textured_style.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exception.h"
@@ -347,7 +348,15 @@ void YTexturedStyle::FillMetrics() {
     plain(kButton, button.image);
     plain(kCaptionButton, captionbutton.image);
     plain(kCheckBox, checkbox.image);
-    const int32_t mark = (checkbox.on.states[StateImageSet::kNormal].rectangle.width + checkbox.contentspace + 1) / 2;
+    // The mark's width: its rectangle's, else (a mark drawn from a picture) its picture's at its
+    // design size, so that the caption starts beside the mark and not under it.
+    const StateImage& onMark = checkbox.on.states[StateImageSet::kNormal];
+    int32_t markWidth = onMark.rectangle.width;
+    if (markWidth <= 0 && !onMark.images.empty()) {
+        const ElementImage& picture = *onMark.images.front();
+        markWidth = picture.bitmap.Width() / std::max(picture.settings.oversampling, 1);
+    }
+    const int32_t mark = (markWidth + checkbox.contentspace + 1) / 2;
     metrics_[kCheckBox].border.x += mark;
     metrics_[kCheckBox].contentOffset.x += mark;
     auto withValueButton = [&](int32_t type, const StateImageSet& image, const StateImageSet& valueButton, uint8_t enabled) {

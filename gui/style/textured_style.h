@@ -67,6 +67,9 @@ public:
     bool PaintBackground(YControl& control, YDrawer& drawer) override;
     /// Sets the control's inverted flag from the state image its background is painted with.
     void PrepareControl(YControl& control) override;
+    /// The base's content rectangle moved by the content type's content offset (GetClientRects
+    /// moves it the same way): a check box's caption starts after its mark.
+    YPixelRect ClientArea(const YControl& control, const YPixelRect& own) override;
     /// The set PrepareControl reads for the control's background: by the content type's metric
     /// entry, for knobs the value button of the variant for the surrounding background; null
     /// for types without one.

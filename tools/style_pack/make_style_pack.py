@@ -295,7 +295,9 @@ def shade_only(main):
 def caption_variants(element, images, band_main, fonts=("small", "bold", "large1")):
     """The small, normal and large caption bands of a panel element. With `images` (three ids) the
     bands are pictures laid over the top of the background; else rounded bands of colour."""
-    heights = (16, 20, 26)
+    # Each band holds its title and caption buttons with a line of normal text (17 pixels) inside
+    # the buttons' borders.
+    heights = (25, 25, 28)
     for i, kind in enumerate(("smallcaption", "normalcaption", "largecaption")):
         h = heights[i]
         attributes = {"captionheight": h, "captionimageheight": h, "topborder": 0, "contenttopborder": 2,
@@ -334,14 +336,18 @@ def elements(root):
                   hcorner=4, vcorner=4, deflayoutborderx=2, deflayoutbordery=2, **shade_only(TITLE))
     panel_element(root, "editor", {"normal": rect("808080", "404040", corner=4)}, borderx=3, bordery=3,
                   deflayoutborderx=2, deflayoutbordery=2, **toward(TITLE, BACKGROUND))
-    field = {"normal": {}, "hl": {"color": "8C8C8C", "rectanglecolor": "606060"},
-             "focused": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT)},
-             "focusedhl": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT)}}
+    # Fields keep the pack's neutral field colours: a control's colourise colour (the search
+    # fields are tinted dark red) only tints their outline, never fills them. The weights are
+    # written on every state, since a state without them takes its largest main-colour weight.
+    neutral = {"changecolorbycolorize": 0, "changerectcolorbycolorize": 160}
+    field = {"normal": {**neutral}, "hl": {"color": "8C8C8C", "rectanglecolor": "606060", **neutral},
+             "focused": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **neutral},
+             "focusedhl": {"rectanglecolor": "FFFFFF", **toward(TITLE, HIGHLIGHT), **neutral}}
     field_look = {**rect("808080", "303030"), "borderx": 4, "bordery": 2, "Disabledalpha": 128,
-                  **toward(TITLE, BACKGROUND)}
+                  **toward(TITLE, BACKGROUND), **neutral}
     panel_element(root, "edit", field, **field_look)
     # Value fields and selectors: lone sets, pressed instead of focused.
-    pressed = {"normal": {}, "hl": field["hl"], "clicked": field["focused"]}
+    pressed = {"normal": {**neutral}, "hl": field["hl"], "clicked": field["focused"]}
     add_set(root, "value", pressed, **field_look)
     add_set(root, "selector", pressed, **field_look)
     menu = panel_element(root, "menu", {"normal": {"image": "menuimagenormal"}}, borderx=3, bordery=3, hcorner=4,
@@ -360,16 +366,17 @@ def elements(root):
         Disabledalpha=128, **shade_only(BACKGROUND))
     caption_button = root.add("captionbutton", contentmovex=0, contentmovey=1)
     add_set(caption_button, "image", {
-        "normal": rect("FFFFFF28", corner=3),
+        "normal": rect("FFFFFF18", corner=3),
         "hl": rect("FFFFFF50", corner=3),
         "clicked": rect("FFFFFF90", corner=3),
-    }, borderx=2, bordery=2, Disabledalpha=96, **toward(TEXT))
+    }, borderx=2, bordery=2, Disabledalpha=96, inversion="By the parent", **toward(TEXT))
 
     # Check boxes and radio buttons: the mark sets; the background stays clear.
     for name, on, off in (("radiobutton", "radiobuttononnormal", "radiobuttonoffnormal"),
                           ("checkbox", "checkboxonnormal", "checkboxoffnormal")):
-        element = root.add(name, contentspace=4)
-        add_set(element, "image", {"normal": {}}, borderx=2, bordery=1, Disabledalpha=128)
+        element = root.add(name, contentspace=12)
+        # No background of its own: the caption takes the colours of what the box stands on.
+        add_set(element, "image", {"normal": {}}, borderx=2, bordery=1, Disabledalpha=128, inversion="By the parent")
         add_set(element, "on", {"normal": {"image": on}}, Disabledalpha=128, **toward(HIGHLIGHT, shade=False))
         add_set(element, "off", {"normal": {"image": off}, "hl": {"image": off,
                 "image_attributes": {"changebrightness": 0.08}}}, Disabledalpha=128, **toward(BACKGROUND))
@@ -452,7 +459,9 @@ def elements(root):
             borderx=2, bordery=1, **toward(TITLE))
     add_set(menubar, "item", {"normal": rect("80808000", corner=3), "hl": rect("80808070", corner=3)},
             borderx=6, bordery=2, **toward(HIGHLIGHT))
-    add_set(menubar, "selecteditem", {"normal": rect("808080", corner=3)}, borderx=6, bordery=2, **toward(HIGHLIGHT))
+    # The bar's captions stand on the bar (the title colour), not on the selected item's accent.
+    add_set(menubar, "selecteditem", {"normal": rect("808080", corner=3)}, borderx=6, bordery=2,
+            inversion="By the parent", **toward(HIGHLIGHT))
 
     # Item lists and trees.
     root.add("controlcheckbox", iconon="controlcheckboxon", iconoff="controlcheckboxoff",

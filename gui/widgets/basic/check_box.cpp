@@ -37,7 +37,7 @@ YCheckBox::YCheckBox(YControl* parent, const YString& name, const YCaptionRef& c
     SetContentType(kCheckBox);
     layoutRatioY = 0;
     hoverHighlight = true;
-    captionAlpha = 180;
+    captionAlpha = 230;  // subdued, yet 4.5:1 on every element of the style
 }
 
 void YCheckBox::NormaliseState() {

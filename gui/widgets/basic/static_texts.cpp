@@ -28,7 +28,7 @@ YStaticText::YStaticText(YControl* parent, const YString& name, const YCaptionRe
     : YStatic(parent, name, caption) {
     PlainStaticSettings(*this);
     SetContentType(kStatic);
-    captionAlpha = 180;
+    captionAlpha = 230;  // subdued, yet 4.5:1 on every element of the style
     if (!keepLayoutRatio) layoutRatioX = 0;
 }
 
@@ -42,7 +42,7 @@ void YStaticText::SetFullWidthText() {
 YLabel::YLabel(YControl* parent, const YString& name, const YCaptionRef& caption) : YStatic(parent, name, caption) {
     PlainStaticSettings(*this);
     SetContentType(kStatic);
-    captionAlpha = 180;
+    captionAlpha = 230;  // subdued, yet 4.5:1 on every element of the style
     layoutRatioX = 0;
     layoutRatioY = 0;
     layoutPlacement = kLeft;
@@ -57,7 +57,7 @@ YStatic* MakeMultiLineStatic(YControl* parent, const YString& name) {
     auto* control = new YStatic(parent, name, YCaptionRef(YString(), 8));
     PlainStaticSettings(*control);
     control->SetContentType(YControl::kStatic);
-    control->captionAlpha = 180;
+    control->captionAlpha = 230;  // subdued, yet 4.5:1 on every element of the style
     control->layoutRatioX = 100;
     control->layoutRatioY = 100;
     return control;

@@ -11,7 +11,7 @@
 class YStaticText : public YStatic {
 public:
     /// Not a tab stop, cursor from the parent, no upper case, content type "static", caption
-    /// alpha 180; layoutratiox 0 unless `keepLayoutRatio`.
+    /// alpha 230; layoutratiox 0 unless `keepLayoutRatio`.
     YStaticText(YControl* parent, const YString& name, const YCaptionRef& caption, bool keepLayoutRatio = false);
     /// Any thread: a plain text caption with the text-layout flags.
     void SetText(const YString& text, uint8_t textLayout = 24);

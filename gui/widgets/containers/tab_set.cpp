@@ -258,6 +258,14 @@ void YTabSet::UpdateTabButtons() {
         return;
     }
     const YPixelRect own = OwnRect();
+    // The arrows lie over the strip's ends: shown only while some tab is out of sight, so that
+    // they never cover a strip whose tabs all fit.
+    const bool overflows = scrollOffset > 0 || GetTabRect(n - 1).right > own.right;
+    if (!overflows || IsEmpty(own)) {
+        leftButton->SetVisible(false);
+        rightButton->SetVisible(false);
+        return;
+    }
     const Insets in = TabInsets();
     const int32_t atLeft = TabAt({own.left + in.right, own.top});
     const int32_t atRight = TabAt({own.right - in.left, own.bottom});

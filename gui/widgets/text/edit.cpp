@@ -89,6 +89,9 @@ void YEditScrollBar::GetContentSize(int32_t& width, int32_t& height) {
 YEdit::YEdit(YControl* parent, const YString& name, const YString& text, bool keyButton)
     : YControl(parent, name), text_(text), filter_(&TheAnyTextFilter()) {
     SetContentType(kEdit);
+    // What the user typed, and the paths an edit shows, keep their case: on Linux a path's
+    // case is part of the name.
+    styleFlags.upperCase = false;
     layoutRatioY = 0;
     vBar_ = new YEditScrollBar(this, YString("VScrollBar"), true);
     hBar_ = new YEditScrollBar(this, YString("HScrollBar"), false);

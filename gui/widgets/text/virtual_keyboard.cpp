@@ -230,6 +230,9 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
 
 YVirtualKeyboard::~YVirtualKeyboard() {
     // The keys' captions refer to the masks: the keys go first.
+    // The style's caption bar goes first: its command buttons are children deleted below, and
+    // releasing the bar after them would free them a second time.
+    StyleInstance().ReleaseControlData(*this);
     while (!Children().empty()) delete Children().back();
 }
 

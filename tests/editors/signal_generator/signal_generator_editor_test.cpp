@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/generator/signal_generator.h"
@@ -125,6 +126,16 @@ TEST_F(SignalGeneratorEditorTest, BuildsTheFaceBoundToItsGenerator) {
     EXPECT_EQ(editor->shapeValue.Get(), Gen().PendingShape.Shape);
     Gen().PendingShape.Smoothness = 0.3;
     EXPECT_EQ(editor->smoothnessValue.Get(), 0.3);
+}
+
+// The mode buttons show their names in the caption they paint (they were blank: the text went to
+// the control base's own caption, which a button never paints).
+TEST_F(SignalGeneratorEditorTest, ModeButtonsPaintTheirNames) {
+    for (const auto& [name, text] : {std::pair{"ModeShape", "Normal"}, std::pair{"ModeHarmonics", "Harmonics"}}) {
+        YButton* button = Button(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(ToNative(widgettest::CaptionText(button->GetCaption(nullptr, 0, 0))), text) << name;
+    }
 }
 
 TEST_F(SignalGeneratorEditorTest, ModeButtonsAndConvertKeepTheFaceInLine) {

@@ -37,7 +37,7 @@ TEST_F(CaptionTest, Defaults) {
     EXPECT_EQ(caption.alignment, 5);
     EXPECT_EQ(caption.colorIndex, -1);
     EXPECT_EQ(caption.fontIndex, -1);
-    EXPECT_EQ(caption.textBlend, BlendMode::ColorWithSaturation);
+    EXPECT_EQ(caption.textBlend, BlendMode::AlphaBlend);
     EXPECT_EQ(caption.Image(), YCaption::kNoImage);
 }
 

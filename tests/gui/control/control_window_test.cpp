@@ -120,6 +120,36 @@ TEST_F(WindowTest, CloseOnDeactivationWaitsOneHundredMillisecondsAfterTheStart) 
     EXPECT_TRUE(popup->CanMinimize());
 }
 
+// A window is mostly filled after it was created: it is centred again from the size it has when
+// it is first shown (on the screen, or on its shown owner), and a shown window that grows stays
+// whole on the screen.
+TEST_F(WindowTest, AWindowFilledAfterItsCreationShowsCentredAndWholeOnTheScreen) {
+    auto* window = new YPlainControl(root.get(), "manager");
+    window->CreateWindow(nullptr, "Manager", 0, 0, 1, 1);
+    // What its pages ask once they are built, laid out before the window shows.
+    window->AddLayout(std::make_unique<FixedLayout>(*window, LayoutAccumulators{0, 0, 1518, 622, 0, 0, 0, 0}));
+    window->LayoutWindow();
+    window->ShowWindow();
+    EXPECT_EQ(window->WindowScreenPosition(), (YPixelPoint{(1920 - 1518) / 2, (1040 - 622) / 2}));
+
+    auto* dialog = new YPlainControl(root.get(), "dialog");
+    dialog->CreateWindow(window, "Question", 0, 0, 1, 1);
+    dialog->SetSize(300, 100);
+    dialog->ShowWindow();
+    const YPixelPoint owner = window->WindowScreenPosition();
+    EXPECT_EQ(dialog->WindowScreenPosition(), (YPixelPoint{owner.x + (1518 - 300) / 2, owner.y + (622 - 100) / 2}));
+
+    // Growing past the screen's edge moves it back inside.
+    dialog->MoveWindowTo(1700, 900);
+    dialog->AddLayout(std::make_unique<FixedLayout>(*dialog, LayoutAccumulators{0, 0, 400, 200, 0, 0, 0, 0}));
+    dialog->LayoutWindow();
+    const YPixelPoint at = dialog->WindowScreenPosition();
+    EXPECT_LE(at.x + dialog->Width(), 1920);
+    EXPECT_LE(at.y + dialog->Height(), 1040);
+    delete dialog;
+    delete window;
+}
+
 TEST_F(WindowTest, PopupsStayInTheWorkAreaOfTheMonitorUnderThePointer) {
     headless->SetMonitors({Monitor{{0, 0, 1919, 1079}, {0, 0, 1919, 1039}, 96.0},
                            Monitor{{1920, 0, 3199, 1023}, {1920, 30, 3199, 1023}, 96.0}});

@@ -267,6 +267,12 @@ TEST_F(BuiltInPackTest, TheTexturedStyleReadsItAtOneAndOneAndAHalfWithNothingBla
             EXPECT_NE(textured.Metrics(type).set, nullptr) << type;
         }
         EXPECT_EQ(textured.checkIcons[0].Width(), textured.ScaleX(16));
+        // A check box's caption starts beside its mark, not under it.
+        const auto& markImages = textured.checkbox.on.states[0].images;
+        ASSERT_FALSE(markImages.empty());
+        const int32_t mark = markImages.front()->bitmap.Width();
+        const auto& box = textured.Metrics(10);
+        EXPECT_GE(box.border.x + box.contentOffset.x, textured.checkbox.image.borderx + mark + textured.checkbox.contentspace);
 
         // The knob's strip is decoded and fitted to the scale: every frame has a clear corner and
         // an opaque body.

@@ -144,6 +144,9 @@ TEST_F(TexturedItemsTest, ExpandBoxAndTreeLines) {
     Package package = Minimal();
     Use(package);
     Probe* probe = MakeProbe();
+    // The painters are tested with the inversion the test sets: the repaint strategy's
+    // PrepareControl keeps the flag of a control whose draw state follows its parent.
+    probe->parentDrawState = true;
     YTexturedStyle& s = Instance();
     const uint32_t shape = s.GetStdColor(1, probe, probe->GetDrawState()) | 0xFF000000u;
     ASSERT_EQ(shape, 0xFFFFFFFFu);  // bright shapes: the contrast grey is black
@@ -285,6 +288,9 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
     Use(package);
     YTexturedStyle& s = Instance();
     Probe* probe = MakeProbe();
+    // The painters are tested with the inversion the test sets: the repaint strategy's
+    // PrepareControl keeps the flag of a control whose draw state follows its parent.
+    probe->parentDrawState = true;
 
     auto tab = [&](bool selected, uint8_t flags) {
         return Painted(probe, [&](YDrawer& drawer, const YPixelRect& r) {

@@ -174,6 +174,18 @@ TEST_F(TexturedStyleTest, MetricTableAndBorderRule) {
     }
 }
 
+// A mark drawn from a picture (no rectangle width, as the built-in pack draws it): its picture's
+// width counts, so the caption starts beside the mark and not under it.
+TEST_F(TexturedStyleTest, ACheckMarkPictureWidensTheCheckBoxBorder) {
+    Package package = Minimal();
+    AddTga(package, "mark", 16, 16);
+    AddImage(Child(Element(package, "checkbox"), "on"), "mark");
+    YTexturedStyle style;
+    Load(style, package);
+    EXPECT_EQ(style.Metrics(10).contentOffset.x, (16 + 2 + 1) / 2);
+    EXPECT_EQ(style.Metrics(10).border.x, 2 + (16 + 2 + 1) / 2);
+}
+
 TEST_F(TexturedStyleTest, ListCheckBoxNeedsItsIcons) {
     Package package = Minimal();
     Set(Child(Element(package, "window"), "image"), "borderx", 9);

@@ -20,7 +20,7 @@ namespace {
 Display* X(void* display) { return static_cast<Display*>(display); }
 }  // namespace
 
-XvfbSession::XvfbSession(const char* screen) {
+XvfbSession::XvfbSession(const std::string& screen) {
     if (access("/usr/bin/Xvfb", X_OK) != 0) {
         skipReason_ = "Xvfb is not installed";
         return;
@@ -32,7 +32,7 @@ XvfbSession::XvfbSession(const char* screen) {
         return;
     }
     std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
     pid_t pid = 0;
     int spawned = posix_spawn(&pid, "/usr/bin/Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ);
     close(fds[1]);

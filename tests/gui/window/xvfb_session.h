@@ -10,9 +10,9 @@ namespace windowtest {
 
 class XvfbSession {
 public:
-    /// Starts Xvfb on a display number it finds free, with one screen of the size
-    /// ("WIDTHxHEIGHTxDEPTH"), and connects to it; on failure SkipReason says why.
-    explicit XvfbSession(const char* screen = "640x480x24");
+    /// Starts Xvfb with one screen of that geometry on a display number it finds free and
+    /// connects to it; on failure SkipReason says why.
+    explicit XvfbSession(const std::string& screen = "640x480x24");
     ~XvfbSession();
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;

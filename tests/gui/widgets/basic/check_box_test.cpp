@@ -39,7 +39,7 @@ TEST_F(CheckBoxTest, ConstructionNormalisesTheState) {
     }
     YCheckBox own(window, "own", YCaptionRef());
     EXPECT_EQ(own.ContentType(), YControl::kCheckBox);
-    EXPECT_EQ(own.captionAlpha, 180);
+    EXPECT_EQ(own.captionAlpha, 230);
     EXPECT_EQ(own.layoutRatioY, 0);
 }
 

@@ -114,7 +114,7 @@ TEST_F(WidgetTest, LabelAddsLabelSpaceAndConstructionSettings) {
     EXPECT_EQ(label->layoutRatioX, 0);
     EXPECT_EQ(label->layoutRatioY, 0);
     EXPECT_FALSE(label->tabStop);
-    EXPECT_EQ(label->captionAlpha, 180);
+    EXPECT_EQ(label->captionAlpha, 230);
     EXPECT_EQ(label->ContentType(), YControl::kStatic);
 
     auto* keep = new YStaticText(window, "keep", YCaptionRef(), true);

@@ -232,9 +232,14 @@ TEST_F(TabSetTest, ScrollingLeavesNoSpaceAfterTheLastTab) {
     tabs->SetSize(200, 30);
     tabs->ScrollIntoView(2);
     EXPECT_EQ(tabs->scrollOffset, 0);
+    // Every tab fits now: the arrows go, so that they cover no tab.
     tabs->UpdateTabButtons();
-    EXPECT_FALSE(tabs->leftButton->IsEnabled());
-    EXPECT_FALSE(tabs->rightButton->IsEnabled());
+    EXPECT_FALSE(tabs->leftButton->IsVisible());
+    EXPECT_FALSE(tabs->rightButton->IsVisible());
+    tabs->SetSize(100, 30);
+    tabs->UpdateTabButtons();
+    EXPECT_TRUE(tabs->leftButton->IsVisible());
+    EXPECT_TRUE(tabs->rightButton->IsVisible());
 }
 
 TEST_F(TabSetTest, ClicksKeysHoverAndCursor) {

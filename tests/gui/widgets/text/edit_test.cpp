@@ -392,3 +392,13 @@ TEST_F(EditTest, TheBuiltInKeyboardTypesIntoTheEdit) {
     EXPECT_EQ(Text(*edit), "abc");
     delete keyboard;
 }
+
+// What the user typed and the paths an edit shows keep their case: the style's upper-case
+// labels never reach an edit ("<root>/home/.vst/Corvanta" showed as "<ROOT>/HOME/.VST/CORVANTA").
+TEST_F(EditTest, AnEditShowsItsTextInItsOwnCase) {
+    YEdit* edit = MakeEdit("/home/.vst/Corvanta");
+    auto* label = new YPlainControl(window, "label");
+    EXPECT_TRUE(label->styleFlags.upperCase);  // labels may take the style's upper case
+    EXPECT_FALSE(edit->styleFlags.upperCase);  // the flag the style's font lookup honours
+    EXPECT_EQ(edit->GetFont().GlyphCode(u'h'), u'h');
+}
