@@ -254,7 +254,10 @@ public:
     void ArrangeTree();
     /// The full layout of a top-level window: minimal sizes, window size, arrangement.
     void LayoutWindow();
-    /// A top-level window runs LayoutWindow, a shown child Invalidate and ArrangeTree.
+    /// A top-level window runs LayoutWindow, a shown child Invalidate and ArrangeTree. Asked
+    /// for while its window paints (a painter that changed what the layout reads), the layout
+    /// waits for the end of the paint and the request is reported to the error hook: painting
+    /// never lays a window out, so a press and its release reach the same arrangement.
     void RequestRelayout();
     void UpdateLayout() { RequestRelayout(); }
     /// While off (the default until a window is shown or laid out) the layout passes wait.
@@ -272,6 +275,8 @@ public:
     /// `windowDirty` (window coordinates) is repainted whole when the window system asks for
     /// more than the control base handed it.
     void PerformPaintDispatch(const YPixelRect& windowDirty);
+    /// True while the control's window runs its paint dispatch.
+    bool WindowPainting() const;
     const YPixelRect& DirtyRect() const { return dirty_; }
     bool DirtyFlag() const { return dirtyFlag_; }
     void SetDirty(const YPixelRect& rect, bool flag) { dirty_ = rect, dirtyFlag_ = flag; }
@@ -314,7 +319,28 @@ public:
     const YString& HelpText() const { return help_; }
     void SetHelp(const YString& text);
     int32_t FontIndexValue() const { return fontIndex_; }
+    /// Sets the font and lays the window out again (a control's font is part of its size).
     void SetFont(int32_t index);
+    /// For a style that paints or measures a control's text in another font of its own: the
+    /// font index and the upper-case flag change for the scope's life only and come back at its
+    /// end, and nothing is laid out (SetFont would lay the window out from inside the paint).
+    class ScopedFont {
+    public:
+        explicit ScopedFont(YControl& control)
+            : control_(control), font_(control.fontIndex_), upperCase_(control.styleFlags.upperCase) {}
+        ~ScopedFont() {
+            control_.fontIndex_ = font_;
+            control_.styleFlags.upperCase = upperCase_;
+        }
+        ScopedFont(const ScopedFont&) = delete;
+        ScopedFont& operator=(const ScopedFont&) = delete;
+        void Set(int32_t index) { control_.fontIndex_ = index; }
+
+    private:
+        YControl& control_;
+        int32_t font_;
+        bool upperCase_;
+    };
     /// Sets the collapsed state (or the linked cell's) and notifies; the linked label follows.
     void SetCollapsed(bool collapsed);
     /// Links the collapsed state to a byte of another object (null: own state).
@@ -685,6 +711,8 @@ private:
     std::shared_ptr<NativeWindowRecord> native_;
     YWindowSystem* windowSystem_ = nullptr;
     YPixelRect flushed_;  // what FlushInvalidation handed the native window since the last paint
+    bool painting_ = false;            // the paint dispatch runs
+    bool relayoutAfterPaint_ = false;  // a relayout asked for while painting waits for its end
     YEvent24 focusCheck_;  // a worker's SetEnabled posts the focus check to the window's thread
     YControl* ownerWindow_ = nullptr;
     std::vector<YControl*> ownedWindows_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/control/style_services.h"
@@ -169,8 +170,21 @@ void YControl::ArrangeTree() {
     }
 }
 
+namespace {
+
+// A layout asked for while the window paints runs when the paint ends (PerformPaintDispatch).
+bool DeferredWhilePainting(YControl* window, bool& pending) {
+    if (window == nullptr || !window->WindowPainting()) return false;
+    if (!pending) ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
+    pending = true;
+    return true;
+}
+
+}  // namespace
+
 void YControl::LayoutWindow() {
     if (!topWindow_ || !layoutEnabled_) return;
+    if (DeferredWhilePainting(this, relayoutAfterPaint_)) return;
     ComputeMinimalSize();
     const int32_t width = std::max(width_, minWidth_);
     const int32_t height = std::max(height_, minHeight_);
@@ -196,6 +210,7 @@ void YControl::LayoutWindow() {
 
 void YControl::RequestRelayout() {
     if (!LayoutEnabled()) return;
+    if (YControl* top = TopWindow(); top != nullptr && DeferredWhilePainting(top, top->relayoutAfterPaint_)) return;
     if (topWindow_) {
         LayoutWindow();
     } else if (visible_) {

@@ -98,6 +98,11 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     }
 }
 
+bool YControl::WindowPainting() const {
+    const YControl* top = TopWindow();
+    return top != nullptr && top->painting_;
+}
+
 void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
     ExceptionGuard("YControl::PerformPaintDispatch", [&] {
         RepaintStrategy* strategy = strategy_.get();
@@ -114,8 +119,16 @@ void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
             flushed_ = YPixelRect();
             CollectPaintList(start, list);
         }
+        const bool outer = !painting_;
+        painting_ = true;
         for (auto& entry : list) {
             ExceptionGuard("YControl::PerformPaintDispatch", [&] { strategy->Paint(*entry.first, entry.second); });
+        }
+        if (!outer) return;
+        painting_ = false;
+        if (relayoutAfterPaint_) {
+            relayoutAfterPaint_ = false;
+            LayoutWindow();
         }
     });
 }

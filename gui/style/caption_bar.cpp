@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/events/command.h"
+#include "gui/caption/caption.h"
+#include "gui/control/repaint_strategy.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_variant.h"
@@ -52,6 +54,23 @@ void CaptionTextSpace::GetContentSize(int32_t& width, int32_t&) {
     width = 8;
     if (control == nullptr || variant == nullptr) return;
     const int32_t font = std::clamp(variant->font, 0, 7);
+    // Measured as PaintCaption paints it: a caption in the variant's font with the caption's
+    // upper-case flag, mark-up and images included.
+    auto* textured = dynamic_cast<YTexturedStyle*>(&StyleInstance());
+    const bool upperCase = textured != nullptr ? textured->CaptionUpperCase(*control) : control->styleFlags.upperCase;
+    if (const auto* held = dynamic_cast<const YCaption*>(control->CaptionHolder().Get())) {
+        YCaption caption(*held);
+        caption.fontIndex = font;
+        YControl::ScopedFont flags(*this);
+        styleFlags.upperCase = upperCase;
+        MeasureDrawerScope measure(*this);
+        if (measure.drawer() != nullptr) {
+            width += caption.GetNaturalSize(*measure.drawer()).width;
+            return;
+        }
+    }
+    YControl::ScopedFont flags(*control);
+    control->styleFlags.upperCase = upperCase;
     width += StyleInstance().GetStdFont(font, control, 0).GetTextWidth(control->GetCaption());
 }
 

@@ -154,15 +154,8 @@ void YTexturedStyle::PaintCaption(YControl& control, YDrawer& drawer) {
         DrawerClipScope clip(drawer, a, true);
         if (clip.Empty()) return;
 
-        struct Restore {
-            YControl& control;
-            bool upperCase;
-            int32_t font;
-            ~Restore() {
-                control.styleFlags.upperCase = upperCase;
-                control.SetFont(font);
-            }
-        } restore{control, control.styleFlags.upperCase, control.FontIndexValue()};
+        // The caption's font and upper-case flag hold for this paint only: nothing is laid out.
+        YControl::ScopedFont font(control);
         control.styleFlags.upperCase = CaptionUpperCase(control);
 
         const uint8_t f = control.GetDrawState();
@@ -186,7 +179,7 @@ void YTexturedStyle::PaintCaption(YControl& control, YDrawer& drawer) {
         const float alpha = std::clamp(static_cast<float>(a8) * q, 0.0f, 255.0f);
         colour |= static_cast<uint32_t>(alpha) << 24;
 
-        control.SetFont(v->font);
+        font.Set(v->font);
         const int32_t textWidth = space.right - space.left + 1;
         auto centre = [&](int32_t w) {
             if (v->centerText == 0) return;
@@ -221,9 +214,9 @@ void YTexturedStyle::PaintCaption(YControl& control, YDrawer& drawer) {
             YCaption::Paint(caption, drawer, a, nullptr, 255);
         } else {
             const YString text = control.GetCaption();
-            YFont& font = GetStdFont(v->font, nullptr, 0);
-            centre(font.GetTextWidth(text));
-            drawer.AlignedTextOut(font, a, text, 24, colour, BlendMode::AlphaBlend);
+            YFont& captionFont = GetStdFont(v->font, nullptr, 0);
+            centre(captionFont.GetTextWidth(text));
+            drawer.AlignedTextOut(captionFont, a, text, 24, colour, BlendMode::AlphaBlend);
         }
     });
 }

@@ -58,16 +58,6 @@ double ValueOf(YControl& control, double* origin = nullptr) {
     return value != nullptr ? value->GetNormalised() : 0.0;
 }
 
-/// Restores the control's font index and upper-case flag on every way out.
-struct FontStateGuard {
-    YControl& control;
-    bool upperCase = control.styleFlags.upperCase;
-    int32_t font = control.FontIndexValue();
-    ~FontStateGuard() {
-        control.styleFlags.upperCase = upperCase;
-        control.SetFont(font);
-    }
-};
 
 /// The knob element the plain geometry reads: rotator for rotators, knob otherwise.
 KnobElement& PlainKnob(YTexturedStyle& style, const YControl& control) {
@@ -121,16 +111,17 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
     auto* valueControl = dynamic_cast<YValueControl*>(&control);
     auto* knob = dynamic_cast<YKnob*>(&control);
     ScopedLock hold(control.ControlLock());
-    FontStateGuard restore{control};
+    // Measured inside a layout: the font changes for the measuring only, nothing lays out again.
+    YControl::ScopedFont font(control);
     const uint8_t flags = control.GetDrawState();
     if (knob != nullptr && knob->unclippedValueText && valueControl != nullptr) {
-        control.SetFont(fontunits);
+        font.Set(fontunits);
         valueControl->UpdateValueText();
         const YPixelSize text = style.GetStdFont(fontunits, &control, flags).MeasureText(control.GetCaption());
         width = std::max(width, text.width);
         height = std::max(height, text.height);
     }
-    control.SetFont(fontlabel);
+    font.Set(fontlabel);
     if (uppercasename == 0) control.styleFlags.upperCase = false;
     if (valueControl == nullptr) return;
     const YCaptionRef label = valueControl->GetLabelCaption();
@@ -216,7 +207,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     const int32_t middle = (area.top + area.bottom) / 2;
 
     ScopedLock hold(control.ControlLock());
-    FontStateGuard restore{control};
+    YControl::ScopedFont restore(control);
     const uint32_t standard = drawer.GetStdColor(1);
 
     if (const auto* caption = dynamic_cast<const YCaption*>(label.Get())) {

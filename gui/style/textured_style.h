@@ -177,9 +177,13 @@ protected:
     /// The caption bar's panel and its text space (relative to the control) of a control; false
     /// without a caption bar (textured_metrics.cpp).
     virtual bool CaptionTextSpace(YControl& control, YControl*& panel, YPixelRect& textSpace);
+
+public:
     /// The upper-case flag a caption is painted with; the control's own until the caption bar
-    /// keeps one per caption.
+    /// keeps one per caption. The caption's text space measures with it too.
     virtual bool CaptionUpperCase(YControl& control);
+
+protected:
     /// Makes the object a scaled instance is built from; a test style makes its own kind.
     virtual std::unique_ptr<YTexturedStyle> MakeInstance();
 

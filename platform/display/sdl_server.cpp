@@ -581,9 +581,13 @@ private:
                     case SDL_WINDOWEVENT_CLOSE: out.type = ServerEvent::kCloseRequest; break;
                     case SDL_WINDOWEVENT_EXPOSED: out.type = ServerEvent::kExpose; break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // Each SDL_SetWindowSize queues a report of its own size: read later,
+                        // an older one would shrink the window back. Every report carries the
+                        // window's size as it is now.
                         out.type = ServerEvent::kResized;
                         out.width = e.window.data1;
                         out.height = e.window.data2;
+                        if (SDL_Window* w = Find(out.window)) SDL_GetWindowSize(w, &out.width, &out.height);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = 16; break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = 17; break;

@@ -153,7 +153,11 @@ void YTabSet::RelayoutAfterSelection() {
         window->UpdateMinimalSize(false);
     }
     if (window != nullptr) window->SetLayoutEnabled(enabled);
-    RequestRelayout();
+    // The page shown now may never have been measured (a hidden page is left out of the
+    // window's minimal sizes) nor placed by its parent: its window is laid out whole, as the
+    // page's SetVisible would have done with the layout on.
+    if (window != nullptr && window != this && IsVisible()) window->RequestRelayout();
+    else RequestRelayout();
 }
 
 void YTabSet::PostChange() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/font/font.h"
 #include "gui/caption/caption.h"
@@ -252,6 +256,45 @@ TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
                 EXPECT_TRUE(x >= 10 && x <= 109 && y >= 3 && y <= 18) << x << "," << y;
             }
     EXPECT_GT(dark, 0);
+}
+
+namespace {
+
+// Counts its arrangements: a layout that runs reaches it.
+class ArrangeCounter : public YPlainControl {
+public:
+    explicit ArrangeCounter(YControl* parent) : YPlainControl(parent, "counter") {}
+    void Arrange() override {
+        ++arranged;
+        YPlainControl::Arrange();
+    }
+    int32_t arranged = 0;
+};
+
+std::vector<std::string> g_reports;
+void KeepReport(const YString& text) { g_reports.push_back(U8(text)); }
+
+}  // namespace
+
+TEST_F(CaptionPaintTest, PaintingTheCaptionLaysNothingOut) {
+    // The caption's font is swapped for the paint only: no arrangement runs, during the paint or
+    // after it, and nothing asks for one (a layout inside the paint would, among others, clear a
+    // button's press before its release arrives).
+    Prepare(true);
+    auto* counter = new ArrangeCounter(control);
+    counter->SetContentType(YControl::kEmpty);
+    counter->SetSize(10, 10);
+    window->LayoutWindow();
+    const int32_t before = counter->arranged;
+    const int32_t font = control->FontIndexValue();
+    g_reports.clear();
+    SetErrorReportHook(&KeepReport);
+    const YBitmap painted = Presented();
+    SetErrorReportHook(nullptr);
+    EXPECT_EQ(counter->arranged, before);
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    EXPECT_EQ(control->FontIndexValue(), font);
+    ExpectSame(painted, Expected(0xFF000000, style.space));
 }
 
 TEST_F(CaptionPaintTest, WhiteOneStepBelowTheLimit) {

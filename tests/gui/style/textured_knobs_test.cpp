@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/style/textured_style.h"
@@ -332,6 +334,53 @@ TEST_F(TexturedKnobsTest, KnobSizedAndDraggedOnTheTexturedStyle) {
     Input(window, InputEvent::kMove, {20, 15}, 1);
     Input(window, InputEvent::kLeftUp, {20, 15});
     EXPECT_GT(knob->Value()->GetNormalised(), 0.5);
+}
+
+namespace {
+
+// Counts its arrangements: a layout that runs reaches it.
+class ArrangeCounter : public YPlainControl {
+public:
+    explicit ArrangeCounter(YControl* parent) : YPlainControl(parent, "counter") {}
+    void Arrange() override {
+        ++arranged;
+        YPlainControl::Arrange();
+    }
+    int32_t arranged = 0;
+};
+
+std::vector<std::string> g_reports;
+void KeepReport(const YString& text) { g_reports.push_back(styletest::U8(text)); }
+
+}  // namespace
+
+TEST_F(TexturedKnobsTest, MeasuringAndPaintingAKnobLayNothingOut) {
+    // The knob's label and value texts are measured and painted in fonts of their own: the font
+    // is swapped for that alone, so no layout runs from inside a layout or a paint.
+    Package package = Minimal();
+    AddTga(package, "body", 30, 300);
+    AddImage(Child(Element(package, "knob"), "image"), "body");
+    Load(style, package);
+    YControl* window = Window(200, 80);
+    auto* knob = new YKnob(window, "k", new YValueDouble(0.0, 1000.0, 500.0), true);
+    auto* counter = new ArrangeCounter(knob);
+    counter->SetContentType(YControl::kEmpty);
+    knob->SetLabel(YCaptionRef(YString("Gain"), 24));
+    knob->SetPosition(10, 10);
+    knob->SetSize(100, 30);
+    window->LayoutWindow();
+    const int32_t before = counter->arranged;
+    const int32_t font = knob->FontIndexValue();
+    g_reports.clear();
+    SetErrorReportHook(&KeepReport);
+    int32_t width = 0, height = 0;
+    knob->GetContentSize(width, height);
+    solidtest::PresentedPicture(*this, *window);
+    SetErrorReportHook(nullptr);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(counter->arranged, before);
+    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    EXPECT_EQ(knob->FontIndexValue(), font);
 }
 
 TEST_F(TexturedKnobsTest, TrackerPixels) {

@@ -86,6 +86,16 @@ void XvfbSession::Click(int32_t button) {
     XSync(X(display_), False);
 }
 
+void XvfbSession::Press(int32_t button) {
+    XTestFakeButtonEvent(X(display_), static_cast<unsigned>(button), True, 0);
+    XSync(X(display_), False);
+}
+
+void XvfbSession::Release(int32_t button) {
+    XTestFakeButtonEvent(X(display_), static_cast<unsigned>(button), False, 0);
+    XSync(X(display_), False);
+}
+
 void XvfbSession::TypeLetter(char letter) {
     KeyCode code = XKeysymToKeycode(X(display_), XStringToKeysym(std::string(1, letter).c_str()));
     XTestFakeKeyEvent(X(display_), code, True, 0);

@@ -24,6 +24,9 @@ public:
     std::vector<uint32_t> Grab(int32_t x, int32_t y, int32_t width, int32_t height);
     void MovePointer(int32_t x, int32_t y);
     void Click(int32_t button);
+    /// The two halves of a click, for a press held while the window repaints.
+    void Press(int32_t button);
+    void Release(int32_t button);
     /// Presses and releases the key of the letter.
     void TypeLetter(char letter);
     /// The cursor the pointer shows now (XFixes): its size, hot spot and pixels (0xAARRGGBB);

@@ -478,3 +478,33 @@ TEST_F(TabSetTest, TheTabbedViewHoldsItsPagesInOneOverlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabSetTest, APageShownForTheFirstTimeIsMeasuredAndPlaced) {
+    // The second page is hidden when the window is laid out, so nothing measures or places it
+    // then; selecting it lays the window out with it (before, it stayed at 0 x 0 until some
+    // later layout).
+    auto* view = new YTabbedView(window, YString("view"));
+    window->SetClientControl(view);
+    std::vector<YControl*> contents;
+    for (const char* name : {"Alpha", "Beta"}) {
+        auto* page = new YPlainControl(&view->PagePanel(), YString(name));
+        auto* content = new YPlainControl(page, YString("content"));
+        content->minClientSizeX = 50;
+        content->minClientSizeY = 20;
+        page->SetClientControl(content);
+        contents.push_back(content);
+        view->AddPage(YCaptionRef::FromBitmap(&images[contents.size() - 1], 0), page);
+    }
+    window->LayoutWindow();
+    ASSERT_GE(contents[0]->Width(), 50);
+    EXPECT_EQ(contents[1]->Width(), 0);
+    view->Tabs().SetSelected(1, false);
+    EXPECT_TRUE(contents[1]->IsVisible());
+    EXPECT_GE(contents[1]->Width(), 50);
+    EXPECT_GE(contents[1]->Height(), 20);
+    EXPECT_EQ(contents[1]->Parent()->Width(), contents[0]->Parent()->Width());
+}
+
+}  // namespace
