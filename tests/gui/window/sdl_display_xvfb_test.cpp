@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/window/window_system.h"
 #include "tests/gui/window/window_test_client.h"
@@ -120,6 +122,48 @@ TEST_F(SdlDisplayTest, KeyAndClickArriveAsTheirKinds) {
             EXPECT_EQ(e.key, 'A');
         }
     }
+}
+
+// Other threads call the server while windows are made and destroyed: each call wakes the display
+// thread, and no wake-up may reach the X server addressed to a window destroyed meanwhile (X
+// answers BadWindow and Xlib ends the process).
+TEST_F(SdlDisplayTest, CallsFromOtherThreadsSurviveWindowsComingAndGoing) {
+    auto& server = system_->Server();
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> calls{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 6; ++i) {
+        callers.emplace_back([&] {
+            while (!done) {
+                int32_t x = 0, y = 0;
+                server.PointerPosition(x, y);
+                server.Modifiers();
+                ++calls;
+            }
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        veltrane::platform::display::WindowParams params;
+        params.title = "Short-lived";
+        params.x = 10 + round % 50;
+        params.y = 10;
+        params.width = 40;
+        params.height = 30;
+        params.visible = true;
+        WindowId window = server.CreateWindow(params);
+        ASSERT_NE(window, 0u);
+        // Events of the window's own (its showing, the pointer over it) wake the display thread
+        // besides the callers' wake-ups.
+        session_->MovePointer(params.x + 5 + round % 20, 15);
+        server.Raise(window);
+        server.DestroyWindow(window);
+    }
+    done = true;
+    for (auto& caller : callers) caller.join();
+    EXPECT_GT(calls.load(), 0);
+    // The server still answers after it all.
+    RecordingClient client;
+    EXPECT_NE(Open(client), 0u);
 }
 
 }  // namespace
