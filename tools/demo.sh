@@ -42,8 +42,10 @@ KEEP_OPEN=()
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${VELTRANE_DEMO_CLOSE:-0}" != 1 ]; then KEEP_OPEN=(--keep-open 1); fi
 
 set +e
+# The display's authority file goes along (xvfb-run makes one of its own): without it the X server
+# refuses the program and the window steps fail saying so.
 env -i PATH=/usr/bin:/bin HOME="$HOME" DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
-  XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
+  XAUTHORITY="${XAUTHORITY:-}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
   VELTRANE_ROOT="$ROOT" VELTRANE_SERVER="https://127.0.0.1:$PORT" VELTRANE_CA_FILE="$DATA/ca.pem" \
   "$BUILD/tools/demo/veltrane_demo" --program "$BUILD/app/veltrane" --data "$DATA" --root "$ROOT" \
   --control "$CONTROL" --server-output "$OUTPUT" "${KEEP_OPEN[@]}"

@@ -45,7 +45,7 @@ ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/g
 tail -n 3 build/gcc-ctest.log
 
 echo "== the demo under Xvfb: its window steps on the real display back end"
-VELTRANE_DEMO_CLOSE=1 xvfb-run -a bash tools/demo.sh >build/gcc-demo.log 2>&1 || { cat build/gcc-demo.log; exit 1; }
+VELTRANE_DEMO_CLOSE=1 xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/demo.sh >build/gcc-demo.log 2>&1 || { cat build/gcc-demo.log; exit 1; }
 tail -n 1 build/gcc-demo.log
 
 echo "   (${SECONDS}s so far)"

@@ -1,13 +1,26 @@
 // The SDL2 back end. SDL is used from one display thread only: every call of the interface is a
 // command that the display thread runs while the caller waits; between commands the thread waits
 // for SDL's events and turns them into ServerEvents for the sink.
+//
+// No other thread calls SDL at all, not even SDL_PushEvent to wake the display thread: on X11 SDL
+// wakes a waiting SDL_WaitEvent by sending an X event, from the pushing thread, to one of the
+// windows, and when the display thread destroys that window before the X server has taken the
+// event, the X server answers BadWindow and Xlib ends the process. On X11 the display thread
+// therefore waits itself, on the X connection and on an eventfd that callers write; the
+// connection is found through a hidden window kept for the server's life. Elsewhere (Wayland,
+// whose wake-up needs no window) the pushed SDL event still wakes it.
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <future>
 #include <map>
@@ -127,6 +140,7 @@ public:
         if (!thread_.joinable()) return;
         Run([this] { stop_ = true; });
         thread_.join();
+        if (wakeFd_ >= 0) close(wakeFd_);
     }
 
     const char* Name() const override { return "sdl2"; }
@@ -441,10 +455,68 @@ private:
                 done.set_value();
             });
         }
+        Wake();
+        finished.get();
+    }
+
+    // Wakes the display thread to run the queued commands (see the top of the file).
+    void Wake() {
+        if (wakeFd_ >= 0) {
+            const uint64_t one = 1;
+            while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+            }
+            return;
+        }
         SDL_Event wake{};
         wake.type = wakeEvent_;
         SDL_PushEvent(&wake);
-        finished.get();
+    }
+
+    // Runs the commands queued so far; false when there were none.
+    bool RunCommands() {
+        std::deque<std::function<void()>> commands;
+        {
+            std::lock_guard hold(commandMutex_);
+            commands.swap(commands_);
+        }
+        for (auto& c : commands) c();
+        return !commands.empty();
+    }
+
+    // The X11 loop: SDL's events and the commands until neither has anything, then a wait on the
+    // X connection and the eventfd. Every pass ends with SDL_PollEvent, which reads what Xlib
+    // has queued (replies of the commands read events too), so the wait never sleeps on queued
+    // events. The timeout lets SDL do its timed work (delayed focus changes).
+    void RunX11Loop(int connection) {
+        while (!stop_) {
+            bool busy = RunCommands();
+            SDL_Event e;
+            while (!stop_ && SDL_PollEvent(&e) != 0) {
+                busy = true;
+                if (e.type != wakeEvent_) Translate(e);
+            }
+            if (busy || stop_) continue;
+            pollfd waits[2] = {{connection, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+            if (poll(waits, 2, 100) > 0 && (waits[1].revents & POLLIN) != 0) {
+                uint64_t count = 0;
+                while (read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+                }
+            }
+        }
+    }
+
+    // The X connection's descriptor, through the hidden anchor window; -1 off X11.
+    int X11Connection() {
+        anchor_ = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        if (anchor_ == nullptr) return -1;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(anchor_, &info) && info.subsystem == SDL_SYSWM_X11) {
+            return ConnectionNumber(info.info.x11.display);
+        }
+        SDL_DestroyWindow(anchor_);
+        anchor_ = nullptr;
+        return -1;
     }
 
     void Emit(ServerEvent&& e) {
@@ -463,27 +535,37 @@ private:
             started.set_value(false);
             return;
         }
+        // A display that refuses us makes SDL fall back to its off-screen driver, whose windows
+        // nobody sees: that is no display at all.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+            SDL_Quit();
+            started.set_value(false);
+            return;
+        }
         // SDL's wake-ups travel on a connection of their own and may reach a window destroyed
         // a moment before: Xlib would end the process for it.
-        if (std::string(SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "") == "x11") {
+        if (std::strcmp(driver, "x11") == 0) {
             FilterX11Errors(nullptr);
         }
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+        const int connection = X11Connection();
+        if (connection >= 0) wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        // Set before the server is handed out: no caller wakes the thread before it.
         started.set_value(true);
-        while (!stop_) {
-            SDL_Event e;
-            if (SDL_WaitEvent(&e) == 0) continue;
-            if (e.type == wakeEvent_) {
-                std::deque<std::function<void()>> commands;
-                {
-                    std::lock_guard hold(commandMutex_);
-                    commands.swap(commands_);
+        if (wakeFd_ >= 0) {
+            RunX11Loop(connection);
+        } else {
+            while (!stop_) {
+                SDL_Event e;
+                if (SDL_WaitEvent(&e) == 0) continue;
+                if (e.type == wakeEvent_) {
+                    RunCommands();
+                    continue;
                 }
-                for (auto& c : commands) c();
-                continue;
+                Translate(e);
             }
-            Translate(e);
         }
         for (SDL_Cursor* c : systemCursors_) {
             if (c != nullptr) SDL_FreeCursor(c);
@@ -491,6 +573,7 @@ private:
         if (customCursor_ != nullptr) SDL_FreeCursor(customCursor_);
         for (auto& [id, w] : windows_) SDL_DestroyWindow(w);
         windows_.clear();
+        if (anchor_ != nullptr) SDL_DestroyWindow(anchor_);
         SDL_Quit();
     }
 
@@ -624,6 +707,8 @@ private:
     std::thread thread_;
     bool stop_ = false;  // display thread only
     uint32_t wakeEvent_ = 0;
+    int wakeFd_ = -1;               // X11: written by Wake, read by the display thread
+    SDL_Window* anchor_ = nullptr;  // X11: hidden, gives the connection; display thread only
     std::mutex commandMutex_;
     std::deque<std::function<void()>> commands_;
     std::mutex sinkMutex_;

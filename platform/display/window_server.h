@@ -180,7 +180,8 @@ public:
 /// The SDL2 back end when a display answers, else the headless server. VELTRANE_HEADLESS=1, or
 /// neither DISPLAY nor WAYLAND_DISPLAY set, chooses the headless server at once.
 std::unique_ptr<WindowServer> CreateWindowServer();
-/// The SDL2 back end; null when SDL cannot open the display.
+/// The SDL2 back end; null when SDL cannot open the display (SDL falling back to a driver with no
+/// display, such as its off-screen one, counts as not opening it).
 std::unique_ptr<WindowServer> CreateSdlWindowServer();
 
 }  // namespace veltrane::platform::display

@@ -1,6 +1,7 @@
 #include "tools/demo/demo_window.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -116,6 +117,12 @@ public:
     /// In place of the window's modal run.
     void Run(ManagerWindow& window) {
         window_ = &window;
+        // With a display named (and the headless server not asked for) the window must be on
+        // it: a display that refused the program leaves it on the headless server, shown nowhere.
+        if (DisplayMeant() && Headless() != nullptr) {
+            Report("FAILED: the display " + DisplayName() + " could not be opened; no window was shown");
+            return;
+        }
         Report(std::string("window shown (") + System().Server().Name() + ")");
         window.ShowWindow();
         window.LayoutWindow();
@@ -148,6 +155,22 @@ public:
             window.CloseWindow();
             Settle();
         }
+    }
+
+    /// Whether the window came to the step's run.
+    bool Shown() const { return window_ != nullptr; }
+
+    static std::string Environment(const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr ? value : "";
+    }
+    /// A display is named and the headless server was not asked for.
+    static bool DisplayMeant() {
+        return Environment("VELTRANE_HEADLESS") != "1" &&
+               (!Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty());
+    }
+    static std::string DisplayName() {
+        return "\"" + (Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY") : Environment("DISPLAY")) + "\"";
     }
 
     void Report(const std::string& line) {
@@ -509,6 +532,9 @@ int RunWindowStep(const WindowStepOptions& options) {
     hooks.run = [&driver](ManagerWindow& window) { driver.Run(window); };
     const char* const argv[] = {"veltrane", nullptr};
     const int32_t code = RunVeltrane(1, argv, std::move(hooks));
+    // The program refuses to start a window on no display: with one named, that is its failure.
+    if (code != 0 && !driver.Shown() && WindowDriver::DisplayMeant())
+        driver.Report("FAILED: the display " + WindowDriver::DisplayName() + " could not be opened; no window was shown");
     driver.Report("end " + std::to_string(code));
     return code;
 }

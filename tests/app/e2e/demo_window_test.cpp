@@ -2,6 +2,8 @@
 // its own on the headless server, clicking as a user does and answering the boxes, against the
 // demo catalogue on the loopback. A deleted file is repaired; an offline folder with the drum pack
 // is made, then loaded and installed from on a fresh second root while the server is stopped.
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/app/e2e/demo_fixture.h"
@@ -55,6 +57,18 @@ TEST_F(DemoEndToEnd, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWith
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-install", second));
     EXPECT_EQ(Tree(second / "programs/Rhythmora/Demo Kit"), (std::set<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
     EXPECT_EQ(Leftovers(second), "");
+}
+
+// A display is named but refuses the program (here: none answers on it): the step fails saying so,
+// rather than running the window on the headless server where no one sees it.
+TEST_F(DemoEndToEnd, AWindowStepFailsWhenItsDisplayCannotBeOpened) {
+    env.erase("VELTRANE_HEADLESS");
+    env["DISPLAY"] = ":" + std::to_string(900 + ::getpid() % 90);
+    const fs::path file = root.Path() / "window-repair.txt";
+    Run({"--window", "repair", "--offline", Offline().string(), "--report", file.string()}, VELTRANE_DEMO_DRIVER);
+    const std::string report = veltrane::test::ReadFile(file);
+    EXPECT_TRUE(Has(report, "FAILED: the display \"" + env["DISPLAY"] + "\" could not be opened")) << report;
+    EXPECT_FALSE(Has(report, "window shown")) << report;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // The SDL2 back end on a real X server: each run starts its own Xvfb on a free display number
 // (or skips, saying why) and drives it through Xlib and XTest.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/window/window_system.h"
 #include "tests/gui/window/window_test_client.h"
@@ -164,6 +169,87 @@ TEST_F(SdlDisplayTest, PenEraserAndSelectionShowTheStylesCursorImages) {
     PumpUntil([&] { return ++rounds > 20; });
     ASSERT_TRUE(session_->CurrentCursor(shown));
     EXPECT_NE(shown.width, 27) << "the eraser without a picture keeps the system cursor";
+}
+
+// Other threads call the server while windows are made and destroyed: each call wakes the display
+// thread, and no wake-up may reach the X server addressed to a window destroyed meanwhile (X
+// answers BadWindow and Xlib ends the process).
+TEST_F(SdlDisplayTest, CallsFromOtherThreadsSurviveWindowsComingAndGoing) {
+    auto& server = system_->Server();
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> calls{0};
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 6; ++i) {
+        callers.emplace_back([&] {
+            while (!done) {
+                int32_t x = 0, y = 0;
+                server.PointerPosition(x, y);
+                server.Modifiers();
+                ++calls;
+            }
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        veltrane::platform::display::WindowParams params;
+        params.title = "Short-lived";
+        params.x = 10 + round % 50;
+        params.y = 10;
+        params.width = 40;
+        params.height = 30;
+        params.visible = true;
+        WindowId window = server.CreateWindow(params);
+        ASSERT_NE(window, 0u);
+        // Events of the window's own (its showing, the pointer over it) wake the display thread
+        // besides the callers' wake-ups.
+        session_->MovePointer(params.x + 5 + round % 20, 15);
+        server.Raise(window);
+        server.DestroyWindow(window);
+    }
+    done = true;
+    for (auto& caller : callers) caller.join();
+    EXPECT_GT(calls.load(), 0);
+    // The server still answers after it all.
+    RecordingClient client;
+    EXPECT_NE(Open(client), 0u);
+}
+
+// Every event in SDL's queue is added on the display thread: a caller's wake-up that went through
+// SDL_PushEvent would make SDL send an X event to a window from the caller's thread (the fault
+// of the test above, which the X server's timing shows only now and then).
+TEST_F(SdlDisplayTest, NoOtherThreadAddsToSdlsQueue) {
+    struct Seen {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+    } seen;
+    auto watch = [](void* data, SDL_Event*) -> int {
+        auto* s = static_cast<Seen*>(data);
+        std::lock_guard hold(s->mutex);
+        s->threads.insert(std::this_thread::get_id());
+        return 0;
+    };
+    auto& server = system_->Server();
+    server.Monitors();  // the display thread's first events come and go before the watch
+    SDL_AddEventWatch(watch, &seen);
+    RecordingClient client;
+    WindowId window = Open(client);
+    ASSERT_NE(window, 0u);
+    std::thread::id callerId;
+    std::thread caller([&] {
+        callerId = std::this_thread::get_id();
+        for (int i = 0; i < 50; ++i) server.Frame(window);
+    });
+    caller.join();
+    for (int i = 0; i < 50; ++i) server.Frame(window);
+    session_->MovePointer(30, 40);  // over the window: the display thread adds its motion
+    PumpUntil([&] {
+        std::lock_guard hold(seen.mutex);
+        return !seen.threads.empty();
+    });
+    SDL_DelEventWatch(watch, &seen);
+    std::lock_guard hold(seen.mutex);
+    EXPECT_EQ(seen.threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_EQ(seen.threads.count(callerId), 0u);
+    EXPECT_EQ(seen.threads.size(), 1u);
 }
 
 }  // namespace
