@@ -181,9 +181,10 @@ void Reference(benchmark::State& state) {
 BENCHMARK(Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Reference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The level analyser's time axis for a one-hour file (SetTimeRange(0, 3600, 0.1): a mark per
-// millisecond), set and laid out once across the plot: what opening such a file costs the GUI
-// thread. Goal: under one frame, the marks bounded by the pixels shown.
+// The level analyser's time axis for a one-hour file (SetShownTimeRange(0, 3600, 0.1): a mark per
+// millisecond, of which the axis holds those the pixels show), set and laid out once across the
+// plot: what opening such a file costs the GUI thread. Goal: under one frame, the marks bounded
+// by the pixels shown.
 void HourAxis(benchmark::State& state) {
     Scene scene;
     ScopedLock hold(scene.lock);
@@ -191,7 +192,7 @@ void HourAxis(benchmark::State& state) {
     const YPixelRect p = scene.editor->plotRect;
     for (auto _ : state) {
         GraphAxis axis;
-        axis.SetTimeRange(0.0, 3600.0, 0.1);
+        axis.SetShownTimeRange(0.0, 3600.0, 0.1);
         AxisLayout layout;
         axis.Layout(*scene.drawer, {p.left, p.bottom + 1, p.right, p.bottom + 20}, GraphAxis::kHorizontal, layout,
                     AxisLayoutOptions{}, 0.0, 1.0, 3);

@@ -321,6 +321,14 @@ void YEnvelope::NormalizePoints() {
             if (Pinned(p)) continue;
             p.X = std::max(MinX, std::min(p.X, Pinned(next) ? next.X - 1e-10 : next.X));
         }
+        // Free points between pinned ones closer than twice the step have no room for it: the
+        // pass above pushed them below the pinned point before. They sit at its x instead, which
+        // never passes the pinned point after (pinned points in order).
+        for (int32_t i = 1; i < n; ++i) {
+            EnvelopePoint& p = Point(i);
+            const EnvelopePoint& prev = Point(i - 1);
+            if (!Pinned(p) && p.X < prev.X) p.X = prev.X;
+        }
     }
     if (outOfOrder) SortPoints();
     if (cache && signature() != before) {

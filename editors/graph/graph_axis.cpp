@@ -108,6 +108,7 @@ GraphAxis::Subdivisions GraphAxis::ChooseSubdivisions(int32_t major) {
 void GraphAxis::Clear() {
     ScopedLock hold(*lock_);
     marks_.clear();
+    shownTime_ = false;
     levelsDirty_ = true;
     widestCaption_ = 0;
 }
@@ -141,9 +142,12 @@ void GraphAxis::SetIntegerRange(int32_t from, int32_t to, int32_t major) { FillI
 
 void GraphAxis::SetStepRange(int32_t from, int32_t to, int32_t major) { FillIntegerMarks(from, to, major, false, true); }
 
-void GraphAxis::SetTimeRange(double from, double to, double major) {
-    Clear();
-    if (!std::isfinite(from) || !std::isfinite(to) || !(from < to)) return;
+namespace {
+
+// Reads a time range as SetTimeRange does; false: the axis stays empty.
+template <class Range>
+bool ReadTimeRange(double from, double to, double major, Range& range) {
+    if (!std::isfinite(from) || !std::isfinite(to) || !(from < to)) return false;
     if (!(major >= 0.001)) major = 0.001;
     const double fromMs = from * 1000.0;
     const double toMs = to * 1000.0;
@@ -151,20 +155,74 @@ void GraphAxis::SetTimeRange(double from, double to, double major) {
     const int64_t fi = std::llround(fromMs);
     const int64_t ti = std::llround(toMs);
     const int64_t mi = std::llround(majorMs);
-    const bool wholeMs = std::fabs(fromMs - static_cast<double>(fi)) < kTolerance &&
-                         std::fabs(toMs - static_cast<double>(ti)) < kTolerance &&
-                         std::fabs(majorMs - static_cast<double>(mi)) < kTolerance && mi <= INT32_MAX;
-    if (wholeMs) {
-        const Subdivisions sub = ChooseSubdivisions(static_cast<int32_t>(mi));
-        const bool showMs = ti <= 10000;
-        const double span = toMs - static_cast<double>(fi);
+    range.wholeMs = std::fabs(fromMs - static_cast<double>(fi)) < kTolerance &&
+                    std::fabs(toMs - static_cast<double>(ti)) < kTolerance &&
+                    std::fabs(majorMs - static_cast<double>(mi)) < kTolerance && mi <= INT32_MAX;
+    range.from = from;
+    range.to = to;
+    if (range.wholeMs) {
+        range.sub = GraphAxis::ChooseSubdivisions(static_cast<int32_t>(mi));
+        range.fromMs = fi;
+        range.major = mi;
+        range.showsMs = ti <= 10000;
+        range.span = toMs - static_cast<double>(fi);
+        range.step = static_cast<double>(range.sub.step);
+        range.last = (ti - fi) / range.sub.step;
+    } else {
+        range.step = major;
+        // The marks SetTimeRange's loop makes: w = from, from + major, ... while w <= to.
+        int64_t count = 0;
+        for (double w = from; w <= to; w += major) ++count;
+        range.last = count - 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GraphAxis::AppendTimeMarks(int64_t first, int64_t last, int64_t stride) {
+    const TimeRange& t = time_;
+    const auto append = [&](int64_t k) {
+        AxisMark mark;
+        if (t.wholeMs) {
+            const int64_t v = t.fromMs + k * t.sub.step;
+            mark.value = static_cast<double>(v - t.fromMs) / t.span;
+            mark.level = LevelOf(v, t.major, t.sub);
+            mark.pendingMilliseconds = ClampToInt32(v);
+            mark.pendingShowsMilliseconds = t.showsMs;
+        } else {
+            const double w = t.from + static_cast<double>(k) * t.step;
+            mark.value = (w - t.from) / (t.to - t.from);
+            mark.pendingMilliseconds = ClampToInt32(std::llround(w * 1000.0));
+            mark.pendingShowsMilliseconds = true;
+        }
+        mark.captionPending = true;
+        marks_.push_back(std::move(mark));
+    };
+    if (first == 0) append(0);
+    const int64_t aligned = (first + stride - 1) / stride * stride;
+    for (int64_t k = aligned == 0 ? stride : aligned; k <= last && k < t.last; k += stride) append(k);
+    if (last == t.last && t.last > 0) append(t.last);
+    levelsDirty_ = true;
+}
+
+void GraphAxis::SetTimeRange(double from, double to, double major) {
+    Clear();
+    TimeRange range;
+    if (!ReadTimeRange(from, to, major, range)) return;
+    if (range.wholeMs) {
+        const Subdivisions sub = range.sub;
+        const int64_t fi = range.fromMs;
+        const int64_t ti = std::llround(to * 1000.0);
+        const int64_t mi = range.major;
+        const double span = range.span;
         marks_.reserve(static_cast<size_t>((ti - fi) / sub.step + 1));
         for (int64_t v = fi; v <= ti; v += sub.step) {
             AxisMark mark;
             mark.value = static_cast<double>(v - fi) / span;
             mark.level = LevelOf(v, mi, sub);
             mark.pendingMilliseconds = ClampToInt32(v);
-            mark.pendingShowsMilliseconds = showMs;
+            mark.pendingShowsMilliseconds = range.showsMs;
             mark.captionPending = true;
             marks_.push_back(std::move(mark));
         }
@@ -178,6 +236,69 @@ void GraphAxis::SetTimeRange(double from, double to, double major) {
         mark.captionPending = true;
         marks_.push_back(std::move(mark));
     }
+}
+
+void GraphAxis::SetShownTimeRange(double from, double to, double major) {
+    Clear();
+    TimeRange range;
+    if (!ReadTimeRange(from, to, major, range)) return;
+    ScopedLock hold(*lock_);
+    time_ = range;
+    shownTime_ = true;
+    madeLength_ = -1.0;
+    AppendTimeMarks(0, 0, 1);
+    AppendTimeMarks(time_.last, time_.last, 1);
+}
+
+void GraphAxis::MakeShownTimeMarks(double zoomStart, double zoomEnd, double length) {
+    const int64_t count = time_.last + 1;
+    const bool all = count <= static_cast<int64_t>(std::max(length, 1.0) * kShownMarksPerPixel);
+    const int32_t margin = std::max(widestCaption_, 100) + 1;  // room for a caption reaching in
+    if (madeLength_ >= 0.0 && (all ? madeLength_ == 0.0 :
+        madeStart_ == zoomStart && madeEnd_ == zoomEnd && madeLength_ == length && madeMargin_ >= margin)) {
+        return;
+    }
+    marks_.clear();
+    if (all) {
+        // Few enough: every mark, as SetTimeRange makes them (those are made while w <= to
+        // adds up, these by multiplication: the same values for whole milliseconds).
+        if (time_.wholeMs) {
+            marks_.reserve(static_cast<size_t>(count));
+            AppendTimeMarks(0, time_.last, 1);
+        } else {
+            for (double w = time_.from; w <= time_.to; w += time_.step) {
+                AxisMark mark;
+                mark.value = (w - time_.from) / (time_.to - time_.from);
+                mark.pendingMilliseconds = ClampToInt32(std::llround(w * 1000.0));
+                mark.pendingShowsMilliseconds = true;
+                mark.captionPending = true;
+                marks_.push_back(std::move(mark));
+            }
+            levelsDirty_ = true;
+        }
+        madeLength_ = 0.0;
+        return;
+    }
+    // Marks per value unit (0..1 of the range) and the pixels between neighbouring marks.
+    const double perValue = time_.wholeMs ? time_.span / time_.step : (time_.to - time_.from) / time_.step;
+    const double span = zoomEnd - zoomStart;
+    const double pixelsPerMark = length / (span * perValue);
+    const int64_t stride = pixelsPerMark >= kMinGridSpacing
+                               ? 1
+                               : RoundStride(static_cast<int64_t>(std::ceil(kMinGridSpacing / pixelsPerMark)));
+    const double low = (zoomStart - (margin + 1.0) / length * span) * perValue;
+    const double high = (zoomStart + (length + margin + 1.0) / length * span) * perValue;
+    const int64_t first = low <= 0.0 ? 0 : low >= static_cast<double>(time_.last) ? time_.last : static_cast<int64_t>(low);
+    const int64_t last = high >= static_cast<double>(time_.last) ? time_.last
+                         : high <= 0.0                            ? 0
+                                                                  : static_cast<int64_t>(std::ceil(high));
+    if (first > 0) AppendTimeMarks(0, 0, 1);
+    AppendTimeMarks(first, last, stride);
+    if (last < time_.last) AppendTimeMarks(time_.last, time_.last, 1);
+    madeStart_ = zoomStart;
+    madeEnd_ = zoomEnd;
+    madeLength_ = length;
+    madeMargin_ = margin;
 }
 
 void GraphAxis::AddMark(double value, const YCaptionRef& caption) {
@@ -242,10 +363,15 @@ void GraphAxis::IndexLevels() {
 bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientation, AxisLayout& result,
                        const AxisLayoutOptions& options, double zoomStart, double zoomEnd, int32_t fontIndex) {
     ScopedLock hold(*lock_);
-    const int32_t n = MarkCount();
-    if (n <= 0) return false;
+    if (MarkCount() <= 0) return false;
     // An empty or reversed window has nothing to show (and would divide by its span).
     if (!(zoomEnd > zoomStart) || !std::isfinite(zoomStart) || !std::isfinite(zoomEnd)) return false;
+    if (shownTime_) {
+        const double pixels = orientation == kHorizontal ? static_cast<double>(rect.right) - rect.left
+                                                         : static_cast<double>(rect.bottom) - rect.top;
+        if (pixels > 0) MakeShownTimeMarks(zoomStart, zoomEnd, pixels);
+    }
+    const int32_t n = MarkCount();
 
     // Zoom transform.
     double offset = 0.0;

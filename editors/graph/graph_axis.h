@@ -101,6 +101,15 @@ public:
     /// Time marks in seconds; a major below 0.001 s reads as 0.001 s. Captions are made when
     /// Layout first needs them.
     void SetTimeRange(double from, double to, double major);
+    /// The marks SetTimeRange would make, for ranges of any length, of which the axis holds only
+    /// those the pixels can show. Layout makes them for the axis length and window it is given:
+    /// all of them (exactly SetTimeRange's) while there are at most kShownMarksPerPixel marks per
+    /// pixel of the axis; above that, the two ends and, in the window and a caption's width
+    /// around it, every round-step-th mark (1, 2, 5, 10, 20 ...) counted from the first, no closer
+    /// than kMinGridSpacing pixels, so they stay put while the view scrolls. Until the first
+    /// Layout the axis holds the two ends. AddMark after it is lost at the next Layout.
+    void SetShownTimeRange(double from, double to, double major);
+    static constexpr int32_t kShownMarksPerPixel = 16;
     /// Appends one level-0 mark sharing the caption.
     void AddMark(double value, const YCaptionRef& caption);
     /// Drops every mark.
@@ -132,6 +141,11 @@ protected:
 
 private:
     void FillIntegerMarks(int32_t from, int32_t to, int32_t major, bool percent, bool stepMarks);
+    /// The marks of the time range in `time_` with index first..last (every stride-th from 0 in
+    /// between, and always the two ends when inside), appended in index order.
+    void AppendTimeMarks(int64_t first, int64_t last, int64_t stride);
+    /// Remakes the marks of a shown time range for the window and axis length (in pixels).
+    void MakeShownTimeMarks(double zoomStart, double zoomEnd, double length);
     static void MakePendingCaption(AxisMark& mark);
     int32_t Measure(YDrawer& drawer, AxisMark& mark, int32_t orientation, int32_t fontIndex);
     void IndexLevels();
@@ -144,6 +158,29 @@ private:
     bool levelsDirty_ = true;
     bool valuesRise_ = true;
     int32_t widestCaption_ = 0;  // the largest caption size measured so far
+
+    // A time range as SetTimeRange reads it: mark k (0..last) stands at `from + k * step`
+    // milliseconds of a range `span` milliseconds long; `wholeMs` false: at `from + k * step`
+    // seconds, every mark major (the range not in whole milliseconds).
+    struct TimeRange {
+        bool wholeMs = true;
+        int64_t fromMs = 0;
+        int64_t major = 1;
+        Subdivisions sub;
+        bool showsMs = false;
+        double span = 1.0;
+        double from = 0.0;
+        double to = 0.0;
+        double step = 1.0;
+        int64_t last = 0;
+    };
+    TimeRange time_;
+    bool shownTime_ = false;  // the marks are SetShownTimeRange's, remade by Layout
+    // What the shown time marks were last made for (length -1: not yet).
+    double madeStart_ = 0.0;
+    double madeEnd_ = 0.0;
+    double madeLength_ = -1.0;
+    int32_t madeMargin_ = 0;
 };
 
 /// Four bars of four beats over 0..1: "1", "1.2" .. "4.4" and an empty end mark.

@@ -188,7 +188,7 @@ void SampleLevelAnalyzer::UpdateView() {
             editor->rangeMaxX = length;
             startMark.range.xMaximum = length;
             endMark.range.xMaximum = length;
-            timeAxis.SetTimeRange(0.0, length, 0.1);
+            timeAxis.SetShownTimeRange(0.0, length, 0.1);
             editor->UpdateGraphArea();
         }
     }

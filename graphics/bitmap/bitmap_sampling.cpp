@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/bitmap/bitmap.h"
+#include "graphics/bitmap/bitmap_sampling_avx2.h"
 #include "graphics/bitmap/stretch_mapping.h"
 
 using stretch_detail::BilinearColumn;
@@ -104,7 +105,8 @@ void WeightsOf(uint32_t t, uint16_t& first, uint16_t& second) {
 
 /// The bilinear stretch of a source of at least 2 x 2 pixels, row by row: each source row is
 /// mixed across once for all the destination rows that use it, then the two mixed rows are
-/// mixed down. The same arithmetic as SampleBilinear, bit for bit.
+/// mixed down. The same arithmetic as SampleBilinear, bit for bit; rows of eight pixels or more
+/// take the AVX2 steps (bitmap_sampling_avx2.h) where the processor has them.
 class BilinearStretch {
 public:
     BilinearStretch(const YBitmap& source, const stretch_detail::StretchMapping& m)
@@ -140,8 +142,11 @@ public:
             upper = Mixed(y0);  // still cached: two rows are kept
             uint16_t first, second;
             WeightsOf(rows.weight, first, second);
-            MixBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), first, second,
-                     bytes, 4 * int64_t{count_});
+            if (count_ >= 8 && bitmap_sampling::SamplingUsesAvx2())
+                bitmap_sampling::MixDownAvx2(upper, lower, first, second, out, count_);
+            else
+                MixBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), first,
+                         second, bytes, 4 * int64_t{count_});
         }
         // A factor of 255 leaves every alpha as it is: ((a + 1) x 255) >> 8 = a.
         if (factor != 255)
@@ -156,6 +161,11 @@ private:
         const int b = next_;
         next_ ^= 1;
         const uint32_t* row = source_.Row(y);
+        if (count_ >= 8 && bitmap_sampling::SamplingUsesAvx2()) {
+            bitmap_sampling::MixAcrossAvx2(row, source_.Width(), corners_.data(), first_.data(), second_.data(), mixed_[b].data(), count_);
+            mixedRow_[b] = y;
+            return mixed_[b].data();
+        }
         for (int32_t i = 0; i < count_; ++i) {
             gatherLeft_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)]];
             gatherRight_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)] + 1];

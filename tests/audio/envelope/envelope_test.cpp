@@ -162,6 +162,29 @@ TEST(EnvelopeTest, NormaliseKeepsPointsBesidePinnedEndsInRange) {
     for (int32_t i = 1; i < e.Count(); ++i) EXPECT_LE(e.Point(i - 1).X, e.Point(i).X);
 }
 
+// Free points between two pinned ones (fixed in x, or locked) with less room than a step off
+// each: they keep their order, at the first pinned point's x, and the pinned ones stay put.
+TEST(EnvelopeTest, NormaliseKeepsFreePointsSqueezedBetweenPinnedOnesInOrder) {
+    const double x = 0.37254901960784315;
+    struct Case {
+        std::vector<double> xs;
+        std::vector<uint32_t> flags;  // added to kNewPointFlags
+    };
+    const Case cases[] = {{{0, x, x, x, 1}, {0, FixedX | FixedY, 0, Locked | FixedX, 0}},
+                          {{0, x, x, x, x, 1}, {0, Locked, 0, 0, FixedX, 0}},
+                          {{0, x, x + 2e-10, x + 1.5e-10, 1}, {0, FixedX, 0, Locked, 0}},
+                          {{0, x, x - 1e-3, x, 1}, {0, Locked, 0, Locked, 0}}};
+    for (const Case& c : cases) {
+        YEnvelope e;
+        for (size_t i = 0; i < c.xs.size(); ++i) e.AppendPoint(P(c.xs[i], 0.5, kNewPointFlags | c.flags[i]));
+        e.NormalizePoints();
+        for (int32_t i = 0; i < e.Count(); ++i) {
+            if (c.flags[static_cast<size_t>(i)] != 0) EXPECT_EQ(e.Point(i).X, c.xs[static_cast<size_t>(i)]) << i;
+            if (i > 0) EXPECT_LE(e.Point(i - 1).X, e.Point(i).X) << i << " of " << c.xs.size();
+        }
+    }
+}
+
 TEST(EnvelopeTest, RemoveCoincidentPoints) {
     YEnvelope e;
     e.AppendPoint(P(0, 0));

@@ -371,6 +371,56 @@ TEST_F(AxisLayoutTest, DenseLevelsAreThinnedToWhatThePixelsCanShow) {
     }
 }
 
+std::vector<std::pair<std::string, YPixelRect>> Labels(const AxisLayout& layout) {
+    std::vector<std::pair<std::string, YPixelRect>> labels;
+    for (const AxisLabel& label : layout.labels) labels.emplace_back(ToNative(ItemText::Get(label.caption.Get())), label.rect);
+    return labels;
+}
+
+// A shown time range holds the marks its pixels can show: for an hour of one mark per millisecond
+// on a 1900-pixel axis, whole or zoomed, at most one per kMinGridSpacing pixels of the window and a
+// caption's width around it; captions fall on round times and keep their gaps. A length with few
+// marks per pixel lays out exactly as SetTimeRange's marks do.
+TEST_F(AxisLayoutTest, ShownTimeRangeHoldsMarksBoundedByThePixels) {
+    constexpr int32_t kLength = 1900;
+    struct Case {
+        double z0, z1;
+    };
+    GraphAxis axis;
+    axis.SetShownTimeRange(0, 3600, 0.1);
+    EXPECT_EQ(axis.MarkCount(), 2);  // the ends until the first layout
+    EXPECT_EQ(Text(axis, 1), "3600 s");
+    for (const Case& c : {Case{0, 1}, Case{0.5, 0.5 + 1.0 / 360}, Case{0.25, 0.25 + 1.0 / 3600000 * 500}, Case{0.9, 1}}) {
+        AxisLayout layout;
+        ASSERT_TRUE(axis.Layout(*drawer, {0, 0, kLength, 10}, 1, layout, {}, c.z0, c.z1, 3)) << c.z0;
+        EXPECT_LE(axis.MarkCount(), kLength / 2) << c.z0;
+        EXPECT_GT(layout.labels.size(), 4u) << c.z0;
+        EXPECT_LE(layout.grid.size(), static_cast<size_t>(kLength / GraphAxis::kMinGridSpacing)) << c.z0;
+        for (size_t i = 1; i < layout.labels.size(); ++i) {
+            EXPECT_GE(layout.labels[i].rect.left, layout.labels[i - 1].rect.right + 4) << c.z0;
+        }
+    }
+    EXPECT_EQ(Text(axis, 0), "0 s");
+    EXPECT_EQ(Text(axis, axis.MarkCount() - 1), "3600 s");
+
+    struct Normal {
+        double seconds, major, z0, z1;
+    };
+    for (const Normal& c : {Normal{2, 0.1, 0, 1}, Normal{20, 0.1, 0, 1}, Normal{20, 0.1, 0.3005, 0.4005},
+                            Normal{2.00005, 0.1, 0, 1}}) {
+        GraphAxis all;
+        GraphAxis shown;
+        all.SetTimeRange(0, c.seconds, c.major);
+        shown.SetShownTimeRange(0, c.seconds, c.major);
+        AxisLayout a, b;
+        const bool drawnAll = all.Layout(*drawer, {0, 0, kLength, 10}, 1, a, {}, c.z0, c.z1, 3);
+        EXPECT_EQ(shown.Layout(*drawer, {0, 0, kLength, 10}, 1, b, {}, c.z0, c.z1, 3), drawnAll) << c.seconds;
+        EXPECT_EQ(shown.MarkCount(), all.MarkCount()) << c.seconds;
+        EXPECT_EQ(Labels(b), Labels(a)) << c.seconds;
+        EXPECT_EQ(GridValues(b), GridValues(a)) << c.seconds;
+    }
+}
+
 // Marks an owner added out of value order are laid out as before (no binary search over them).
 TEST_F(AxisLayoutTest, MarksOutOfOrderStillCompete) {
     GraphAxis axis;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/instruction_set.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/colour/colour.h"
 
@@ -118,6 +119,33 @@ TEST(BitmapStretch, BilinearRowsMatchTheSampler) {
                                                          static_cast<float>(y - rect.top) * stepY + top);
                 const uint32_t alpha = (((p >> 24) + 1) * (c.colour >> 24)) >> 8;
                 ASSERT_EQ(target.Pixel(x, y), (p & 0xFFFFFF) | alpha << 24) << x << "," << y;
+            }
+    }
+}
+
+// The bilinear copy's AVX2 steps (eight pixels a step: lane permutes where the corners lie close,
+// gathers where they do not, the last pixels one by one) give the generic steps' bytes, both the
+// sampler's: shrinking to more and less than half, growing, widths below and around eight.
+TEST(BitmapStretch, BilinearCopyIsTheSameAtEveryInstructionSetLevel) {
+    uint32_t seed = 99;
+    const auto random = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    YBitmap source(YPixelSize{203, 61});
+    for (int32_t i = 0; i < 203 * 61; ++i) source.Pixels()[i] = random();
+    const YPixelSize sizes[] = {{127, 40}, {99, 31}, {60, 17}, {9, 7}, {7, 5}, {16, 61}, {401, 90}, {203, 122}};
+    for (const YPixelSize size : sizes) {
+        YBitmap levels[2];
+        for (int k = 0; k < 2; ++k) {
+            LimitInstructionSetLevel(k == 0 ? -1 : 7);  // this processor's own level, then the generic steps
+            levels[k].CopyResized(source, size, YBitmap::kBilinear);
+        }
+        LimitInstructionSetLevel(-1);
+        const float stepX = 202.0f / static_cast<float>(size.width - 1);
+        const float stepY = 60.0f / static_cast<float>(size.height - 1);
+        for (int32_t y = 0; y < size.height; ++y)
+            for (int32_t x = 0; x < size.width; ++x) {
+                const uint32_t expected = source.SampleBilinear(static_cast<float>(x) * stepX, static_cast<float>(y) * stepY);
+                ASSERT_EQ(levels[0].Pixel(x, y), expected) << size.width << "x" << size.height << " at " << x << "," << y;
+                ASSERT_EQ(levels[1].Pixel(x, y), expected) << size.width << "x" << size.height << " at " << x << "," << y;
             }
     }
 }
