@@ -438,8 +438,10 @@ struct YHttpClient::Impl {
         while (pending.size() >= kBlockSize) {
             SettleBlock();
             const uint64_t index = bytesWritten.load() / kBlockSize;
-            flight.bytes.assign(pending.data(), kBlockSize);
-            pending.erase(0, kBlockSize);
+            // The block's bytes change hands without a copy; only what arrived past it moves.
+            flight.bytes.swap(pending);
+            pending.assign(flight.bytes, kBlockSize);
+            flight.bytes.resize(kBlockSize);
             try {
                 if (fileHashValid)
                     flight.hashed = std::async(std::launch::async,
