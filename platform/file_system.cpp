@@ -116,6 +116,17 @@ PathStatus QueryPath(const std::string& path) {
     return status;
 }
 
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity) {
+    struct stat info {};
+    if (path.empty() || IsDrivePath(path) || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<int64_t>(info.st_size);
+    identity.changeSeconds = static_cast<int64_t>(info.st_ctim.tv_sec);
+    identity.changeNanoseconds = static_cast<int64_t>(info.st_ctim.tv_nsec);
+    return true;
+}
+
 bool IsDirectoryFollowingLinks(const std::string& path) {
     struct stat info {};
     return !path.empty() && !IsDrivePath(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -37,6 +37,19 @@ int64_t FileSize(const std::string& path);
 /// True when both paths name the same existing file (same device and inode, following links).
 bool SameFile(const std::string& a, const std::string& b);
 
+/// What tells one state of a file from another: device, inode, size and the status-change time
+/// (every write, truncation, rename or time stamp change moves it, and no call can set it back).
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t changeSeconds = 0;
+    int64_t changeNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+/// The identity of the regular file at the path (following links); false when there is none.
+bool QueryFileIdentity(const std::string& path, FileIdentity& identity);
+
 /// One listing of a directory; "." and ".." are skipped. Not thread-safe; one owner.
 class DirectoryReader {
 public:

@@ -1,9 +1,12 @@
 #include "app/content/drum_pack.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "app/catalogue/manager_model.h"
 #include "app/content/pack_extraction.h"
+#include "app/download/verified_files.h"
 #include "xml/dom/save_xml_file.h"
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
@@ -65,18 +68,25 @@ void TestPack(ProgressReporter& reporter, const YString& packPath, const YString
     if (actual != size)
         throw YException(YFormat("Rhythmora pack is corrupt, size should be {0} but is {1}.").AddInt(size).AddInt(actual).text,
                          YException::kIo);
-    YMd5Stream md5;
-    auto buffer = std::make_unique<uint8_t[]>(kDigestBlock);
-    for (;;) {
-        const int64_t got = pack.Read(buffer.get(), kDigestBlock);
-        if (got <= 0) break;
-        md5.Write(buffer.get(), got);
-        if (got < kDigestBlock) break;
-        if (reporter.window) reporter.window->AddProgress(0, static_cast<double>(got), false);
-        if (reporter.bar) reporter.bar->Increment(static_cast<double>(got), false);
+    // A pack the manager has just downloaded was hashed while its bytes arrived; any other pack,
+    // or one changed since, is read and hashed here.
+    std::string carried = TakeVerifiedDigest(packPath);
+    for (char& c : carried) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    YString digest = YString::FromLatin1(carried);
+    if (carried.empty()) {
+        YMd5Stream md5;
+        auto buffer = std::make_unique<uint8_t[]>(kDigestBlock);
+        for (;;) {
+            const int64_t got = pack.Read(buffer.get(), kDigestBlock);
+            if (got <= 0) break;
+            md5.Write(buffer.get(), got);
+            if (got < kDigestBlock) break;
+            if (reporter.window) reporter.window->AddProgress(0, static_cast<double>(got), false);
+            if (reporter.bar) reporter.bar->Increment(static_cast<double>(got), false);
+        }
+        md5.Finish();
+        digest = HexDigest(md5);
     }
-    md5.Finish();
-    const YString digest = HexDigest(md5);
     if (CompareTextNoCase(digest, expected) != 0)
         throw YException(YFormat("Rhythmora pack is corrupt, MD5 does not match, should be {0} but is {1}.")
                              .AddText(expected)

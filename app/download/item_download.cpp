@@ -9,6 +9,7 @@
 #include "app/catalogue/record_fields.h"
 #include "app/download/manager_download.h"
 #include "app/download/server_access.h"
+#include "app/download/verified_files.h"
 #include "app/install/file_items.h"
 #include "app/manager/manager_log.h"
 #include "core/exception.h"
@@ -377,6 +378,9 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
             if (status < 300) throw;
         }
         verified = client.BytesWritten();
+        // The installation that follows takes the digest computed on the way in instead of
+        // reading the whole file again.
+        RememberVerifiedFile(localPath, ok ? client.FileDigest() : std::string());
         if (!ok)
             throw YException(
                 YFormat("The server answered {0} for {1}.").AddInt(client.ResponseCode()).AddText(name).text,

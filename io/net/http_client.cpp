@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "core/time/date_time.h"
@@ -275,6 +277,11 @@ struct YHttpClient::Impl {
     std::atomic<uint64_t> bytesWritten{0};
     YArray<YString> digests;
     std::string pending;
+    // The MD5 of the file's bytes in order, fed with each block as it is verified and written
+    // (a resumed file's earlier bytes read from it first): the finished file needs no second read.
+    YMd5Stream fileHash;
+    bool fileHashValid = false;
+    std::string fileDigest;  // lowercase hex, set when a Perform completed the file
     const ProgressReporter* display = nullptr;
     DownloadState* state = nullptr;
     YStream* log = nullptr;
@@ -348,6 +355,7 @@ struct YHttpClient::Impl {
         callbackError = nullptr;
         answerChecked = false;
         CURLcode result = curl_easy_perform(handle);
+        SettleAfterTransfer();
         long code = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
         responseCode = static_cast<int32_t>(code);
@@ -356,6 +364,7 @@ struct YHttpClient::Impl {
 
     // Keeps only the verified blocks and closes the file; used on every failure path.
     void AbandonFile() noexcept {
+        SettleAfterTransfer();
         if (!file.IsOpen()) return;
         if (file.Full()) {
             file.CloseRemoving();
@@ -374,6 +383,8 @@ struct YHttpClient::Impl {
             file.Restart();
             bytesWritten.store(0);
             pending.clear();
+            fileHash.Reset();
+            fileHashValid = true;
             if (state) {
                 ScopedLock hold(state->lock);
                 state->bytesBefore = 0;
@@ -386,24 +397,113 @@ struct YHttpClient::Impl {
         return SameHexNoCase(digests[index], Md5Hex(data, size));
     }
 
+    // One block at a time is checked, hashed into the whole-file digest and written on helper
+    // threads while the transfer goes on receiving the next one. Its bytes count as written only
+    // once it has passed its check and reached the file.
+    struct BlockInFlight {
+        std::string bytes;
+        std::future<bool> checked;   // checked and, when good, written
+        std::future<void> hashed;    // fed into the whole-file digest
+    };
+    BlockInFlight flight;
+
+    // Waits for the block in flight; throws its failure (a digest mismatch, a failed write).
+    void SettleBlock() {
+        if (!flight.checked.valid()) return;
+        if (flight.hashed.valid()) flight.hashed.get();
+        const bool good = flight.checked.get();
+        if (!good) {
+            fileHashValid = false;
+            throw YException("MD5 mismatch detected, retrying.", YException::kTransfer);
+        }
+    }
+
+    // After a transfer attempt: the block in flight settles, its failure becomes the callback's.
+    void SettleAfterTransfer() noexcept {
+        try {
+            SettleBlock();
+        } catch (...) {
+            if (!callbackError) callbackError = std::current_exception();
+        }
+    }
+
+    bool CheckAndWrite(uint64_t index, const std::string& bytes) {
+        if (!VerifyBlock(index, bytes.data(), bytes.size())) return false;
+        file.Write(bytes.data(), bytes.size());
+        bytesWritten.fetch_add(bytes.size());
+        return true;
+    }
+
     void WriteBlocks() {
         while (pending.size() >= kBlockSize) {
-            uint64_t index = bytesWritten.load() / kBlockSize;
-            if (!VerifyBlock(index, pending.data(), kBlockSize))
-                throw YException("MD5 mismatch detected, retrying.", YException::kTransfer);
-            file.Write(pending.data(), kBlockSize);
-            bytesWritten.fetch_add(kBlockSize);
-            pending.erase(0, kBlockSize);
+            SettleBlock();
+            const uint64_t index = bytesWritten.load() / kBlockSize;
+            // The block's bytes change hands without a copy; only what arrived past it moves.
+            flight.bytes.swap(pending);
+            pending.assign(flight.bytes, kBlockSize);
+            flight.bytes.resize(kBlockSize);
+            try {
+                if (fileHashValid)
+                    flight.hashed = std::async(std::launch::async,
+                                               [this] { fileHash.Write(flight.bytes.data(), kBlockSize); });
+                flight.checked =
+                    std::async(std::launch::async, [this, index] { return CheckAndWrite(index, flight.bytes); });
+            } catch (const std::system_error&) {
+                // No thread to spare: the block is done here.
+                const bool hashStarted = flight.hashed.valid();
+                if (hashStarted) flight.hashed.get();
+                if (!CheckAndWrite(index, flight.bytes)) {
+                    fileHashValid = false;
+                    throw YException("MD5 mismatch detected, retrying.", YException::kTransfer);
+                }
+                if (fileHashValid && !hashStarted) fileHash.Write(flight.bytes.data(), kBlockSize);
+            }
+        }
+    }
+
+    // Hashes the `length` bytes a resumed file already holds; a file that cannot be read leaves
+    // the running digest unknown (the installation then reads the whole file itself).
+    void HashExistingBytes(const YString& path, uint64_t length) noexcept {
+        fileHash.Reset();
+        fileHashValid = false;
+        try {
+            YFileStream in;
+            in.Open(path, YFileStream::kRead);
+            std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+            uint64_t left = length;
+            while (left > 0) {
+                const int64_t want = static_cast<int64_t>(std::min<uint64_t>(left, kBlockSize));
+                if (in.Read(buffer.get(), want) != want) return;
+                fileHash.Write(buffer.get(), want);
+                left -= static_cast<uint64_t>(want);
+            }
+            fileHashValid = true;
+        } catch (...) {
+        }
+    }
+
+    void FinishFileHash() {
+        fileDigest.clear();
+        if (!fileHashValid) return;
+        fileHash.Finish();
+        fileHashValid = false;
+        uint8_t digest[16];
+        fileHash.GetDigest(digest);
+        for (uint8_t b : digest) {
+            fileDigest += "0123456789abcdef"[b >> 4];
+            fileDigest += "0123456789abcdef"[b & 15];
         }
     }
 
     void FinishFileData() {
+        SettleBlock();
         if (pending.empty()) return;
         uint64_t index = bytesWritten.load() / kBlockSize;
         if (!VerifyBlock(index, pending.data(), pending.size()))
             throw YException("MD5 mismatch detected after retries.", YException::kTransfer);
         file.Write(pending.data(), pending.size());
         bytesWritten.fetch_add(pending.size());
+        if (fileHashValid) fileHash.Write(pending.data(), static_cast<int64_t>(pending.size()));
         pending.clear();
     }
 
@@ -669,6 +769,7 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
     impl_->digests = digests;
     impl_->bytesWritten.store(offset);
     impl_->pending.clear();
+    impl_->fileDigest.clear();
     impl_->url = url;
     if (!path.IsEmpty()) {
         curl_easy_setopt(impl_->handle, CURLOPT_BUFFERSIZE, 100000L);
@@ -679,6 +780,12 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
         if (!opened)
             throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);
         impl_->target = Impl::Target::kFile;
+        if (offset != 0) {
+            impl_->HashExistingBytes(path, offset);
+        } else {
+            impl_->fileHash.Reset();
+            impl_->fileHashValid = true;
+        }
     }
     if (state) {
         impl_->state = state;
@@ -714,6 +821,7 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
     long redirects = maxRedirects > 1 ? std::min(maxRedirects, kMaxRedirects) : kMaxRedirects;
     curl_easy_setopt(d.handle, CURLOPT_MAXREDIRS, redirects);
     d.errorText = YString();
+    d.fileDigest.clear();
 
     // Progress: verified blocks of a file, bytes of an answer kept in memory.
     const auto progress = [&d] {
@@ -750,6 +858,7 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
             d.FinishFileData();
             d.CheckComplete();
             d.file.Close();  // throws when buffered bytes cannot be written
+            d.FinishFileHash();
         }
     } catch (...) {
         d.AbandonFile();
@@ -783,6 +892,7 @@ void YHttpClient::CopyResponseToStream(YMemoryStream& stream) const {
 int32_t YHttpClient::ResponseCode() const { return impl_->responseCode; }
 const YString& YHttpClient::ErrorText() const { return impl_->errorText; }
 uint64_t YHttpClient::BytesWritten() const { return impl_->bytesWritten.load(); }
+const std::string& YHttpClient::FileDigest() const { return impl_->fileDigest; }
 
 bool YHttpClient::TimedOut() const { return impl_->timedOut; }
 

@@ -3,6 +3,7 @@
 // with 1 MiB blocks checked against MD5 digests.
 
 #include <cstdint>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -105,6 +106,11 @@ public:
     const YString& ErrorText() const;
     /// Bytes of the file that are verified and written (the offset plus whole checked blocks).
     uint64_t BytesWritten() const;
+    /// The MD5 (lowercase hexadecimal) of the whole file a file download just completed, computed
+    /// from the bytes as they were verified and written (a resume's earlier bytes read from the
+    /// file when it was prepared). Empty after any other Perform, or when those earlier bytes could
+    /// not be read.
+    const std::string& FileDigest() const;
     /// Whether the last Perform ended with a time-out (the transfer limit or the low-speed
     /// window). A time-out in which no new block was verified is not retried within Perform.
     bool TimedOut() const;

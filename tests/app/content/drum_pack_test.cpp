@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "app/download/verified_files.h"
+
 #include "io/files/file.h"
 #include "tests/app/content/content_fixture.h"
 
@@ -109,6 +114,43 @@ TEST_F(DrumPackTest, SideFileFaultsFailBeforeAnythingIsExtracted) {
     fs::remove(pack.string() + ".md5");
     InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Bad"), false);
     EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
+}
+
+TEST_F(DrumPackTest, ADigestCarriedFromTheDownloadStandsInForTheReadOfThatFileOnly) {
+    const fs::path pack = MakeDrumPack("Carried.rhythmorapack", true);
+    const std::string md5 = FileMd5(pack);
+    const std::string wrong(32, 'f');
+
+    // Still checked against the side file: a carried digest that does not match fails the pack.
+    RememberVerifiedFile(Text(pack), wrong);
+    try {
+        InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+        ADD_FAILURE() << "installed against a wrong digest";
+    } catch (const YException& e) {
+        EXPECT_NE(Ascii(e.Message()).find("but is " + std::string(32, 'F')), std::string::npos) << Ascii(e.Message());
+    }
+    EXPECT_FALSE(fs::exists(drums / "snare.wav"));
+    EXPECT_EQ(TakeVerifiedDigest(Text(pack)), "");  // handed out once
+
+    // A file changed after its digest was taken is read again, whatever was remembered.
+    RememberVerifiedFile(Text(pack), wrong);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // past the file times' granularity
+    WriteFile(pack, ReadFile(pack));
+    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+    EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
+
+    // The right digest for the unchanged file: installed, and the record is gone.
+    fs::remove_all(drums);
+    RememberVerifiedFile(Text(pack), md5);
+    InstallRhythmoraPack(ProgressReporter{}, Text(pack), YString("Carried"), true);
+    EXPECT_EQ(ReadFile(drums / "snare.wav"), "snare");
+    EXPECT_EQ(TakeVerifiedDigest(Text(pack)), "");
+    // A missing file or an empty digest remembers nothing.
+    RememberVerifiedFile(Text(dir.Path() / "none.rhythmorapack"), md5);
+    EXPECT_EQ(TakeVerifiedDigest(Text(dir.Path() / "none.rhythmorapack")), "");
+    RememberVerifiedFile(Text(pack), md5);
+    RememberVerifiedFile(Text(pack), "");
+    EXPECT_EQ(TakeVerifiedDigest(Text(pack)), "");
 }
 
 TEST_F(DrumPackTest, TheTestAdvancesByWholeBuffersOnly) {

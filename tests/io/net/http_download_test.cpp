@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <sys/mount.h>
 #include <signal.h>
@@ -17,6 +18,19 @@ namespace veltrane::test {
 namespace {
 
 constexpr size_t kMiB = 1 << 20;
+
+// The MD5 of the whole file, lowercase hexadecimal.
+std::string FileMd5(const std::string& bytes) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), md, &length, EVP_md5(), nullptr);
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += "0123456789abcdef"[md[i] >> 4];
+        text += "0123456789abcdef"[md[i] & 15];
+    }
+    return text;
+}
 
 YArray<YString> Texts(const std::vector<std::string>& digests) {
     YArray<YString> texts;
@@ -68,27 +82,42 @@ TEST_F(HttpDownload, CompleteFilesOfEverySize) {
         EXPECT_TRUE(Download(0, digests, nullptr, &client));
         EXPECT_EQ(client.BytesWritten(), c.size);
         EXPECT_TRUE(Local() == content_);
+        EXPECT_EQ(client.FileDigest(), FileMd5(content_));  // hashed on the way in
     }
 }
 
 TEST_F(HttpDownload, ResumesAfterVerifiedBlocks) {
     auto digests = PublishPackage(PatternBytes(5 * kMiB + 300, 1));
     WriteWholeFile(local_, content_.substr(0, 2 * kMiB));
-    EXPECT_TRUE(Download(2 * kMiB, digests));
+    YHttpClient client;
+    EXPECT_TRUE(Download(2 * kMiB, digests, nullptr, &client));
     EXPECT_TRUE(Local() == content_);
     EXPECT_EQ(site_.Server().Requests().back().range, "bytes=2097152-");
+    // The whole-file digest covers the bytes the file held before, as they are on disk: a
+    // damaged earlier block shows up in it.
+    EXPECT_EQ(client.FileDigest(), FileMd5(content_));
+    std::string damaged = content_.substr(0, 2 * kMiB);
+    damaged[kMiB + 7] ^= 1;
+    WriteWholeFile(local_, damaged);
+    EXPECT_TRUE(Download(2 * kMiB, digests, nullptr, &client));
+    EXPECT_EQ(client.FileDigest(), FileMd5(damaged + content_.substr(2 * kMiB)));
+    EXPECT_NE(client.FileDigest(), FileMd5(content_));
 }
 
 TEST_F(HttpDownload, CorruptBlockKeepsTheBlocksBeforeItAndRetrySucceeds) {
     auto digests = PublishPackage(PatternBytes(6 * kMiB + 5, 2));
     site_.Server().SetFaults({.corruptByte = 3 * kMiB + 12345});
-    EXPECT_EQ(ThrownBy([&] { Download(0, digests); }), "513: MD5 mismatch detected, retrying.");
+    YHttpClient failed;
+    EXPECT_EQ(ThrownBy([&] { Download(0, digests, nullptr, &failed); }), "513: MD5 mismatch detected, retrying.");
     EXPECT_EQ(Local().size(), 3 * kMiB);
     EXPECT_TRUE(Local() == content_.substr(0, 3 * kMiB));
+    EXPECT_EQ(failed.FileDigest(), "");
 
     site_.Server().ClearFaults();
-    EXPECT_TRUE(Download(3 * kMiB, digests));
+    YHttpClient resumed;
+    EXPECT_TRUE(Download(3 * kMiB, digests, nullptr, &resumed));
     EXPECT_TRUE(Local() == content_);
+    EXPECT_EQ(resumed.FileDigest(), FileMd5(content_));
 }
 
 TEST_F(HttpDownload, MissingDigestsFail) {
@@ -171,6 +200,7 @@ TEST_F(HttpDownload, IgnoredRangeStartsTheFileAgain) {
     EXPECT_TRUE(Local() == content_);
     EXPECT_EQ(client.BytesWritten(), content_.size());
     EXPECT_EQ(state.bytesBefore, 0);
+    EXPECT_EQ(client.FileDigest(), FileMd5(content_));
 }
 
 TEST_F(HttpDownload, RetryAfterTimeoutResumesFromLastVerifiedBlock) {
@@ -180,6 +210,7 @@ TEST_F(HttpDownload, RetryAfterTimeoutResumesFromLastVerifiedBlock) {
     client.SetTimeouts(30, 2);
     EXPECT_TRUE(Download(0, digests, nullptr, &client));
     EXPECT_TRUE(Local() == content_);
+    EXPECT_EQ(client.FileDigest(), FileMd5(content_));
     auto requests = site_.Server().Requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].range, "bytes=0-");
