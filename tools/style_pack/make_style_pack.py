@@ -368,7 +368,9 @@ def elements(root):
     add_set(caption_button, "image", {
         "normal": rect("FFFFFF18", corner=3),
         "hl": rect("FFFFFF50", corner=3),
-        "clicked": rect("FFFFFF90", corner=3),
+        # Pressed (a switch that is on) the button is light: its caption turns dark by the
+        # button's own brightness, where the other states take the band's colours.
+        "clicked": rect("FFFFFF90", corner=3, inversion="Automatic"),
     }, borderx=2, bordery=2, Disabledalpha=96, inversion="By the parent", **toward(TEXT))
 
     # Check boxes and radio buttons: the mark sets; the background stays clear.
