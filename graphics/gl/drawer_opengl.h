@@ -10,6 +10,11 @@
 // (SetGLBlendMode): only AlphaBlend, Copy, Modulate, Invert, Add and Subtract exist here.
 // Drawing slots run inside the guard "YDrawerOpenGL::<operation>". The painting thread only;
 // the context is current only inside a frame.
+// Quads are held back: consecutive blits, alpha masks, filled rectangles, gradients and pixels of
+// equal state (texture and its filter, or none; blend mode; clip) gather in one vertex array with
+// a colour per vertex and reach OpenGL as one draw when the state changes, when any other shape
+// is drawn, when a texture is uploaded, at a read-back and at EndPaint. Blend mode and texture
+// are set only when they differ from what OpenGL has.
 
 #include <array>
 #include <cstdint>
@@ -58,8 +63,16 @@ public:
     /// The frame last presented, rows from the top, alpha 255, at the device size. Runs in the
     /// guard "YDrawerOpenGL::GetScreenShot"; false when it failed.
     bool GetScreenShot(YBitmap& target);
-    /// Passes a changed clip to glScissor.
+    /// Passes a changed clip to glScissor (drawing the held-back quads first).
     void ApplyClip();
+    /// Draws the held-back quads (one draw); nothing when none are held. Needs a current context.
+    void Flush();
+    /// Draws of the frame so far (held-back quads count once they are drawn) and of the frame the
+    /// last EndPaint ended: every glDrawArrays and glBegin, the framebuffer's quad included.
+    int32_t DrawCount() const { return draws_; }
+    int32_t LastFrameDrawCount() const { return lastFrameDraws_; }
+    /// Quads held back now.
+    int32_t HeldQuadCount() const { return static_cast<int32_t>(batchColours_.size() / 16); }
 
     YOpenGLWindowOwner* Owner() const { return owner_; }
     uint32_t Framebuffer() const { return framebuffer_; }
@@ -188,6 +201,23 @@ private:
         vertices_.push_back(static_cast<float>(y));
     }
     void DeleteFramebuffer();
+    void ClearBatch();
+    /// Holds back one quad: corners (x, y) in drawing order, texture coordinates (null for a plain
+    /// quad) and a colour 0xAARRGGBB per corner. A different texture, filter or mode draws what is
+    /// held first.
+    void QueueQuad(const YOpenGLTexture* texture, int32_t filter, BlendMode mode, const float (&xy)[8],
+                   const float* uv, const uint32_t (&colours)[4]);
+    /// Before a shape drawn on its own: the held quads drawn, the clip applied, no texture bound,
+    /// the blend mode left to the shape (forgotten here).
+    void BeginImmediate();
+    /// glBegin and glDrawArrays, counted.
+    void Begin(uint32_t primitive);
+    void DrawArrays(uint32_t primitive, int32_t first, int32_t count);
+    /// Sets the blend mode / binds the texture when OpenGL has another.
+    void UseBlendMode(BlendMode mode);
+    void UseTexture(uint32_t name);
+    /// Called before any texture upload while this drawer paints.
+    static void BeforeTextureUpload(void* drawer);
     /// The quarter-circle table for `count` points of radius `radius` into the arc arrays:
     /// plain, A = r sin, B = r cos; offset form, A = r - r cos, B = r - r sin.
     void MakeQuarterArc(double radius, int32_t count, bool offsetForm);
@@ -222,6 +252,22 @@ private:
     std::vector<float> vertices_;
     std::vector<float> vertices2_;
     std::vector<uint8_t> colours_;
+    // The held-back quads: 8 floats of corners, 8 of texture coordinates (textured only) and 16
+    // colour bytes each, and the state they share.
+    std::vector<float> batchVertices_;
+    std::vector<float> batchTexCoords_;
+    std::vector<uint8_t> batchColours_;
+    bool batchTextured_ = false;
+    uint32_t batchTexture_ = 0;
+    int32_t batchFilter_ = 0;
+    BlendMode batchMode_ = BlendMode::AlphaBlend;
+    // What OpenGL has: -1 / kUnknownTexture when not known (a shape set its own, an upload bound).
+    static constexpr uint32_t kUnknownTexture = 0xFFFFFFFFu;
+    int32_t glBlendMode_ = -1;
+    uint32_t glTexture_ = kUnknownTexture;
+    uint32_t quadColour_ = 0xFFFFFFFFu;  // the colour the next blit's quad takes
+    int32_t draws_ = 0;
+    int32_t lastFrameDraws_ = 0;
     std::array<YAlphaMask, 64> cornerMasks_;
     std::array<YAlphaMask, 64> circleMasks_;
 };

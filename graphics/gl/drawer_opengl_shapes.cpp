@@ -1,5 +1,6 @@
-// The OpenGL drawer's text, lines, rectangles, triangles and polygons: immediate-mode primitives,
-// clipped by the scissor and blended by the mode's factors.
+// The OpenGL drawer's text, lines, rectangles, triangles and polygons, clipped by the scissor and
+// blended by the mode's factors: filled and gradient rectangles are held-back quads, text the
+// glyphs' alpha masks, the rest immediate-mode primitives.
 #include <algorithm>
 #include <cmath>
 
@@ -51,11 +52,11 @@ void YDrawerOpenGL::AlignedTextOut(YFont& font, const YPixelRect& rect, const YS
 template <class Emit>
 void YDrawerOpenGL::StripPoint(const LinePaint& paint, Emit&& vertex) {
     if (stripCount_ == 0) {
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(paint.colour);
         SetGLBlendMode(paint.mode);
         SetLineWidth(paint.width);
-        glBegin(GL_LINE_STRIP);
+        Begin(GL_LINE_STRIP);
     } else {
         SetGLColour(paint.colour);  // every point its own colour; width and mode are the first's
     }
@@ -65,11 +66,11 @@ void YDrawerOpenGL::StripPoint(const LinePaint& paint, Emit&& vertex) {
 
 template <class Emit>
 void YDrawerOpenGL::Segment(const LinePaint& paint, Emit&& vertices) {
-    ApplyClip();
+    BeginImmediate();
     SetGLColour(paint.colour);
     SetGLBlendMode(paint.mode);
     SetLineWidth(paint.width);
-    glBegin(GL_LINES);
+    Begin(GL_LINES);
     vertices();
     glEnd();
 }
@@ -112,12 +113,12 @@ void YDrawerOpenGL::LineToF(YPointF from, YPointF to, const LinePaint& paint) {
 
 void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::Rectangle", [&] {
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         Normalise(rect);
         glLineWidth(1);
-        glBegin(GL_LINE_LOOP);
+        Begin(GL_LINE_LOOP);
         glVertex2i(rect.left, rect.top);
         glVertex2i(rect.right, rect.top);
         glVertex2i(rect.right, rect.bottom);
@@ -129,17 +130,10 @@ void YDrawerOpenGL::Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode)
 void YDrawerOpenGL::FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillRectangle", [&] {
         ApplyClip();
-        SetGLColour(colour);
-        SetGLBlendMode(mode);
         Normalise(rect);
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
-        glBegin(GL_QUADS);
-        glVertex2f(l, t);
-        glVertex2f(r, t);
-        glVertex2f(r, b);
-        glVertex2f(l, b);
-        glEnd();
+        QueueQuad(nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {colour, colour, colour, colour});
     });
 }
 
@@ -149,32 +143,21 @@ void YDrawerOpenGL::FillRectangleGradient(YPixelRect& rect, uint32_t from, uint3
         // A reversed rectangle is put in order, as the software drawer does, not dropped.
         Normalise(rect);
         ApplyClip();
-        SetGLBlendMode(mode);
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
-        glBegin(GL_QUADS);
-        SetGLColour(from);
+        // The corners in the order the quad always had, `from` on the first two.
         if (direction == 1) {
-            glVertex2f(l, t);
-            glVertex2f(l, b);
-            SetGLColour(to);
-            glVertex2f(r, b);
-            glVertex2f(r, t);
+            QueueQuad(nullptr, 0, mode, {l, t, l, b, r, b, r, t}, nullptr, {from, from, to, to});
         } else {
-            glVertex2f(l, t);
-            glVertex2f(r, t);
-            SetGLColour(to);
-            glVertex2f(r, b);
-            glVertex2f(l, b);
+            QueueQuad(nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {from, from, to, to});
         }
-        glEnd();
     });
 }
 
 void YDrawerOpenGL::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, const YPixelPoint& c, uint32_t colour,
                                  BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::FillTriangle", [&] {
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         // Each corner moves half a pixel outwards along the bisector of its outer angle.
@@ -182,7 +165,7 @@ void YDrawerOpenGL::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, con
         UnitVector(a, b, abx, aby);
         UnitVector(b, c, bcx, bcy);
         UnitVector(c, a, cax, cay);
-        glBegin(GL_TRIANGLES);
+        Begin(GL_TRIANGLES);
         glVertex2f(static_cast<float>(a.x + 0.5 * (cax - abx)), static_cast<float>(a.y + 0.5 * (cay - aby)));
         glVertex2f(static_cast<float>(b.x + 0.5 * (abx - bcx)), static_cast<float>(b.y + 0.5 * (aby - bcy)));
         glVertex2f(static_cast<float>(c.x + 0.5 * (bcx - cax)), static_cast<float>(c.y + 0.5 * (bcy - cay)));
@@ -193,11 +176,11 @@ void YDrawerOpenGL::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, con
 void YDrawerOpenGL::PolyLine(const InlinePointArray32& points, const LinePaint& paint, const YPixelPoint& offset) {
     ExceptionGuard("YDrawerOpenGL::PolyLine", [&] {
         if (points.Count() < 2) return;  // two points draw their segment, as in the software drawer
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(paint.colour);
         SetGLBlendMode(paint.mode);
         SetLineWidth(paint.width);
-        glBegin(GL_LINE_STRIP);
+        Begin(GL_LINE_STRIP);
         for (int32_t i = 0; i < points.Count(); ++i) glVertex2i(points[i].x + offset.x, points[i].y + offset.y);
         glEnd();
     });
@@ -207,10 +190,10 @@ void YDrawerOpenGL::FillPolygon(const InlinePointArray32& points, uint32_t colou
                                 const YPixelPoint& offset) {
     ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
         if (points.Count() < 3) return;  // three points fill their triangle
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
-        glBegin(GL_POLYGON);
+        Begin(GL_POLYGON);
         for (int32_t i = 0; i < points.Count(); ++i) glVertex2i(points[i].x + offset.x, points[i].y + offset.y);
         glEnd();
     });
@@ -220,10 +203,10 @@ void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, Ble
                                 const YPixelPoint& offset) {
     ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
         if (points.Count() < 3) return;
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
-        glBegin(GL_POLYGON);
+        Begin(GL_POLYGON);
         for (int32_t i = 0; i < points.Count(); ++i) {
             glVertex2f(static_cast<float>(offset.x + points[i].x), static_cast<float>(offset.y + points[i].y));
         }
