@@ -320,7 +320,7 @@ void YDrawerOpenGL::SetPixel(const YPixelPoint& point, uint32_t colour) {
         // it onto two pixels, or onto none).
         const float x = static_cast<float>(point.x), y = static_cast<float>(point.y);
         const float corners[8] = {x - 0.5f, y - 0.5f, x + 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, x - 0.5f, y + 0.5f};
-        QueueQuad(nullptr, 0, BlendMode::AlphaBlend, corners, nullptr, {colour, colour, colour, colour});
+        QueueQuad(0, nullptr, 0, BlendMode::AlphaBlend, corners, nullptr, {colour, colour, colour, colour});
     });
 }
 
@@ -356,6 +356,9 @@ bool YDrawerOpenGL::GetScreenShot(YBitmap& target) {
 
 void YDrawerOpenGL::ReleaseContext() {
     ClearBatch();
+    QueueTextureRelease(atlasTexture_);  // shared: whichever context drains next deletes it
+    atlasTexture_ = 0;
+    atlasPlaces_.clear();
     SetTextureUploadListener(nullptr, nullptr);
     device_ = {};
     stripCount_ = 0;
@@ -431,10 +434,9 @@ void YDrawerOpenGL::BeginImmediate() {
     glBlendMode_ = -1;  // the shape sets its own
 }
 
-void YDrawerOpenGL::QueueQuad(const YOpenGLTexture* texture, int32_t filter, BlendMode mode, const float (&xy)[8],
-                              const float* uv, const uint32_t (&colours)[4]) {
-    const bool textured = texture != nullptr;
-    const uint32_t name = textured ? texture->Name() : 0;
+void YDrawerOpenGL::QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode,
+                              const float (&xy)[8], const float* uv, const uint32_t (&colours)[4]) {
+    const bool textured = name != 0;
     if (!batchColours_.empty() &&
         (textured != batchTextured_ || name != batchTexture_ || filter != batchFilter_ || mode != batchMode_)) {
         Flush();
@@ -444,7 +446,7 @@ void YDrawerOpenGL::QueueQuad(const YOpenGLTexture* texture, int32_t filter, Ble
         batchTexture_ = name;
         batchFilter_ = filter;
         batchMode_ = mode;
-        if (textured) {
+        if (textured && texture != nullptr) {
             // The filter belongs to the texture object: set now, no quad of another filter is held.
             UseTexture(name);
             texture->SetFilter(filter);

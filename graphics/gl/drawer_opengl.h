@@ -14,10 +14,12 @@
 // equal state (texture and its filter, or none; blend mode; clip) gather in one vertex array with
 // a colour per vertex and reach OpenGL as one draw when the state changes, when any other shape
 // is drawn, when a texture is uploaded, at a read-back and at EndPaint. Blend mode and texture
-// are set only when they differ from what OpenGL has.
+// are set only when they differ from what OpenGL has. Glyphs come from one atlas texture per
+// drawer, so texts of one colour and mode draw together.
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/bitmap/alpha_mask.h"
@@ -202,11 +204,11 @@ private:
     }
     void DeleteFramebuffer();
     void ClearBatch();
-    /// Holds back one quad: corners (x, y) in drawing order, texture coordinates (null for a plain
-    /// quad) and a colour 0xAARRGGBB per corner. A different texture, filter or mode draws what is
-    /// held first.
-    void QueueQuad(const YOpenGLTexture* texture, int32_t filter, BlendMode mode, const float (&xy)[8],
-                   const float* uv, const uint32_t (&colours)[4]);
+    /// Holds back one quad: corners (x, y) in drawing order, texture coordinates (ignored for a
+    /// plain quad, texture name 0) and a colour 0xAARRGGBB per corner. A different texture,
+    /// filter or mode draws what is held first. The filter is set on `texture` when given.
+    void QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode,
+                   const float (&xy)[8], const float* uv, const uint32_t (&colours)[4]);
     /// Before a shape drawn on its own: the held quads drawn, the clip applied, no texture bound,
     /// the blend mode left to the shape (forgotten here).
     void BeginImmediate();
@@ -216,6 +218,9 @@ private:
     /// Sets the blend mode / binds the texture when OpenGL has another.
     void UseBlendMode(BlendMode mode);
     void UseTexture(uint32_t name);
+    /// A glyph's mask through the drawer's glyph atlas (one texture for all text, so a text is one
+    /// draw); false when the mask does not fit it (the caller draws the mask on its own).
+    bool GlyphFromAtlas(const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour, BlendMode mode);
     /// Called before any texture upload while this drawer paints.
     static void BeforeTextureUpload(void* drawer);
     /// The quarter-circle table for `count` points of radius `radius` into the arc arrays:
@@ -266,6 +271,16 @@ private:
     int32_t glBlendMode_ = -1;
     uint32_t glTexture_ = kUnknownTexture;
     uint32_t quadColour_ = 0xFFFFFFFFu;  // the colour the next blit's quad takes
+    // The glyph atlas: an alpha texture of kAtlasSide squared, filled in shelves; a glyph's place
+    // is kept by its mask's texture descriptor with the upload serial it was copied at.
+    static constexpr int32_t kAtlasSide = 512;
+    struct AtlasPlace {
+        uint64_t serial;
+        int32_t x, y;
+    };
+    uint32_t atlasTexture_ = 0;
+    int32_t atlasX_ = 0, atlasY_ = 0, atlasShelf_ = 0;
+    std::unordered_map<const void*, AtlasPlace> atlasPlaces_;
     int32_t draws_ = 0;
     int32_t lastFrameDraws_ = 0;
     std::array<YAlphaMask, 64> cornerMasks_;

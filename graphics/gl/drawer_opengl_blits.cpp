@@ -89,7 +89,7 @@ void YDrawerOpenGL::PaintTexturedQuad(const YRectF& quad, const YPixelRect& s, c
         const float corners[8] = {l, top, r, top, r, b, l, b};
         const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
         const uint32_t c = quadColour_;
-        QueueQuad(&texture, FilterOf(texture, magnifiedBoth, oneToOne), mode, corners, uv, {c, c, c, c});
+        QueueQuad(texture.Name(), &texture, FilterOf(texture, magnifiedBoth, oneToOne), mode, corners, uv, {c, c, c, c});
     });
 }
 
@@ -206,7 +206,7 @@ void YDrawerOpenGL::RotatedBlt(const YPixelRect& rect, const YBitmap& source, co
         corner(s.right + 1.0, s.bottom + 1.0, hw, hh);
         corner(s.left, s.bottom + 1.0, -hw, hh);
         const uint32_t c = quadColour_;
-        QueueQuad(texture, FilterOf(*texture, Magnifies(rect, s)), mode, corners, uv, {c, c, c, c});
+        QueueQuad(texture->Name(), texture, FilterOf(*texture, Magnifies(rect, s)), mode, corners, uv, {c, c, c, c});
     });
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/font/text_layout.h"
 #include "graphics/gl/drawer_opengl.h"
 #include "graphics/gl/gl_api.h"
+#include "graphics/gl/opengl_texture.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void YDrawerOpenGL::AlignedTextOut(YFont& font, const YPixelRect& rect, const YS
             if (!glyph.mask || !glyph.mask->Bytes()) continue;
             const YPixelRect block{glyph.maskX, glyph.maskY, glyph.maskX + glyph.mask->Width() - 1,
                                    glyph.maskY + glyph.mask->Height() - 1};
-            AlphaMask(block, *glyph.mask, {0, 0}, colour, mode);
+            if (!GlyphFromAtlas(block, *glyph.mask, colour, mode)) AlphaMask(block, *glyph.mask, {0, 0}, colour, mode);
         }
     });
 }
@@ -133,7 +134,7 @@ void YDrawerOpenGL::FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode m
         Normalise(rect);
         const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.right + 0.5);
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
-        QueueQuad(nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {colour, colour, colour, colour});
+        QueueQuad(0, nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {colour, colour, colour, colour});
     });
 }
 
@@ -147,9 +148,9 @@ void YDrawerOpenGL::FillRectangleGradient(YPixelRect& rect, uint32_t from, uint3
         const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.bottom + 0.5);
         // The corners in the order the quad always had, `from` on the first two.
         if (direction == 1) {
-            QueueQuad(nullptr, 0, mode, {l, t, l, b, r, b, r, t}, nullptr, {from, from, to, to});
+            QueueQuad(0, nullptr, 0, mode, {l, t, l, b, r, b, r, t}, nullptr, {from, from, to, to});
         } else {
-            QueueQuad(nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {from, from, to, to});
+            QueueQuad(0, nullptr, 0, mode, {l, t, r, t, r, b, l, b}, nullptr, {from, from, to, to});
         }
     });
 }
@@ -212,4 +213,66 @@ void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, Ble
         }
         glEnd();
     });
+}
+
+bool YDrawerOpenGL::GlyphFromAtlas(const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour, BlendMode mode) {
+    const int32_t w = mask.Width(), h = mask.Height();
+    if (w > 64 || h > 64 || w <= 0 || h <= 0) return false;
+    const YPixelRect clip = clip_;
+    if (std::max(rect.left, clip.left) > std::min(rect.right, clip.right) ||
+        std::max(rect.top, clip.top) > std::min(rect.bottom, clip.bottom)) {
+        return true;  // outside the clip: nothing, as AlphaMask
+    }
+    // The mask's own texture stays as it was: other drawing of the mask uses it, and its upload
+    // serial tells when the glyph's pixels changed.
+    const YOpenGLTexture* own = YOpenGLTexture::GetAlphaMask(mask);
+    if (own == nullptr || !own->IsUploaded()) return false;
+    if (atlasTexture_ == 0) {
+        Flush();
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        if (name == 0) return false;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kAtlasSide, kAtlasSide, 0, GL_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+        // One texel per pixel at texel centres: nearest gives the mask's own values.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexture_ = name;
+        atlasTexture_ = name;
+        atlasX_ = atlasY_ = atlasShelf_ = 0;
+        atlasPlaces_.clear();
+    }
+    auto found = atlasPlaces_.find(own);
+    if (found == atlasPlaces_.end() || found->second.serial != own->UploadSerial()) {
+        if (atlasX_ + w + 1 > kAtlasSide) {
+            atlasX_ = 0;
+            atlasY_ += atlasShelf_ + 1;
+            atlasShelf_ = 0;
+        }
+        if (atlasY_ + h + 1 > kAtlasSide) {
+            // Full: every place is given up and the atlas fills again from the top.
+            Flush();
+            atlasX_ = atlasY_ = atlasShelf_ = 0;
+            atlasPlaces_.clear();
+        }
+        Flush();  // the quads held may read the atlas
+        UseTexture(atlasTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, atlasX_, atlasY_, w, h, GL_ALPHA, GL_UNSIGNED_BYTE, mask.Row(0));
+        found = atlasPlaces_.insert_or_assign(own, AtlasPlace{own->UploadSerial(), atlasX_, atlasY_}).first;
+        atlasX_ += w + 1;
+        atlasShelf_ = std::max(atlasShelf_, h);
+    }
+    ApplyClip();
+    const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.left + w - 0.5);
+    const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.top + h - 0.5);
+    constexpr float unit = 1.0f / kAtlasSide;
+    const float u0 = static_cast<float>(found->second.x) * unit, u1 = static_cast<float>(found->second.x + w) * unit;
+    const float v0 = static_cast<float>(found->second.y) * unit, v1 = static_cast<float>(found->second.y + h) * unit;
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    QueueQuad(atlasTexture_, nullptr, GL_NEAREST, mode, {l, t, r, t, r, b, l, b}, uv, {colour, colour, colour, colour});
+    return true;
 }

@@ -225,6 +225,8 @@ void YOpenGLTexture::SetFilter(int32_t filter) const {
 }
 
 void YOpenGLTexture::FinishUpload(YOpenGLTexture& d, bool repeat) {
+    static uint64_t serial = 0;  // the painting thread
+    d.uploadSerial_ = ++serial;
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         glBindTexture(GL_TEXTURE_2D, 0);
