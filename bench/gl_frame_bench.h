@@ -2,7 +2,8 @@
 // The two sides of the OpenGL drawer's frame benchmarks: one frame painted by the software drawer
 // into a bitmap, and the same frame through the OpenGL drawer into a headless OpenGL window (Mesa;
 // llvmpipe when LIBGL_ALWAYS_SOFTWARE=1), straight into the window and ended by glFinish. The
-// first OpenGL frame is painted before the timing, so textures are cached.
+// first OpenGL frame is painted before the timing, so textures are cached. The OpenGL side reports
+// the draws of a frame (counter "draws").
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -43,9 +44,11 @@ void OpenGLFrames(benchmark::State& state, int32_t width, int32_t height, Paint&
     for (auto _ : state) {
         drawer.BeginPaint({width, height}, 1.0, 1.0);
         paint(drawer);
+        drawer.Flush();  // the quads held back are part of the frame's work
         glFinish();
         drawer.EndPaint();
     }
+    state.counters["draws"] = drawer.LastFrameDrawCount();  // OpenGL draws of one frame
     drawer.ReleaseContext();
     server.DestroyWindow(id);
 }

@@ -2,11 +2,13 @@
 #include "graphics/gl/drawer_opengl.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_shared.h"
+#include "graphics/gl/opengl_texture.h"
 #include "platform/display/gl_context.h"
 
 namespace gl = veltrane::platform::display;
@@ -186,6 +188,11 @@ int32_t YDrawerOpenGL::PrepareFramebuffer() {
 void YDrawerOpenGL::BeginPaint(YPixelSize size, double scaleX, double scaleY) {
     if (context_ == nullptr || gl::GlMakeCurrent(surface_, context_) != 0) return;
     DrainTextureReleaseQueue();
+    ClearBatch();
+    draws_ = 0;
+    glBlendMode_ = -1;
+    glTexture_ = kUnknownTexture;
+    SetTextureUploadListener(&YDrawerOpenGL::BeforeTextureUpload, this);
     logical_ = size;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
@@ -228,6 +235,7 @@ void YDrawerOpenGL::BeginPaint(YPixelSize size, double scaleX, double scaleY) {
 
 void YDrawerOpenGL::EndPaint() {
     if (context_ == nullptr) return;
+    Flush();
     if (framebuffer_ != 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, device_.width, device_.height);
@@ -246,7 +254,7 @@ void YDrawerOpenGL::EndPaint() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         const auto u = static_cast<float>(static_cast<double>(logical_.width) / framebufferSize_.width);
         const auto v = static_cast<float>(static_cast<double>(logical_.height) / framebufferSize_.height);
-        glBegin(GL_QUADS);
+        Begin(GL_QUADS);
         glTexCoord2f(0, v);
         glVertex2i(0, 0);
         glTexCoord2f(u, v);
@@ -257,6 +265,8 @@ void YDrawerOpenGL::EndPaint() {
         glVertex2i(0, logical_.height);
         glEnd();
         glBindTexture(GL_TEXTURE_2D, 0);
+        glTexture_ = 0;
+        glBlendMode_ = -1;
     } else {
         // The overlay covers the whole window, not the painters' last clip.
         clip_ = {0, 0, logical_.width - 1, logical_.height - 1};
@@ -272,8 +282,11 @@ void YDrawerOpenGL::EndPaint() {
         if ((colour >> 24) != 0) {
             YPixelRect whole{0, 0, device_.width - 1, device_.height - 1};
             FillRectangle(whole, colour, BlendMode::AlphaBlend);
+            Flush();
         }
     }
+    lastFrameDraws_ = draws_;
+    SetTextureUploadListener(nullptr, nullptr);
     glFlush();
     gl::GlSwapBuffers(surface_);
     gl::GlReleaseCurrent();
@@ -281,6 +294,7 @@ void YDrawerOpenGL::EndPaint() {
 
 void YDrawerOpenGL::ApplyClip() {
     if (!clipChanged_) return;
+    Flush();  // the held quads keep the clip they were drawn in
     clipChanged_ = false;
     int32_t l = clip_.left, t = clip_.top, r = clip_.right, b = clip_.bottom;
     if (framebuffer_ == 0 && scaled_) {
@@ -302,23 +316,18 @@ void YDrawerOpenGL::SetClipRect(const YPixelRect& rect) {
 void YDrawerOpenGL::SetPixel(const YPixelPoint& point, uint32_t colour) {
     ExceptionGuard("YDrawerOpenGL::SetPixel", [&] {
         ApplyClip();
-        SetGLColour(colour);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // The pixel's own square: a smoothed GL point of size 1 covers no whole pixel (Mesa paints
         // it onto two pixels, or onto none).
         const float x = static_cast<float>(point.x), y = static_cast<float>(point.y);
-        glBegin(GL_QUADS);
-        glVertex2f(x - 0.5f, y - 0.5f);
-        glVertex2f(x + 0.5f, y - 0.5f);
-        glVertex2f(x + 0.5f, y + 0.5f);
-        glVertex2f(x - 0.5f, y + 0.5f);
-        glEnd();
+        const float corners[8] = {x - 0.5f, y - 0.5f, x + 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, x - 0.5f, y + 0.5f};
+        QueueQuad(0, nullptr, 0, BlendMode::AlphaBlend, corners, nullptr, {colour, colour, colour, colour});
     });
 }
 
 bool YDrawerOpenGL::GetScreenShot(YBitmap& target) {
     bool read = false;
     ExceptionGuard("YDrawerOpenGL::GetScreenShot", [&] {
+        if (HeldQuadCount() > 0) Flush();  // inside a frame: the context is current
         target.SetSize({device_.width, device_.height});
         if (target.Pixels() == nullptr) return;
         if (context_ == nullptr || gl::GlMakeCurrent(surface_, context_) != 0) return;
@@ -346,6 +355,11 @@ bool YDrawerOpenGL::GetScreenShot(YBitmap& target) {
 }
 
 void YDrawerOpenGL::ReleaseContext() {
+    ClearBatch();
+    QueueTextureRelease(atlasTexture_);  // shared: whichever context drains next deletes it
+    atlasTexture_ = 0;
+    atlasPlaces_.clear();
+    SetTextureUploadListener(nullptr, nullptr);
     device_ = {};
     stripCount_ = 0;
     if (context_ != nullptr && (framebuffer_ != 0 || framebufferTexture_ != 0)) {
@@ -376,3 +390,91 @@ int32_t YDrawerOpenGL::ScaleX(int32_t length) { return Forward().ScaleX(length);
 int32_t YDrawerOpenGL::ScaleY(int32_t length) { return Forward().ScaleY(length); }
 uint8_t YDrawerOpenGL::GetStateFlags() { return Forward().GetStateFlags(); }
 void YDrawerOpenGL::SetStateFlags(uint8_t flags) { Forward().SetStateFlags(flags); }
+
+// ---- Held-back quads ----
+
+void YDrawerOpenGL::ClearBatch() {
+    batchVertices_.clear();
+    batchTexCoords_.clear();
+    batchColours_.clear();
+}
+
+void YDrawerOpenGL::BeforeTextureUpload(void* drawer) {
+    auto* self = static_cast<YDrawerOpenGL*>(drawer);
+    self->Flush();
+    self->glTexture_ = kUnknownTexture;  // the upload binds its own texture, then none
+}
+
+void YDrawerOpenGL::UseBlendMode(BlendMode mode) {
+    if (glBlendMode_ == static_cast<int32_t>(mode)) return;
+    SetGLBlendMode(mode);
+    glBlendMode_ = static_cast<int32_t>(mode);
+}
+
+void YDrawerOpenGL::UseTexture(uint32_t name) {
+    if (glTexture_ == name) return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexture_ = name;
+}
+
+void YDrawerOpenGL::Begin(uint32_t primitive) {
+    ++draws_;
+    glBegin(primitive);
+}
+
+void YDrawerOpenGL::DrawArrays(uint32_t primitive, int32_t first, int32_t count) {
+    ++draws_;
+    glDrawArrays(primitive, first, count);
+}
+
+void YDrawerOpenGL::BeginImmediate() {
+    Flush();
+    ApplyClip();
+    UseTexture(0);
+    glBlendMode_ = -1;  // the shape sets its own
+}
+
+void YDrawerOpenGL::QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode,
+                              const float (&xy)[8], const float* uv, const uint32_t (&colours)[4]) {
+    const bool textured = name != 0;
+    if (!batchColours_.empty() &&
+        (textured != batchTextured_ || name != batchTexture_ || filter != batchFilter_ || mode != batchMode_)) {
+        Flush();
+    }
+    if (batchColours_.empty()) {
+        batchTextured_ = textured;
+        batchTexture_ = name;
+        batchFilter_ = filter;
+        batchMode_ = mode;
+        if (textured && texture != nullptr) {
+            // The filter belongs to the texture object: set now, no quad of another filter is held.
+            UseTexture(name);
+            texture->SetFilter(filter);
+        }
+    }
+    batchVertices_.insert(batchVertices_.end(), std::begin(xy), std::end(xy));
+    if (textured) batchTexCoords_.insert(batchTexCoords_.end(), uv, uv + 8);
+    for (const uint32_t c : colours) {
+        batchColours_.push_back(static_cast<uint8_t>(c >> 16));
+        batchColours_.push_back(static_cast<uint8_t>(c >> 8));
+        batchColours_.push_back(static_cast<uint8_t>(c));
+        batchColours_.push_back(static_cast<uint8_t>(c >> 24));
+    }
+}
+
+void YDrawerOpenGL::Flush() {
+    if (batchColours_.empty()) return;
+    UseBlendMode(batchMode_);
+    UseTexture(batchTexture_);
+    glVertexPointer(2, GL_FLOAT, 0, batchVertices_.data());
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, batchColours_.data());
+    if (batchTextured_) {
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glTexCoordPointer(2, GL_FLOAT, 0, batchTexCoords_.data());
+    }
+    DrawArrays(GL_QUADS, 0, static_cast<int32_t>(batchColours_.size() / 4));
+    if (batchTextured_) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    ClearBatch();
+}

@@ -10,9 +10,16 @@
 // (SetGLBlendMode): only AlphaBlend, Copy, Modulate, Invert, Add and Subtract exist here.
 // Drawing slots run inside the guard "YDrawerOpenGL::<operation>". The painting thread only;
 // the context is current only inside a frame.
+// Quads are held back: consecutive blits, alpha masks, filled rectangles, gradients and pixels of
+// equal state (texture and its filter, or none; blend mode; clip) gather in one vertex array with
+// a colour per vertex and reach OpenGL as one draw when the state changes, when any other shape
+// is drawn, when a texture is uploaded, at a read-back and at EndPaint. Blend mode and texture
+// are set only when they differ from what OpenGL has. Glyphs come from one atlas texture per
+// drawer, so texts of one colour and mode draw together.
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "graphics/bitmap/alpha_mask.h"
@@ -58,8 +65,16 @@ public:
     /// The frame last presented, rows from the top, alpha 255, at the device size. Runs in the
     /// guard "YDrawerOpenGL::GetScreenShot"; false when it failed.
     bool GetScreenShot(YBitmap& target);
-    /// Passes a changed clip to glScissor.
+    /// Passes a changed clip to glScissor (drawing the held-back quads first).
     void ApplyClip();
+    /// Draws the held-back quads (one draw); nothing when none are held. Needs a current context.
+    void Flush();
+    /// Draws of the frame so far (held-back quads count once they are drawn) and of the frame the
+    /// last EndPaint ended: every glDrawArrays and glBegin, the framebuffer's quad included.
+    int32_t DrawCount() const { return draws_; }
+    int32_t LastFrameDrawCount() const { return lastFrameDraws_; }
+    /// Quads held back now.
+    int32_t HeldQuadCount() const { return static_cast<int32_t>(batchColours_.size() / 16); }
 
     YOpenGLWindowOwner* Owner() const { return owner_; }
     uint32_t Framebuffer() const { return framebuffer_; }
@@ -188,6 +203,26 @@ private:
         vertices_.push_back(static_cast<float>(y));
     }
     void DeleteFramebuffer();
+    void ClearBatch();
+    /// Holds back one quad: corners (x, y) in drawing order, texture coordinates (ignored for a
+    /// plain quad, texture name 0) and a colour 0xAARRGGBB per corner. A different texture,
+    /// filter or mode draws what is held first. The filter is set on `texture` when given.
+    void QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode,
+                   const float (&xy)[8], const float* uv, const uint32_t (&colours)[4]);
+    /// Before a shape drawn on its own: the held quads drawn, the clip applied, no texture bound,
+    /// the blend mode left to the shape (forgotten here).
+    void BeginImmediate();
+    /// glBegin and glDrawArrays, counted.
+    void Begin(uint32_t primitive);
+    void DrawArrays(uint32_t primitive, int32_t first, int32_t count);
+    /// Sets the blend mode / binds the texture when OpenGL has another.
+    void UseBlendMode(BlendMode mode);
+    void UseTexture(uint32_t name);
+    /// A glyph's mask through the drawer's glyph atlas (one texture for all text, so a text is one
+    /// draw); false when the mask does not fit it (the caller draws the mask on its own).
+    bool GlyphFromAtlas(const YPixelRect& rect, const YAlphaMask& mask, uint32_t colour, BlendMode mode);
+    /// Called before any texture upload while this drawer paints.
+    static void BeforeTextureUpload(void* drawer);
     /// The quarter-circle table for `count` points of radius `radius` into the arc arrays:
     /// plain, A = r sin, B = r cos; offset form, A = r - r cos, B = r - r sin.
     void MakeQuarterArc(double radius, int32_t count, bool offsetForm);
@@ -222,6 +257,32 @@ private:
     std::vector<float> vertices_;
     std::vector<float> vertices2_;
     std::vector<uint8_t> colours_;
+    // The held-back quads: 8 floats of corners, 8 of texture coordinates (textured only) and 16
+    // colour bytes each, and the state they share.
+    std::vector<float> batchVertices_;
+    std::vector<float> batchTexCoords_;
+    std::vector<uint8_t> batchColours_;
+    bool batchTextured_ = false;
+    uint32_t batchTexture_ = 0;
+    int32_t batchFilter_ = 0;
+    BlendMode batchMode_ = BlendMode::AlphaBlend;
+    // What OpenGL has: -1 / kUnknownTexture when not known (a shape set its own, an upload bound).
+    static constexpr uint32_t kUnknownTexture = 0xFFFFFFFFu;
+    int32_t glBlendMode_ = -1;
+    uint32_t glTexture_ = kUnknownTexture;
+    uint32_t quadColour_ = 0xFFFFFFFFu;  // the colour the next blit's quad takes
+    // The glyph atlas: an alpha texture of kAtlasSide squared, filled in shelves; a glyph's place
+    // is kept by its mask's texture descriptor with the upload serial it was copied at.
+    static constexpr int32_t kAtlasSide = 512;
+    struct AtlasPlace {
+        uint64_t serial;
+        int32_t x, y;
+    };
+    uint32_t atlasTexture_ = 0;
+    int32_t atlasX_ = 0, atlasY_ = 0, atlasShelf_ = 0;
+    std::unordered_map<const void*, AtlasPlace> atlasPlaces_;
+    int32_t draws_ = 0;
+    int32_t lastFrameDraws_ = 0;
     std::array<YAlphaMask, 64> cornerMasks_;
     std::array<YAlphaMask, 64> circleMasks_;
 };

@@ -1,4 +1,5 @@
-// The OpenGL drawer's blits: one textured primitive each, from the texture cache.
+// The OpenGL drawer's blits: one textured quad each, from the texture cache, held back with the
+// quads before it of the same texture, filter and mode; arcs are fans of their own.
 #include <algorithm>
 #include <cmath>
 
@@ -11,15 +12,15 @@
 
 namespace {
 
-void SetAlpha(uint8_t alpha) { glColor4ub(255, 255, 255, alpha); }
+uint32_t AlphaColour(uint8_t alpha) { return uint32_t{alpha} << 24 | 0xFFFFFFu; }
 
 /// Nearest-neighbour for a sharp texture magnified in both directions, else bilinear. A blit of
 /// one texel per pixel from a texture that holds the image unresampled also samples nearest: every
 /// pixel centre meets a texel centre, so the pixels are the same and the driver's work is less.
-void SetFilter(const YOpenGLTexture& texture, bool magnifiedBoth, bool oneToOne = false) {
+int32_t FilterOf(const YOpenGLTexture& texture, bool magnifiedBoth, bool oneToOne = false) {
     const bool unresampled = texture.UScale() * texture.TextureWidth() == texture.ImageWidth() &&
                              texture.VScale() * texture.TextureHeight() == texture.ImageHeight();
-    texture.SetFilter((texture.IsSharp() && magnifiedBoth) || (oneToOne && unresampled) ? GL_NEAREST : GL_LINEAR);
+    return (texture.IsSharp() && magnifiedBoth) || (oneToOne && unresampled) ? GL_NEAREST : GL_LINEAR;
 }
 
 bool OneToOne(const YPixelRect& d, const YPixelRect& s) {
@@ -81,23 +82,14 @@ void YDrawerOpenGL::PaintTexturedQuad(const YRectF& quad, const YPixelRect& s, c
                                       BlendMode mode, bool magnifiedBoth, bool oneToOne) {
     ExceptionGuard("YDrawerOpenGL::PaintGLTexture", [&] {
         ApplyClip();
-        SetGLBlendMode(mode);
-        glBindTexture(GL_TEXTURE_2D, texture.Name());
-        SetFilter(texture, magnifiedBoth, oneToOne);
         const TexelScale t(texture);
         const auto l = static_cast<float>(quad.left), r = static_cast<float>(quad.right);
         const auto top = static_cast<float>(quad.top), b = static_cast<float>(quad.bottom);
-        glBegin(GL_QUADS);
-        glTexCoord2f(t.U(s.left), t.V(s.top));
-        glVertex2f(l, top);
-        glTexCoord2f(t.U(s.right + 1.0), t.V(s.top));
-        glVertex2f(r, top);
-        glTexCoord2f(t.U(s.right + 1.0), t.V(s.bottom + 1.0));
-        glVertex2f(r, b);
-        glTexCoord2f(t.U(s.left), t.V(s.bottom + 1.0));
-        glVertex2f(l, b);
-        glEnd();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        const float u0 = t.U(s.left), u1 = t.U(s.right + 1.0), v0 = t.V(s.top), v1 = t.V(s.bottom + 1.0);
+        const float corners[8] = {l, top, r, top, r, b, l, b};
+        const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+        const uint32_t c = quadColour_;
+        QueueQuad(texture.Name(), &texture, FilterOf(texture, magnifiedBoth, oneToOne), mode, corners, uv, {c, c, c, c});
     });
 }
 
@@ -118,7 +110,7 @@ void YDrawerOpenGL::BitBlt(const YPixelRect& rect, const YBitmap& source, YPixel
         }
         YPixelRect s{sourcePoint.x, sourcePoint.y, sourcePoint.x + (d.right - d.left),
                      sourcePoint.y + (d.bottom - d.top)};
-        SetAlpha(alpha);
+        quadColour_ = AlphaColour(alpha);
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         PaintGLTexture(d, s, texture, mode);
     });
@@ -138,7 +130,7 @@ void YDrawerOpenGL::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YP
             return;
         }
         const YPixelRect s{maskPoint.x, maskPoint.y, maskPoint.x + (d.right - d.left), maskPoint.y + (d.bottom - d.top)};
-        SetGLColour(colour);
+        quadColour_ = colour;
         PaintGLTexture(d, s, YOpenGLTexture::GetAlphaMask(mask), mode);
     });
 }
@@ -146,7 +138,7 @@ void YDrawerOpenGL::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YP
 void YDrawerOpenGL::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBlt", [&] {
-        SetAlpha(alpha);
+        quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         PaintGLTexture(rect, s, texture, mode);
@@ -156,7 +148,7 @@ void YDrawerOpenGL::StretchBlt(const YPixelRect& rect, const YBitmap& source, co
 void YDrawerOpenGL::StretchBlt(const YRectF& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
                                BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBlt", [&] {
-        SetAlpha(alpha);
+        quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         PaintGLTexture(rect, s, texture, mode);
@@ -181,7 +173,7 @@ void YDrawerOpenGL::StretchBltV(const YPixelRect& rect, const YBitmap& source, c
 
 void YDrawerOpenGL::RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels, const YBitmap& source,
                                 const YPixelRect& sourceRect, uint8_t alpha, BlendMode mode) {
-    SetAlpha(alpha);
+    quadColour_ = AlphaColour(alpha);
     YPixelRect s = sourceRect;
     PaintGLTexture(rect, texels, YOpenGLTexture::Get(source, s, true), mode);
 }
@@ -189,42 +181,44 @@ void YDrawerOpenGL::RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels
 void YDrawerOpenGL::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                float angle, uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::RotatedBlt", [&] {
-        SetAlpha(alpha);
+        quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         if (texture == nullptr) return;
         ApplyClip();
-        SetGLBlendMode(mode);
-        glBindTexture(GL_TEXTURE_2D, texture->Name());
-        SetFilter(*texture, Magnifies(rect, s));
         const double sn = std::sin(static_cast<double>(angle)), cs = std::cos(static_cast<double>(angle));
         const double cx = (rect.left + static_cast<double>(rect.right)) * 0.5;
         const double cy = (rect.top + static_cast<double>(rect.bottom)) * 0.5;
         const double hw = (static_cast<double>(rect.right) - rect.left + 1) * 0.5;
         const double hh = (static_cast<double>(rect.bottom) - rect.top + 1) * 0.5;
         const TexelScale t(*texture);
+        float corners[8], uv[8];
+        int32_t k = 0;
         auto corner = [&](double u, double v, double dx, double dy) {
-            glTexCoord2f(t.U(u), t.V(v));
-            glVertex2f(static_cast<float>(cx + dx * cs + dy * sn), static_cast<float>(cy - dx * sn + dy * cs));
+            uv[k] = t.U(u);
+            uv[k + 1] = t.V(v);
+            corners[k] = static_cast<float>(cx + dx * cs + dy * sn);
+            corners[k + 1] = static_cast<float>(cy - dx * sn + dy * cs);
+            k += 2;
         };
-        glBegin(GL_QUADS);
         corner(s.left, s.top, -hw, -hh);
         corner(s.right + 1.0, s.top, hw, -hh);
         corner(s.right + 1.0, s.bottom + 1.0, hw, hh);
         corner(s.left, s.bottom + 1.0, -hw, hh);
-        glEnd();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        const uint32_t c = quadColour_;
+        QueueQuad(texture->Name(), texture, FilterOf(*texture, Magnifies(rect, s)), mode, corners, uv, {c, c, c, c});
     });
 }
 
 void YDrawerOpenGL::StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
                                   double startAngle, double endAngle, uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBltArc", [&] {
-        SetAlpha(alpha);
+        quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         if (texture == nullptr) return;
-        ApplyClip();
+        BeginImmediate();
+        SetGLColour(quadColour_);
         SetGLBlendMode(mode);
         const double lo = std::min(startAngle, endAngle), hi = std::max(startAngle, endAngle);
         if (!(std::fabs(lo - hi) >= 1e-10)) return;
@@ -265,9 +259,9 @@ void YDrawerOpenGL::StretchBltArc(const YPixelRect& rect, const YBitmap& source,
         const int32_t i0 = std::clamp(octant(lo), 0, 7);
         const int32_t i1 = std::min(octant(hi), 7);
         const int32_t e1 = std::clamp(i1, 0, 7);
-        glBindTexture(GL_TEXTURE_2D, texture->Name());
-        SetFilter(*texture, Magnifies(rect, s));
-        glBegin(GL_TRIANGLE_FAN);
+        UseTexture(texture->Name());
+        texture->SetFilter(FilterOf(*texture, Magnifies(rect, s)));
+        Begin(GL_TRIANGLE_FAN);
         vertex(uL + uS * 0.5, vT + vS * 0.5, rect.left + w * 0.5, rect.top + h * 0.5, 0, 0);
         edge(lo, i0);
         for (int32_t k = i0; k < i1; ++k) {
@@ -276,6 +270,6 @@ void YDrawerOpenGL::StretchBltArc(const YPixelRect& rect, const YBitmap& source,
         }
         edge(hi, e1);
         glEnd();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        UseTexture(0);
     });
 }

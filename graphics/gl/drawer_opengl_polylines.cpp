@@ -63,21 +63,21 @@ void YDrawerOpenGL::VerticesOf(const SmallArray16& points, const YPixelPoint& of
 void YDrawerOpenGL::DrawColouredStrip(const std::vector<float>& array, int32_t count) {
     glVertexPointer(2, GL_FLOAT, 0, array.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, count);
+    DrawArrays(GL_TRIANGLE_STRIP, 0, count);
 }
 
 void YDrawerOpenGL::PolyLineF(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) {
     ExceptionGuard("YDrawerOpenGL::PolyLineF", [&] {
         const int32_t n = points.Count();
         if (n < 2) return;  // two points draw their segment, as in the software drawer
-        ApplyClip();
+        BeginImmediate();
         if (paint.width <= 1) {
             SetGLColour(paint.colour);
             SetGLBlendMode(paint.mode);
             glLineWidth(1);
             VerticesOf(points, offset);
             glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-            glDrawArrays(GL_LINE_STRIP, 0, n);
+            DrawArrays(GL_LINE_STRIP, 0, n);
             return;
         }
         SetGLBlendMode(paint.mode);
@@ -106,7 +106,7 @@ void YDrawerOpenGL::PolyLineF(const SmallArray16& points, const LinePaint& paint
         }
         SetGLColour(paint.colour);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
+        DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     });
 }
 
@@ -119,7 +119,7 @@ void YDrawerOpenGL::PaintHorizontalPolyLine(const SmallArray16& points, const Li
     ExceptionGuard("YDrawerOpenGL::PaintHorizontalPolyLine", [&] {
         const int32_t n = points.Count();
         if (n < 2) return;
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(paint.colour);
         SetGLBlendMode(paint.mode);
         const float h = static_cast<float>(paint.width) * 0.5f - 0.5f;
@@ -169,7 +169,7 @@ void YDrawerOpenGL::PaintHorizontalPolyLine(const SmallArray16& points, const Li
         glDisableClientState(GL_COLOR_ARRAY);
         SetGLColour(paint.colour);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
+        DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(count));
     });
 }
 
@@ -178,7 +178,7 @@ void YDrawerOpenGL::PaintHorizontalGraph(SmallArray16& points, int32_t baseline,
     ExceptionGuard("YDrawerOpenGL::PaintHorizontalGraph", [&] {
         const int32_t n = points.Count();
         if (n < 2) return;
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colours.GetBaseColor(0.0));
         SetGLBlendMode(mode);
         const float base = static_cast<float>(static_cast<int64_t>(baseline) + offset.y);
@@ -209,7 +209,7 @@ void YDrawerOpenGL::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
     ExceptionGuard("YDrawerOpenGL::PaintHorizontalIntervalGraph", [&] {
         const int32_t n = std::min(upper.Count(), lower.Count());  // pairs only as far as both go
         if (n < 2) return;
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         vertices_.resize(static_cast<size_t>(n) * 4);
@@ -218,6 +218,6 @@ void YDrawerOpenGL::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
             PutFloats(vertices_, 2 * i + 1, lower[i].x + offset.x, lower[i].y + offset.y);
         }
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
+        DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
     });
 }

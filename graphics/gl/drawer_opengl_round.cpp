@@ -50,7 +50,7 @@ void YDrawerOpenGL::RoundRectangle(const YPixelRect& rect, int32_t radius, uint3
             Rectangle(box, colour, mode);
             return;
         }
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         glLineWidth(1);
@@ -72,7 +72,7 @@ void YDrawerOpenGL::RoundRectangle(const YPixelRect& rect, int32_t radius, uint3
         add(l, t + n);
         for (int32_t i = 0; i < count; ++i) add(l + arcA_[i], t + arcB_[i]);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(vertices_.size() / 2));
+        DrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(vertices_.size() / 2));
     });
 }
 
@@ -102,7 +102,7 @@ void YDrawerOpenGL::FillRoundRectangle(const YPixelRect& rect, int32_t radius, u
             FillRectangle(middle, colour, mode);
             return;
         }
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         const int32_t count = ArcCount(n);
@@ -123,7 +123,7 @@ void YDrawerOpenGL::FillRoundRectangle(const YPixelRect& rect, int32_t radius, u
         add(ro, to + n);
         add(ro, bo - n);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices_.size() / 2));
+        DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(vertices_.size() / 2));
     });
 }
 
@@ -133,7 +133,7 @@ void YDrawerOpenGL::Circle(YPixelPoint centre, int32_t radius, uint32_t colour, 
             SetPixel(centre, colour);
             return;
         }
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         glLineWidth(1);
@@ -151,7 +151,7 @@ void YDrawerOpenGL::Circle(YPixelPoint centre, int32_t radius, uint32_t colour, 
         add(cx - n, cy);
         for (int32_t i = 0; i < count; ++i) add(cx - arcB_[i], cy - arcA_[i]);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
-        glDrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(vertices_.size() / 2));
+        DrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(vertices_.size() / 2));
     });
 }
 
@@ -172,7 +172,7 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
                       mode);
             return;
         }
-        ApplyClip();
+        BeginImmediate();
         SetGLColour(colour);
         SetGLBlendMode(mode);
         const double inner = radius - 0.5, outer = radius + 0.5, grow = outer / inner;
@@ -196,7 +196,7 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
         pair(0, -inner, grow);
         const GLsizei ring = static_cast<GLsizei>(vertices_.size() / 2);
         glVertexPointer(2, GL_FLOAT, 16, vertices_.data());
-        glDrawArrays(GL_POLYGON, 0, ring / 2 - 1);
+        DrawArrays(GL_POLYGON, 0, ring / 2 - 1);
         colours_.resize(static_cast<size_t>(ring) * 4);
         const auto red = static_cast<uint8_t>(colour >> 16), green = static_cast<uint8_t>(colour >> 8),
                    blue = static_cast<uint8_t>(colour), alpha = static_cast<uint8_t>(colour >> 24);
@@ -210,7 +210,7 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(2, GL_FLOAT, 0, vertices_.data());
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours_.data());
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, ring);
+        DrawArrays(GL_TRIANGLE_STRIP, 0, ring);
         glDisableClientState(GL_COLOR_ARRAY);
     });
 }

@@ -53,6 +53,20 @@ void QueueTextureRelease(uint32_t name) {
     if (Lists().globalAlive) Lists().releaseQueue.push_back(name);
 }
 
+namespace {
+void (*uploadListener)(void*) = nullptr;
+void* uploadDrawer = nullptr;
+}  // namespace
+
+void SetTextureUploadListener(void (*listener)(void*), void* drawer) {
+    uploadListener = listener;
+    uploadDrawer = drawer;
+}
+
+void NotifyTextureUpload() {
+    if (uploadListener != nullptr) uploadListener(uploadDrawer);
+}
+
 void DrainTextureReleaseQueue() {
     ScopedLock hold(ListLock());
     std::vector<uint32_t>& queue = Lists().releaseQueue;

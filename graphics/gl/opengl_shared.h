@@ -36,6 +36,13 @@ void DrainTextureReleaseQueue();
 /// Names waiting (tests).
 int32_t QueuedTextureCount();
 
+/// The drawer painting now, told before every texture upload so that quads it holds back are
+/// drawn with the texture they were given and it forgets which texture is bound. Null clears.
+/// The painting thread.
+void SetTextureUploadListener(void (*listener)(void*), void* drawer);
+/// Tells the listener (the uploads call it).
+void NotifyTextureUpload();
+
 /// The live descriptors, in creation order. Any thread.
 void AddLiveTexture(YOpenGLTexture* descriptor);
 void RemoveLiveTexture(YOpenGLTexture* descriptor);

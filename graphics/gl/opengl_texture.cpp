@@ -151,6 +151,7 @@ YOpenGLTexture* YOpenGLTexture::GetAlphaMask(const YAlphaMask& mask) {
 }
 
 void YOpenGLTexture::UploadBitmap(YOpenGLTexture& d, const YBitmap& bitmap, bool repeat) {
+    NotifyTextureUpload();
     const int32_t w = bitmap.Width(), h = bitmap.Height();
     d.flags_ = static_cast<uint8_t>((d.flags_ & ~(kSharp | kRepeat)) | kUploaded | (bitmap.IsSharp() ? kSharp : 0) |
                                     (repeat ? kRepeat : 0));
@@ -192,6 +193,7 @@ void YOpenGLTexture::UploadBitmap(YOpenGLTexture& d, const YBitmap& bitmap, bool
 }
 
 void YOpenGLTexture::UploadAlphaMask(YOpenGLTexture& d, const YAlphaMask& mask) {
+    NotifyTextureUpload();
     const int32_t w = mask.Width(), h = mask.Height();
     d.flags_ = static_cast<uint8_t>((d.flags_ & ~(kSharp | kRepeat)) | kUploaded | (mask.IsSharp() ? kSharp : 0));
     DrainGlErrors();
@@ -223,6 +225,8 @@ void YOpenGLTexture::SetFilter(int32_t filter) const {
 }
 
 void YOpenGLTexture::FinishUpload(YOpenGLTexture& d, bool repeat) {
+    static uint64_t serial = 0;  // the painting thread
+    d.uploadSerial_ = ++serial;
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -57,6 +57,9 @@ public:
     const YPixelRect& SourceRect() const { return sourceRect_; }
     /// The image whose slot (or whose descriptor's list) holds this descriptor.
     YImageBase* Owner() const { return owner_; }
+    /// Different after every upload of any texture of the process (0 before the first): a copy
+    /// of the pixels taken at one serial is still theirs while the serial stays.
+    uint64_t UploadSerial() const { return uploadSerial_; }
     int32_t SubTextureCount() const { return static_cast<int32_t>(subTextures_.size()); }
     /// Sets the texture's minification and magnification filter (GL_NEAREST or GL_LINEAR) when it
     /// differs from the one it has; the texture must be bound.
@@ -86,6 +89,7 @@ private:
     double uScale_ = 1.0;
     double vScale_ = 1.0;
     YPixelRect sourceRect_;
+    uint64_t uploadSerial_ = 0;
     mutable int32_t filter_ = 0;  // the filter the texture has, 0 before its upload
     std::vector<std::unique_ptr<YOpenGLTexture>> subTextures_;  // sorted by (left, top, right, bottom)
 };

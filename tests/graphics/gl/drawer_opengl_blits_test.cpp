@@ -1,5 +1,5 @@
-// The OpenGL drawer's blits on Mesa: what they cover, how they filter, and the same scenes through
-// the software drawer.
+// The OpenGL drawer's blits on Mesa: what they cover, how they filter, the same scenes through
+// the software drawer, and quads held back into one draw per run of equal state.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -211,6 +211,134 @@ TEST(DrawerOpenGLBlitsTest, BothDrawersAgree) {
         const PixelDifference diff = ComparePixels(software, shot);
         EXPECT_LE(diff.worst, scene.tolerance) << scene.name << ": " << Describe(diff);
     }
+}
+
+struct BatchScene {
+    const char* name;
+    int32_t draws;  // in a frame without a framebuffer object
+    std::function<void(YDrawerOpenGL&, const YBitmap&, const YBitmap&)> paint;
+};
+
+void Blits(YDrawerOpenGL& d, const YBitmap& s, int32_t count, BlendMode mode = BlendMode::AlphaBlend) {
+    for (int32_t i = 0; i < count; ++i) d.BitBlt({i, i, i + 15, i + 11}, s, {0, 0}, 200, mode);
+}
+
+TEST(DrawerOpenGLBlitsTest, EqualStateIsOneDraw) {
+    GlWindow window(64, 64, 2);
+    REQUIRE_GL(window);
+    const YBitmap a = Source(16, 12), b = Source(12, 16);
+    const BatchScene scenes[] = {
+        {"50 blits of one bitmap", 1, [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap&) { Blits(d, s, 50); }},
+        {"blits, rectangles, gradients, pixels and masks of one state", 4,
+         [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap&) {
+             Blits(d, s, 3);
+             for (int32_t i = 0; i < 20; ++i) {
+                 YPixelRect r{i, 2, i + 9, 30};
+                 d.FillRectangle(r, 0x80000000u | static_cast<uint32_t>(i * 12345), BlendMode::AlphaBlend);
+                 d.FillRectangleGradient(r, 0xFF0000FFu, 0x4000FF00u, i & 1, BlendMode::AlphaBlend);
+                 d.SetPixel({i, 40}, 0xFFFFFFFFu);
+             }
+             Blits(d, s, 3);  // the texture again: a new run
+             d.AlphaMask({0, 0, 15, 15}, YAlphaMask(), {0, 0}, kRed, BlendMode::AlphaBlend);  // empty: nothing
+             YPixelRect r{0, 0, 5, 5};
+             d.FillRectangle(r, kRed, BlendMode::Add);  // another mode
+             d.FillRectangle(r, kRed, BlendMode::Add);
+         }},
+        {"bitmaps taking turns", 4,
+         [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap& t) {
+             Blits(d, s, 2);
+             Blits(d, t, 2);
+             Blits(d, s, 2);
+             Blits(d, t, 2);
+         }},
+        {"a mode change", 2,
+         [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap&) {
+             Blits(d, s, 5);
+             Blits(d, s, 5, BlendMode::Add);
+         }},
+        {"a clip change, then the same clip again", 2,
+         [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap&) {
+             Blits(d, s, 5);
+             d.SetClipRect({0, 0, 30, 30});
+             Blits(d, s, 5);
+             d.SetClipRect({0, 0, 30, 30});
+             Blits(d, s, 5);
+         }},
+        {"one texture stretched and one to one (two filters)", 3,
+         [](YDrawerOpenGL& d, const YBitmap& s, const YBitmap&) {
+             Blits(d, s, 2);
+             d.StretchBlt(YPixelRect{0, 0, 40, 40}, s, {0, 0, 15, 11}, 255, BlendMode::AlphaBlend);
+             Blits(d, s, 2);
+         }},
+    };
+    for (const BatchScene& scene : scenes) {
+        window.Frame([&](YDrawerOpenGL& d) {
+            scene.paint(d, a, b);
+            EXPECT_EQ(d.DrawCount() + (d.HeldQuadCount() > 0 ? 1 : 0), scene.draws) << scene.name;
+        });
+        EXPECT_EQ(window.drawer.LastFrameDrawCount(), scene.draws) << scene.name;
+        EXPECT_EQ(window.drawer.HeldQuadCount(), 0) << scene.name;
+    }
+}
+
+TEST(DrawerOpenGLBlitsTest, HeldQuadsDrawWhatQuadsDrawnOneByOneDraw) {
+    for (const int32_t enable : {1, 2}) {  // with and without a framebuffer object
+        GlWindow window(64, 64, enable);
+        REQUIRE_GL(window);
+        const YBitmap a = Source(16, 12), b = Source(12, 16);
+        YAlphaMask mask;
+        FillMask(mask, 16, 12);
+        // Overlapping quads in changing states, with shapes of their own in between.
+        auto scene = [&](YDrawerOpenGL& d, bool flushEach) {
+            auto step = [&] {
+                if (flushEach) d.Flush();
+            };
+            YPixelRect whole{0, 0, 63, 63};
+            d.FillRectangle(whole, kBlack, BlendMode::Copy);  // a framebuffer object keeps the last frame
+            for (int32_t i = 0; i < 12; ++i) {
+                const YBitmap& s = i % 3 == 2 ? b : a;
+                d.BitBlt({i * 3, i * 2, i * 3 + 15, i * 2 + 15}, s, {0, 0}, static_cast<uint8_t>(120 + i * 10),
+                         i % 4 == 3 ? BlendMode::Add : BlendMode::AlphaBlend);
+                step();
+                YPixelRect r{i * 4, 10, i * 4 + 12, 50};
+                d.FillRectangle(r, 0x60000000u | static_cast<uint32_t>(i * 0x151515), BlendMode::AlphaBlend);
+                step();
+                d.AlphaMask({i * 2, 30, i * 2 + 15, 45}, mask, {0, 0}, 0xA0FFFF00u, BlendMode::AlphaBlend);
+                step();
+                if (i == 5) d.SetClipRect({4, 4, 50, 58});
+                if (i == 6) d.FillCircle({32, 32}, 9, 0x9000FFFFu, BlendMode::AlphaBlend);
+                if (i == 7) d.StretchBlt(YPixelRect{10, 10, 55, 50}, a, {0, 0, 15, 11}, 180, BlendMode::AlphaBlend);
+                if (i == 8) d.RotatedBlt({20, 20, 35, 31}, b, {0, 0, 11, 15}, 0.5f, 200, BlendMode::AlphaBlend);
+                step();
+                YPixelRect g{0, 50 - i, 63, 63 - i};
+                d.FillRectangleGradient(g, 0x80FF0000u, 0x200000FFu, i & 1, BlendMode::AlphaBlend);
+                d.SetPixel({i * 5, 60}, 0xC0FFFFFFu);
+                step();
+            }
+        };
+        window.Frame([&](YDrawerOpenGL& d) { scene(d, true); });
+        const YBitmap separate = window.Shot();
+        window.Frame([&](YDrawerOpenGL& d) { scene(d, false); });
+        const YBitmap held = window.Shot();
+        const PixelDifference diff = ComparePixels(separate, held);
+        EXPECT_EQ(diff.worst, 0) << "enable " << enable << ": " << Describe(diff);
+    }
+}
+
+TEST(DrawerOpenGLBlitsTest, ImageChangedAfterAHeldBlitKeepsThatBlitsPixels) {
+    GlWindow window(40, 20, 2);
+    REQUIRE_GL(window);
+    YBitmap source = Filled(10, 10, kRed);
+    window.Frame([&](YDrawerOpenGL& d) {
+        d.BitBlt({0, 0, 9, 9}, source, {0, 0}, 255, BlendMode::Copy);
+        source.Fill(0xFF00FF00u);
+        source.MarkChanged();  // uploaded again into the same texture
+        d.BitBlt({20, 0, 29, 9}, source, {0, 0}, 255, BlendMode::Copy);
+    });
+    const YBitmap shot = window.Shot();
+    EXPECT_EQ(shot.Pixel(5, 5), kRed);
+    EXPECT_EQ(shot.Pixel(25, 5), 0xFF00FF00u);
+    EXPECT_EQ(window.drawer.LastFrameDrawCount(), 2);
 }
 
 }  // namespace

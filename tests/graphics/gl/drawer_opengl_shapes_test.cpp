@@ -412,4 +412,44 @@ TEST_F(DrawerOpenGLTextTest, GlyphsMatchTheSoftwareDrawer) {
     EXPECT_EQ(GreenSum(window.Shot()), 0);
 }
 
+TEST_F(DrawerOpenGLTextTest, TextsOfOneColourAreOneDrawThroughTheGlyphAtlas) {
+    GlWindow window(120, 40, 2);
+    REQUIRE_GL(window);
+    Load(-14);
+    auto paint = [&](YDrawerOpenGL& d) {
+        for (const int32_t top : {2, 20}) {
+            const YPixelRect r{2, top, 117, top + 16};
+            d.AlignedTextOut(font_, r, fonttest::Y("Hello, GL 42"), 0, 0xE0FFC080u, BlendMode::AlphaBlend);
+        }
+    };
+    window.Frame(paint);  // glyphs new to the atlas draw what is held before they are copied in
+    EXPECT_GT(window.drawer.LastFrameDrawCount(), 1);
+    window.Frame(paint);
+    EXPECT_EQ(window.drawer.LastFrameDrawCount(), 1);
+}
+
+TEST_F(DrawerOpenGLTextTest, GlyphsStayRightWhenTheAtlasFillsUp) {
+    // Three large sizes of 62 glyphs each fill the atlas more than once: the later frames place
+    // their glyphs again from the top.
+    GlWindow window(1100, 150, 2);
+    REQUIRE_GL(window);
+    for (const double height : {-52.0, -56.0, -60.0, -52.0}) {
+        Load(height);
+        auto paint = [&](YDrawer& d) {
+            const YPixelRect first{2, 2, 1097, 72}, second{2, 76, 1097, 147};
+            d.AlignedTextOut(font_, first, fonttest::Y("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"), 0, 0xFFFFFFFFu,
+                             BlendMode::AlphaBlend);
+            d.AlignedTextOut(font_, second, fonttest::Y("fghijklmnopqrstuvwxyz0123456789"), 0, 0xFFFFFFFFu,
+                             BlendMode::AlphaBlend);
+        };
+        YBitmap software, shot;
+        PaintBoth(window, 1100, 150, software, shot, paint);
+        EXPECT_GT(GreenSum(shot), 100000) << height;
+        const PixelDifference diff = ComparePixels(software, shot);
+        // Glyphs this large differ from the software drawer by up to 3 drawn from their own
+        // textures too.
+        EXPECT_LE(diff.worst, 3) << height << ": " << Describe(diff);
+    }
+}
+
 }  // namespace
