@@ -112,6 +112,10 @@ public:
     /// of InstallDestinationRoots. The installation calls it before it writes anything for a
     /// package.
     void CheckInstallDestination(const YString& destination) const;
+    /// Hands `add` the roots both lists share: the VST and VST3 folders (the user's and the
+    /// table's), the content-pack download folder, the sample root and the Rhythmora factory path.
+    template <typename Add>
+    void AddPluginAndContentRoots(const Add& add) const;
 
     // ---- Planning a run (request_resolution.cpp, preinstall_checks.cpp) ----
     // GUI thread (or a silent run's start-up) with itemListLock held; the boxes go through

@@ -152,12 +152,8 @@ YString ManagerModel::ExpandPathVariables(const YString& text) const {
     return expanded;
 }
 
-YArray<YString> ManagerModel::InstallRoots() const {
-    YArray<YString> roots;
-    auto add = [&roots](const YString& folder) {
-        if (IsAbsolute(folder)) roots.Append_String(folder);
-    };
-    for (int32_t index = 0; index < kFolderVariableCount; ++index) add(GetSystemFolder(index));
+template <typename Add>
+void ManagerModel::AddPluginAndContentRoots(const Add& add) const {
     const YString home = GetSystemFolder(kSystemFolderHome);
     add(JoinPath(home, ".vst"));
     add(JoinPath(home, ".vst3"));
@@ -166,6 +162,15 @@ YArray<YString> ManagerModel::InstallRoots() const {
     add(AddonDownloadFolder);
     add(GlobalGuiSettings().SampleRoot());
     add(rhythmoraFactoryPath);
+}
+
+YArray<YString> ManagerModel::InstallRoots() const {
+    YArray<YString> roots;
+    auto add = [&roots](const YString& folder) {
+        if (IsAbsolute(folder)) roots.Append_String(folder);
+    };
+    for (int32_t index = 0; index < kFolderVariableCount; ++index) add(GetSystemFolder(index));
+    AddPluginAndContentRoots(add);
     return roots;
 }
 
@@ -177,13 +182,7 @@ YArray<YString> ManagerModel::InstallDestinationRoots() const {
         if (IsAbsolute(folder) && !LiesInFolder(home, folder)) roots.Append_String(folder);
     };
     for (const int32_t index : {0, 1, 5, 6, 14, 16}) add(GetSystemFolder(index));
-    add(JoinPath(home, ".vst"));
-    add(JoinPath(home, ".vst3"));
-    add(vst64PluginsPath);
-    add(vst3CustomPath);
-    add(AddonDownloadFolder);
-    add(GlobalGuiSettings().SampleRoot());
-    add(rhythmoraFactoryPath);
+    AddPluginAndContentRoots(add);
     return roots;
 }
 

@@ -258,23 +258,6 @@ TEST_F(CaptionPaintTest, TextIsCentredAndBlackOnABrightCaption) {
     EXPECT_GT(dark, 0);
 }
 
-namespace {
-
-// Counts its arrangements: a layout that runs reaches it.
-class ArrangeCounter : public YPlainControl {
-public:
-    explicit ArrangeCounter(YControl* parent) : YPlainControl(parent, "counter") {}
-    void Arrange() override {
-        ++arranged;
-        YPlainControl::Arrange();
-    }
-    int32_t arranged = 0;
-};
-
-std::vector<std::string> g_reports;
-void KeepReport(const YString& text) { g_reports.push_back(U8(text)); }
-
-}  // namespace
 
 TEST_F(CaptionPaintTest, PaintingTheCaptionLaysNothingOut) {
     // The caption's font is swapped for the paint only: no arrangement runs, during the paint or
@@ -287,12 +270,12 @@ TEST_F(CaptionPaintTest, PaintingTheCaptionLaysNothingOut) {
     window->LayoutWindow();
     const int32_t before = counter->arranged;
     const int32_t font = control->FontIndexValue();
-    g_reports.clear();
+    Reports().clear();
     SetErrorReportHook(&KeepReport);
     const YBitmap painted = Presented();
     SetErrorReportHook(nullptr);
     EXPECT_EQ(counter->arranged, before);
-    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
     EXPECT_EQ(control->FontIndexValue(), font);
     ExpectSame(painted, Expected(0xFF000000, style.space));
 }

@@ -336,23 +336,6 @@ TEST_F(TexturedKnobsTest, KnobSizedAndDraggedOnTheTexturedStyle) {
     EXPECT_GT(knob->Value()->GetNormalised(), 0.5);
 }
 
-namespace {
-
-// Counts its arrangements: a layout that runs reaches it.
-class ArrangeCounter : public YPlainControl {
-public:
-    explicit ArrangeCounter(YControl* parent) : YPlainControl(parent, "counter") {}
-    void Arrange() override {
-        ++arranged;
-        YPlainControl::Arrange();
-    }
-    int32_t arranged = 0;
-};
-
-std::vector<std::string> g_reports;
-void KeepReport(const YString& text) { g_reports.push_back(styletest::U8(text)); }
-
-}  // namespace
 
 TEST_F(TexturedKnobsTest, MeasuringAndPaintingAKnobLayNothingOut) {
     // The knob's label and value texts are measured and painted in fonts of their own: the font
@@ -371,7 +354,7 @@ TEST_F(TexturedKnobsTest, MeasuringAndPaintingAKnobLayNothingOut) {
     window->LayoutWindow();
     const int32_t before = counter->arranged;
     const int32_t font = knob->FontIndexValue();
-    g_reports.clear();
+    Reports().clear();
     SetErrorReportHook(&KeepReport);
     int32_t width = 0, height = 0;
     knob->GetContentSize(width, height);
@@ -379,7 +362,7 @@ TEST_F(TexturedKnobsTest, MeasuringAndPaintingAKnobLayNothingOut) {
     SetErrorReportHook(nullptr);
     EXPECT_GT(width, 0);
     EXPECT_EQ(counter->arranged, before);
-    EXPECT_TRUE(g_reports.empty()) << g_reports.front();
+    EXPECT_TRUE(Reports().empty()) << Reports().front();
     EXPECT_EQ(knob->FontIndexValue(), font);
 }
 

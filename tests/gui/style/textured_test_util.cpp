@@ -67,4 +67,11 @@ void Load(YBaseStyle& style, const Package& package) {
     style.ReadDefinition(nullptr);
 }
 
+std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+void KeepReport(const YString& text) { Reports().push_back(styletest::U8(text)); }
+
 }  // namespace texturedtest

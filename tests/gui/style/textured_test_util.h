@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/control/control.h"
 #include "gui/style/textured_style.h"
 #include "tests/gui/style/element_test_util.h"
 #include "tests/gui/style/style_test_util.h"
@@ -28,5 +29,20 @@ YXmlNode& AddImage(YXmlNode& set, const char* id, const char* state = "normal");
 void AddTga(Package& package, const char* id, int32_t width, int32_t height, uint32_t colour = 0xFF808080);
 /// Loads the package into the style and reads its definition.
 void Load(YBaseStyle& style, const Package& package);
+
+/// Counts its arrangements: a layout that runs reaches it.
+class ArrangeCounter : public YPlainControl {
+public:
+    explicit ArrangeCounter(YControl* parent) : YPlainControl(parent, "counter") {}
+    void Arrange() override {
+        ++arranged;
+        YPlainControl::Arrange();
+    }
+    int32_t arranged = 0;
+};
+
+/// What the error report hook was handed since the last clear; KeepReport is the hook.
+std::vector<std::string>& Reports();
+void KeepReport(const YString& text);
 
 }  // namespace texturedtest
