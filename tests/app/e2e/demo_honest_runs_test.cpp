@@ -169,7 +169,9 @@ TEST_F(DemoHonestRuns, AnUpdateKilledAtAnyPointNeverRecordsWhatIsNotInstalled) {
         {"three installed", [&](const std::string& log) { return count(log, "  success") >= 3; }},
     };
     int killed = 0;
-    for (const auto& [point, reached] : points) {
+    for (const auto& entry : points) {
+        const std::string& point = entry.first;
+        const auto& reached = entry.second;
         SCOPED_TRACE(point);
         // The predicates read this run's log only.
         fs::remove(DataFolder() / "log.txt");
