@@ -54,8 +54,8 @@ std::vector<float> ResampleWithOurs(const std::vector<float>& x) {
     return std::vector<float>(s.Data(0), s.Data(0) + kOutput);
 }
 
-std::vector<float> ResampleWithLibsamplerate(const std::vector<float>& x, int mode) {
-    std::vector<float> out(kOutput + 16);
+// One whole-buffer conversion of kInput frames into `out` (kOutput + 16 frames of room).
+void RunLibsamplerate(const std::vector<float>& x, std::vector<float>& out, int mode) {
     SRC_DATA data{};
     data.data_in = x.data();
     data.data_out = out.data();
@@ -64,6 +64,11 @@ std::vector<float> ResampleWithLibsamplerate(const std::vector<float>& x, int mo
     data.src_ratio = static_cast<double>(kOutput) / kInput;
     data.end_of_input = 1;
     src_simple(&data, mode, 1);
+}
+
+std::vector<float> ResampleWithLibsamplerate(const std::vector<float>& x, int mode) {
+    std::vector<float> out(kOutput + 16);
+    RunLibsamplerate(x, out, mode);
     out.resize(kOutput);
     return out;
 }
@@ -106,14 +111,7 @@ void ResampleLibsamplerate(benchmark::State& state) {
     const std::vector<float> x = Signal();
     std::vector<float> out(kOutput + 16);
     for (auto _ : state) {
-        SRC_DATA data{};
-        data.data_in = x.data();
-        data.data_out = out.data();
-        data.input_frames = kInput;
-        data.output_frames = kOutput;
-        data.src_ratio = static_cast<double>(kOutput) / kInput;
-        data.end_of_input = 1;
-        src_simple(&data, static_cast<int>(state.range(0)), 1);
+        RunLibsamplerate(x, out, static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(out.data());
     }
 }
