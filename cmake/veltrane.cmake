@@ -30,6 +30,11 @@ function(veltrane_area name)
     endif()
   endforeach()
 endfunction()
+# veltrane_rooms(<area> <room>...): the order of the area's sub-folders, lowest first. A room may
+# include its own files and the rooms before it, never one after it; tools/check_layers.py reads the
+# call and enforces it. Nothing is built from it.
+function(veltrane_rooms name)
+endfunction()
 # veltrane_test_area(<area> [SERIAL] DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
 # ThreadSanitizer. Tests that start their own X server (Xvfb) are named *_xvfb_test.cpp and go, with
