@@ -133,6 +133,9 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
         measure.drawer()->SetStateFlags(flags);
         measure.drawer()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
         natural = caption->GetNaturalSize(*measure.drawer());
+        // The painter narrows the text area by the caption's side border on both sides: a caption
+        // without borders of its own is measured without them, so they are added here.
+        if (!caption->hasBorders) natural.width += 2 * caption->GetBorderX(*measure.drawer());
     } else {
         natural = style.GetStdFont(fontlabel, &control, flags).MeasureText(caption->Text());
     }
