@@ -224,6 +224,14 @@ TEST_F(TexturedKnobsTest, AKnobAtItsMinimalSizeHoldsItsBandAndItsTitle) {
     EXPECT_GE(band.right - band.left + 1 - 2 * border, text.width);
     EXPECT_GE((band.top + band.bottom) / 2 - band.top + 1, text.height);
 
+    // The value text is the one the knob shows (its own caption): measured with the title.
+    knob->SetLabel(YCaptionRef(YString(), 24));
+    knob->unclippedValueText = true;
+    const YPixelSize value = style.GetStdFont(style.knob.fontunits, knob, knob->GetDrawState()).MeasureText(knob->Value()->GetText());
+    EXPECT_GT(value.width, 0);
+    EXPECT_GE(style.GetContentInsets(*knob).x, value.width);
+    knob->SetLabel(YCaptionRef(YString("Fundamental"), 24));
+
     // Beside a value field the texts stand right of the body: the width holds both.
     style.knob.enablevaluebutton = 1;
     knob->UpdateMinimalSize(true);
@@ -519,10 +527,10 @@ TEST_F(TexturedKnobsTest, StateChoiceOfTrackerAndKnobParts) {
         EXPECT_EQ(bar.At(49, 0), solidtest::SolidColour("tracker", "selector", c.state)) << int(c.flags);
         EXPECT_EQ(bar.At(50, 19), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
         EXPECT_EQ(bar.At(99, 10), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
-        // The 8 x 8 body centred: x 16 .. 23, y 6 .. 13.
+        // The 8 x 8 body centred: x 16 .. 23, y 6 .. 13 (its lower half carries the value text).
         const Picture body = Paint(style, knob, c.flags);
         EXPECT_EQ(body.At(16, 6), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
-        EXPECT_EQ(body.At(23, 13), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
+        EXPECT_EQ(body.At(23, 6), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
         EXPECT_NE(body.At(15, 9), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
     }
 }
