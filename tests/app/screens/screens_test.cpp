@@ -139,9 +139,10 @@ YPixelRect Visible(const YControl& control, YPixelRect rect) {
     return rect;
 }
 
-// A knob's title: the style paints it in its label font into the upper half of the knob's text
-// area (its client rectangle), narrowed on both sides by the title's side border.
-void CollectKnobTitle(YKnob& knob, std::vector<ShownCaption>& out) {
+// A knob's title and value text: the style paints them in its label and units fonts into the
+// upper and the lower half of the knob's text area (its client rectangle), narrowed on both sides
+// by the title's side border.
+void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     auto* style = dynamic_cast<YTexturedStyle*>(&knob.StyleInstance());
     const YCaptionRef label = knob.GetLabelCaption();
     const auto* caption = dynamic_cast<const YCaption*>(label.Get());
@@ -149,21 +150,26 @@ void CollectKnobTitle(YKnob& knob, std::vector<ShownCaption>& out) {
     MeasureDrawerScope measure(knob);
     if (measure.drawer() == nullptr) return;
     const KnobElement& element = knob.ContentType() == YKnob::kRotatorContent ? style->rotator : style->knob;
-    ShownCaption c;
-    c.text = Text(ItemText::Get(caption));
-    YPixelRect area = knob.ClientRect();
-    area.bottom = (area.top + area.bottom) / 2;
-    c.rect = Visible(knob, area);
-    c.enabled = knob.IsEffectivelyEnabled();
-    c.chain = ChainOf(&knob);
-    const bool upper = knob.styleFlags.upperCase;
-    if (element.uppercasename == 0) knob.styleFlags.upperCase = false;
-    const YPixelSize text =
-        style->GetStdFont(element.fontlabel, &knob, knob.GetDrawState()).MeasureText(caption->Text());
-    knob.styleFlags.upperCase = upper;
-    c.natural = {text.width + 2 * caption->GetBorderX(*measure.drawer()), text.height};
-    c.heightForWidth = c.natural.height;
-    if (!c.rect.IsEmpty()) out.push_back(c);
+    const YPixelRect area = knob.ClientRect();
+    const int32_t middle = (area.top + area.bottom) / 2;
+    const int32_t border = caption->GetBorderX(*measure.drawer());
+    const auto add = [&](const YString& shown, int32_t font, bool upperCase, int32_t top, int32_t bottom) {
+        ShownCaption c;
+        c.text = Text(shown);
+        c.rect = Visible(knob, {area.left, top, area.right, bottom});
+        c.enabled = knob.IsEffectivelyEnabled();
+        c.chain = ChainOf(&knob);
+        const bool upper = knob.styleFlags.upperCase;
+        if (!upperCase) knob.styleFlags.upperCase = false;
+        const YPixelSize text = style->GetStdFont(font, &knob, knob.GetDrawState()).MeasureText(shown);
+        knob.styleFlags.upperCase = upper;
+        c.natural = {text.width + 2 * border, text.height};
+        c.heightForWidth = c.natural.height;
+        if (!c.rect.IsEmpty()) out.push_back(c);
+    };
+    add(caption->Text(), element.fontlabel, element.uppercasename != 0, area.top, middle);
+    knob.UpdateValueText();
+    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, middle, area.bottom);
 }
 
 void Collect(YControl& control, std::vector<ShownCaption>& out) {
@@ -189,7 +195,7 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
                 if (!c.rect.IsEmpty()) out.push_back(c);
             }
         }
-        if (auto* knob = dynamic_cast<YKnob*>(child)) CollectKnobTitle(*knob, out);
+        if (auto* knob = dynamic_cast<YKnob*>(child)) CollectKnobTexts(*knob, out);
         if (auto* tabs = dynamic_cast<YTabSet*>(child)) {
             for (int32_t i = 0; i < tabs->TabCount(); ++i) {
                 ShownCaption c;
