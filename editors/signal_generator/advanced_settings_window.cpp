@@ -273,7 +273,9 @@ void OscillatorAdvancedSettings::BuildTransformations() {
 void OscillatorAdvancedSettings::ApplyEnableLinks() {
     const audio::ShapeModulators& modulators = generator->Modulators;
     if (postProcessingPanel != nullptr) {
-        for (YControl* child : postProcessingPanel->Children()) child->SetEnabled(generator->PendingShape.PostEnable);
+        // The content follows the switch; the caption band, which holds the switch, stays usable.
+        for (YControl* child : postProcessingPanel->Children())
+            if (!child->captionPart) child->SetEnabled(generator->PendingShape.PostEnable);
     }
     if (transformGraph != nullptr && transformGraph->graphEditor != nullptr)
         transformGraph->graphEditor->SetEnabled(modulators.TransformEnable);

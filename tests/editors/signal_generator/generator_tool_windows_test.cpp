@@ -295,6 +295,28 @@ TEST_F(GeneratorToolWindowsTest, AdvancedPanelsStandInTwoColumnsAboveTheTransfor
     EXPECT_GT(at("Transformations").top, std::max(at("Left").bottom, at("Right").bottom));
 }
 
+TEST_F(GeneratorToolWindowsTest, PostProcessingSwitchDisablesItsKnobsButNeverItsOwnCaptionBand) {
+    OscillatorAdvancedSettings* window = OpenAdvanced();
+    ASSERT_NE(window, nullptr);
+    YControl* panel = Named(*window, "PostProcessing");
+    ASSERT_NE(panel, nullptr);
+    // The style's caption band (which holds the Enable and Wrap switches) is a child of the panel.
+    auto* band = new YPlainControl(panel, YString("band"));
+    band->captionPart = true;
+    YCommand& enable = *window->postEnableCommand;
+    for (const bool on : {true, false, true}) {
+        enable.value.assign(1, on ? 1 : 0);
+        YEventArgs32B args;
+        args.sender = window;
+        args.object = &enable;
+        enable.OnExecute.ExecuteImmediately(args);
+        EXPECT_EQ(Gen().PendingShape.PostEnable, on);
+        EXPECT_EQ(Named(*window, "Offset")->IsEnabled(), on);
+        EXPECT_EQ(Named(*window, "Scale")->IsEnabled(), on);
+        EXPECT_TRUE(band->IsEnabled()) << on;
+    }
+}
+
 TEST_F(GeneratorToolWindowsTest, TransformationsStartCollapsedOnlyWithBothEnablesOff) {
     for (int32_t enables = 0; enables < 4; ++enables) {
         Gen().Modulators.TransformEnable = (enables & 1) != 0;
