@@ -327,6 +327,19 @@ TEST_F(GeneratorToolWindowsTest, TransformationsStartCollapsedOnlyWithBothEnable
     }
 }
 
+TEST_F(GeneratorToolWindowsTest, CollapsedTransformationsKeepNoRoomAndOpenWithRoomForTheGraphs) {
+    OscillatorAdvancedSettings* window = OpenAdvanced();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->transformationsPanel->IsCollapsed());
+    window->LayoutWindow();
+    const int32_t collapsed = window->MinHeight();
+    window->transformationsPanel->SetCollapsed(false);
+    window->LayoutWindow();
+    EXPECT_GT(window->MinHeight(), collapsed);
+    EXPECT_GE(window->Height(), window->MinHeight());
+    EXPECT_GT(window->transformGraph->Height(), 0);
+}
+
 TEST_F(GeneratorToolWindowsTest, CustomSampleLoadsFromAFileAndAnEmptySampleChangesNothing) {
     OscillatorAdvancedSettings* window = OpenAdvanced();
     ASSERT_NE(window, nullptr);
