@@ -84,9 +84,11 @@ constexpr const char* kAmplitudeHelp =
 
 YString Text(const char* text) { return YString(text); }
 
-YPanel* MakePanel(YControl& column, YLayout& dock, const char* name, const char* caption, const char* help) {
+// A panel docked to the top of its column below the panels made before it: a side layout of its
+// own (the panels of one side layout would stand in one row).
+YPanel* MakePanel(YControl& column, const char* name, const char* caption, const char* help) {
     YPanel* panel = MakeCaptionedPanel(column, name, caption, help);
-    dock.AddControl(*panel);
+    AppendLayout<YSideLayout>(column, YSideLayout::kTop).AddControl(*panel);
     return panel;
 }
 
@@ -117,14 +119,12 @@ OscillatorAdvancedSettings::OscillatorAdvancedSettings(audio::SignalGenerator& g
     presetManager.CreatePresetBar(this, 1, false, true, true);
     presetManager.CreateClipboardButtons(this);
 
-    auto* columns = new YContainer(this, YString());
-    columns->layoutRatioY = 0;
-    AppendLayout<YSideLayout>(*this, YSideLayout::kTop).AddControl(*columns);
-    YLayout& row = AppendLayout<YStackLayout>(*columns, YStackLayout::kHorizontal);
-    auto* left = new YContainer(columns, Text("Left"));
-    auto* right = new YContainer(columns, Text("Right"));
-    row.AddControl(*left);
-    row.AddControl(*right);
+    // Two columns side by side at the top; the transformations take the space below them.
+    auto* left = new YContainer(this, Text("Left"));
+    auto* right = new YContainer(this, Text("Right"));
+    YLayout& columns = AppendLayout<YSideLayout>(*this, YSideLayout::kTop);
+    columns.AddControl(*left);
+    columns.AddControl(*right);
     BuildSettings(*left);
     BuildCustomSample(*left);
     BuildShape(*left);
@@ -145,9 +145,7 @@ OscillatorAdvancedSettings::~OscillatorAdvancedSettings() {
 }
 
 void OscillatorAdvancedSettings::BuildSettings(YControl& column) {
-    YLayout& dock = column.Layouts().empty() ? AppendLayout<YSideLayout>(column, YSideLayout::kTop)
-                                             : *column.Layouts().front();
-    YPanel* panel = MakePanel(column, dock, "Settings", "Settings", kSettingsHelp);
+    YPanel* panel = MakePanel(column, "Settings", "Settings", kSettingsHelp);
     panel->collapsible = true;
     YLayout& grid = AppendLayout<YGridLayout>(*panel, 2);
     const auto recompute = [this](YCheckBox* box) {
@@ -167,7 +165,7 @@ void OscillatorAdvancedSettings::BuildSettings(YControl& column) {
 }
 
 void OscillatorAdvancedSettings::BuildCustomSample(YControl& column) {
-    YPanel* panel = MakePanel(column, *column.Layouts().front(), "CustomSample", "Custom sample", kCustomSampleHelp);
+    YPanel* panel = MakePanel(column, "CustomSample", "Custom sample", kCustomSampleHelp);
     YLayout& buttons = AppendLayout<YSideLayout>(*panel, YSideLayout::kBottom);
     AppendLayout<YGridLayout>(*panel, 2);
     YControl* depth = AddBoundKnob(*panel, {"Depth", "Depth", kDepthHelp},
@@ -185,7 +183,7 @@ void OscillatorAdvancedSettings::BuildCustomSample(YControl& column) {
 }
 
 void OscillatorAdvancedSettings::BuildShape(YControl& column) {
-    YPanel* panel = MakePanel(column, *column.Layouts().front(), "Shape", "Shape", kShapeHelp);
+    YPanel* panel = MakePanel(column, "Shape", "Shape", kShapeHelp);
     AppendLayout<YGridLayout>(*panel, 4);
     audio::ShapeParameters& shape = generator->PendingShape;
     AddBoundKnob(*panel, {"Phase", "Phase", kPhaseHelp}, MakeBoundValue<YValuePhase>(shape.Phase, -1, 1, 0, 0.5),
@@ -200,8 +198,7 @@ void OscillatorAdvancedSettings::BuildShape(YControl& column) {
 }
 
 void OscillatorAdvancedSettings::BuildHarmonics(YControl& column) {
-    YLayout& dock = AppendLayout<YSideLayout>(column, YSideLayout::kTop);
-    YPanel* panel = MakePanel(column, dock, "Harmonics", "Harmonics", kHarmonicsHelp);
+    YPanel* panel = MakePanel(column, "Harmonics", "Harmonics", kHarmonicsHelp);
     auto& grid = AppendLayout<YGridLayout>(*panel, 3);
     const auto button = [&](const YString& name, YValue* value) {
         auto* control = new YValueButton(panel, name, value, true);
@@ -230,7 +227,7 @@ void OscillatorAdvancedSettings::BuildHarmonics(YControl& column) {
 }
 
 void OscillatorAdvancedSettings::BuildPostProcessing(YControl& column) {
-    YPanel* panel = MakePanel(column, *column.Layouts().front(), "PostProcessing", "Post-processing", kPostHelp);
+    YPanel* panel = MakePanel(column, "PostProcessing", "Post-processing", kPostHelp);
     postProcessingPanel = panel;
     AppendLayout<YGridLayout>(*panel, 4);
     audio::ShapeParameters& shape = generator->PendingShape;
@@ -276,7 +273,9 @@ void OscillatorAdvancedSettings::BuildTransformations() {
 void OscillatorAdvancedSettings::ApplyEnableLinks() {
     const audio::ShapeModulators& modulators = generator->Modulators;
     if (postProcessingPanel != nullptr) {
-        for (YControl* child : postProcessingPanel->Children()) child->SetEnabled(generator->PendingShape.PostEnable);
+        // The content follows the switch; the caption band, which holds the switch, stays usable.
+        for (YControl* child : postProcessingPanel->Children())
+            if (!child->captionPart) child->SetEnabled(generator->PendingShape.PostEnable);
     }
     if (transformGraph != nullptr && transformGraph->graphEditor != nullptr)
         transformGraph->graphEditor->SetEnabled(modulators.TransformEnable);

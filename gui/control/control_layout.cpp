@@ -81,7 +81,10 @@ void YControl::ComputeMinimalSize() {
     const bool hasClient = clientControl_ != nullptr && clientControl_->visible_;
     if (hasClient) {
         clientW = clientControl_->minWidth_ + 2 * clientControl_->effectiveBorderX;
-        clientH = clientControl_->minHeight_ + 2 * clientControl_->effectiveBorderY;
+        // Collapsed, the client asks for its collapsed height only, as a collapsed control on a
+        // line does (the content it hides keeps no room).
+        const int32_t shownH = clientControl_->IsCollapsed() ? clientControl_->CurrentSize().height : clientControl_->minHeight_;
+        clientH = shownH + 2 * clientControl_->effectiveBorderY;
     }
     int32_t usedW = sums.usedW;
     int32_t usedH = sums.usedH;

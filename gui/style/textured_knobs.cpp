@@ -70,6 +70,10 @@ YTexturedStyle::ContentTypeMetrics MetricsOf(const YTexturedStyle& style, const 
     return type >= 0 && type < YBaseStyle::kContentTypeCount ? style.Metrics(type) : YTexturedStyle::ContentTypeMetrics();
 }
 
+/// The value text a value control shows: the caption it paints (its own, which UpdateValueText
+/// writes), not the control base's caption.
+YString ValueText(YValueControl& control) { return ItemText::Get(control.GetCaption(nullptr, 0, 0).Get()); }
+
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | ((alpha & 255u) << 24); }
 
 /// The text colour recoloured by the label or units settings: toward the control's colourise
@@ -117,7 +121,7 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
     if (knob != nullptr && knob->unclippedValueText && valueControl != nullptr) {
         font.Set(fontunits);
         valueControl->UpdateValueText();
-        const YPixelSize text = style.GetStdFont(fontunits, &control, flags).MeasureText(control.GetCaption());
+        const YPixelSize text = style.GetStdFont(fontunits, &control, flags).MeasureText(ValueText(*valueControl));
         width = std::max(width, text.width);
         height = std::max(height, text.height);
     }
@@ -133,6 +137,9 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
         measure.drawer()->SetStateFlags(flags);
         measure.drawer()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
         natural = caption->GetNaturalSize(*measure.drawer());
+        // The painter narrows the text area by the caption's side border on both sides: a caption
+        // without borders of its own is measured without them, so they are added here.
+        if (!caption->hasBorders) natural.width += 2 * caption->GetBorderX(*measure.drawer());
     } else {
         natural = style.GetStdFont(fontlabel, &control, flags).MeasureText(caption->Text());
     }
@@ -232,7 +239,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     control.styleFlags.upperCase = false;
     auto* knob = dynamic_cast<YKnob*>(&control);
     YPixelRect lower{area.left, middle, area.right, area.bottom};
-    const YString text = control.GetCaption();
+    const YString text = ValueText(*valueControl);
     YFont& font = style.GetStdFont(fontunits, &control, flags);
     if (knob != nullptr && knob->unclippedValueText) {
         drawer.AlignedTextOut(font, lower, text, align, colour, BlendMode::AlphaBlend);

@@ -1,5 +1,7 @@
 #include "gui/widgets/values/knob.h"
 
+#include <algorithm>
+
 #include "gui/style/style.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "xml/dom/xml_node.h"
@@ -32,6 +34,17 @@ void YKnob::GetContentSize(int32_t& width, int32_t& height) {
     }
     width = 0;
     height = 0;
+}
+
+void YKnob::AdjustMinimalSize(int32_t& width, int32_t& height) {
+    YValueDragControl::AdjustMinimalSize(width, height);
+    auto* style = dynamic_cast<YStyle*>(&StyleInstance());
+    if (style == nullptr) return;
+    int32_t contentWidth = 0, contentHeight = 0;
+    GetContentSize(contentWidth, contentHeight);
+    const YPixelSize outer = style->GetOuterSize(*this, {contentWidth, contentHeight}, false);
+    width = std::max(width, outer.width);
+    height = std::max(height, outer.height);
 }
 
 void YKnob::Paint(YDrawer&) {}

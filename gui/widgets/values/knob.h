@@ -22,6 +22,9 @@ public:
     void ReadXml(YXmlNode& element) override;
     /// The size the style gives the knob (its content insets for this control).
     void GetContentSize(int32_t& width, int32_t& height) override;
+    /// At least the style's outer size of that content: the knob band (the body the texts are
+    /// painted on) is never cut by the layout.
+    void AdjustMinimalSize(int32_t& width, int32_t& height) override;
     /// Horizontal only.
     /// Nothing: the style paints the knob in its background pass.
     void Paint(YDrawer& drawer) override;

@@ -42,10 +42,12 @@
 #include "gui/dialogs/progress_window.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/style.h"
+#include "gui/style/textured_style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/widgets/containers/file_selection_window.h"
 #include "gui/widgets/containers/tab_set.h"
+#include "gui/widgets/values/knob.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "presets/preset_manager.h"
@@ -137,6 +139,39 @@ YPixelRect Visible(const YControl& control, YPixelRect rect) {
     return rect;
 }
 
+// A knob's title and value text: the style paints them in its label and units fonts into the
+// upper and the lower half of the knob's text area (its client rectangle), narrowed on both sides
+// by the title's side border.
+void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
+    auto* style = dynamic_cast<YTexturedStyle*>(&knob.StyleInstance());
+    const YCaptionRef label = knob.GetLabelCaption();
+    const auto* caption = dynamic_cast<const YCaption*>(label.Get());
+    if (style == nullptr || caption == nullptr || ItemText::Get(caption).IsEmpty()) return;
+    MeasureDrawerScope measure(knob);
+    if (measure.drawer() == nullptr) return;
+    const KnobElement& element = knob.ContentType() == YKnob::kRotatorContent ? style->rotator : style->knob;
+    const YPixelRect area = knob.ClientRect();
+    const int32_t middle = (area.top + area.bottom) / 2;
+    const int32_t border = caption->GetBorderX(*measure.drawer());
+    const auto add = [&](const YString& shown, int32_t font, bool upperCase, int32_t top, int32_t bottom) {
+        ShownCaption c;
+        c.text = Text(shown);
+        c.rect = Visible(knob, {area.left, top, area.right, bottom});
+        c.enabled = knob.IsEffectivelyEnabled();
+        c.chain = ChainOf(&knob);
+        const bool upper = knob.styleFlags.upperCase;
+        if (!upperCase) knob.styleFlags.upperCase = false;
+        const YPixelSize text = style->GetStdFont(font, &knob, knob.GetDrawState()).MeasureText(shown);
+        knob.styleFlags.upperCase = upper;
+        c.natural = {text.width + 2 * border, text.height};
+        c.heightForWidth = c.natural.height;
+        if (!c.rect.IsEmpty()) out.push_back(c);
+    };
+    add(caption->Text(), element.fontlabel, element.uppercasename != 0, area.top, middle);
+    knob.UpdateValueText();
+    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, middle, area.bottom);
+}
+
 void Collect(YControl& control, std::vector<ShownCaption>& out) {
     for (YControl* child : control.Children()) {
         if (!child->IsVisibleRecursive() || child->Width() <= 0 || child->Height() <= 0) continue;
@@ -160,6 +195,7 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
                 if (!c.rect.IsEmpty()) out.push_back(c);
             }
         }
+        if (auto* knob = dynamic_cast<YKnob*>(child)) CollectKnobTexts(*knob, out);
         if (auto* tabs = dynamic_cast<YTabSet*>(child)) {
             for (int32_t i = 0; i < tabs->TabCount(); ++i) {
                 ShownCaption c;
@@ -545,8 +581,7 @@ const std::vector<WindowCase>& Cases() {
         {"envelope-editor", {"CUSTOM SHAPE"}},
         {"signal-generator", {"NORMAL", "HARMONICS"}},
         {"preset-window", {"OPEN ALL", "CLOSE ALL"}},
-        {"advanced-settings", {"ADVANCED SETTINGS", "NORMALIZE", "HARMONICS"},
-         "the window is about 2840 pixels wide (its panels stand in one row), wider than the screen"},
+        {"advanced-settings", {"ADVANCED SETTINGS", "NORMALIZE", "HARMONICS"}},
         {"custom-shape", {"EDIT THE SIGNAL SHAPE", "OK", "CANCEL"}},
         {"harmonics-generator", {"HARMONICS GENERATOR", "RANDOM SEED", "CLOSE"}},
     };

@@ -262,6 +262,61 @@ TEST_F(GeneratorToolWindowsTest, AdvancedValueTextsAndHarmonicEvents) {
     EXPECT_DOUBLE_EQ(Gen().Modulators.Fundamental, -0.5);
 }
 
+TEST_F(GeneratorToolWindowsTest, AdvancedPanelsStandInTwoColumnsAboveTheTransformations) {
+    OscillatorAdvancedSettings* window = OpenAdvanced();
+    ASSERT_NE(window, nullptr);
+    window->LayoutWindow();
+    const auto at = [&](const char* name) {
+        YControl* control = Named(*window, name);
+        EXPECT_NE(control, nullptr) << name;
+        if (control == nullptr) return YPixelRect{0, 0, -1, -1};
+        const YPixelPoint p = control->WindowPosition();
+        return YPixelRect{p.x, p.y, p.x + control->Width() - 1, p.y + control->Height() - 1};
+    };
+    // Each column holds its panels one below the other, each as wide as the column (panels the
+    // test style gives no height, those made of knobs only, are not placed at all).
+    const std::vector<std::pair<const char*, std::vector<const char*>>> columns = {
+        {"Left", {"Settings", "CustomSample", "Shape"}}, {"Right", {"Harmonics", "PostProcessing"}}};
+    for (const auto& [name, panels] : columns) {
+        const YPixelRect column = at(name);
+        int32_t below = column.top - 1;
+        for (const char* panel : panels) {
+            const YPixelRect r = at(panel);
+            if (r.IsEmpty()) continue;
+            EXPECT_EQ(r.left, column.left) << panel;
+            EXPECT_EQ(r.right, column.right) << panel;
+            EXPECT_GT(r.top, below) << panel;
+            below = r.bottom;
+        }
+    }
+    // The columns side by side, the transformations below both.
+    EXPECT_GT(at("Right").left, at("Left").right);
+    EXPECT_EQ(at("Right").top, at("Left").top);
+    EXPECT_GT(at("Transformations").top, std::max(at("Left").bottom, at("Right").bottom));
+}
+
+TEST_F(GeneratorToolWindowsTest, PostProcessingSwitchDisablesItsKnobsButNeverItsOwnCaptionBand) {
+    OscillatorAdvancedSettings* window = OpenAdvanced();
+    ASSERT_NE(window, nullptr);
+    YControl* panel = Named(*window, "PostProcessing");
+    ASSERT_NE(panel, nullptr);
+    // The style's caption band (which holds the Enable and Wrap switches) is a child of the panel.
+    auto* band = new YPlainControl(panel, YString("band"));
+    band->captionPart = true;
+    YCommand& enable = *window->postEnableCommand;
+    for (const bool on : {true, false, true}) {
+        enable.value.assign(1, on ? 1 : 0);
+        YEventArgs32B args;
+        args.sender = window;
+        args.object = &enable;
+        enable.OnExecute.ExecuteImmediately(args);
+        EXPECT_EQ(Gen().PendingShape.PostEnable, on);
+        EXPECT_EQ(Named(*window, "Offset")->IsEnabled(), on);
+        EXPECT_EQ(Named(*window, "Scale")->IsEnabled(), on);
+        EXPECT_TRUE(band->IsEnabled()) << on;
+    }
+}
+
 TEST_F(GeneratorToolWindowsTest, TransformationsStartCollapsedOnlyWithBothEnablesOff) {
     for (int32_t enables = 0; enables < 4; ++enables) {
         Gen().Modulators.TransformEnable = (enables & 1) != 0;
@@ -270,6 +325,19 @@ TEST_F(GeneratorToolWindowsTest, TransformationsStartCollapsedOnlyWithBothEnable
         EXPECT_EQ(window.transformationsPanel->IsCollapsed(), enables == 0) << enables;
         EXPECT_EQ(window.transformGraph->graphEditor->IsEnabled(), (enables & 1) != 0);
     }
+}
+
+TEST_F(GeneratorToolWindowsTest, CollapsedTransformationsKeepNoRoomAndOpenWithRoomForTheGraphs) {
+    OscillatorAdvancedSettings* window = OpenAdvanced();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->transformationsPanel->IsCollapsed());
+    window->LayoutWindow();
+    const int32_t collapsed = window->MinHeight();
+    window->transformationsPanel->SetCollapsed(false);
+    window->LayoutWindow();
+    EXPECT_GT(window->MinHeight(), collapsed);
+    EXPECT_GE(window->Height(), window->MinHeight());
+    EXPECT_GT(window->transformGraph->Height(), 0);
 }
 
 TEST_F(GeneratorToolWindowsTest, CustomSampleLoadsFromAFileAndAnEmptySampleChangesNothing) {

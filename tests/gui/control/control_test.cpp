@@ -223,6 +223,21 @@ TEST_F(ControlTest, MinimalSizesFromLayoutsClientControlAndContent) {
     }
 }
 
+TEST_F(ControlTest, ACollapsedClientControlAsksForItsCollapsedHeightOnly) {
+    SolidControl control(nullptr, "c");
+    auto* client = new SolidControl(&control, "client");
+    client->contentW = 16;
+    client->contentH = 90;
+    control.SetClientControl(client);
+    client->SetCollapsedSize(0, 12);
+    for (const bool collapsed : {false, true, false}) {
+        client->SetCollapsed(collapsed);
+        control.ComputeMinimalSize();
+        EXPECT_EQ(control.MinWidth(), 16) << collapsed;
+        EXPECT_EQ(control.MinHeight(), collapsed ? 12 : 90) << collapsed;
+    }
+}
+
 TEST_F(ControlTest, LayoutPassesWaitForTheWindowsLayoutAndPlaceTheClient) {
     auto* window = new YPlainControl(root.get(), "w");
     auto layout = std::make_unique<FixedLayout>(*window, LayoutAccumulators{20, 10, 0, 0, 0, 0, 0, 0});

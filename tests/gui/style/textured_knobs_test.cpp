@@ -12,6 +12,8 @@
 #include "core/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/caption/caption.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/definitions/layouts.h"
 #include "gui/style/textured_style.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/values/knob.h"
@@ -192,6 +194,48 @@ TEST_F(TexturedKnobsTest, KnobRectAndContentSize) {
     EXPECT_GE(labelled.x, labelOnly.x);
     EXPECT_EQ(control.FontIndexValue(), font);  // the font and case flag are put back
     EXPECT_TRUE(control.styleFlags.upperCase);
+}
+
+TEST_F(TexturedKnobsTest, AKnobAtItsMinimalSizeHoldsItsBandAndItsTitle) {
+    // The knob's texts are painted on its band, the title in the band's upper half narrowed by
+    // the title's side borders: at its minimal size the knob holds the whole band and the title.
+    Package package = Minimal();
+    AddTga(package, "body", 40, 4000);
+    AddImage(Child(Element(package, "knob"), "image"), "body");
+    Load(style, package);
+    YControl* window = Window(400, 200);
+    auto* knob = new YKnob(window, "k", new YValueDouble(0.0, 1.0, 0.5), true);
+    knob->SetLabel(YCaptionRef(YString("Fundamental"), 24));
+    knob->unclippedValueText = false;
+    AppendLayout<YSideLayout>(*window, YSideLayout::kTop).AddControl(*knob);
+    window->LayoutWindow();
+    knob->SetSize(1, 1);
+    knob->UpdateMinimalSize(true);  // at its minimal size
+    const YPixelRect band = style.knob.GetKnobRect(style, *knob);
+    EXPECT_GE(knob->Height(), 40);
+    EXPECT_GE(band.top, 0);
+    EXPECT_LE(band.bottom, knob->Height() - 1);
+
+    MeasureDrawerScope measure(*knob);
+    ASSERT_NE(measure.drawer(), nullptr);
+    const YCaptionRef label = knob->GetLabelCaption();
+    const int32_t border = dynamic_cast<const YCaption*>(label.Get())->GetBorderX(*measure.drawer());
+    const YPixelSize text = style.GetStdFont(style.knob.fontlabel, knob, knob->GetDrawState()).MeasureText(YString("Fundamental"));
+    EXPECT_GE(band.right - band.left + 1 - 2 * border, text.width);
+    EXPECT_GE((band.top + band.bottom) / 2 - band.top + 1, text.height);
+
+    // The value text is the one the knob shows (its own caption): measured with the title.
+    knob->SetLabel(YCaptionRef(YString(), 24));
+    knob->unclippedValueText = true;
+    const YPixelSize value = style.GetStdFont(style.knob.fontunits, knob, knob->GetDrawState()).MeasureText(knob->Value()->GetText());
+    EXPECT_GT(value.width, 0);
+    EXPECT_GE(style.GetContentInsets(*knob).x, value.width);
+    knob->SetLabel(YCaptionRef(YString("Fundamental"), 24));
+
+    // Beside a value field the texts stand right of the body: the width holds both.
+    style.knob.enablevaluebutton = 1;
+    knob->UpdateMinimalSize(true);
+    EXPECT_GE(knob->MinWidth(), text.width + 2 * border + 40);
 }
 
 TEST_F(TexturedKnobsTest, TrackerDragsOnTheTexturedGeometry) {
@@ -483,10 +527,10 @@ TEST_F(TexturedKnobsTest, StateChoiceOfTrackerAndKnobParts) {
         EXPECT_EQ(bar.At(49, 0), solidtest::SolidColour("tracker", "selector", c.state)) << int(c.flags);
         EXPECT_EQ(bar.At(50, 19), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
         EXPECT_EQ(bar.At(99, 10), solidtest::SolidColour("tracker", "image", c.state)) << int(c.flags);
-        // The 8 x 8 body centred: x 16 .. 23, y 6 .. 13.
+        // The 8 x 8 body centred: x 16 .. 23, y 6 .. 13 (its lower half carries the value text).
         const Picture body = Paint(style, knob, c.flags);
         EXPECT_EQ(body.At(16, 6), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
-        EXPECT_EQ(body.At(23, 13), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
+        EXPECT_EQ(body.At(23, 6), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
         EXPECT_NE(body.At(15, 9), solidtest::SolidColour("knob", "image", c.state)) << int(c.flags);
     }
 }
