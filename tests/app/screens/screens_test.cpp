@@ -109,8 +109,11 @@ windowtest::XvfbSession*& Xvfb() {
     return session;
 }
 
+// Bounded: a window that repaints at every frame tick, where one paint takes longer than a frame
+// (a wide window drawn in software, a loaded machine), always has a message waiting; waiting for
+// none never ended.
 void Settle() {
-    while (System().PumpMessages() > 0) {
+    for (int32_t round = 0; round < 20 && System().PumpMessages() > 0; ++round) {
     }
     GlobalEventQueue().ExecutePending();
 }
