@@ -103,6 +103,8 @@ public:
     // ---- Title, header commands, tab set, start actions (manager_window_header.cpp) ----
     /// The title mark-up: the icon cell and "YVeltrane" (" - OFFLINE MODE" when offline).
     static YString TitleMarkup(bool offline);
+    /// The title's text: the product name (" - OFFLINE MODE" when offline); the native window's title.
+    static YString TitleText(bool offline);
     void LoadTitleIcon();
     void AddHeaderCommands();
     void BuildTabSet();

@@ -33,6 +33,7 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/containers/tab_set.h"
+#include "gui/window/window_system.h"
 #include "gui/window/windows.h"
 
 void InstallManagerStartupServices() {
@@ -47,10 +48,14 @@ void InstallManagerStartupServices() {
     veltrane::editors::InstallSignalGeneratorToolWindows();
 }
 
+YString ManagerWindow::TitleText(bool offline) {
+    YString text(ProductName);
+    if (offline) text.Append(YString(" - OFFLINE MODE"));
+    return text;
+}
+
 YString ManagerWindow::TitleMarkup(bool offline) {
-    YString markup("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>YVeltrane");
-    if (offline) markup.Append(YString(" - OFFLINE MODE"));
-    return markup;
+    return Cat(YString("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>"), TitleText(offline));
 }
 
 void ManagerWindow::BuildSecondHalf() {
@@ -60,6 +65,9 @@ void ManagerWindow::BuildSecondHalf() {
     title->images.Register(0, &titleIcon, nullptr);
     title->Parse(TitleMarkup(OfflineMode));
     CaptionHolder() = YCaptionRef::FromDocument(title);
+    // The native window's title (what the window list shows) says what the band says, not the
+    // caption the window was made with.
+    if (Native() != nullptr && WindowSystem() != nullptr) WindowSystem()->SetTitle(Native()->handle, TitleText(OfflineMode));
     Invalidate();
     WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
     AddHeaderCommands();

@@ -92,7 +92,7 @@ void YControl::ComputeMinimalSize() {
     if (!hasClient && contentH == 0) usedH = std::max(0, usedH - sums.gapTop - sums.gapBottom);
     const int32_t restW = std::max({sums.restMinW, clientW, style.ScaleSize(minClientSizeX), contentW});
     const int32_t restH = std::max({sums.restMinH, clientH, style.ScaleSize(minClientSizeY), contentH});
-    int32_t width = usedW + restW + style.Frame(*this, 0);
+    int32_t width = std::max(usedW + restW + style.Frame(*this, 0), CaptionType() != 0 ? style.CaptionBandWidth(*this) : 0);
     int32_t height = usedH + restH + style.Frame(*this, 1);
     AdjustMinimalSize(width, height);
     minWidth_ = width;

@@ -40,6 +40,12 @@ public:
     virtual int32_t MinimalLayoutBorder(int32_t axis) = 0;
     /// Outer extent less inner extent of the control on an axis (0 x, 1 y).
     virtual int32_t Frame(const YControl& control, int32_t axis) = 0;
+    /// The least width of the control's caption band: its text and its buttons side by side
+    /// (0 without a band). A control is never laid out narrower.
+    virtual int32_t CaptionBandWidth(const YControl& control) {
+        (void)control;
+        return 0;
+    }
     /// The control's content rectangle inside `own` (its own rectangle): the frame split evenly
     /// between the sides here; a style with caption bands keeps the band above it.
     virtual YPixelRect ClientArea(const YControl& control, const YPixelRect& own) {

@@ -232,6 +232,9 @@ void YProgressWindow::PumpOwnMessages(bool paint) {
 }
 
 void YProgressWindow::UpdateStatistics() {
+    // A first bar's value pumps the window's messages while the window is still being built
+    // (an arrangement may come in then): nothing to show before that bar is in place.
+    if (bars_[0] == nullptr || statistics_ == nullptr) return;
     const YProgressBar& bar = *bars_[0];
     const double done = std::clamp(bar.ToRatio(bar.Value()), 0.0, 1.0);
     const int64_t elapsed = std::max<int64_t>(0, (NowMs() - estimateStart_) / 1000);

@@ -117,6 +117,7 @@ public:
     int32_t LayoutBorder(const YControl& control, int32_t axis) override;
     int32_t MinimalLayoutBorder(int32_t axis) override;
     int32_t Frame(const YControl& control, int32_t axis) override;
+    int32_t CaptionBandWidth(const YControl& control) override { return GetCaptionSize(control).x; }
     int32_t ScaleSize(int32_t size) override { return ScaleX(size); }
     double Scale() const override;
     void ReleaseControlData(YControl& control) override { ReleaseCaptionPanel(control); }

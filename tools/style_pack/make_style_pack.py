@@ -481,6 +481,41 @@ def elements(root):
             borderx=0, bordery=0, **toward(BACKGROUND))
 
 
+def relative_luminance(rgb):
+    def channel(c):
+        v = c / 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = rgb
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b)
+
+
+def hex_rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def mark_colour(text, value):
+    """A mark-up colour as the style base makes it for the light text: the colour's hue and
+    saturation at the value of the text colour."""
+    r, g, b = hex_rgb(text)
+    top = max(r, g, b)
+    return tuple(c * value // top for c in (r, g, b)) if top else (value, value, value)
+
+
+def check_mark_contrast(root, marks):
+    """The red, green and blue marks ("cred", "cgreen", "cblue" in mark-up) are text: each reads at
+    4.5:1 at least (WCAG 2) on the background and title colours, where the style shows them."""
+    def contrast(a, b):
+        la, lb = relative_luminance(a), relative_luminance(b)
+        return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+    main = dict(root.attributes)
+    text = hex_rgb(main["MainColor2"])
+    grounds = [hex_rgb(main["MainColor0"]), hex_rgb(main["MainColor1"])]
+    for name, colour in marks.items():
+        light = mark_colour(colour, max(text))
+        for ground in grounds:
+            assert contrast(light, ground) >= 4.5, (name, colour, ground, contrast(light, ground))
+
+
 def style_definition(resources):
     """The root in the style base's vocabulary: the five main colours, the fonts (Roboto, else the
     pack's own files), the standard colours and state alphas, and the text shadows by content;
@@ -492,7 +527,10 @@ def style_definition(resources):
         font_id = "fontRobotoItalic" if italic else "fontRobotoRegular"
         element = fonts.add(name, height=height, id=font_id, bold=bold, italic=italic)
         element.add("face", name="Roboto")
-    root.add("colors", red="CF3A3A", green="2EA44F", blue="409CFF", disabledalpha="0.45")
+    # Marks are text on the dark panels: light enough to read there (see check_mark_contrast).
+    marks = {"red": "F09090", "green": "2EA44F", "blue": "70B8FF"}
+    check_mark_contrast(root, marks)
+    root.add("colors", **marks, disabledalpha="0.45")
     rendering = root.add("contentrendering")
     for kind in ("window", "panel", "button", "captionbutton"):
         rendering.add(kind, textshadowalpha=96)

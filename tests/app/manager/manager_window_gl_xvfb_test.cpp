@@ -4,16 +4,19 @@
 // drawn at its new size.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "editors/signal_generator/signal_generator_editor.h"
 #include "graphics/gl/opengl_shared.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/windows.h"
 #include "platform/display/gl_context.h"
+#include "platform/display/x11_errors.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "tests/graphics/gl/gl_fixture.h"
 #include "tests/gui/window/xvfb_session.h"
@@ -233,6 +236,66 @@ TEST_F(ManagerWindowGlTest, AResizedOpenGLWindowIsDrawnAtItsNewSize) {
         for (int32_t x = before.Width(); x < width; ++x) painted += (after.Pixel(x, y) & 0xFFFFFF) != 0 ? 1 : 0;
     EXPECT_GT(painted, 160 * height / 2);
     EXPECT_TRUE(OnScreen(after));
+}
+
+// The signal generator's tool windows open and close over their editor on the display as its
+// buttons and the screenshot stage do it, drawn through OpenGL, while another thread calls the
+// server: no request addresses a window destroyed meanwhile (the X server would answer BadWindow)
+// and nothing waits for one (the server still answers after it all).
+TEST_F(ManagerWindowGlTest, ToolWindowsOpenAndCloseOnTheDisplay) {
+    namespace editors = veltrane::editors;
+    InstallManagerStartupServices();
+    GlobalGuiSettings().enable = 1;  // drawn through OpenGL
+    const int64_t dropped = display::DroppedSendEventErrors();
+    auto host = std::make_unique<YPlainControl>(GuiContext().rootContainer, Y("ToolWindows_Host"));
+    host->CreateWindow(nullptr, Y("Signal generator"), 0, 0, 900, 420);
+    auto* editor = new editors::SignalGeneratorEditor(host.get(), Y("sg"));
+    host->SetClientControl(editor);
+    host->ShowWindow();
+    ASSERT_TRUE(PumpUntil([&] { return system->Server().IsVisible(host->Native()->handle); }));
+    // Another thread asks the server meanwhile, as the worker's progress does: each call wakes
+    // the display thread.
+    std::atomic<bool> done{false};
+    std::thread caller([&] {
+        while (!done) {
+            int32_t px = 0, py = 0;
+            system->Server().PointerPosition(px, py);
+        }
+    });
+    const editors::GeneratorWindowKind kinds[] = {editors::GeneratorWindowKind::kAdvancedSettings,
+                                                  editors::GeneratorWindowKind::kCustomShape,
+                                                  editors::GeneratorWindowKind::kHarmonicsGenerator};
+    for (int32_t round = 0; round < 3; ++round) {
+        for (const editors::GeneratorWindowKind kind : kinds) {
+            std::unique_ptr<YControl> shown = editors::MakeGeneratorWindow(kind, editor->Generator(), *editor);
+            shown->ShowWindow();
+            const display::WindowId id = shown->Native()->handle;
+            EXPECT_TRUE(PumpUntil([&] { return system->Server().IsVisible(id); }));
+            shown->Invalidate();
+            system->PumpMessages();
+            shown->CloseWindow();
+            shown.reset();
+            system->PumpMessages();
+        }
+        // The editor's own buttons: open, then close again by the same button.
+        YEventArgs32B click;
+        for (int32_t press = 0; press < 2; ++press) {
+            editor->OnEditCustomShape(click);
+            editor->OnGeneratorButton(click);
+            editor->OnAdvancedButton(click);
+            system->PumpMessages();
+        }
+    }
+    done = true;
+    caller.join();
+    host->CloseWindow();
+    host.reset();
+    int32_t passes = 0;
+    PumpUntil([&] { return ++passes >= 30; });
+    EXPECT_EQ(display::DroppedSendEventErrors(), dropped);
+    int32_t x = -1, y = -1;
+    system->Server().PointerPosition(x, y);
+    EXPECT_GE(x, 0);
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     // Title, the two header commands in order, the tab set and its pages in order.
     EXPECT_EQ(Ascii(ManagerWindow::TitleMarkup(false)),
               "<tr height=100%><td valign=center width=24><img number=0><td valign=fill>YVeltrane");
+    // The native window carries the same title, not the caption it was made with.
+    ASSERT_NE(window->Native(), nullptr);
+    EXPECT_EQ(headless->Title(window->Native()->handle), "YVeltrane");
     ASSERT_GE(window->StateItems().size(), 2u);
     EXPECT_EQ(Ascii(window->StateItems()[0]->name), "ScaleDown");
     EXPECT_EQ(Ascii(window->StateItems()[1]->name), "ScaleUp");
@@ -275,6 +278,8 @@ TEST_F(ManagerWindowTest, OfflineWindowReadsTheDataFolder) {
     EXPECT_NE(log.find("Cannot load file INSTALLERDATABASE.ybx, offline data probably not loaded yet. "),
               std::string::npos);
     EXPECT_NE(Ascii(ManagerWindow::TitleMarkup(true)).find("YVeltrane - OFFLINE MODE"), std::string::npos);
+    ASSERT_NE(window->Native(), nullptr);
+    EXPECT_EQ(headless->Title(window->Native()->handle), "YVeltrane - OFFLINE MODE");
     window.reset();
 
     WriteFile(dir.File("data/PRODUCTSX.xml"), "<products/>");

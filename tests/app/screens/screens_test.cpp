@@ -111,8 +111,11 @@ windowtest::XvfbSession*& Xvfb() {
     return session;
 }
 
+// Bounded: a window that repaints at every frame tick, where one paint takes longer than a frame
+// (a wide window drawn in software, a loaded machine), always has a message waiting; waiting for
+// none never ended.
 void Settle() {
-    while (System().PumpMessages() > 0) {
+    for (int32_t round = 0; round < 20 && System().PumpMessages() > 0; ++round) {
     }
     GlobalEventQueue().ExecutePending();
 }
@@ -172,9 +175,35 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, middle, area.bottom);
 }
 
+// A caption that shows a mark-up document has no plain text of its own: it is measured all the same.
+std::string TextOf(const YCaption& caption) {
+    const std::string text = Text(ItemText::Get(&caption));
+    return text.empty() && caption.Document() ? std::string("(mark-up)") : text;
+}
+
+// The caption band of a window or a panel: its text space, which nothing may cover, and which
+// holds the caption text (as wide as the text space measures it) beside the band's buttons.
+void CollectBand(YControl& control, std::vector<ShownCaption>& out) {
+    CaptionBar* bar = control.Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
+    if (bar == nullptr || bar->panel == nullptr || bar->panel->textSpace == nullptr || !bar->panel->IsVisibleRecursive())
+        return;
+    CaptionTextSpace& space = *bar->panel->textSpace;
+    ShownCaption c;
+    const auto* held = dynamic_cast<const YCaption*>(control.CaptionHolder().Get());
+    c.text = held != nullptr ? TextOf(*held) : Text(control.GetCaption());
+    c.rect = Visible(space, {0, 0, space.Width() - 1, space.Height() - 1});
+    c.band = true;
+    c.chain = ChainOf(&space);
+    int32_t height = 0;
+    space.GetContentSize(c.natural.width, height);
+    c.natural.height = 0;
+    if (!c.rect.IsEmpty()) out.push_back(c);
+}
+
 void Collect(YControl& control, std::vector<ShownCaption>& out) {
     for (YControl* child : control.Children()) {
         if (!child->IsVisibleRecursive() || child->Width() <= 0 || child->Height() <= 0) continue;
+        CollectBand(*child, out);
         if (auto* shown = dynamic_cast<YStatic*>(child)) {
             const YCaptionRef ref = shown->GetCaption(nullptr, child->ClientRect().right - child->ClientRect().left + 1,
                                                       child->ClientRect().bottom - child->ClientRect().top + 1);
@@ -182,7 +211,7 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
             if (caption != nullptr && (caption->Image() != YCaption::kNoImage || !ItemText::Get(caption).IsEmpty() ||
                                        caption->Document())) {
                 ShownCaption c;
-                c.text = Text(ItemText::Get(caption));
+                c.text = TextOf(*caption);
                 c.rect = Visible(*child, child->ClientRect());
                 c.enabled = child->IsEffectivelyEnabled();
                 c.chain = ChainOf(child);
@@ -261,17 +290,7 @@ void Take(const std::string& name, YControl& window) {
             for (int32_t x = 0; x < own.Width(); ++x) shot.image.Row(y)[x] = own.Row(y)[x];
     }
     Collect(window, shot.captions);
-    // The title band: the caption bar's text space, which nothing may cover.
-    if (CaptionBar* bar = window.Attachments().FindObject<CaptionBar>(CaptionBar::kTag);
-        bar != nullptr && bar->panel != nullptr && bar->panel->textSpace != nullptr && bar->panel->IsVisibleRecursive()) {
-        YControl& space = *bar->panel->textSpace;
-        ShownCaption c;
-        c.text = Text(window.GetCaption());
-        c.rect = Visible(space, {0, 0, space.Width() - 1, space.Height() - 1});
-        c.band = true;
-        c.chain = ChainOf(&space);
-        if (!c.rect.IsEmpty()) shot.captions.push_back(c);
-    }
+    CollectBand(window, shot.captions);
     shot.file = kScreens / ServerName() / (name + ".png");
     SaveTo(shot.image, shot.file);
 }
@@ -302,6 +321,10 @@ void TakeEverything(ManagerWindow& window) {
         });
     }
     window.tabSet->SetSelected(0, true);
+    // Its pages are taken: its timer, which repaints the whole window every third tick, would
+    // only repaint it under the other windows while they are taken (a good part of the stage's
+    // time where painting is slow, as under the address sanitizer).
+    window.YTimer::Stop();
     Settle();
 
     // A question with Yes, No and Cancel, as the repair asks it.
@@ -382,13 +405,6 @@ void TakeEverything(ManagerWindow& window) {
                      {"custom-shape", veltrane::editors::GeneratorWindowKind::kCustomShape},
                      {"harmonics-generator", veltrane::editors::GeneratorWindowKind::kHarmonicsGenerator}};
         for (const auto& tool : tools) {
-            if (Xvfb() != nullptr) {
-                // Closing a tool window on the display back end ends in an X error (BadWindow on a
-                // SendEvent to the destroyed window); they are taken on the headless back end.
-                Shots()[tool.name].failure = "tool windows are taken on the headless back end only (an X error "
-                                             "follows closing one on the display back end)";
-                continue;
-            }
             Guarded(tool.name, [&] {
                 std::unique_ptr<YControl> shown = veltrane::editors::MakeGeneratorWindow(tool.kind, editor->Generator(), *editor);
                 shown->ShowWindow();
@@ -467,26 +483,88 @@ double Luminance(uint32_t pixel) {
 }
 double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
-/// The contrast of a caption's text against its background inside its rectangle: the background
-/// is the rectangle's median brightness, the text its pixel farthest from it.
+/// The contrast of a caption's text against its background inside its rectangle, word by word
+/// (a word in another colour, such as a mark-up caption's red mark, reads on its own): the
+/// background is the rectangle's median brightness; ink is what stands out from it at 2:1 or
+/// more; its lines are the runs of rows with ink, its words the runs of columns with ink inside
+/// a line that lie 3 or more columns apart (rules and specks are no words). Each word's contrast
+/// is its pixel farthest from the background; the caption's is its weakest word's (1 when nothing
+/// stands out at all).
 double CaptionContrast(const YBitmap& image, const YPixelRect& rect) {
-    std::vector<double> values;
-    for (int32_t y = std::max(rect.top, 0); y <= std::min(rect.bottom, image.Height() - 1); ++y)
-        for (int32_t x = std::max(rect.left, 0); x <= std::min(rect.right, image.Width() - 1); ++x)
-            values.push_back(Luminance(image.Row(y)[x]));
-    if (values.empty()) return 0.0;
-    std::vector<double> sorted = values;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
-    const double background = sorted[sorted.size() / 2];
-    double best = 1.0;
-    for (double v : values) best = std::max(best, Contrast(v, background));
-    return best;
+    const int32_t x0 = std::max(rect.left, 0), x1 = std::min(rect.right, image.Width() - 1);
+    const int32_t y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, image.Height() - 1);
+    if (x1 < x0 || y1 < y0) return 0.0;
+    const int32_t w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<double> contrast(static_cast<size_t>(w) * h);
+    {
+        std::vector<double> values(contrast.size());
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) values[static_cast<size_t>(y) * w + x] = Luminance(image.Row(y0 + y)[x0 + x]);
+        std::vector<double> sorted = values;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+        const double background = sorted[sorted.size() / 2];
+        for (size_t i = 0; i < values.size(); ++i) contrast[i] = Contrast(values[i], background);
+    }
+    auto ink = [&](int32_t x, int32_t y) { return contrast[static_cast<size_t>(y) * w + x] >= 2.0; };
+    double weakest = 0.0;
+    bool any = false;
+    for (int32_t top = 0; top < h;) {
+        auto rowInk = [&](int32_t y) {
+            for (int32_t x = 0; x < w; ++x)
+                if (ink(x, y)) return true;
+            return false;
+        };
+        if (!rowInk(top)) {
+            ++top;
+            continue;
+        }
+        int32_t bottom = top;
+        while (bottom + 1 < h && rowInk(bottom + 1)) ++bottom;
+        auto columnInk = [&](int32_t x) {
+            for (int32_t y = top; y <= bottom; ++y)
+                if (ink(x, y)) return true;
+            return false;
+        };
+        for (int32_t left = 0; left < w;) {
+            if (!columnInk(left)) {
+                ++left;
+                continue;
+            }
+            int32_t right = left, gap = 0;
+            for (int32_t x = left + 1; x < w && gap < 3; ++x) {
+                if (columnInk(x)) {
+                    right = x;
+                    gap = 0;
+                } else {
+                    ++gap;
+                }
+            }
+            double best = 1.0;
+            int32_t count = 0;
+            for (int32_t y = top; y <= bottom; ++y)
+                for (int32_t x = left; x <= right; ++x) {
+                    best = std::max(best, contrast[static_cast<size_t>(y) * w + x]);
+                    count += ink(x, y) ? 1 : 0;
+                }
+            // A speck (a lone dot, an edge pixel) is no word, nor a rule one or two pixels thin
+            // (an element's edge, the selected tab's accent line).
+            if (count >= 6 && right - left >= 2 && bottom - top >= 2) {
+                weakest = any ? std::min(weakest, best) : best;
+                any = true;
+            }
+            left = right + 1;
+        }
+        top = bottom + 1;
+    }
+    return any ? weakest : 1.0;
 }
 
 /// The text tesseract reads in the picture, upper-cased, blanks dropped: the picture at three
 /// times its size, grey, cut at a threshold, once as it is and once negated (tesseract reads dark
 /// text on a light ground; the style is dark with light text, its inverted elements the reverse).
-std::string Ocr(const fs::path& file) {
+/// The second pass runs only when the first has not read every caption of `wanted`.
+std::string Squeezed(const std::string& text);
+std::string Ocr(const fs::path& file, const std::vector<const char*>& wanted) {
     std::string out;
     const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
                                   "-colorspace Gray -resize 300% -threshold 45%"};
@@ -495,7 +573,10 @@ std::string Ocr(const fs::path& file) {
         const fs::path text = file.parent_path() / (file.stem().string() + ".ocr" + std::to_string(pass));
         const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
         if (std::system(scale.c_str()) != 0) return "(convert failed)";
-        const std::string read = "tesseract '" + big.string() + "' '" + text.string() + "' --psm 11 >/dev/null 2>&1";
+        // One thread: tesseract's parallel passes wait busily for each other, which on a loaded
+        // machine (the stage's two back ends, the sanitizer builds beside it) takes minutes
+        // instead of seconds for the same text.
+        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() + "' --psm 11 >/dev/null 2>&1";
         if (std::system(read.c_str()) != 0) return "(tesseract failed)";
         std::ifstream in(text.string() + ".txt");
         std::stringstream all;
@@ -506,6 +587,9 @@ std::string Ocr(const fs::path& file) {
         out += '|';
         fs::remove(big);
         fs::remove(text.string() + ".txt");
+        if (std::all_of(wanted.begin(), wanted.end(),
+                        [&](const char* caption) { return out.find(Squeezed(caption)) != std::string::npos; }))
+            break;
     }
     return out;
 }
@@ -563,7 +647,7 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
             EXPECT_FALSE(Overlap(a.rect, b.rect)) << "\"" << a.text << "\" and \"" << b.text << "\"";
         }
     // (b) OCR reads the fixed captions
-    const std::string read = Ocr(shot.file);
+    const std::string read = Ocr(shot.file, expected.fixed);
     for (const char* caption : expected.fixed)
         EXPECT_NE(read.find(Squeezed(caption)), std::string::npos) << "OCR misses \"" << caption << "\" in: " << read;
 }
