@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/catalogue/manager_model.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"

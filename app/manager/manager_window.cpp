@@ -7,13 +7,13 @@
 
 #include "app/catalogue/package_item.h"
 #include "app/content/content_pack.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
 #include "app/install/package_run.h"
 #include "app/install/run_progress.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
@@ -23,11 +23,6 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/module/module.h"
-
-bool LaunchedFromPlugin = false;
-bool SilentAllPlugins = false;
-YString DownloadPath;
-bool OfflinePackagesPresent = false;
 
 ManagerWindow* ManagerWindow::Instance = nullptr;
 
@@ -87,7 +82,6 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     SetHelp(YString(kHelpText));
     Instance = this;
     messages = this;
-    InstallManagerStartupServices();
 
     try {
         Build();

@@ -26,7 +26,7 @@
 #include "app/download/server_access.h"
 #include "app/install/run_window.h"
 #include "app/manager/dialog_messages.h"
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 #include "core/containers/array.h"
 #include "core/containers/string_map.h"
 #include "core/text/ystring.h"
@@ -46,16 +46,6 @@ class YProgressBar;
 class YStaticText;
 class YTabSet;
 struct WorkerJobs;
-
-// ---- Process-wide state the window shares with the run routine (besides manager_log.h) ----
-/// "/launchfromplugin": the window opens on the content-pack page.
-extern bool LaunchedFromPlugin;
-/// A silent run without a plug-in list: every plug-in is (un)installed.
-extern bool SilentAllPlugins;
-/// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
-extern YString DownloadPath;
-/// OFFLINE mode with loaded offline data: the data folder holds the package folder "PKG".
-extern bool OfflinePackagesPresent;
 
 class ManagerWindow : public YPlainControl, public YTimer, public ManagerModel, public RunWindow, public ManagerMessages {
 public:
@@ -353,10 +343,6 @@ private:
     /// of a box closed without an answer.
     void EndOtherModalRuns();
 };
-
-/// The start-up services of the editors every run needs once (colour editors, view zoom
-/// exchange, envelope editor creator), beside what the GUI start installs; later calls do nothing.
-void InstallManagerStartupServices();
 
 /// Readers of the outside files of the construction (fuzzed).
 /// DownloadPath with the maker's folder joined on unless it already ends in "Corvanta".

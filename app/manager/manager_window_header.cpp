@@ -11,18 +11,14 @@
 #include "app/content/drum_pack.h"
 #include "app/download/worker.h"
 #include "app/install/file_installer.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/events/command.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
-#include "editors/colour/colour_select_button.h"
-#include "editors/graph/envelope_editor.h"
-#include "editors/graph/graph_editor.h"
-#include "editors/signal_generator/signal_generator_editor.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
@@ -34,18 +30,6 @@
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/window/windows.h"
-
-void InstallManagerStartupServices() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
-    InstallColourEditorCreators();
-    veltrane::editors::InstallViewZoomExchange();
-    veltrane::editors::InstallEnvelopeEditorCreator();
-    veltrane::editors::InstallSignalGeneratorEditor();
-    veltrane::editors::InstallSignalGeneratorToolWindows();
-}
 
 YString ManagerWindow::TitleMarkup(bool offline) {
     YString markup("<tr height=100%><td valign=center width=24><img number=0><td valign=fill>YVeltrane");

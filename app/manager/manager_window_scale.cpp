@@ -3,8 +3,8 @@
 // settings instead.
 #include <algorithm>
 
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "gui/style/base_style.h"

@@ -4,7 +4,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue/addon_item.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/manager/content_tile.h"
 #include "core/path.h"
