@@ -184,7 +184,7 @@ void BM_SilentInstall(benchmark::State& state) {
 
         auto window = std::make_unique<ManagerWindow>(gui.root.get());
         window->WaitForWorker();
-        const int32_t exitCode = window->exitCode;
+        const int32_t exitCode = window->model.exitCode;
         window.reset();
 
         state.PauseTiming();

@@ -105,7 +105,7 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     InstallManagerStartupServices();
     for (auto _ : state) {
         auto window = std::make_unique<ManagerWindow>(gui.root.get());
-        if (window->packages.Count() != packages) state.SkipWithError("the catalogue was not read");
+        if (window->model.packages.Count() != packages) state.SkipWithError("the catalogue was not read");
         window.reset();
     }
 }

@@ -81,7 +81,7 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
 }
 
 void ManagerWindow::ReadAddonsInstallFile() {
-    ::ReadAddonsInstallFile(*this, [this] {
+    ::ReadAddonsInstallFile(model, [this] {
         if (tabSet != nullptr) tabSet->SetSelected(1, true);
     });
 }

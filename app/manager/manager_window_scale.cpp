@@ -67,7 +67,7 @@ void ManagerWindow::UpdateScale(double delta) {
         if (Gui() != nullptr) Gui()->UpdateStyle(style);
         YVariant value;
         value.SetDouble(guiScale);
-        packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);
+        model.packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);
         WriteToLog(Cat(YString("\nScale updated to : "), YString::FromDouble(guiScale, 4)));
     } catch (const YException& error) {
         WriteToLog(Cat(YString("\nUpdateScale error: "), error.Message()));

@@ -77,9 +77,9 @@ void ApplyOptions(const CommandLineOptions& options) {
 int32_t SilentResult(ManagerWindow& window) {
     SilentRunState state;
     state.workerStarted = window.worker != nullptr;
-    state.exitCode = [&window] { return window.exitCode; };
-    state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
-    state.definitionLoaded = window.definitionRead;
+    state.exitCode = [&window] { return window.model.exitCode; };
+    state.databaseLoaded = window.model.database.ChildCount() > 0 || !window.model.database.Value().ToString().IsEmpty();
+    state.definitionLoaded = window.model.definitionRead;
     state.uninstall = UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
