@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/content/drum_pack.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"

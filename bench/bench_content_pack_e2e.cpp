@@ -24,7 +24,7 @@
 #include "app/content/drum_pack.h"
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/net/http_client.h"

@@ -16,8 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/program/program_services.h"
 #include "bench/headless_window.h"
 #include "bench/site_files.h"
 #include "bench/time_reporters.h"
@@ -166,6 +167,7 @@ void BM_SilentInstall(benchmark::State& state) {
     const fs::path data = site.dir / "data";
     HeadlessBenchWindow gui(10, 10);
     InstallCaption();
+    InstallManagerStartupServices();
     setenv("VELTRANE_SERVER", site.base.c_str(), 1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -182,7 +184,7 @@ void BM_SilentInstall(benchmark::State& state) {
 
         auto window = std::make_unique<ManagerWindow>(gui.root.get());
         window->WaitForWorker();
-        const int32_t exitCode = window->exitCode;
+        const int32_t exitCode = window->model.exitCode;
         window.reset();
 
         state.PauseTiming();

@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "bench/time_reporters.h"
 #include "core/text/ystring.h"
 

@@ -19,7 +19,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/offline/offline_folder_job.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/widget_xml.h"

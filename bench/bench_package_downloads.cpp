@@ -21,7 +21,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "bench/site_files.h"
 #include "gui/widgets/basic/widget_xml.h"
 #include "io/net/http_client.h"

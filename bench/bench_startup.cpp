@@ -13,8 +13,9 @@
 #include <string>
 
 #include "app/download/server_access.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/program/program_services.h"
 #include "bench/headless_window.h"
 #include "bench/site_files.h"
 #include "bench/time_reporters.h"
@@ -101,9 +102,10 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     TheSite(packages);
     HeadlessBenchWindow gui(10, 10);
     InstallCaption();
+    InstallManagerStartupServices();
     for (auto _ : state) {
         auto window = std::make_unique<ManagerWindow>(gui.root.get());
-        if (window->packages.Count() != packages) state.SkipWithError("the catalogue was not read");
+        if (window->model.packages.Count() != packages) state.SkipWithError("the catalogue was not read");
         window.reset();
     }
 }

@@ -12,7 +12,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/manager/addon_list_window.h"
 #include "app/manager/addons_install.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/outside_tree.h"
 #include "gui/widgets/basic/widget_xml.h"

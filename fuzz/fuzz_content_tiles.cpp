@@ -15,7 +15,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/download/server_access.h"
 #include "app/manager/content_tile.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/definition_bytes.h"

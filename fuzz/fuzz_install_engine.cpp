@@ -19,7 +19,7 @@
 #include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"

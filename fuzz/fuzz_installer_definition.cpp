@@ -10,7 +10,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "fuzz/catalogue_input.h"
 #include "fuzz/plain_path.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/catalogue/manager_model.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/offline/offline_load.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/outside_tree.h"

@@ -19,7 +19,7 @@
 #include "app/install/file_installer.h"
 #include "app/install/package_run.h"
 #include "app/install/run_window.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/catalogue_input.h"

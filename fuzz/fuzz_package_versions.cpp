@@ -9,7 +9,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/record_fields.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/text/text_compare.h"
 #include "fuzz/catalogue_input.h"

@@ -15,7 +15,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/plugins_page.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"

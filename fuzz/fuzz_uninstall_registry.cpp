@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/catalogue/manager_model.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/previous_installation.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"

@@ -4,7 +4,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/instruction_set.h"
 #include "core/text/format.h"

@@ -3,7 +3,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"

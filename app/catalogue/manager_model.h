@@ -2,7 +2,7 @@
 // ManagerModel: what the manager window holds besides its controls - the record arrays, the
 // catalogue and settings documents, the path variables, the locks and the flags the GUI thread
 // and the worker share - with the window's catalogue operations as members. The manager window
-// derives from it; tests build one alone.
+// holds one (ManagerWindowModel, whose hooks reach the window); tests build one alone.
 //
 // Threads: built and destroyed on the GUI thread. The record arrays and documents change only
 // under itemListLock (or on the GUI thread before the worker starts); installFinished, runActive

@@ -2,7 +2,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/basic/widget_xml.h"

@@ -2,7 +2,7 @@
 
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/record_fields.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "xml/dom/xml_node.h"

@@ -2,7 +2,7 @@
 // content folders, the essential content packs, and the addon page's filter.
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "gui/window/gpu_settings.h"

@@ -6,7 +6,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/content/pack_extraction.h"
-#include "app/download/verified_files.h"
+#include "app/run/verified_files.h"
 #include "xml/dom/save_xml_file.h"
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"

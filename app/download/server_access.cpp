@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
@@ -13,8 +13,6 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
-
-bool OfflineMode = false;
 
 namespace {
 

@@ -9,14 +9,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/run/run_state.h"
 #include "core/text/ystring.h"
 
 class YMemoryStream;
 class YXmlNode;
 struct ProgressReporter;
-
-/// True when the connection test found the server unreachable; set once at start-up.
-extern bool OfflineMode;
 
 /// Where the manager's requests go.
 struct ServerSite {

@@ -4,7 +4,7 @@
 #include "app/install/installation_engine.h"
 #include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/containers/array.h"
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
@@ -169,25 +169,6 @@ void FileInstallerService::InstallFiles(InstallationEngine& engine, const YStrin
                                         bool rewritable, const InstallOptions& options) {
     InstallOptions own = options;  // the walk switches ignoreSubDirs for bundle folders
     FileInstaller(engine, destination, component, rewritable, own);
-}
-
-bool SameNoCase(const YString& a, const YString& b) {
-    return a.Length() == b.Length() && a.CompareNoCase(0, b, 0, a.Length()) == 0;
-}
-
-bool IsPresetsFileName(const YString& name) {
-    const auto endsWith = [&name](const char* tail) {
-        const YString end(tail);
-        const int32_t at = name.Length() - end.Length();
-        return at >= 0 && name.CompareNoCase(at, end, 0, end.Length()) == 0;
-    };
-    return endsWith("presets.xml") || endsWith(".presets") || endsWith("presets.active");
-}
-
-bool IsAlwaysRewritten(const YString& extension) {
-    for (const char* kind : {"yActivePreset", "yDevice", "yAmp", "yEnclosure"})
-        if (SameNoCase(extension, YString(kind))) return true;
-    return false;
 }
 
 void MoveLegacyPresetFiles(const YString& destination) {

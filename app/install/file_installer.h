@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/install/file_items.h"
 #include "app/install/installation_engine.h"
 #include "core/text/ystring.h"
 
@@ -29,25 +30,10 @@ class YXmlNode;
 void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& element, bool inheritRewritable,
                    InstallOptions& options);
 
-/// The extensions of files that are always rewritten, never protected or merged ("yAmp" ...).
-bool IsAlwaysRewritten(const YString& extension);
-/// A presets file by its name's end: "presets.xml", ".presets" or "presets.active", any case.
-bool IsPresetsFileName(const YString& name);
-
 /// Moves the maker's legacy preset files and data folders from the application-data folder (the
 /// destination's parent) into the destination. A file or folder whose target already exists stays
 /// where it is. Never throws: failures are swallowed (faults other than YException reported).
 void MoveLegacyPresetFiles(const YString& destination);
-
-// ---- seams ----
-
-/// A target whose part file cannot be opened (StagedRun::OpenSeam fails it in tests, as a file
-/// another program holds would) leads to the locked-file question, asked on the worker thread;
-/// a silent run answers itself "Try again" three times, then Cancel.
-/// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel, 0 closed. The default asks
-/// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
-using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
-void SetLockedFileQuestion(LockedFileQuestion question);
 
 /// The file installer as the installation engine calls it.
 class FileInstallerService : public FileInstallerPort {

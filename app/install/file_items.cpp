@@ -4,11 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
 #include "core/progress_port.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/containers/hashed_name.h"
 #include "core/events/caption_ref.h"
 #include "core/exception.h"
@@ -228,6 +227,25 @@ void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime
 }  // namespace
 
 void SetLockedFileQuestion(LockedFileQuestion question) { Question() = std::move(question); }
+
+bool SameNoCase(const YString& a, const YString& b) {
+    return a.Length() == b.Length() && a.CompareNoCase(0, b, 0, a.Length()) == 0;
+}
+
+bool IsPresetsFileName(const YString& name) {
+    const auto endsWith = [&name](const char* tail) {
+        const YString end(tail);
+        const int32_t at = name.Length() - end.Length();
+        return at >= 0 && name.CompareNoCase(at, end, 0, end.Length()) == 0;
+    };
+    return endsWith("presets.xml") || endsWith(".presets") || endsWith("presets.active");
+}
+
+bool IsAlwaysRewritten(const YString& extension) {
+    for (const char* kind : {"yActivePreset", "yDevice", "yAmp", "yEnclosure"})
+        if (SameNoCase(extension, YString(kind))) return true;
+    return false;
+}
 
 
 void ShowItemProgress(InstallationEngine& engine, const char* verb, const YString& path) {

@@ -1,10 +1,16 @@
 #pragma once
 // The file procedures of the file installer: creating or updating one "file" item and deleting
-// one, and the helpers the walk shares with them. Used by file_installer.cpp only.
+// one, and the helpers the walk shares with them. The walk itself (file_installer.h) stands
+// above them.
 
+#include <cstdint>
+#include <functional>
+
+#include "app/run/text_cat.h"
 #include "core/text/ystring.h"
 
 class InstallationEngine;
+class YControl;
 struct InstallOptions;
 class YXmlNode;
 
@@ -32,10 +38,17 @@ void ShowItemProgress(InstallationEngine& engine, const char* verb, const YStrin
 /// silently; the topmost folder it made is noted for the engine to remove on a rollback.
 void CreateFolderWithRetries(InstallationEngine& engine, const YString& folder);
 
-/// The texts one after another.
-template <typename... Parts>
-YString Cat(const Parts&... parts) {
-    YString text;
-    (text.Append(YString(parts)), ...);
-    return text;
-}
+/// The extensions of files that are always rewritten, never protected or merged ("yAmp" ...).
+bool IsAlwaysRewritten(const YString& extension);
+/// A presets file by its name's end: "presets.xml", ".presets" or "presets.active", any case.
+bool IsPresetsFileName(const YString& name);
+
+// ---- seams ----
+
+/// A target whose part file cannot be opened (StagedRun::OpenSeam fails it in tests, as a file
+/// another program holds would) leads to the locked-file question, asked on the worker thread;
+/// a silent run answers itself "Try again" three times, then Cancel.
+/// The locked-file question: 1 Try again, 2 Ignore, 3 Cancel, 0 closed. The default asks
+/// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
+using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
+void SetLockedFileQuestion(LockedFileQuestion question);

@@ -8,7 +8,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/system_error.h"
@@ -23,7 +23,6 @@
 #include "platform/file_system.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
-#include "xml/module/module.h"
 
 namespace {
 
@@ -165,10 +164,6 @@ InstallationEngine::InstallationEngine() { transferBuffer.SetSize(0x100000); }
 
 InstallationEngine::~InstallationEngine() = default;
 
-YString InstallationEngine::InstalledComponentsPath() {
-    return YModule::GetDataPath_File_User(YString("InstallerComponents.xml"), false);
-}
-
 YString InstallationEngine::OnceOnlyKey(const YString& name) {
     YString key = name;
     key.KeepAlphanumeric();
@@ -179,7 +174,7 @@ bool InstallationEngine::IsRecorded(const YString& key) {
     if (key.IsEmpty()) return false;
     bool recorded = false;
     ExceptionGuard("InstallationEngine::IsRecorded", [&] {
-        const YString file = InstalledComponentsPath();
+        const YString file = StagedRun::InstalledComponentsPath();
         if (!YFile::Exists(file)) return;
         YXmlNode document;
         document.LoadFile(file);

@@ -104,8 +104,6 @@ public:
     /// The staged changes of the current run; valid during Run only.
     StagedRun* staged = nullptr;
 
-    /// The installed-components file ("InstallerComponents.xml" in the user data folder).
-    static YString InstalledComponentsPath();
     /// The record key of a component name: its ASCII letters and digits.
     static YString OnceOnlyKey(const YString& name);
     /// Whether the installed-components file records the key (missing or damaged: no).

@@ -4,7 +4,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "gui/widgets/basic/static_texts.h"
 

@@ -1,6 +1,6 @@
 #include "app/install/run_window.h"
 
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "gui/widgets/basic/static_texts.h"
 
 void RunWindow::SetDownloadStatus(const YString& text, bool setProgress, double progress) {

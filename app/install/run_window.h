@@ -1,8 +1,8 @@
 #pragma once
 // RunWindow: what a package run needs of the manager window besides ManagerModel - the window's
 // installation engine, the status line, the version label, the progress bar, the "FileInfo" text
-// and the worker. The manager window derives from it beside
-// ManagerModel; tests derive a recording double.
+// and the worker. The manager window derives from it and holds its ManagerModel beside; tests
+// derive a recording double.
 //
 // Threads: the run operations call it on the worker thread (OnInstallationFinished with the
 // window: on the GUI thread). SetDownloadStatus takes the download lock; the other members are
@@ -22,7 +22,7 @@ public:
     RunWindow(const RunWindow&) = delete;
     RunWindow& operator=(const RunWindow&) = delete;
 
-    /// The status line and the bar: SetDownloadStatus (app/download) unless overridden.
+    /// The status line and the bar: SetDownloadStatus (app/run) unless overridden.
     virtual void SetDownloadStatus(const YString& text, bool setProgress, double progress);
     /// The text control that owns the engine's boxes during a package ("FileInfo"); null: none.
     virtual YProgressTextControl* FileInfo() { return nullptr; }

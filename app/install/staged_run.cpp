@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/install/installation_engine.h"
+#include "xml/module/module.h"
 #include "xml/dom/save_xml_file.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"
@@ -229,11 +229,15 @@ bool StagedRun::MergePart(const Merge& merge) {
     }
 }
 
+YString StagedRun::InstalledComponentsPath() {
+    return YModule::GetDataPath_File_User(YString("InstallerComponents.xml"), false);
+}
+
 void StagedRun::SaveRecords() noexcept {
     if (records_.empty()) return;
     ExceptionGuard("StagedRun::SaveRecords", [this] {
         // A missing or damaged file holds no record; a failure to write it is ignored.
-        const YString file = InstallationEngine::InstalledComponentsPath();
+        const YString file = InstalledComponentsPath();
         YXmlNode document;
         ExceptionGuard("StagedRun::SaveRecords", [&] {
             if (YFile::Exists(file)) document.LoadFile(file);

@@ -82,6 +82,8 @@ public:
     /// Applies the noted records to the installed-components file: adds each key with the value
     /// 1, or removes it. A missing or damaged file counts as empty; a failed write is ignored.
     void SaveRecords() noexcept;
+    /// The installed-components file ("InstallerComponents.xml" in the user data folder).
+    static YString InstalledComponentsPath();
     /// Removes every part file and, deepest first, every folder this run made that is empty.
     void Rollback() noexcept;
 

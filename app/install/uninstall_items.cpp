@@ -5,7 +5,7 @@
 #include "app/install/package_run.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_window.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/text/format.h"
 
 namespace {

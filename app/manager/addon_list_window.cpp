@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/catalogue/manager_model.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -156,7 +156,7 @@ void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonLi
 }
 
 void ManagerWindow::OnUninstallAddons() {
-    ::OnUninstallAddons(*this, GetInstalledProductsPath(),
+    ::OnUninstallAddons(model, GetInstalledProductsPath(),
                         [this](const YString& name, const YString& title, const YArray<YString>& texts,
                                std::vector<bool>& ticked) { return RunAddonListWindow(this, name, title, texts, ticked); });
 }

@@ -4,8 +4,8 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -81,7 +81,7 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
 }
 
 void ManagerWindow::ReadAddonsInstallFile() {
-    ::ReadAddonsInstallFile(*this, [this] {
+    ::ReadAddonsInstallFile(model, [this] {
         if (tabSet != nullptr) tabSet->SetSelected(1, true);
     });
 }

@@ -7,11 +7,11 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/server_access.h"
-#include "app/install/file_items.h"
+#include "app/run/text_cat.h"
 #include "app/manager/content_tile.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/exception.h"
@@ -120,19 +120,19 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
     page->SetClientControl(scroller);
 
-    addons.Clear_Objects();
-    addonFilters.Clear();
-    const bool usable = products.FirstChild() != nullptr || products.Attributes().Count() > 0;
+    model.addons.Clear_Objects();
+    model.addonFilters.Clear();
+    const bool usable = model.products.FirstChild() != nullptr || model.products.Attributes().Count() > 0;
     if (usable) {
         scroller->minClientSizeY = 200;
         YControl& content = *scroller->Content();
         auto& grid = AppendLayout<YGridLayout>(content, 4);
         // Records whose name is missing or whose download would leave its folder are left out.
-        BuildContentPackRecords();
-        for (int32_t i = 0; i < addons.Count(); ++i) {
-            AddonItem& pack = *addons[i];
+        model.BuildContentPackRecords();
+        for (int32_t i = 0; i < model.addons.Count(); ++i) {
+            AddonItem& pack = *model.addons[i];
             const YString type = pack.GetType();
-            if (!addonFilters.Contains(type)) addonFilters.Insert(type, 1);
+            if (!model.addonFilters.Contains(type)) model.addonFilters.Insert(type, 1);
             YButton* www = BuildContentTile(site, pack, i, content, grid);
             pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
             pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
@@ -140,7 +140,7 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
         }
     }
 
-    addonFilters.ForEach([&](const YString& type, uint8_t& shown) {
+    model.addonFilters.ForEach([&](const YString& type, uint8_t& shown) {
         auto* box = new YCheckBox(page, type, YCaptionRef(type, 24), YCell::Linked(&shown));
         box->SetFont(kFontLarge1);
         box->layoutRatioX = 0;
@@ -174,8 +174,8 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     column.AddControl(*progressBar);
     statusLineText = std::make_unique<StatusLineText>(*statusText);
     statusLineBar = std::make_unique<StatusLineBar>(*progressBar);
-    reporter.text = statusLineText.get();
-    reporter.bar = statusLineBar.get();
+    model.reporter.text = statusLineText.get();
+    model.reporter.bar = statusLineBar.get();
 }
 
 // ---- Event adapters ----
@@ -204,9 +204,9 @@ void ManagerWindow::OnAddonFilesEvent(YEventArgs32B& args) {
 // ---- Handlers ----
 
 void ManagerWindow::OnAddonFilterChanged(YControl*) {
-    for (AddonItem* pack : addons) {
+    for (AddonItem* pack : model.addons) {
         if (pack->rowPanel == nullptr) continue;
-        pack->rowPanel->SetEnabled(AddonPassesPluginFilter(*pack));
+        pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
         pack->rowPanel->SetVisible(showBetaAddons != 0 || !pack->IsBeta());
     }
     UpdateLayout();
@@ -214,15 +214,15 @@ void ManagerWindow::OnAddonFilterChanged(YControl*) {
 
 void ManagerWindow::OnAddonStatusDoubleClick(YControl* sender) {
     const int32_t index = PackIndexOf(sender);
-    if (index < 0 || index >= addons.Count()) return;
-    AddonItem& pack = *addons[index];
-    if (!CheckAddonFolders(index) || !pack.installed) return;
-    if (!AskQuestion(YString("Do you want to mark this addon \"not installed\", so the engine can redownload and "
+    if (index < 0 || index >= model.addons.Count()) return;
+    AddonItem& pack = *model.addons[index];
+    if (!model.CheckAddonFolders(index) || !pack.installed) return;
+    if (!dialogs.AskQuestion(YString("Do you want to mark this addon \"not installed\", so the engine can redownload and "
                              "reinstall it?"),
                      false))
         return;
     {
-        ScopedLock lock(itemListLock);
+        ScopedLock lock(model.itemListLock);
         pack.ClearState();
     }
     UpdateLayout();
@@ -231,18 +231,18 @@ void ManagerWindow::OnAddonStatusDoubleClick(YControl* sender) {
 
 void ManagerWindow::OnAddonDownloadInstall(YControl* sender) {
     const int32_t index = PackIndexOf(sender);
-    if (index < 0 || index >= addons.Count()) return;
-    AddonItem& pack = *addons[index];
+    if (index < 0 || index >= model.addons.Count()) return;
+    AddonItem& pack = *model.addons[index];
     if (!pack.IsPluginVersionSufficient()) {
-        ShowInformation(YFormat(YString("To download and install this addon, you need to install at least version {0} "
+        dialogs.ShowInformation(YFormat(YString("To download and install this addon, you need to install at least version {0} "
                                         "of Corvanta plugins."))
                             .AddText(pack.GetMinVersion())
                             .text);
         return;
     }
-    if (!CheckAddonFolders(index)) return;
+    if (!model.CheckAddonFolders(index)) return;
     {
-        ScopedLock lock(itemListLock);
+        ScopedLock lock(model.itemListLock);
         pack.download = pack.download ? 0 : 1;
         pack.StoreState();
         ScopedLock download(ManagerDownload.lock);
@@ -254,20 +254,20 @@ void ManagerWindow::OnAddonDownloadInstall(YControl* sender) {
 
 void ManagerWindow::OnAddonWebPage(YControl* sender) {
     const int32_t index = PackIndexOf(sender);
-    if (index < 0 || index >= addons.Count()) return;
-    const YString address = AddonWebAddress(YString(kServerBaseAddress), addons[index]->GetWebPage());
+    if (index < 0 || index >= model.addons.Count()) return;
+    const YString address = AddonWebAddress(YString(kServerBaseAddress), model.addons[index]->GetWebPage());
     if (openAddonWebPage) openAddonWebPage(address);
     else YFile::ExecuteWWW(address);
 }
 
 void ManagerWindow::OnInstallAllAddons() {
-    if (!AskQuestion(YString("Do you really want to download and install all available addons?"), false)) return;
+    if (!dialogs.AskQuestion(YString("Do you really want to download and install all available addons?"), false)) return;
     // Every requested pack needs both content folders, as a single request does.
-    if (!CheckAddonFolders(-1)) return;
+    if (!model.CheckAddonFolders(-1)) return;
     {
-        ScopedLock lock(itemListLock);
-        for (AddonItem* pack : addons) {
-            if (pack->rowPanel == nullptr || !AddonPassesPluginFilter(*pack) || !pack->IsPluginVersionSufficient())
+        ScopedLock lock(model.itemListLock);
+        for (AddonItem* pack : model.addons) {
+            if (pack->rowPanel == nullptr || !model.AddonPassesPluginFilter(*pack) || !pack->IsPluginVersionSufficient())
                 continue;
             pack->download = 1;
             pack->install = 1;
@@ -284,15 +284,15 @@ void ManagerWindow::OnAddonFilesDropped(const YArray<YString>& files) {
         if (IsContentPackFile(file)) packs.Append_String(file);
     if (packs.Count() == 0) return;
     // The installation needs both content folders; the check shows why it refuses.
-    if (!CheckAddonFolders(-1)) return;
+    if (!model.CheckAddonFolders(-1)) return;
     ExceptionGuard("Queue dropped addons", [&] {
-        ScopedLock lock(contentPackRequestLock);
-        addonInstallQueue.AppendAll_Strings(packs);
+        ScopedLock lock(model.contentPackRequestLock);
+        model.addonInstallQueue.AppendAll_Strings(packs);
     });
 }
 
 void ManagerWindow::OnInstallAddonsManually() {
-    if (!CheckAddonFolders(-1)) return;
+    if (!model.CheckAddonFolders(-1)) return;
     YArray<YString> chosen;
     try {
         FileTypeFilterList filters;
@@ -304,11 +304,11 @@ void ManagerWindow::OnInstallAddonsManually() {
         if (files.RunModal() != 1) return;
         files.AppendSelectedFiles(chosen);
     } catch (const YException& error) {
-        ShowErrorMessage(error.Message());
+        dialogs.ShowErrorMessage(error.Message());
         return;
     }
     ExceptionGuard("Queue chosen addons", [&] {
-        ScopedLock lock(contentPackRequestLock);
-        addonInstallQueue.AppendAll_Strings(chosen);
+        ScopedLock lock(model.contentPackRequestLock);
+        model.addonInstallQueue.AppendAll_Strings(chosen);
     });
 }

@@ -4,8 +4,8 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/download/server_access.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/plugin_tile.h"
 #include "core/exception.h"
 #include "core/path.h"

@@ -5,22 +5,30 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/progress_window.h"
 
-void DialogMessages::ShowInformationOk(const YString& markup) { ::ShowInformationOk(parent_, markup); }
-void DialogMessages::ShowInformation(const YString& markup) { ::ShowInformation(parent_, markup); }
-void DialogMessages::ShowErrorMessage(const YString& markup) { ::ShowErrorMessage(parent_, markup); }
+void DialogMessages::ShowInformationOk(const YString& markup) {
+    if (!closing.load()) ::ShowInformationOk(parent_, markup);
+}
+void DialogMessages::ShowInformation(const YString& markup) {
+    if (!closing.load()) ::ShowInformation(parent_, markup);
+}
+void DialogMessages::ShowErrorMessage(const YString& markup) {
+    if (!closing.load()) ::ShowErrorMessage(parent_, markup);
+}
 bool DialogMessages::AskQuestion(const YString& markup, bool yesIsDefault) {
-    return ::AskQuestion(parent_, markup, yesIsDefault);
+    return !closing.load() && ::AskQuestion(parent_, markup, yesIsDefault);
 }
 
 int32_t DialogMessages::AskYesNoCancel(const YString& markup, int32_t defaultAnswer) {
-    return ::AskYesNoCancel(parent_, markup, defaultAnswer);
+    return closing.load() ? 2 : ::AskYesNoCancel(parent_, markup, defaultAnswer);
 }
 
 void DialogMessages::ShowReport(const YString& markup, const YString& title) {
+    if (closing.load()) return;
     ShowInformationViewer(parent_, YCaptionRef(markup, 24), title, false, YString(), YString());
 }
 
 bool DialogMessages::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
+    if (closing.load()) return false;
     DirectorySelectionWindow window(parent_, stateName, title, YString());
     if (window.RunModal() != 1) return false;
     folder = window.GetSelectedPath();
@@ -28,6 +36,7 @@ bool DialogMessages::ChooseFolder(const YString& stateName, const YString& title
 }
 
 std::unique_ptr<YProgressWindowControl> DialogMessages::OpenProgressWindow(const YString& caption) {
+    if (closing.load()) return nullptr;
     auto window = std::make_unique<YProgressWindow>(parent_, YCaptionRef(caption, 24), 0.0, 1.0, 0.0, true, 1, YString());
     window->Show();
     return window;

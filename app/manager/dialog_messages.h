@@ -2,6 +2,8 @@
 // The manager's boxes as the standard dialogs: what the manager window installs as its
 // ManagerMessages. Silent runs answer through the window system's modal-run hook.
 
+#include <atomic>
+
 #include "app/catalogue/manager_model.h"
 
 class YControl;
@@ -19,6 +21,10 @@ public:
     void ShowReport(const YString& markup, const YString& title) override;
     bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) override;
     std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) override;
+
+    /// Set when the owner begins to close: boxes asked for from then on take their cancel answer
+    /// (no box, No, Cancel, no folder, no progress window) without being shown. Any thread.
+    std::atomic<bool> closing{false};
 
 private:
     YControl* parent_;

@@ -7,13 +7,13 @@
 
 #include "app/catalogue/package_item.h"
 #include "app/content/content_pack.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
 #include "app/install/package_run.h"
 #include "app/install/run_progress.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
@@ -23,11 +23,6 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/module/module.h"
-
-bool LaunchedFromPlugin = false;
-bool SilentAllPlugins = false;
-YString DownloadPath;
-bool OfflinePackagesPresent = false;
 
 ManagerWindow* ManagerWindow::Instance = nullptr;
 
@@ -86,8 +81,7 @@ ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("
     WriteToLog(YString("ManagerWindow::ManagerWindow"));
     SetHelp(YString(kHelpText));
     Instance = this;
-    messages = this;
-    InstallManagerStartupServices();
+    model.messages = &dialogs;
 
     try {
         Build();
@@ -104,7 +98,7 @@ void ManagerWindow::Build() {
     // the same server: one connection and one TLS session serve them in turn.
     YConnectionReuse connections;
     LoadSettingsFiles();
-    site = ServerSite(&packageSettings);
+    site = ServerSite(&model.packageSettings);
     ReadOverrideFolder();
     ReadSettingKeys();
     AddonDownloadFolder = DownloadPath;
@@ -113,20 +107,20 @@ void ManagerWindow::Build() {
     if (!SilentMode && !OfflineMode) {
         SelfUpdateContext context;
         context.site = &site;
-        context.packageSettings = &packageSettings;
-        context.messages = this;
+        context.packageSettings = &model.packageSettings;
+        context.messages = &dialogs;
         SelfUpdateCheck(context, selfUpdate);
     }
 
     LoadDefinition();
     LoadProducts();
     ReportMode();
-    InitPathVariables();
+    model.InitPathVariables();
     uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
     if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
     RemoveStalePartFiles(uninstallFolder);
     LoadDatabase();
-    if (database.ChildCount() > 0 || !database.Value().ToString().IsEmpty()) ReadInstallerDefinition();
+    if (model.database.ChildCount() > 0 || !model.database.Value().ToString().IsEmpty()) model.ReadInstallerDefinition();
 
     if (!selfUpdate.upToDate) return;
     BuildSecondHalf();
@@ -139,9 +133,9 @@ void ManagerWindow::LoadSettingsFiles() {
         YString& path;
         const char* root;
     } files[] = {
-        {"Settings.xml", settings, settingsPath, "VeltraneAddonsSettings"},
-        {"SettingsPackage.xml", packageSettings, packageSettingsPath, "VeltranePackagesSettings"},
-        {"SettingsPlugins.xml", pluginSettings, pluginSettingsPath, "VeltranePluginsSettings"},
+        {"Settings.xml", model.settings, model.settingsPath, "VeltraneAddonsSettings"},
+        {"SettingsPackage.xml", model.packageSettings, model.packageSettingsPath, "VeltranePackagesSettings"},
+        {"SettingsPlugins.xml", model.pluginSettings, model.pluginSettingsPath, "VeltranePluginsSettings"},
     };
     for (File& file : files) {
         file.path = JoinPath(DataFolder, YString(file.name));
@@ -165,7 +159,7 @@ void ManagerWindow::ReadOverrideFolder() {
         LoadManagerDocument(document, path);
         site.overrideFolder = OverrideFolderOf(document);
     } catch (const YException& error) {
-        ShowErrorMessage(error.Message());
+        dialogs.ShowErrorMessage(error.Message());
     }
 }
 
@@ -181,13 +175,13 @@ void ManagerWindow::ReadSettingKeys() {
         }
     }
     const StartupSettings keys = ReadStartupSettings(
-        packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
+        model.packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
         JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta")), CloudMode);
     DownloadPath = keys.downloadPath;
-    vst64PluginsPath = keys.vst64PluginsPath;
-    vst3CustomPath = keys.vst3CustomPath;
-    offlineFolderPath = keys.offlineFolderPath;
-    installedVersion = keys.installedVersion;
+    model.vst64PluginsPath = keys.vst64PluginsPath;
+    model.vst3CustomPath = keys.vst3CustomPath;
+    model.offlineFolderPath = keys.offlineFolderPath;
+    model.installedVersion = keys.installedVersion;
 }
 
 StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YString& downloads, const YString& defaultVst,
@@ -215,21 +209,21 @@ bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemor
     stream.Seek(0, 0);
     if (error.IsEmpty()) return true;
     const YString text(failure);
-    if (!SilentMode) ShowErrorMessage(Cat(text, error));
+    if (!SilentMode) dialogs.ShowErrorMessage(Cat(text, error));
     WriteToLog(Cat(text, error));
     return false;
 }
 
 void ManagerWindow::LoadDefinition() {
-    definition.Clear();
-    definitionRead = false;
+    model.definition.Clear();
+    model.definitionRead = false;
     if (OfflineMode) {
         try {
-            LoadManagerDocument(definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
-            definitionRead = true;
+            LoadManagerDocument(model.definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
+            model.definitionRead = true;
             WriteToLog(YString("\nFile InstallerDefinition.ybx loaded successfully.\n"));
         } catch (const YException&) {
-            definition.Clear();
+            model.definition.Clear();
         }
         return;
     }
@@ -238,12 +232,12 @@ void ManagerWindow::LoadDefinition() {
         if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
                             "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
             return;
-        definition.LoadYbx(stream);
+        model.definition.LoadYbx(stream);
         KeepDefinition();
-        definitionRead = true;
+        model.definitionRead = true;
         return;
     } catch (const YException&) {
-        definition.Clear();
+        model.definition.Clear();
     }
     WriteToLog(YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
     YMemoryStream stream;
@@ -251,14 +245,14 @@ void ManagerWindow::LoadDefinition() {
                         "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n", stream))
         return;
     try {
-        definition.ParseText(stream);
+        model.definition.ParseText(stream);
         KeepDefinition();
-        definitionRead = true;
+        model.definitionRead = true;
     } catch (const YException& failure) {
-        definition.Clear();
+        model.definition.Clear();
         const YString text =
             Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
-        if (!SilentMode) ShowErrorMessage(text);
+        if (!SilentMode) dialogs.ShowErrorMessage(text);
         WriteToLog(text);
         throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
     }
@@ -268,14 +262,14 @@ void ManagerWindow::LoadDefinition() {
 // uninstall with the server gone) reads the plug-ins and their packages from it.
 void ManagerWindow::KeepDefinition() {
     try {
-        definition.SaveFile(JoinPath(DataFolder, YString("YInstallerDefinition.ybx")), true);
+        model.definition.SaveFile(JoinPath(DataFolder, YString("YInstallerDefinition.ybx")), true);
     } catch (const YException& failure) {
         WriteToLog(Cat(YString("Could not save InstallerDefinition.ybx, error: "), failure.Message()));
     }
 }
 
 void ManagerWindow::LoadProducts() {
-    products.Clear();
+    model.products.Clear();
     if (OfflineMode) {
         const YString path = JoinPath(DataFolder, YString("PRODUCTSX.xml"));
         if (!YFile::Exists(path)) {
@@ -285,13 +279,13 @@ void ManagerWindow::LoadProducts() {
             return;
         }
         try {
-            LoadManagerDocument(products, path);
-            AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
+            LoadManagerDocument(model.products, path);
+            AdoptProductsServer(site, model.products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
         } catch (const YException&) {
-            products.Clear();
+            model.products.Clear();
             throw YException(YString("List of available addons is corrupt, please reinstall YVeltrane."), YException::kGeneral);
         }
-        if (products.ChildCount() > 0 || !products.Value().ToString().IsEmpty())
+        if (model.products.ChildCount() > 0 || !model.products.Value().ToString().IsEmpty())
             WriteToLog(YString("\nOFFLINE mode: PRODUCTSX.xml successfully loaded."));
         else
             WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
@@ -302,10 +296,10 @@ void ManagerWindow::LoadProducts() {
                         "Could not download the list of available addons.\nPlease check your internet connection.\n\n", stream))
         return;
     try {
-        products.ParseText(stream);
-        AdoptProductsServer(site, products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
+        model.products.ParseText(stream);
+        AdoptProductsServer(site, model.products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
     } catch (const YException&) {
-        products.Clear();
+        model.products.Clear();
         throw YException(YString("Downloaded list of available addons - PRODUCTSX.xml is corrupt."), YException::kGeneral);
     }
 }
@@ -320,10 +314,10 @@ void ManagerWindow::ReportMode() {
         WriteToLog(YString(
             "Error: Could not fully connect to company servers. You either have no internet connection or are behind a "
             "firewall.\nPlease connect to the internet and allow HTTP protocol and port 80 (TCP), if you are using VPN."));
-        if (!UninstallMode) exitCode = 2;
+        if (!UninstallMode) model.exitCode = 2;
         return;
     }
-    ShowInformationOk(YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
+    dialogs.ShowInformationOk(YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
                                       "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
                                       "/downloads/offline, where you can download the offline installation data."))
                           .AddText(site.serverBase)
@@ -331,13 +325,13 @@ void ManagerWindow::ReportMode() {
 }
 
 void ManagerWindow::LoadDatabase() {
-    database.Clear();
+    model.database.Clear();
     if (OfflineMode) {
         try {
-            LoadManagerDocument(database, JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")));
+            LoadManagerDocument(model.database, JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")));
             if (YFile::Exists(JoinPath(DataFolder, YString("PKG")))) OfflinePackagesPresent = true;
         } catch (const YException& error) {
-            database.Clear();
+            model.database.Clear();
             if (LogFile.IsOpen()) {
                 WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
                                                        "loaded yet. "),
@@ -351,13 +345,13 @@ void ManagerWindow::LoadDatabase() {
                         "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n", stream))
         return;
     try {
-        database.ParseText(stream);
+        model.database.ParseText(stream);
     } catch (const YException&) {
-        database.Clear();
+        model.database.Clear();
         throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."), YException::kGeneral);
     }
     try {
-        database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
+        model.database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
     } catch (const YException& failure) {
         WriteToLog(Cat(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
     }
@@ -366,59 +360,33 @@ void ManagerWindow::LoadDatabase() {
 // ---- The window's services for the worker and the package runs ----
 
 WorkerJobs ManagerWindow::MakeWorkerJobs() {
-    WorkerJobs jobs = StandardWorkerJobs(*this, *this, downloads);
+    WorkerJobs jobs = StandardWorkerJobs(model, *this, downloads);
     jobs.createOfflineData = [this] { return CreateOfflineData(); };
     return jobs;
 }
 
 void ManagerWindow::BindDownloadHooks() {
-    downloads.model = this;
+    downloads.model = &model;
     downloads.site = &site;
     downloads.stopCounter = nullptr;
-    downloads.reenableRequest = &runActive;
+    downloads.reenableRequest = &model.runActive;
     downloads.installDownloadedPackages = [this] {
-        if (packages.Count() > 0) InstallDownloadedPackages(*this, *this, *packages[0]);
+        if (model.packages.Count() > 0) InstallDownloadedPackages(model, *this, *model.packages[0]);
     };
-    downloads.installAddon = [this](AddonItem* item, const YString& path) { InstallAddon(*this, item, path); };
-    downloads.startOfflineDataDownload = [this] { StartOfflineDataDownload(*this, *this); };
-    downloads.endPackageRun = [this](const YString& failure) { EndPackageRun(*this, *this, failure); };
+    downloads.installAddon = [this](AddonItem* item, const YString& path) { InstallAddon(model, item, path); };
+    downloads.startOfflineDataDownload = [this] { StartOfflineDataDownload(model, *this); };
+    downloads.endPackageRun = [this](const YString& failure) { EndPackageRun(model, *this, failure); };
     downloads.saveSettings = [this] { SaveAddonSettings(); };
     downloads.saveAllSettings = [this] { SaveSettingsFiles(); };
 }
 
 bool ManagerWindow::WorkerRunning() const { return worker != nullptr && worker->State() == YThread::kRunning; }
 
-void ManagerWindow::WakeWorker() {
-    if (worker != nullptr) worker->Wake();
+void ManagerWindowModel::WakeWorker() {
+    if (window_.worker != nullptr) window_.worker->Wake();
 }
 
 void ManagerWindow::WaitForWorker() {
     if (worker != nullptr) worker->Wait(YThread::kWaitForever);
 }
 
-// ---- ManagerMessages: the standard dialogs over this window ----
-
-void ManagerWindow::ShowInformationOk(const YString& markup) {
-    if (!closing.load()) dialogs.ShowInformationOk(markup);
-}
-void ManagerWindow::ShowInformation(const YString& markup) {
-    if (!closing.load()) dialogs.ShowInformation(markup);
-}
-void ManagerWindow::ShowErrorMessage(const YString& markup) {
-    if (!closing.load()) dialogs.ShowErrorMessage(markup);
-}
-bool ManagerWindow::AskQuestion(const YString& markup, bool yesIsDefault) {
-    return !closing.load() && dialogs.AskQuestion(markup, yesIsDefault);
-}
-int32_t ManagerWindow::AskYesNoCancel(const YString& markup, int32_t defaultAnswer) {
-    return closing.load() ? 2 : dialogs.AskYesNoCancel(markup, defaultAnswer);
-}
-void ManagerWindow::ShowReport(const YString& markup, const YString& title) {
-    if (!closing.load()) dialogs.ShowReport(markup, title);
-}
-bool ManagerWindow::ChooseFolder(const YString& stateName, const YString& title, YString& folder) {
-    return !closing.load() && dialogs.ChooseFolder(stateName, title, folder);
-}
-std::unique_ptr<YProgressWindowControl> ManagerWindow::OpenProgressWindow(const YString& caption) {
-    return closing.load() ? nullptr : dialogs.OpenProgressWindow(caption);
-}

@@ -1,19 +1,19 @@
 #pragma once
 // ManagerWindow: the program's one main window. It owns what the user actions, the 100 ms timer
-// and the worker thread share (through its ManagerModel base: records, documents, locks, flags),
-// the page controls the pages create and read, the server site, the self-update state and the
-// worker itself. The run routine builds it on its stack under the module's root container: the
-// constructor loads the settings and the catalogue (online or OFFLINE), builds the title, the
-// header commands, the tab set with its three pages, runs the start actions of the command line
-// and starts the worker. The destructor stops the worker, stores the settings and removes the
-// ".md5" side files.
+// and the worker thread share (its `model`: records, documents, locks, flags), its boxes
+// (`dialogs`, the model's ManagerMessages), the page controls the pages create and read, the
+// server site, the self-update state and the worker itself. The run routine builds it on its
+// stack under the module's root container: the constructor loads the settings and the catalogue
+// (online or OFFLINE), builds the title, the header commands, the tab set with its three pages,
+// runs the start actions of the command line and starts the worker. The destructor stops the
+// worker, stores the settings and removes the ".md5" side files.
 //
 // Files: manager_window.cpp (construction and loading), manager_window_header.cpp (title,
 // commands, tab set, start actions), manager_window_close.cpp (timer, close guard, shutdown),
 // manager_window_scale.cpp (GUI scale); the pages and actions live in their own files.
 //
 // Threads: built, used and destroyed on the GUI thread; the worker reads and writes the shared
-// members of ManagerModel under its rules. The timer never ticks during construction.
+// members of the model under its rules. The timer never ticks during construction.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@
 #include "app/download/server_access.h"
 #include "app/install/run_window.h"
 #include "app/manager/dialog_messages.h"
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 #include "core/containers/array.h"
 #include "core/containers/string_map.h"
 #include "core/text/ystring.h"
@@ -45,19 +45,24 @@ class YPathEdit;
 class YProgressBar;
 class YStaticText;
 class YTabSet;
+class ManagerWindow;
 struct WorkerJobs;
 
-// ---- Process-wide state the window shares with the run routine (besides manager_log.h) ----
-/// "/launchfromplugin": the window opens on the content-pack page.
-extern bool LaunchedFromPlugin;
-/// A silent run without a plug-in list: every plug-in is (un)installed.
-extern bool SilentAllPlugins;
-/// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
-extern YString DownloadPath;
-/// OFFLINE mode with loaded offline data: the data folder holds the package folder "PKG".
-extern bool OfflinePackagesPresent;
+/// The window's model: the catalogue operations' hooks into the window (the action controls, the
+/// worker's wake-up, repainting and the layout) reach the window that holds it.
+class ManagerWindowModel final : public ManagerModel {
+public:
+    explicit ManagerWindowModel(ManagerWindow& window) : window_(window) {}
+    void EnableActions(bool enable) override;
+    void WakeWorker() override;
+    void RepaintWindow() override;
+    void UpdateWindowLayout() override;
 
-class ManagerWindow : public YPlainControl, public YTimer, public ManagerModel, public RunWindow, public ManagerMessages {
+private:
+    ManagerWindow& window_;
+};
+
+class ManagerWindow : public YPlainControl, public YTimer, public RunWindow {
 public:
     /// Builds the whole window under `parent` (the module's root container) on the GUI thread;
     /// throws the YException the run routine reports (exit code 5). In a silent run the pages are
@@ -129,11 +134,8 @@ public:
     /// the window is maximised. Errors are logged.
     void UpdateScale(double delta);
 
-    // ---- ManagerModel ----
-    void EnableActions(bool enable) override;
-    void WakeWorker() override;
-    void RepaintWindow() override;
-    void UpdateWindowLayout() override;
+    // ---- The action controls (ActionEnabler) ----
+    void EnableActions(bool enable);
     void EnableOfflineDataActions(bool enable);
 
     // ---- RunWindow ----
@@ -145,16 +147,6 @@ public:
     void ShowDownloadStatus(const YString& text, double progress) override;
     void StartInstallChange() override;
     void RequestWorkerStop() override;
-
-    // ---- ManagerMessages (the standard dialogs over this window) ----
-    void ShowInformationOk(const YString& markup) override;
-    void ShowInformation(const YString& markup) override;
-    void ShowErrorMessage(const YString& markup) override;
-    bool AskQuestion(const YString& markup, bool yesIsDefault) override;
-    int32_t AskYesNoCancel(const YString& markup, int32_t defaultAnswer) override;
-    void ShowReport(const YString& markup, const YString& title) override;
-    bool ChooseFolder(const YString& stateName, const YString& title, YString& folder) override;
-    std::unique_ptr<YProgressWindowControl> OpenProgressWindow(const YString& caption) override;
 
     // ---- Plugins page: grid, tiles, toolbar, filters (plugins_page*, plugin_tile*) ----
     void BuildPluginsPage(YPanel* page);
@@ -222,6 +214,8 @@ public:
     void OnInstallAddonsManually();
 
     // ======================= State, in construction order =======================
+    /// Records, documents, locks and the flags shared with the worker; made first, gone last.
+    ManagerWindowModel model{*this};
     /// The server bases (ServerBase, CatalogueServerBase) and the download-override folder.
     ServerSite site;
     /// The versions database, the newest version, the prepared setup and UpToDate.
@@ -300,10 +294,10 @@ public:
     int32_t manualPluginVersion = 0;
     int32_t confirmedPluginVersion = 0;
 
-    /// The boxes (also this window's ManagerMessages face).
+    /// The boxes over this window: the model's messages.
     DialogMessages dialogs{this};
     /// The enable rule over the action controls.
-    ActionEnabler actionEnabler{*this};
+    ActionEnabler actionEnabler{model};
     /// What DownloadItem needs of the window; bound before the worker starts.
     ItemDownloadContext downloads;
     /// The one "FileInfo" text of the package runs.
@@ -314,8 +308,6 @@ public:
     /// existed: a silent run with nothing to do. The worker is then not started, since a stop
     /// requested before the start would be lost and the silent wait would never end.
     bool runEndedBeforeWorker = false;
-    /// Set when the destructor begins: boxes asked for from then on take their cancel answer.
-    std::atomic<bool> closing{false};
 
 private:
     // Construction, first half (manager_window.cpp).
@@ -355,10 +347,6 @@ private:
     /// of a box closed without an answer.
     void EndOtherModalRuns();
 };
-
-/// The start-up services of the editors every run needs once (colour editors, view zoom
-/// exchange, envelope editor creator), beside what the GUI start installs; later calls do nothing.
-void InstallManagerStartupServices();
 
 /// Readers of the outside files of the construction (fuzzed).
 /// DownloadPath with the maker's folder joined on unless it already ends in "Corvanta".

@@ -5,10 +5,10 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/catalogue/request_resolution.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/install/run_finish.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "gui/control/gui_context.h"
@@ -37,25 +37,25 @@ void ManagerWindow::GetContentSize(int32_t& width, int32_t& height) {
 }
 
 void ManagerWindow::OnTimer() {
-    if ((installFinished.load() & 1) != 0) OnInstallationFinished(*this, *this);
-    if ((offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
-    RefreshDownloadStatus(*this, *this, tickCount);
+    if ((model.installFinished.load() & 1) != 0) OnInstallationFinished(model, *this);
+    if ((model.offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
+    RefreshDownloadStatus(model, *this, tickCount);
 }
 
 bool ManagerWindow::QueryClose() {
-    if ((runActive.load() & 1) != 0 || installationRunning != 0) {
-        return AskQuestion(
+    if ((model.runActive.load() & 1) != 0 || model.installationRunning != 0) {
+        return dialogs.AskQuestion(
             YString("An (un)installation is in progress. Exiting now may result in an inconsistent data state. Please wait a "
                     "few seconds until the current process is finished, and then you can close the application. Are you "
                     "sure you want to exit now?"),
             true);
     }
-    if (runningAction != 0 || offlineJob != 0) {
+    if (model.runningAction != 0 || model.offlineJob != 0) {
         const YString question =
-            runningAction != 0
+            model.runningAction != 0
                 ? YString("Plugin (un)installation is in progress. Do you really want to cancel the whole (un)installaion process? ")
                 : YString("Download of offline installation data is in progress. Do you really want to cancel this whole process? ");
-        if (!AskQuestion(question, true)) return false;
+        if (!dialogs.AskQuestion(question, true)) return false;
         ClearPendingActions();
     }
     return true;
@@ -68,13 +68,13 @@ void ManagerWindow::OnCloseButton() {
 }
 
 void ManagerWindow::ClearPendingActions() {
-    for (PackageItem* package : packages) {
+    for (PackageItem* package : model.packages) {
         package->download = 0;
         package->install = 0;
         package->uninstall = 0;
         package->StoreState();
     }
-    for (PluginItem* plugin : plugins) {
+    for (PluginItem* plugin : model.plugins) {
         plugin->install = 0;
         plugin->uninstall = 0;
         plugin->StoreState();
@@ -83,20 +83,20 @@ void ManagerWindow::ClearPendingActions() {
 }
 
 void ManagerWindow::SaveAddonSettings() {
-    ExceptionGuard("Save Settings.xml", [this] { SaveXmlFile(settings, settingsPath, false); });
+    ExceptionGuard("Save Settings.xml", [this] { SaveXmlFile(model.settings, model.settingsPath, false); });
 }
 
 void ManagerWindow::SaveSettingsFiles() {
     SaveAddonSettings();
-    ExceptionGuard("Save SettingsPackage.xml", [this] { SaveXmlFile(packageSettings, packageSettingsPath, false); });
-    ExceptionGuard("Save SettingsPlugins.xml", [this] { SaveXmlFile(pluginSettings, pluginSettingsPath, false); });
+    ExceptionGuard("Save SettingsPackage.xml", [this] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+    ExceptionGuard("Save SettingsPlugins.xml", [this] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
 }
 
 void ManagerWindow::StoreSettingKeys() {
     auto store = [this](const char* key, const YVariant& value) {
         YHashedName name;
         name.Set(YString(key));
-        packageSettings.SetAttribute(name, value);
+        model.packageSettings.SetAttribute(name, value);
     };
     auto setText = [&store](const char* key, const YString& text) {
         YVariant value;
@@ -108,7 +108,7 @@ void ManagerWindow::StoreSettingKeys() {
         value.SetInt32(number);
         store(key, value);
     };
-    setText("InstalledVersion", installedVersion);
+    setText("InstalledVersion", model.installedVersion);
     set("CheckBeta", CheckState(allowBetaCheck));
     set("CheckTNLInstr", CheckState(tonalithInstrumentsCheck));
     set("ManualPluginVersion", manualPluginVersion);
@@ -120,7 +120,7 @@ void ManagerWindow::StoreSettingKeys() {
     set("CheckAutoClearPkgs", CheckState(autoClearPackagesCheck));
     set("CheckOffInstallerPC", CheckState(offlineInstallerPCCheck));
     set("CheckOffInstallerMac", CheckState(offlineInstallerMacCheck));
-    setText("VST64PluginsPath", vst64PluginsPath);
+    setText("VST64PluginsPath", model.vst64PluginsPath);
 }
 
 void ManagerWindow::Shutdown() {
@@ -128,7 +128,7 @@ void ManagerWindow::Shutdown() {
     if (selfUpdate.upToDate) {
         // Boxes the worker has open end with their cancel value, so that the wait never hangs
         // on a question nobody answers; boxes asked for after this answer at once.
-        closing.store(true);
+        dialogs.closing.store(true);
         if (worker != nullptr) {
             worker->RequestStop();
             worker->Wake();
@@ -146,7 +146,7 @@ void ManagerWindow::Shutdown() {
             if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
             DeleteSecurityInfoFiles();
         });
-        versionNames.Clear_Strings();
+        model.versionNames.Clear_Strings();
     }
     if (LogFile.IsOpen()) ExceptionGuard("Close log", [] { LogFile.Close(); });
     worker.reset();

@@ -11,18 +11,14 @@
 #include "app/content/drum_pack.h"
 #include "app/download/worker.h"
 #include "app/install/file_installer.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/events/command.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
-#include "editors/colour/colour_select_button.h"
-#include "editors/graph/envelope_editor.h"
-#include "editors/graph/graph_editor.h"
-#include "editors/signal_generator/signal_generator_editor.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
@@ -35,18 +31,6 @@
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/window/window_system.h"
 #include "gui/window/windows.h"
-
-void InstallManagerStartupServices() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
-    InstallColourEditorCreators();
-    veltrane::editors::InstallViewZoomExchange();
-    veltrane::editors::InstallEnvelopeEditorCreator();
-    veltrane::editors::InstallSignalGeneratorEditor();
-    veltrane::editors::InstallSignalGeneratorToolWindows();
-}
 
 YString ManagerWindow::TitleText(bool offline) {
     YString text(ProductName);
@@ -83,8 +67,8 @@ void ManagerWindow::BuildSecondHalf() {
 
     // Until the Settings page has read the stored folder, write back what the file holds rather
     // than an empty path.
-    if (rhythmoraFactoryPath.IsEmpty()) rhythmoraFactoryPath = LoadRhythmoraConfig();
-    ExceptionGuard("Save Rhythmora factory path", [this] { SaveRhythmoraConfig(rhythmoraFactoryPath); });
+    if (model.rhythmoraFactoryPath.IsEmpty()) model.rhythmoraFactoryPath = LoadRhythmoraConfig();
+    ExceptionGuard("Save Rhythmora factory path", [this] { SaveRhythmoraConfig(model.rhythmoraFactoryPath); });
     ExceptionGuard("Save sample path", [] {
         if (Gui() != nullptr) Gui()->ReloadGpuSettings();
     });
@@ -92,14 +76,14 @@ void ManagerWindow::BuildSecondHalf() {
     ClearPendingActions();
 
     YString scale;
-    packageSettings.GetAttributeText(scale, YHashedName::FromLiteral("Scale"), YString("1"));
+    model.packageSettings.GetAttributeText(scale, YHashedName::FromLiteral("Scale"), YString("1"));
     guiScale = scale.ToDouble();
     if (!(guiScale == guiScale)) guiScale = 1.0;  // not a number
     if (!SilentMode && guiScale != 1.0) UpdateScale(0);
 
     RunStartActions();
     if (!SilentMode) {
-        for (PluginItem* plugin : plugins)
+        for (PluginItem* plugin : model.plugins)
             if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
     }
     if (LaunchedFromPlugin && tabSet != nullptr) tabSet->SetSelected(1, true);
@@ -110,13 +94,13 @@ void ManagerWindow::BuildSecondHalf() {
         WriteToLog(YString("\nVeltrane GUI created successfully."));
     } else {
         WriteToLog(YString("\nAll Veltrane controls were created successfully."));
-        if (exitCode >= 1) {
-            WriteToLog(YFormat(YString("\nClosing Veltrane, error code: {0}")).AddInt(exitCode).text);
+        if (model.exitCode >= 1) {
+            WriteToLog(YFormat(YString("\nClosing Veltrane, error code: {0}")).AddInt(model.exitCode).text);
             return;
         }
     }
     YString startup;
-    packageSettings.GetAttributeText(startup, YHashedName::FromLiteral("OfflineDataStartupPath"), YString());
+    model.packageSettings.GetAttributeText(startup, YHashedName::FromLiteral("OfflineDataStartupPath"), YString());
     // A silent run never resumes an offline load: it would open boxes without a window.
     if (OfflineMode && !startup.IsEmpty() && !SilentMode) OnLoadOfflineInstallData(startup);
 }
@@ -184,23 +168,23 @@ void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
 
 void ManagerWindow::ApplyStartState() {
     ApplyCategoryFilter();
-    for (PluginItem* plugin : plugins) {
+    for (PluginItem* plugin : model.plugins) {
         if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
             plugin->tile->SetVisible(false);
     }
     // The definition lists the hidden category last.
     if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
     UpdateSelectedCount();
-    for (AddonItem* pack : addons) {
+    for (AddonItem* pack : model.addons) {
         if (pack->rowPanel == nullptr) continue;
-        pack->rowPanel->SetEnabled(AddonPassesPluginFilter(*pack));
+        pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
         pack->rowPanel->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
     }
     UpdateLayout();
     if (pluginVersionLabel != nullptr) {
-        const bool emptyDatabase = database.ChildCount() == 0 && database.Value().ToString().IsEmpty();
+        const bool emptyDatabase = model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty();
         pluginVersionLabel->SetCaption(
-            OfflineMode && emptyDatabase ? YString("Plugin v17") : Cat(YString("Plugin v"), installedVersion), 24);
+            OfflineMode && emptyDatabase ? YString("Plugin v17") : Cat(YString("Plugin v"), model.installedVersion), 24);
         pluginVersionLabel->CaptionHolder().Detach().imageAlignment = 0;
     }
 }
@@ -236,29 +220,29 @@ void ManagerWindow::RunStartActions() {
         UninstallAll();
         return;
     }
-    if (database.ChildCount() == 0 && database.Value().ToString().IsEmpty()) return;
-    if (SilentMode && processorUnsupported) {
+    if (model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty()) return;
+    if (SilentMode && model.processorUnsupported) {
         // No kernel runs here: a silent run installs nothing and fails (the tiles say it in a window).
         WriteToLog(YString("\nThis processor is not supported; nothing was installed."));
-        exitCode = 5;
+        model.exitCode = 5;
         return;
     }
-    if (SilentMode && !SilentAllPlugins && SilentPluginList.Count() > 0 && exitCode == 0 && definitionRead)
-        RefuseUnknownSilentNames(plugins);
+    if (SilentMode && !SilentAllPlugins && SilentPluginList.Count() > 0 && model.exitCode == 0 && model.definitionRead)
+        RefuseUnknownSilentNames(model.plugins);
     const bool updating = CheckForUpdates(false);
     if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
     if (SilentMode && !updating) InstallChange(false, false);
 }
 
 void ManagerWindow::StartWorker() {
-    if (exitAtStart || exitCode != 0 || runEndedBeforeWorker) return;
+    if (exitAtStart || model.exitCode != 0 || runEndedBeforeWorker) return;
     WriteToLog(YString("\nStarting download thread ..."));
     BindDownloadHooks();
     // The package runs install through the real file installer unless one was set.
     static FileInstallerService fileInstallerService;
-    engine.model = this;
+    engine.model = &model;
     if (engine.fileInstaller == nullptr) engine.fileInstaller = &fileInstallerService;
-    worker = std::make_unique<DownloadThread>(*this, *this, MakeWorkerJobs(), &actionEnabler);
+    worker = std::make_unique<DownloadThread>(model, *this, MakeWorkerJobs(), &actionEnabler);
     downloads.stopCounter = &worker->StopCounter();
     // The pause between steps ends at a run's start and at a stop request (WakeWorker), so
     // neither waits it out.
@@ -313,6 +297,8 @@ void ManagerWindow::EnableOfflineDataActions(bool enable) {
     actionEnabler.EnableOfflineDataActions(enable);
 }
 
-void ManagerWindow::RepaintWindow() { Invalidate(); }
+void ManagerWindowModel::EnableActions(bool enable) { window_.EnableActions(enable); }
 
-void ManagerWindow::UpdateWindowLayout() { UpdateLayout(); }
+void ManagerWindowModel::RepaintWindow() { window_.Invalidate(); }
+
+void ManagerWindowModel::UpdateWindowLayout() { window_.UpdateLayout(); }

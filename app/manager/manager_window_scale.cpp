@@ -3,8 +3,8 @@
 // settings instead.
 #include <algorithm>
 
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "gui/style/base_style.h"
@@ -67,7 +67,7 @@ void ManagerWindow::UpdateScale(double delta) {
         if (Gui() != nullptr) Gui()->UpdateStyle(style);
         YVariant value;
         value.SetDouble(guiScale);
-        packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);
+        model.packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);
         WriteToLog(Cat(YString("\nScale updated to : "), YString::FromDouble(guiScale, 4)));
     } catch (const YException& error) {
         WriteToLog(Cat(YString("\nUpdateScale error: "), error.Message()));

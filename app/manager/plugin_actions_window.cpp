@@ -19,7 +19,7 @@ constexpr int32_t kActionsTag = YAttachmentTable::MakeTag("PLAC");
 // The window's actions, made on first use (before the page is built they have no controls).
 PluginActionControls& ActionsOf(ManagerWindow& window) {
     if (auto* made = window.Attachments().FindObject<PluginActionControls>(kActionsTag)) return *made;
-    auto owned = std::make_unique<PluginActionControls>(window, window);
+    auto owned = std::make_unique<PluginActionControls>(window.model, window);
     PluginActionControls& made = *owned;
     made.manualPluginVersion = window.manualPluginVersion;
     made.confirmedPluginVersion = window.confirmedPluginVersion;
@@ -96,4 +96,4 @@ bool ManagerWindow::CheckForUpdates(bool newDataLoaded) {
     return WithActions(*this, [&](PluginActionControls& actions) { return actions.CheckForUpdates(newDataLoaded); });
 }
 
-void ManagerWindow::ClearOldPackageFiles() { ::ClearOldPackageFiles(*this); }
+void ManagerWindow::ClearOldPackageFiles() { ::ClearOldPackageFiles(model); }

@@ -7,7 +7,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/catalogue/record_fields.h"
 #include "app/download/server_access.h"
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 #include "app/manager/plugin_actions.h"
 #include "app/manager/plugin_actions_controls.h"
 #include "core/containers/hashed_name.h"

@@ -1,10 +1,11 @@
 #include "app/manager/plugins_page.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
@@ -188,7 +189,7 @@ void PluginsPage::OnCloseClick(YEventArgs32B&) {
 
 void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
     PluginsPage& page =
-        PluginsPage::Create(*pageControl, *this, *this, site,
+        PluginsPage::Create(*pageControl, model, *this, site,
                             PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit, selectedCountLabel,
                                                selectedTileAlpha},
                             SilentAllPlugins);
@@ -199,48 +200,31 @@ void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
 
 namespace {
 
-template <class F>
-void OnPage(YPanel* pageControl, F&& f) {
-    if (PluginsPage* page = PluginsPage::Of(pageControl)) f(*page);
+/// Calls the page object's handler when the page has been built.
+template <class... Parameters, class... Arguments>
+void OnPage(YPanel* pageControl, void (PluginsPage::*handler)(Parameters...), Arguments&&... arguments) {
+    if (PluginsPage* page = PluginsPage::Of(pageControl)) (page->*handler)(std::forward<Arguments>(arguments)...);
 }
 
 }  // namespace
 
 void ManagerWindow::OnPluginTileChanged() { UpdateSelectedCount(); }
-void ManagerWindow::OnPluginTileRefused(const YString& text) { ShowIncompatiblePluginMessage(text); }
+void ManagerWindow::OnPluginTileRefused(const YString& text) { model.ShowIncompatiblePluginMessage(text); }
 void ManagerWindow::OnPluginTileClicked(YControl* sender) {
-    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginTileClicked(sender); });
+    OnPage(pluginsPage, &PluginsPage::OnPluginTileClicked, sender);
 }
-void ManagerWindow::OnPluginWebPage(YControl* sender) {
-    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnPluginWebPage(sender); });
-}
-void ManagerWindow::OnBundleButton(YControl* sender) {
-    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnBundleButton(sender); });
-}
+void ManagerWindow::OnPluginWebPage(YControl* sender) { OnPage(pluginsPage, &PluginsPage::OnPluginWebPage, sender); }
+void ManagerWindow::OnBundleButton(YControl* sender) { OnPage(pluginsPage, &PluginsPage::OnBundleButton, sender); }
 void ManagerWindow::SelectBundle(const YString& bundle, bool select) {
-    OnPage(pluginsPage, [&](PluginsPage& page) { page.SelectBundle(bundle, select); });
+    OnPage(pluginsPage, &PluginsPage::SelectBundle, bundle, select);
 }
-void ManagerWindow::ApplyCategoryFilter() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplyCategoryFilter(); });
-}
-void ManagerWindow::ApplySearchFilter() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.ApplySearchFilter(); });
-}
-void ManagerWindow::UpdateSelectedCount() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.UpdateSelectedCount(); });
-}
+void ManagerWindow::ApplyCategoryFilter() { OnPage(pluginsPage, &PluginsPage::ApplyCategoryFilter); }
+void ManagerWindow::ApplySearchFilter() { OnPage(pluginsPage, &PluginsPage::ApplySearchFilter); }
+void ManagerWindow::UpdateSelectedCount() { OnPage(pluginsPage, &PluginsPage::UpdateSelectedCount); }
 void ManagerWindow::OnCategoryFilterChanged(YControl* sender) {
-    OnPage(pluginsPage, [&](PluginsPage& page) { page.OnCategoryFilterChanged(sender); });
+    OnPage(pluginsPage, &PluginsPage::OnCategoryFilterChanged, sender);
 }
-void ManagerWindow::OnSearchTextChanged() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSearchTextChanged(); });
-}
-void ManagerWindow::OnClearSearch() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.OnClearSearch(); });
-}
-void ManagerWindow::OnSelectAll() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectAll(); });
-}
-void ManagerWindow::OnSelectNone() {
-    OnPage(pluginsPage, [](PluginsPage& page) { page.OnSelectNone(); });
-}
+void ManagerWindow::OnSearchTextChanged() { OnPage(pluginsPage, &PluginsPage::OnSearchTextChanged); }
+void ManagerWindow::OnClearSearch() { OnPage(pluginsPage, &PluginsPage::OnClearSearch); }
+void ManagerWindow::OnSelectAll() { OnPage(pluginsPage, &PluginsPage::OnSelectAll); }
+void ManagerWindow::OnSelectNone() { OnPage(pluginsPage, &PluginsPage::OnSelectNone); }

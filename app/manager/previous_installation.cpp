@@ -4,7 +4,7 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/path_variables.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/path.h"
 #include "core/text/format.h"

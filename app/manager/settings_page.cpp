@@ -6,8 +6,8 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/content/drum_pack.h"
-#include "app/install/file_items.h"
-#include "app/manager/manager_log.h"
+#include "app/run/text_cat.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -174,14 +174,14 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     // ---- Plug-in settings ----
     YPanel* plugins = AddPanel(*page, "PluginSettingsPanel", "Plugin settings");
     vst64FolderEdit = AddSettingsPathEdit(*plugins, "VST64PluginsPath", "VST plugins directory (64bit)",
-                                          vst64PluginsPath, kVstFolderHelp);
+                                          model.vst64PluginsPath, kVstFolderHelp);
     connectPath(vst64FolderEdit);
 
     YSideLayout& formats = AddRow(*plugins, "Audio plugins installation type");
-    vstCheck = AddCheck(*plugins, formats, "VST", "VST", Cat(YString(kVstHelp), Attribute(&definition, "hostsVST")),
+    vstCheck = AddCheck(*plugins, formats, "VST", "VST", Cat(YString(kVstHelp), Attribute(&model.definition, "hostsVST")),
                         BoolCell(vstChecked));
     vst3Check = AddCheck(*plugins, formats, "VST3", "VST3",
-                         Cat(YString(kVst3Help), Attribute(&definition, "hostsVST3")), BoolCell(vst3Checked));
+                         Cat(YString(kVst3Help), Attribute(&model.definition, "hostsVST3")), BoolCell(vst3Checked));
     aaxCheck = AddCheck(*plugins, formats, "AAX", "AAX", YString(kAaxHelp), BoolCell(aaxChecked));
     for (YCheckBox* box : {vstCheck, vst3Check, aaxCheck}) box->OnChange.Connect(this, &ManagerWindow::OnFormatBoxChanged);
 
@@ -204,24 +204,24 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     deletePackagesButton->clickEvent.Connect(this, &ManagerWindow::OnSettingsButton);
 
     // The saved values; a missing key checks its box.
-    vstCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckVST", 1)));
-    vst3Check->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckVST3", 1)));
-    aaxCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckAAX", 1)));
+    vstCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckVST", 1)));
+    vst3Check->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckVST3", 1)));
+    aaxCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckAAX", 1)));
     // AAX needs a host that does not run here: the box shows its stored state only.
     aaxCheck->SetEnabled(false);
     if (!SilentMode) {
-        appliedFormats[0] = vstChecked ? 1 : 0;
-        appliedFormats[1] = vst3Checked ? 1 : 0;
-        appliedFormats[2] = aaxChecked ? 1 : 0;
+        model.appliedFormats[0] = vstChecked ? 1 : 0;
+        model.appliedFormats[1] = vst3Checked ? 1 : 0;
+        model.appliedFormats[2] = aaxChecked ? 1 : 0;
     }
-    tonalithInstrumentsCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckTNLInstr", 1)));
-    autoPackageUpdateCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckAutoPkgUpdate", 1)));
-    autoSelfUpdateCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckAutoSelfUpdate", 1)));
-    autoClearPackagesCheck->SetChecked(YCell::Given(StoredCheck(packageSettings, "CheckAutoClearPkgs", 1)));
-    formatBoxes[0] = &vstChecked;
-    formatBoxes[1] = &vst3Checked;
-    formatBoxes[2] = &aaxChecked;
-    instrumentOptionBox = &tonalithInstrumentsChecked;
+    tonalithInstrumentsCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckTNLInstr", 1)));
+    autoPackageUpdateCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckAutoPkgUpdate", 1)));
+    autoSelfUpdateCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckAutoSelfUpdate", 1)));
+    autoClearPackagesCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckAutoClearPkgs", 1)));
+    model.formatBoxes[0] = &vstChecked;
+    model.formatBoxes[1] = &vst3Checked;
+    model.formatBoxes[2] = &aaxChecked;
+    model.instrumentOptionBox = &tonalithInstrumentsChecked;
 
     // ---- Addon settings ----
     YPanel* addons = AddPanel(*page, "AddonSettingsPanel", "Addon settings");
@@ -229,8 +229,8 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     addonDownloadPathEdit->Field()->SetReadOnly(true);
     connectPath(addonDownloadPathEdit);
 
-    rhythmoraFactoryPath = LoadRhythmoraConfig();
-    rhythmoraPathEdit = AddSettingsPathEdit(*addons, "RhythmoraPath", "Rhythmora factory path", rhythmoraFactoryPath,
+    model.rhythmoraFactoryPath = LoadRhythmoraConfig();
+    rhythmoraPathEdit = AddSettingsPathEdit(*addons, "RhythmoraPath", "Rhythmora factory path", model.rhythmoraFactoryPath,
                                             kRhythmoraPathHelp);
     connectPath(rhythmoraPathEdit);
 
@@ -254,7 +254,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     offline->collapsible = true;
     offline->SetCollapsed(true);
     offlineFolderEdit = AddSettingsPathEdit(*offline, "OfflineFolderPath", "Download offline installation data to",
-                                            offlineFolderPath, kOfflineFolderHelp);
+                                            model.offlineFolderPath, kOfflineFolderHelp);
     connectPath(offlineFolderEdit);
 
     YSideLayout& buttons = AddRow(*offline, nullptr);
@@ -275,9 +275,9 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     offlineInstallerMacCheck =
         AddCheck(*offline, include, "InstallerMac", "macOS installer", YString(kInstallerMacHelp));
     offlineInstallerPCCheck->SetChecked(
-        YCell::Given(StoredCheck(packageSettings, "CheckOffInstallerPC", defaultOfflineInstallerPC)));
+        YCell::Given(StoredCheck(model.packageSettings, "CheckOffInstallerPC", defaultOfflineInstallerPC)));
     offlineInstallerMacCheck->SetChecked(
-        YCell::Given(StoredCheck(packageSettings, "CheckOffInstallerMac", defaultOfflineInstallerMac)));
+        YCell::Given(StoredCheck(model.packageSettings, "CheckOffInstallerMac", defaultOfflineInstallerMac)));
     offlineAddonsButton = new YButton(offline, YString(), YCaptionRef(YString("Addons"), 25));
     offlineAddonsButton->SetHelp(YString(kOfflineAddonsHelp));
     offlineAddonsButton->layoutRatioX = 0;
@@ -293,19 +293,19 @@ void ManagerWindow::OnPathEditChanged(YEventArgs24& args) {
     auto* edit = static_cast<YPathEdit*>(static_cast<YControl*>(args.sender));
     const YString text = edit->Field()->GetText();
     if (edit == vst64FolderEdit) {
-        vst64PluginsPath = text;
+        model.vst64PluginsPath = text;
         OnVST64PluginsPathChanged();
     } else if (edit == addonDownloadPathEdit) {
         DownloadPath = text;
         OnDownloadPathChanged();
     } else if (edit == rhythmoraPathEdit) {
-        rhythmoraFactoryPath = text;
+        model.rhythmoraFactoryPath = text;
         OnRhythmoraPathChanged();
     } else if (edit == sampleRootEdit) {
         GlobalGuiSettings().SetSampleRoot(text);
         OnSampleRootChanged();
     } else if (edit == offlineFolderEdit) {
-        offlineFolderPath = text;
+        model.offlineFolderPath = text;
         OnOfflineFolderPathChanged();
     }
 }
@@ -325,25 +325,25 @@ void ManagerWindow::OnSettingsButton(YEventArgs32B& args) {
 namespace {
 
 void StorePathKey(ManagerWindow& window, const char* key, const YString& path) {
-    widgetxml::SetText(window.packageSettings, key, path);
+    widgetxml::SetText(window.model.packageSettings, key, path);
     ExceptionGuard("Save SettingsPackage.xml",
-                   [&] { SaveXmlFile(window.packageSettings, window.packageSettingsPath, false); });
+                   [&] { SaveXmlFile(window.model.packageSettings, window.model.packageSettingsPath, false); });
 }
 
 }  // namespace
 
 void ManagerWindow::OnVST64PluginsPathChanged() {
-    vst64PluginsPath = YFile::NormalizePath(vst64PluginsPath);
-    StorePathKey(*this, "VST64PluginsPath", vst64PluginsPath);
+    model.vst64PluginsPath = YFile::NormalizePath(model.vst64PluginsPath);
+    StorePathKey(*this, "VST64PluginsPath", model.vst64PluginsPath);
 }
 
 void ManagerWindow::OnOfflineFolderPathChanged() {
-    offlineFolderPath = YFile::NormalizePath(offlineFolderPath);
-    StorePathKey(*this, "OfflineFolderPath", offlineFolderPath);
+    model.offlineFolderPath = YFile::NormalizePath(model.offlineFolderPath);
+    StorePathKey(*this, "OfflineFolderPath", model.offlineFolderPath);
 }
 
 void ManagerWindow::OnDownloadPathChanged() {
-    if (OfflineMode) ShowInformation(YString(kOfflineDownloadFolderChanged));
+    if (OfflineMode) dialogs.ShowInformation(YString(kOfflineDownloadFolderChanged));
     // The folder is kept in memory as it is written to the file.
     DownloadPath = WithMakerFolder(YFile::NormalizePath(DownloadPath));
     AddonDownloadFolder = DownloadPath;
@@ -352,10 +352,10 @@ void ManagerWindow::OnDownloadPathChanged() {
 
 void ManagerWindow::OnRhythmoraPathChanged() {
     try {
-        rhythmoraFactoryPath = YFile::NormalizePath(rhythmoraFactoryPath);
-        SaveRhythmoraConfig(rhythmoraFactoryPath);
+        model.rhythmoraFactoryPath = YFile::NormalizePath(model.rhythmoraFactoryPath);
+        SaveRhythmoraConfig(model.rhythmoraFactoryPath);
     } catch (const YException& error) {
-        ShowErrorMessage(error.Message());
+        dialogs.ShowErrorMessage(error.Message());
     }
 }
 
@@ -366,28 +366,28 @@ void ManagerWindow::OnSampleRootChanged() {
         if (Gui() != nullptr) Gui()->ReloadGpuSettings();
         else SaveGpuSettings(gui, GpuSettingsPath());
     } catch (const YException& error) {
-        ShowErrorMessage(error.Message());
+        dialogs.ShowErrorMessage(error.Message());
     }
 }
 
 void ManagerWindow::OnPluginFormatChanged(YControl* sender) {
     // AAX is never installed here (its box is disabled), so it does not count as a format left on.
     if (vstChecked || vst3Checked) return;
-    ShowInformation(YString(kNoFormat));
+    dialogs.ShowInformation(YString(kNoFormat));
     if (auto* box = dynamic_cast<YCheckBox*>(sender)) box->SetChecked(YCell::Given(1));
 }
 
 void ManagerWindow::OnDeleteInstallationPackages() {
     const YString cache = JoinPath(DataFolder, YString("PKG"));
     if (!YFile::Exists(cache)) {
-        ShowErrorMessage(YString(kNothingToDelete));
+        dialogs.ShowErrorMessage(YString(kNothingToDelete));
         return;
     }
-    if (!AskQuestion(YString(OfflineMode ? kDeleteOffline : kDeleteOnline), true)) return;
+    if (!dialogs.AskQuestion(YString(OfflineMode ? kDeleteOffline : kDeleteOnline), true)) return;
     try {
         YFile::RemoveTree(cache);
-        ShowInformation(YString("All packages have been successfully deleted."));
-        for (PackageItem* package : packages) {
+        dialogs.ShowInformation(YString("All packages have been successfully deleted."));
+        for (PackageItem* package : model.packages) {
             package->downloaded = 0;
             package->StoreState();
         }
@@ -396,6 +396,6 @@ void ManagerWindow::OnDeleteInstallationPackages() {
             UpdateControlsForOfflineMode();
         }
     } catch (const YException& error) {
-        ShowErrorMessage(Cat(YString("Unable to delete installation packages, error: "), error.Message()));
+        dialogs.ShowErrorMessage(Cat(YString("Unable to delete installation packages, error: "), error.Message()));
     }
 }

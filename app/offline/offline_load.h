@@ -14,13 +14,10 @@
 #include <functional>
 
 #include "app/download/self_update.h"
-#include "app/program/self_update_launch.h"
+#include "app/download/self_update_launch.h"
 #include "core/text/ystring.h"
 
 class ManagerModel;
-
-/// Set once an offline folder has been loaded completely (defined with the manager window).
-extern bool OfflinePackagesPresent;
 
 /// What a load needs of the manager window.
 struct OfflineLoadContext {

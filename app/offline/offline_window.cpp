@@ -19,37 +19,37 @@ bool Ticked(const YCheckBox* box, uint8_t fallback) { return box != nullptr ? bo
 
 bool ManagerWindow::CreateOfflineData() {
     OfflineJobContext context;
-    context.model = this;
+    context.model = &model;
     context.newestVersion = selfUpdate.newestVersion;
     context.pcInstaller = [this] { return Ticked(offlineInstallerPCCheck, defaultOfflineInstallerPC); };
     context.macInstaller = [this] { return Ticked(offlineInstallerMacCheck, defaultOfflineInstallerMac); };
     context.fetchSetup = [this](const YString& folder, const YString& name) {
-        DownloadProgramSetup(site, folder, name, this);
+        DownloadProgramSetup(site, folder, name, &dialogs);
     };
     return ::CreateOfflineData(context);
 }
 
-bool ManagerWindow::PrepareOfflineFolder() { return ::PrepareOfflineFolder(*this); }
+bool ManagerWindow::PrepareOfflineFolder() { return ::PrepareOfflineFolder(model); }
 
-void ManagerWindow::OnOfflineDataCreated() { ::OnOfflineDataCreated(*this); }
+void ManagerWindow::OnOfflineDataCreated() { ::OnOfflineDataCreated(model); }
 
-void ManagerWindow::SetOfflineDataCancel(bool cancel) { ::SetOfflineDataCancel(*this, cancel); }
+void ManagerWindow::SetOfflineDataCancel(bool cancel) { ::SetOfflineDataCancel(model, cancel); }
 
 void ManagerWindow::OnDownloadOfflineInstallData() {
     OfflineActionContext context;
-    context.model = this;
+    context.model = &model;
     context.actions = &actionEnabler;
     context.setDownloadButtonCaption = [this](const YString& caption) {
         if (downloadOfflineDataButton != nullptr) downloadOfflineDataButton->SetCaption(YCaptionRef(caption, 24));
     };
-    context.startOfflineDataDownload = [this] { StartOfflineDataDownload(*this, *this); };
+    context.startOfflineDataDownload = [this] { StartOfflineDataDownload(model, *this); };
     context.saveAddonSettings = [this] { SaveAddonSettings(); };
     ::OnDownloadOfflineInstallData(context);
 }
 
 void ManagerWindow::OnSelectOfflineAddons() {
     OfflineActionContext context;
-    context.model = this;
+    context.model = &model;
     context.chooseAddons = [this](const YArray<YString>& names, std::vector<bool>& ticked) {
         return RunAddonListWindow(this, YString("AddonsSelection"), YString("Select which addons to download"), names,
                                   ticked) == 1;
@@ -61,13 +61,13 @@ namespace {
 
 OfflineLoadContext LoadContext(ManagerWindow& window) {
     OfflineLoadContext context;
-    context.model = &window;
+    context.model = &window.model;
     context.autoSelfUpdate = [&window] { return Ticked(window.autoSelfUpdateCheck, 0); };
     context.closeWindow = [&window] { window.Close(); };
     context.updateControlsForOfflineMode = [&window] { window.UpdateControlsForOfflineMode(); };
     context.checkForUpdates = [&window](bool loaded) { window.CheckForUpdates(loaded); };
-    context.reenableRequest = &window.runActive;
-    context.addonInstallRunning = &window.installationRunning;
+    context.reenableRequest = &window.model.runActive;
+    context.addonInstallRunning = &window.model.installationRunning;
     return context;
 }
 

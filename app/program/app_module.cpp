@@ -5,7 +5,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/program/command_line.h"
 #include "app/program/program_services.h"
 #include "app/program/single_instance.h"

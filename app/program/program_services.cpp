@@ -1,10 +1,25 @@
 #include "app/program/program_services.h"
 
-#include "app/manager/manager_window.h"
+#include "editors/colour/colour_select_button.h"
+#include "editors/graph/envelope_editor.h"
+#include "editors/graph/graph_editor.h"
+#include "editors/signal_generator/signal_generator_editor.h"
 #include "graphics/font/font_library.h"
 #include "graphics/image/path_icons.h"
 #include "gui/dialogs/progress_window.h"
 #include "presets/preset_services.h"
+
+void InstallManagerStartupServices() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
+    InstallColourEditorCreators();
+    veltrane::editors::InstallViewZoomExchange();
+    veltrane::editors::InstallEnvelopeEditorCreator();
+    veltrane::editors::InstallSignalGeneratorEditor();
+    veltrane::editors::InstallSignalGeneratorToolWindows();
+}
 
 void InstallProgramServices() {
     InstallFontLibraryHooks();

@@ -10,3 +10,8 @@
 
 /// Installs them all; calling it again is harmless.
 void InstallProgramServices();
+/// The start-up services of the editors every run needs once (colour editors, view zoom
+/// exchange, envelope editor creator), beside what the GUI start installs; later calls do
+/// nothing. Part of InstallProgramServices; a test that builds the manager window without the
+/// program's start calls it itself.
+void InstallManagerStartupServices();

@@ -2,11 +2,11 @@
 #include "app/catalogue/manager_model.h"
 #include "app/download/self_update.h"
 #include "app/download/worker.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
 #include "app/program/command_line.h"
-#include "app/program/self_update_launch.h"
+#include "app/download/self_update_launch.h"
 #include "app/program/single_instance.h"
 #include "core/exception.h"
 #include "core/path.h"
@@ -77,9 +77,9 @@ void ApplyOptions(const CommandLineOptions& options) {
 int32_t SilentResult(ManagerWindow& window) {
     SilentRunState state;
     state.workerStarted = window.worker != nullptr;
-    state.exitCode = [&window] { return window.exitCode; };
-    state.databaseLoaded = window.database.ChildCount() > 0 || !window.database.Value().ToString().IsEmpty();
-    state.definitionLoaded = window.definitionRead;
+    state.exitCode = [&window] { return window.model.exitCode; };
+    state.databaseLoaded = window.model.database.ChildCount() > 0 || !window.model.database.Value().ToString().IsEmpty();
+    state.definitionLoaded = window.model.definitionRead;
     state.uninstall = UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };

@@ -12,8 +12,8 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
-#include "app/download/manager_download.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_download.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
 #include "core/events/event_queue.h"
@@ -321,7 +321,7 @@ private:
     /// number `before` on), then the window idle.
     bool WaitForRunEnd(const std::string& what, size_t before) {
         const bool ended =
-            WaitForBox("finished", before, 180) && WaitFor([this] { return window_->runningAction == 0; }, 30);
+            WaitForBox("finished", before, 180) && WaitFor([this] { return window_->model.runningAction == 0; }, 30);
         if (!ended) Report("FAILED: " + what + " did not end");
         return ended;
     }
@@ -387,7 +387,7 @@ private:
         field->Field()->SetText(FromNative(options_.offlineFolder));
         field->ExecuteOnChange();
         Settle();
-        Report("offline folder typed: " + Text(window_->offlineFolderPath));
+        Report("offline folder typed: " + Text(window_->model.offlineFolderPath));
         // The content packs go along: every one is ticked in the "Addons" window (AnswerList).
         if (!Click(window_->offlineAddonsButton, "Addons")) return;
         if (!Click(window_->downloadOfflineDataButton, "Download offline installation data")) return;
@@ -408,7 +408,7 @@ private:
     void InstallEveryPlugin() {
         if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
         if (!OpenPage(kPluginsTab, "Plugins")) return;
-        for (PluginItem* plugin : window_->plugins) {
+        for (PluginItem* plugin : window_->model.plugins) {
             if (plugin->tile == nullptr || plugin->tile->Children().size() < 2) continue;
             // The name text takes the click that selects the tile.
             if (!Click(plugin->tile->Children()[1], "the tile of " + Text(plugin->name))) return;
@@ -423,7 +423,7 @@ private:
     }
 
     AddonItem* FindPack(const std::string& name) {
-        for (AddonItem* pack : window_->addons)
+        for (AddonItem* pack : window_->model.addons)
             if (Text(pack->GetName()) == name) return pack;
         Report("FAILED: no tile for " + name);
         return nullptr;
@@ -435,7 +435,7 @@ private:
     bool WaitForPacks(const std::vector<AddonItem*>& packs, int32_t seconds) {
         return WaitFor(
             [&] {
-                if (window_->installationRunning != 0) return false;
+                if (window_->model.installationRunning != 0) return false;
                 for (AddonItem* pack : packs)
                     if (pack->installed == 0 && pack->installFailed == 0) return false;
                 return true;
@@ -465,7 +465,7 @@ private:
         const size_t before = boxes_.size();
         if (!Click(window_->installAllAddonsButton, "Install all")) return;
         std::vector<AddonItem*> packs;
-        for (AddonItem* pack : window_->addons) packs.push_back(pack);
+        for (AddonItem* pack : window_->model.addons) packs.push_back(pack);
         if (!WaitForPacks(packs, 180)) {
             Report("FAILED: the packs' run did not end");
             return;
@@ -483,7 +483,7 @@ private:
                 return window_->statusText != nullptr && CaptionOf(*window_->statusText) == status;
             },
             5);
-        for (AddonItem* pack : window_->addons) Report("tile " + Text(pack->GetName()) + ": " + TileStatus(*pack));
+        for (AddonItem* pack : window_->model.addons) Report("tile " + Text(pack->GetName()) + ": " + TileStatus(*pack));
         Report("status line: " + (window_->statusText != nullptr ? CaptionOf(*window_->statusText) : std::string()));
         Report("packs' run ended");
     }
@@ -499,7 +499,7 @@ private:
             Report("FAILED: the Uninstall addons window did not list Demo Kit");
             return;
         }
-        if (!WaitFor([&] { return (window_->addonRequestFlags.load() & 1) == 0 && pack->installed == 0; }, 60)) {
+        if (!WaitFor([&] { return (window_->model.addonRequestFlags.load() & 1) == 0 && pack->installed == 0; }, 60)) {
             Report("FAILED: Demo Kit was not uninstalled");
             return;
         }

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/catalogue/manager_model.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "tests/support/temp_dir.h"
 #include "tools/demo/catalogue_builder.h"
 

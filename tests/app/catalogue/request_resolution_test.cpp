@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "core/threads/lock.h"
 #include "tests/app/catalogue/planning_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/content/drum_pack.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
 #include "gui/window/gpu_settings.h"

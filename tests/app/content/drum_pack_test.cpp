@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/download/verified_files.h"
+#include "app/run/verified_files.h"
 
 #include "io/files/file.h"
 #include "tests/app/content/content_fixture.h"

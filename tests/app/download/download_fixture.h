@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/server_access.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "tests/support/test_site.h"

@@ -1,6 +1,6 @@
 #include "app/download/self_update.h"
 #include "app/install/installation_engine.h"
-#include "app/program/self_update_launch.h"
+#include "app/download/self_update_launch.h"
 
 #include <cstdlib>
 #include <filesystem>

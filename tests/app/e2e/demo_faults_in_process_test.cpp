@@ -76,7 +76,7 @@ protected:
         EXPECT_EQ(Build(), "");
         if (!window) return -1;
         window->WaitForWorker();
-        return window->exitCode;
+        return window->model.exitCode;
     }
 
     fs::path Home() const { return root_ / "home"; }
@@ -143,13 +143,13 @@ TEST_F(DemoFaultsInProcess, NoSuitableKernelVariantEnablesNoneAndTheSilentRunFai
     EXPECT_TRUE(Has(Log(), "This processor is not supported: no kernel variant of the plug-ins runs on it")) << Log();
     EXPECT_TRUE(Has(Log(), "This processor is not supported; nothing was installed.")) << Log();
     ASSERT_NE(window, nullptr);
-    for (PackageItem* package : window->packages) {
+    for (PackageItem* package : window->model.packages) {
         if (ToNative(package->name).find("Kernel") != std::string::npos) {
             EXPECT_FALSE(package->IsArchitectureEnabled()) << ToNative(package->name);
         }
     }
     int32_t tiles = 0;
-    for (PluginItem* plugin : window->plugins) {
+    for (PluginItem* plugin : window->model.plugins) {
         if (plugin->statusText == nullptr) continue;
         ++tiles;
         EXPECT_EQ(ToNative(ItemText::Get(plugin->statusText->GetCaption(nullptr, 0, 0).Get())), "Processor not supported")

@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "app/install/file_installer.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 
 using namespace enginetest;
 

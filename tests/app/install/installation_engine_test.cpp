@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "install_fixture.h"
 #include "tests/app/signing_keys.h"
 #include "io/files/file.h"
@@ -63,7 +63,7 @@ YXmlNode& AddCopy(YXmlNode& component, const std::string& name, const sfs::path&
     return *copy;
 }
 
-void ClearRecords() { sfs::remove(S(InstallationEngine::InstalledComponentsPath())); }
+void ClearRecords() { sfs::remove(S(StagedRun::InstalledComponentsPath())); }
 
 // A stub program: appends its working folder and arguments to "ran.txt" beside it, then exits.
 std::string StubProgram(int exitCode) {
@@ -240,7 +240,7 @@ TEST(InstallationEngineTest, OnceOnlyRecordFollowsSuccessAndUninstallRemovesIt) 
         site.Pack();
         site.Run();
         EXPECT_TRUE(InstallationEngine::IsRecorded(YString("Runtime2013x64")));
-        const std::string file = ReadFile(S(InstallationEngine::InstalledComponentsPath()));
+        const std::string file = ReadFile(S(StagedRun::InstalledComponentsPath()));
         EXPECT_NE(file.find("<InstalledComponents Runtime2013x64=\"1\""), std::string::npos) << file;
 
         sfs::remove(site.root / "Main/a.txt");

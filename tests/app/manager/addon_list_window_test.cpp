@@ -1,6 +1,6 @@
 #include "app/manager/addon_list_window.h"
 
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "gui/widgets/lists/list_window.h"
 #include "gui/window/window_system.h"
 #include "tests/app/offline/offline_fixture.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue/addon_item.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/manager/content_tile.h"
 #include "core/path.h"
@@ -46,7 +46,7 @@ protected:
         boxes.clear();  // the start's own boxes (no versions list on this server)
     }
     AddonItem& Record(const char* name) {
-        for (AddonItem* pack : window->addons)
+        for (AddonItem* pack : window->model.addons)
             if (Ascii(pack->GetName()) == name) return *pack;
         throw std::runtime_error(name);
     }
@@ -62,7 +62,7 @@ protected:
     }
     std::vector<std::string> Queue() {
         std::vector<std::string> out;
-        for (const YString& path : window->addonInstallQueue) out.push_back(Ascii(path));
+        for (const YString& path : window->model.addonInstallQueue) out.push_back(Ascii(path));
         return out;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(ContentPageTest, TilesFilterBoxesTintsAndStatusLine) {
     Pack("B2", "B", {{"A", "1"}});
     Pack("Beta", "A", {{"beta", "1"}});
     BuildWithoutWorker();
-    ASSERT_EQ(window->addons.Count(), 5);
+    ASSERT_EQ(window->model.addons.Count(), 5);
     EXPECT_EQ(Ascii(window->contentPackPage->Name()), "TNLRhythmoraInstallation");
 
     YCheckBox* boxA = FilterBox("A");
@@ -109,15 +109,15 @@ TEST_F(ContentPageTest, TilesFilterBoxesTintsAndStatusLine) {
     ASSERT_NE(window->statusText, nullptr);
     ASSERT_NE(window->progressBar, nullptr);
     EXPECT_FALSE(window->progressBar->IsEnabled());
-    ASSERT_NE(window->reporter.text, nullptr);
-    ASSERT_NE(window->reporter.bar, nullptr);
-    window->reporter.SetText(Y("Installing pack x"), true);
+    ASSERT_NE(window->model.reporter.text, nullptr);
+    ASSERT_NE(window->model.reporter.bar, nullptr);
+    window->model.reporter.SetText(Y("Installing pack x"), true);
     EXPECT_EQ(Ascii(ItemText::Get(window->statusText->GetCaption(nullptr, 0, 0).Get())), "Installing pack x");
 }
 
 TEST_F(ContentPageTest, MissingCatalogueLeavesTheButtons) {
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(window->addons.Count(), 0);
+    EXPECT_EQ(window->model.addons.Count(), 0);
     EXPECT_NE(window->installAllAddonsButton, nullptr);
     EXPECT_NE(window->installManuallyButton, nullptr);
     EXPECT_NE(window->uninstallAddonsButton, nullptr);
@@ -193,7 +193,7 @@ TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
 
     // Without distinct content folders nothing is requested.
     boxes.clear();
-    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    window->model.rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
     Click(pack.actionButton);
     EXPECT_EQ(pack.download, 0);
     ASSERT_EQ(boxes.size(), 1u);
@@ -226,7 +226,7 @@ TEST_F(ContentPageTest, InstallAllRequestsEveryEligiblePackAfterAYes) {
     Click(window->installAllAddonsButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Do you really want to download and install all available addons?"), std::string::npos);
-    for (AddonItem* pack : window->addons) EXPECT_EQ(pack->download, 0);
+    for (AddonItem* pack : window->model.addons) EXPECT_EQ(pack->download, 0);
 
     answers = {3};
     Click(window->installAllAddonsButton);
@@ -237,13 +237,13 @@ TEST_F(ContentPageTest, InstallAllRequestsEveryEligiblePackAfterAYes) {
     EXPECT_EQ(Record("A1").install, 1);
 
     // Without distinct content folders "Install all" requests nothing either.
-    for (AddonItem* pack : window->addons) pack->download = 0;
-    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    for (AddonItem* pack : window->model.addons) pack->download = 0;
+    window->model.rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
     boxes.clear();
     answers = {3};
     Click(window->installAllAddonsButton);
     EXPECT_EQ(boxes.size(), 2u);
-    for (AddonItem* pack : window->addons) EXPECT_EQ(pack->download, 0);
+    for (AddonItem* pack : window->model.addons) EXPECT_EQ(pack->download, 0);
 }
 
 TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled) {
@@ -286,7 +286,7 @@ TEST_F(ContentPageTest, DroppedPackFilesAreQueuedInOrder) {
     EXPECT_TRUE(boxes.empty());
 
     // Pack files need both content folders, as every other pack request does.
-    window->rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
+    window->model.rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
     target->AcceptFiles({Y("/in/d.yproduct")}, {0, 0});
     EXPECT_EQ(Queue().size(), 2u);
     EXPECT_EQ(boxes.size(), 1u);

@@ -140,7 +140,7 @@ protected:
         Settle();
     }
     PluginItem& Plugin(const std::string& name) {
-        for (PluginItem* plugin : window->plugins)
+        for (PluginItem* plugin : window->model.plugins)
             if (Ascii(plugin->name) == name) return *plugin;
         throw std::runtime_error(name);
     }
@@ -151,12 +151,12 @@ protected:
     /// clock) run the end of the run; the end box is answered through the modal-run hook.
     void RunToEnd() {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while ((window->installFinished.load() & 1) == 0 && std::chrono::steady_clock::now() < limit)
+        while ((window->model.installFinished.load() & 1) == 0 && std::chrono::steady_clock::now() < limit)
             std::this_thread::yield();
-        ASSERT_EQ(window->installFinished.load() & 1, 1) << Log();
+        ASSERT_EQ(window->model.installFinished.load() & 1, 1) << Log();
         headless->AdvanceClock(100);
         Settle();
-        EXPECT_EQ(window->runningAction, 0);
+        EXPECT_EQ(window->model.runningAction, 0);
     }
     bool Boxed(const std::string& text) {
         for (const std::string& box : boxes)
@@ -177,9 +177,9 @@ TEST_F(MainRoadTest, SilentInstallOfAllPlugins) {
     SilentMode = SilentAllPlugins = true;
     ASSERT_EQ(Build(), "");
     window->WaitForWorker();
-    EXPECT_EQ(window->exitCode, 0) << Log();
+    EXPECT_EQ(window->model.exitCode, 0) << Log();
     for (const char* name : {"Echo", "Reverb"}) EXPECT_TRUE(InstalledFiles(name)) << name << Log();
-    for (PluginItem* plugin : window->plugins) EXPECT_TRUE(plugin->installed) << Ascii(plugin->name);
+    for (PluginItem* plugin : window->model.plugins) EXPECT_TRUE(plugin->installed) << Ascii(plugin->name);
 }
 
 TEST_F(MainRoadTest, SilentInstallOfAList) {
@@ -189,7 +189,7 @@ TEST_F(MainRoadTest, SilentInstallOfAList) {
     SilentPluginList.Append_String("reverb");  // names compare without regard to case
     ASSERT_EQ(Build(), "");
     window->WaitForWorker();
-    EXPECT_EQ(window->exitCode, 0) << Log();
+    EXPECT_EQ(window->model.exitCode, 0) << Log();
     EXPECT_TRUE(InstalledFiles("Reverb")) << Log();
     // A plug-in that was not installed leaves no trace, not even an empty folder.
     EXPECT_FALSE(AnyFile("Echo"));
@@ -202,8 +202,8 @@ TEST_F(MainRoadTest, WithTheWindowInstallChangeRepairAndUninstallAll) {
     const auto beforeVst = Snapshot(fs::path(vst).parent_path());
     ASSERT_EQ(Build(), "");
     // The VST and VST3 boxes of the Settings page, both on.
-    window->formatBoxes[0] = &vstBox;
-    window->formatBoxes[1] = &vst3Box;
+    window->model.formatBoxes[0] = &vstBox;
+    window->model.formatBoxes[1] = &vst3Box;
     Show();
 
     // INSTALL / CHANGE with both tiles clicked.
@@ -211,7 +211,7 @@ TEST_F(MainRoadTest, WithTheWindowInstallChangeRepairAndUninstallAll) {
     Toggle("Reverb");
     ASSERT_TRUE(Plugin("Echo").tile->selected && Plugin("Reverb").tile->selected);
     Click(window->installChangeButton);
-    EXPECT_EQ(window->runningAction, 1);
+    EXPECT_EQ(window->model.runningAction, 1);
     RunToEnd();
     EXPECT_TRUE(Boxed("Install/change of selected plugins finished successfully.")) << Log();
     for (const char* name : {"Echo", "Reverb"}) {
@@ -240,11 +240,11 @@ TEST_F(MainRoadTest, WithTheWindowInstallChangeRepairAndUninstallAll) {
     answers.push_back(3);
     Click(window->uninstallAllButton);
     EXPECT_TRUE(Boxed("Do you want to uninstall all plugins?"));
-    EXPECT_EQ(window->runningAction, 2);
+    EXPECT_EQ(window->model.runningAction, 2);
     RunToEnd();
     EXPECT_EQ(Snapshot(vst3), before3) << Log();
     EXPECT_EQ(Snapshot(fs::path(vst).parent_path()), beforeVst);
-    for (PluginItem* plugin : window->plugins) {
+    for (PluginItem* plugin : window->model.plugins) {
         EXPECT_FALSE(plugin->installed) << Ascii(plugin->name);
         EXPECT_FALSE(plugin->tile->selected) << Ascii(plugin->name);
     }

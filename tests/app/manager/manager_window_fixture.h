@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "app/download/server_access.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/program/program_services.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
@@ -151,6 +152,7 @@ protected:
     /// Builds the window under the root container; a YException's message is returned instead.
     std::string Build() {
         try {
+            InstallManagerStartupServices();
             window = std::make_unique<ManagerWindow>(root.get());
         } catch (const YException& error) {
             return Ascii(error.Message());

@@ -64,10 +64,10 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(Ascii(DownloadPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderDownloads), Y("Corvanta"))));
-    EXPECT_EQ(Ascii(window->installedVersion), "17");
-    EXPECT_EQ(Ascii(window->vst3CustomPath), "");
-    EXPECT_EQ(Ascii(window->offlineFolderPath), Ascii(DownloadPath));
-    EXPECT_EQ(Ascii(window->vst64PluginsPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
+    EXPECT_EQ(Ascii(window->model.installedVersion), "17");
+    EXPECT_EQ(Ascii(window->model.vst3CustomPath), "");
+    EXPECT_EQ(Ascii(window->model.offlineFolderPath), Ascii(DownloadPath));
+    EXPECT_EQ(Ascii(window->model.vst64PluginsPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
     for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
         EXPECT_TRUE(fs::exists(dir.File(std::string("data/") + file))) << file;
     EXPECT_NE(ReadFile(dir.File("data/SettingsPackage.xml")).find("VeltranePackagesSettings"), std::string::npos);
@@ -86,7 +86,7 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     EXPECT_EQ(ManagerWindow::Instance, window.get());
     // The downloads see the worker's stop requests and clear the re-enable request on failure.
     EXPECT_EQ(window->downloads.stopCounter, &window->worker->StopCounter());
-    EXPECT_EQ(window->downloads.reenableRequest, &window->runActive);
+    EXPECT_EQ(window->downloads.reenableRequest, &window->model.runActive);
 
     // Title, the two header commands in order, the tab set and its pages in order.
     EXPECT_EQ(Ascii(ManagerWindow::TitleMarkup(false)),
@@ -175,7 +175,7 @@ TEST_F(ManagerWindowTest, VstFolderRules) {
         else
             fs::remove(dir.File("data/SettingsPackage.xml"));
         ASSERT_EQ(Build(), "");
-        EXPECT_EQ(Ascii(window->vst64PluginsPath), c.expected ? c.expected : fallback.c_str());
+        EXPECT_EQ(Ascii(window->model.vst64PluginsPath), c.expected ? c.expected : fallback.c_str());
         window.reset();
     }
 }
@@ -185,8 +185,8 @@ TEST_F(ManagerWindowTest, StoredDownloadPathGetsTheMakerFolder) {
     WritePackageSettings({{"DownloadPath", "/packs"}, {"OfflineFolderPath", ""}, {"InstalledVersion", ""}});
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(Ascii(DownloadPath), "/packs/Corvanta");
-    EXPECT_EQ(Ascii(window->offlineFolderPath), "/packs/Corvanta");
-    EXPECT_EQ(Ascii(window->installedVersion), "17");
+    EXPECT_EQ(Ascii(window->model.offlineFolderPath), "/packs/Corvanta");
+    EXPECT_EQ(Ascii(window->model.installedVersion), "17");
 }
 
 TEST_F(ManagerWindowTest, DefinitionFallsBackToTheInstallFile) {
@@ -195,7 +195,7 @@ TEST_F(ManagerWindowTest, DefinitionFallsBackToTheInstallFile) {
     web.Publish("download/YInstallerDefinition.ybx", "not a ybx file");
     web.Publish("download/YInstallerDefinition.install", Bytes(catalogue.definition, false));
     ASSERT_EQ(Build(), "");
-    EXPECT_GT(window->definition.ChildCount(), 0);
+    EXPECT_GT(window->model.definition.ChildCount(), 0);
     EXPECT_NE(Log().find("re-downloading InstallerDefinition.install instead"), std::string::npos);
     window.reset();
 
@@ -228,7 +228,7 @@ TEST_F(ManagerWindowTest, CorruptDownloadsEndConstruction) {
 TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn) {
     web.Publish("download/ConnectionTest.pkgy", "ok");
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(window->definition.ChildCount(), 0);
+    EXPECT_EQ(window->model.definition.ChildCount(), 0);
     const std::string log = Log();
     EXPECT_NE(log.find("Could not download file InstallerDefinition.ybx."), std::string::npos);
     EXPECT_NE(log.find("Could not download the list of available addons."), std::string::npos);
@@ -246,7 +246,7 @@ TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn)
 TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     SilentMode = true;  // the server answers 404 for the connection test
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(window->exitCode, 2);
+    EXPECT_EQ(window->model.exitCode, 2);
     EXPECT_FALSE(window->WorkerRunning());
     EXPECT_EQ(window->worker, nullptr);
     EXPECT_TRUE(boxes.empty());
@@ -262,7 +262,7 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     // An uninstall on a machine never online cannot know the packages: it fails (5) and says why.
     UninstallMode = true;
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(window->exitCode, 5);
+    EXPECT_EQ(window->model.exitCode, 5);
 }
 
 TEST_F(ManagerWindowTest, OfflineWindowReadsTheDataFolder) {
@@ -326,7 +326,7 @@ TEST_F(ManagerWindowTest, StoredScaleIsAppliedAtStart) {
         ASSERT_EQ(Build(), "");
         EXPECT_DOUBLE_EQ(window->guiScale, c.scale) << c.stored;
         EXPECT_EQ(Log().find("Updating scale to : ") != std::string::npos, c.logged) << c.stored;
-        EXPECT_EQ(std::stod(Attribute(window->packageSettings, "Scale")), std::stod(c.storedBack)) << c.stored;
+        EXPECT_EQ(std::stod(Attribute(window->model.packageSettings, "Scale")), std::stod(c.storedBack)) << c.stored;
         window.reset();
     }
 }
@@ -344,7 +344,7 @@ TEST_F(ManagerWindowTest, ScaleStepsStayWithinTheirRange) {
     EXPECT_DOUBLE_EQ(window->guiScale, 2.0);
     window->OnScaleUp();
     EXPECT_DOUBLE_EQ(window->guiScale, 2.0);
-    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "2");
+    EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), "2");
 }
 
 TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
@@ -354,16 +354,16 @@ TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
     EXPECT_TRUE(window->QueryClose());
     EXPECT_TRUE(boxes.empty());
 
-    window->installationRunning = 1;
+    window->model.installationRunning = 1;
     answers = {4};  // No
     EXPECT_FALSE(window->QueryClose());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("Exiting now may result in an inconsistent data state."), std::string::npos);
     answers = {3};  // Yes: closes without clearing marks
-    window->runningAction = 1;
+    window->model.runningAction = 1;
     EXPECT_TRUE(window->QueryClose());
-    EXPECT_EQ(window->runningAction, 1);
-    window->installationRunning = 0;
+    EXPECT_EQ(window->model.runningAction, 1);
+    window->model.installationRunning = 0;
 
     answers = {4};
     EXPECT_FALSE(window->QueryClose());
@@ -373,32 +373,32 @@ TEST_F(ManagerWindowTest, CloseGuardAsksBeforeCuttingWorkOff) {
     EXPECT_TRUE(window->QueryClose());
     EXPECT_TRUE(fs::exists(dir.File("data/SettingsPlugins.xml")));  // the marks were cleared and saved
 
-    window->runningAction = 0;
-    window->offlineJob = 2;
+    window->model.runningAction = 0;
+    window->model.offlineJob = 2;
     answers = {4};
     EXPECT_FALSE(window->QueryClose());
     EXPECT_NE(boxes.back().find("Download of offline installation data is in progress."), std::string::npos);
-    window->offlineJob = 0;
+    window->model.offlineJob = 0;
 }
 
 TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
-    window->installFinished.store(1);
+    window->model.installFinished.store(1);
     window->OnTimer();
-    EXPECT_EQ(window->installFinished.load() & 1, 0);
-    window->offlineDataFinished.store(1);
+    EXPECT_EQ(window->model.installFinished.load() & 1, 0);
+    window->model.offlineDataFinished.store(1);
     window->OnTimer();
-    EXPECT_EQ(window->offlineDataFinished.load() & 1, 0);
+    EXPECT_EQ(window->model.offlineDataFinished.load() & 1, 0);
     EXPECT_NE(Log().find("Offline folder successfully created!"), std::string::npos);
 }
 
 TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
-    window->installedVersion = Y("18.2");
+    window->model.installedVersion = Y("18.2");
     window->manualPluginVersion = 3;
-    window->vst64PluginsPath = Y("/vst");
+    window->model.vst64PluginsPath = Y("/vst");
     WriteFile(dir.File("data/a.pkg.md5"), "x");
     WriteFile(dir.File("data/b.md5"), "y");
     window.reset();
@@ -475,7 +475,7 @@ TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     window->OnScaleDown();
     EXPECT_EQ(style->ScaleX(100), 90);
     EXPECT_LT(window->GetFont().GetTextWidth(sample), textWidth);
-    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+    EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), "0.9");
 
     // A style that cannot be read again: logged only, and the GUI keeps its visual scale.
     style->SetResources(std::make_unique<YResourceLibrary>());
@@ -483,7 +483,7 @@ TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     EXPECT_NE(Log().find("UpdateScale error: "), std::string::npos);
     EXPECT_DOUBLE_EQ(window->guiScale, 1.0);
     EXPECT_EQ(style->ScaleX(100), 90);
-    EXPECT_EQ(Attribute(window->packageSettings, "Scale"), "0.9");
+    EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), "0.9");
     window->SetStyle(nullptr);
 }
 
@@ -504,8 +504,8 @@ TEST_F(ManagerWindowTest, HiddenCategoriesAreHiddenAtStart) {
     }
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
-    ASSERT_EQ(window->plugins.Count(), 3);
-    for (PluginItem* plugin : window->plugins) {
+    ASSERT_EQ(window->model.plugins.Count(), 3);
+    for (PluginItem* plugin : window->model.plugins) {
         ASSERT_NE(plugin->tile, nullptr);
         EXPECT_EQ(plugin->tile->IsVisible(), !plugin->hiddenCategory) << Ascii(plugin->name);
     }

@@ -33,16 +33,16 @@ TEST_F(ManagerWindowThreadsTest, ClosingEndsTheWorkersOpenBox) {
     bool answer = true;
     WorkerJobs jobs;
     jobs.installAddon = [&, shown](const YString&) {
-        const bool said = shown->AskQuestion(Y("Replace the installed pack?"), true);
+        const bool said = shown->dialogs.AskQuestion(Y("Replace the installed pack?"), true);
         std::lock_guard hold(mutex);
         answer = said;
         ++answers;
     };
-    window->worker = std::make_unique<DownloadThread>(*window, *window, std::move(jobs), &window->actionEnabler);
+    window->worker = std::make_unique<DownloadThread>(window->model, *window, std::move(jobs), &window->actionEnabler);
     window->worker->sleep = [](int32_t) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
     {
-        ScopedLock hold(window->contentPackRequestLock);
-        window->addonInstallQueue.Append_String(Y("pack.ypack"));
+        ScopedLock hold(window->model.contentPackRequestLock);
+        window->model.addonInstallQueue.Append_String(Y("pack.ypack"));
     }
     // Nobody answers the box: it stays open until something ends its run.
     system->SetModalRunHook([&](WindowId id) {

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/catalogue/request_resolution.h"
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/install/run_finish.h"
 #include "app/install/run_window.h"
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 #include "app/manager/plugin_actions.h"
 #include "app/manager/plugin_actions_controls.h"
 #include "gui/widgets/basic/check_box.h"

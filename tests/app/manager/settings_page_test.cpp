@@ -59,16 +59,16 @@ TEST_F(SettingsPageTest, BoxesTakeTheStoredKeysAndCheckMissingOnes) {
         // A stored 0 for every format loads as it is: only the user's change is refused.
         for (YCheckBox* box : {window->vstCheck, window->vst3Check, window->aaxCheck}) EXPECT_EQ(box->State(), c.format);
         EXPECT_EQ(window->vstChecked, c.format != 0);
-        EXPECT_EQ(window->appliedFormats[0], c.format);
-        EXPECT_EQ(window->appliedFormats[2], c.format);
+        EXPECT_EQ(window->model.appliedFormats[0], c.format);
+        EXPECT_EQ(window->model.appliedFormats[2], c.format);
         for (YCheckBox* box : {window->tonalithInstrumentsCheck, window->autoPackageUpdateCheck,
                                window->autoSelfUpdateCheck, window->autoClearPackagesCheck})
             EXPECT_EQ(box->State(), c.other);
         EXPECT_EQ(window->offlineInstallerPCCheck->State(), c.pc);
         EXPECT_EQ(window->offlineInstallerMacCheck->State(), c.mac);
         // The planning reads the page's cells.
-        EXPECT_EQ(window->formatBoxes[1], &window->vst3Checked);
-        EXPECT_EQ(window->instrumentOptionBox, &window->tonalithInstrumentsChecked);
+        EXPECT_EQ(window->model.formatBoxes[1], &window->vst3Checked);
+        EXPECT_EQ(window->model.instrumentOptionBox, &window->tonalithInstrumentsChecked);
         window.reset();
     }
 }
@@ -91,8 +91,8 @@ TEST_F(SettingsPageTest, PageStartsWithTheOfflinePanelCollapsedAndWritesTheInstr
     // The factory path is written at every start.
     YXmlNode config;
     LoadManagerDocument(config, RhythmoraConfigPath());
-    EXPECT_EQ(Attribute(config, "Path"), Ascii(window->rhythmoraFactoryPath));
-    EXPECT_EQ(Ascii(window->rhythmoraPathEdit->Field()->GetText()), Ascii(window->rhythmoraFactoryPath));
+    EXPECT_EQ(Attribute(config, "Path"), Ascii(window->model.rhythmoraFactoryPath));
+    EXPECT_EQ(Ascii(window->rhythmoraPathEdit->Field()->GetText()), Ascii(window->model.rhythmoraFactoryPath));
     EXPECT_EQ(Ascii(window->sampleRootEdit->Field()->GetText()), Ascii(GlobalGuiSettings().SampleRoot()));
 }
 
@@ -101,11 +101,11 @@ TEST_F(SettingsPageTest, PathEditsNormaliseAndWriteAtOnce) {
     const std::string root = Root();
 
     Type(window->vst64FolderEdit, root + "\\vst\\x/");
-    EXPECT_EQ(Ascii(window->vst64PluginsPath), root + "/vst/x");
+    EXPECT_EQ(Ascii(window->model.vst64PluginsPath), root + "/vst/x");
     EXPECT_NE(PackageSettingsFile().find("VST64PluginsPath=\"" + root + "/vst/x\""), std::string::npos);
 
     Type(window->offlineFolderEdit, root + "/offline/");
-    EXPECT_EQ(Ascii(window->offlineFolderPath), root + "/offline");
+    EXPECT_EQ(Ascii(window->model.offlineFolderPath), root + "/offline");
     EXPECT_NE(PackageSettingsFile().find("OfflineFolderPath=\"" + root + "/offline\""), std::string::npos);
 
     // The maker's folder is joined once; memory and file hold the same normal form.
@@ -129,7 +129,7 @@ TEST_F(SettingsPageTest, PathEditsNormaliseAndWriteAtOnce) {
     OfflineMode = false;
 
     Type(window->rhythmoraPathEdit, root + "\\drums\\");
-    EXPECT_EQ(Ascii(window->rhythmoraFactoryPath), root + "/drums");
+    EXPECT_EQ(Ascii(window->model.rhythmoraFactoryPath), root + "/drums");
     YXmlNode config;
     LoadManagerDocument(config, RhythmoraConfigPath());
     EXPECT_EQ(Attribute(config, "Path"), root + "/drums");
@@ -162,7 +162,7 @@ TEST_F(SettingsPageTest, DeletingThePackageCache) {
     catalogue.AddPackage(Y("pkg/a.pkgy"), Y("a"));
     catalogue.AddDatabaseEntry(Y("a"));
     BuildWithoutWorker();
-    ASSERT_GT(window->packages.Count(), 0);
+    ASSERT_GT(window->model.packages.Count(), 0);
 
     window->OnDeleteInstallationPackages();
     ASSERT_EQ(boxes.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(SettingsPageTest, DeletingThePackageCache) {
         OfflineMode = c.offline;
         OfflinePackagesPresent = c.offline;
         WriteFile(dir.File("data/PKG/x/a.pkgy"), "data");
-        for (PackageItem* package : window->packages) package->downloaded = 1;
+        for (PackageItem* package : window->model.packages) package->downloaded = 1;
 
         boxes.clear();
         answers = {4};  // No keeps everything
@@ -192,7 +192,7 @@ TEST_F(SettingsPageTest, DeletingThePackageCache) {
         ASSERT_EQ(boxes.size(), 2u);
         EXPECT_NE(boxes[1].find("All packages have been successfully deleted."), std::string::npos);
         EXPECT_FALSE(fs::exists(dir.File("data/PKG")));
-        for (PackageItem* package : window->packages) EXPECT_EQ(package->downloaded, 0);
+        for (PackageItem* package : window->model.packages) EXPECT_EQ(package->downloaded, 0);
         EXPECT_FALSE(OfflinePackagesPresent);
         if (c.offline) {
             EXPECT_FALSE(window->installChangeButton != nullptr && window->installChangeButton->IsEnabled());

@@ -1,6 +1,6 @@
 // The enable rule of the action controls: which controls follow, online and OFFLINE, with and
 // without an offline-data job; null controls; the worker's re-enable and newer actions.
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 
 #include <map>
 #include <memory>

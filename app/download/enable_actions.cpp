@@ -1,4 +1,4 @@
-#include "app/manager/enable_actions.h"
+#include "app/download/enable_actions.h"
 
 #include "app/catalogue/manager_model.h"
 #include "app/download/server_access.h"

@@ -1,4 +1,4 @@
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 
 #include <gtest/gtest.h>
 

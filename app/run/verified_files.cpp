@@ -1,4 +1,4 @@
-#include "app/download/verified_files.h"
+#include "app/run/verified_files.h"
 
 #include <map>
 #include <mutex>

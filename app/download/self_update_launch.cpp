@@ -1,7 +1,7 @@
-#include "app/program/self_update_launch.h"
+#include "app/download/self_update_launch.h"
 
 #include "app/download/self_update.h"
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 #include "core/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"

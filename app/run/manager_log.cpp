@@ -1,4 +1,4 @@
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 
 #include <mutex>
 #include <string>
@@ -7,24 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "core/time/date_time.h"
 
-// Constructed in this order at start-up and destroyed in the reverse order at exit.
-YString ProductName("YVeltrane");
+// Constructed at start-up and destroyed at exit.
 YFileStream LogFile;
-YString AddonDownloadFolder;
-YString DataFolder;
-YArray<YString> SilentPluginList;
-YString KernelVersion;
-YString LockedFileMessage(
-    "<b>Could not rewrite file</b><p><p singleline=1>{0}<p><p>Make sure all applications have been closed. "
-    "Try switching off your DAW or restarting your computer and trying again.<p><p>Click <cred>Try again</cred> "
-    "to retry installing the file.<p>Click <cred>Ignore</cred> to continue without installing the file.<p>Click "
-    "<cred>Cancel</cred> to abort the installation.<p><p>Consider cancelling the installation and running the "
-    "installer and installation again. You can also try to use the repair installaton function. If it won't "
-    "help, please contact our support.<p><p><i>Error: {1}");
-
-bool SilentMode = false;
-bool UninstallMode = false;
-bool CloudMode = false;
 
 namespace {
 

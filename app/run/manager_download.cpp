@@ -1,6 +1,6 @@
-#include "app/download/manager_download.h"
+#include "app/run/manager_download.h"
 
-#include "app/manager/manager_log.h"
+#include "app/run/manager_log.h"
 
 DownloadState ManagerDownload;
 AddonItem* CurrentItem = nullptr;

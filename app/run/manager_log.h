@@ -1,0 +1,23 @@
+#pragma once
+// The manager's log ("log.txt" in the data folder), with the process-wide run state it is kept
+// beside (run_state.h). The log exists before the program's entry runs and lives until the
+// process ends.
+//
+// Threads: WriteToLog may be called from any thread; each line reaches the file whole.
+
+#include "app/run/run_state.h"
+#include "core/text/ystring.h"
+#include "io/streams/file_stream.h"
+
+/// The log, closed until the run routine opens it ("log.txt" in DataFolder, created anew).
+/// Open and close it only while no other thread logs.
+extern YFileStream LogFile;
+
+/// Writes "YYYY-MM-DD HH:MM:SS", a blank, the message (UTF-8) and CR LF to LogFile and flushes
+/// it. Dropped while LogFile is closed. When the writing throws a YException, the line
+/// "Exception in WriteToLog! " with the error's message follows (without a date); a failure of
+/// that line too propagates. Any thread: one lock keeps lines from mixing.
+void WriteToLog(const YString& message);
+
+/// The line writing of WriteToLog on any stream, without the lock or the open check.
+void WriteLogLine(YStream& log, const YString& message);

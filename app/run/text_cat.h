@@ -1,0 +1,12 @@
+#pragma once
+// Joining texts for log lines and messages.
+
+#include "core/text/ystring.h"
+
+/// The texts one after another.
+template <typename... Parts>
+YString Cat(const Parts&... parts) {
+    YString text;
+    (text.Append(YString(parts)), ...);
+    return text;
+}
