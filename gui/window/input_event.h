@@ -41,7 +41,7 @@ struct InputEvent {
     static constexpr uint8_t kShift = veltrane::platform::display::kModShift;
 
     YControl* target = nullptr;  // borrowed; set by the control dispatch
-    int32_t kind = 0;  // a Kind
+    int32_t kind = 0;
     int32_t x = 0;  // window coordinates
     int32_t y = 0;
     uint8_t modifiers = 0;

@@ -53,7 +53,7 @@ struct ServerEvent {
     };
     Type type = kInput;
     WindowId window = 0;
-    int32_t kind = 0;  // an InputKind
+    int32_t kind = 0;
     int32_t x = 0;  // window coordinates
     int32_t y = 0;
     uint8_t modifiers = 0;
