@@ -39,7 +39,7 @@ void Ours(benchmark::State& state) {
     }
     veltrane::platform::display::ServerEvent move;
     move.window = window->Native()->handle;
-    move.kind = 9;
+    move.kind = veltrane::platform::display::kMove;
     for (auto _ : state) {
         for (int32_t n = 0; n < kMoves; n += kBatch) {
             for (int32_t k = 0; k < kBatch; ++k) {

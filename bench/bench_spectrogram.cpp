@@ -13,15 +13,16 @@
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
-#include "audio/display/spectrogram.h"
-#include "audio/display/waveform_painter.h"
 #include "bench/time_reporters.h"
+#include "editors/display/spectrogram.h"
+#include "editors/display/waveform_painter.h"
 #include "graphics/bitmap/bitmap.h"
 #include "xml/module/library_subsystems.h"
 
 namespace {
 
 using namespace veltrane::audio;
+using namespace veltrane::editors;
 
 constexpr int32_t kRate = 48000, kFrames = 60 * kRate, kColumns = 1920, kRows = 1024, kFft = 4096;
 

@@ -9,10 +9,6 @@
 #include "gui/window/input_event.h"
 #include "presets/preset_button.h"
 #include "presets/preset_manager.h"
-#include "presets/preset_merge.h"
-#include "presets/preset_naming.h"
-#include "presets/style_preset_store.h"
-#include "presets/window/preset_window.h"
 
 namespace {
 
@@ -59,11 +55,4 @@ void SetPresetWindowFactory(PresetWindowFactory factory) { Factory() = std::move
 std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* owner) {
     if (!Factory()) YException::NotImplemented("PresetWindow");
     return Factory()(manager, owner);
-}
-
-void InstallPresetServices() {
-    InstallPresetWindow();
-    InstallPresetFileMerger();
-    InstallPresetNameEditor();
-    InstallStylePresetStore();
 }

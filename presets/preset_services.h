@@ -40,8 +40,3 @@ using PresetWindowFactory = std::function<std::unique_ptr<YControl>(YPresetManag
 void SetPresetWindowFactory(PresetWindowFactory factory);
 /// A new window from the installed factory; throws as described above without one.
 std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* owner);
-
-/// The preset library's start: the presets window, the merger of installed preset files, the
-/// naming step of the controls and the style colour-scheme store on the preset manager. The
-/// program calls it at its start, before any window exists; calling it again is harmless.
-void InstallPresetServices();

@@ -7,7 +7,7 @@
 #include "graphics/font/font_library.h"
 #include "graphics/image/path_icons.h"
 #include "gui/dialogs/progress_window.h"
-#include "presets/preset_services.h"
+#include "presets/startup/preset_startup.h"
 
 void InstallManagerStartupServices() {
     static bool installed = false;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "audio/dsp/circular_smoother.h"
 #include "audio/dsp/fft_setup.h"
 #include "core/containers/inline_array.h"
-#include "gui/values/circular_smoother.h"
 
 namespace veltrane::audio {
 

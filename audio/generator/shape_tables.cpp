@@ -6,7 +6,7 @@
 
 #include "audio/dsp/fft_setup.h"
 #include "core/text/format.h"
-#include "gui/values/value_text.h"
+#include "core/text/shape_mix_text.h"
 
 namespace veltrane::audio {
 namespace {

@@ -19,7 +19,7 @@
 #include "core/containers/array.h"
 #include "core/threads/lock.h"
 #include "editors/graph/graph_axis.h"
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 #include "gui/control/preset_owner.h"
 #include "presets/graph_object.h"
 

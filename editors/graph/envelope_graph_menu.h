@@ -15,7 +15,7 @@
 
 #include "editors/graph/envelope_graph.h"
 #include "graphics/bitmap/alpha_mask.h"
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 #include "gui/control/control.h"
 #include "gui/values/choice_values.h"
 #include "presets/preset_manager.h"

@@ -5,9 +5,9 @@
 
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
+#include "graphics/bitmap/point_arrays.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/font/font.h"
-#include "graphics/kernels/point_arrays.h"
 #include "gui/control/style_services.h"
 #include "gui/window/input_event.h"
 

@@ -14,7 +14,7 @@
 #include "editors/graph/graph_object.h"
 #include "editors/graph/step_sequencer.h"
 #include "graphics/bitmap/image_memory.h"
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 
 namespace veltrane::editors {
 

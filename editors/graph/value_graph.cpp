@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/buffer/audio_sample.h"
-#include "audio/display/waveform_painter.h"
+#include "editors/display/waveform_painter.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/graph_object.h"
 #include "graphics/colour/colour.h"
@@ -102,7 +102,7 @@ void YValueGraph::Render(YDrawer& drawer) {
             low = 2.0f * low - 1.0f;
             high = 2.0f * high - 1.0f;
         }
-        veltrane::audio::PaintWaveform(*source, bitmap, vertical, first, last, low, high, colourA, colourB, unipolar);
+        PaintWaveform(*source, bitmap, vertical, first, last, low, high, colourA, colourB, unipolar);
     }
     bitmap.MarkChanged();
 }

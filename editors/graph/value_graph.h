@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "audio/display/spectrogram.h"
+#include "editors/display/spectrogram.h"
 #include "graphics/bitmap/bitmap.h"
 #include "presets/graph_object.h"
 
@@ -42,7 +42,7 @@ public:
     int32_t lengthFont = 4;
     int32_t unipolar = 0;  // 0: the view's 0..1 stands for -1..1
     int32_t channel = -1;  // -1: all channels
-    veltrane::audio::SpectrogramSettings spectrogram;
+    SpectrogramSettings spectrogram;
 };
 
 }  // namespace veltrane::editors

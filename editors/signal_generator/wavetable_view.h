@@ -10,7 +10,7 @@
 
 #include "audio/generator/shape_tables.h"
 #include "gui/control/control.h"
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 
 namespace veltrane::audio {
 class SignalGenerator;

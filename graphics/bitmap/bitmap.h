@@ -11,7 +11,7 @@
 
 #include "graphics/bitmap/gdi_object.h"
 #include "graphics/bitmap/image_base.h"
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 
 class YResource;
 class YStream;

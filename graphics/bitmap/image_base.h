@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "graphics/bitmap/image_memory.h"
-#include "graphics/gl/opengl_texture.h"
+
+class YOpenGLTexture;
 
 /// An object the users of an image attach to it under a tag of their own.
 class YImageAttachment {
@@ -53,9 +54,19 @@ public:
     /// Frees the slot, deleting an owned object.
     void ReleaseSlot(int32_t index) noexcept;
 
+    /// Deletes a texture descriptor. The OpenGL drawer defines it (graphics/gl/opengl_texture.cpp),
+    /// so the images need not know the descriptor's insides.
+    struct TextureDeleter {
+        TextureDeleter() = default;
+        template <class Texture>
+        TextureDeleter(std::default_delete<Texture>) noexcept {}  // takes over a std::unique_ptr
+        void operator()(YOpenGLTexture* texture) const noexcept;
+    };
+    using TextureSlot = std::unique_ptr<YOpenGLTexture, TextureDeleter>;
+
     /// The texture cache's descriptor; owned by the image.
-    std::unique_ptr<YOpenGLTexture>& Texture() { return texture_; }
-    const std::unique_ptr<YOpenGLTexture>& Texture() const { return texture_; }
+    TextureSlot& Texture() { return texture_; }
+    const TextureSlot& Texture() const { return texture_; }
 
     /// Intersects `rect` with the clip rectangle in place; true when nothing remains.
     bool IntersectClip(YPixelRect& rect) const;
@@ -76,5 +87,5 @@ protected:
     YPixelRect clip_;
     uint8_t flags_ = 4;  // bit 2 set at construction, as the texture cache expects
     AttachmentSlot slots_[kSlotCount];
-    std::unique_ptr<YOpenGLTexture> texture_;
+    TextureSlot texture_;
 };

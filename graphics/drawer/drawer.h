@@ -10,9 +10,9 @@
 
 #include "core/text/ystring.h"
 #include "graphics/bitmap/image_memory.h"
+#include "graphics/bitmap/point_arrays.h"
 #include "graphics/drawer/drawer_layouts.h"
 #include "graphics/kernels/blend_mode.h"
-#include "graphics/kernels/point_arrays.h"
 
 class GraphFillColors;
 struct StyleShape;

@@ -51,6 +51,8 @@ YOpenGLTexture::~YOpenGLTexture() {
     subTextures_.clear();
 }
 
+void YImageBase::TextureDeleter::operator()(YOpenGLTexture* texture) const noexcept { delete texture; }
+
 YOpenGLTexture* YOpenGLTexture::FindSubTexture(const YPixelRect& rect) const {
     auto at = std::lower_bound(subTextures_.begin(), subTextures_.end(), rect,
                                [](const std::unique_ptr<YOpenGLTexture>& d, const YPixelRect& key) {
@@ -72,7 +74,7 @@ bool YOpenGLTexture::CreateDescriptor(const YImageBase& image, YOpenGLTexture*& 
     ExceptionGuard("YOpenGLTexture::CreateDescriptor", [&] {
         YImageBase& owner = Mutable(image);
         if (owner.Width() <= 0 || owner.Height() <= 0) return;
-        std::unique_ptr<YOpenGLTexture>& slot = owner.Texture();
+        YImageBase::TextureSlot& slot = owner.Texture();
         const YPixelRect whole{0, 0, owner.Width() - 1, owner.Height() - 1};
         // A new size counts as a change even where the resize did not mark one.
         if (!owner.IsChanged() && slot != nullptr && slot->sourceRect_ == whole) {

@@ -8,8 +8,8 @@
 
 #include "core/containers/inline_array.h"
 #include "graphics/bitmap/image_memory.h"
+#include "graphics/bitmap/point_arrays.h"
 #include "graphics/kernels/blend_mode.h"
-#include "graphics/kernels/point_arrays.h"
 
 class YBitmap;
 

@@ -1,11 +1,8 @@
 #include "gui/values/value_text.h"
 
-#include <atomic>
 #include <cmath>
 
 namespace {
-
-std::atomic<ShapeMixTextFormatter> g_shapeMixText{nullptr};
 
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -62,11 +59,4 @@ double ParseFrequency(const YString& text) {
     double frequency = 0;
     ReadFrequency(text, frequency);
     return frequency;
-}
-
-void SetShapeMixTextFormatter(ShapeMixTextFormatter formatter) { g_shapeMixText.store(formatter); }
-
-YString FormatShapeMixText(double position) {
-    if (ShapeMixTextFormatter formatter = g_shapeMixText.load()) return formatter(position);
-    return YString::FromDouble(position, 2);
 }

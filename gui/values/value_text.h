@@ -1,7 +1,9 @@
 #pragma once
 // The display and entry texts that several value types share: decibels, hertz, panorama, and
-// the shape mix text of the signal generator, which that subsystem supplies.
+// the shape mix text of the signal generator (core/text/shape_mix_text.h), which that subsystem
+// supplies.
 
+#include "core/text/shape_mix_text.h"
 #include "core/text/ystring.h"
 
 /// "silence" below 1e-10; else 20 × log10(ratio) with 2 decimals when its magnitude is below
@@ -21,10 +23,3 @@ double ParseFrequency(const YString& text);
 bool ReadDecimalNumber(const YString& text, double& out);
 /// ParseFrequency, false when the text holds no number.
 bool ReadFrequency(const YString& text, double& out);
-
-/// The signal generator's text for a shape position 0..15 ("75% Saw, 25% Sines"). The
-/// signal-generator code installs its formatter at start-up; until then the position is shown
-/// as a number with two decimals.
-using ShapeMixTextFormatter = YString (*)(double position);
-void SetShapeMixTextFormatter(ShapeMixTextFormatter formatter);  // null restores the stand-in
-YString FormatShapeMixText(double position);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/display/input_kinds.h"
+
 class YControl;
 
 /// The key codes of InputEvent::key: the virtual-key numbering that definitions and shortcuts use.
@@ -28,33 +30,15 @@ inline constexpr int32_t kF1 = 112;
 }  // namespace VKey
 
 struct InputEvent {
-    enum Kind : int32_t {
-        kLeftDown = 0,
-        kRightDown = 1,
-        kMiddleDown = 2,
-        kLeftUp = 3,
-        kRightUp = 4,
-        kMiddleUp = 5,
-        kLeftDoubleClick = 6,
-        kRightDoubleClick = 7,
-        kMiddleDoubleClick = 8,
-        kMove = 9,
-        kWheel = 10,
-        kLeave = 12,
-        kKeyDown = 13,
-        kKeyUp = 14,
-        kCharacter = 15,
-        kFocusGained = 16,
-        kFocusLost = 17,
-        kActivation = 18,
-        kPopupChainEnded = 21,
-    };
-    static constexpr uint8_t kLeftButton = 0x01;
-    static constexpr uint8_t kMiddleButton = 0x02;
-    static constexpr uint8_t kRightButton = 0x04;
-    static constexpr uint8_t kCtrl = 0x10;
-    static constexpr uint8_t kAlt = 0x20;
-    static constexpr uint8_t kShift = 0x40;
+    // The kinds and modifier bits are the window server's (platform/display/input_kinds.h).
+    using Kind = veltrane::platform::display::InputKind;
+    using enum veltrane::platform::display::InputKind;
+    static constexpr uint8_t kLeftButton = veltrane::platform::display::kModLeftButton;
+    static constexpr uint8_t kMiddleButton = veltrane::platform::display::kModMiddleButton;
+    static constexpr uint8_t kRightButton = veltrane::platform::display::kModRightButton;
+    static constexpr uint8_t kCtrl = veltrane::platform::display::kModCtrl;
+    static constexpr uint8_t kAlt = veltrane::platform::display::kModAlt;
+    static constexpr uint8_t kShift = veltrane::platform::display::kModShift;
 
     YControl* target = nullptr;  // borrowed; set by the control dispatch
     int32_t kind = 0;

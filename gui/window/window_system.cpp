@@ -145,7 +145,7 @@ void YWindowSystem::OnServerEvent(ServerEvent&& event) {
 }
 
 void YWindowSystem::PostServerEvent(ServerEvent event) {
-    if (event.type == ServerEvent::kInput && event.kind <= 9 && Find(event.window) != nullptr) {
+    if (event.type == ServerEvent::kInput && event.kind <= InputEvent::kMove && Find(event.window) != nullptr) {
         const ScreenRect frame = server_->Frame(event.window);
         server_->WarpPointer(frame.left + event.x, frame.top + event.y);
     }

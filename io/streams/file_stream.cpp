@@ -7,7 +7,6 @@
 #include "core/system_error.h"
 #include "core/text/format.h"
 #include "core/text/utf8_codec.h"
-#include "io/files/file.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
@@ -69,7 +68,7 @@ void YFileStream::OpenForAppend(const YString& path) {
         Seek(0, 2);
     } catch (const YException&) {
         // Only a missing file is created; recreating an existing one would wipe what it holds.
-        if (YFile::Exists(path)) throw;
+        if (path.IsEmpty() || veltrane::platform::QueryPath(ToNative(path)).exists) throw;
         Open(path, kWrite | kCreate);
     }
 }

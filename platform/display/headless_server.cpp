@@ -332,11 +332,11 @@ void HeadlessServer::Inject(ServerEvent event) {
     {
         std::lock_guard hold(mutex_);
         Window* w = Find(event.window);
-        if (event.type == ServerEvent::kInput && w != nullptr && event.kind <= 12) {
+        if (event.type == ServerEvent::kInput && w != nullptr && event.kind <= kLeave) {
             pointerX_ = w->frame.left + event.x;
             pointerY_ = w->frame.top + event.y;
         }
-        if (event.type == ServerEvent::kInput && (event.kind == 13 || event.kind == 14)) {
+        if (event.type == ServerEvent::kInput && (event.kind == kKeyDown || event.kind == kKeyUp)) {
             modifiers_ = event.modifiers & (kModCtrl | kModAlt | kModShift);
         }
         if (event.type == ServerEvent::kResized && w != nullptr) {

@@ -583,7 +583,7 @@ private:
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) return;
                 out.window = e.motion.windowID;
-                out.kind = 9;
+                out.kind = kMove;
                 out.x = e.motion.x;
                 out.y = e.motion.y;
                 out.modifiers = ButtonModifiers(e.motion.state);
@@ -595,7 +595,8 @@ private:
                 if (b < 0) return;
                 out.window = e.button.windowID;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                out.kind = down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? 6 + b : b) : 3 + b;
+                out.kind = down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? kLeftDoubleClick + b : kLeftDown + b)
+                                : kLeftUp + b;
                 out.x = e.button.x;
                 out.y = e.button.y;
                 out.modifiers = ButtonModifiers(SDL_GetMouseState(nullptr, nullptr));
@@ -603,7 +604,7 @@ private:
             }
             case SDL_MOUSEWHEEL: {
                 out.window = e.wheel.windowID;
-                out.kind = 10;
+                out.kind = kWheel;
                 int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 out.wheel = dy * 120;
                 SDL_GetMouseState(&out.x, &out.y);
@@ -612,14 +613,14 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 out.window = e.key.windowID;
-                out.kind = e.type == SDL_KEYDOWN ? 13 : 14;
+                out.kind = e.type == SDL_KEYDOWN ? kKeyDown : kKeyUp;
                 out.key = VirtualKey(e.key.keysym.sym);
                 break;
             case SDL_TEXTINPUT: {
                 for (uint32_t c : CodePoints(e.text.text)) {
                     ServerEvent ch;
                     ch.window = e.text.windowID;
-                    ch.kind = 15;
+                    ch.kind = kCharacter;
                     ch.character = c;
                     ch.modifiers = KeyModifiers(static_cast<uint16_t>(SDL_GetModState()));
                     Emit(std::move(ch));
@@ -635,7 +636,7 @@ private:
                 int cw = 0, ch = 0;
                 SDL_GetWindowSize(w, &cw, &ch);
                 out.window = SDL_GetWindowID(w);
-                out.kind = e.type == SDL_FINGERDOWN ? 0 : e.type == SDL_FINGERUP ? 3 : 9;
+                out.kind = e.type == SDL_FINGERDOWN ? kLeftDown : e.type == SDL_FINGERUP ? kLeftUp : kMove;
                 out.x = static_cast<int32_t>(e.tfinger.x * cw);
                 out.y = static_cast<int32_t>(e.tfinger.y * ch);
                 out.pointer = FingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERUP);
@@ -672,18 +673,19 @@ private:
                         out.height = e.window.data2;
                         if (SDL_Window* w = Find(out.window)) SDL_GetWindowSize(w, &out.width, &out.height);
                         break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = 16; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = 17; break;
-                    case SDL_WINDOWEVENT_LEAVE: out.kind = 12; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = kFocusGained; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = kFocusLost; break;
+                    case SDL_WINDOWEVENT_LEAVE: out.kind = kLeave; break;
                     default: return;
                 }
                 break;
             default:
                 return;
         }
-        if (out.type == ServerEvent::kInput && out.kind != 15 && out.kind < 16 && out.kind != 13 && out.kind != 14) {
+        if (out.type == ServerEvent::kInput && out.kind != kCharacter && out.kind < kFocusGained && out.kind != kKeyDown &&
+            out.kind != kKeyUp) {
             out.modifiers |= KeyModifiers(static_cast<uint16_t>(SDL_GetModState()));
-        } else if (out.kind == 13 || out.kind == 14) {
+        } else if (out.kind == kKeyDown || out.kind == kKeyUp) {
             out.modifiers = KeyModifiers(e.key.keysym.mod);
         }
         Emit(std::move(out));

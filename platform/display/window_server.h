@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/input_kinds.h"
+
 namespace veltrane::platform::display {
 
 using WindowId = uint64_t;  // 0: no window
@@ -38,17 +40,8 @@ struct Monitor {
     double dpi = 96.0;
 };
 
-/// Modifier bits as the input records carry them.
-constexpr uint8_t kModLeftButton = 0x01;
-constexpr uint8_t kModMiddleButton = 0x02;
-constexpr uint8_t kModRightButton = 0x04;
-constexpr uint8_t kModCtrl = 0x10;
-constexpr uint8_t kModAlt = 0x20;
-constexpr uint8_t kModShift = 0x40;
-
-/// What the server reports. Input kinds are those of the GUI's input record: 0-2 left, right,
-/// middle press, 3-5 releases, 6-8 double clicks, 9 move, 10 wheel, 12 pointer left, 13 key
-/// down, 14 key up, 15 character, 16 focus gained, 17 focus lost.
+/// What the server reports. An input event's kind is an InputKind and its modifiers are the kMod
+/// bits (platform/display/input_kinds.h), the vocabulary of the GUI's input record.
 struct ServerEvent {
     enum Type : int32_t {
         kInput,

@@ -6,7 +6,7 @@
 #include "gui/control/control.h"
 #include "gui/window/windows.h"
 #include "presets/preset_naming.h"
-#include "presets/preset_services.h"
+#include "presets/startup/preset_startup.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/presets/preset_test_util.h"

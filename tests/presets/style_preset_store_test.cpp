@@ -12,7 +12,7 @@
 #include "core/exception.h"
 #include "gui/style/style_presets.h"
 #include "io/files/file.h"
-#include "presets/preset_services.h"
+#include "presets/startup/preset_startup.h"
 #include "presets/style_preset_store.h"
 #include "tests/presets/preset_doubles.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "core/text/shape_mix_text.h"
 #include "core/text/utf8_codec.h"
-#include "gui/values/value_text.h"
 
 namespace veltrane::audio {
 namespace {

@@ -28,7 +28,7 @@
 #include "io/text/variant.h"
 #include "presets/preset_button.h"
 #include "presets/preset_command.h"
-#include "presets/preset_services.h"
+#include "presets/startup/preset_startup.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_exchange.h"

@@ -9,6 +9,7 @@
 
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/device_context.h"
+#include "graphics/gl/opengl_texture.h"
 #include "platform/display/gdi.h"
 #include "tests/support/text_helpers.h"
 

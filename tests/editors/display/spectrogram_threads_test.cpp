@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "audio/buffer/audio_sample.h"
-#include "audio/display/spectrogram.h"
+#include "editors/display/spectrogram.h"
 #include "graphics/bitmap/bitmap.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 namespace {
 
 TEST(SpectrogramThreads, EightThreadsPaintWhatOneTaskPaints) {
@@ -40,4 +40,4 @@ TEST(SpectrogramThreads, EightThreadsPaintWhatOneTaskPaints) {
 }
 
 }  // namespace
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

@@ -1,4 +1,4 @@
-#include "graphics/kernels/point_arrays.h"
+#include "graphics/bitmap/point_arrays.h"
 
 #include <gtest/gtest.h>
 

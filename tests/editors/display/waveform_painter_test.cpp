@@ -1,4 +1,4 @@
-#include "audio/display/waveform_painter.h"
+#include "editors/display/waveform_painter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "graphics/bitmap/bitmap.h"
-#include "tests/audio/display/display_fixtures.h"
+#include "tests/editors/display/display_fixtures.h"
 #include "tests/support/text_helpers.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 namespace {
 
 using test_display::SameBitmaps;
@@ -158,4 +158,4 @@ TEST(WaveformPainter, FrameRangeIsHeldWithinTheSample) {
 }
 
 }  // namespace
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

@@ -8,7 +8,7 @@
 class AudioSample;
 class YBitmap;
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 
 /// The display scale applied to a sample value x. Every other value counts as linear.
 enum class WaveformScale : int32_t {
@@ -32,4 +32,4 @@ double ApplyWaveformScale(int32_t scale, float x);
 void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last,
                    double minimum, double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale);
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

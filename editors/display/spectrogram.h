@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "audio/display/frequency_axis_map.h"
 #include "audio/dsp/fft_setup.h"
 #include "audio/dsp/signal_window.h"
 #include "core/threads/task_scheduler.h"
+#include "editors/display/frequency_axis_map.h"
 
 class AudioSample;
 class YBitmap;
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 
 class SpectrogramRenderer;
 
@@ -85,8 +85,8 @@ public:
     YBitmap* bitmap = nullptr;
     int32_t firstColumn = 0;
     int32_t endColumn = 0;
-    FftSetup plan{true};
-    SignalWindow window;
+    audio::FftSetup plan{true};
+    audio::SignalWindow window;
     AlignedArray<float> scratch;
     FrequencyAxisMap frequencyMap;
 
@@ -105,4 +105,4 @@ private:
     float lo_ = 0.0f, hi_ = 0.0f, levelOffset_ = 0.0f, levelScale_ = 0.0f;
 };
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

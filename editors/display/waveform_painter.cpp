@@ -1,4 +1,4 @@
-#include "audio/display/waveform_painter.h"
+#include "editors/display/waveform_painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "kernels/vector_ops.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 namespace {
 
 constexpr uint8_t kLineStrength = 240;
@@ -157,4 +157,4 @@ void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, in
     }
 }
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

@@ -7,7 +7,7 @@
 
 #include "core/containers/inline_array.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 
 /// A plain record owned by one spectrogram task; one thread at a time.
 struct FrequencyAxisMap {
@@ -42,4 +42,4 @@ struct FrequencyAxisMap {
     void Free();
 };
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

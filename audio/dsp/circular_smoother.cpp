@@ -1,4 +1,4 @@
-#include "gui/values/circular_smoother.h"
+#include "audio/dsp/circular_smoother.h"
 
 #include <cmath>
 #include <cstring>

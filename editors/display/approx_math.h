@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace veltrane::audio::approx {
+namespace veltrane::editors::approx {
 
 /// ln x for finite x > 0 down to the smallest normal float; other inputs give some finite value.
 inline float Ln(float x) {
@@ -61,4 +61,4 @@ inline float Exp(float x) {
     return y * fa * fb;
 }
 
-}  // namespace veltrane::audio::approx
+}  // namespace veltrane::editors::approx

@@ -1,4 +1,4 @@
-#include "audio/display/spectrogram.h"
+#include "editors/display/spectrogram.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,15 +6,15 @@
 #include <cstring>
 
 #include "audio/buffer/audio_sample.h"
-#include "audio/display/approx_math.h"
 #include "core/exception.h"
+#include "editors/display/approx_math.h"
 #include "graphics/bitmap/bitmap.h"
 #include "kernels/fft.h"
 #include "kernels/vector_ops.h"
 #include "platform/thread_control.h"
 #include "xml/module/library_subsystems.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 namespace {
 
 constexpr int32_t kRows = 1024;
@@ -117,7 +117,7 @@ void SpectrogramSettings::Render(const AudioSample& sample, YBitmap& bitmap) {
 }
 
 SpectrogramRenderer::SpectrogramRenderer(const SpectrogramSettings& owner) : settings(&owner) {
-    window.type = SignalWindowType::Hann;
+    window.type = audio::SignalWindowType::Hann;
     window.kaiserAttenuation = 170.0;
 }
 
@@ -134,7 +134,7 @@ void SpectrogramRenderer::RenderSlice() {
     const int32_t n = SpectrogramFftSize(rate);
 
     frequencyMap.Configure(n, kRows, rate, 20.0, 20000.0);
-    window.Ensure(n, SignalWindowType::Hann, false);
+    window.Ensure(n, audio::SignalWindowType::Hann, false);
     plan.Prepare(n);
 
     const double minimum = s.minimumLevel;
@@ -237,4 +237,4 @@ void SpectrogramRenderer::PaintColumn(int32_t column, uint32_t* out, int32_t str
     for (int32_t j = 0; j < pixels; ++j) out[static_cast<int64_t>(j) * stride] = colours[indices[j]];
 }
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

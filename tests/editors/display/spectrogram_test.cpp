@@ -1,4 +1,4 @@
-#include "audio/display/spectrogram.h"
+#include "editors/display/spectrogram.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "graphics/bitmap/bitmap.h"
-#include "tests/audio/display/display_fixtures.h"
+#include "tests/editors/display/display_fixtures.h"
 #include "tests/support/text_helpers.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 namespace {
 
 using test_display::SameBitmaps;
@@ -286,4 +286,4 @@ TEST(Spectrogram, RatesFromDamagedFilesRenderSafely) {
 }
 
 }  // namespace
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

@@ -5,7 +5,7 @@
 
 #include "graphics/bitmap/bitmap.h"
 
-namespace veltrane::audio::test_display {
+namespace veltrane::editors::test_display {
 
 inline YBitmap Transparent(int32_t width, int32_t height) {
     YBitmap bitmap({width, height});
@@ -21,4 +21,4 @@ inline bool SameBitmaps(const YBitmap& a, const YBitmap& b) {
     return true;
 }
 
-}  // namespace veltrane::audio::test_display
+}  // namespace veltrane::editors::test_display

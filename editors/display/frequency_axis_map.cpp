@@ -1,11 +1,11 @@
-#include "audio/display/frequency_axis_map.h"
+#include "editors/display/frequency_axis_map.h"
 
 #include <cmath>
 
-#include "audio/display/approx_math.h"
+#include "editors/display/approx_math.h"
 #include "kernels/vector_ops.h"
 
-namespace veltrane::audio {
+namespace veltrane::editors {
 
 bool FrequencyAxisMap::SetLogAxis(int32_t rowCount, double lowestHz, double highestHz) {
     if (std::fabs(lowestHz - lowest) < 1e-10 && std::fabs(highestHz - highest) < 1e-10 && rowCount == rows)
@@ -93,4 +93,4 @@ void FrequencyAxisMap::Free() {
     lowest = highest = sampleRate = 0.0;
 }
 
-}  // namespace veltrane::audio
+}  // namespace veltrane::editors

@@ -1,0 +1,16 @@
+#include "core/text/shape_mix_text.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<ShapeMixTextFormatter> g_shapeMixText{nullptr};
+
+}  // namespace
+
+void SetShapeMixTextFormatter(ShapeMixTextFormatter formatter) { g_shapeMixText.store(formatter); }
+
+YString FormatShapeMixText(double position) {
+    if (ShapeMixTextFormatter formatter = g_shapeMixText.load()) return formatter(position);
+    return YString::FromDouble(position, 2);
+}
