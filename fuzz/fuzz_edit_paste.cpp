@@ -15,7 +15,7 @@
 #include "graphics/font/font_library.h"
 #include "gui/control/gui_context.h"
 #include "gui/widgets/text/edit.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "gui/window/window_system.h"
 #include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"

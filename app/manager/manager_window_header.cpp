@@ -33,7 +33,7 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/containers/tab_set.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 void InstallManagerStartupServices() {
     static bool installed = false;

@@ -1,7 +1,7 @@
 #include "gui/widgets/values/knob.h"
 
-#include "gui/style/style.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/style.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

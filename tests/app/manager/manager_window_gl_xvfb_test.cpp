@@ -12,7 +12,8 @@
 
 #include "graphics/gl/opengl_shared.h"
 #include "gui/window/gpu_settings.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
+#include "gui/startup/windows_module.h"
 #include "platform/display/gl_context.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "tests/graphics/gl/gl_fixture.h"
