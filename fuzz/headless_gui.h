@@ -12,12 +12,18 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+/// Installs the GUI's services once per process, as the GUI start does.
+inline void InstallGuiServicesOnce() {
+    static const bool installed = (InstallGuiServices(), true);
+    (void)installed;
+}
+
 /// Installs the caption implementation and the GUI's services once per process (the targets that
 /// paint texts).
 inline void InstallCaptionOnce() {
     static const bool installed = [] {
         InstallCaption();
-        InstallGuiServices();
+        InstallGuiServicesOnce();
         return true;
     }();
     (void)installed;
@@ -41,7 +47,7 @@ struct HeadlessGui {
 
 private:
     explicit HeadlessGui(std::unique_ptr<Server> server) : headless(*server), system(std::move(server), &guiLock) {
-        InstallGuiServices();
+        InstallGuiServicesOnce();
         GuiContext().windowSystem = &system;
         root = std::make_unique<YPlainControl>(nullptr, "root");
         root->SetRootContainer(true);

@@ -10,13 +10,15 @@ Only graphics and gui may link the display library.
 
 Inside an area the sub-folders (rooms) follow the order of its veltrane_rooms(<area> <room>...)
 call, lowest first, with "." naming the files directly in the area's folder: a file includes only
-its own room and the rooms before it. An area with sub-folders and no such call gets a warning
-that counts the circles of its rooms. --map prints, per area, the rooms, the
-arrows between them (with the number of includes), the arrows running back up and the circles:
-of rooms, and of files inside one room (a header and its source count as one).
+its own room and the rooms before it, and every room holding files is listed. An area with
+sub-folders and no such call gets a warning that counts the circles of its rooms. --map prints,
+per area, the rooms, the arrows between them (with the number of includes), the arrows running
+back up and the circles: of rooms, and of files inside one room (a header and its source count as
+one; shown, not refused).
 
-Exits 1 and names each undeclared or upward include, each include into a later room and each
-forbidden link. Run from anywhere: python3 tools/check_layers.py [--map] [--root <tree>]"""
+Exits 1 and names each undeclared or upward include, each include into a later room, each room
+missing from its area's call and each forbidden link. Run from anywhere:
+python3 tools/check_layers.py [--map] [--root <tree>]"""
 import argparse
 import collections
 import pathlib
