@@ -1,6 +1,7 @@
 #include "gui/widgets/values/value_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "graphics/drawer/drawer.h"
@@ -322,7 +323,7 @@ void ApplyText(YControl& control, YValue* value, const YString& text) {
 namespace {
 
 TextEntryService* g_textEntry = nullptr;
-TextEntryService* g_builtInTextEntry = nullptr;
+std::atomic<TextEntryService*> g_builtInTextEntry{nullptr};
 
 class CursorOverrideLift {
 public:
@@ -339,12 +340,12 @@ private:
 
 void SetTextEntryService(TextEntryService* service) { g_textEntry = service; }
 TextEntryService* GetTextEntryService() { return g_textEntry; }
-void SetBuiltInTextEntryService(TextEntryService* service) { g_builtInTextEntry = service; }
+void SetBuiltInTextEntryService(TextEntryService* service) { g_builtInTextEntry.store(service); }
 
 void YValueControl::EditAsText(bool maximum) {
     YValue* value = ChosenValue(maximum);
     TextEntryService* service = GetTextEntryService();
-    if (service == nullptr) service = g_builtInTextEntry;
+    if (service == nullptr) service = g_builtInTextEntry.load();
     if (value == nullptr || service == nullptr) return;
     CursorOverrideLift lift(*service);
     YString title(maximum ? "Enter new maximum value" : "Enter new value");
