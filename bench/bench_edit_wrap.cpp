@@ -12,6 +12,7 @@
 #include "core/text/ystring.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/text/edit.h"
 
 namespace {
@@ -103,6 +104,7 @@ BENCHMARK(Wrap_Pango)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallGuiServices();  // the edit paints in the default style, as after the GUI start
     benchmark::Initialize(&argc, argv);
     RunTimeCollector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -27,6 +27,7 @@
 #include "gui/control/gui_context.h"
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/startup/gui_services.h"
 #include "gui/style/textured_style.h"
 #include "gui/window/window_system.h"
 #include "io/files/file.h"
@@ -64,6 +65,7 @@ struct SelectorWindow {
         LoadEmbeddedResources();
         AcquireFontLibrary();
         InstallCaption();
+        InstallGuiServices();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                  &guiLock);
         GuiContext().windowSystem = system.get();

@@ -24,7 +24,8 @@
 #include "bench/time_reporters.h"
 #include "bench/tool_runs.h"
 #include "gui/caption/caption.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
+#include "gui/startup/gui_services.h"
 #include "io/net/http_client.h"
 #include "io/streams/file_stream.h"
 #include "tools/demo/catalogue_builder.h"
@@ -167,6 +168,7 @@ void BM_SilentInstall(benchmark::State& state) {
     const fs::path data = site.dir / "data";
     HeadlessBenchWindow gui(10, 10);
     InstallCaption();
+    InstallGuiServices();
     InstallManagerStartupServices();
     setenv("VELTRANE_SERVER", site.base.c_str(), 1);
     for (auto _ : state) {

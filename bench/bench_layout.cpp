@@ -12,6 +12,7 @@
 
 #include "bench/time_reporters.h"
 #include "gui/control/control.h"
+#include "gui/startup/gui_services.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
@@ -88,6 +89,7 @@ std::string Median(const char* name, int32_t controls) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallGuiServices();
     // Beside 2,000 controls (the goal), and beside 5,000, where neither size fits the processor's
     // caches any more: the growth of the work itself.
     RunAndCompare(argc, argv, "20,000 controls beside", "other",

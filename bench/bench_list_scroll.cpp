@@ -20,6 +20,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/lists/list_box.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/window_system.h"
@@ -43,6 +44,7 @@ YString RowText(int32_t i) {
 struct ListWindow {
     explicit ListWindow(int32_t count) : rows(count) {
         InstallCaption();
+        InstallGuiServices();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                  &guiLock);
         GuiContext().windowSystem = system.get();

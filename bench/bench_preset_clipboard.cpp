@@ -16,7 +16,7 @@
 #include "core/threads/lock.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "gui/window/window_system.h"
 #include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"

@@ -18,6 +18,7 @@
 #include "core/events/caption_ref.h"
 #include "core/threads/lock.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "gui/caption/caption.h"
@@ -54,6 +55,7 @@ int main() {
     fs::create_directories(rootPath);
     setenv("VELTRANE_ROOT", rootPath.c_str(), 1);
     InstallCaption();
+    InstallGuiServices();
     int32_t result = 0;
     {
         YCriticalSection guiLock;

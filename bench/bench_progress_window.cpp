@@ -13,6 +13,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
 #include "gui/dialogs/progress_window.h"
+#include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"
 #include "platform/clock.h"
 #include "platform/display/headless_server.h"
@@ -24,6 +25,7 @@ constexpr int32_t kCalls = 10000000;
 
 void Ours(benchmark::State& state) {
     InstallCaption();
+    InstallGuiServices();
     YCriticalSection guiLock;
     auto server = std::make_unique<veltrane::platform::display::HeadlessServer>();
     veltrane::platform::display::HeadlessServer& headless = *server;

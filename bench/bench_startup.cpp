@@ -20,6 +20,7 @@
 #include "bench/site_files.h"
 #include "bench/time_reporters.h"
 #include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
 #include "io/net/http_client.h"
 #include "io/streams/memory_stream.h"
 #include "tools/demo/catalogue_builder.h"
@@ -102,6 +103,7 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     TheSite(packages);
     HeadlessBenchWindow gui(10, 10);
     InstallCaption();
+    InstallGuiServices();
     InstallManagerStartupServices();
     for (auto _ : state) {
         auto window = std::make_unique<ManagerWindow>(gui.root.get());

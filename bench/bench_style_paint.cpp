@@ -17,6 +17,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/style/textured_style.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/basic/button.h"
@@ -49,6 +50,7 @@ std::string TextOf(int32_t i) { return "Item " + std::to_string(i); }
 
 void Ours(benchmark::State& state) {
     InstallCaption();
+    InstallGuiServices();
     YCriticalSection guiLock;
     auto system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                   &guiLock);

@@ -15,6 +15,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/lists/tree_control.h"
 #include "gui/window/window_system.h"
@@ -28,7 +29,10 @@ constexpr int32_t kGroup = 100;
 /// A window with a tree of `count` items, all closed, and what it needs around it.
 /// The captions are started before the window exists and stopped after it is gone.
 struct CaptionsStarted {
-    CaptionsStarted() { InstallCaption(); }
+    CaptionsStarted() {
+        InstallCaption();
+        InstallGuiServices();
+    }
     ~CaptionsStarted() { SetCaptionFactory(nullptr); }
 };
 

@@ -16,6 +16,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/style/plain_style.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/values/knob.h"
@@ -59,6 +60,7 @@ public:
 void ValueInput(benchmark::State& state) {
     const int32_t count = static_cast<int32_t>(state.range(0));
     InstallCaption();
+    InstallGuiServices();
     YCriticalSection guiLock;
     auto server = std::make_unique<HeadlessServer>();
     HeadlessServer* headless = server.get();

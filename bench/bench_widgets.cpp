@@ -13,6 +13,7 @@
 #include "bench/time_reporters.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
+#include "gui/startup/gui_services.h"
 #include "tests/support/flat_style.h"
 #include "gui/control/gui_context.h"
 #include "gui/widgets/basic/button.h"
@@ -35,6 +36,7 @@ std::string TextOf(int32_t i) { return "Widget " + std::to_string(i); }
 
 void Ours(benchmark::State& state) {
     InstallCaption();
+    InstallGuiServices();
     YCriticalSection guiLock;
     auto system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                   &guiLock);

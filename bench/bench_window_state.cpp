@@ -18,6 +18,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/window/window_system.h"
 #include "xml/dom/xml_node.h"
@@ -45,6 +46,7 @@ std::string NameOf(int32_t i) { return "Control" + std::to_string(i); }
 struct Gui {
     Gui() {
         InstallCaption();
+        InstallGuiServices();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                  &guiLock);
         root = std::make_unique<YPlainControl>(nullptr, "root");

@@ -8,12 +8,14 @@
 #include "editors/graph/graph_editor.h"
 #include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
 
 /// Starts the font library and the captions before the window exists.
 struct FontsStarted {
     FontsStarted() {
         AcquireFontLibrary();
         InstallCaption();
+        InstallGuiServices();
     }
     ~FontsStarted() { ReleaseFontLibrary(); }
 };

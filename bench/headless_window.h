@@ -7,12 +7,14 @@
 
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
 struct HeadlessBenchWindow {
     HeadlessBenchWindow(int32_t width, int32_t height) {
+        InstallGuiServices();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
         GuiContext().windowSystem = system.get();
         GuiContext().defaultStyle = &DefaultFlatStyle();

@@ -32,7 +32,10 @@ function(veltrane_area name)
 endfunction()
 # veltrane_rooms(<area> <room>...): the order of the area's sub-folders, lowest first. A room may
 # include its own files and the rooms before it, never one after it; tools/check_layers.py reads the
-# call and enforces it. Nothing is built from it.
+# call and enforces it (python3 tools/check_layers.py --map prints every area's rooms and arrows).
+# A room is a sub-folder directly below the area's folder, with everything under it; "." names the
+# files directly in the area's folder and takes its place in the list like any room. Every room
+# that holds files must be listed. Nothing is built from it.
 function(veltrane_rooms name)
 endfunction()
 # veltrane_test_area(<area> [SERIAL] DEPS <libs...>): one GoogleTest binary per area; the test files named

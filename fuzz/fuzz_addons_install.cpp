@@ -15,7 +15,7 @@
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/outside_tree.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace fs = std::filesystem;

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
 #include "gui/values/choice_values.h"
 #include "gui/widgets/lists/choice_popup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool installed = (InstallCaption(), true);
+    static const bool installed = (InstallCaption(), InstallGuiServices(), true);
     (void)installed;
     std::vector<YString> texts;
     std::u16string line;

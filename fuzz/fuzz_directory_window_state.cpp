@@ -20,6 +20,7 @@
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
+#include "gui/startup/gui_services.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
@@ -85,7 +86,7 @@ bool Inside(const YString& path, const YString& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 512) return 0;
-    static const bool ready = (Base(), InstallCaption(), true);
+    static const bool ready = (Base(), InstallCaption(), InstallGuiServices(), true);
     static HeadlessGui* gui = new HeadlessGui();  // never destroyed: the GUI statics outlive every run
     (void)ready;
     (void)gui;

@@ -14,8 +14,9 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/text/edit.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "gui/window/window_system.h"
 #include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"
@@ -30,6 +31,7 @@ struct Gui {
     YEdit* edits[2] = {};
 
     Gui() {
+        InstallGuiServices();  // the edits paint in the default style, as after the GUI start
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(), &lock);
         root = std::make_unique<YPlainControl>(nullptr, "root");
         root->SetRootContainer(true);

@@ -22,6 +22,7 @@
 #include "gui/caption/caption.h"
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/startup/gui_services.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     static const bool started = [] {
         InstallCaption();
+        InstallGuiServices();
         InstallPathIconProvider();
         return true;
     }();

@@ -21,6 +21,7 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/containers/file_selection_window.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct Setup {
         folder = root.path;
         setenv("VELTRANE_ROOT", folder.c_str(), 1);
         InstallCaption();
+        InstallGuiServices();
         InstallPathIconProvider();
         InstallFileSelectionWindow();
         SetDirectoryLauncher(&launcher);

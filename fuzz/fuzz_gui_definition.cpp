@@ -13,6 +13,7 @@
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/control_creators.h"
+#include "gui/startup/gui_services.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ const char* const kValues[] = {"0",  "1",         "2",       "-1",     "100",   
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool services = (InstallGuiServices(), true);
+    (void)services;
     if (size > 4096) return 0;
     const bool installed = size > 0 && (data[0] & 1) != 0;
     for (const char* name : kNames) {

@@ -10,6 +10,7 @@
 #include "fuzz/definition_bytes.h"
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/menus/menu.h"
 #include "xml/dom/xml_node.h"
 
@@ -28,7 +29,7 @@ const char* const kValues[] = {"",     "0",       "1",        "-1",         "-10
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool installed = (InstallCaption(), true);
+    static const bool installed = (InstallCaption(), InstallGuiServices(), true);
     (void)installed;
     if (size > 4096) return 0;
     YXmlNode definition{YString("menu")};

@@ -24,7 +24,7 @@
 #include "core/text/utf8_codec.h"
 #include "fuzz/catalogue_input.h"
 #include "fuzz/outside_tree.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/text/utf8_codec.h"
 #include "fuzz/headless_gui.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "io/streams/memory_stream.h"
 #include "io/streams/stream.h"
 #include "presets/preset_manager.h"

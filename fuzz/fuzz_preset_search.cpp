@@ -19,6 +19,7 @@
 #include "core/exception.h"
 #include "fuzz/headless_gui.h"
 #include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/text/edit.h"
 #include "io/text/variant.h"
 #include "presets/preset_manager.h"
@@ -37,6 +38,7 @@ struct Root {
         fs::create_directories(path);
         setenv("VELTRANE_ROOT", path.c_str(), 1);
         InstallCaption();
+        InstallGuiServices();
     }
     ~Root() {
         std::error_code ignored;

@@ -12,6 +12,7 @@
 #include "core/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
@@ -41,7 +42,7 @@ void SetText(YXmlNode& node, const char* name, const char* text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
-    static const bool installed = (InstallCaption(), true);
+    static const bool installed = (InstallCaption(), InstallGuiServices(), true);
     (void)installed;
 
     YXmlNode definition{YString("tabset")};

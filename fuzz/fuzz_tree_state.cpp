@@ -11,6 +11,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
 #include "gui/control/control.h"
+#include "gui/startup/gui_services.h"
 #include "gui/widgets/lists/tree_control.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
@@ -43,6 +44,8 @@ void CheckInvariants(const YTreeControlBase& tree) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool services = (InstallGuiServices(), true);
+    (void)services;
     if (size > 4096) return 0;
     YXmlNode definition{YString("treecontrol")};
     YXmlNode state{YString("state")};

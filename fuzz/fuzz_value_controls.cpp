@@ -16,6 +16,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/style/plain_style.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/basic/button.h"
@@ -101,6 +102,7 @@ void CheckZoomer(const YZoomer& zoomer) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6000) return 0;
     InstallCaption();
+    InstallGuiServices();
     HeadlessGui gui;
     YCriticalSection& guiLock = gui.guiLock;
     HeadlessServer& headless = gui.headless;

@@ -11,7 +11,7 @@
 #include "core/exception.h"
 #include "gui/values/keyword_lists.h"
 #include "gui/values/standard_name_lists.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

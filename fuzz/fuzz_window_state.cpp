@@ -18,6 +18,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
@@ -47,6 +48,7 @@ struct Setup {
         const fs::path& folder = root.path;
         setenv("VELTRANE_ROOT", folder.c_str(), 1);
         InstallCaption();
+        InstallGuiServices();
         system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
                                                  &guiLock);
         rootControl = std::make_unique<YPlainControl>(nullptr, "root");

@@ -6,7 +6,7 @@
 #include "gui/control/control.h"
 #include "gui/dialogs/cursor_override_scope.h"
 #include "gui/dialogs/edit_dialog.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

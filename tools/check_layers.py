@@ -6,8 +6,21 @@ area it links, as declared in the area's CMakeLists.txt
 
 (followed transitively through the public DEPS of what it links). The tests in tests/<area>/ are
 checked against their veltrane_test_area(<area> DEPS ...) call; bench/ and fuzz/ link every area.
-Only graphics and gui may link the display library. Exits 1 and names each undeclared or upward
-include and each forbidden link. Run from anywhere: python3 tools/check_layers.py"""
+Only graphics and gui may link the display library.
+
+Inside an area the sub-folders (rooms) follow the order of its veltrane_rooms(<area> <room>...)
+call, lowest first, with "." naming the files directly in the area's folder: a file includes only
+its own room and the rooms before it, and every room holding files is listed. An area with
+sub-folders and no such call gets a warning that counts the circles of its rooms. --map prints,
+per area, the rooms, the arrows between them (with the number of includes), the arrows running
+back up and the circles: of rooms, and of files inside one room (a header and its source count as
+one; shown, not refused).
+
+Exits 1 and names each undeclared or upward include, each include into a later room, each room
+missing from its area's call and each forbidden link. Run from anywhere:
+python3 tools/check_layers.py [--map] [--root <tree>]"""
+import argparse
+import collections
 import pathlib
 import re
 import sys
@@ -64,6 +77,12 @@ def reachable(areas, start, private=False):
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser(description="Checks the includes against the layer map.")
+    parser.add_argument("--map", action="store_true", help="print the rooms of every area and their arrows")
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT, help="the tree to check")
+    options = parser.parse_args()
+    ROOT = options.root.resolve()
     areas = read_areas()
     folders = sorted(((f, n) for n, (f, _, _) in areas.items()), key=lambda p: -len(p[0]))
 
@@ -118,6 +137,18 @@ def main():
             upward = label in reachable(areas, {used}, private=True)
             kind = "upward" if upward else "undeclared"
             failures.append(f"{rel}:{number}: {kind} include: {label} includes \"{target}\" of {used}")
+    warnings = []
+    maps = []
+    for name, (folder, _, _) in sorted(areas.items(), key=lambda a: a[1][0]):
+        rooms = read_rooms(folder, name)
+        room_map, room_failures, room_warnings = check_rooms(name, folder, rooms, area_of)
+        maps.append(room_map)
+        failures.extend(room_failures)
+        warnings.extend(room_warnings)
+    if options.map:
+        print_map(maps)
+    for warning in warnings:
+        print("warning: " + warning)
     for failure in failures:
         print(failure)
     if failures:
@@ -125,6 +156,126 @@ def main():
         return 1
     print(f"layer check: {len(areas)} areas, every include declared")
     return 0
+
+
+def read_rooms(folder, area):
+    """The area's declared rooms, lowest first, and the line of the call; None without a call."""
+    cmake = ROOT / folder / "CMakeLists.txt"
+    text = re.sub(r"#[^\n]*", lambda m: " " * len(m.group(0)), cmake.read_text())
+    for m in re.finditer(r"veltrane_rooms\s*\(([^)]*)\)", text):
+        args = m.group(1).split()
+        if args and args[0] == area:
+            return args[1:], text.count("\n", 0, m.start()) + 1
+    return None
+
+
+def room_of(folder, path):
+    """The room of a path inside the area's folder: its first sub-folder, "." directly in it."""
+    parts = path[len(folder) + 1:].split("/")
+    return parts[0] if len(parts) > 1 else "."
+
+
+def circles(edges):
+    """The groups of nodes that reach each other (strongly connected, more than one node)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+    for start in sorted(edges):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(edges.get(start, ()))))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, rest = work[-1]
+            step = next(rest, None)
+            if step is not None:
+                if step not in index:
+                    index[step] = low[step] = len(index)
+                    stack.append(step)
+                    on_stack.add(step)
+                    work.append((step, iter(sorted(edges.get(step, ())))))
+                elif step in on_stack:
+                    low[node] = min(low[node], index[step])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    found.append(sorted(group))
+    return found
+
+
+def check_rooms(name, folder, declared, area_of):
+    """The area's structure map, the includes breaking its declared room order, and warnings."""
+    includes = []  # (file, line, from room, to room, from unit, to unit)
+    present = set()
+    for file in sorted((ROOT / folder).rglob("*")):
+        rel = file.relative_to(ROOT).as_posix()
+        if file.suffix not in SOURCES or area_of(rel) != name:
+            continue
+        room = room_of(folder, rel)
+        present.add(room)
+        for number, line in enumerate(file.read_text(errors="replace").splitlines(), 1):
+            m = INCLUDE.match(line)
+            if m and area_of(m.group(1)) == name:
+                target = m.group(1)
+                includes.append((rel, number, room, room_of(folder, target),
+                                 rel.rsplit(".", 1)[0], target.rsplit(".", 1)[0]))
+    arrows = collections.Counter((a, b) for _, _, a, b, _, _ in includes if a != b)
+    room_edges = collections.defaultdict(set)
+    for a, b in arrows:
+        room_edges[a].add(b)
+    room_circles = circles(room_edges)
+    file_edges = collections.defaultdict(set)
+    for _, _, a, b, u, v in includes:
+        if a == b and u != v:
+            file_edges[u].add(v)
+    file_circles = circles(file_edges)
+    failures, warnings = [], []
+    if declared is None:
+        order = None
+        if present - {"."}:
+            warnings.append(f"{folder}/CMakeLists.txt: {name} has sub-folders and no veltrane_rooms call "
+                            f"({len(room_circles)} circle(s) of rooms; --map shows its arrows)")
+        back = []
+    else:
+        order, line = declared
+        rank = {room: i for i, room in enumerate(order)}
+        for room in sorted(present - set(order)):
+            failures.append(f"{folder}/CMakeLists.txt:{line}: room \"{room}\" of {name} is not in its veltrane_rooms call")
+        for rel, number, a, b, _, _ in includes:
+            if a in rank and b in rank and rank[b] > rank[a]:
+                failures.append(f"{rel}:{number}: include runs back up: {name}/{a} includes {name}/{b}, a later room")
+        back = [(a, b) for a, b in arrows if a in rank and b in rank and rank[b] > rank[a]]
+    rooms = order if order is not None else sorted(present)
+    return ((name, rooms, order is not None, arrows, back, room_circles, file_circles), failures, warnings)
+
+
+def print_map(maps):
+    print("| area | rooms | arrows | arrows back up | circles of rooms | circles of files in a room |")
+    print("|---|---|---|---|---|---|")
+    for name, rooms, declared, arrows, back, room_circles, file_circles in maps:
+        print(f"| {name} | {len(rooms)} | {len(arrows)} | {len(back) if declared else '-'} | "
+              f"{len(room_circles)} | {len(file_circles)} |")
+    for name, rooms, declared, arrows, back, room_circles, file_circles in maps:
+        if len(rooms) < 2 and not arrows and not file_circles:
+            continue
+        print(f"\n{name}: rooms {' < '.join(rooms) if declared else ', '.join(rooms) + ' (no order declared)'}")
+        for (a, b), count in sorted(arrows.items()):
+            mark = "  (back up)" if (a, b) in back else ""
+            print(f"  {a} -> {b}: {count}{mark}")
+        for group in room_circles:
+            print(f"  circle of rooms: {', '.join(group)}")
+        for group in file_circles:
+            print(f"  circle of files: {', '.join(group)}")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

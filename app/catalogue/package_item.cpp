@@ -5,7 +5,7 @@
 #include "app/run/manager_log.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 

@@ -9,7 +9,7 @@
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "core/time/date_time.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/path.h"
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
 #include "xml/dom/xml_node.h"

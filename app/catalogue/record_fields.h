@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 inline int32_t IntAttribute(YXmlNode* node, const char* name, int32_t fallback) {

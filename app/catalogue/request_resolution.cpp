@@ -11,7 +11,7 @@
 #include "core/threads/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 

@@ -17,7 +17,7 @@
 #include "core/text/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"

@@ -30,7 +30,7 @@
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 YString ManagerWindow::TitleText(bool offline) {
     YString text(ProductName);

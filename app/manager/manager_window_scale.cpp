@@ -8,8 +8,8 @@
 #include "app/manager/manager_window.h"
 #include "core/exception.h"
 #include "gui/style/base_style.h"
-#include "gui/style/style.h"
-#include "gui/window/windows.h"
+#include "gui/control/style.h"
+#include "gui/control/windows.h"
 
 namespace {
 

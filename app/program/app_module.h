@@ -18,7 +18,7 @@
 
 #include "core/containers/array.h"
 #include "core/text/ystring.h"
-#include "gui/window/windows.h"
+#include "gui/startup/windows_module.h"
 
 class ManagerWindow;
 class SingleInstanceLock;

@@ -12,6 +12,7 @@
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/gui_context.h"
+#include "gui/control/windows.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/file.h"

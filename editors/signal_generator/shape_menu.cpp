@@ -18,7 +18,7 @@
 #include "gui/widgets/menus/menu_item.h"
 #include "gui/widgets/values/knob.h"
 #include "gui/window/input_event.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t side) {
     YCaptionRef caption = YCaptionRef::FromCString(text, 24);

@@ -1,40 +1,52 @@
 #include "gui/control/control.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/exception.h"
 #include "gui/caption/caption.h"
+#include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
 #include "gui/control/window_opengl.h"
-#include "gui/style/textured_style.h"
+#include "gui/control/windows.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
 
 YGuiContext& GuiContext() {
     static YGuiContext context;
     return context;
 }
 
+ControlSlots& InstalledControlSlots() {
+    static ControlSlots slots;
+    return slots;
+}
+
 YControlStyle& DefaultStyle() {
     YControlStyle* style = GuiContext().defaultStyle;
     if (style != nullptr) return *style;
-    // Before the GUI start: the textured style on the built-in package, read once. A package that
-    // cannot be read leaves the style's own defaults.
-    static YTexturedStyle* const fallback = [] {
-        auto* made = new YTexturedStyle();
+    // Before the GUI start: one style of the installed kind on the built-in package, made once. A
+    // package that cannot be read leaves the style's own defaults.
+    static std::once_flag once;
+    static std::atomic<YControlStyle*> fallback{nullptr};
+    if (YControlStyle* made = fallback.load()) return *made;
+    const ControlSlots::MakeStyle make = InstalledControlSlots().makeStyle.load();
+    if (make == nullptr) YException::NotImplemented("DefaultStyle");
+    std::call_once(once, [&] {
+        YControlStyle* made = make().release();
         ExceptionGuard("DefaultStyle", [&] {
             made->ApplySettings(nullptr);
             made->ReadDefinition(nullptr);
         });
-        return made;
-    }();
-    return *fallback;
+        fallback.store(made);
+    });
+    return *fallback.load();
 }
 
 std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }

@@ -472,7 +472,8 @@ public:
     KeyShortcutEvent KeyShortcuts;
 
     // ---- Window state and its file, commands, button rows (control_state.cpp,
-    // window_state_file.cpp, control_commands.cpp, button_rows.cpp) ----
+    // window_state_file.cpp, control_commands.cpp; the caption-bar button click and the button
+    // rows with the buttons, gui/widgets/basic/button_rows.cpp) ----
     /// The tag under which a caption-bar button carries its command (borrowed).
     static constexpr int32_t kCommandButtonTag = YAttachmentTable::MakeTag("CCBI");
     /// The listener of a command's caption-bar button (the sender): the button's switch state
@@ -596,8 +597,8 @@ public:
         Moved();
     }
 
-    // ---- Help, developer keys, docking and drag-and-drop (control_help.cpp, developer_keys.cpp,
-    // docking.cpp, drag_drop.cpp) ----
+    // ---- Help, developer keys, docking and drag-and-drop (control_help.cpp,
+    // gui/definitions/developer_keys.cpp beside the structure dump, docking.cpp, drag_drop.cpp) ----
     /// Opens the help window of the control's top-level window for the control.
     void ShowHelpFor();
     /// The right-click help menu "Menu" with "Help" when the control has a help text; whether a

@@ -8,10 +8,9 @@
 #include "core/events/command.h"
 #include "core/exception.h"
 #include "gui/control/control.h"
+#include "gui/control/control_slots.h"
 #include "gui/control/documentation_generator.h"
-#include "gui/dialogs/help_viewer.h"
 #include "gui/markup/stml_document.h"
-#include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
 YString HelpAttribute(const YXmlNode& node, const char* name) {
@@ -29,9 +28,6 @@ void SetHelpAttribute(YXmlNode& node, const char* name, const YString& text) {
 namespace {
 
 std::atomic<HelpViewerService*> viewerService{nullptr};
-
-constexpr int32_t kHelpIcon = 30;
-constexpr int32_t kHelpCommand = 2;
 
 YString Attribute(const YXmlNode& node, const char* name) { return HelpAttribute(node, name); }
 
@@ -126,8 +122,12 @@ void ShowHelpWindow(YControl* window, YControl& control) {
             ReportError(e.Message());  // the window shows what was parsed before the fault
         }
         const YCaptionRef caption = YCaptionRef::FromDocument(document);
-        const bool web = viewer != nullptr ? viewer->RunHelpViewer(window, caption, YString("Help"), true)
-                                           : RunHelpViewer(window, caption, YString("Help"), true);
+        bool web = false;
+        if (viewer != nullptr) {
+            web = viewer->RunHelpViewer(window, caption, YString("Help"), true);
+        } else if (const ControlSlots::RunHelpViewer run = InstalledControlSlots().runHelpViewer.load()) {
+            web = run(window, caption, YString("Help"), true);
+        }
         if (!web) return;
         YControl* top = control.TopWindow();
         try {
@@ -143,12 +143,8 @@ void YControl::OnHelpKey() { ShowHelpFor(); }
 void YControl::ShowHelpFor() { ShowHelpWindow(TopWindow(), *this); }
 
 bool YControl::OpenHelpMenu() {
-    WidgetMenuService* menus = GetWidgetMenuService();
-    if (menus == nullptr || help_.IsEmpty()) return false;
-    std::vector<WidgetMenuItem> items;
-    items.push_back({YString("Help"), YString(), kHelpIcon, kHelpCommand});
-    menus->OpenMenu(*this, YString("Menu"), std::move(items), [this](int32_t command) {
-        if (command == kHelpCommand) ShowHelpFor();
-    });
+    const ControlSlots::OpenHelpMenu open = InstalledControlSlots().openHelpMenu.load();
+    if (open == nullptr || help_.IsEmpty()) return false;
+    open(*this);
     return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The help of controls: the help node a control fills (slot 22), the mark-up the help window shows
-// for it, the right-click help menu and the F1 help window. The modal help viewer is the dialogs'
-// RunHelpViewer (gui/dialogs/help_viewer.h) unless a HelpViewerService is installed (tests record
-// through one); the menu comes through WidgetMenuService (gui/widgets/menus/widget_menus.h). GUI thread.
+// for it, the right-click help menu and the F1 help window. The modal help viewer is the one in the
+// control slots (the dialogs' RunHelpViewer, gui/control/control_slots.h) unless a
+// HelpViewerService is installed (tests record through one); the menu comes through the slots too
+// (the widgets' OpenControlHelpMenu). GUI thread.
 
 #include "core/events/caption_ref.h"
 #include "core/text/ystring.h"
@@ -21,7 +22,7 @@ public:
                                bool fullCaptionBar) = 0;
 };
 
-/// Borrowed; null goes back to the dialogs' help viewer.
+/// Borrowed; null goes back to the slots' help viewer.
 void SetHelpViewerService(HelpViewerService* service);
 HelpViewerService* GetHelpViewerService();
 

@@ -10,7 +10,7 @@
 #include "core/events/event_queue.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ void YControl::ShowWindow() {
     for (YControl* owned : ownedWindows_) {
         if (owned->visible_ && owned->native_ != nullptr) windowSystem_->ShowWindow(owned->native_->handle, true);
     }
-    if (!YWindowsModule::SilentRun()) windowSystem_->ShowWindow(native_->handle, true);
+    if (!YWindows::SilentRun()) windowSystem_->ShowWindow(native_->handle, true);
     ActivateWindow();
     Invalidate();
 }

@@ -11,10 +11,11 @@ class YWindowSystem;
 struct YGuiContext {
     YWindowSystem* windowSystem = nullptr;
     YControl* rootContainer = nullptr;
-    /// Null: the textured style on the built-in package.
+    /// Null: one style of the control slots' kind (the textured style) on the built-in package.
     YControlStyle* defaultStyle = nullptr;
 };
 
 YGuiContext& GuiContext();
-/// The default style; while none is set, one textured style on the built-in package.
+/// The default style; while none is set, one style that the control slots make (the textured
+/// style), on the built-in package. Throws YException (code 1) while no style maker is installed.
 YControlStyle& DefaultStyle();

@@ -1,7 +1,7 @@
 #pragma once
 // What the control base asks of a style: the style object that windows share (YControlStyle) and
 // its instance for one window's scale (YStyleInstance), which is also what drawers take as their
-// style. YStyle (gui/style/style.h) implements both.
+// style. YStyle (gui/control/style.h) implements both.
 // The thread that paints and lays out; ReleaseControlData may come from a control's destructor.
 
 #include <atomic>

@@ -9,30 +9,10 @@
 #include "core/text/text_compare.h"
 #include "gui/control/control.h"
 #include "gui/definitions/layouts.h"
-#include "gui/values/type_registry.h"
-#include "gui/widgets/basic/button.h"
-#include "gui/widgets/basic/check_box.h"
-#include "gui/widgets/text/combo_edit.h"
-#include "gui/widgets/containers/container.h"
-#include "gui/widgets/text/edit.h"
-#include "gui/widgets/values/knob.h"
-#include "gui/widgets/lists/list_box.h"
-#include "gui/widgets/menus/menu_bar.h"
-#include "gui/widgets/basic/progress_bar.h"
-#include "gui/widgets/values/scroll_bar.h"
-#include "gui/widgets/containers/splitter.h"
-#include "gui/widgets/basic/static_texts.h"
-#include "gui/widgets/containers/switcher.h"
-#include "gui/widgets/containers/tab_set.h"
-#include "gui/widgets/values/tracker.h"
-#include "gui/widgets/lists/tree_control.h"
-#include "gui/widgets/values/value_button.h"
-#include "gui/widgets/values/zoomer.h"
+#include "gui/definitions/type_registry.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
-
-constexpr uint8_t kSingleLine = 24;
 
 // ---- layouts ----
 
@@ -81,74 +61,50 @@ void Finish(YControl& owner, YControl& control, YXmlNode& element, bool addToLay
     newest.ReadChildXml(control, element);
 }
 
-using MakeControl = YControl* (*)(YControl& owner);
+/// The built-in control types, in the order of registration; the widgets install their
+/// constructions (SetBuiltInControl).
+const char* const kBuiltInTypes[] = {
+    "control",  "panel",       "display",  "editor",    "container",   "static",         "label",
+    "multilinestatic", "button", "repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit",
+    "tabset",   "listbox",     "treecontrol", "menubar", "progressbar", "scrollbar",     "tracker",
+    "vtracker", "rotator",     "knob",     "valuebutton", "zoomer",     "splitter",       "switcher",
+};
+constexpr int32_t kBuiltInCount = static_cast<int32_t>(std::size(kBuiltInTypes));
 
-class ControlCreatorOf final : public ControlCreator {
+struct InstalledBuiltIns {
+    std::mutex lock;
+    BuiltInConstruction constructions[kBuiltInCount] = {};
+};
+
+InstalledBuiltIns& BuiltIns() {
+    static InstalledBuiltIns builtIns;
+    return builtIns;
+}
+
+int32_t BuiltInRowOf(const char* typeName) {
+    for (int32_t i = 0; i < kBuiltInCount; ++i) {
+        if (CompareTextNoCase(YString(typeName), YString(kBuiltInTypes[i])) == 0) return i;
+    }
+    return -1;
+}
+
+class BuiltInCreator final : public ControlCreator {
 public:
-    explicit ControlCreatorOf(MakeControl make) : make_(make) {}
+    explicit BuiltInCreator(int32_t row) : row_(row) {}
     void Create(YControl& owner, YXmlNode& element, bool addToLayout) override {
-        Finish(owner, *make_(owner), element, addToLayout);
+        BuiltInConstruction construct = nullptr;
+        {
+            InstalledBuiltIns& builtIns = BuiltIns();
+            std::lock_guard<std::mutex> hold(builtIns.lock);
+            construct = builtIns.constructions[row_];
+        }
+        if (construct == nullptr) YException::NotImplemented(kBuiltInTypes[row_]);
+        Finish(owner, *construct(owner), element, addToLayout);
     }
 
 private:
-    MakeControl make_;
+    int32_t row_;
 };
-
-YControl* PlainControl(YControl& owner) { return new YPlainControl(&owner, YString()); }
-YControl* Panel(YControl& owner) { return new YPanel(&owner, YString(), true); }
-YControl* Display(YControl& owner) {
-    auto* control = new YPlainControl(&owner, YString());
-    control->SetContentType(YControl::kDisplay);
-    return control;
-}
-YControl* Editor(YControl& owner) {
-    auto* control = new YControl(&owner, YString());
-    control->SetContentType(YControl::kEditor);
-    return control;
-}
-YControl* Container(YControl& owner) {
-    auto* control = new YContainer(&owner, YString());
-    control->tabStop = false;
-    control->passCursorToParent = true;
-    control->SetContentType(YControl::kEmpty);
-    control->helpRoot = true;
-    control->useParentHelp = true;
-    return control;
-}
-YControl* StaticText(YControl& owner) { return new YStaticText(&owner, YString(), YCaptionRef(YString(), kSingleLine)); }
-YControl* Label(YControl& owner) { return new YLabel(&owner, YString(), YCaptionRef(YString(), kSingleLine)); }
-YControl* MultiLineStatic(YControl& owner) { return MakeMultiLineStatic(&owner, YString()); }
-YControl* Button(YControl& owner) { return new YButton(&owner, YString(), YCaptionRef()); }
-YControl* RepeaterButton(YControl& owner) {
-    return new YRepeaterButton(&owner, YString(), YCaptionRef(YString(), kSingleLine));
-}
-YControl* CheckBox(YControl& owner) { return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kSingleLine), YCell()); }
-YControl* ProgressBar(YControl& owner) { return new YProgressBar(&owner, YString(), 0, 100); }
-YControl* Splitter(YControl& owner) { return new YSplitter(&owner, YString(), false); }
-YControl* ComboEdit(YControl& owner) { return new YComboEdit(&owner, YString(), YString()); }
-YControl* Edit(YControl& owner) { return new YEdit(&owner, YString(), YString(), true); }
-YControl* MultiLineEdit(YControl& owner) {
-    auto* edit = new YEdit(&owner, YString(), YString(), true);
-    edit->MakeMultiLine();
-    return edit;
-}
-YControl* TabSet(YControl& owner) { return new YTabSet(&owner, YString(), true); }
-YControl* StringListBox(YControl& owner) { return new YStringListBox(&owner, YString()); }
-YControl* ScrollBar(YControl& owner) { return new YScrollBar(&owner, YString(), 0, 0, 100, 0, 10); }
-YControl* Zoomer(YControl& owner) { return new YZoomer(&owner, YString()); }
-YControl* Knob(YControl& owner) { return new YKnob(&owner, YString()); }
-YControl* Rotator(YControl& owner) {
-    auto* knob = new YKnob(&owner, YString());
-    knob->SetContentType(YKnob::kRotatorContent);
-    knob->SetFont(4);  // "large1"
-    return knob;
-}
-YControl* ValueButton(YControl& owner) { return new YValueButton(&owner, YString()); }
-YControl* Switcher(YControl& owner) { return new YSwitcher(&owner, YString()); }
-YControl* Tracker(YControl& owner) { return new YTracker(&owner, YString()); }
-YControl* VerticalTracker(YControl& owner) { return new YVerticalTracker(&owner, YString()); }
-YControl* MenuBar(YControl& owner) { return new YMenuBar(&owner, YString()); }
-YControl* TreeControl(YControl& owner) { return new YTreeControl(&owner, YString()); }
 
 // ---- classes from elsewhere ----
 
@@ -270,12 +226,17 @@ YControl* CreateGraphEditorControl(YControl& owner, const YString& name, int32_t
     return control;
 }
 
+void SetBuiltInControl(const char* typeName, BuiltInConstruction construction) {
+    const int32_t row = BuiltInRowOf(typeName);
+    if (row < 0) return;
+    InstalledBuiltIns& builtIns = BuiltIns();
+    std::lock_guard<std::mutex> hold(builtIns.lock);
+    builtIns.constructions[row] = construction;
+}
+
 void RegisterControlCreators(TypeRegistry& registry) {
     const auto layout = [&](const char* name, MakeLayout make) {
         registry.RegisterControl(YString(name), std::make_unique<LayoutCreator>(make));
-    };
-    const auto control = [&](const char* name, MakeControl make) {
-        registry.RegisterControl(YString(name), std::make_unique<ControlCreatorOf>(make));
     };
     const auto installed = [&](const char* name) {
         registry.RegisterControl(YString(name), std::make_unique<ClassCreator>(ClassRowOf(YString(name))));
@@ -291,34 +252,9 @@ void RegisterControlCreators(TypeRegistry& registry) {
     layout("horizontal", &Stack<YStackLayout::kHorizontal>);
     layout("overlay", &Overlay);
     layout("occupyborder", &OccupyBorder);
-    control("control", &PlainControl);
-    control("panel", &Panel);
-    control("display", &Display);
-    control("editor", &Editor);
-    control("container", &Container);
-    control("static", &StaticText);
-    control("label", &Label);
-    control("multilinestatic", &MultiLineStatic);
-    control("button", &Button);
-    control("repeaterbutton", &RepeaterButton);
-    control("checkbox", &CheckBox);
-    control("comboedit", &ComboEdit);
-    control("edit", &Edit);
-    control("multilineedit", &MultiLineEdit);
-    control("tabset", &TabSet);
-    control("listbox", &StringListBox);
-    control("treecontrol", &TreeControl);
-    control("menubar", &MenuBar);
-    control("progressbar", &ProgressBar);
-    control("scrollbar", &ScrollBar);
-    control("tracker", &Tracker);
-    control("vtracker", &VerticalTracker);
-    control("rotator", &Rotator);
-    control("knob", &Knob);
-    control("valuebutton", &ValueButton);
-    control("zoomer", &Zoomer);
-    control("splitter", &Splitter);
-    control("switcher", &Switcher);
+    for (const char* name : kBuiltInTypes) {
+        registry.RegisterControl(YString(name), std::make_unique<BuiltInCreator>(BuiltInRowOf(name)));
+    }
     for (const char* name : {"selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector"})
         installed(name);
     registry.RegisterControl(YString(kGraphEditorType), std::make_unique<GraphEditorCreator>());

@@ -20,6 +20,15 @@ class YControl;
 /// Registers the 47 control and layout names into the registry (EnsureTypeRegistry calls it).
 void RegisterControlCreators(TypeRegistry& registry);
 
+/// Builds a built-in control type ("button", "knob", ...) as a child of the owner with an empty
+/// name; the owner owns it.
+using BuiltInConstruction = YControl* (*)(YControl& owner);
+/// Installs the construction behind a built-in control type (the widgets install theirs at
+/// start-up, InstallWidgetConstructions); other names are ignored, null removes it. Until it is
+/// installed the type's creator throws YException (code 1, "Service \"<type>\" is not
+/// implemented.").
+void SetBuiltInControl(const char* typeName, BuiltInConstruction construction);
+
 /// Builds a control of a class from elsewhere as a child of the owner with an empty name and
 /// that class's own construction settings; the owner owns it.
 using ControlClassConstruction = std::function<YControl*(YControl& owner)>;

@@ -10,7 +10,7 @@
 #include "gui/control/layout.h"
 #include "gui/definitions/layout_measures.h"
 #include "gui/values/keyword_lists.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "io/files/system_folders.h"
 #include "io/files/whole_file_writer.h"
 #include "io/streams/memory_stream.h"

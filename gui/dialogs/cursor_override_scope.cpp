@@ -7,7 +7,7 @@
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 namespace {
 

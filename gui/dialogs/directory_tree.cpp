@@ -20,7 +20,7 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/menus/menu_item.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "platform/file_system.h"

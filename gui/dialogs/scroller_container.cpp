@@ -5,7 +5,7 @@
 #include "gui/definitions/layouts.h"
 #include "gui/widgets/containers/container.h"
 #include "gui/widgets/values/scroll_bar.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "xml/dom/xml_node.h"
 

@@ -13,7 +13,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/font/font.h"
 #include "gui/style/std_cursor.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 
 class YResource;
 

@@ -4,7 +4,7 @@
 
 #include "gui/control/gui_context.h"
 #include "gui/style/base_style.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 
 YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* forControl, YStyle& style)
     : YControl(GuiContext().rootContainer, "YBaseStyleConfiguration"),

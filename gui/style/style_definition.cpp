@@ -14,7 +14,7 @@
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
 #include "gui/values/standard_name_lists.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "io/files/file.h"
 #include "xml/module/library_subsystems.h"
 #include "xml/module/module.h"

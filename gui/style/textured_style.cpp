@@ -10,7 +10,7 @@
 #include "core/path.h"
 #include "gui/control/control.h"
 #include "gui/style/style_attributes.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"

@@ -10,7 +10,7 @@
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "presets/window/preset_commands.h"
 #include "presets/window/preset_window.h"
 #include "xml/text/xml_entity_table.h"

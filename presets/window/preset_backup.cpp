@@ -19,7 +19,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/containers/file_selection_window.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "io/compression/zlib_stream.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"

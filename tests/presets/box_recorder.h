@@ -11,7 +11,7 @@
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
 namespace presettest {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/events/command.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/input_event.h"
 #include "io/streams/memory_stream.h"

@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "gui/control/control.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
+#include "gui/startup/windows_module.h"
 #include "presets/preset_naming.h"
 #include "presets/startup/preset_startup.h"
 #include "tests/gui/control/control_fixture.h"

@@ -7,7 +7,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/style_services.h"
 #include "gui/values/keyword_lists.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 
 namespace {
 

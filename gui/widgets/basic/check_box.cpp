@@ -5,7 +5,7 @@
 #include "core/exception.h"
 #include "gui/window/input_event.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 
 namespace {
 

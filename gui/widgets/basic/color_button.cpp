@@ -3,7 +3,7 @@
 #include "graphics/colour/colour.h"
 #include "graphics/drawer/drawer.h"
 #include "gui/control/style_services.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 
 namespace {
 const YHashedName kColorAttribute = YHashedName::FromLiteral("color");

@@ -6,8 +6,8 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/exception.h"
-#include "gui/style/style.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/style.h"
+#include "gui/control/widget_xml.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

@@ -13,12 +13,12 @@
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/basic/static.h"
-#include "gui/widgets/basic/widget_xml.h"
-#include "gui/window/windows.h"
+#include "gui/control/widget_xml.h"
+#include "gui/control/windows.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

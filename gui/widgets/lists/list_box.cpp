@@ -18,10 +18,10 @@
 #include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/markup/stml_paragraph.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "gui/caption/caption.h"
 #include "gui/control/pixel_rects.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/lists/tree_control.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

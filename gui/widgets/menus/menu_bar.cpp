@@ -7,7 +7,7 @@
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "gui/caption/caption.h"
 #include "gui/control/repaint_strategy.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/basic/static.h"
 #include "xml/dom/xml_node.h"

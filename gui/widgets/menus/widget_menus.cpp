@@ -6,14 +6,17 @@
 #include "core/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/control_help.h"
+#include "gui/control/windows.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/input_event.h"
-#include "gui/window/windows.h"
 
 namespace {
 
 std::atomic<WidgetMenuService*> menuService{nullptr};
+
+constexpr int32_t kHelpIcon = 30;
+constexpr int32_t kHelpCommand = 2;
 
 /// Real popup menus and the help window.
 class PopupMenus final : public WidgetMenuService {
@@ -102,4 +105,12 @@ void ChildrenStateLoaded(YControl& control) {
     for (YControl* child : control.Children()) {
         if (child->enableSaveState && !child->Name().IsEmpty()) child->OnStateLoaded();
     }
+}
+
+void OpenControlHelpMenu(YControl& control) {
+    std::vector<WidgetMenuItem> items;
+    items.push_back({YString("Help"), YString(), kHelpIcon, kHelpCommand});
+    GetWidgetMenuService()->OpenMenu(control, YString("Menu"), std::move(items), [&control](int32_t command) {
+        if (command == kHelpCommand) control.ShowHelpFor();
+    });
 }

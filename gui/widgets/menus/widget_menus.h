@@ -51,6 +51,10 @@ YMenu* ShowPopupMenu(YControl& owner, const YString& name, std::vector<std::uniq
 /// each with its command as value.
 std::vector<std::unique_ptr<YMenuItem>> WidgetMenuRows(const std::vector<WidgetMenuItem>& items);
 
+/// The help menu of a control (the control slots' help menu): one item "Help" (icon 30), whose
+/// choice opens the control's help window (ShowHelpFor).
+void OpenControlHelpMenu(YControl& control);
+
 /// The parameter menu: "Default value" (command 1) and, when the control has a help text,
 /// "Help" (command 2).
 std::vector<WidgetMenuItem> ParameterMenuItems(const YControl& control);

@@ -4,7 +4,7 @@
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/lists/popup_list.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {

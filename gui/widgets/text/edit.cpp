@@ -14,8 +14,8 @@
 #include "gui/widgets/text/keyboard_edit_services.h"
 #include "gui/widgets/text/virtual_keyboard.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/widgets/basic/widget_xml.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/widget_xml.h"
+#include "gui/control/clipboard.h"
 
 namespace {
 

@@ -1,12 +1,16 @@
 #include "gui/widgets/text/keyboard_edit_services.h"
 
+#include <atomic>
+
+#include "core/exception.h"
 #include "gui/control/layout.h"
-#include "gui/dialogs/message_box.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/text/virtual_keyboard.h"
 
 namespace {
+
+std::atomic<EditErrorBox> errorBox{nullptr};
 
 /// Where typing into the edit goes: the first selected character, else the cursor.
 KeyboardTargetText ReadEdit(const YEdit& edit) {
@@ -37,7 +41,13 @@ public:
         auto& board = static_cast<YVirtualKeyboard&>(keyboard);
         if (board.buttonLayout != nullptr) board.buttonLayout->AddControl(button);
     }
-    void ShowErrorMessage(YControl& owner, const YString& message) override { ::ShowErrorMessage(&owner, message); }
+    void ShowErrorMessage(YControl& owner, const YString& message) override {
+        if (const EditErrorBox show = errorBox.load()) {
+            show(&owner, message);
+        } else {
+            ReportError(message);
+        }
+    }
 };
 
 }  // namespace
@@ -46,3 +56,5 @@ EditServices& BuiltInEditServices() {
     static KeyboardEditServices services;
     return services;
 }
+
+void SetEditErrorBox(EditErrorBox show) { errorBox.store(show); }

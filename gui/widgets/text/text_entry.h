@@ -2,7 +2,8 @@
 // What text entry of value controls asks of the dialogs: the "ValueByText" edit dialog shown
 // near the pointer without a modal loop, the non-modal edit dialog of a maximum value, and
 // lifting the GUI's cursor override while they open. The edit dialogs give it
-// (DialogTextEntryService, gui/dialogs/edit_dialog.h); tests may install another. GUI thread.
+// (DialogTextEntryService, gui/dialogs/edit_dialog.h), which the GUI start installs as the
+// built-in service; tests may install another. GUI thread.
 
 #include <functional>
 #include <memory>
@@ -29,6 +30,9 @@ public:
                                                              std::function<void(const YString&)> result) = 0;
 };
 
-/// Borrowed; null goes back to the edit dialogs.
+/// Borrowed; null goes back to the built-in service.
 void SetTextEntryService(TextEntryService* service);
 TextEntryService* GetTextEntryService();
+/// The built-in service (the edit dialogs'), borrowed; while none is installed a value control
+/// offers no text entry.
+void SetBuiltInTextEntryService(TextEntryService* service);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gui/style/style.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/style.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "gui/caption/caption.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/control/style_services.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/values/value.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/values/value.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "gui/widgets/values/value_button.h"
 
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace {

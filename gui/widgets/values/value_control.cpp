@@ -1,18 +1,18 @@
 #include "gui/widgets/values/value_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "graphics/drawer/drawer.h"
 #include "gui/caption/caption.h"
 #include "gui/control/style_services.h"
-#include "gui/dialogs/edit_dialog.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/values/value.h"
 #include "gui/widgets/lists/choice_popup.h"
 #include "gui/widgets/text/text_entry.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "platform/clock.h"
 
 namespace {
@@ -323,6 +323,7 @@ void ApplyText(YControl& control, YValue* value, const YString& text) {
 namespace {
 
 TextEntryService* g_textEntry = nullptr;
+std::atomic<TextEntryService*> g_builtInTextEntry{nullptr};
 
 class CursorOverrideLift {
 public:
@@ -339,12 +340,13 @@ private:
 
 void SetTextEntryService(TextEntryService* service) { g_textEntry = service; }
 TextEntryService* GetTextEntryService() { return g_textEntry; }
+void SetBuiltInTextEntryService(TextEntryService* service) { g_builtInTextEntry.store(service); }
 
 void YValueControl::EditAsText(bool maximum) {
     YValue* value = ChosenValue(maximum);
     TextEntryService* service = GetTextEntryService();
-    if (service == nullptr) service = &DialogTextEntryService();
-    if (value == nullptr) return;
+    if (service == nullptr) service = g_builtInTextEntry.load();
+    if (value == nullptr || service == nullptr) return;
     CursorOverrideLift lift(*service);
     YString title(maximum ? "Enter new maximum value" : "Enter new value");
     const YString name = GetParameterName();

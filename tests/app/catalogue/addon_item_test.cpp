@@ -2,7 +2,7 @@
 
 #include "core/exception.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 
 namespace {
 

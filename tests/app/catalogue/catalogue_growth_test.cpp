@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/catalogue/package_item.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "xml/dom/xml_node.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/catalogue/package_item.h"
 #include "core/exception.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "io/streams/file_stream.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/archive/archive.h"
 

@@ -15,7 +15,7 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/style/textured_style.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/module/library_subsystems.h"

@@ -4,7 +4,7 @@
 
 #include "app/install/installation_engine.h"
 #include "app/offline/offline_folder_job.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "tests/app/offline/offline_fixture.h"
 #include "tests/app/signing_keys.h"
 #include "xml/dom/save_xml_file.h"

@@ -18,7 +18,7 @@
 #include "gui/control/preset_name_editor.h"
 #include "gui/definitions/control_creators.h"
 #include "gui/dialogs/path_edit.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/style/style_presets.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/containers/file_selection_window.h"

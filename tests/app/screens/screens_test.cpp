@@ -41,7 +41,7 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/progress_window.h"
 #include "gui/style/caption_bar.h"
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"

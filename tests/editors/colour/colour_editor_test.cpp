@@ -17,7 +17,7 @@
 #include "core/text/utf8_codec.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/control_creators.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/basic/color_button.h"
 #include "gui/widgets/basic/color_rect.h"
 #include "gui/widgets/text/edit.h"

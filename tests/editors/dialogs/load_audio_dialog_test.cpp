@@ -18,7 +18,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/containers/file_selection_window.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "audio/envelope/envelope_curve.h"
 #include "core/threads/lock.h"
 #include "editors/graph/envelope_editor_window.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_clipboard.h"
 #include "xml/dom/xml_node.h"

@@ -9,7 +9,7 @@
 #include "core/threads/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/widgets/basic/button.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "tests/editors/graph/envelope_listener.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_clipboard.h"

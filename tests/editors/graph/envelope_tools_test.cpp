@@ -31,7 +31,7 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/containers/file_selection_window.h"
 #include "gui/widgets/text/edit.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "io/streams/memory_stream.h"
 #include "tests/editors/graph/envelope_graph_test.h"
 #include "tests/editors/graph/envelope_listener.h"

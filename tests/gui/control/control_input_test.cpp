@@ -7,7 +7,7 @@
 
 #include "core/events/event_queue.h"
 #include "gui/window/gpu_settings.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 
 namespace {

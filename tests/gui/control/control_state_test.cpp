@@ -10,7 +10,7 @@
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "io/text/variant.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"

@@ -4,7 +4,7 @@
 
 #include "core/events/event_queue.h"
 #include "gui/control/popup_window.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/widgets/values/selector.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/color_button.h"
@@ -24,6 +24,7 @@
 #include "gui/widgets/containers/splitter.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/values/vector_editor.h"
+#include "gui/widgets/widget_constructions.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/definitions/definition_fixture.h"
 
@@ -148,6 +149,24 @@ TEST_F(CreatorTest, EveryNameIsRegisteredAndClassesFromElsewhereSayTheyAreMissin
     EXPECT_EQ(ControlClassName(YString("edit")), nullptr);
     EXPECT_STREQ(ControlClassName(YString("grapheditor")), "EnvelopeEditorGraph");
     EXPECT_EQ(ControlClassName(YString("button")), nullptr);
+}
+
+// The built-in types' constructions come from the widgets at start-up; without one the type says
+// it is missing and leaves the owner as it was, and the widgets' installation brings it back.
+TEST_F(CreatorTest, ABuiltInTypeWithoutItsConstructionSaysItIsMissing) {
+    SetBuiltInControl("button", nullptr);
+    try {
+        Read("<panel><button/></panel>");
+        ADD_FAILURE() << "a button without its construction";
+    } catch (const YException& e) {
+        EXPECT_EQ(e.Code(), 1);
+        EXPECT_EQ(ToNative(e.Message()), "Service \"button\" is not implemented.");
+    }
+    EXPECT_TRUE(window->Children().empty());
+    InstallWidgetConstructions();
+    Read("<panel><button/></panel>");
+    ASSERT_EQ(window->Children().size(), 1u);
+    EXPECT_NE(dynamic_cast<YButton*>(Child(0)), nullptr);
 }
 
 TEST_F(CreatorTest, ControlsBuiltHereWithTheirSettings) {

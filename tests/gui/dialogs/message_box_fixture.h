@@ -7,7 +7,8 @@
 
 #include "gui/dialogs/message_box.h"
 #include "gui/window/window_system.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
+#include "gui/startup/windows_module.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
 namespace boxtest {

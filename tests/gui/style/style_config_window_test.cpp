@@ -22,7 +22,7 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/color_button.h"
 #include "gui/widgets/values/selector.h"
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/text/ystring.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 

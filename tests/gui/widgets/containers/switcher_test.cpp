@@ -10,7 +10,7 @@
 #include "gui/definitions/side_layout.h"
 #include "core/text/utf8_codec.h"
 #include "gui/values/numeric_value.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/widgets/widget_doubles.h"

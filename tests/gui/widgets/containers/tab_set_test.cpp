@@ -10,7 +10,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/control/documentation_generator.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/menu.h"
 #include "tests/gui/widgets/geometry_style.h"

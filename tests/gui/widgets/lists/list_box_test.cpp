@@ -9,7 +9,7 @@
 
 #include "graphics/bitmap/bitmap.h"
 #include "gui/definitions/control_creators.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/widgets/list_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"

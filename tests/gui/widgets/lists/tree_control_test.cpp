@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/caption/caption.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "tests/gui/widgets/tree_test_util.h"
 
 using treetest::TreeEvents;

@@ -13,7 +13,7 @@
 #include "core/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/definitions/control_creators.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/menus/menu_item.h"
 #include "tests/gui/definitions/definition_fixture.h"

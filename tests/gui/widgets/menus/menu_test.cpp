@@ -12,7 +12,7 @@
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
 #include "gui/markup/stml_table.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "tests/gui/widgets/popup_fixture.h"
 #include "xml/dom/xml_node.h"
 

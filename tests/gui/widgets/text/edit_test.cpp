@@ -6,7 +6,7 @@
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/virtual_keyboard.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "tests/gui/widgets/edit_fixture.h"
 #include "xml/dom/xml_node.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/text/utf8_codec.h"
 #include "gui/values/numeric_value.h"
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 #include "gui/widgets/values/value_button.h"
 #include "tests/gui/widgets/geometry_style.h"
 #include "tests/gui/widgets/widget_doubles.h"

@@ -12,7 +12,7 @@
 #include "gui/definitions/control_creators.h"
 #include "gui/values/numeric_value.h"
 #include "gui/values/unit_values.h"
-#include "gui/widgets/basic/widget_xml.h"
+#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/widgets/geometry_style.h"

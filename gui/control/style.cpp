@@ -1,4 +1,4 @@
-#include "gui/style/style.h"
+#include "gui/control/style.h"
 
 #include "core/exception.h"
 #include "gui/control/control.h"

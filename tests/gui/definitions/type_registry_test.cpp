@@ -1,4 +1,4 @@
-#include "gui/values/type_registry.h"
+#include "gui/definitions/type_registry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text/utf8_codec.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_clipboard.h"

@@ -1,8 +1,10 @@
-// The standard button rows of dialogs (Ok, Ok and Cancel, Close) and the labelled knobs that code
-// adds to a control.
+// The standard button rows of dialogs (Ok, Ok and Cancel, Close), the labelled knobs that code
+// adds to a control and the click of a command's caption-bar button: the parts of YControl that
+// build or read buttons live here, beside them.
 
 #include <memory>
 
+#include "core/events/command.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/grid_layout.h"
@@ -78,4 +80,20 @@ YControl* YControl::AddKnob(const YString& caption, const YString& name, YValue*
     layout.AddControl(*knob);
     RequestRelayout();
     return knob;
+}
+
+void YControl::OnCommandButtonClick(YEventArgs32B& args) {
+    auto* sender = static_cast<YControl*>(args.sender);
+    if (sender == nullptr) return;
+    auto* command = sender->Attachments().FindObject<YCommand>(kCommandButtonTag);
+    if (command == nullptr) return;
+    const auto* button = dynamic_cast<const YButton*>(sender);
+    if (command->value.empty()) command->value.resize(1);
+    command->value[0] = button != nullptr && button->IsOn() ? 1 : 0;
+    YEventArgs32B record;
+    record.queue = nullptr;
+    record.sender = this;
+    record.value = 0;
+    record.object = command;
+    command->OnExecute.ExecuteImmediately(record);
 }

@@ -1,4 +1,4 @@
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 
 #include <cerrno>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include "core/text/utf8_codec.h"
 #include "gui/control/gui_context.h"
-#include "gui/window/clipboard.h"
+#include "gui/control/clipboard.h"
 #include "gui/window/window_system.h"
 #include "tests/gui/window/xvfb_session.h"
 

@@ -2,8 +2,8 @@
 // YWindows: the GUI subsystem object. It owns nothing of the window system's but drives it: the
 // frame tick (a YTimer at 1000 / "FPS" ms), the global GUI settings of "GPU.xml", the style
 // registry, the lists of controls and windows, the forced cursor and the current popup. The GUI
-// start (YWindowsModule) builds one per process with the window-system service, the root
-// container and the default style.
+// start (YWindowsModule, gui/startup/windows_module.h) builds one per process with the
+// window-system service, the root container and the default style.
 //
 // Threads: the frame tick, the popup and the window list belong to the GUI thread; the style
 // registry takes the style lock and the control list its own lock, so any thread may use them.
@@ -61,7 +61,7 @@ public:
     /// Applies a changed style to every top-level window using it; a fault ends the pass.
     void UpdateStyle(YControlStyle& style);
     int32_t StyleCount();
-    /// What ObtainStyle makes; null restores the textured style.
+    /// What ObtainStyle makes; null restores the style the control slots make (the textured one).
     static void SetStyleFactory(std::function<std::unique_ptr<YControlStyle>()> factory);
 
     // ---- Controls and windows ----
@@ -98,6 +98,10 @@ public:
     /// What the OpenGL drawer installs to free process-wide OpenGL resources.
     static void SetReleaseGlobalOpenGL(void (*release)());
 
+    /// A silent run shows no window (YWindowsModule::SetSilentRun sets it before the GUI start).
+    static void SetSilentRun(bool silent);
+    static bool SilentRun();
+
 private:
     YCriticalSection& guiLock_;
     YCriticalSection& styleLock_;
@@ -114,43 +118,3 @@ private:
 /// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
 /// after the shutdown.
 YWindows* Gui();
-
-/// "StyleSettingsV13.cfg" in the user data folder: the default style's settings under the root
-/// "StyleConfiguration", handed to the default style at the GUI start.
-YString StyleSettingsPath();
-
-/// The GUI module base between YModule and the application's module: its construction starts
-/// the GUI with the first module (window-system service, root container, default style, caption,
-/// settings, OpenGL switch, frame tick); its destruction closes its windows and ends the GUI with
-/// the last module. Main thread.
-class YWindowsModule : public YModule {
-public:
-    YWindowsModule();
-    ~YWindowsModule() override;
-
-    /// A silent run shows no window: modal runs answer at once (see YWindows::SilentLog), and
-    /// unless a server factory is set it gets the headless server. Set before the module is built
-    /// (the headless server always runs silently).
-    static void SetSilentRun(bool silent);
-    static bool SilentRun();
-    /// Whether the GUI start chose the headless window server (no display, or asked for).
-    static bool Headless();
-    /// Where the GUI start gets its window server; null: CreateWindowServer. For tests.
-    static void SetWindowServerFactory(
-        std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory);
-};
-
-/// Installs the GPU switch on the window system: OpenGL only while "Enable" and GPUEnabled are
-/// both non-zero; a failed context sets "Enable" to 0 for the process.
-void InstallGpuSwitch(YWindowSystem& system);
-/// Installs the program's OpenGL drawing: each window's drawer (YControlOpenGL) as the window
-/// system's OpenGL service, and ReleaseGlobalOpenGL as what ~YWindows runs.
-void InstallOpenGLDrawing(YWindowSystem& system);
-/// Installs the default style's cursor pictures as the window system's cursor images.
-void InstallStyleCursors(YWindowSystem& system);
-/// Installs SilentModalAnswer as the window system's modal-run hook.
-void InstallSilentModalHook(YWindowSystem& system);
-
-/// What the GUI start gives every modal run of a silent run: answers with the default button's
-/// modal value (else 2) and logs the window's caption and texts.
-int32_t SilentModalAnswer(YControl& window);

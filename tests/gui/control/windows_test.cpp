@@ -1,4 +1,5 @@
-#include "gui/window/windows.h"
+#include "gui/control/windows.h"
+#include "gui/startup/windows_module.h"
 
 #include <gtest/gtest.h>
 

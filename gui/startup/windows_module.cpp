@@ -1,0 +1,208 @@
+#include "gui/startup/windows_module.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/exception.h"
+#include "core/threads/task_scheduler.h"
+#include "graphics/gl/opengl_shared.h"
+#include "gui/caption/caption.h"
+#include "gui/control/clipboard.h"
+#include "gui/control/control.h"
+#include "gui/control/gui_context.h"
+#include "gui/control/style.h"
+#include "gui/control/window_opengl.h"
+#include "gui/control/windows.h"
+#include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/file_selection_window_build.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/startup/gui_services.h"
+#include "gui/style/std_cursor.h"
+#include "gui/widgets/basic/static.h"
+#include "gui/widgets/values/selector.h"
+#include "gui/widgets/values/vector_editor.h"
+#include "gui/window/gpu_settings.h"
+#include "gui/window/window_system.h"
+#include "io/files/file.h"
+#include "platform/display/headless_server.h"
+#include "xml/dom/xml_node.h"
+#include "xml/ybx/ybx.h"
+
+namespace {
+
+std::mutex& ServerFactoryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+bool ReadUsePerformanceCores() { return GlobalGuiSettings().usePerformanceCores; }
+
+struct GuiSubsystem {
+    int32_t modules = 0;
+    std::unique_ptr<YWindowSystem> system;
+    std::unique_ptr<YPlainControl> root;
+    std::unique_ptr<YWindows> windows;
+    YControlStyle* defaultStyle = nullptr;
+    bool headless = false;
+};
+GuiSubsystem& TheGui() {
+    static GuiSubsystem gui;
+    return gui;
+}
+std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()>& ServerFactory() {
+    static std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory;
+    return factory;
+}
+
+void CollectTexts(const YControl& control, YString& out) {
+    for (YControl* child : control.Children()) {
+        YString text = child->GetCaption();
+        // Static texts and buttons keep their caption in a handle of their own.
+        if (auto* shown = dynamic_cast<YStatic*>(child); shown != nullptr && text.IsEmpty()) {
+            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        }
+        if (!text.IsEmpty()) {
+            out.Append(YString(" | "));
+            out.Append(text);
+        }
+        CollectTexts(*child, out);
+    }
+}
+
+void StartGui(YModule* module) {
+    GuiSubsystem& gui = TheGui();
+    if (gui.modules++ > 0) return;
+    std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory;
+    {
+        std::lock_guard hold(ServerFactoryMutex());
+        factory = ServerFactory();
+    }
+    // A silent run shows nothing, so it never needs a display.
+    std::unique_ptr<veltrane::platform::display::WindowServer> server;
+    if (factory)
+        server = factory();
+    else if (YWindows::SilentRun())
+        server = std::make_unique<veltrane::platform::display::HeadlessServer>();
+    else
+        server = veltrane::platform::display::CreateWindowServer();
+    const bool headless = std::string(server->Name()) == "headless";
+    gui.headless = headless;
+    gui.system = std::make_unique<YWindowSystem>(std::move(server));
+    GuiContext().windowSystem = gui.system.get();
+    gui.root = std::make_unique<YPlainControl>(nullptr, "root");
+    gui.root->SetRootContainer(true);
+    gui.root->SetModule(module);
+    GuiContext().rootContainer = gui.root.get();
+    InstallGuiServices();
+    InstallCaption();
+    InstallClipboard();
+    InstallDirectoryTreeCreator();
+    InstallSelectorCreator();
+    InstallFileSelectorCreators();
+    InstallFileSelectionWindow();
+    InstallVector2DEditorCreator();
+
+    GpuSettings& settings = GlobalGuiSettings();
+    LoadGpuSettings(settings, GpuSettingsPath(), !headless);  // a damaged file is left alone
+    SetDisableYBX(settings.disableYbx);
+    YTaskScheduler::SetUsePerformanceCoresSetting(&ReadUsePerformanceCores);
+    InstallGpuSwitch(*gui.system);
+    InstallOpenGLDrawing(*gui.system);
+    InstallStyleCursors(*gui.system);
+
+    gui.windows = std::make_unique<YWindows>();
+    {
+        // The default style's settings; a missing or damaged file gives the package's own.
+        YXmlNode styleSettings("StyleConfiguration");
+        bool haveSettings = false;
+        const YString path = StyleSettingsPath();
+        if (YFile::Exists(path)) haveSettings = ExceptionGuard("StartGui", [&] { styleSettings.LoadFile(path); });
+        gui.defaultStyle = &gui.windows->ObtainStyle(module, haveSettings ? &styleSettings : nullptr);
+    }
+    GuiContext().defaultStyle = gui.defaultStyle;
+    if (headless || YWindows::SilentRun()) InstallSilentModalHook(*gui.system);
+    gui.windows->RestartFrameTimer();
+}
+
+void EndGui() {
+    GuiSubsystem& gui = TheGui();
+    if (gui.modules == 0 || --gui.modules > 0) return;
+    gui.root.reset();  // every window
+    GuiContext().defaultStyle = nullptr;
+    gui.windows.reset();
+    GuiContext().rootContainer = nullptr;
+    GuiContext().windowSystem = nullptr;
+    gui.system.reset();
+    gui.defaultStyle = nullptr;
+}
+
+}  // namespace
+
+YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
+
+void InstallGpuSwitch(YWindowSystem& system) {
+    system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0; },
+                              [] { GlobalGuiSettings().enable = 0; });
+}
+
+void InstallStyleCursors(YWindowSystem& system) {
+    system.SetCursorImages([](int32_t kind, YWindowSystem::CursorImage& image) {
+        auto* style = dynamic_cast<YStyle*>(&DefaultStyle());
+        YStdCursor* cursor = style != nullptr ? style->GetStdCursor(kind) : nullptr;
+        if (cursor == nullptr || cursor->bitmap == nullptr) return false;
+        image = {cursor->bitmap.get(), cursor->hotSpotX, cursor->hotSpotY, cursor->alphaThreshold};
+        return true;
+    });
+}
+
+void InstallOpenGLDrawing(YWindowSystem& system) {
+    system.SetOpenGLService(&MakeControlOpenGL);
+    YWindows::SetReleaseGlobalOpenGL(&ReleaseGlobalOpenGL);
+}
+
+void InstallSilentModalHook(YWindowSystem& system) {
+    system.SetModalRunHook([&system](veltrane::platform::display::WindowId window) {
+        auto record = system.Find(window);
+        if (record == nullptr || record->client == nullptr) return;
+        auto* control = dynamic_cast<YControl*>(record->client);
+        if (control == nullptr) return;
+        system.EndModalLoop(window, SilentModalAnswer(*control));
+    });
+}
+
+int32_t SilentModalAnswer(YControl& window) {
+    const int32_t answer = window.defaultButton != nullptr ? window.defaultButton->modalValue : 2;
+    YString line = window.GetCaption();
+    CollectTexts(window, line);
+    line.Append(YString(" -> "));
+    line.Append(YString(std::to_string(answer).c_str()));
+    if (YWindows* gui = Gui()) gui->AppendSilentLog(line);
+    return answer;
+}
+
+YWindowsModule::YWindowsModule() { StartGui(this); }
+
+YWindowsModule::~YWindowsModule() {
+    if (YControl* root = GuiContext().rootContainer) {
+        for (YControl* window : root->Children()) {
+            if (window->Module() == this) window->BeforeDestroy();
+        }
+        for (YControl* window : std::vector<YControl*>(root->Children())) {
+            if (window->Module() == this) delete window;
+        }
+    }
+    EndGui();
+}
+
+void YWindowsModule::SetSilentRun(bool silent) { YWindows::SetSilentRun(silent); }
+bool YWindowsModule::SilentRun() { return YWindows::SilentRun(); }
+
+bool YWindowsModule::Headless() { return TheGui().headless; }
+
+void YWindowsModule::SetWindowServerFactory(
+    std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory) {
+    std::lock_guard hold(ServerFactoryMutex());
+    ServerFactory() = std::move(factory);
+}

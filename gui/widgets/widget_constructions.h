@@ -1,0 +1,7 @@
+#pragma once
+// The constructions behind the built-in control types of GUI definitions ("button", "knob",
+// "listbox", ...): the widgets hand them to the definitions' creators (SetBuiltInControl). The GUI
+// start installs them. GUI thread.
+
+/// Installs the construction of every built-in control type.
+void InstallWidgetConstructions();
