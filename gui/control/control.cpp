@@ -28,7 +28,7 @@ YControlStyle& DefaultStyle() {
     // cannot be read leaves the style's own defaults.
     static YTexturedStyle* const fallback = [] {
         auto* made = new YTexturedStyle();
-        ExceptionGuard("DefaultStyle", [&] {
+        QuietGuard("DefaultStyle", [&] {
             made->ApplySettings(nullptr);
             made->ReadDefinition(nullptr);
         });

@@ -114,7 +114,7 @@ void YDirectoryItem::SetNames(const YString& name, const YString& displayName) {
 
 void YDirectoryItem::LoadChildren() {
     const YString path = GetDirectoryItemPath(*this);
-    ExceptionGuard("YDirectoryItem::LoadChildren", [&] {
+    QuietGuard("YDirectoryItem::LoadChildren", [&] {
         YFileEnumerator enumerator(path, true, false, nullptr);
         YFileEntry entry;
         while (enumerator.Next(entry)) {
