@@ -35,3 +35,20 @@ YString SystemExceptionText(const char* context) {
     text.AddText(YString::FromLatin1(context));
     return text.text;
 }
+
+void ReportSwallowed(const char* context, const YException& e, YSourcePlace place) noexcept {
+    try {
+        const char* file = place.file;  // the build's relative path starts with "../"
+        while (std::strncmp(file, "../", 3) == 0 || std::strncmp(file, "./", 2) == 0) file += (file[1] == '/') ? 2 : 3;
+        YString text = YString::FromLatin1(context);
+        text.Append(": ");
+        text.Append(e.Message());
+        text.Append(" (");
+        text.Append(YString::FromLatin1(file));
+        text.Append(":");
+        text.Append(YString::FromInt(place.line));
+        text.Append(")");
+        ReportError(text);
+    } catch (...) {
+    }
+}

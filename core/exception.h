@@ -58,10 +58,48 @@ void ReportError(const YString& text) noexcept;
 /// "SYSTEM EXCEPTION! <context>", the text a guard reports for a fault that is not a YException.
 YString SystemExceptionText(const char* context);
 
-/// Runs one step; swallows a YException, reports any other fault as "SYSTEM EXCEPTION! {0}" with
-/// `context` ("Class::Method") and swallows it too. Returns true when the step finished normally.
+/// The file and line of a guard's call. Taken by default arguments at the call site, so a guard
+/// names its place without the caller spelling it out; holds two words, built only from literals.
+struct YSourcePlace {
+    constexpr YSourcePlace(const char* at = __builtin_FILE(), int32_t atLine = __builtin_LINE()) noexcept
+        : file(at), line(atLine) {}
+    const char* file;
+    int32_t line;
+};
+
+/// Hands "<context>: <message> (<file>:<line>)" to the error-report hook: the report of a
+/// `YException` that a guard or a catch swallowed. Never throws; a failure to build the text
+/// drops the report. Called in a catch block, it names that block's place.
+void ReportSwallowed(const char* context, const YException& e,
+                     YSourcePlace place = YSourcePlace()) noexcept;
+
+/// Runs one step; a `YException` is swallowed and reported to the error-report hook with its
+/// message and the guard's place (`ReportSwallowed`); any other fault is reported as
+/// "SYSTEM EXCEPTION! {0}" with `context` ("Class::Method") and swallowed too. Returns true when
+/// the step finished normally. Nothing is built or reported while the step succeeds.
 template <typename Step>
-bool ExceptionGuard(const char* context, Step&& step) noexcept {
+bool ExceptionGuard(const char* context, Step&& step,
+                    YSourcePlace place = YSourcePlace()) noexcept {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const YException& e) {
+        ReportSwallowed(context, e, place);
+        return false;
+    } catch (...) {
+        try {
+            ReportError(SystemExceptionText(context));
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+/// The guard for a step whose `YException` is an expected answer rather than a fault (a probe, a
+/// best-effort clean-up, an optional file): it is swallowed without a report. Any other fault is
+/// still reported as "SYSTEM EXCEPTION! {0}" with `context`, as by `ExceptionGuard`.
+template <typename Step>
+bool QuietGuard(const char* context, Step&& step) noexcept {
     try {
         std::forward<Step>(step)();
         return true;

@@ -228,7 +228,7 @@ void ItemLibrary::ExchangeCategoryState(std::array<uint64_t, 32>& masks, YXmlNod
 
 bool ItemLibrary::CountPresets(LibraryItem& item) {
     int32_t count = 0;
-    ExceptionGuard("ItemLibrary::CountPresets", [&] {
+    QuietGuard("ItemLibrary::CountPresets", [&] {
         YXmlNode document;
         document.LoadFile(JoinPathConfined(folder, ChangeFileExtension(item.name, YString("presets"))));
         count = document.CountSubItems(YString("preset"));

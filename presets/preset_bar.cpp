@@ -178,7 +178,7 @@ bool YPresetManager::ClipboardCopy(YControl* control) {
 bool YPresetManager::ClipboardPaste(YControl* control) {
     if (!IsBound() || owner == nullptr) return false;
     bool loaded = false;
-    ExceptionGuard("YPresetManager::ClipboardPaste", [&] {
+    QuietGuard("YPresetManager::ClipboardPaste", [&] {
         YXmlNode settings;
         settings.PasteFromClipboard();
         if (!owner->LoadPreset(&settings, control)) return;

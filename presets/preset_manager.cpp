@@ -153,7 +153,7 @@ void YPresetManager::GetFactoryFilePath(YString& out) const {
 
 void YPresetManager::StampFile() {
     if (!IsBound()) return;
-    ExceptionGuard("LoadXML test cache", [&] {
+    QuietGuard("LoadXML test cache", [&] {
         presetFileSize = YFile::GetFileSize(presetFilePath);
         YDateTime written = presetFileTime;
         YFile::GetFileTime(presetFilePath, nullptr, &written, nullptr);
@@ -164,7 +164,7 @@ void YPresetManager::StampFile() {
 bool YPresetManager::StampMatchesFile() const {
     if (YFile::GetFileSize(presetFilePath) != presetFileSize) return false;
     YDateTime written;
-    if (!ExceptionGuard("LoadXML test cache", [&] { YFile::GetFileTime(presetFilePath, nullptr, &written, nullptr); }))
+    if (!QuietGuard("LoadXML test cache", [&] { YFile::GetFileTime(presetFilePath, nullptr, &written, nullptr); }))
         return false;
     return YDateTime::Compare(written, presetFileTime) == 0;
 }
@@ -174,7 +174,7 @@ void YPresetManager::LoadPresets() {
     GetUserFilePath(presetFilePath, false);
     if (presetTree.ChildCount() > 0 || presetTree.Attributes().Count() > 0) {
         bool unchanged = false;
-        ExceptionGuard("LoadXML test cache", [&] { unchanged = StampMatchesFile(); });
+        QuietGuard("LoadXML test cache", [&] { unchanged = StampMatchesFile(); });
         if (unchanged) return;
     }
     const YString rootName = Joined(presetSetName, "presets");
@@ -187,7 +187,8 @@ void YPresetManager::LoadPresets() {
     try {
         fresh.LoadFile(presetFilePath);
         loaded = true;
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        if (YFile::Exists(presetFilePath)) ReportSwallowed("YPresetManager::LoadPresets", e);  // no file yet: quiet
     }
     bool fallBack = false;
     if (loaded) {
@@ -216,7 +217,8 @@ void YPresetManager::LoadPresets() {
                 factoryTree.LoadFile(factory);
                 TakeOver(presetTree, factoryTree);
                 done = true;
-            } catch (const YException&) {
+            } catch (const YException& e) {
+                if (YFile::Exists(factory)) ReportSwallowed("YPresetManager::LoadPresets factory", e);
             }
         }
         YString twin;
@@ -226,7 +228,8 @@ void YPresetManager::LoadPresets() {
             try {
                 twinTree.LoadFile(twin);
                 TakeOver(presetTree, twinTree);
-            } catch (const YException&) {
+            } catch (const YException& e) {
+                ReportSwallowed("YPresetManager::LoadPresets backup", e);
             }
         }
     }
@@ -262,7 +265,8 @@ void YPresetManager::ReloadPresets() {
     try {
         fresh.LoadFile(presetFilePath);
         loaded = true;
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        if (YFile::Exists(presetFilePath)) ReportSwallowed("YPresetManager::ReloadPresets", e);
     }
     if (loaded) {
         TakeOver(presetTree, fresh);

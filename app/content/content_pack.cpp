@@ -42,7 +42,8 @@ int32_t IntAttribute(YXmlNode& node, const char* name, int32_t defaultValue) {
 void SaveSettings(ManagerModel& window) {
     try {
         SaveXmlFile(window.settings, window.settingsPath, false);
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        ReportSwallowed("SaveSettings", e);
     }
 }
 
@@ -204,7 +205,7 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
                 break;
             }
             // A folder that still holds something ends its walk, silently.
-            if (!ExceptionGuard("RemoveRecordedFiles", [&] { YFile::RemoveDirectory(path); })) break;
+            if (!QuietGuard("RemoveRecordedFiles", [&] { YFile::RemoveDirectory(path); })) break;
         }
     }
 }

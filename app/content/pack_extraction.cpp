@@ -100,7 +100,7 @@ void PackExtraction::Undo(const Run& run) noexcept {
         std::sort(folders.begin(), folders.end(),
                   [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
         for (const std::string& folder : folders) {
-            ExceptionGuard("PackExtraction::Undo", [&] {
+            QuietGuard("PackExtraction::Undo", [&] {
                 if (YFile::IsDirectory(FromNative(folder))) YFile::RemoveDirectory(FromNative(folder));
             });
         }

@@ -173,7 +173,8 @@ void Save(const std::function<void()>& save) {
     if (!save) return;
     try {
         save();
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        ReportSwallowed("Save item state", e);
     }
 }
 

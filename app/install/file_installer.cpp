@@ -174,7 +174,7 @@ void FileInstallerService::InstallFiles(InstallationEngine& engine, const YStrin
 void MoveLegacyPresetFiles(const YString& destination) {
     const YString parent = GetDirectoryPart(destination);
     YArray<YString> names;
-    ExceptionGuard("Move preset files", [&] { YFile::AddToFileList(false, true, parent, parent, false, names, nullptr); });
+    QuietGuard("Move preset files", [&] { YFile::AddToFileList(false, true, parent, parent, false, names, nullptr); });
     // A file moves only where nothing stands yet, so an installed file is never overwritten; a
     // link neither moves nor is followed out of the destination.
     LinkGuard links;
@@ -192,15 +192,15 @@ void MoveLegacyPresetFiles(const YString& destination) {
         if (f.IsEmpty()) continue;
         const bool brand = f[0] == u'y' || f[0] == u'Y';
         if (brand && (f.FindNoCase("presets.xml", 1) >= 1 || f.FindNoCase("presets.active", 1) >= 1))
-            ExceptionGuard("Move preset files", [&] { move(JoinPath(parent, f), JoinPath(destination, f)); });
+            QuietGuard("Move preset files", [&] { move(JoinPath(parent, f), JoinPath(destination, f)); });
         if (SameNoCase(f, "StepSequencepresets.xml"))
-            ExceptionGuard("Move preset files",
-                           [&] { move(JoinPath(parent, f), JoinPath(destination, Cat("Y", f))); });
+            QuietGuard("Move preset files",
+                       [&] { move(JoinPath(parent, f), JoinPath(destination, Cat("Y", f))); });
     }
     for (const char* folder : {"YTexturedStyles", "Corvanta IR"}) {
         const YString from = JoinPath(parent, folder);
         const YString to = JoinPath(destination, folder);
-        ExceptionGuard("Move standard folder", [&] {
+        QuietGuard("Move standard folder", [&] {
             if (!YFile::Exists(from) || !movable(from, to)) return;
             YFile::CopyRecursive(from, to);
             YFile::RemoveTree(from);

@@ -342,10 +342,10 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         if (!createPath) return lastRun;
         if (enabled) {
             LogPrefixed("Deleting directory ", ownPath);
-            ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(ownPath); });
+            QuietGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(ownPath); });
         }
         for (const YString& path : copyPaths) {
-            ExceptionGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(path); });
+            QuietGuard("InstallationEngine::Run", [&] { YFile::RemoveDirectory(path); });
         }
         return lastRun;
     }

@@ -76,7 +76,8 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
             pack->StoreState();
             WriteToLog(Cat("Requesting install for: ", pack->GetName()));
         }
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        ReportSwallowed("Queue requested addons", e);
     }
 }
 

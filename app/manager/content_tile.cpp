@@ -68,7 +68,7 @@ void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
     } catch (const YException&) {
         // An empty or broken picture is fetched again at the next start.
         pack.picture = YBitmap();
-        ExceptionGuard("Delete image", [&] { YFile::Delete(file); });
+        QuietGuard("Delete image", [&] { YFile::Delete(file); });
     }
 }
 

@@ -171,7 +171,8 @@ void ManagerWindow::ReadSettingKeys() {
             YXmlNode document;
             LoadManagerDocument(document, defaults);
             defaultVst = DefaultVstFolder(document);
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            ReportSwallowed("Read DefaultPaths.xml", e);
         }
     }
     const StartupSettings keys = ReadStartupSettings(

@@ -135,7 +135,7 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
             plugin.picture.Load(file);
         } catch (const YException&) {
             plugin.picture = YBitmap();
-            ExceptionGuard("LoadPluginPicture", [&] { YFile::Delete(file); });
+            QuietGuard("LoadPluginPicture", [&] { YFile::Delete(file); });
         }
     }
     plugin.picture.SetPixelDensity(2);

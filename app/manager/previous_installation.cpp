@@ -83,6 +83,7 @@ void RemoveQuietly(const YString& path) {
     try {
         YFile::RemoveTree(path);
     } catch (const YException&) {
+        // quiet: what cannot be removed stays, and the caller goes on
     }
 }
 
@@ -197,6 +198,7 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
         try {
             registered = YFile::GetRegisteredInstallationFolder(names[i]);
         } catch (const YException&) {
+            // quiet: no entry is the usual answer, and the refusal below is logged
         }
         if (registered.IsEmpty() || registered != YFile::NormalizePath(folders[i])) {
             WriteToLog(YFormat("Setup of {0} is not run: the uninstall registry does not name its folder {1}.")
@@ -207,7 +209,8 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
         }
         try {
             YFile::Execute(JoinPath(folders[i], YString("setup.exe")), &arguments, YString(), true, false);
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            ReportSwallowed("Run previous setup", e);
         }
     }
     return false;

@@ -155,7 +155,8 @@ void DeleteOldSetups(const YString& folder, const YString& versionText) {
             YFile::RemoveTree(JoinPathConfined(folder, name, true));
             const YString signature = JoinPathConfined(folder, Cat(name, ".sig"), true);
             if (YFile::Exists(signature)) YFile::RemoveTree(signature);
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            ReportSwallowed("DeleteOldSetups", e);
         }
     }
 }

@@ -110,7 +110,8 @@ int32_t AppModule::Run() {
         try {
             LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite);
             LogFile.Seek(0, 2);
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            ReportSwallowed("Open log of the running instance", e);
         }
         ReportUnseenBoxes();
         if (SilentMode)

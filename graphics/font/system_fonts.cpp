@@ -197,7 +197,7 @@ void ForgetFontLookups() {
 }
 
 void YFont::ReScanSystemFonts() {
-    ExceptionGuard("YFont::ReScanSystemFonts", [] {
+    QuietGuard("YFont::ReScanSystemFonts", [] {
         SystemFontList& list = SystemFontList::Instance();
         FileTypeFilterList filter;
         filter.Add("Fonts", "ttf;otf");
@@ -209,7 +209,7 @@ void YFont::ReScanSystemFonts() {
         const YString cachePath = YModule::GetDataPath_File_User("SystemFonts11all.cache", false);
         YXmlNode document("YSystemFontCacheAll");
         bool changed = false;
-        ExceptionGuard("Load font cache", [&] {
+        QuietGuard("Load font cache", [&] {
             document.LoadFile(cachePath);
             for (YXmlNode* child = document.FirstChild(); child;) {
                 YXmlNode* next = child->NextSibling();
@@ -232,7 +232,7 @@ void YFont::ReScanSystemFonts() {
 
         for (const YString& path : paths) {
             // A file FreeType cannot open, or whose face has no family name, is skipped.
-            ExceptionGuard("YFont::ReScanSystemFonts", [&] {
+            QuietGuard("YFont::ReScanSystemFonts", [&] {
                 YFontFace face;
                 face.LoadFile(path);
                 auto descriptor = std::make_unique<YFontDescriptor>(face);

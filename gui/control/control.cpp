@@ -40,7 +40,7 @@ YControlStyle& DefaultStyle() {
     if (make == nullptr) YException::NotImplemented("DefaultStyle");
     std::call_once(once, [&] {
         YControlStyle* made = make().release();
-        ExceptionGuard("DefaultStyle", [&] {
+        QuietGuard("DefaultStyle", [&] {
             made->ApplySettings(nullptr);
             made->ReadDefinition(nullptr);
         });

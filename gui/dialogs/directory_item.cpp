@@ -81,7 +81,7 @@ YDirectoryItem::YDirectoryItem(const YString& parentPath, const YFileEntry& entr
     loadMarks = 0;
     if ((options_ & kDecorate) != 0) {
         const YString path = JoinPath(parentPath, name_);
-        ExceptionGuard("YDirectoryItem::GetIcon", [&] { icon_ = YFile::GetIcon(path); });
+        QuietGuard("YDirectoryItem::GetIcon", [&] { icon_ = YFile::GetIcon(path); });
         DirectorySettings settings;
         settings.priority = priority_;
         if (LoadDirectorySettings(path, settings)) {
@@ -114,7 +114,7 @@ void YDirectoryItem::SetNames(const YString& name, const YString& displayName) {
 
 void YDirectoryItem::LoadChildren() {
     const YString path = GetDirectoryItemPath(*this);
-    ExceptionGuard("YDirectoryItem::LoadChildren", [&] {
+    QuietGuard("YDirectoryItem::LoadChildren", [&] {
         YFileEnumerator enumerator(path, true, false, nullptr);
         YFileEntry entry;
         while (enumerator.Next(entry)) {
@@ -132,7 +132,7 @@ bool YDirectoryItem::IsLeaf() const {
         auto& self = const_cast<YDirectoryItem&>(*this);
         self.loadMarks |= kLeafProbed | kProbeFoundNone;
         const YString path = GetDirectoryItemPath(*this);
-        const bool listed = ExceptionGuard("YDirectoryItem::IsLeaf", [&] {
+        const bool listed = QuietGuard("YDirectoryItem::IsLeaf", [&] {
             YFileEnumerator enumerator(path, true, false, nullptr);
             YFileEntry entry;
             while (enumerator.Next(entry)) {

@@ -26,7 +26,7 @@ void ReadDirectorySettings(YStream& stream, DirectorySettings& settings) {
 
 bool LoadDirectorySettings(const YString& directory, DirectorySettings& settings) noexcept {
     bool read = false;
-    ExceptionGuard("Load directory settings", [&] {
+    QuietGuard("Load directory settings", [&] {
         if (!YFile::IsAccessibleDirectory(directory)) return;
         const YString path = JoinPath(directory, YString(".dirsettings"));
         if (!YFile::Exists(path) || YFile::GetFileSize(path) > kMaxDirectorySettingsSize) return;

@@ -289,6 +289,7 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
             font.Set(request);
             chosen = true;
         } catch (const YException&) {
+            // quiet: a family not installed here; the fall-back families below are tried
         }
     }
     if (!chosen && Has(*sizeElement, "id")) {
@@ -303,7 +304,8 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
                 font.SetFromMemory(resource.GetStream(), bold, italic, height, width);
             }
             chosen = true;
-        } catch (const YException&) {
+        } catch (const YException& e) {
+            ReportSwallowed("Style font resource", e);
         }
     }
     if (!chosen) {
@@ -323,6 +325,7 @@ void YBaseStyle::ReadFont(int32_t index, YXmlNode& fonts) {
                 chosen = true;
                 break;
             } catch (const YException&) {
+                // quiet: the next fall-back family is tried
             }
         }
         if (!chosen) SetFirstSystemFont(font, height, width);

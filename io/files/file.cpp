@@ -119,7 +119,7 @@ void YFile::ListDriveRoots(YArray<YString>& roots) {
 
 void YFile::GetFileListRecursed(bool addDirectories, bool addFiles, YString directory, YString prefix, bool recurse,
                                 YArray<YString>& list, const FileTypeFilterList* filter) {
-    ExceptionGuard("YFile::GetFileListRecursed", [&] {
+    QuietGuard("YFile::GetFileListRecursed", [&] {
         YFileEnumerator enumerator(directory, addDirectories || recurse, addFiles, filter);
         YFileEntry entry;
         while (enumerator.Next(entry)) {

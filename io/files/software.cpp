@@ -58,7 +58,7 @@ YString YFile::GetRegisteredInstallationFolder(YString product) {
 YString YFile::GetSoftwareInstallationPath(YString product) {
     YString candidate;
     bool found = false;
-    ExceptionGuard("YFile::GetSoftwareInstallationPath", [&] {
+    QuietGuard("YFile::GetSoftwareInstallationPath", [&] {
         if (!g_uninstallStringReader) return;
         candidate = GetRegisteredInstallationFolder(product);
         found = HasSetupState(candidate);
@@ -93,5 +93,5 @@ void YFile::ExecuteWWW(YString address) {
     // Only web addresses go to the desktop's opener; it is never asked to open a file or run a
     // program named by outside text.
     if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return;
-    ExceptionGuard("YFile::ExecuteWWW", [&] { veltrane::platform::OpenWithDesktop(ToNative(address)); });
+    QuietGuard("YFile::ExecuteWWW", [&] { veltrane::platform::OpenWithDesktop(ToNative(address)); });
 }

@@ -85,6 +85,7 @@ public:
             try {
                 YFile::CreatePathRecursive(folder);
             } catch (const YException&) {
+                // quiet: the open below reports the missing folder
             }
         }
         return Open(path, YFileStream::kWrite | YFileStream::kCreate);

@@ -15,7 +15,7 @@ template <typename GlobalPath>
 YString FileUser(const YString& folderName, const YString& fileName, bool copyFromGlobal, GlobalPath&& globalPath) {
     const YString path = JoinPath(YModule::GetDataPath_User(folderName, false), fileName);
     if (copyFromGlobal && !YFile::Exists(path))
-        ExceptionGuard("YModule::GetDataPath_File_User", [&] { YFile::CopyRecursive(globalPath(), path); });
+        QuietGuard("YModule::GetDataPath_File_User", [&] { YFile::CopyRecursive(globalPath(), path); });
     return path;
 }
 

@@ -111,7 +111,7 @@ bool ParseNumber(const YString& text, uint64_t& number) {
 // The file read anew, or null when it is missing or not a well-formed registry document.
 std::shared_ptr<const RegistryDocument> LoadRegistry() {
     auto loaded = std::make_shared<RegistryDocument>();
-    const bool read = ExceptionGuard("RegistryKey::Open", [&] {
+    const bool read = QuietGuard("RegistryKey::Open", [&] {
         YFileStream file(FromNative(veltrane::platform::RegistryFilePath()), YFileStream::kRead);
         loaded->root.ParseText(file);
     });

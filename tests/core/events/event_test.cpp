@@ -10,6 +10,7 @@
 
 #include "core/events/event_queue.h"
 #include "core/exception.h"
+#include "core/text/utf8_codec.h"
 
 namespace {
 
@@ -139,7 +140,9 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     event.Connect(&thrower, &Listener::OnEvent);
     YEventArgs24 args = Args(1);
     EXPECT_FALSE(event.ExecuteImmediately(args));   // the only listener failed
-    EXPECT_TRUE(lastReport.IsEmpty());              // a YException is swallowed unreported
+    // A YException is swallowed and reported with its message and the guard's place.
+    const std::string swallowed = ToNative(lastReport);
+    EXPECT_EQ(swallowed.rfind("YEvent::ExecuteImmediately: listener failed (core/events/event.cpp:", 0), 0u) << swallowed;
 
     event.Connect(&other, &Listener::OnEvent);
     for (int64_t value : {1, 2}) {
@@ -148,7 +151,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
         EXPECT_TRUE(event.ExecuteImmediately(args)) << value;
         EXPECT_EQ(log, (Log{"thrower:" + std::to_string(value), "other:" + std::to_string(value)}));
     }
-    // Only the fault that is not a YException reaches the error hook.
+    // The last report is the one of the fault that is not a YException.
     EXPECT_TRUE(lastReport == YString("SYSTEM EXCEPTION! YEvent::ExecuteImmediately"));
     SetErrorReportHook(nullptr);
 }
