@@ -35,6 +35,23 @@ TEST_F(FileInstallerTest, ItemKindsIgnoreCaseAndOtherChildrenAreSilent) {
     EXPECT_EQ(engine->filesDone, 2);  // "leave" is not counted
 }
 
+// In a folder the run made nothing stood before; once it stands, its files are looked at again.
+TEST_F(FileInstallerTest, FilesInFoldersTheRunMadeAreNewAndInStandingFoldersFound) {
+    YXmlNode* sub = Dir(component, "Sub");
+    File(*sub, "a.dll", "AAAA");
+    Run();
+    EXPECT_TRUE(stage->MadeFolder(Y(Dest("Sub"))));
+    EXPECT_FALSE(stage->MadeFolder(Y(destination.string())));
+    Commit();
+    EXPECT_EQ(ReadFile(Dest("Sub/a.dll")), "AAAA");
+    EXPECT_TRUE(Has(Lines(), "    File exists=0 rewritable=1 mergepresets=0\n"));
+    Run();
+    EXPECT_FALSE(stage->MadeFolder(Y(Dest("Sub"))));
+    EXPECT_TRUE(Has(Lines(), "    File " + Dest("Sub/a.dll") + " has identical timestamp"));
+    stage->Rollback();
+    EXPECT_EQ(ReadFile(Dest("Sub/a.dll")), "AAAA");
+}
+
 TEST_F(FileInstallerTest, MissingNameOrOpAndEscapingNamesThrow) {
     component.AddChild("file");
     EXPECT_THROW(Run(), YException);
