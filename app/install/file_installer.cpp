@@ -142,7 +142,10 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
         if (legacy) MoveLegacyPresetFiles(destination);
         // In a folder this run made, only the run's own part files stand: nothing to look at.
         const bool fresh = !legacy && engine.staged->MadeFolder(destination) && !engine.staged->MadeFolder(target);
-        const bool exists = !fresh && engine.staged->Links().Check(root, target);
+        // Uninstalling, nothing changes on disk before the commit: each folder is listed once.
+        LinkGuard& links = engine.staged->Links();
+        const bool exists = !fresh && (options.uninstall && !legacy ? links.CheckListed(root, target)
+                                                                    : links.Check(root, target));
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();
