@@ -138,8 +138,14 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
         }
         const YString target = JoinPathConfined(destination, name, true);
         const bool enabled = DetectItem(engine, options, root, target);
-        if (!makerFolder.IsEmpty() && SameNoCase(destination, makerFolder)) MoveLegacyPresetFiles(destination);
-        const bool exists = engine.staged->Links().Check(root, target);
+        const bool legacy = !makerFolder.IsEmpty() && SameNoCase(destination, makerFolder);
+        if (legacy) MoveLegacyPresetFiles(destination);
+        // In a folder this run made, only the run's own part files stand: nothing to look at.
+        const bool fresh = !legacy && engine.staged->MadeFolder(destination) && !engine.staged->MadeFolder(target);
+        // Uninstalling, nothing changes on disk before the commit: each folder is listed once.
+        LinkGuard& links = engine.staged->Links();
+        const bool exists = !fresh && (options.uninstall && !legacy ? links.CheckListed(root, target)
+                                                                    : links.Check(root, target));
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();

@@ -1,5 +1,7 @@
 #include "app/install/link_guard.h"
 
+#include <cerrno>
+
 #include "core/exception.h"
 #include "core/text/format.h"
 #include "core/text/utf8_codec.h"
@@ -39,6 +41,14 @@ bool LiesIn(const std::string& resolved, const std::string& base) {
     return resolved.compare(0, base.size(), base) == 0 && (resolved.size() == base.size() || resolved[base.size()] == '/');
 }
 
+[[noreturn]] void ThrowLeadsOut(const YString& path, const YString& destination) {
+    throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
+                         .AddText(path)
+                         .AddText(destination)
+                         .text,
+                     YException::kInvalidArgument);
+}
+
 }  // namespace
 
 const std::string& LinkGuard::ResolvedDestination(const std::string& destination) {
@@ -48,12 +58,16 @@ const std::string& LinkGuard::ResolvedDestination(const std::string& destination
 }
 
 bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* exists) {
-    const std::string base = ToNative(destination);
     const std::string native = ToNative(path);
+    const fs::PathStatus status = fs::QueryPath(native);
+    return Passes(ToNative(destination), native, status.exists, status.link, exists);
+}
+
+bool LinkGuard::Passes(const std::string& base, const std::string& native, bool exists, bool link,
+                       bool* existsOut) {
     const std::string& resolvedBase = ResolvedDestination(base);
     if (resolvedBase.empty()) return false;
-    const fs::PathStatus status = fs::QueryPath(native);
-    if (exists) *exists = status.exists;
+    if (existsOut) *existsOut = exists;
     if (native == base) return true;
     const std::string folder = FolderOf(native);
     if (folder != base) {
@@ -66,7 +80,7 @@ bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* 
         }
     }
     // In a folder inside, only the item itself can still be a link.
-    if (!status.link) return true;
+    if (!link) return true;
     std::string resolved;
     return fs::ResolvePath(native, resolved) == 0 && LiesIn(resolved, resolvedBase);
 }
@@ -74,9 +88,28 @@ bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* 
 bool LinkGuard::Check(const YString& destination, const YString& path) {
     bool exists = false;
     if (IsInside(destination, path, &exists)) return exists;
-    throw YException(YFormat("Path \"{0}\" leads out of its destination folder \"{1}\" through a link.")
-                         .AddText(path)
-                         .AddText(destination)
-                         .text,
-                     YException::kInvalidArgument);
+    ThrowLeadsOut(path, destination);
+}
+
+bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
+    const std::string native = ToNative(path);
+    const size_t cut = native.find_last_of('/');
+    if (cut == std::string::npos || cut == 0) return Check(destination, path);
+    const std::string folder = native.substr(0, cut);
+    auto listed = listings_.find(folder);
+    if (listed == listings_.end()) {
+        Listing listing;
+        fs::DirectoryReader reader;
+        const int error = reader.Open(folder);
+        listing.complete = error == 0 || error == ENOENT;  // a missing folder holds nothing
+        for (fs::DirectoryReader::Entry entry; !error && reader.Next(entry);)
+            listing.entries[entry.name] = entry.link;
+        listed = listings_.emplace(folder, std::move(listing)).first;
+    }
+    if (!listed->second.complete) return Check(destination, path);
+    const auto found = listed->second.entries.find(native.substr(cut + 1));
+    const bool stands = found != listed->second.entries.end();
+    bool exists = false;
+    if (Passes(ToNative(destination), native, stands, stands && found->second, &exists)) return exists;
+    ThrowLeadsOut(path, destination);
 }

@@ -22,10 +22,21 @@ public:
     bool Check(const YString& destination, const YString& path);
     /// The same as a test: true when the path passes; `exists`, when given, as Check returns it.
     bool IsInside(const YString& destination, const YString& path, bool* exists = nullptr);
+    /// Check for a walk that changes nothing on disk before it ends (an uninstall): what stands
+    /// in a folder is read once, in one listing, instead of asked for each item.
+    bool CheckListed(const YString& destination, const YString& path);
 
 private:
+    /// What one listing found in a folder: name -> whether it is a link.
+    struct Listing {
+        bool complete = false;  // false: the folder could not be read, each item is asked
+        std::unordered_map<std::string, bool> entries;
+    };
+
     const std::string& ResolvedDestination(const std::string& destination);
+    bool Passes(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut);
 
     std::unordered_map<std::string, std::string> destinations_;  // as given -> resolved
     std::unordered_set<std::string> foldersInside_;              // "<destination>\n<folder>"
+    std::unordered_map<std::string, Listing> listings_;          // folder -> its listing
 };

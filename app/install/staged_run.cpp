@@ -96,7 +96,10 @@ void StagedRun::CreateFolders(const YString& folder) {
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         const int error = fs::MakeDirectory(ToNative(*it));
         if (error && error != EEXIST) ThrowSystemFailure("Could not create path \"{0}\".", *it, error);
-        if (!error) foldersMade_.push_back(*it);
+        if (!error) {
+            foldersMade_.push_back(*it);
+            madeFolders_.insert(ToNative(*it));
+        }
     }
     knownFolders_.insert(known);
 }
@@ -266,5 +269,6 @@ void StagedRun::Rollback() noexcept {
     merges_.clear();
     for (auto it = foldersMade_.rbegin(); it != foldersMade_.rend(); ++it) fs::RemoveDirectory(ToNative(*it));
     foldersMade_.clear();
+    madeFolders_.clear();
     knownFolders_.clear();
 }

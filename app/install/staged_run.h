@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/install/link_guard.h"
+#include "core/text/utf8_codec.h"
 #include "core/text/ystring.h"
 #include "core/time/date_time.h"
 
@@ -92,6 +93,8 @@ public:
     const std::vector<YString>& Deletions() const { return deletions_; }
     const std::vector<Record>& Records() const { return records_; }
     const std::vector<YString>& FoldersMade() const { return foldersMade_; }
+    /// True for a folder this run made: nothing stood in it before the run.
+    bool MadeFolder(const YString& folder) const { return madeFolders_.count(ToNative(folder)) != 0; }
     const std::vector<YString>& UndeletedFiles() const { return undeleted_; }
     bool Committed() const { return committed_; }
     /// The run's guard against links that lead out of a destination.
@@ -115,6 +118,7 @@ private:
     std::vector<Record> records_;
     std::vector<YString> foldersMade_;
     std::unordered_set<std::string> knownFolders_;  // folders known to stand
+    std::unordered_set<std::string> madeFolders_;   // the folders of foldersMade_
     std::vector<YString> undeleted_;
     bool committed_ = false;
     LinkGuard links_;

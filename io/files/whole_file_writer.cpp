@@ -13,8 +13,9 @@ namespace fs = veltrane::platform;
 
 YString WholeFileTemporaryName(const YString& target) {
     static std::atomic<int64_t> counter{0};
+    static const int process = fs::ProcessId();  // asked once: programs are spawned, never forked
     YString temporary = target;
-    temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(fs::ProcessId()).AddInt(counter.fetch_add(1)).text);
+    temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(process).AddInt(counter.fetch_add(1)).text);
     return temporary;
 }
 

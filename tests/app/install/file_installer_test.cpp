@@ -35,6 +35,23 @@ TEST_F(FileInstallerTest, ItemKindsIgnoreCaseAndOtherChildrenAreSilent) {
     EXPECT_EQ(engine->filesDone, 2);  // "leave" is not counted
 }
 
+// In a folder the run made nothing stood before; once it stands, its files are looked at again.
+TEST_F(FileInstallerTest, FilesInFoldersTheRunMadeAreNewAndInStandingFoldersFound) {
+    YXmlNode* sub = Dir(component, "Sub");
+    File(*sub, "a.dll", "AAAA");
+    Run();
+    EXPECT_TRUE(stage->MadeFolder(Y(Dest("Sub"))));
+    EXPECT_FALSE(stage->MadeFolder(Y(destination.string())));
+    Commit();
+    EXPECT_EQ(ReadFile(Dest("Sub/a.dll")), "AAAA");
+    EXPECT_TRUE(Has(Lines(), "    File exists=0 rewritable=1 mergepresets=0\n"));
+    Run();
+    EXPECT_FALSE(stage->MadeFolder(Y(Dest("Sub"))));
+    EXPECT_TRUE(Has(Lines(), "    File " + Dest("Sub/a.dll") + " has identical timestamp"));
+    stage->Rollback();
+    EXPECT_EQ(ReadFile(Dest("Sub/a.dll")), "AAAA");
+}
+
 TEST_F(FileInstallerTest, MissingNameOrOpAndEscapingNamesThrow) {
     component.AddChild("file");
     EXPECT_THROW(Run(), YException);
@@ -48,6 +65,23 @@ TEST_F(FileInstallerTest, MissingNameOrOpAndEscapingNamesThrow) {
     }
     EXPECT_FALSE(fs::exists(dir.Path() / "outside.dll"));
     EXPECT_TRUE(stage->Parts().empty());
+}
+
+// Uninstalling, what stands in a folder is read from its listing: files and links that stay
+// inside go, missing items are passed over, and nothing outside is touched.
+TEST_F(FileInstallerTest, UninstallFindsWhatStandsInEachFolder) {
+    WriteFile(destination / "Sub" / "a.txt", "a");
+    WriteFile(destination / "In" / "x.txt", "x");
+    fs::create_symlink(destination / "In" / "x.txt", destination / "Sub" / "b.txt");
+    YXmlNode* sub = Dir(component, "Sub");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) File(*sub, name, "new");
+    File(component, "d.txt", "new");
+    Run(true);
+    ASSERT_EQ(stage->Deletions().size(), 3u);  // a.txt, b.txt and the emptied folder
+    Commit();
+    EXPECT_FALSE(fs::exists(fs::symlink_status(destination / "Sub")));
+    EXPECT_EQ(ReadFile(destination / "In" / "x.txt"), "x");
+    EXPECT_TRUE(stage->UndeletedFiles().empty());
 }
 
 // A link below the destination may not lead a write, a merge or a deletion out of it.
@@ -67,6 +101,7 @@ TEST_F(FileInstallerTest, LinksLeadingOutOfTheDestinationAreRefused) {
         {"delete line through a folder link", "Sub", "out", "Sub/old.txt", "delete", false, true},
         {"uninstall through a folder link", "Sub", "out", "Sub/old.txt", "create", true, true},
         {"uninstall of a file link", "old.txt", "out/old.txt", "old.txt", "create", true, true},
+        {"uninstall of a dangling link", "old.txt", "nowhere", "old.txt", "create", true, true},
         {"bundle folder link", "Echo.aaxplugin/Contents", "out", "Echo.aaxplugin", "create", false, true},
         {"dangling link", "a.txt", "nowhere", "a.txt", "create", false, true},
         {"a link that stays inside", "Sub", "in", "Sub/a.txt", "create", false, false},
