@@ -162,7 +162,8 @@ void YWindows::UpdateStyle(YControlStyle& style) {
             window->RequestRelayout();
             window->Invalidate();
         }
-    } catch (const YException&) {
+    } catch (const YException& e) {
+        ReportSwallowed("YWindows::UpdateStyle", e);
     }
 }
 
