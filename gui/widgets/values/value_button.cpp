@@ -18,7 +18,11 @@ YValueButton::YValueButton(YControl* parent, const YString& name, YValue* value,
     barAlpha = -1;  // the style's "ValueButtonAlpha"
     captionAlphaMetric = kUnitAlphaValueButton;
     captionTintMetric = kUnitColorizeValueButton;
-    captionAlpha = 180;
+    // The value text is laid on with the contrast blend, which lifts a dark field by a factor
+    // that only approaches white at full strength: painted at 180 the text on the style's dark
+    // value field stays near the field (under 3:1). It is painted at full strength; how strong
+    // the text is stays the style's own choice ("UnitAlphaValueButton").
+    captionAlpha = 255;
 }
 
 void YValueButton::GetHelp(YXmlNode& node) {

@@ -13,7 +13,7 @@ public:
 
     /// Content type "value", hover highlight, layout ratio y 0, the value bar at the style's
     /// "ValueButtonAlpha", the caption alpha and tint of the value-button named sizes, caption
-    /// alpha 180. Owns the value when ownsValue.
+    /// painted at full strength. Owns the value when ownsValue.
     YValueButton(YControl* parent, const YString& name, YValue* value = nullptr, bool ownsValue = false);
 
     /// Horizontal only.

@@ -21,6 +21,8 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
+#include "gui/values/unit_values.h"
+#include "gui/widgets/values/value_button.h"
 #include "gui/widgets/values/value_control.h"
 #include "io/text/variant.h"
 #include "tests/gui/control/control_fixture.h"
@@ -175,6 +177,30 @@ TEST_F(CaptionContrastTest, TheCaptionPainterKeepsTextColoursOnLightAndDarkEleme
     }
     // A new caption paints with the text colour as it is.
     EXPECT_EQ(YCaption().textBlend, BlendMode::AlphaBlend);
+}
+
+// The value button paints its value text with its own caption settings (alpha, tint and the
+// contrast blend) over the pack's value field: the text reads there, light and dark. Measured
+// right of the bar's origin line at the left edge, which stands out on its own.
+TEST_F(CaptionContrastTest, TheValueButtonShowsItsValueTextReadably) {
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted colours: dark text on light elements" : "the pack's colours: light text");
+        Load(inverted);
+        Open(220, 50);
+        auto* button = new YValueButton(window, YString("valuebutton"), new YValuePercents, true);
+        button->SetPosition(10, 10);
+        button->SetSize(200, 22);
+        button->Arrange();
+        YBitmap picture = Picture();
+        const YPixelRect client = button->ClientRect();
+        const YPixelPoint at = button->WindowPosition();
+        EXPECT_GE(TextContrast(picture, {at.x + client.left + 3, at.y + client.top, at.x + client.left + 60,
+                                         at.y + client.bottom}),
+                  4.5);
+        window->BeforeDestroy();
+        delete window;
+        window = nullptr;
+    }
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(KnobTest, ConstructionFields) {
     EXPECT_EQ(button.barAlpha, -1);
     EXPECT_EQ(button.captionAlphaMetric, 43);
     EXPECT_EQ(button.captionTintMetric, 47);
-    EXPECT_EQ(button.captionAlpha, 180);
+    EXPECT_EQ(button.captionAlpha, 255);
     EXPECT_EQ(button.GetPlasticAxes(), 1);
     EXPECT_FALSE(button.IsTextEntryPoint({50, 5}));
     const YCaptionRef label = button.GetLabelCaption();  // an empty single-line caption
