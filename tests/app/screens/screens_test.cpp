@@ -661,7 +661,7 @@ const std::vector<WindowCase>& Cases() {
         {"message-box", {"YES", "NO", "CANCEL", "INSTALLATION PACKAGES"}},
         {"progress", {"WORKING", "CANCEL"}},
         {"file-selection", {"OPEN"}},
-        {"style-configuration", {"STYLE CONFIGURATION"}},
+        {"style-configuration", {"STYLE CONFIGURATION", "Tarnival"}},
         {"envelope-editor", {"CUSTOM SHAPE"}},
         {"signal-generator", {"NORMAL", "HARMONICS"}},
         {"preset-window", {"OPEN ALL", "CLOSE ALL"}},
