@@ -27,6 +27,9 @@ void CollectDirty(const YControl& control, YPixelRect& out) {
         const YPixelPoint at = control.WindowPosition();
         out = Bounds(out, Translate(control.DirtyRect(), at.x, at.y));
     }
+    // A collapsed control paints none of its children: their marks stay until it opens (the
+    // paint walk skips them too), and counting them here would ask for the same paint forever.
+    if (control.IsCollapsed()) return;
     for (const YControl* child : control.Children()) {
         if (!child->IsTopWindow()) CollectDirty(*child, out);
     }

@@ -117,6 +117,22 @@ void YTexturedStyle::LoadPackage(const YString& requested) {
     styleName_ = name;
 }
 
+void YTexturedStyle::ListStyles(YArray<YString>& names) {
+    const int32_t first = names.Count();
+    YBaseStyle::ListStyles(names);
+    if (!LibrarySubsystems::Instance().resources.HasResource("ystyle")) return;
+    const YString builtIn("Tarnival");
+    int32_t at = names.Count();
+    for (int32_t i = names.Count() - 1; i >= first; --i) {
+        const int32_t order = names[i].CompareNoCase(0, builtIn, 0, std::max(names[i].Length(), builtIn.Length()));
+        if (order == 0) return;
+        if (order > 0) at = i;
+    }
+    names.Append_String(builtIn);
+    for (int32_t i = names.Count() - 1; i > at; --i) names[i] = names[i - 1];
+    names[at] = builtIn;
+}
+
 void YTexturedStyle::ApplySettings(YXmlNode* settings) {
     if (FixedResources()) return;
     YXmlNode empty;

@@ -44,6 +44,9 @@ public:
     /// Nothing when the resources were set from outside. The loaded package stays when the new
     /// one cannot be read.
     void ApplySettings(YXmlNode* settings) override;
+    /// The packages of the styles folder, plus "Tarnival" (in name order) when no listed package
+    /// has that name and the built-in package stands in for it, so that it can be chosen.
+    void ListStyles(YArray<YString>& names) override;
     void SaveSettings(YXmlNode& settings) override;
     bool HasSameSettings(const YXmlNode* settings) const override;
     /// A fresh textured style; nothing is copied.

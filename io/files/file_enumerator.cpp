@@ -18,17 +18,62 @@ namespace fs = veltrane::platform;
 
 void YFileEntry::TakeFindData(bool directory, bool /*link*/) { isDirectory = directory; }
 
+namespace {
+
+/// One entry of the computer root's listing.
+struct Place {
+    YString path;
+    bool personal;
+};
+
+}  // namespace
+
 struct YFileEnumerator::Impl {
     YString directory;
     bool includeDirectories = false;
     bool includeFiles = false;
     const FileTypeFilterList* filter = nullptr;
-    int32_t systemFolderIndex = -1;
     fs::DirectoryReader reader;
-    std::vector<std::string> drives;
-    size_t nextDrive = 0;
+    std::vector<Place> places;  // the computer root's entries
+    size_t nextPlace = 0;
     bool drivePass = false;
 };
+
+namespace {
+
+/// Two spellings of one folder: the same normal path, or the same folder reached through a link.
+bool SamePlace(const YString& a, const YString& b) {
+    return YFile::NormalizePath(a) == YFile::NormalizePath(b) || fs::SameFile(ToNative(a), ToNative(b));
+}
+
+/// The drives, then the home, desktop, documents and downloads folders, each place once: a drive
+/// that is one of the personal folders (home is in the drive list) shows as that folder, and a
+/// personal folder that is another one (a desktop set to home) or a drive shows once. The file
+/// system's root stays a drive.
+std::vector<Place> ComputerRootPlaces() {
+    static constexpr int32_t kFolders[4] = {kSystemFolderHome, kSystemFolderDesktop, kSystemFolderDocuments,
+                                            kSystemFolderDownloads};
+    std::vector<YString> personal;
+    for (int32_t folder : kFolders) personal.push_back(GetSystemFolder(folder));
+    std::vector<Place> places;
+    const auto seen = [&](const YString& path) {
+        for (const auto& place : places)
+            if (SamePlace(place.path, path)) return true;
+        return false;
+    };
+    for (const std::string& native : fs::DriveRoots()) {
+        const YString drive = FromNative(native);
+        bool isPersonal = false;
+        for (const YString& folder : personal) isPersonal = isPersonal || SamePlace(drive, folder);
+        if ((isPersonal && native != "/") || seen(drive)) continue;
+        places.push_back({drive, false});
+    }
+    for (const YString& folder : personal)
+        if (!folder.IsEmpty() && !seen(folder)) places.push_back({folder, true});
+    return places;
+}
+
+}  // namespace
 
 YFileEnumerator::YFileEnumerator(YString directory, bool includeDirectories, bool includeFiles,
                                  const FileTypeFilterList* filter)
@@ -46,9 +91,8 @@ YFileEnumerator::YFileEnumerator(YString directory, bool includeDirectories, boo
         }
         impl_->reader.Open(native);  // a folder that cannot be read lists as empty
     } else if (includeDirectories) {
-        impl_->drives = fs::DriveRoots();
+        impl_->places = ComputerRootPlaces();
         impl_->drivePass = true;
-        impl_->systemFolderIndex = 0;
     }
 }
 
@@ -56,20 +100,15 @@ YFileEnumerator::~YFileEnumerator() { Close(); }
 
 bool YFileEnumerator::Next(YFileEntry& entry) {
     Impl& d = *impl_;
-    if (d.drivePass && d.nextDrive < d.drives.size()) {
-        entry.name = FromNative(d.drives[d.nextDrive++]);
-        entry.isDirectory = true;
-        return true;
-    }
     if (d.drivePass) {
-        if (d.systemFolderIndex < 0) return false;
-        static constexpr int32_t kFolders[4] = {kSystemFolderHome, kSystemFolderDesktop, kSystemFolderDocuments,
-                                                kSystemFolderDownloads};
-        entry.name = GetSystemFolder(kFolders[d.systemFolderIndex]);
+        if (d.nextPlace >= d.places.size()) return false;
+        const Place& place = d.places[d.nextPlace++];
+        entry.name = place.path;
         entry.isDirectory = true;
-        entry.fullPath = true;
-        entry.systemFolder = true;
-        d.systemFolderIndex = d.systemFolderIndex == 3 ? -1 : d.systemFolderIndex + 1;
+        if (place.personal) {
+            entry.fullPath = true;
+            entry.systemFolder = true;
+        }
         return true;
     }
     fs::DirectoryReader::Entry found;
@@ -87,6 +126,6 @@ void YFileEnumerator::Close() {
     if (!impl_) return;
     impl_->reader.Close();
     impl_->drivePass = false;
-    impl_->systemFolderIndex = -1;
+    impl_->places.clear();
     impl_->directory = YString();
 }

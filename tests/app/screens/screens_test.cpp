@@ -93,6 +93,7 @@ struct Shot {
     YWindowSystem::ScreenRect frame;
     YWindowSystem::ScreenRect screen;
     fs::path file;
+    int32_t idlePresents = -1;  // frames shown while nothing changed (headless only)
 };
 
 std::map<std::string, Shot>& Shots() {
@@ -251,7 +252,8 @@ const char* ServerName() {
 }
 
 /// Takes the window's picture, its place and its captions.
-void Take(const std::string& name, YControl& window) {
+// `idle`: nothing repaints the window on its own (the manager window's timer does).
+void Take(const std::string& name, YControl& window, bool idle = true) {
     Shot& shot = Shots()[name];
     window.LayoutWindow();
     Settle();
@@ -260,6 +262,12 @@ void Take(const std::string& name, YControl& window) {
     if (record == nullptr) {
         shot.failure = "the window has no native window";
         return;
+    }
+    if (HeadlessServer* headless = Headless(); headless != nullptr && idle) {
+        // Nothing changes now: the window is left alone at the frame ticks that follow.
+        const int32_t before = headless->PresentCount(window.Native()->handle);
+        Pass(100);
+        shot.idlePresents = headless->PresentCount(window.Native()->handle) - before;
     }
     shot.frame = System().Server().Frame(window.Native()->handle);
     shot.screen = System().GetWorkAreaOfWindow(window.Native()->handle);
@@ -317,7 +325,7 @@ void TakeEverything(ManagerWindow& window) {
     for (int32_t i = 0; i < 3; ++i) {
         Guarded(pages[i], [&] {
             window.tabSet->SetSelected(i, true);
-            Take(pages[i], window);
+            Take(pages[i], window, false);
         });
     }
     window.tabSet->SetSelected(0, true);
@@ -623,6 +631,9 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
     EXPECT_GE(shot.frame.top, shot.screen.top);
     EXPECT_LE(shot.frame.right, shot.screen.right);
     EXPECT_LE(shot.frame.bottom, shot.screen.bottom);
+    if (shot.idlePresents >= 0) {
+        EXPECT_EQ(shot.idlePresents, 0) << "painted again while nothing changed";
+    }
     ASSERT_FALSE(shot.captions.empty());
     for (const ShownCaption& c : shot.captions) {
         if (Squeezed(c.text).empty() || !c.enabled) continue;
@@ -661,7 +672,7 @@ const std::vector<WindowCase>& Cases() {
         {"message-box", {"YES", "NO", "CANCEL", "INSTALLATION PACKAGES"}},
         {"progress", {"WORKING", "CANCEL"}},
         {"file-selection", {"OPEN"}},
-        {"style-configuration", {"STYLE CONFIGURATION"}},
+        {"style-configuration", {"STYLE CONFIGURATION", "Tarnival"}},
         {"envelope-editor", {"CUSTOM SHAPE"}},
         {"signal-generator", {"NORMAL", "HARMONICS"}},
         {"preset-window", {"OPEN ALL", "CLOSE ALL"}},

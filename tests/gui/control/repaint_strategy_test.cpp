@@ -136,6 +136,37 @@ TEST_F(RepaintTest, CollapsedControlsPaintOnlyTheirBackgroundAndHiddenOnesLoseTh
     EXPECT_NE(control->Attachments().Find(BackBufferRepaint::kBitmapTag), -1);
 }
 
+// A change inside a collapsed panel asks for no paint: the panel shows none of its children, so
+// the frame ticks after it leave the window alone; opening the panel paints the child.
+TEST_F(RepaintTest, AChangeInsideACollapsedPanelAsksForNoPaint) {
+    YControl* window = MakeWindow(40, 40);
+    auto* panel = new SolidControl(window, "panel", kPanelColour);
+    panel->SetSize(30, 30);
+    panel->SetPosition(5, 5);
+    panel->SetCollapsedSize(30, 8);
+    auto* child = new SolidControl(panel, "child", 0xFF00FF00);
+    child->SetSize(10, 10);
+    child->SetPosition(2, 2);
+    Repaint(window);
+    panel->SetCollapsed(true);
+    Repaint(window);
+    child->Invalidate();
+    Repaint(window);
+    const int32_t presents = headless->PresentCount(window->Native()->handle);
+    const int32_t panelPaints = panel->paints;
+    for (int32_t tick = 0; tick < 5; ++tick) Repaint(window);
+    EXPECT_EQ(headless->PresentCount(window->Native()->handle), presents);
+    EXPECT_EQ(panel->paints, panelPaints);
+
+    const int32_t childPaints = child->paints;
+    panel->SetCollapsed(false);
+    Repaint(window);
+    EXPECT_EQ(child->paints, childPaints + 1);
+    const int32_t opened = headless->PresentCount(window->Native()->handle);
+    Repaint(window);
+    EXPECT_EQ(headless->PresentCount(window->Native()->handle), opened);
+}
+
 TEST_F(RepaintTest, SmallTreePaintedHeadlessMatchesExpectedPixels) {
     YControl* window = MakeWindow(40, 30);
     auto* panel = new YPlainControl(window, "panel");

@@ -286,6 +286,36 @@ TEST_F(TexturedStyleTest, NoStyleFileAtAllLoadsTheBuiltInPackage) {
     if (!started) LibrarySubsystems::Instance().Shutdown();
 }
 
+// The built-in package stands in for "Tarnival" wherever no such file is there, so the list of
+// styles offers it too (once, in name order); a package file of that name lists as itself.
+TEST_F(TexturedStyleTest, TheBuiltInPackageIsListedAsTarnivalWhenNoFileHasThatName) {
+    const fs::path base = fs::path(std::getenv("VELTRANE_ROOT")) / "styles" / "listed";
+    const struct {
+        const char* folder;
+        std::vector<std::string> files, listed;
+    } cases[] = {{"none", {}, {"Tarnival"}},
+                 {"around", {"Alpha", "Zeta"}, {"Alpha", "Tarnival", "Zeta"}},
+                 {"after", {"Alpha", "Beta"}, {"Alpha", "Beta", "Tarnival"}},
+                 {"first", {"Umber"}, {"Tarnival", "Umber"}},
+                 {"own", {"Beta", "tarnival"}, {"Beta", "tarnival"}}};
+    const bool started = LibraryStarted();
+    LoadEmbeddedResources();
+    for (const auto& c : cases) {
+        const fs::path folder = base / c.folder;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const std::string& file : c.files) std::ofstream(folder / (file + ".ystyle"), std::ios::binary) << "";
+        YTexturedStyle style;
+        style.stylesFolderOverride = Y(folder.string());
+        YArray<YString> names;
+        style.ListStyles(names);
+        std::vector<std::string> got;
+        for (int32_t i = 0; i < names.Count(); ++i) got.push_back(U8(names[i]));
+        EXPECT_EQ(got, c.listed) << c.folder;
+    }
+    if (!started) LibrarySubsystems::Instance().Shutdown();
+}
+
 // ---- scaled instances ----
 
 class ScaledInstanceTest : public TexturedStyleTest, public controltest::GuiFixture {

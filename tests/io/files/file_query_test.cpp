@@ -172,7 +172,7 @@ TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
     YFileEnumerator enumerator("", true, true, nullptr);
     YFileEntry entry;
     while (enumerator.Next(entry)) entries.push_back(entry);
-    ASSERT_GE(entries.size(), 6u);
+    ASSERT_GE(entries.size(), 5u);
     EXPECT_EQ(entries[0].name, YString("/"));
     EXPECT_TRUE(entries[0].isDirectory);
     EXPECT_FALSE(entries[0].systemFolder);
@@ -197,6 +197,48 @@ TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
     ASSERT_GE(drives.Count(), 2);
     EXPECT_EQ(drives[0], YString("/"));
     EXPECT_EQ(drives[1], GetSystemFolder(kSystemFolderHome));
+}
+
+// The computer root's listing, in a child process with HOME and the XDG configuration set: 0 when
+// it starts with "/" and shows each place once, home and its documents folder as personal folders.
+int ListComputerRootOnce(const sfs::path& home, const sfs::path& config) {
+    unsetenv("VELTRANE_ROOT");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto same = [](const sfs::path& a, const sfs::path& b) {
+        std::error_code error;
+        return sfs::equivalent(a, b, error) && !error;
+    };
+    std::vector<YFileEntry> entries;
+    YFileEnumerator enumerator("", true, false, nullptr);
+    YFileEntry entry;
+    while (enumerator.Next(entry)) entries.push_back(entry);
+    int homes = 0, homeAsPersonal = 0;
+    bool twice = false, documents = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const sfs::path place(S(entries[i].name));
+        homes += same(place, home);
+        homeAsPersonal += same(place, home) && entries[i].systemFolder;
+        documents = documents || (place == home / "Documents" && entries[i].systemFolder);
+        for (size_t j = 0; j < i; ++j)
+            twice = twice || entries[j].name == entries[i].name || same(place, sfs::path(S(entries[j].name)));
+    }
+    const bool rootFirst = !entries.empty() && entries[0].name == YString("/");
+    return rootFirst && homes == 1 && homeAsPersonal == 1 && documents && !twice ? 0 : 1;
+}
+
+// The home folder is in the drive list too, and a personal folder may be another one (a desktop
+// set to home, here through a link): the computer root shows each place once, home as the
+// personal folder. The folder table is built once per process, so this runs in a child.
+TEST(FileEnumeratorTest, ComputerRootShowsEachPlaceOnce) {
+    TempDir temp;
+    const sfs::path home = temp.Path() / "me";
+    sfs::create_directories(home / "Documents");
+    sfs::create_directories(temp.Path() / "config");
+    sfs::create_directory_symlink(home, temp.Path() / "desk");
+    WriteFile(temp.Path() / "config" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + (temp.Path() / "desk").string() + "\"\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(ListComputerRootOnce(home, temp.Path() / "config")), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FileListTest, RelativeListsAreSortedAndStayInsideTheTree) {
