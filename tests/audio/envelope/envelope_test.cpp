@@ -179,8 +179,12 @@ TEST(EnvelopeTest, NormaliseKeepsFreePointsSqueezedBetweenPinnedOnesInOrder) {
         for (size_t i = 0; i < c.xs.size(); ++i) e.AppendPoint(P(c.xs[i], 0.5, kNewPointFlags | c.flags[i]));
         e.NormalizePoints();
         for (int32_t i = 0; i < e.Count(); ++i) {
-            if (c.flags[static_cast<size_t>(i)] != 0) EXPECT_EQ(e.Point(i).X, c.xs[static_cast<size_t>(i)]) << i;
-            if (i > 0) EXPECT_LE(e.Point(i - 1).X, e.Point(i).X) << i << " of " << c.xs.size();
+            if (c.flags[static_cast<size_t>(i)] != 0) {
+                EXPECT_EQ(e.Point(i).X, c.xs[static_cast<size_t>(i)]) << i;
+            }
+            if (i > 0) {
+                EXPECT_LE(e.Point(i - 1).X, e.Point(i).X) << i << " of " << c.xs.size();
+            }
         }
     }
 }
