@@ -36,7 +36,10 @@ echo "== layer check"
 python3 tools/check_layers.py
 
 echo "== g++ build and tests"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" >/dev/null
+# Line tables, not full debug information: a failing test's backtrace needs no more, and the stage
+# compiles and links faster without the rest.
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 # The benchmarks are not in the default build; built in the same step, they share its processors.
 cmake --build build/gcc -j "$JOBS" --target all benchmarks
 # No vector instructions of one build may leak into code another processor runs.
