@@ -38,6 +38,12 @@ endfunction()
 # that holds files must be listed. Nothing is built from it.
 function(veltrane_rooms name)
 endfunction()
+# The test programs compile as unity builds: VELTRANE_TEST_BATCH of their files at a time in one
+# translation unit (0: all of a program's files in one, which is how a name clash is found). The
+# files of one program therefore keep the names of their anonymous namespaces and file-static
+# helpers distinct, or are named in tests/unity_alone.txt and compiled alone, like the files with
+# source properties of their own (options, definitions).
+set(VELTRANE_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit")
 # veltrane_test_area(<area> [SERIAL] DEPS <libs...>): one GoogleTest binary per area; the test files named
 # *_threads_test.cpp go into a second binary labelled "threads", which CI also runs under
 # ThreadSanitizer. Tests that start their own X server (Xvfb) are named *_xvfb_test.cpp and go, with
@@ -53,6 +59,13 @@ function(veltrane_test_area area)
     set(lock RESOURCE_LOCK ${area}-test-root)
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tests/unity_alone.txt alone REGEX "^[^#]")
+  foreach(file ${alone})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${file})
+      message(FATAL_ERROR "tests/unity_alone.txt names ${file}, which is not there (moved? give its new path)")
+    endif()
+    set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   set(threaded ${sources})
   list(FILTER threaded INCLUDE REGEX "_threads_test\\.cpp$")
   set(by_hand ${sources})
@@ -100,6 +113,10 @@ function(veltrane_test_area area)
       # Line tables are all a failing test's backtrace needs; full debug information for the
       # test framework's macros costs a quarter of the tests' compile time.
       target_compile_options(${target} PRIVATE -g1)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_TEST_BATCH})
+      # In a unity file the test files are included ones, so g++ takes a test class whose base is
+      # the file's anonymous-namespace fixture for a header's class and warns; it is not.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
       if(kind STREQUAL "screens")
         # One run per back end: the program starts once and every window's case runs in it.

@@ -5,7 +5,8 @@ area it links, as declared in the area's CMakeLists.txt
     veltrane_area(<name> DEPS <libs...> [PRIVATE <libs...>])
 
 (followed transitively through the public DEPS of what it links). The tests in tests/<area>/ are
-checked against their veltrane_test_area(<area> DEPS ...) call; bench/ and fuzz/ link every area.
+checked against their veltrane_test_area(<area> DEPS ...) call; bench/<area>/ and fuzz/<area>/ against
+the area they link, and their helpers against the folder that holds them.
 Only graphics and gui may link the display library.
 
 Inside an area the sub-folders (rooms) follow the order of its veltrane_rooms(<area> <room>...)
@@ -99,8 +100,12 @@ def main():
         for args in calls(cmake.read_text(), "veltrane_test_area"):
             public, private = libraries(args)
             allowed[cmake.parent.relative_to(ROOT).as_posix()] = ("tests of " + args[0], reachable(areas, public | private))
+    # bench/<area>/ and fuzz/<area>/ link their area alone; their top folders hold helpers of no area.
     for folder in ("bench", "fuzz"):
-        allowed[folder] = (folder, set(areas))
+        allowed[folder] = (folder, set())
+        for name, (area_folder, _, _) in areas.items():
+            room = folder + "/" + area_folder.split("/")[0]
+            allowed[room] = (room, allowed.get(room, (room, set()))[1] | reachable(areas, {name}))
     owners = sorted(allowed, key=lambda f: -len(f))
 
     failures = []
@@ -126,6 +131,10 @@ def main():
             target = m.group(1)
             # The test support's neutral flat style also serves the benchmarks that paint plainly.
             if in_tests and target.startswith((own_folder, "tools/test_server/", "tools/demo/", "tests/support/flat_style.h")):
+                helper = "/".join(target.split("/")[:2])
+                if own_folder in ("bench/", "fuzz/") and helper in allowed and allowed[helper][0] != label \
+                        and not allowed[helper][1] <= may:
+                    failures.append(f"{rel}:{number}: {label} includes \"{target}\", a helper of {helper}")
                 continue
             used = area_of(target)
             if used is None:

@@ -30,5 +30,9 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 cmake --build build/asan -j "$JOBS" --target "${names[@]}"
 targets=()
-for name in "${names[@]}"; do targets+=("build/asan/fuzz/$name"); done
+for name in "${names[@]}"; do
+  found=(build/asan/fuzz/*/"$name")  # the targets live in the folder of their area
+  [ -x "${found[0]}" ] || { echo "no fuzz target $name in build/asan/fuzz/" >&2; exit 2; }
+  targets+=("${found[0]}")
+done
 exec bash tools/fuzz.sh --keep-going --seconds "$LONG" --jobs "$JOBS" --record build/fuzz-long-executions.txt "${targets[@]}"

@@ -36,8 +36,12 @@ echo "== layer check"
 python3 tools/check_layers.py
 
 echo "== g++ build and tests"
-cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" >/dev/null
-cmake --build build/gcc -j "$JOBS"
+# Line tables, not full debug information: a failing test's backtrace needs no more, and the stage
+# compiles and links faster without the rest.
+cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+# The benchmarks are not in the default build; built in the same step, they share its processors.
+cmake --build build/gcc -j "$JOBS" --target all benchmarks
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
@@ -64,7 +68,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILE
   -DVELTRANE_SANITIZE=ON -DVELTRANE_FUZZ=ON -DVELTRANE_BENCH=OFF "${BUILD_OPTIONS[@]}" >/dev/null
 cmake --build build/asan -j "$JOBS"
 targets=()
-for target in build/asan/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$target"); done
+for target in build/asan/fuzz/*/fuzz_*; do [ -f "$target" ] && [ -x "$target" ] && targets+=("$target"); done
 FUZZ_SECONDS=$(( FUZZ_BUDGET * JOBS / (${#targets[@]} > 0 ? ${#targets[@]} : 1) ))
 [ "$FUZZ_SECONDS" -ge 5 ] || FUZZ_SECONDS=5
 # Executions per target go to build/fuzz-executions.txt and are printed; the targets that ran

@@ -1,0 +1,10 @@
+// The references for the compiler to vectorise: compiled with -O3 -mavx2 -mfma.
+#include "bench/kernels/segment_kernels/reference_loops.h"
+
+namespace veltrane::bench::segments {
+
+namespace autovec { struct Tag {}; }
+
+const LoopTable& AutoVectorisedLoops() { return kLoops<autovec::Tag>; }
+
+}  // namespace veltrane::bench::segments

@@ -1,0 +1,10 @@
+// The references as scalar loops: compiled with -O2 -fno-tree-vectorize.
+#include "bench/kernels/segment_kernels/reference_loops.h"
+
+namespace veltrane::bench::segments {
+
+namespace scalar { struct Tag {}; }
+
+const LoopTable& ScalarLoops() { return kLoops<scalar::Tag>; }
+
+}  // namespace veltrane::bench::segments

@@ -1,0 +1,168 @@
+// The installation engine and the file installer over generated packages: random component
+// trees (folders, files, operations, names built from pieces that once led out of a folder,
+// copies into accepted and refused destinations) installed into a temp root, then uninstalled.
+// Whatever the package says, each run finishes or throws YException; nothing outside the
+// destination folders is made or changed, and no part file is left behind.
+//
+// Input: a flags byte for the component, a byte choosing the copies, then per item a kind byte
+// (0 end of folder, odd file, else folder), a name byte, an operation byte and a size byte.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "app/catalogue/manager_model.h"
+#include "app/install/file_installer.h"
+#include "app/install/installation_engine.h"
+#include "app/install/staged_run.h"
+#include "app/run/manager_log.h"
+#include "core/exception.h"
+#include "core/text/utf8_codec.h"
+#include "io/streams/file_stream.h"
+#include "io/text/variant.h"
+#include "fuzz/app/outside_tree.h"
+#include "xml/archive/archive.h"
+
+namespace {
+
+namespace sfs = std::filesystem;
+
+const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..", ".", "../x", "a/../../x", "\\x", "/abs",
+                              "C:x", "", "user.presets", "presets.xml", "link", "x.dll", "Deep.vst3"};
+const char* const kOps[] = {"create", "update", "delete", "leave", "CREATE", "merge", ""};
+
+struct Site : fuzztree::TempSite {
+    sfs::path plugins;
+    Site() : TempSite("fuzz_install_engine") {
+        plugins = root / "plugins";
+        SilentMode = true;
+    }
+    void Reset() {
+        sfs::remove_all(plugins);
+        sfs::create_directories(plugins / "A");
+        sfs::create_directory_symlink(outside, plugins / "A" / "link");
+    }
+};
+
+// Every entry outside the two destination folders, with its bytes.
+std::map<std::string, std::string> Outside(const Site& site) {
+    return fuzztree::Outside(site.root, {site.plugins / "A", site.plugins / "B.vst3", site.root / "home", site.root / "package.arc"});
+}
+
+bool HasPartFile(const sfs::path& folder) {
+    for (auto it = sfs::recursive_directory_iterator(folder); it != sfs::recursive_directory_iterator(); ++it) {
+        if (it->is_symlink()) it.disable_recursion_pending();
+        if (StagedRun::IsPartFileName(FromNative(it->path().string()))) return true;
+    }
+    return false;
+}
+
+void SetText(YXmlNode& node, const char* name, const std::string& text) {
+    YVariant value;
+    value.SetText(FromNative(text));
+    YHashedName hashed;
+    hashed.Set(FromNative(name));
+    node.SetAttribute(hashed, value);
+}
+
+void SetInt(YXmlNode& node, const char* name, int64_t number) {
+    YVariant value;
+    value.SetInt64(number);
+    YHashedName hashed;
+    hashed.Set(FromNative(name));
+    node.SetAttribute(hashed, value);
+}
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    bool Done() const { return at >= size; }
+    uint8_t Next() { return at < size ? data[at++] : 0; }
+};
+
+// Items below the parent until an end byte; folders nest up to four levels.
+void AddItems(Reader& in, YXmlNode& parent, std::string& bytes, int depth) {
+    for (int count = 0; !in.Done() && count < 24; ++count) {
+        const uint8_t kind = in.Next();
+        if (kind == 0) return;
+        const bool file = (kind & 1) != 0 || depth >= 4;
+        YXmlNode* item = parent.AddChild(YString(file ? "file" : "dir"));
+        SetText(*item, "name", kNames[in.Next() % std::size(kNames)]);
+        SetText(*item, "op", kOps[in.Next() % std::size(kOps)]);
+        const uint8_t size = in.Next();
+        if (!file) {
+            AddItems(in, *item, bytes, depth + 1);
+            continue;
+        }
+        SetText(*item, "path", kNames[size % std::size(kNames)]);
+        SetInt(*item, "filestart", static_cast<int64_t>(bytes.size()));
+        SetInt(*item, "filesize", size % 40);
+        SetText(*item, "time", "2021-03-04 05:06:07");
+        bytes.append(size % 40, static_cast<char>('a' + size % 26));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Site site;
+    site.Reset();
+    Reader in{data, size};
+    const uint8_t flags = in.Next();
+    const uint8_t copies = in.Next();
+
+    YXmlNode component(YString("Component"));
+    SetInt(component, "enabled", flags & 1);
+    SetInt(component, "createpath", (flags >> 1) & 1);
+    SetInt(component, "ignoresubdirs", (flags >> 2) & 1);
+    SetInt(component, "mergepresets", (flags >> 3) & 1);
+    SetInt(component, "detectitems", (flags >> 4) & 1);
+    SetText(component, "currentpath", (site.plugins / "A").string());
+    const sfs::path targets[] = {site.plugins / "B.vst3", site.outside};
+    for (int i = 0; i < 2; ++i) {
+        const uint8_t choice = static_cast<uint8_t>(copies >> (i * 3));
+        if ((choice & 1) == 0) continue;
+        YXmlNode* copy = component.AddChild(YString("copy"));
+        SetInt(*copy, "enabled", 1);
+        SetText(*copy, "currentpath", targets[(choice >> 1) % 2].string());
+        YXmlNode* extension = copy->AddChild(YString("extension"));
+        SetText(*extension, "src", "dll");
+        SetText(*extension, "dst", "vst3");
+    }
+    std::string bytes;
+    AddItems(in, component, bytes, 0);
+
+    const sfs::path package = site.root / "package.arc";
+    try {
+        YFileStream out(FromNative(package.string()), YFileStream::kWrite | YFileStream::kCreate);
+        out.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+        YArchive::WriteDefinition(component, out, 0);
+        out.Close();
+    } catch (const YException&) {
+        return 0;
+    }
+
+    const auto before = Outside(site);
+    ManagerModel model;
+    model.vst64PluginsPath = FromNative(site.plugins.string());
+    FileInstallerService installer;
+    InstallationEngine engine;
+    engine.model = &model;
+    engine.fileInstaller = &installer;
+    for (const bool uninstall : {false, true}) {
+        try {
+            YArchive archive;
+            archive.Open(FromNative(package.string()));
+            engine.Run(archive, archive, nullptr, nullptr, uninstall);
+        } catch (const YException&) {
+        }
+        if (Outside(site) != before) std::abort();
+        if (HasPartFile(site.root)) std::abort();
+    }
+    return 0;
+}

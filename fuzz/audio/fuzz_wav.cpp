@@ -1,0 +1,15 @@
+// Arbitrary bytes as a WAV file, then the same bytes through the chunk collection.
+#include "fuzz/audio/read_audio.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) {
+        try {
+            sample.ReadWav(stream);
+        } catch (const YException&) {
+        }
+        stream.Seek(0, 0);
+        AudioChunkList list;
+        list.Load(stream);
+    });
+    return 0;
+}

@@ -1,7 +1,0 @@
-// Arbitrary bytes as an AIFF or AIFC file.
-#include "fuzz/read_audio.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) { sample.ReadAiff(stream); });
-    return 0;
-}

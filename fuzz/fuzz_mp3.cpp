@@ -1,7 +1,0 @@
-// Arbitrary bytes as an MPEG audio stream.
-#include "fuzz/read_audio.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 1 << 21, [](AudioSample& sample, YStream& stream) { sample.ReadMp3(stream); });
-    return 0;
-}

@@ -1,7 +1,0 @@
-// Arbitrary bytes as a PNG image.
-#include "fuzz/image_input.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    DecodeImageInput(data, size, &YBitmap::LoadPng);
-    return 0;
-}

@@ -1,7 +1,0 @@
-// Arbitrary bytes as a YAF file.
-#include "fuzz/read_audio.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) { sample.ReadYaf(stream); });
-    return 0;
-}

@@ -1,0 +1,89 @@
+// The file selector's saved state from the input (window-state files are user-writable): the
+// bytes are written as a window's state file and loaded into a window holding a file selector over
+// a small folder tree (files and folders whose names differ only in case, a deeper folder, an
+// empty one). Only a refusal may come of it: the current folder stays inside the selector's root,
+// the current row inside the rows, and every selected file inside the current folder.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/containers/array.h"
+#include "core/events/event_queue.h"
+#include "core/text/utf8_codec.h"
+#include "fuzz/gui/headless_gui.h"
+#include "graphics/image/path_icons.h"
+#include "gui/caption/caption.h"
+#include "gui/dialogs/file_list_box.h"
+#include "gui/dialogs/file_selector.h"
+#include "gui/startup/gui_services.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The process's own root and the browsed folder inside it, removed at exit.
+struct Root {
+    Root() : path(fs::temp_directory_path() / ("fuzz_file_selector_state." + std::to_string(getpid()))) {
+        for (const char* name : {"files/a.wav", "files/A.wav", "files/Track 2.wav", "files/Track 10.aif", "files/b.txt",
+                                 "files/Sub/c.wav", "files/sub/d.wav", "files/sub/deeper/e.wav"}) {
+            fs::create_directories((path / name).parent_path());
+            std::ofstream(path / name) << "x";
+        }
+        fs::create_directories(path / "files/empty");
+        setenv("VELTRANE_ROOT", path.c_str(), 1);
+    }
+    ~Root() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Root root;
+    static const bool started = [] {
+        InstallCaption();
+        InstallGuiServices();
+        InstallPathIconProvider();
+        return true;
+    }();
+    (void)started;
+    if (size > 65536) return 0;
+    HeadlessGui gui;
+    const std::string folder = (root.path / "files").string();
+    auto* window = new YPlainControl(gui.root.get(), "Fuzzed");
+    window->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
+    auto* selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
+                                       YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
+    window->SetClientControl(selector);
+    {
+        std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    window->LoadWindowStateFile();
+    GlobalEventQueue().ExecutePending();
+
+    const std::string current = ToNative(selector->CurrentDirectory());
+    if (current != folder && !StartsWith(current, folder + "/")) std::abort();
+    YFileListBox& list = *selector->List();
+    if (list.ItemCount() > 0 && (list.CurrentIndex() < 0 || list.CurrentIndex() >= list.ItemCount())) std::abort();
+    YArray<YString> files;
+    selector->GetSelectedFiles(files);
+    for (int32_t i = 0; i < files.Count(); ++i) {
+        if (!StartsWith(ToNative(files[i]), current + "/")) std::abort();
+    }
+    window->SaveWindowStateFile();
+    gui.root.reset();
+    return 0;
+}

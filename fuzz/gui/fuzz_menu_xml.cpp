@@ -1,0 +1,52 @@
+// Menu definitions built from the input: every byte pair opens or closes an "item" element (or a
+// stray element the reader skips) or sets one of the attributes menus and their rows read to one
+// of a few telling values. A menu of a headless window reads it, measures itself, adds a
+// separator and is deleted with its rows and submenus. Only YException may come out.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/exception.h"
+#include "fuzz/gui/definition_bytes.h"
+#include "fuzz/gui/headless_gui.h"
+#include "gui/caption/caption.h"
+#include "gui/startup/gui_services.h"
+#include "gui/widgets/menus/menu.h"
+#include "xml/dom/xml_node.h"
+
+namespace {
+
+const char* const kElements[] = {"item", "item", "item", "separator", "unknown"};
+const char* const kAttributes[] = {"text",          "icon",        "id",           "columncount",  "itemheight",
+                                   "itemchecks",    "multiselect", "minvisiblerows", "columnwidth", "computecolumncount",
+                                   "selectonmove",  "itemmovable", "selected",     "checkboxes",   "font",
+                                   "enabled",       "help",        "visible"};
+// Numbers stay within what a screen holds: the list settings multiply rows by sizes in 32 bits.
+const char* const kValues[] = {"",     "0",       "1",        "-1",         "-1000",      "12.5",
+                               "7",    "1000",    "help",     "HELP",       "nonsense",   "<b>bold",
+                               "a&b",  "yes",     "2e3",      "downtriangle", "3",        "\xC3\xA9t\xC3\xA9"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool installed = (InstallCaption(), InstallGuiServices(), true);
+    (void)installed;
+    if (size > 4096) return 0;
+    YXmlNode definition{YString("menu")};
+    fuzzdefinition::Build(definition, data, size, kElements, kAttributes, kValues, 80, 112);
+    HeadlessGui gui;
+    auto* window = new YPlainControl(gui.root.get(), YString("window"));
+    window->SetSize(300, 200);
+    window->CreateNativeWindow(gui.system, "window", 0, 0, true);
+    try {
+        auto* menu = new YMenu(window, YString("Menu"));
+        menu->ReadXml(definition);
+        menu->AddSeparator();
+        int32_t width = 0, height = 0;
+        menu->GetContentSize(width, height);
+        menu->ComputeMinimalSize();
+    } catch (const YException&) {
+        // Bad numbers in the definition are its own errors.
+    }
+    return 0;
+}
