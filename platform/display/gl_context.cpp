@@ -267,12 +267,14 @@ int32_t GlSwapBuffers(void* surface) {
     return 0;
 }
 
+// Nothing to destroy asks nothing of EGL: a run that never drew through OpenGL (a silent
+// install) must not load the driver at exit just to release a null handle.
 void GlDestroyContext(void* context) {
-    if (Egl() != EGL_NO_DISPLAY && context != nullptr) eglDestroyContext(Egl(), static_cast<EGLContext>(context));
+    if (context != nullptr && Egl() != EGL_NO_DISPLAY) eglDestroyContext(Egl(), static_cast<EGLContext>(context));
 }
 
 void GlDestroySurface(void* surface) {
-    if (Egl() != EGL_NO_DISPLAY && surface != nullptr) eglDestroySurface(Egl(), static_cast<EGLSurface>(surface));
+    if (surface != nullptr && Egl() != EGL_NO_DISPLAY) eglDestroySurface(Egl(), static_cast<EGLSurface>(surface));
 }
 
 int32_t GlWindowSurface(const NativeSurface& native, void* config, void*& surface) {
