@@ -36,6 +36,13 @@ YString SystemExceptionText(const char* context) {
     return text.text;
 }
 
+void ReportSystemFault(const char* context) noexcept {
+    try {
+        ReportError(SystemExceptionText(context));
+    } catch (...) {
+    }
+}
+
 void ReportSwallowed(const char* context, const YException& e, YSourcePlace place) noexcept {
     try {
         const char* file = place.file;  // the build's relative path starts with "../"

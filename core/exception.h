@@ -73,6 +73,10 @@ struct YSourcePlace {
 void ReportSwallowed(const char* context, const YException& e,
                      YSourcePlace place = YSourcePlace()) noexcept;
 
+/// Hands "SYSTEM EXCEPTION! <context>" to the error-report hook, for a fault that is not a
+/// `YException`. Never throws.
+void ReportSystemFault(const char* context) noexcept;
+
 /// Runs one step; a `YException` is swallowed and reported to the error-report hook with its
 /// message and the guard's place (`ReportSwallowed`); any other fault is reported as
 /// "SYSTEM EXCEPTION! {0}" with `context` ("Class::Method") and swallowed too. Returns true when
@@ -87,10 +91,7 @@ bool ExceptionGuard(const char* context, Step&& step,
         ReportSwallowed(context, e, place);
         return false;
     } catch (...) {
-        try {
-            ReportError(SystemExceptionText(context));
-        } catch (...) {
-        }
+        ReportSystemFault(context);
         return false;
     }
 }
@@ -106,10 +107,7 @@ bool QuietGuard(const char* context, Step&& step) noexcept {
     } catch (const YException&) {
         return false;
     } catch (...) {
-        try {
-            ReportError(SystemExceptionText(context));
-        } catch (...) {
-        }
+        ReportSystemFault(context);
         return false;
     }
 }

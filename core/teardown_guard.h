@@ -18,10 +18,7 @@ bool TeardownGuard(const char* context, Step&& step) noexcept {
     } catch (const YException& e) {
         ReportError(e.Message());
     } catch (...) {
-        try {
-            ReportError(SystemExceptionText(context));
-        } catch (...) {
-        }
+        ReportSystemFault(context);
     }
     return false;
 }
