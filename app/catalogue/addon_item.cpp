@@ -1,5 +1,7 @@
 #include "app/catalogue/addon_item.h"
 
+#include <thread>
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
@@ -10,6 +12,7 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/control/widget_xml.h"
+#include "gui/window/native_window_record.h"
 #include "xml/dom/xml_node.h"
 
 namespace {
@@ -32,6 +35,14 @@ YCaptionRef RowCaption(const YString& text, int32_t colourIndex) {
         if (colourIndex >= 0) content->colorIndex = colourIndex;
     }
     return caption;
+}
+
+/// Whether the calling thread may change the control: it owns the window that shows it, or no
+/// window shows it yet.
+bool OnControlThread(YControl& control) {
+    YControl* top = control.TopWindow();
+    const NativeWindowRecord* native = top != nullptr ? top->Native() : nullptr;
+    return native == nullptr || native->owner == std::this_thread::get_id();
 }
 
 bool IsLetterOrDigit(char16_t c) {
@@ -127,7 +138,20 @@ void AddonItem::StoreState() {
         widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
         widgetxml::SetInt(*settingsNode, "Version", version);
     }
-    RefreshRow();
+    YControl* row = statusText != nullptr ? static_cast<YControl*>(statusText) : actionButton;
+    if (row == nullptr) return;
+    // Showing or hiding a control drops its back buffer, which a paint on the window's thread may
+    // be drawing into: only that thread changes the row.
+    if (OnControlThread(*row)) {
+        rowStale_.exchange(false);
+        RefreshRow();
+    } else {
+        rowStale_.store(true);
+    }
+}
+
+void AddonItem::RefreshStaleRow() {
+    if (rowStale_.exchange(false)) RefreshRow();
 }
 
 AddonItem::RowState AddonItem::GetRowState() {

@@ -6,9 +6,11 @@
 // settings documents is the manager window's business.
 //
 // Threads: no lock of its own. Callers hold the manager's item-list lock, or are the worker
-// while it owns the step; StoreState of a content pack also changes its row's controls, which
-// may be called from the worker (the caption setters are safe from any thread).
+// while it owns the step. The row's controls belong to the thread of the window that shows them:
+// StoreState there refreshes the row at once; on any other thread (the worker) it only marks the
+// row, and the window's thread brings it up to date with RefreshStaleRow (its timer does).
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/containers/array.h"
@@ -52,8 +54,11 @@ public:
     virtual void SetUninstall(bool value);
     virtual bool IsUninstallRequested();
     /// Writes the state into the settings element (creating missing attributes) and, for a
-    /// content pack, refreshes the row's status text and button.
+    /// content pack, refreshes the row's status text and button (on another thread than the
+    /// row's window: marks the row for RefreshStaleRow).
     virtual void StoreState();
+    /// Brings a row that StoreState marked up to date. The thread of the row's window.
+    void RefreshStaleRow();
     virtual float MapProgress(float done, float total);
     virtual float GetProgressStart();
     virtual float GetProgressEnd();
@@ -125,4 +130,6 @@ public:
 
 private:
     void RefreshRow();
+
+    std::atomic<bool> rowStale_{false};  // StoreState ran off the row's thread since its last refresh
 };

@@ -146,7 +146,8 @@ public:
     virtual void WakeWorker() {}
     /// Repaints the whole window; the window overrides it.
     virtual void RepaintWindow();
-    /// Lays the window's controls out again (after rows changed); the window overrides it.
+    /// Lays the window's controls out again (after rows changed); the window overrides it. Any
+    /// thread: off the window's thread the layout waits for the window's next timer tick.
     virtual void UpdateWindowLayout() {}
 
     // ---- Records (owned; grid order for plug-ins, catalogue order for the others) ----

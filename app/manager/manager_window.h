@@ -253,6 +253,8 @@ public:
     YButton* downloadOfflineDataButton = nullptr;
     YButton* loadOfflineDataButton = nullptr;
     int32_t tickCount = 0;
+    /// A layout asked for off the window's thread (the worker's): the next timer tick lays out.
+    std::atomic<bool> layoutRequested{false};
     YButton* offlineAddonsButton = nullptr;
     YButton* installChangeButton = nullptr;
     YButton* uninstallAllButton = nullptr;

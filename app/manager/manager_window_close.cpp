@@ -2,6 +2,7 @@
 // pending marks and the shutdown of the destructor.
 #include <vector>
 
+#include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/catalogue/request_resolution.h"
@@ -40,6 +41,9 @@ void ManagerWindow::OnTimer() {
     if ((model.installFinished.load() & 1) != 0) OnInstallationFinished(model, *this);
     if ((model.offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
     RefreshDownloadStatus(model, *this, tickCount);
+    // The rows the worker changed since the last tick, and the layout it asked for.
+    for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
+    if (layoutRequested.exchange(false)) UpdateLayout();
 }
 
 bool ManagerWindow::QueryClose() {

@@ -28,6 +28,7 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/text/edit.h"
+#include "gui/window/native_window_record.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/window/window_system.h"
 #include "gui/control/windows.h"
@@ -301,4 +302,13 @@ void ManagerWindowModel::EnableActions(bool enable) { window_.EnableActions(enab
 
 void ManagerWindowModel::RepaintWindow() { window_.Invalidate(); }
 
-void ManagerWindowModel::UpdateWindowLayout() { window_.UpdateLayout(); }
+void ManagerWindowModel::UpdateWindowLayout() {
+    // The layout moves, shows and hides controls the window's thread paints: another thread
+    // leaves it to the window's next tick.
+    const NativeWindowRecord* native = window_.Native();
+    if (native != nullptr && native->owner != std::this_thread::get_id()) {
+        window_.layoutRequested.store(true);
+        return;
+    }
+    window_.UpdateLayout();
+}

@@ -431,13 +431,19 @@ private:
     std::string TileStatus(AddonItem& pack) {
         return pack.statusText != nullptr && pack.statusText->IsVisible() ? CaptionOf(*pack.statusText) : "(no status)";
     }
-    /// Waits until each of the packs is installed or has failed, and no installation runs.
+    /// Whether the tile shows the end of the pack's run: installed, or failed.
+    bool TileSettled(AddonItem& pack) {
+        const std::string status = TileStatus(pack);
+        return status.starts_with("Installed version") || status == "Installation failed";
+    }
+    /// Waits until each of the packs is installed or has failed, no installation runs, and the
+    /// window's timer has brought their tiles up to date.
     bool WaitForPacks(const std::vector<AddonItem*>& packs, int32_t seconds) {
         return WaitFor(
             [&] {
                 if (window_->model.installationRunning != 0) return false;
                 for (AddonItem* pack : packs)
-                    if (pack->installed == 0 && pack->installFailed == 0) return false;
+                    if ((pack->installed == 0 && pack->installFailed == 0) || !TileSettled(*pack)) return false;
                 return true;
             },
             seconds);
@@ -499,7 +505,13 @@ private:
             Report("FAILED: the Uninstall addons window did not list Demo Kit");
             return;
         }
-        if (!WaitFor([&] { return (window_->model.addonRequestFlags.load() & 1) == 0 && pack->installed == 0; }, 60)) {
+        // The tile offers the pack again once the window's timer has shown the removal.
+        if (!WaitFor(
+                [&] {
+                    return (window_->model.addonRequestFlags.load() & 1) == 0 && pack->installed == 0 &&
+                           pack->actionButton != nullptr && pack->actionButton->IsVisible();
+                },
+                60)) {
             Report("FAILED: Demo Kit was not uninstalled");
             return;
         }

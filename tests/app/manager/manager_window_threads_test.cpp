@@ -1,12 +1,19 @@
 // The manager window closing while its worker has a box open: the close ends the box with its
 // cancel value, the worker ends and the destructor returns. A watchdog fails the test and frees
-// the box instead of letting a hang stop the run.
+// the box instead of letting a hang stop the run. A content pack's state stored on the worker
+// and the layout it asks for reach the window on the window's thread.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "app/catalogue/addon_item.h"
 #include "app/download/worker.h"
+#include "app/manager/manager_window.h"
+#include "graphics/bitmap/bitmap.h"
+#include "gui/control/repaint_strategy.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
 
 namespace {
@@ -76,6 +83,60 @@ TEST_F(ManagerWindowThreadsTest, ClosingEndsTheWorkersOpenBox) {
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(answer);  // the cancel value
     EXPECT_FALSE(gaveUp);
+}
+
+// An installation stores its pack's state on the worker (the tile's button hides while the pack
+// installs). Hiding a control drops its back buffer, which the window's thread may be painting
+// into at that moment: the worker leaves the tile and the layout alone, and the window's next
+// tick shows the state. On the window's own thread the tile follows at once.
+TEST_F(ManagerWindowThreadsTest, PackStateStoredOnTheWorkerReachesItsTileOnTheWindowsTick) {
+    catalogue.AddContentPack(Y("Kit"), Y("packs/Kit.yproduct"), Y("packs/page"));
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    if (window->worker != nullptr) {
+        window->worker->RequestStop();
+        while (!window->worker->Wait(50)) {
+        }
+    }
+    ASSERT_NE(window->Native(), nullptr);
+    ASSERT_EQ(window->model.addons.Count(), 1);
+    AddonItem& pack = *window->model.addons[0];
+    YButton* button = pack.actionButton;
+    ASSERT_NE(button, nullptr);
+    // The content-pack page shown and painted: the button has its back buffer.
+    window->ShowWindow();
+    ASSERT_NE(window->tabSet, nullptr);
+    window->tabSet->SetSelected(1, true);
+    window->LayoutWindow();
+    YBitmap shot;
+    ASSERT_TRUE(system->GetScreenShot(*system->Find(window->Native()->handle), shot));
+    const YBitmap* buffer = button->Attachments().FindObject<YBitmap>(BackBufferRepaint::kBitmapTag);
+    ASSERT_NE(buffer, nullptr);
+    ASSERT_TRUE(button->IsVisible());
+
+    std::thread worker([&] {
+        window->model.installingItem = &pack;
+        pack.StoreState();
+    });
+    worker.join();
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_EQ(button->Attachments().FindObject<YBitmap>(BackBufferRepaint::kBitmapTag), buffer);
+
+    window->OnTimer();
+    EXPECT_FALSE(button->IsVisible());
+
+    window->model.installingItem = nullptr;
+    pack.StoreState();
+    EXPECT_TRUE(button->IsVisible());
+
+    // The layout the worker asks for at the end of an uninstallation waits for the tick too.
+    const int32_t height = button->Height();
+    button->minClientSizeY = height + 20;
+    std::thread layout([&] { window->model.UpdateWindowLayout(); });
+    layout.join();
+    EXPECT_EQ(button->Height(), height);
+    window->OnTimer();
+    EXPECT_GE(button->Height(), height + 20);
 }
 
 }  // namespace
