@@ -159,14 +159,7 @@ void ManagerWindow::Shutdown() {
     Instance = nullptr;
 }
 
-ManagerWindow::~ManagerWindow() {
-    Shutdown();
-    // A window still shown is closed here, while the model its check boxes and fields are bound to
-    // still lives: closing saves the window's state, which reads them. The control base would
-    // close it only after the members are gone.
-    if (Native() != nullptr && WindowSystem() != nullptr && WindowSystem()->IsWindowVisible(Native()->handle))
-        ExceptionGuard("ManagerWindow::~ManagerWindow", [this] { CloseWindow(); });
-}
+ManagerWindow::~ManagerWindow() { Shutdown(); }
 
 void ManagerWindow::EndOtherModalRuns() {
     YWindowSystem* system = GuiContext().windowSystem;
