@@ -137,6 +137,8 @@ TEST_F(ManagerWindowThreadsTest, PackStateStoredOnTheWorkerReachesItsTileOnTheWi
     EXPECT_EQ(button->Height(), height);
     window->OnTimer();
     EXPECT_GE(button->Height(), height + 20);
+    // As the modal run's end does: the window is closed (its state saved) before it goes.
+    window->CloseWindow();
 }
 
 }  // namespace
