@@ -142,7 +142,9 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     EXPECT_FALSE(event.ExecuteImmediately(args));   // the only listener failed
     // A YException is swallowed and reported with its message and the guard's place.
     const std::string swallowed = ToNative(lastReport);
-    EXPECT_EQ(swallowed.rfind("YEvent::ExecuteImmediately: listener failed (core/events/event.cpp:", 0), 0u) << swallowed;
+    // The place is the source path the compiler was given (relative or absolute, by build folder).
+    EXPECT_EQ(swallowed.rfind("YEvent::ExecuteImmediately: listener failed (", 0), 0u) << swallowed;
+    EXPECT_NE(swallowed.find("core/events/event.cpp:"), std::string::npos) << swallowed;
 
     event.Connect(&other, &Listener::OnEvent);
     for (int64_t value : {1, 2}) {
