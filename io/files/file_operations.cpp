@@ -33,6 +33,9 @@ void RefuseComputerRoot(const YString& path, const char* operation) {
 bool YFile::CreatePath(YString path) {
     if (IsDirectory(path)) return false;
     int error = fs::MakeDirectory(ToNative(path));
+    // Another process or thread may make the same folder between the check and the call: the
+    // folder is there as asked, only not made by this call.
+    if (error == EEXIST && IsDirectory(path)) return false;
     if (error) ThrowSystemFailure("Could not create path \"{0}\".", path, error);
     return true;
 }

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/containers/array.h"
@@ -75,6 +77,28 @@ TEST(FileOperationsTest, CreatePath) {
     EXPECT_TRUE(YFile::CreatePathRecursive(Y(nested)));
     EXPECT_TRUE(sfs::is_directory(nested));
     EXPECT_FALSE(YFile::CreatePathRecursive(Y(nested)));
+}
+
+// Test binaries and programs started side by side make the same folders on a fresh machine: a
+// folder someone else made first is no failure.
+TEST(FileOperationsTest, PathsMadeSideBySide) {
+    TempDir temp;
+    for (int round = 0; round < 50; ++round) {
+        const sfs::path nested = temp.Path() / std::to_string(round) / "a" / "b" / "c";
+        std::atomic<int> failures{0};
+        std::vector<std::thread> makers;
+        for (int i = 0; i < 4; ++i)
+            makers.emplace_back([&] {
+                try {
+                    YFile::CreatePathRecursive(Y(nested));
+                } catch (const YException&) {
+                    ++failures;
+                }
+            });
+        for (std::thread& maker : makers) maker.join();
+        ASSERT_EQ(failures, 0) << round;
+        EXPECT_TRUE(sfs::is_directory(nested));
+    }
 }
 
 TEST(FileOperationsTest, RenameNeverReplaces) {
