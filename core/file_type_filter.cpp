@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/path.h"
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"

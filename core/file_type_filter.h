@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 /// One named set of extensions, sorted; no extensions accepts every file.
 struct FileFilter {

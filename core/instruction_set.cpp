@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "core/text/text_compare.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "platform/cpu_id.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // operations look for the last '\' first and use the last '/' only when there is no '\';
 // joining uses '/' alone. Every operation returns a new text and leaves its arguments as they are.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The text behind the last separator; the whole path when there is none.
 YString GetFileName(const YString& path);

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 void ProgressReporter::SetText(const YString& caption, bool force) {
     if (!text) return;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// A control that can own the questions raised during the work (the window or the bar).
 class YProgressControl {

@@ -1,7 +1,7 @@
 #include "core/system_error.h"
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "platform/system_error.h"
 
 namespace {

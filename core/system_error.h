@@ -2,7 +2,7 @@
 // The one place where a system error number becomes message text. The platform layer returns
 // error numbers (or leaves them in errno); everything above turns them into text here.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The system's text for an error number, as strerror gives it; empty when it has none.
 /// Any thread.

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 /// Runs one teardown step and swallows whatever it throws: a YException's message, or
 /// "SYSTEM EXCEPTION! <context>" for any other fault, goes to the error-report hook. Returns true

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
 #include "platform/virtual_memory.h"
 

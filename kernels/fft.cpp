@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 
 // The real transform of length N runs as a complex transform of N/2 points over the even
 // samples as real and the odd samples as imaginary parts, then one split pass separates the two

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/dialogs/graph_mapping.h"
 #include "xml/dom/xml_attachment.h"
 

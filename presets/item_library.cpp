@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"

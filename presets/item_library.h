@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/file_type_filter.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "core/time/date_time.h"
 #include "graphics/bitmap/bitmap.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/attachment_table.h"
 #include "gui/control/control.h"
 #include "gui/dialogs/message_box.h"

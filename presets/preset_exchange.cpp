@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/progress_window.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "core/time/date_time.h"
 #include "io/net/http_client.h"
 

@@ -1,6 +1,6 @@
 #include "presets/preset_file.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/window/gpu_settings.h"
 #include "presets/sorting.h"

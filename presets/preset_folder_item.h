@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/tree_control.h"
 
 class YXmlNode;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "core/text/text_compare.h"
 #include "gui/control/control.h"

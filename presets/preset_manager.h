@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "core/time/date_time.h"
 #include "gui/control/preset_owner.h"
 #include "xml/dom/xml_node.h"

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "core/time/date_time.h"
 
 class YControl;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/preset_name_editor.h"
 
 class YControl;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/widgets/menus/menu_item.h"
 #include "gui/window/input_event.h"

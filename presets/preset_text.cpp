@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/time/date_time.h"
 #include "io/streams/file_stream.h"
 #include "xml/module/module.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/string_map.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YStream;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/containers/merge_sort.h"
+#include "core/base/merge_sort.h"
 #include "core/text/text_compare.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 

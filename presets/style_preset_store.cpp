@@ -1,6 +1,6 @@
 #include "presets/style_preset_store.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"

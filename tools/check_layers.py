@@ -12,13 +12,13 @@ Only graphics and gui may link the display library.
 Inside an area the sub-folders (rooms) follow the order of its veltrane_rooms(<area> <room>...)
 call, lowest first, with "." naming the files directly in the area's folder: a file includes only
 its own room and the rooms before it, and every room holding files is listed. An area with
-sub-folders and no such call gets a warning that counts the circles of its rooms. --map prints,
+sub-folders needs such a call. --map prints,
 per area, the rooms, the arrows between them (with the number of includes), the arrows running
 back up and the circles: of rooms, and of files inside one room (a header and its source count as
 one; shown, not refused).
 
 Exits 1 and names each undeclared or upward include, each include into a later room, each room
-missing from its area's call and each forbidden link. Run from anywhere:
+missing from its area's call, each area with sub-folders and no call, and each forbidden link. Run from anywhere:
 python3 tools/check_layers.py [--map] [--root <tree>]"""
 import argparse
 import collections
@@ -146,18 +146,14 @@ def main():
             upward = label in reachable(areas, {used}, private=True)
             kind = "upward" if upward else "undeclared"
             failures.append(f"{rel}:{number}: {kind} include: {label} includes \"{target}\" of {used}")
-    warnings = []
     maps = []
     for name, (folder, _, _) in sorted(areas.items(), key=lambda a: a[1][0]):
         rooms = read_rooms(folder, name)
-        room_map, room_failures, room_warnings = check_rooms(name, folder, rooms, area_of)
+        room_map, room_failures = check_rooms(name, folder, rooms, area_of)
         maps.append(room_map)
         failures.extend(room_failures)
-        warnings.extend(room_warnings)
     if options.map:
         print_map(maps)
-    for warning in warnings:
-        print("warning: " + warning)
     for failure in failures:
         print(failure)
     if failures:
@@ -223,7 +219,7 @@ def circles(edges):
 
 
 def check_rooms(name, folder, declared, area_of):
-    """The area's structure map, the includes breaking its declared room order, and warnings."""
+    """The area's structure map and the includes breaking its declared room order."""
     includes = []  # (file, line, from room, to room, from unit, to unit)
     present = set()
     for file in sorted((ROOT / folder).rglob("*")):
@@ -248,11 +244,11 @@ def check_rooms(name, folder, declared, area_of):
         if a == b and u != v:
             file_edges[u].add(v)
     file_circles = circles(file_edges)
-    failures, warnings = [], []
+    failures = []
     if declared is None:
         order = None
         if present - {"."}:
-            warnings.append(f"{folder}/CMakeLists.txt: {name} has sub-folders and no veltrane_rooms call "
+            failures.append(f"{folder}/CMakeLists.txt: {name} has sub-folders and no veltrane_rooms call "
                             f"({len(room_circles)} circle(s) of rooms; --map shows its arrows)")
         back = []
     else:
@@ -265,7 +261,7 @@ def check_rooms(name, folder, declared, area_of):
                 failures.append(f"{rel}:{number}: include runs back up: {name}/{a} includes {name}/{b}, a later room")
         back = [(a, b) for a, b in arrows if a in rank and b in rank and rank[b] > rank[a]]
     rooms = order if order is not None else sorted(present)
-    return ((name, rooms, order is not None, arrows, back, room_circles, file_circles), failures, warnings)
+    return ((name, rooms, order is not None, arrows, back, room_circles, file_circles), failures)
 
 
 def print_map(maps):

@@ -6,7 +6,7 @@
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/button.h"

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 
 class ManagerModel;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 

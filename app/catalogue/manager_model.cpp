@@ -4,9 +4,9 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/file_stream.h"
 

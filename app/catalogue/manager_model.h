@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/containers/string_map.h"
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
-#include "core/threads/lock.h"
+#include "core/base/ystring.h"
+#include "core/base/lock.h"
 #include "xml/dom/xml_node.h"
 
 class AddonItem;

@@ -3,7 +3,7 @@
 // itself and the check are members of ManagerModel, in path_variables.cpp). Pure text
 // operations: nothing here touches the file system. '/' and '\' both separate.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// Whether a folder value may enter the path-variable table: an absolute path (a leading '/' or
 /// '\') without a ".." component and without a '{' (an unexpanded variable). Values without a

@@ -3,7 +3,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/run/manager_log.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/file.h"

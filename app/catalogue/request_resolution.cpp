@@ -8,7 +8,7 @@
 #include "app/run/manager_log.h"
 #include "core/file_type_filter.h"
 #include "core/text/text_compare.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/control/widget_xml.h"

@@ -3,7 +3,7 @@
 // (ManagerModel::ResolveInstallRequests, ManagerModel::RequestUninstall and
 // PluginItem::IsPackageWanted, declared with their classes), which the worker then carries out.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The instrument whose large content packages a plug-in that wants every package takes only
 /// when they are named for it.

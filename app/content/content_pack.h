@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class AddonItem;
 class ManagerModel;

@@ -7,7 +7,7 @@
 // controls from there.
 
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The full path of RhythmoraConfig.xml.
 YString RhythmoraConfigPath();

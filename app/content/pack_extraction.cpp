@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YArchive;
 class YXmlNode;

@@ -6,7 +6,7 @@
 // there.
 
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 class YPresetManager;

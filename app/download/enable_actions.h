@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 class ManagerModel;
 class YControl;

@@ -15,8 +15,8 @@
 #include <functional>
 #include <map>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class AddonItem;
 class ManagerModel;

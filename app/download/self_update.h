@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "xml/dom/xml_node.h"
 
 class ManagerMessages;

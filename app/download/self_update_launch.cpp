@@ -2,7 +2,7 @@
 
 #include "app/download/self_update.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "platform/file_system.h"

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 struct SelfUpdateState;
 

@@ -5,9 +5,9 @@
 
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "io/net/http_client.h"
 #include "io/net/server_address.h"
 #include "io/streams/file_stream.h"

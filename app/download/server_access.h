@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/run/run_state.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YMemoryStream;
 class YXmlNode;

@@ -12,7 +12,7 @@
 #include "app/install/uninstall_items.h"
 #include "app/download/enable_actions.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/widgets/basic/button.h"
 #include "io/files/file.h"
 #include "io/net/connection_reuse.h"

@@ -19,8 +19,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "core/threads/thread.h"
 
 class ActionEnabler;

@@ -17,7 +17,7 @@
 
 #include "app/install/file_items.h"
 #include "app/install/installation_engine.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YXmlNode;

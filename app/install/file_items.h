@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "app/run/text_cat.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class InstallationEngine;
 class YControl;

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "io/streams/memory_stream.h"
 
 class ManagerModel;

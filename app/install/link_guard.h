@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class LinkGuard {
 public:

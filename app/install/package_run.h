@@ -2,7 +2,7 @@
 // Installing and uninstalling one package: the package archive (or, uninstalling, the package's
 // state file) prepared with the user's formats and folders and handed to the installation engine.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 class PackageItem;

@@ -5,7 +5,7 @@
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/widgets/basic/static_texts.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "app/install/installation_engine.h"
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YStaticText;

@@ -13,7 +13,7 @@
 
 #include "app/install/link_guard.h"
 #include "core/text/utf8_codec.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "core/time/date_time.h"
 
 class YArchive;

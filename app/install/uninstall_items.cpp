@@ -6,7 +6,7 @@
 #include "app/install/run_finish.h"
 #include "app/install/run_window.h"
 #include "app/run/manager_log.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 namespace {
 

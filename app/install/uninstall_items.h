@@ -2,7 +2,7 @@
 // Uninstalling packages on the worker thread, one marked package per worker step. (The recorded
 // files of a content pack's install log are removed in app/content.)
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 class PackageItem;

@@ -5,7 +5,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/run/manager_download.h"
 #include "app/manager/manager_window.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/lists/list_window.h"

@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/list_box.h"
 
 class ManagerModel;

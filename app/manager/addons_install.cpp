@@ -7,7 +7,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/containers/tab_set.h"

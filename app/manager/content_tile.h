@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class AddonItem;
 struct ServerSite;

@@ -11,7 +11,7 @@
 #include "app/install/run_finish.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/gui_context.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/window/window_system.h"

@@ -6,7 +6,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/style/base_style.h"
 #include "gui/control/style.h"
 #include "gui/control/windows.h"

@@ -6,10 +6,10 @@
 #include "app/download/server_access.h"
 #include "app/run/manager_log.h"
 #include "app/manager/plugin_actions.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "io/files/file.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 class PluginItem;

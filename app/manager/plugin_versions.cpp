@@ -11,7 +11,7 @@
 #include "app/manager/plugin_actions.h"
 #include "app/manager/plugin_actions_controls.h"
 #include "core/containers/hashed_name.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"

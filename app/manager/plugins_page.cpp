@@ -9,7 +9,7 @@
 #include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"

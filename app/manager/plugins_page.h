@@ -18,7 +18,7 @@
 
 #include "core/containers/string_map.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/attachment_table.h"
 
 class ManagerModel;

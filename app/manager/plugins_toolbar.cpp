@@ -7,7 +7,7 @@
 #include "app/manager/plugin_tile.h"
 #include "app/manager/plugins_page.h"
 #include "core/containers/hashed_name.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/layouts.h"

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 

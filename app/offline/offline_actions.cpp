@@ -7,7 +7,7 @@
 #include "app/download/enable_actions.h"
 #include "app/run/manager_log.h"
 #include "app/offline/offline_folder_job.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/basic/button.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class ActionEnabler;
 class ManagerModel;

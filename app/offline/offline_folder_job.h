@@ -14,7 +14,7 @@
 
 #include <functional>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerMessages;
 class ManagerModel;

@@ -15,7 +15,7 @@
 
 #include "app/download/self_update.h"
 #include "app/download/self_update_launch.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ManagerModel;
 

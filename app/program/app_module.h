@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "gui/startup/windows_module.h"
 
 class ManagerWindow;

@@ -8,7 +8,7 @@
 #include "app/program/command_line.h"
 #include "app/download/self_update_launch.h"
 #include "app/program/single_instance.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/gui_context.h"

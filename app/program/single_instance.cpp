@@ -1,6 +1,6 @@
 #include "app/program/single_instance.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"

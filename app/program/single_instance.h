@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class SingleInstanceLock {
 public:

@@ -2,7 +2,7 @@
 // The manager's one download state, shared by the manager window, the worker thread and the
 // downloader, and the catalogue record the download state is about.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/net/download_state.h"
 
 class AddonItem;

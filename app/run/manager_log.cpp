@@ -3,7 +3,7 @@
 #include <mutex>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "core/time/date_time.h"
 

@@ -6,7 +6,7 @@
 // Threads: WriteToLog may be called from any thread; each line reaches the file whole.
 
 #include "app/run/run_state.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/file_stream.h"
 
 /// The log, closed until the run routine opens it ("log.txt" in DataFolder, created anew).

@@ -7,8 +7,8 @@
 // KernelVersion is written only under the manager window's item-list lock, OfflineMode once by the
 // start-up connection test.
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 /// The product name with the brand prefix, "YVeltrane", for texts shown to the user.
 extern YString ProductName;

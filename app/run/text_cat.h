@@ -1,7 +1,7 @@
 #pragma once
 // Joining texts for log lines and messages.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The texts one after another.
 template <typename... Parts>

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// Remembers the MD5 (hexadecimal) of the file at `path` as it stands now; an empty digest or a
 /// missing file forgets what was remembered for the path.

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "audio/dsp/fft_block_processor.h"
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 namespace veltrane::audio {
 

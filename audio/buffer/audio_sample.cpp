@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/byte_buffer.h"
-#include "core/containers/inline_array.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/inline_array.h"
+#include "core/base/ystring.h"
 
 class YStream;
 

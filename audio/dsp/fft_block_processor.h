@@ -6,7 +6,7 @@
 
 #include "audio/dsp/fft_setup.h"
 #include "audio/dsp/signal_window.h"
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 namespace veltrane::audio {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 #include "kernels/fft.h"
 
 namespace veltrane::audio {

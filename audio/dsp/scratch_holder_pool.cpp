@@ -1,8 +1,8 @@
 #include "audio/dsp/scratch_holder_pool.h"
 
-#include "core/containers/array.h"
-#include "core/containers/inline_array.h"
-#include "core/threads/lock.h"
+#include "core/base/array.h"
+#include "core/base/inline_array.h"
+#include "core/base/lock.h"
 
 namespace veltrane::audio {
 namespace {

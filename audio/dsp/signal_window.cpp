@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "kernels/vector_ops.h"
 
 namespace veltrane::audio {

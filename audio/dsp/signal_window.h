@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 namespace veltrane::audio {
 

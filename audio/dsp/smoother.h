@@ -6,7 +6,7 @@
 
 #include "audio/dsp/circular_smoother.h"
 #include "audio/dsp/fft_setup.h"
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 namespace veltrane::audio {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace veltrane::audio {
 

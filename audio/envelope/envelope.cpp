@@ -7,7 +7,7 @@
 #include <string>
 
 #include "audio/envelope/point_pool.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 
 namespace veltrane::audio {

@@ -12,7 +12,7 @@
 
 #include "audio/envelope/small_arrays.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YLock;
 class YXmlExchange;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <memory>
 
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 #include "kernels/kernels.h"
 
 namespace veltrane::audio {

@@ -7,7 +7,7 @@
 
 #include "audio/envelope/curve_segment.h"
 #include "audio/envelope/envelope.h"
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 namespace veltrane::audio {
 

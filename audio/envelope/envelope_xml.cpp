@@ -7,7 +7,7 @@
 #include "audio/envelope/envelope.h"
 #include "core/containers/hashed_name.h"
 #include "core/containers/keyword_table.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_exchange.h"
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "io/streams/file_stream.h"
 

@@ -2,7 +2,7 @@
 // Loading an audio file by its name: the reader is chosen by the extension, and for an unknown
 // extension the readers are tried one after the other.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class AudioSample;
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "kernels/kernels.h"

@@ -1,7 +1,7 @@
 #include "audio/files/reader_support.h"
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/stream.h"
 
 namespace veltrane::audio {

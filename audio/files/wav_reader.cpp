@@ -8,7 +8,7 @@
 #include "audio/buffer/audio_sample.h"
 #include "audio/files/pcm_convert.h"
 #include "audio/files/reader_support.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlExchange;
 class YXmlNode;

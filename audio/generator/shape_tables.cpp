@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "audio/dsp/fft_setup.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/shape_mix_text.h"
 
 namespace veltrane::audio {

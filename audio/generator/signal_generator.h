@@ -14,7 +14,7 @@
 #include "audio/generator/shape_tables.h"
 #include "core/containers/cached_buffer_array.h"
 #include "core/events/event.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 class YXmlExchange;
 class YXmlNode;

@@ -17,7 +17,7 @@
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"

@@ -14,7 +14,7 @@
 
 #include "app/run/manager_log.h"
 #include "bench/time_reporters.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace {
 

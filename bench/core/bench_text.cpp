@@ -1,8 +1,8 @@
 // Text building beside the standard library on the same work: appending to YString beside
 // std::u16string, and formatting a number with YFormat beside snprintf. Each pair is printed
 // with the ratio ours / reference (goals: appending within 1.5x, formatting within 2x).
-#include "core/text/format.h"
-#include "core/text/ystring.h"
+#include "core/base/format.h"
+#include "core/base/ystring.h"
 
 #include <benchmark/benchmark.h>
 

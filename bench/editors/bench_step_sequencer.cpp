@@ -14,7 +14,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "bench/time_reporters.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/step_sequencer.h"
 #include "xml/dom/xml_node.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/time_reporters.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_library.h"
 #include "gui/startup/gui_services.h"

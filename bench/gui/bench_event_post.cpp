@@ -10,7 +10,7 @@
 
 #include "bench/time_reporters.h"
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/control/control.h"
 
 namespace {

@@ -17,10 +17,10 @@
 
 #include <unistd.h>
 
-#include "core/containers/array.h"
-#include "core/threads/lock.h"
+#include "core/base/array.h"
+#include "core/base/lock.h"
 #include "core/text/utf8_codec.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench/time_reporters.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "presets/window/preset_backup.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/time_reporters.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/clipboard.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/control/gui_context.h"
 #include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"

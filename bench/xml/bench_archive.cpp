@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/progress_port.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"

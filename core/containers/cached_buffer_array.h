@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/inline_array.h"
-#include "core/threads/lock.h"
+#include "core/base/inline_array.h"
+#include "core/base/lock.h"
 
 struct CachedBuffer {
     AlignedArray<float> data;

@@ -11,7 +11,7 @@
 #include <new>
 #include <utility>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 /// The map shared by every key kind. KeyTraits gives
 ///   static uint32_t Hash(const Key&)                 (the bucket is Hash & mask)

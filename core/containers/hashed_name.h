@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// One step of the name hash over a 16-bit unit (A to Z lower-cased, nothing else folded).
 constexpr uint32_t HashNameStep(uint32_t h, char16_t unit) {

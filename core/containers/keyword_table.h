@@ -9,7 +9,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace keyword_detail {
 /// The hash of the first min(length, prefixLength) characters: h = 1; h ^= s * (i + 5), where s

@@ -9,7 +9,7 @@
 
 #include "core/containers/hash_map.h"
 #include "core/containers/hashed_name.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 struct TextKeyTraits {
     static uint32_t Hash(const YString& key) { return HashName(key); }

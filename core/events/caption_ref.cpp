@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YAlphaMask;
 class YBitmap;

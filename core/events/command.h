@@ -5,7 +5,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 

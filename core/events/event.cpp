@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 class YEvent;
 class YEventQueue;

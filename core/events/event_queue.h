@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 class YEvent;
 

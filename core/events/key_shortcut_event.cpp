@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 namespace {
 

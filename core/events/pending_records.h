@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 template <class Record>
 class YPendingRecords {

@@ -1,6 +1,6 @@
 #include "core/events/event.h"
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 bool PostOnceToGlobalQueue(YEventOf<YEventArgs24>& event, void* sender) {
     GlobalLockScope hold;

@@ -1,6 +1,6 @@
 #include "core/text/base_letter.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 #include <algorithm>
 #include <iterator>

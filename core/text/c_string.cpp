@@ -1,7 +1,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 YString YString::AssignCString(const char* text) {
     constexpr size_t kMaxCharacters = (size_t{1} << 29) - 5;  // the block size stays within int32

@@ -6,7 +6,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 struct ScannedField {
     YString text;       // the captured piece of input; empty until captured

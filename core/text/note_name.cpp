@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 YString FormatNoteName(double frequency) {
     static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};

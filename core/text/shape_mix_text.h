@@ -2,7 +2,7 @@
 // The signal generator's text for a shape position, as the value types show it. The generator
 // lives above the value types, so it installs its formatter here at its start.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The signal generator's text for a shape position 0..15 ("75% Saw, 25% Sines"). The
 /// signal-generator code installs its formatter at start-up; until then the position is shown

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "core/text/utf8_codec.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/containers/merge_sort.h"
+#include "core/base/merge_sort.h"
 
 void SortStrings(YArray<YString>& strings) {
     StableMergeSort<1600>(strings, [](const YString& left, const YString& right) {

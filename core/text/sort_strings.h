@@ -2,8 +2,8 @@
 // The framework's sort of text arrays: stable, ascending, ignoring ASCII case and accents.
 // No state: any thread, one array at a time.
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 /// Sorts in place by YString::CompareNoCase; equal texts keep their order. A bottom-up merge
 /// sort that moves the texts (never copies their buffers); from 1600 elements its scratch array

@@ -1,6 +1,6 @@
 #include "core/text/text_compare.h"
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_units.h"
 

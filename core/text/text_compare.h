@@ -5,7 +5,7 @@
 // negative, 0 or positive; where they are a difference, it is of the first unequal folded
 // characters. `limit` caps the characters compared (0x7fffffff for whole texts).
 // Pure functions; any thread.
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 #include <cstdint>
 #include <string>

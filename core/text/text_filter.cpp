@@ -1,6 +1,6 @@
 #include "core/text/text_filter.h"
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 
 void TextFilter::SetText(const YString& text) {
     Clear(false, false);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/text/text_searcher.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class TextFilter {
 public:

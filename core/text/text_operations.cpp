@@ -1,8 +1,8 @@
 // Text operations on YString: extraction, search, replacement, insertion and cleaning.
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_units.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 // Internal to the text code: typed access to a text's characters in either storage.
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// Calls f with a pointer to the text's characters: `const unsigned char*` for a borrowed
 /// Latin-1 text (byte b is the character b), `const char16_t*` otherwise. Both are followed

@@ -3,8 +3,8 @@
 // program arguments, header lines, stored texts) goes through YUtf8Encoder, so one rule holds
 // everywhere: a text puts '.', '/', '\', CR, LF or NUL into the bytes only as those characters
 // themselves, never through an escape or a dropped unit.
-#include "core/containers/byte_buffer.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/ystring.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-#include "core/containers/byte_buffer.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/ystring.h"
 
 void YString::ToWideChars(const YString& text, YByteBuffer& buffer, bool terminate) {
     buffer = YByteBuffer();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/spin_wait.h"
 #include "platform/thread_control.h"
 

@@ -5,9 +5,9 @@
 #include <mutex>
 #include <vector>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "core/threads/thread.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YTaskScheduler;
 class YTaskWorker;

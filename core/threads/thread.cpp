@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/thread_control.h"
 
 namespace {

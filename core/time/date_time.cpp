@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/format_scanner.h"
 #include "platform/clock.h"
 

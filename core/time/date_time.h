@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 struct YDateTime {
     int8_t hour = 0;            // 0 to 23

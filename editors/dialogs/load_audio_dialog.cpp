@@ -2,10 +2,10 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/files/audio_file_loader.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/framework_statics.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/containers/file_selection_window.h"

@@ -2,7 +2,7 @@
 // The load-audio dialog: a file selection window over the framework's audio files, whose chosen
 // file is loaded into an audio sample. GUI thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class AudioSample;
 class YControl;

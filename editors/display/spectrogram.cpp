@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/display/approx_math.h"
 #include "graphics/bitmap/bitmap.h"
 #include "kernels/fft.h"

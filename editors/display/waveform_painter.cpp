@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/average_blend.h"
 #include "graphics/bitmap/bitmap.h"
 #include "kernels/vector_ops.h"

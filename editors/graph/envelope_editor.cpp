@@ -6,7 +6,7 @@
 #include "audio/envelope/envelope.h"
 #include "editors/graph/envelope_graph_menu.h"
 #include "editors/graph/envelope_tools.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/step_sequencer_editor.h"
 #include "gui/definitions/control_creators.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_axis.h"
 #include "gui/control/control.h"

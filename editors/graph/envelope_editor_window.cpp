@@ -1,6 +1,6 @@
 #include "editors/graph/envelope_editor_window.h"
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/control/gui_context.h"

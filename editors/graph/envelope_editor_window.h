@@ -6,7 +6,7 @@
 // clipboard buttons, and a marker graph that its user may add and move. GUI thread.
 
 #include "audio/envelope/envelope.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_axis.h"

@@ -16,8 +16,8 @@
 
 #include "audio/envelope/envelope.h"
 #include "audio/envelope/envelope_curve.h"
-#include "core/containers/array.h"
-#include "core/threads/lock.h"
+#include "core/base/array.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_axis.h"
 #include "graphics/bitmap/point_arrays.h"
 #include "gui/control/preset_owner.h"

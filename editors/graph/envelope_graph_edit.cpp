@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"

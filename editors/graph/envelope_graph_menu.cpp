@@ -4,11 +4,11 @@
 #include <cmath>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/events/command.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/control/documentation_generator.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/time/date_time.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/graph_axis.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "audio/envelope/envelope.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_graph_menu.h"
 #include "editors/graph/graph_editor.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "audio/envelope/envelope.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
-#include "core/text/format.h"
-#include "core/threads/lock.h"
+#include "core/base/format.h"
+#include "core/base/lock.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_graph_menu.h"
 #include "editors/graph/envelope_tools.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "audio/envelope/envelope.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/character_filter.h"
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_graph_menu.h"

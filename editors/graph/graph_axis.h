@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "core/threads/lock.h"
-#include "core/text/ystring.h"
+#include "core/base/lock.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
 class YDrawer;

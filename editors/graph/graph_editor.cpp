@@ -6,7 +6,7 @@
 
 #include "audio/generator/generator_services.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_layer.h"
 #include "gui/control/documentation_generator.h"

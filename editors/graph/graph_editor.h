@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 #include "gui/widgets/values/zoomer.h"
 #include "presets/graph_object.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/drawer/drawer.h"

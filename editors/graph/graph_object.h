@@ -5,7 +5,7 @@
 // texts of a layer showing sample data. GUI thread only.
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "presets/graph_object.h"
 
 namespace veltrane::editors {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/graph/graph_object.h"
 #include "graphics/bitmap/image_memory.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "audio/envelope/envelope.h"
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 #include "core/time/date_time.h"
 #include "editors/dialogs/load_audio_dialog.h"
 #include "editors/graph/envelope_graph.h"

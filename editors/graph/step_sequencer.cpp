@@ -7,7 +7,7 @@
 #include "audio/generator/signal_generator.h"
 #include "core/containers/hashed_name.h"
 #include "core/random.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_exchange.h"
 #include "xml/dom/xml_node.h"

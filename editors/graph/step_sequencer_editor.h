@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/step_sequence_graph.h"
 #include "editors/graph/step_sequencer.h"

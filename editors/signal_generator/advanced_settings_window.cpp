@@ -7,7 +7,7 @@
 #include "audio/generator/signal_generator.h"
 #include "core/events/caption_ref.h"
 #include "core/events/command.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/dialogs/load_audio_dialog.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"

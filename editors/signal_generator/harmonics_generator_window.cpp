@@ -8,7 +8,7 @@
 #include "audio/generator/signal_generator.h"
 #include "core/events/caption_ref.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "editors/dialogs/load_audio_dialog.h"
 #include "editors/graph/graph_editor.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/events/caption_ref.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"

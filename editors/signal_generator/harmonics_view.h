@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/graph/graph_axis.h"
 #include "editors/graph/graph_object.h"
 #include "graphics/bitmap/alpha_mask.h"

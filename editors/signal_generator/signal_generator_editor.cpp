@@ -5,7 +5,7 @@
 
 #include "audio/generator/signal_generator.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/graph/step_sequencer_editor.h"
 #include "graphics/bitmap/bitmap.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <utility>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "editors/signal_generator/harmonics_view.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "gui/control/control.h"

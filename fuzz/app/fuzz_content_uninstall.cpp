@@ -12,7 +12,7 @@
 
 #include "app/content/content_pack.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/app/content_site.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"

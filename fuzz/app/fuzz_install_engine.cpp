@@ -20,7 +20,7 @@
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/text/variant.h"

@@ -11,7 +11,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/app/catalogue_input.h"
 #include "fuzz/plain_path.h"
 #include "core/text/utf8_codec.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "app/manager/manager_window.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 

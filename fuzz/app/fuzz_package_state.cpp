@@ -20,7 +20,7 @@
 #include "app/install/package_run.h"
 #include "app/install/run_window.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/widget_xml.h"
 #include "fuzz/app/catalogue_input.h"

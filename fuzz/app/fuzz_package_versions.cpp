@@ -10,7 +10,7 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "fuzz/app/catalogue_input.h"
 #include "xml/dom/xml_node.h"

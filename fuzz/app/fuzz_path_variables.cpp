@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/catalogue/manager_model.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/app/catalogue_input.h"
 #include "xml/dom/xml_node.h"

@@ -17,7 +17,7 @@
 #include "app/download/server_access.h"
 #include "app/run/manager_log.h"
 #include "app/manager/plugins_page.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"

@@ -14,7 +14,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/run/manager_log.h"
 #include "app/manager/previous_installation.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/download/self_update.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/envelope/envelope_curve.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 #include "fuzz/audio/xml_bytes.h"

@@ -11,7 +11,7 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/generator/signal_generator.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 
 /// Runs read(sample, stream) on the bytes; a decodeBudget above 0 (bytes over all channels)

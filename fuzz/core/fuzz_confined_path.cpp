@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/plain_path.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/time/date_time.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char16_t> units;

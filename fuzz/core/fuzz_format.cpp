@@ -1,7 +1,7 @@
 // The formatter on arbitrary formats and argument series: no crash, no sanitizer report; the
 // only exception it may throw is the one for a format that ends inside a placeholder.
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/format_scanner.h"
 
 namespace {

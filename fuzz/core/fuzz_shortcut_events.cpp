@@ -9,7 +9,7 @@
 
 #include "core/events/event_queue.h"
 #include "core/events/key_shortcut_event.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/envelope_tools.h"
 #include "gui/values/expression_evaluator.h"
 

@@ -13,7 +13,7 @@
 
 #include "audio/buffer/audio_sample.h"
 #include "audio/generator/signal_generator.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "editors/signal_generator/advanced_settings_window.h"
 #include "editors/signal_generator/harmonics_generator_window.h"

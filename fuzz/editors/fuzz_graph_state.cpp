@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/graph_editor.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"

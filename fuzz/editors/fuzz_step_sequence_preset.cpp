@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "audio/generator/signal_generator.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "editors/graph/step_sequencer.h"
 #include "fuzz/audio/xml_bytes.h"
 

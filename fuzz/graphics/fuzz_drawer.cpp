@@ -14,7 +14,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/colour/colour.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

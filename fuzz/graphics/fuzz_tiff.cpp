@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "io/streams/memory_stream.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/dialogs/directory_settings.h"
 #include "io/streams/memory_stream.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/caption/caption.h"

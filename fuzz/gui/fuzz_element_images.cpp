@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/containers/byte_buffer.h"
+#include "core/base/byte_buffer.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/fuzz_style.h"
 #include "gui/style/element_image.h"
 #include "io/streams/memory_stream.h"

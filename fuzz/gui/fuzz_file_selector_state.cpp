@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"

@@ -15,7 +15,7 @@
 
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/window/gpu_settings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"

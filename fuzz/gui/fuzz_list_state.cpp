@@ -12,7 +12,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/caption/caption.h"
 #include "gui/style/plain_style.h"

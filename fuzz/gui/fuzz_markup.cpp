@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/caption/caption.h"

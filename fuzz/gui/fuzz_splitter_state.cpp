@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/style/plain_style.h"
 #include "gui/widgets/containers/splitter.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/font/font_library.h"
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"

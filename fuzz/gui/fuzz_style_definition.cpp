@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/fuzz_style.h"
 #include "io/streams/memory_stream.h"
 

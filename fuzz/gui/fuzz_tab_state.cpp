@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/startup/gui_services.h"

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/fuzz_style.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/startup/gui_services.h"
 #include "gui/widgets/lists/tree_control.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/tree_fuzz_input.h"
 #include "gui/caption/caption.h"

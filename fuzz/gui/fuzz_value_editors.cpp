@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/caption/caption.h"

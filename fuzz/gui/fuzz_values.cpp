@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/values/keyword_lists.h"
 #include "gui/values/standard_name_lists.h"
 #include "gui/definitions/type_registry.h"

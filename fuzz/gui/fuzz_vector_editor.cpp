@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/style/plain_style.h"
 #include "gui/widgets/values/vector_editor.h"

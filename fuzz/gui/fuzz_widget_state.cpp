@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/values/choice_values.h"
 #include "gui/values/numeric_value.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"

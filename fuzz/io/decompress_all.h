@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 
 /// Reads a new decompressing stream over the bytes to its end, or to 64 MiB of output; a

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/hex_text_stream.h"
 #include "io/streams/memory_stream.h"
 

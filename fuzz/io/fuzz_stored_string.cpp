@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/crypto/stored_string.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"

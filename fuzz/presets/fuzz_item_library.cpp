@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "presets/item_library.h"
 #include "xml/dom/xml_node.h"

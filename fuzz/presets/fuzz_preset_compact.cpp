@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_file.h"
 #include "xml/dom/xml_node.h"

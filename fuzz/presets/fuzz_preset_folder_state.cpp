@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_filter.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/tree_fuzz_input.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "presets/window/preset_exchange_files.h"
 #include "xml/dom/xml_node.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/containers/hashed_name.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_merge.h"

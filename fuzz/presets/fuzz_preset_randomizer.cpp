@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/preset_owner.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"

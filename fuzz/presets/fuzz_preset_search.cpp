@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/events/caption_ref.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
 #include "gui/caption/caption.h"
 #include "gui/startup/gui_services.h"

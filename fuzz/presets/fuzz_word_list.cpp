@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_text.h"
 

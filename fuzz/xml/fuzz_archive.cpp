@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/compression/bzip2_stream.h"
 #include "io/streams/hash_stream.h"
 #include "io/streams/memory_stream.h"

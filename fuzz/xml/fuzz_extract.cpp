@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_parser.h"

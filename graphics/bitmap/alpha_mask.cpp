@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/bitmap/stretch_mapping.h"
 #include "io/streams/memory_stream.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/device_context.h"
 
 namespace gdi = veltrane::platform::gdi;

@@ -3,7 +3,7 @@
 // aligned heap block beyond. SetCapacity moves the points between the two and never changes the
 // count; owners grow the capacity before they append (GrowForOne does it the usual way).
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 #include "graphics/bitmap/image_memory.h"
 
 /// A point in doubles, in the target's pixel coordinates.

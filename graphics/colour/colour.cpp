@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// Eight upper-case hexadecimal digits "RRGGBBAA".
 YString& ColorToHexText(const uint8_t* colour, YString& text);

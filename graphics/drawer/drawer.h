@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/bitmap/point_arrays.h"
 #include "graphics/drawer/drawer_layouts.h"

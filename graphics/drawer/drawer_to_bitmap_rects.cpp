@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/kernels/rect_kernels.h"

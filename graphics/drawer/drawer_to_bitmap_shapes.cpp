@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/colour/graph_fill_colors.h"

@@ -3,7 +3,7 @@
 // (GetStdIcon to SetStateFlags) to another drawer, the one StyleSource names. Without one they
 // throw YException ("The drawer has no style.").
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/drawer.h"
 
 template <class Base>

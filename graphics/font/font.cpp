@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/system_fonts.h"
 #include "graphics/font/text_layout.h"

@@ -1,7 +1,7 @@
 #include "graphics/font/font_descriptor.h"
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "graphics/font/freetype_access.h"
 #include "xml/dom/xml_node.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 struct FT_FaceRec_;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/freetype_access.h"
 #include "io/streams/mapped_file.h"

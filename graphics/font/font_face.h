@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "graphics/font/font_descriptor.h"
 #include "graphics/font/glyph_hash.h"
 

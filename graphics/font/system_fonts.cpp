@@ -5,12 +5,12 @@
 #include <mutex>
 #include <string>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/font/font_descriptor.h"
 
 /// One entry per font file (face 0 only), sorted after a scan by face name (case and accents

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
 class YAlphaMask;

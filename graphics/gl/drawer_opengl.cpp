@@ -4,7 +4,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_shared.h"

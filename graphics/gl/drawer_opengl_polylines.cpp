@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/graph_fill_colors.h"
 #include "graphics/gl/drawer_opengl.h"
 #include "graphics/gl/gl_api.h"

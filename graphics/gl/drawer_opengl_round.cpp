@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/gl/drawer_opengl.h"
 #include "graphics/gl/gl_api.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/font/font.h"
 #include "graphics/font/text_layout.h"
 #include "graphics/gl/drawer_opengl.h"

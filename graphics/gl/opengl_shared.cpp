@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_texture.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <exception>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/colour/colour.h"
 #include "graphics/image/image_checks.h"

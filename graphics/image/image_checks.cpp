@@ -1,7 +1,7 @@
 #include "graphics/image/image_checks.h"
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "graphics/bitmap/image_memory.h"
 #include "io/streams/stream.h"
 

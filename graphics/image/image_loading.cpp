@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/image/image_checks.h"

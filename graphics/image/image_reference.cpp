@@ -1,7 +1,7 @@
 #include "graphics/image/image_reference.h"
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <exception>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/image/image_checks.h"
 #include "io/streams/stream.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/containers/string_map.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/framework_statics.h"
 #include "core/path.h"

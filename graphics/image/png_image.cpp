@@ -8,7 +8,7 @@
 #include <cstring>
 #include <exception>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/image/image_checks.h"
 #include "io/files/whole_file_writer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/image/image_checks.h"
 #include "graphics/image/tga_header.h"

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/image/image_checks.h"

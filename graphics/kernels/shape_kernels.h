@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/bitmap/point_arrays.h"
 #include "graphics/kernels/blend_mode.h"

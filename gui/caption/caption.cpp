@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"

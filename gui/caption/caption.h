@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/kernels/blend_mode.h"
 

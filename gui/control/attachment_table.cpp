@@ -1,6 +1,6 @@
 #include "gui/control/attachment_table.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 [[noreturn]] void ThrowFull() { throw YException("The attachment table of the control is full.", YException::kGeneral); }

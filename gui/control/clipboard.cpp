@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
 #include "core/text/utf8_codec.h"
 #include "gui/control/gui_context.h"

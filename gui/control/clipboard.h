@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "core/containers/byte_buffer.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/ystring.h"
 
 class YClipboard {
 public:

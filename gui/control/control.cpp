@@ -6,7 +6,7 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"

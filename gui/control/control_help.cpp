@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/events/command.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/control_slots.h"
 #include "gui/control/documentation_generator.h"

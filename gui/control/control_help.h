@@ -6,7 +6,7 @@
 // (the widgets' OpenControlHelpMenu). GUI thread.
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YXmlNode;

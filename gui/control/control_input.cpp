@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "core/events/event_queue.h"

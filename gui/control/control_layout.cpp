@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/control/style_services.h"

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YControlStyle;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"
 #include "core/text/utf8_codec.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YProgressWindowControl;

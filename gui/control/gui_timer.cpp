@@ -1,6 +1,6 @@
 #include "gui/control/gui_timer.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/gui_context.h"
 #include "gui/window/window_system.h"
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YXmlNode;

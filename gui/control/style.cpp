@@ -1,6 +1,6 @@
 #include "gui/control/style.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "xml/module/module.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
-#include "core/containers/array.h"
+#include "core/base/ystring.h"
+#include "core/base/array.h"
 #include "graphics/bitmap/image_memory.h"
 #include "gui/control/style_services.h"
 

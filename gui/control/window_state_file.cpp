@@ -2,7 +2,7 @@
 // module's user folder when it hides and read back at its first show. The files are written by
 // the user's own program but may be edited or damaged: they are read like any outside input.
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "gui/control/control.h"
 #include "io/files/file.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/control_slots.h"
 #include "gui/control/gui_context.h"

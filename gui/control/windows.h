@@ -14,8 +14,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/text/ystring.h"
-#include "core/threads/lock.h"
+#include "core/base/ystring.h"
+#include "core/base/lock.h"
 #include "gui/control/gui_timer.h"
 #include "xml/module/module.h"
 

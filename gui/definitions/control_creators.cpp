@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "gui/control/control.h"
 #include "gui/definitions/layouts.h"

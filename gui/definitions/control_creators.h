@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class TypeRegistry;
 class YControl;

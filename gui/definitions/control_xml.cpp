@@ -4,7 +4,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "graphics/colour/colour.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"

@@ -2,7 +2,7 @@
 // The control side of GUI definitions: YControl::ReadXml and YControl::DumpStructure are defined
 // in control_xml.cpp; here the temporary-file path and the developer dump's file. GUI thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 

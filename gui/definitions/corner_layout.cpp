@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/definitions/layout_measures.h"
 #include "gui/values/keyword_lists.h"

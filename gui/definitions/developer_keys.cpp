@@ -1,6 +1,6 @@
 // The developer key handler: the control-structure dump and screenshots into "!temp".
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/control.h"

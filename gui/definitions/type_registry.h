@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/text/text_compare.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/values/value.h"
 #include "xml/module/library_subsystems.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/containers/merge_sort.h"
-#include "core/exception.h"
+#include "core/base/merge_sort.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/tree_control.h"
 
 class YBitmap;

@@ -4,7 +4,7 @@
 // the caller's name. The caller runs it with RunModal; on 1 the chosen folder is
 // GetSelectedPath(). GUI thread only.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 
 class YDirectoryTree;

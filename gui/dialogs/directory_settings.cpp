@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "gui/values/keyword_lists.h"
 #include "io/files/file.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/character_filter.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/control_creators.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/dialogs/directory_item.h"
 #include "gui/dialogs/favourite_paths.h"
 #include "gui/dialogs/tree_view.h"

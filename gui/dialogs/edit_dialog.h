@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 
 class CharacterFilter;

@@ -1,7 +1,7 @@
 #include "gui/dialogs/favourite_paths.h"
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/sort_strings.h"
 #include "io/files/file.h"
 #include "io/files/whole_file_writer.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 

@@ -4,12 +4,12 @@
 #include <array>
 #include <memory>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
 #include "core/text/character_filter.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"
 #include "gui/definitions/layouts.h"

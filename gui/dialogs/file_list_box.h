@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/widgets/lists/list_box.h"
 

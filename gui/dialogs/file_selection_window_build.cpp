@@ -4,11 +4,11 @@
 #include <limits>
 #include <memory>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/events/event_queue.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/definitions/layouts.h"
 #include "gui/dialogs/directory_item.h"
 #include "gui/dialogs/directory_tree.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
 #include "core/random.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/basic/static_texts.h"
 
 class FileTypeFilterList;

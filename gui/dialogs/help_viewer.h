@@ -3,7 +3,7 @@
 // Threads: runs modally on the calling thread's own loop.
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 

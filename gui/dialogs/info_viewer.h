@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 #include "gui/dialogs/scroller_container.h"
 

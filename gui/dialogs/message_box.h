@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 
 class YButton;

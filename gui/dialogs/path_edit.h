@@ -3,7 +3,7 @@
 // a DirectorySelectionWindow. With a base path the field holds paths relative to it. Its change
 // event is posted whenever the field's text changes and after a folder was chosen. GUI thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/basic/static_texts.h"
 
 class YButton;

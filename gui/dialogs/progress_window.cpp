@@ -5,8 +5,8 @@
 #include <cmath>
 #include <thread>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/time/date_time.h"
 #include "gui/control/documentation_generator.h"
 #include "gui/control/gui_context.h"

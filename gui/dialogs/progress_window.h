@@ -18,7 +18,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/progress_port.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_timer.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/markup/stml_block.h"
 #include "xml/dom/xml_attribute.h"
 #include "xml/text/xml_parser.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/font/text_layout.h"
 #include "gui/markup/stml_block.h"
 

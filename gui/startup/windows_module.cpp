@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/threads/task_scheduler.h"
 #include "graphics/gl/opengl_shared.h"
 #include "gui/caption/caption.h"

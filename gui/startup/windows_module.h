@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "platform/display/window_server.h"
 #include "xml/module/module.h"
 

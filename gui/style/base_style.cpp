@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "gui/control/control.h"
 #include "io/compression/zlib_stream.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
 

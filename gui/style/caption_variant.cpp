@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "graphics/font/font.h"

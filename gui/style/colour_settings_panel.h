@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "gui/style/style_config_window.h"
 #include "gui/values/choice_values.h"
 

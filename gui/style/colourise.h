@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/containers/keyword_table.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YBaseStyle;
 class YBitmap;

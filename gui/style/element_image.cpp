@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/image/image_checks.h"
 #include "gui/style/base_style.h"
 #include "gui/style/knob_strip.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/drawer/style_shape.h"
 

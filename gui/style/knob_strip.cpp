@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/style/base_style.h"
 #include "io/compression/zlib_stream.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/sort_strings.h"
 #include "graphics/colour/colour.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/preset_owner.h"
 

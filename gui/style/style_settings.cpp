@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "core/events/caption_ref.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "gui/style/base_style.h"
 #include "gui/style/style_attributes.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "graphics/colour/colour.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"

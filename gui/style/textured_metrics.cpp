@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/events/command.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"

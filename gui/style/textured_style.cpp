@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "gui/control/control.h"
 #include "gui/style/style_attributes.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 
 namespace {

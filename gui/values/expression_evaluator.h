@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class ExpressionEvaluator {
 public:

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/containers/hashed_name.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/format_scanner.h"
 #include "gui/values/value_text.h"
 #include "io/text/variant.h"

@@ -10,7 +10,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/text/character_filter.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "xml/dom/xml_attachment.h"
 
 class YControl;

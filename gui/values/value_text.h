@@ -4,7 +4,7 @@
 // supplies.
 
 #include "core/text/shape_mix_text.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// "silence" below 1e-10; else 20 × log10(ratio) with 2 decimals when its magnitude is below
 /// 10, else 1, and " dB": 0.5 → "-6.02 dB".

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/window/window_settings.h"
 #include "io/files/file.h"
 #include "io/text/variant.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 

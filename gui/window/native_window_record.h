@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/window_bitmap_drawer.h"
 #include "gui/window/input_event.h"

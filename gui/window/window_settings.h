@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// One semitone of an octave from C: the key's centre, its white-key boundary and whether it is
 /// a black key, in the keyboard picture's units.

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <set>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "xml/module/library_subsystems.h"
 

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/window/native_window_record.h"
 #include "platform/display/window_server.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "kernels/kernels.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

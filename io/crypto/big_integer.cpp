@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/secure_random.h"
 
 namespace {

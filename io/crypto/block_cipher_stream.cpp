@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 void ThrowStreamNotInitialised() {
     throw YException("Buffering stream has not been initialized.", YException::kNotInitialized);

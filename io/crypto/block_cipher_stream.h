@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/containers/byte_buffer.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/ystring.h"
 #include "io/streams/stream.h"
 
 /// How blocks are prepared before and after the cipher.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/secure_random.h"
 
 YBlowfishStream::YBlowfishStream(YStream* inner) : YCryptoStream(inner) {

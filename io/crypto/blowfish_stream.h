@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/crypto/blowfish_cipher.h"
 #include "io/crypto/block_cipher_stream.h"
 

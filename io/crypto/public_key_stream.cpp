@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

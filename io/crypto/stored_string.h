@@ -5,7 +5,7 @@
 // carries no check value, the key usually ships with the program, and it protects nothing against
 // anyone who wants the text. Pure functions; any thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The empty text stays empty.
 YString StoredStringEncode(YString text, YString key);

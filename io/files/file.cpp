@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/containers/merge_sort.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/merge_sort.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "core/file_type_filter.h"

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "core/time/date_time.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 template <typename T>
 class YArray;

@@ -1,4 +1,4 @@
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "core/text/utf8_codec.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "platform/file_system.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "io/files/file.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"

@@ -1,10 +1,10 @@
 // The operations of YFile that change the file system.
 #include <cerrno>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
 #include "io/files/file.h"

@@ -1,4 +1,4 @@
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/files/file.h"
 
 namespace {

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "core/text/utf8_codec.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 enum : int32_t {
     kSystemFolderData = 0,      // the all-users company folder

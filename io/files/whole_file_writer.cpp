@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 #include "platform/process.h"

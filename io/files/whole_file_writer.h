@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/file_stream.h"
 
 /// One file being written; one thread.

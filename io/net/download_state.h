@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/threads/lock.h"
-#include "core/text/ystring.h"
+#include "core/base/lock.h"
+#include "core/base/ystring.h"
 
 /// Every field is read and written only while `lock` is held (the global download lock); any
 /// thread may take it. The program keeps one instance for its lifetime.

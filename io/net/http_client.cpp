@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "core/time/date_time.h"
-#include "core/exception.h"
-#include "core/text/format.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
+#include "core/base/lock.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
 #include "io/net/download_state.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "core/progress_port.h"
 
 class YStream;

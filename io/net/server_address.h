@@ -3,7 +3,7 @@
 // (VELTRANE_SERVER, with the CA that vouches for it in VELTRANE_CA_FILE) so that tests and the
 // demo talk to a loopback server. Peers are verified either way. Any thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The built-in base address: an "https://" address without a trailing slash.
 extern const char* const kServerBaseAddress;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/containers/byte_buffer.h"
+#include "core/base/byte_buffer.h"
 #include "core/text/utf8_codec.h"
 
 YConsoleStream::YConsoleStream() {

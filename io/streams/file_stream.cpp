@@ -2,10 +2,10 @@
 
 #include <cerrno>
 
-#include "core/containers/byte_buffer.h"
-#include "core/exception.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 #include "platform/file_io.h"
 #include "platform/file_system.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/stream.h"
 
 /// A stream that carries the path it was opened with, so its errors can name the file.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/md5_transform.h"
 
 YHashStream::YHashStream(int64_t blockSize) : blockSize_(blockSize) {

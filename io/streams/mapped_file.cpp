@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/containers/byte_buffer.h"
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/system_error.h"
 #include "core/text/utf8_codec.h"
 #include "platform/file_io.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/stream.h"
 
 namespace veltrane::platform {

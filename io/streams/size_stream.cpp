@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 void YSizeStream::Init(YStream* inner, int64_t length, bool seekable) {
     if (inner != ownedInner_.get()) ownedInner_.reset();

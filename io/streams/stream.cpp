@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/text/base_letter.h"
-#include "core/containers/byte_buffer.h"
-#include "core/exception.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
 #include "core/text/utf8_codec.h"
 #include "platform/system_error.h"

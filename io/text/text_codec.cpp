@@ -9,7 +9,7 @@
 
 #include "core/text/base_letter.h"
 #include "core/text/code_page_tables.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/containers/hash_map.h"
 #include "core/containers/string_map.h"
 #include "core/text/text_compare.h"

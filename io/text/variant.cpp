@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
 #include "io/text/text_codec.h"

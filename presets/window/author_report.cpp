@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/containers/hashed_name.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"
 #include "gui/dialogs/message_box.h"

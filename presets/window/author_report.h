@@ -2,7 +2,7 @@
 // The author report of a preset folder: how many of its presets, at any depth, each author made,
 // read from the line of the presets' information that begins with "Author: ". GUI thread only.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class PresetWindow;
 class YXmlNode;

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/text_filter.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/message_box.h"

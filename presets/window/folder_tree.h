@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/dialogs/tree_view.h"
 #include "presets/preset_folder_item.h"
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 
 class PresetWindow;
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "core/text/character_filter.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/widgets/text/edit.h"

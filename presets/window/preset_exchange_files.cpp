@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/dialogs/message_box.h"

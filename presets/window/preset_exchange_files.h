@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class PresetWindow;
 class YException;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/text/character_filter.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/dialogs/message_box.h"
 #include "presets/preset_exchange.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "core/text/text_filter.h"
 #include "graphics/font/text_layout.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/list_box.h"
 
 class PresetWindow;

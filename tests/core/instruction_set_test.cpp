@@ -5,7 +5,7 @@
 #include <array>
 #include <map>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 
 namespace {

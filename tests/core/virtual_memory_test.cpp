@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/system_error.h"
 #include "tests/support/text_helpers.h"
 

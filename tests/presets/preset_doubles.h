@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/widgets/menus/menu_item.h"
 #include "io/files/system_folders.h"
 #include "presets/preset_manager.h"

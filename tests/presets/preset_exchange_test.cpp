@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/hex_text_stream.h"
 #include "io/streams/memory_stream.h"
 #include "presets/preset_manager.h"

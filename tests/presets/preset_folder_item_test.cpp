@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/presets/preset_doubles.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "core/text/utf8_codec.h"
 #include "presets/preset_randomizer.h"

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/random.h"
 #include "io/streams/memory_stream.h"
 #include "tests/xml/xml_test_util.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/style/style_presets.h"
 #include "io/files/file.h"
 #include "presets/startup/preset_startup.h"

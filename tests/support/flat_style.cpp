@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
 #include "gui/style/plain_style.h"

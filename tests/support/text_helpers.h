@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 
 namespace veltrane::test {
 

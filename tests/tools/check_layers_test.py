@@ -1,5 +1,5 @@
 """The layer check on small trees of its own: the room order of an area, files directly in the
-area's folder, an area without an order, and the structure map."""
+area's folder, an area without an order (refused), and the structure map."""
 import pathlib
 import subprocess
 import sys
@@ -47,7 +47,7 @@ class RoomOrderTest(unittest.TestCase):
              1, ['base/CMakeLists.txt:2: room "extra" of base is not in its veltrane_rooms call']),
             ("a commented-out call is no order",
              {"base/CMakeLists.txt": "veltrane_area(base DEPS)\n# veltrane_rooms(base low mid .)\n"},
-             0, ["warning: base/CMakeLists.txt: base has sub-folders and no veltrane_rooms call"]),
+             1, ["base/CMakeLists.txt: base has sub-folders and no veltrane_rooms call"]),
         ]
         for label, changes, code, lines in cases:
             with self.subTest(label):
@@ -58,7 +58,7 @@ class RoomOrderTest(unittest.TestCase):
                 if code == 0:
                     self.assertNotIn("runs back up", out)
 
-    def test_an_area_without_an_order_warns_and_its_map_shows_the_circles(self):
+    def test_an_area_without_an_order_is_refused_and_its_map_shows_the_circles(self):
         tree = {
             "top/CMakeLists.txt": "veltrane_area(top DEPS veltrane_base)\n",
             "top/one/p.h": '#include "top/two/q.h"\n',
@@ -68,8 +68,8 @@ class RoomOrderTest(unittest.TestCase):
             "top/two/r.cpp": '#include "top/two/q.h"\n#include "base/low/a.h"\n',
         }
         status, out = run({**BASE, **tree}, "--map")
-        self.assertEqual(status, 0, out)
-        self.assertIn("warning: top/CMakeLists.txt: top has sub-folders and no veltrane_rooms call "
+        self.assertEqual(status, 1, out)
+        self.assertIn("top/CMakeLists.txt: top has sub-folders and no veltrane_rooms call "
                       "(1 circle(s) of rooms", out)
         self.assertIn("| base | 3 | 2 | 0 | 0 | 0 |", out)
         self.assertIn("| top | 2 | 2 | - | 1 | 1 |", out)

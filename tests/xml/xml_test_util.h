@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "xml/dom/xml_node.h"
 
 class CatalogueBuilder {

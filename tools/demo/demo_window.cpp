@@ -19,7 +19,7 @@
 #include "core/events/event_queue.h"
 #include "core/path.h"
 #include "core/text/utf8_codec.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"

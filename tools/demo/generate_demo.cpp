@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/download/setup_statement.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/mapped_file.h"
 #include "xml/dom/xml_node.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/compression/bzip2_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/streams/size_stream.h"

@@ -8,8 +8,8 @@
 
 #include "core/progress_port.h"
 #include "core/time/date_time.h"
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/containers/hashed_name.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"

@@ -1,8 +1,8 @@
 // Opening a container and reading its entries.
 #include <cstring>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/containers/hashed_name.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/hash_stream.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/containers/hashed_name.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "core/path.h"
 #include "core/threads/task_scheduler.h"
 #include "core/text/text_compare.h"

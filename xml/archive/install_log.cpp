@@ -1,6 +1,6 @@
 #include "xml/archive/install_log.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/files/file.h"
 #include "xml/module/module.h"
 

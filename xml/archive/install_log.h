@@ -1,7 +1,7 @@
 #pragma once
 // Where install logs live: uninstallation reads from there what an installation wrote.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// The per-user folder "InstalledProducts", created when missing. A failure to create it is
 /// swallowed (the path is returned all the same); any other fault goes to the error hook.

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/time/date_time.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YProgressControl;
 class YStream;

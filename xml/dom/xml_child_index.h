@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "core/containers/hashed_name.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YXmlNode;
 class YVariant;

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "core/containers/byte_buffer.h"
-#include "core/exception.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"

@@ -3,7 +3,7 @@
 // lies above xml, so the GUI installs its text clipboard here at start; until then copying and
 // pasting a tree throw the not-implemented error. GUI thread.
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class XmlClipboardPort {
 public:

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
 /// The same for a node's stored name.

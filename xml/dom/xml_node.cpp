@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/streams/memory_stream.h"
 #include "io/streams/stream.h"
 #include "xml/dom/locked_pool.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/containers/hashed_name.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_attachment.h"
 #include "xml/dom/xml_attribute.h"

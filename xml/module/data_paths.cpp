@@ -1,7 +1,7 @@
 // The data paths of YModule: folders and files inside the user's and the all-users company
 // folders of the system-folder table.
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "core/containers/string_map.h"
 #include "core/threads/task_scheduler.h"
 #include "io/streams/memory_stream.h"

@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/framework_statics.h"
 #include "core/instruction_set.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "core/path.h"
 #include "core/teardown_guard.h"
 #include "io/files/file.h"

@@ -12,10 +12,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/framework_statics.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/console_stream.h"
 
 class YModule : public YEventReceiver, public YRegisteredModule {

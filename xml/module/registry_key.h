@@ -18,7 +18,7 @@
 
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// A holder of one open key of the uninstall registry. Opened and closed within one call; one
 /// thread. The file is read anew by every Open below a root.

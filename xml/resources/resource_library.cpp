@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/containers/hashed_name.h"
 #include "io/streams/file_stream.h"
 #include "xml/dom/xml_names.h"

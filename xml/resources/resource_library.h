@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/streams/memory_stream.h"
 #include "io/compression/zlib_stream.h"
 #include "xml/dom/xml_node.h"

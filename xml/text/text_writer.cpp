@@ -1,6 +1,6 @@
 #include "xml/text/text_writer.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 YTextWriter::~YTextWriter() {
     // On the way out of a failed save: keep what was written so far, add no second error.

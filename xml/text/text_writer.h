@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/text/text_codec.h"
 
 class YStream;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 /// One entity: the character and the name written between '&' and ';'.
 struct YXmlEntity {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/text/base_letter.h"
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 
 namespace {
 

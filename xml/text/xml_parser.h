@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "io/text/text_codec.h"
 #include "xml/dom/xml_attribute.h"
 #include "xml/text/xml_entity_table.h"

@@ -1,7 +1,7 @@
 #include "xml/text/xml_tree_builder.h"
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"
 #include "xml/dom/xml_names.h"

@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/text/text_codec.h"
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/text/base_letter.h"
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/text/text_codec.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"

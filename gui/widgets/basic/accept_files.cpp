@@ -1,6 +1,6 @@
 #include "gui/widgets/basic/accept_files.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 bool RaiseFilesDropped(YControl& control, YEvent32B& event, const std::vector<YString>& files) {
     if (files.empty() || !control.IsEffectivelyEnabled()) return false;

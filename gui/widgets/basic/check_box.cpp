@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/window/input_event.h"
 #include "gui/widgets/menus/widget_menus.h"
 #include "gui/control/widget_xml.h"

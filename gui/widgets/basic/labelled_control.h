@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YLabel;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "gui/control/control.h"
 

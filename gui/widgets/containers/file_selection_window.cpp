@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/gui_context.h"
 
 namespace {

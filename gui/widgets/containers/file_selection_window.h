@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event.h"
 #include "core/file_type_filter.h"
 #include "gui/control/control.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/containers/hashed_name.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/style.h"
 #include "gui/control/widget_xml.h"
 #include "io/text/variant.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_compare.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_clip_scope.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YValue;

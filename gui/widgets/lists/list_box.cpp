@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/containers/merge_sort.h"
-#include "core/exception.h"
+#include "core/base/merge_sort.h"
+#include "core/base/exception.h"
 #include "core/events/event_queue.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_compare.h"

@@ -10,7 +10,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/list_item_base.h"
 #include "gui/widgets/lists/list_view.h"
 #include "gui/widgets/basic/state_cell.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/events/caption_ref.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
 class YControl;

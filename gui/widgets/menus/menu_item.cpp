@@ -1,6 +1,6 @@
 #include "gui/widgets/menus/menu_item.h"
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/repaint_strategy.h"

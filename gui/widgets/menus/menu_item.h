@@ -9,7 +9,7 @@
 
 #include "core/events/caption_ref.h"
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/widgets/lists/list_item_base.h"
 
 class YControl;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/control_help.h"
 #include "gui/control/windows.h"

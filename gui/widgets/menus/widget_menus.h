@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YControl;
 class YMenu;

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/base_letter.h"
 #include "graphics/font/font.h"
 #include "gui/control/gui_context.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/layout.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/text/edit.h"

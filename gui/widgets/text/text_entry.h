@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class CharacterFilter;
 class YControl;

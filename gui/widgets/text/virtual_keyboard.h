@@ -10,7 +10,7 @@
 #include <span>
 
 #include "core/events/event.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "gui/control/control.h"
 #include "gui/widgets/basic/check_box.h"

@@ -1,6 +1,6 @@
 #include "app/catalogue/addon_item.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "gui/control/widget_xml.h"
 

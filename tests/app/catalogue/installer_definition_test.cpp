@@ -2,7 +2,7 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/instruction_set.h"
 #include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/compression/zlib_stream.h"
 #include "tests/support/temp_dir.h"
 

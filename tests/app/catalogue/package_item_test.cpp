@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 

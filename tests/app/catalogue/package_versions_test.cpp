@@ -1,7 +1,7 @@
 #include <string>
 
 #include "app/catalogue/package_item.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"

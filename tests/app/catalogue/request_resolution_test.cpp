@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/run/manager_download.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "app/install/staged_run.h"
 #include "core/path.h"
 #include "core/progress_port.h"
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/file_stream.h"

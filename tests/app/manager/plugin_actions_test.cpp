@@ -12,7 +12,7 @@
 #include "app/manager/plugin_actions_controls.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/containers/switcher.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"

@@ -10,7 +10,7 @@
 
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/envelope_graph_menu.h"
 #include "editors/signal_generator/signal_generator_editor.h"

@@ -7,8 +7,8 @@
 #include <regex>
 #include <string>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 #include "tests/support/run_together.h"
 #include "tests/support/temp_dir.h"
 

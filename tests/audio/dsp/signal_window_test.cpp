@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace veltrane::audio {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace veltrane::audio {
 namespace {

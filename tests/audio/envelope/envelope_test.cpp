@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 
 namespace veltrane::audio {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/envelope/envelope_curve.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/buffer/audio_sample.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace veltrane::test {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

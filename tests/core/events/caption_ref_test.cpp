@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 
 namespace {

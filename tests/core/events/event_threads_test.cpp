@@ -7,7 +7,7 @@
 
 #include "core/events/event.h"
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

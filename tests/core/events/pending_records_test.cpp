@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 
 namespace {
 

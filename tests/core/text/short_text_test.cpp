@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace {
 

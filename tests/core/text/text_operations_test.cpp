@@ -1,5 +1,5 @@
-#include "core/containers/array.h"
-#include "core/text/ystring.h"
+#include "core/base/array.h"
+#include "core/base/ystring.h"
 #include "tests/core/text_test_util.h"
 
 #include <gtest/gtest.h>

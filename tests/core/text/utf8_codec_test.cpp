@@ -1,6 +1,6 @@
 #include "core/text/base_letter.h"
-#include "core/containers/byte_buffer.h"
-#include "core/exception.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "tests/core/text_test_util.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/containers/byte_buffer.h"
-#include "core/text/ystring.h"
+#include "core/base/byte_buffer.h"
+#include "core/base/ystring.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/thread_control.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 #include "platform/thread_control.h"
 
 namespace {

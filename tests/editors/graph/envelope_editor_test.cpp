@@ -7,7 +7,7 @@
 #include "audio/envelope/envelope.h"
 #include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/definitions/control_creators.h"
 #include "io/text/variant.h"

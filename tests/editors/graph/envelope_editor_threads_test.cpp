@@ -9,7 +9,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "audio/envelope/envelope_curve.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/envelope_editor_window.h"
 #include "gui/control/clipboard.h"
 #include "tests/gui/widgets/widget_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "audio/envelope/envelope.h"
 #include "core/text/utf8_codec.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/control/clipboard.h"

@@ -8,7 +8,7 @@
 #include "graphics/bitmap/bitmap.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 #include "core/text/utf8_codec.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "gui/control/control_help.h"
 #include "io/text/variant.h"
 #include "platform/display/headless_server.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/events/event.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 namespace veltrane::editors {
 

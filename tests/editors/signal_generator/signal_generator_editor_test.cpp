@@ -12,7 +12,7 @@
 #include "audio/generator/signal_generator.h"
 #include "core/containers/hashed_name.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/step_sequencer_editor.h"
 #include "editors/signal_generator/shape_menu.h"

@@ -10,7 +10,7 @@
 
 #include "audio/generator/signal_generator.h"
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "editors/graph/graph_editor.h"
 #include "editors/signal_generator/harmonics_view.h"
 #include "editors/signal_generator/wavetable_view.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "graphics/drawer/drawer_to_bitmap.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/window_bitmap_drawer.h"
 #include "tests/graphics/drawer/drawer_doubles.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/offset_drawer.h"
 #include "graphics/drawer/window_bitmap_drawer.h"
 #include "graphics/gl/drawer_opengl.h"

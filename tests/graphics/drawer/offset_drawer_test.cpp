@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/graph_fill_colors.h"
 #include "graphics/drawer/drawer_clip_scope.h"
 #include "graphics/drawer/drawer_to_bitmap.h"

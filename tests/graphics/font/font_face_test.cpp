@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 namespace fonttest {
 

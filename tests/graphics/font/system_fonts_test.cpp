@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/font_library.h"

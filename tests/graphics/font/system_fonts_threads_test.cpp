@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 #include "tests/support/run_together.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 #include "gui/control/control.h"

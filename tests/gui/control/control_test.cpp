@@ -4,7 +4,7 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/control/control_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_list_box.h"

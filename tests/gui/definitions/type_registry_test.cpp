@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "tests/gui/values/value_test_util.h"
 #include "tests/support/text_helpers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "gui/dialogs/directory_settings.h"
 #include "io/files/file_enumerator.h"

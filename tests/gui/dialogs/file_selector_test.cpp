@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 #include "core/events/event_queue.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/dialogs/graph_mapping.h"
 #include "gui/dialogs/label_array.h"
 

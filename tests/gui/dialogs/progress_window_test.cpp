@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/documentation_generator.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/progress_bar.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/style/textured_style.h"
 #include "tests/gui/style/solid_package.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/markup/stml_boxes.h"
 #include "gui/markup/stml_document.h"

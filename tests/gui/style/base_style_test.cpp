@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "io/streams/memory_stream.h"
 #include "tests/gui/style/style_test_util.h"

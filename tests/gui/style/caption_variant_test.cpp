@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/font/font.h"
 #include "gui/caption/caption.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/style/element_image.h"
 #include "tests/gui/style/element_test_util.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/style/elements.h"
 #include "gui/style/knob_strip.h"

@@ -12,7 +12,7 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "gui/caption/caption.h"
 #include "gui/style/colour_settings_panel.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/sort_strings.h"
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/events/caption_ref.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/style/style_presets.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_attribute.h"

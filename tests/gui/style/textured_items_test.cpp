@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/style/textured_style.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/caption/caption.h"
 #include "gui/control/repaint_strategy.h"

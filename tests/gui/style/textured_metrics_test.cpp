@@ -2,7 +2,7 @@
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/gui_context.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/style/style_attributes.h"
 #include "gui/style/textured_style.h"
 #include "tests/gui/control/control_fixture.h"

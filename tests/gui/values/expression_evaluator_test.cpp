@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "xml/module/built_in_texts.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "core/containers/hashed_name.h"
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 #include "gui/definitions/type_registry.h"
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/compression/bzip2_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/compression/zlib_stream.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/text_helpers.h"
 

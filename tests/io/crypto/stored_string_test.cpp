@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/crypto/blowfish_cipher.h"
 #include "io/streams/stream.h"
 

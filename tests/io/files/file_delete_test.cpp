@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/files/file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/path.h"
 #include "io/files/file.h"
 #include "io/streams/file_stream.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "io/files/file.h"
 #include "io/files/file_enumerator.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 #include "core/text/utf8_codec.h"
 #include "tests/support/text_helpers.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "io/files/file.h"
 #include "tests/io/files/file_test_util.h"
 #include "tests/support/temp_dir.h"

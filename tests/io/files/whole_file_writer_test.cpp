@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "tests/io/files/file_test_util.h"
 #include "tests/support/temp_dir.h"
 

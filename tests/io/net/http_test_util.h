@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 
 namespace veltrane::test {
 

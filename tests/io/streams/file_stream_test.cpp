@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/console_stream.h"
 #include "io/streams/mapped_file.h"
 #include "tests/support/temp_dir.h"

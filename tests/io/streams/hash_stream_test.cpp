@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/text_helpers.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/hex_text_stream.h"
 #include "io/streams/size_stream.h"
 

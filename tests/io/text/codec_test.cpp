@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/text/code_page_tables.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 

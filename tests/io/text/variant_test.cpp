@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/compression/zlib_stream.h"
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"

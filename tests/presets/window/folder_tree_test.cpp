@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "core/text/text_filter.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/input_event.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "presets/window/preset_backup.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 #include "presets/window/preset_exchange_files.h"
 #include "tests/io/files/file_test_util.h"

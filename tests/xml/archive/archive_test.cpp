@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "core/progress_port.h"
 #include "io/streams/hash_stream.h"
 #include "io/streams/memory_stream.h"

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 #include "tests/xml/archive/archive_test_util.h"

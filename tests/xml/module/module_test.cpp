@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 #include "io/streams/memory_stream.h"
 #include "core/text/utf8_codec.h"
 #include "platform/module_services.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "platform/folders.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/control/layout.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "gui/widgets/text/edit.h"
 #include "tests/gui/widgets/widget_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/events/event_queue.h"
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/definitions/control_creators.h"
 #include "gui/definitions/type_registry.h"

@@ -1,6 +1,6 @@
 // Conversions between numbers and text (YString::FromInt, ToInt64, FromDouble).
-#include "core/text/number_text.h"
-#include "core/text/ystring.h"
+#include "core/base/number_text.h"
+#include "core/base/ystring.h"
 
 #include <charconv>
 #include <cmath>

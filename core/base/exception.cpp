@@ -1,6 +1,6 @@
-#include "core/exception.h"
+#include "core/base/exception.h"
 
-#include "core/text/format.h"
+#include "core/base/format.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 #include <gtest/gtest.h>
 

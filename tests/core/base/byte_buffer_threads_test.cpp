@@ -1,4 +1,4 @@
-#include "core/containers/byte_buffer.h"
+#include "core/base/byte_buffer.h"
 
 #include <gtest/gtest.h>
 

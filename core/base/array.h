@@ -1,6 +1,6 @@
 #pragma once
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "core/text/format.h"
+#include "core/base/format.h"
 
-#include "core/exception.h"
-#include "core/text/number_text.h"
+#include "core/base/exception.h"
+#include "core/base/number_text.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,6 +1,6 @@
-#include "core/containers/byte_buffer.h"
+#include "core/base/byte_buffer.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 #include <cstdlib>
 #include <cstring>

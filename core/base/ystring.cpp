@@ -1,6 +1,6 @@
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 #include <atomic>
 #include <cstdio>

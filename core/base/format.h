@@ -1,5 +1,5 @@
 #pragma once
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 #include <array>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 
 namespace detail {
 /// The smallest power of two at or above n (n from 1 to 2^30).

@@ -1,5 +1,5 @@
-#include "core/exception.h"
-#include "core/text/format.h"
+#include "core/base/exception.h"
+#include "core/base/format.h"
 #include "tests/core/text_test_util.h"
 
 #include <gtest/gtest.h>

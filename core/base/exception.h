@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/text/ystring.h"
+#include "core/base/ystring.h"
 
 class YFormat;
 

@@ -9,7 +9,7 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 /// A lock taken and given back through the interface. Lock objects are members of their owners
 /// and are never destroyed through this interface.

@@ -1,4 +1,4 @@
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/text/ystring.h"
+#include "core/base/exception.h"
+#include "core/base/ystring.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/exception.h"
-#include "core/threads/lock.h"
+#include "core/base/exception.h"
+#include "core/base/lock.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 
 namespace {
 

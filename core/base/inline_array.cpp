@@ -1,11 +1,11 @@
-#include "core/containers/inline_array.h"
+#include "core/base/inline_array.h"
 
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "core/containers/merge_sort.h"
-#include "core/exception.h"
+#include "core/base/merge_sort.h"
+#include "core/base/exception.h"
 
 namespace detail {
 

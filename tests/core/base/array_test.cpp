@@ -1,5 +1,5 @@
-#include "core/containers/array.h"
-#include "core/exception.h"
+#include "core/base/array.h"
+#include "core/base/exception.h"
 #include "tests/core/text_test_util.h"
 
 #include <gtest/gtest.h>

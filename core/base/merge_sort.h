@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/containers/array.h"
+#include "core/base/array.h"
 
 /// Sorts items[0..count) so that an element comes after another only when
 /// `after(element, other)` > 0 held for them; equal elements keep their order. Elements move as

@@ -1,6 +1,6 @@
-#include "core/threads/lock.h"
+#include "core/base/lock.h"
 
-#include "core/exception.h"
+#include "core/base/exception.h"
 #include "platform/spin_wait.h"
 
 namespace {
