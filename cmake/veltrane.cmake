@@ -111,8 +111,14 @@ function(veltrane_test_area area)
       add_executable(${target} ${files})
       target_link_libraries(${target} PRIVATE ${A_DEPS} veltrane_test_support GTest::gtest_main GTest::gmock)
       # Line tables are all a failing test's backtrace needs; full debug information for the
-      # test framework's macros costs a quarter of the tests' compile time.
-      target_compile_options(${target} PRIVATE -g1)
+      # test framework's macros costs a quarter of the tests' compile time. The code under test is
+      # built as the program is; the test files themselves need no more than -O1, which compiles
+      # them a third faster than -O2.
+      target_compile_options(${target} PRIVATE -g1 $<$<NOT:$<CONFIG:Debug>>:-O1>)
+      # Every test file starts by parsing the test framework's headers: once per program instead.
+      # (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
+      # tools/test.sh sets.)
+      target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_TEST_BATCH})
       # In a unity file the test files are included ones, so g++ takes a test class whose base is
       # the file's anonymous-namespace fixture for a header's class and warns; it is not.

@@ -26,6 +26,9 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   # Debug information would otherwise tie every entry to the folder it was built in.
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  # The test programs' precompiled headers are cacheable only when ccache may overlook the
+  # macros and time stamps a precompiled header carries.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   BUILD_OPTIONS=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 

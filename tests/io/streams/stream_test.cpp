@@ -22,9 +22,9 @@ public:
         written.append(static_cast<const char*>(data), static_cast<size_t>(length));
     }
     int64_t Read(void* buffer, int64_t length) override {
-        const int64_t n = std::min<int64_t>(length, static_cast<int64_t>(data_.size() - pos_));
-        data_.copy(static_cast<char*>(buffer), static_cast<size_t>(n), pos_);
-        pos_ += static_cast<size_t>(n);
+        char* out = static_cast<char*>(buffer);
+        int64_t n = 0;
+        for (; n < length && pos_ < data_.size(); ++n) out[n] = data_[pos_++];
         return n;
     }
     std::vector<int64_t> writes;
