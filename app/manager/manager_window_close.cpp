@@ -159,7 +159,16 @@ void ManagerWindow::Shutdown() {
     Instance = nullptr;
 }
 
-ManagerWindow::~ManagerWindow() { Shutdown(); }
+ManagerWindow::~ManagerWindow() {
+    Shutdown();
+    // A window still shown (its run was left without the modal loop's close) is closed here, while
+    // the members its boxes are bound to still live: hiding stores the window's state, which reads
+    // them. The control base would close it only after they are gone.
+    YWindowSystem* system = WindowSystem();
+    if (IsTopWindow() && IsVisible() && Native() != nullptr && system != nullptr &&
+        system->IsWindowVisible(Native()->handle))
+        ExceptionGuard("ManagerWindow::~ManagerWindow", [this] { CloseWindow(); });
+}
 
 void ManagerWindow::EndOtherModalRuns() {
     YWindowSystem* system = GuiContext().windowSystem;
