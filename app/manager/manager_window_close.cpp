@@ -41,7 +41,8 @@ void ManagerWindow::OnTimer() {
     if ((model.installFinished.load() & 1) != 0) OnInstallationFinished(model, *this);
     if ((model.offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
     RefreshDownloadStatus(model, *this, tickCount);
-    // The rows the worker changed since the last tick, and the layout it asked for.
+    // The tiles and rows the worker changed since the last tick, and the layout it asked for.
+    for (PluginItem* plugin : model.plugins) plugin->RefreshStaleTile();
     for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
     if (layoutRequested.exchange(false)) UpdateLayout();
 }
