@@ -131,8 +131,8 @@ void PluginItem::StoreState() {
     const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
     const int8_t status = installed ? 1 : unsupported ? 2 : 0;
     if (!ChangesTileNow()) {
-        // Changing the tile's look drops its back buffer and runs its change handler, which the
-        // window's thread may be painting or counting at that moment: the window's tick does it.
+        // The tile's look and its change handler (the page's selected count) belong to the
+        // window's thread, which may be painting them at this moment: the window's tick does it.
         if (uninstall)
             pendingSelection_.store(0);
         else if (install || installed)
