@@ -37,19 +37,17 @@ YCaptionRef RowCaption(const YString& text, int32_t colourIndex) {
     return caption;
 }
 
-/// Whether the calling thread may change the control: it owns the window that shows it, or no
-/// window shows it yet.
-bool OnControlThread(YControl& control) {
-    YControl* top = control.TopWindow();
-    const NativeWindowRecord* native = top != nullptr ? top->Native() : nullptr;
-    return native == nullptr || native->owner == std::this_thread::get_id();
-}
-
 bool IsLetterOrDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 }  // namespace
+
+bool OnControlThread(YControl& control) {
+    YControl* top = control.TopWindow();
+    const NativeWindowRecord* native = top != nullptr ? top->Native() : nullptr;
+    return native == nullptr || native->owner == std::this_thread::get_id();
+}
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
     : window(window), productNode(productNode), settingsNode(settingsNode) {
@@ -152,6 +150,11 @@ void AddonItem::StoreState() {
 
 void AddonItem::RefreshStaleRow() {
     if (rowStale_.exchange(false)) RefreshRow();
+}
+
+void AddonItem::Refresh() {
+    rowStale_.store(false);
+    RefreshRow();
 }
 
 AddonItem::RowState AddonItem::GetRowState() {

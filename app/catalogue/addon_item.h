@@ -19,9 +19,14 @@
 
 class ManagerModel;
 class YButton;
+class YControl;
 class YHighlightPanel;
 class YStatic;
 class YXmlNode;
+
+/// Whether the calling thread may change the control: it owns the window that shows it, or no
+/// window shows it yet. The records' controls follow their state at once only there.
+bool OnControlThread(YControl& control);
 
 class AddonItem {
 public:
@@ -59,6 +64,9 @@ public:
     virtual void StoreState();
     /// Brings a row that StoreState marked up to date. The thread of the row's window.
     void RefreshStaleRow();
+    /// Brings the row up to date with the record's state, storing nothing (the window's tick for
+    /// the item being downloaded or installed). The thread of the row's window.
+    void Refresh();
     virtual float MapProgress(float done, float total);
     virtual float GetProgressStart();
     virtual float GetProgressEnd();

@@ -3,8 +3,13 @@
 // "item" of the definition's plug-in grid and one "item" of "SettingsPlugins.xml".
 //
 // Threads: built and destroyed on the GUI thread; request resolution and the version actions
-// change it under the manager's item-list lock, the worker reads it while it installs.
+// change it under the manager's item-list lock, the worker reads it while it installs. The tile
+// belongs to the thread of the window that shows it: StoreState and SelectTile there change it at
+// once; on any other thread (the worker ending a run) they only mark it, and the window's thread
+// brings it up to date with RefreshStaleTile (its timer does). A silent run, whose window is never
+// shown and never ticks, changes the tiles at once.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/base/array.h"
@@ -53,9 +58,15 @@ public:
     /// Writes "Install", "Installed" and "Uninstall" into the settings element, the status text
     /// ("         Installed" or eight blanks, style colour 4, centred) into the status control,
     /// and selects the tile for install or installed, deselects it for uninstall (uninstall
-    /// wins); with no flag the tile keeps its selection. GUI thread, or the worker at the end
-    /// of a silent run.
+    /// wins); with no flag the tile keeps its selection. Off the tile's window's thread the tile
+    /// is only marked (see Threads). Callers that change the flags hold the item-list lock.
     void StoreState();
+    /// SetTileSelection on the tile with the default alpha; off the tile's window's thread the
+    /// selection waits for RefreshStaleTile.
+    void SelectTile(bool selected);
+    /// Brings a tile that StoreState or SelectTile marked up to date: the last selection asked
+    /// for and the status text of the last StoreState. The thread of the tile's window.
+    void RefreshStaleTile();
 
     ManagerModel* window;
     YXmlNode* definitionNode;
@@ -85,4 +96,13 @@ public:
     bool hiddenCategory = false;
     /// Index in the window's plug-in array, counted over all categories.
     int32_t position = 0;
+
+private:
+    /// Whether the calling thread changes the tile at once (see Threads).
+    bool ChangesTileNow();
+
+    // What the tile is to show, kept off the tile's thread until RefreshStaleTile.
+    std::atomic<bool> tileStale_{false};
+    std::atomic<int8_t> pendingSelection_{-1};  // 1 selected, 0 not, -1 as it is
+    std::atomic<int8_t> pendingStatus_{-1};     // 1 installed, 2 processor not supported, 0 blank, -1 as it is
 };

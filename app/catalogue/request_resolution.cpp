@@ -102,6 +102,26 @@ void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlph
     tile.Invalidate();
 }
 
+namespace {
+
+/// A plug-in tile's status text: 1 installed, 2 processor not supported, else blank.
+YCaptionRef TileStatus(int8_t status) {
+    const bool unsupported = status == 2;
+    YCaptionRef text(YString(status == 1 ? "         Installed" : unsupported ? "Processor not supported" : "        "), 25);
+    if (auto* caption = dynamic_cast<YCaption*>(&text.Detach())) {
+        caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
+        caption->alignment = 0;  // centred both ways
+    }
+    return text;
+}
+
+}  // namespace
+
+bool PluginItem::ChangesTileNow() {
+    YControl* shown = tile != nullptr ? static_cast<YControl*>(tile) : statusText;
+    return shown == nullptr || SilentMode || OnControlThread(*shown);
+}
+
 void PluginItem::StoreState() {
     if (settingsNode) {
         widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
@@ -109,14 +129,41 @@ void PluginItem::StoreState() {
         widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
     }
     const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
-    YCaptionRef status(YString(installed ? "         Installed" : unsupported ? "Processor not supported" : "        "), 25);
-    if (auto* caption = dynamic_cast<YCaption*>(&status.Detach())) {
-        caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
-        caption->alignment = 0;  // centred both ways
+    const int8_t status = installed ? 1 : unsupported ? 2 : 0;
+    if (!ChangesTileNow()) {
+        // The tile's look and its change handler (the page's selected count) belong to the
+        // window's thread, which may be painting them at this moment: the window's tick does it.
+        if (uninstall)
+            pendingSelection_.store(0);
+        else if (install || installed)
+            pendingSelection_.store(1);
+        pendingStatus_.store(status);
+        tileStale_.store(true);
+        return;
     }
+    RefreshStaleTile();  // what the worker asked for before comes first
     if (tile && (install || installed)) SetTileSelection(*tile, true);
     if (tile && uninstall) SetTileSelection(*tile, false);
-    if (statusText) statusText->SetCaption(status);
+    if (statusText) statusText->SetCaption(TileStatus(status));
+}
+
+void PluginItem::SelectTile(bool selected) {
+    if (tile == nullptr) return;
+    if (!ChangesTileNow()) {
+        pendingSelection_.store(selected ? 1 : 0);
+        tileStale_.store(true);
+        return;
+    }
+    RefreshStaleTile();
+    SetTileSelection(*tile, selected);
+}
+
+void PluginItem::RefreshStaleTile() {
+    if (!tileStale_.exchange(false)) return;
+    const int8_t selection = pendingSelection_.exchange(-1);
+    const int8_t status = pendingStatus_.exchange(-1);
+    if (tile && selection >= 0) SetTileSelection(*tile, selection == 1);
+    if (statusText && status >= 0) statusText->SetCaption(TileStatus(status));
 }
 
 bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {

@@ -226,5 +226,7 @@ void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tick
     if (model.installationRunning) return;
     ScopedLock hold(ManagerDownload.lock);
     window.ShowDownloadStatus(ManagerDownload.statusText, ManagerDownload.progress);
-    if (CurrentItem != nullptr) CurrentItem->StoreState();
+    // The item's row only: its state is stored by the thread that changes it, the worker, which
+    // also saves the settings; the window's thread writing it here would race with that save.
+    if (CurrentItem != nullptr) CurrentItem->Refresh();
 }

@@ -60,7 +60,7 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
                 YHighlightPanel* tile = plugin->tile;
                 if (!tile || !tile->IsEffectivelyEnabled() || !plugin->IsKernelVersionSufficient()) continue;
                 // The not-selected look goes with the flag.
-                SetTileSelection(*tile, false);
+                plugin->SelectTile(false);
             }
             model.UpdateWindowLayout();
         }

@@ -41,7 +41,8 @@ void ManagerWindow::OnTimer() {
     if ((model.installFinished.load() & 1) != 0) OnInstallationFinished(model, *this);
     if ((model.offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
     RefreshDownloadStatus(model, *this, tickCount);
-    // The rows the worker changed since the last tick, and the layout it asked for.
+    // The tiles and rows the worker changed since the last tick, and the layout it asked for.
+    for (PluginItem* plugin : model.plugins) plugin->RefreshStaleTile();
     for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
     if (layoutRequested.exchange(false)) UpdateLayout();
 }
@@ -159,7 +160,16 @@ void ManagerWindow::Shutdown() {
     Instance = nullptr;
 }
 
-ManagerWindow::~ManagerWindow() { Shutdown(); }
+ManagerWindow::~ManagerWindow() {
+    Shutdown();
+    // A window still shown (its run was left without the modal loop's close) is closed here, while
+    // the members its boxes are bound to still live: hiding stores the window's state, which reads
+    // them. The control base would close it only after they are gone.
+    YWindowSystem* system = WindowSystem();
+    if (IsTopWindow() && IsVisible() && Native() != nullptr && system != nullptr &&
+        system->IsWindowVisible(Native()->handle))
+        ExceptionGuard("ManagerWindow::~ManagerWindow", [this] { CloseWindow(); });
+}
 
 void ManagerWindow::EndOtherModalRuns() {
     YWindowSystem* system = GuiContext().windowSystem;

@@ -24,6 +24,9 @@ std::filesystem::path UseOwnTestRoot(const std::string& prefix) {
     const std::filesystem::path base = given && *given ? std::filesystem::path(given) : std::filesystem::temp_directory_path();
     static std::filesystem::path own;
     own = base / (prefix + "-" + std::to_string(getpid()));
+    // What an earlier process of the same number left behind (it did not reach its exit) goes.
+    std::error_code stale;
+    std::filesystem::remove_all(own, stale);
     std::filesystem::create_directories(own);
     setenv("VELTRANE_ROOT", own.c_str(), 1);
     std::atexit([] {

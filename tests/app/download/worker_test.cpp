@@ -250,8 +250,10 @@ TEST_F(WorkerTest, TheStatusRefreshRepaintsEveryThirdTickAndLeavesARunningInstal
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(window.shown, std::vector<std::string>{"Downloading"});
     EXPECT_DOUBLE_EQ(window.shownProgress, 0.25);
+    // The current item's row is refreshed, its state not stored: the worker stores it (and saves
+    // the settings) when it changes it.
     YString stored;
-    EXPECT_EQ(S(pack.settingsNode->GetAttributeText(stored, YHashedName::FromLiteral("Download"), YString())), "1");
+    EXPECT_EQ(S(pack.settingsNode->GetAttributeText(stored, YHashedName::FromLiteral("Download"), Y("none"))), "none");
 }
 
 }  // namespace

@@ -440,6 +440,44 @@ TEST_F(ManagerWindowTest, NothingIsStoredAfterAPreparedSetup) {
     EXPECT_TRUE(fs::exists(dir.File("data/b.md5")));
 }
 
+/// The content-pack page's filter box of the pack type, or null.
+YCheckBox* FilterBox(YControl& control, const char* type) {
+    for (YControl* child : control.Children()) {
+        if (auto* box = dynamic_cast<YCheckBox*>(child); box != nullptr && Ascii(box->Name()) == type) return box;
+        if (YCheckBox* found = FilterBox(*child, type)) return found;
+    }
+    return nullptr;
+}
+
+// A window destroyed while it is still shown (the run's modal loop closes it first; a run left by
+// an exception does not) closes itself while the model its filter boxes are bound to still lives:
+// it stores the state it showed, and the next window shows that state again.
+TEST_F(ManagerWindowTest, AWindowDestroyedWhileShownStoresTheStateItShowed) {
+    catalogue.AddContentPack(Y("Kit"), Y("packs/Kit.yproduct"));
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::string stateFile = Ascii(window->WindowStateFilePath());
+    ASSERT_FALSE(fs::exists(stateFile));  // a fresh window: no state of an earlier test
+    window->SetSize(1200, 900);
+    window->ShowWindow();
+    ASSERT_NE(window->contentPackPage, nullptr);
+    YCheckBox* box = FilterBox(*window->contentPackPage, "Tonalith");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->State(), 1);
+    box->Toggle();
+    ASSERT_EQ(*window->model.addonFilters.FindValue(Y("Tonalith")), 0);
+
+    window.reset();
+    ASSERT_TRUE(fs::exists(stateFile));
+
+    LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(*window->model.addonFilters.FindValue(Y("Tonalith")), 1);
+    window->ShowWindow();  // the first show reads the stored state
+    EXPECT_EQ(*window->model.addonFilters.FindValue(Y("Tonalith")), 0);
+    window->CloseWindow();
+}
+
 }  // namespace
 
 namespace {

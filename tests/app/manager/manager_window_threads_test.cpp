@@ -1,27 +1,60 @@
 // The manager window closing while its worker has a box open: the close ends the box with its
 // cancel value, the worker ends and the destructor returns. A watchdog fails the test and frees
-// the box instead of letting a hang stop the run. A content pack's state stored on the worker
-// and the layout it asks for reach the window on the window's thread.
+// the box instead of letting a hang stop the run. A content pack's or plug-in's state stored on
+// the worker and the layout it asks for reach the window on the window's thread, and the window's
+// tick stores nothing the worker may be saving.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 #include "app/catalogue/addon_item.h"
+#include "app/catalogue/plugin_item.h"
+#include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/manager/manager_window.h"
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/repaint_strategy.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "tests/app/manager/manager_window_fixture.h"
+#include "xml/dom/save_xml_file.h"
 
 namespace {
 
 using namespace managertest;
 using veltrane::platform::display::WindowId;
 
-class ManagerWindowThreadsTest : public ManagerWindowTest {};
+class ManagerWindowThreadsTest : public ManagerWindowTest {
+protected:
+    /// Builds the window on the published catalogue, stops its worker (the test's threads stand
+    /// in for it), shows the page at `tab` and paints it once, so that its controls have their
+    /// back buffers.
+    void BuildShownAndPainted(int32_t tab) {
+        PublishCatalogue();
+        ASSERT_EQ(Build(), "");
+        if (window->worker != nullptr) {
+            window->worker->RequestStop();
+            while (!window->worker->Wait(50)) {
+            }
+        }
+        ASSERT_NE(window->Native(), nullptr);
+        window->ShowWindow();
+        ASSERT_NE(window->tabSet, nullptr);
+        window->tabSet->SetSelected(tab, true);
+        window->LayoutWindow();
+        Paint();
+    }
+    void Paint() {
+        YBitmap shot;
+        ASSERT_TRUE(system->GetScreenShot(*system->Find(window->Native()->handle), shot));
+    }
+    static std::string StatusOf(const PluginItem& plugin) {
+        return Ascii(ItemText::Get(plugin.statusText->GetCaption(nullptr, 0, 0).Get()));
+    }
+};
 
 TEST_F(ManagerWindowThreadsTest, ClosingEndsTheWorkersOpenBox) {
     PublishCatalogue();
@@ -138,6 +171,106 @@ TEST_F(ManagerWindowThreadsTest, PackStateStoredOnTheWorkerReachesItsTileOnTheWi
     window->OnTimer();
     EXPECT_GE(button->Height(), height + 20);
     // As the modal run's end does: the window is closed (its state saved) before it goes.
+    window->CloseWindow();
+}
+
+// The end of a run on the worker (a "/uninstall" run with the window ends there) stores the
+// plug-ins' states and deselects their tiles. A tile's selection runs its change handler and
+// repaints it, while the window's thread may be painting it: the worker only marks the tile, the
+// window's next tick shows the state; on the window's own thread the tile follows at once.
+TEST_F(ManagerWindowThreadsTest, PluginStateStoredOnTheWorkerReachesItsTileOnTheWindowsTick) {
+    catalogue.AddPlugin(Y("Effects"), Y("Echo"));
+    BuildShownAndPainted(0);
+    ASSERT_EQ(window->model.plugins.Count(), 1);
+    PluginItem& plugin = *window->model.plugins[0];
+    ASSERT_NE(plugin.tile, nullptr);
+    ASSERT_NE(plugin.statusText, nullptr);
+    ASSERT_FALSE(plugin.tile->selected);
+    const std::string blank = StatusOf(plugin);
+
+    // The worker paints nothing while the window's thread paints the page over and over.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int round = 0; round < 20; ++round) {
+            {
+                ScopedLock hold(window->model.itemListLock);
+                plugin.installed = static_cast<uint8_t>(round % 2 == 0);
+                plugin.StoreState();
+                plugin.SelectTile(round % 2 == 0);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        {
+            ScopedLock hold(window->model.itemListLock);
+            plugin.installed = 1;
+            plugin.StoreState();
+        }
+        done.store(true);
+    });
+    while (!done.load()) {
+        plugin.tile->Invalidate();
+        Paint();
+    }
+    worker.join();
+    EXPECT_FALSE(plugin.tile->selected);
+    EXPECT_EQ(StatusOf(plugin), blank);
+    EXPECT_EQ(Attribute(*plugin.settingsNode, "Installed"), "1");  // the record is stored at once
+
+    window->OnTimer();
+    EXPECT_TRUE(plugin.tile->selected);
+    EXPECT_NE(StatusOf(plugin).find("Installed"), std::string::npos);
+
+    // The deselection at the end of an uninstallation waits for the tick too; what the worker
+    // asked for comes before what the window's thread does next.
+    std::thread deselect([&] {
+        ScopedLock hold(window->model.itemListLock);
+        plugin.installed = 0;
+        plugin.StoreState();
+        plugin.SelectTile(false);
+    });
+    deselect.join();
+    EXPECT_TRUE(plugin.tile->selected);
+    window->OnTimer();
+    EXPECT_FALSE(plugin.tile->selected);
+    EXPECT_EQ(StatusOf(plugin), blank);
+
+    plugin.install = 1;
+    plugin.StoreState();
+    EXPECT_TRUE(plugin.tile->selected);
+    plugin.install = 0;
+    window->CloseWindow();
+}
+
+// The window's tick shows the current item's row, and stores nothing: the worker stores the
+// records it changes and saves Settings.xml, and a tick writing the same document would race
+// with that save.
+TEST_F(ManagerWindowThreadsTest, TheTickShowsTheCurrentItemWithoutWritingTheSettings) {
+    catalogue.AddContentPack(Y("Kit"), Y("packs/Kit.yproduct"), Y("packs/page"));
+    BuildShownAndPainted(1);
+    ASSERT_EQ(window->model.addons.Count(), 1);
+    AddonItem& pack = *window->model.addons[0];
+    ASSERT_NE(pack.settingsNode, nullptr);
+    const std::string stored = Attribute(*pack.settingsNode, "Download");
+
+    // The worker has begun the download (its state is stored when it next changes).
+    pack.download = stored == "1" ? 0 : 1;
+    pack.install = 0;
+    pack.downloading = 1;
+    SetCurrentItem(&pack);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int round = 0; round < 20; ++round)
+            ExceptionGuard("save", [&] { SaveXmlFile(window->model.settings, window->model.settingsPath, false); });
+        done.store(true);
+    });
+    while (!done.load()) window->OnTimer();
+    worker.join();
+    window->OnTimer();
+    SetCurrentItem(nullptr);
+    ASSERT_NE(pack.statusText, nullptr);
+    const std::string status = Ascii(ItemText::Get(pack.statusText->GetCaption(nullptr, 0, 0).Get()));
+    EXPECT_NE(status.find("Downloading"), std::string::npos) << status;  // the row shows the download
+    EXPECT_EQ(Attribute(*pack.settingsNode, "Download"), stored);
     window->CloseWindow();
 }
 
