@@ -7,6 +7,8 @@
 #include "core/text/sort_strings.h"
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline core {
+
 FileFilter::FileFilter(const YString& description, const YString& patternsText) : description(description) {
     if (patternsText.IsEmpty()) return;
     patternsText.Split(u';', patterns, YString());
@@ -60,3 +62,5 @@ void FileTypeFilterList::ClearArray(bool onlyDrop, bool freeStorage) { ClearOwne
 void FileTypeFilterList::DestroyArray() noexcept { ClearArray(false, true); }
 
 void StringTripleList::Clear(bool onlyDrop, bool freeStorage) { ClearOwned(records_, onlyDrop, freeStorage); }
+
+}  // namespace veltrane::inline core

@@ -8,6 +8,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// One named set of extensions, sorted; no extensions accepts every file.
 struct FileFilter {
     /// The patterns text is split at ';' (an empty field between two separators is an empty
@@ -64,3 +66,5 @@ public:
 private:
     std::vector<std::unique_ptr<StringTriple>> records_;
 };
+
+}  // namespace veltrane::inline core

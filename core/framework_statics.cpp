@@ -4,6 +4,8 @@
 #include "core/file_type_filter.h"
 #include "core/containers/scratch_pool.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 struct PredefinedList : FileTypeFilterList {
@@ -44,3 +46,5 @@ void StartFrameworkStatics() {
     Statics();
     ScratchPool::Initialize();
 }
+
+}  // namespace veltrane::inline core

@@ -10,6 +10,8 @@
 
 #include "core/containers/string_map.h"
 
+namespace veltrane::inline core {
+
 class FileTypeFilterList;
 class YEventQueue;
 
@@ -38,3 +40,5 @@ const FileTypeFilterList& NeuralAmpFileTypes();
 
 /// Builds every object above in its order; runs once before the entry, later calls return.
 void StartFrameworkStatics();
+
+}  // namespace veltrane::inline core

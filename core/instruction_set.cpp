@@ -7,6 +7,8 @@
 #include "core/base/ystring.h"
 #include "platform/cpu_id.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr uint32_t Bit(int n) { return 1u << n; }
@@ -107,3 +109,5 @@ YString InstructionSetReport() {
     }
     return report;
 }
+
+}  // namespace veltrane::inline core

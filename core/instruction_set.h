@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 class YString;
 
 /// Where the level computation gets its processor answers from: the real processor, or a test's
@@ -35,4 +37,6 @@ int InstructionSetFromName(const YString& name);
 
 /// Mark-up lines telling which instruction sets the processor supports.
 YString InstructionSetReport();
+
+}  // namespace veltrane::inline core
 

@@ -7,6 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 int32_t FindLast(const YString& text, char16_t c) {
@@ -156,3 +158,5 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
     }
     return result;
 }
+
+}  // namespace veltrane::inline core

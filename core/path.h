@@ -5,6 +5,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// The text behind the last separator; the whole path when there is none.
 YString GetFileName(const YString& path);
 /// The file name without its last '.' and what follows it (".hidden" gives the empty text).
@@ -36,3 +38,5 @@ YString JoinPath(const YString& base, const YString& relative);
 /// Every component is judged by its native form (ToNative, as the system will get it), so what
 /// the name passes as is, natively, only plain components below the base.
 YString JoinPathConfined(const YString& base, const YString& name, bool strict = false);
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline core {
+
 void ProgressReporter::SetText(const YString& caption, bool force) {
     if (!text) return;
     text->SetCaption(caption);
@@ -30,3 +32,5 @@ YProgressControl& ProgressReporter::GetProgressControl() const {
     if (bar) return *bar;
     throw YException("Error retrieving progress control.", YException::kGeneral);
 }
+
+}  // namespace veltrane::inline core

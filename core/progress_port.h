@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// A control that can own the questions raised during the work (the window or the bar).
 class YProgressControl {
 public:
@@ -62,3 +64,5 @@ struct ProgressReporter {
     /// The window, else the bar; throws YException "Error retrieving progress control." (code 0).
     YProgressControl& GetProgressControl() const;
 };
+
+}  // namespace veltrane::inline core

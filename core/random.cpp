@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
@@ -32,3 +34,5 @@ uint32_t NextRandom32() {
 uint64_t GetRandomState() { return randomState.load(std::memory_order_relaxed); }
 
 void SetRandomState(uint64_t state) { randomState.store(state & kMask48, std::memory_order_relaxed); }
+
+}  // namespace veltrane::inline core

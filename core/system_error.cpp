@@ -4,6 +4,8 @@
 #include "core/base/format.h"
 #include "platform/system_error.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 YString WithSystemText(YString message, int error) {
@@ -33,3 +35,5 @@ void ThrowSystemFailure(const char* format, const YString& path, int error) {
 void ThrowSystemFailure(const char* format, const YString& first, const YString& second, int error) {
     throw YException(WithSystemText(YFormat(format).AddText(first).AddText(second).text, error), YException::kGeneral);
 }
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// The system's text for an error number, as strerror gives it; empty when it has none.
 /// Any thread.
 YString SystemErrorText(int error);
@@ -17,3 +19,5 @@ YString GetSystemErrorText();
 /// system's text for `error` (nothing is appended when the system has no text for it).
 [[noreturn]] void ThrowSystemFailure(const char* format, const YString& path, int error);
 [[noreturn]] void ThrowSystemFailure(const char* format, const YString& first, const YString& second, int error);
+
+}  // namespace veltrane::inline core

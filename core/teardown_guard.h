@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline core {
+
 /// Runs one teardown step and swallows whatever it throws: a YException's message, or
 /// "SYSTEM EXCEPTION! <context>" for any other fault, goes to the error-report hook. Returns true
 /// when the step finished normally.
@@ -22,3 +24,5 @@ bool TeardownGuard(const char* context, Step&& step) noexcept {
     }
     return false;
 }
+
+}  // namespace veltrane::inline core

@@ -6,6 +6,8 @@
 #include "core/system_error.h"
 #include "platform/virtual_memory.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 int64_t RoundToPages(int64_t size) {
@@ -40,3 +42,5 @@ void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize) {
 }
 
 void ReleaseVirtualMemory(void* base) { veltrane::platform::ReleaseAddressSpace(base); }
+
+}  // namespace veltrane::inline core

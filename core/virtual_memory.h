@@ -4,6 +4,8 @@
 /// Address space reserved once at its largest size; pages are committed only as the buffer grows,
 /// so it grows without moving (the audio sample buffers). Any thread, for reservations it owns.
 
+namespace veltrane::inline core {
+
 /// Reserves `size` bytes rounded up to whole pages, uncommitted; null for size <= 0 or when the
 /// system refuses.
 void* ReserveVirtualMemory(int64_t size);
@@ -16,3 +18,5 @@ void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize);
 
 /// Releases the whole reservation; nothing for null.
 void ReleaseVirtualMemory(void* base);
+
+}  // namespace veltrane::inline core

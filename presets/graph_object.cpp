@@ -10,6 +10,8 @@
 #include "gui/control/preset_name_editor.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 YGraphObjectBase::~YGraphObjectBase() {
     if (graphEditor != nullptr) {
         YArray<YGraphObjectBase*>& list = graphEditor->GraphObjects();
@@ -98,3 +100,5 @@ void YGraphObjectBase::UpdateTransform(const GraphRange& shown, const YGraphEdit
     mapping.flags = static_cast<uint8_t>(flags & (kFollowZoomX | kFollowZoomY));
     mapping.Update(editor.PlotView());
 }
+
+}  // namespace veltrane::inline presets

@@ -13,12 +13,23 @@
 #include "gui/dialogs/graph_mapping.h"
 #include "xml/dom/xml_attachment.h"
 
+namespace veltrane::inline core {
 class YCaptionRef;
-class YControl;
-class YDrawer;
-class YGraphObjectBase;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+namespace veltrane::inline gui {
+class YControl;
 struct InputEvent;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline presets {
+
+class YGraphObjectBase;
 
 /// What a graph object needs of the editor that holds it; the editor itself comes later.
 class YGraphEditor {
@@ -108,3 +119,5 @@ public:
     GraphRange range;
     GraphMapping mapping{range};
 };
+
+}  // namespace veltrane::inline presets

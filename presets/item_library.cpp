@@ -15,6 +15,8 @@
 #include "presets/sorting.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 YHashedName Hashed(const YString& text) {
@@ -276,3 +278,5 @@ void ItemLibrary::SortItems() {
     for (auto& item : items) static_cast<void>(item.release());  // owned through order until reset
     for (size_t i = 0; i < items.size(); ++i) items[i].reset(order[i]);
 }
+
+}  // namespace veltrane::inline presets

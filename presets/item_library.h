@@ -20,7 +20,11 @@
 #include "core/time/date_time.h"
 #include "graphics/bitmap/bitmap.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// Author and information of an item, exchanged as the attributes "Author", "WWW", "EMail" and
 /// "Info".
@@ -116,3 +120,5 @@ private:
 /// Loads the item information from the document root's child "CategoryItemInfo" (a missing one
 /// counts as empty).
 void ReadCategoryItemInfo(YXmlNode& document, ItemInfo& info);
+
+}  // namespace veltrane::inline presets

@@ -15,6 +15,8 @@
 #include "presets/preset_text.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 using namespace preset_bar;
 
 namespace {
@@ -187,3 +189,5 @@ bool YPresetManager::ClipboardPaste(YControl* control) {
     });
     return loaded;
 }
+
+}  // namespace veltrane::inline presets

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline presets {
+
 namespace preset_bar {
 
 /// The separator flag (in YCommand::flags2): the toolbar puts a gap after the command's button.
@@ -33,3 +35,5 @@ constexpr int32_t kPresetsMaxWidth = 320;
 constexpr int32_t kPresetsLayoutValue = 100;
 
 }  // namespace preset_bar
+
+}  // namespace veltrane::inline presets

@@ -6,6 +6,8 @@
 #include "presets/preset_command.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline presets {
+
 void RefreshPresetsButton(YPresetManager& manager) {
     PresetCommand* command = manager.presetCommand;
     if (command == nullptr || !manager.showPresetName) return;
@@ -26,3 +28,5 @@ void RefreshPresetsButton(YPresetManager& manager) {
     // A repaint only: the owner's Arrange refreshes the button (a relayout here would recurse).
     if (command->owner != nullptr) command->owner->Invalidate();
 }
+
+}  // namespace veltrane::inline presets

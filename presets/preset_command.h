@@ -5,6 +5,8 @@
 #include "core/events/command.h"
 #include "core/events/event.h"
 
+namespace veltrane::inline presets {
+
 class YPresetManager;
 
 class PresetCommand : public YCommand {
@@ -19,3 +21,5 @@ public:
     YPresetManager* manager;  // the manager the bar serves; not owned
     YEvent24 Destroyed;
 };
+
+}  // namespace veltrane::inline presets

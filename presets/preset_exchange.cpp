@@ -17,6 +17,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline presets {
+
 const char* const kPresetExchangePath = "/yonlinepresetexchangev11.php";
 const char* const kHiddenEMailMark = "(address not logged)";
 
@@ -340,3 +342,5 @@ int32_t YPresetManager::OnlineExchange(YXmlNode* preset, YControl* control) {
     }
     return result.added;
 }
+
+}  // namespace veltrane::inline presets

@@ -20,9 +20,17 @@
 #include "core/time/date_time.h"
 #include "io/net/http_client.h"
 
+namespace veltrane::inline core {
 class YCaptionRef;
+}
+namespace veltrane::inline io {
 class YStream;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// A caption of the mark-up text for the boxes and questions; a fault in the mark-up is reported
 /// to the error hook and the caption keeps what was parsed before it.
@@ -81,3 +89,5 @@ ExchangeAnswerResult ReadExchangeAnswer(const uint8_t* data, int64_t size, const
 // it. Boxes and the progress window have the control as their parent. Throws YException for a
 // preset text that is too long (before any request), transfer failures, a cancel and write
 // failures.
+
+}  // namespace veltrane::inline presets

@@ -4,6 +4,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 const YHashedName kName = YHashedName::FromLiteral("name");
@@ -107,3 +109,5 @@ int32_t CompactPresetTree(YXmlNode& root) {
     }
     return changes;
 }
+
+}  // namespace veltrane::inline presets

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// The first "Directory" child of the root named "ONLINE EXCHANGE" (case counts), else null.
 YXmlNode* FindExchangeFolder(const YXmlNode& root);
@@ -23,3 +27,5 @@ int32_t CompactPresetTree(YXmlNode& root);
 
 /// True for a preset element in the compressed form (it has a "compressed" attribute).
 bool IsCompressedPreset(YXmlNode& preset);
+
+}  // namespace veltrane::inline presets

@@ -9,6 +9,8 @@
 #include "presets/sorting.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 bool IsRandomizerFolder(const YString& name) {
@@ -90,3 +92,5 @@ void PresetFolderItem::DestroyChildren() {
     taken.swap(children);
     for (YTreeItem* child : taken) delete child;  // each deletes its own subtree without recursion
 }
+
+}  // namespace veltrane::inline presets

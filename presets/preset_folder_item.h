@@ -12,7 +12,11 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/tree_control.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 class PresetFolderItem : public YTreeItem {
 public:
@@ -47,3 +51,5 @@ public:
     YXmlNode* folder = nullptr; // the element shown; not owned
     YCaptionRef rowCaption;     // painted for the row (name and counts); empty until set
 };
+
+}  // namespace veltrane::inline presets

@@ -19,6 +19,8 @@
 #include "presets/sorting.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 YString Joined(const YString& a, const char* b) {
@@ -599,4 +601,6 @@ void YPresetManager::ClosePresetsWindow() { presetWindow.reset(); }
 void YPresetManager::UpdatePresetButton() { GetPresetManagerServices().UpdatePresetButton(*this); }
 
 bool YPresetManager::OnPresetsClick(YControl* control) { return GetPresetManagerServices().OnPresetsClick(*this, control); }
+
+}  // namespace veltrane::inline presets
 

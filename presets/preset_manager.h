@@ -27,10 +27,17 @@
 #include "gui/control/preset_owner.h"
 #include "xml/dom/xml_node.h"
 
-class PresetCommand;
+namespace veltrane::inline core {
 class YCommand;
+}
+namespace veltrane::inline gui {
 class YControl;
 class YMenu;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline presets {
+
+class PresetCommand;
 
 /// The identity of the current preset: its display name and its preset path; both empty while
 /// none is current.
@@ -230,3 +237,5 @@ private:
     bool keepUnreadable_ = false;   // the user file could not be read: keep a copy before writing
     std::shared_ptr<YPresetManager*> self_;  // lets a late menu choice see that the manager is gone
 };
+
+}  // namespace veltrane::inline presets

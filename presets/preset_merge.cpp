@@ -20,6 +20,8 @@
 #include "xml/archive/preset_merge.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 const YHashedName kName = YHashedName::FromLiteral("name");
@@ -359,3 +361,5 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
 }
 
 void InstallPresetFileMerger() { SetPresetFileMerger(&MergeForExtraction); }
+
+}  // namespace veltrane::inline presets

@@ -16,9 +16,17 @@
 #include "core/base/ystring.h"
 #include "core/time/date_time.h"
 
-class YControl;
+namespace veltrane::inline io {
 class YStream;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline gui {
+class YControl;
+}
+
+namespace veltrane::inline presets {
 
 /// The result of a merge that copied the new file over the user's path unmerged.
 constexpr int32_t kPresetFileCopied = 0x7fffffff;
@@ -69,3 +77,5 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
 /// the control behind the progress port. Linking this file installs it; the program's start
 /// calls it as well.
 void InstallPresetFileMerger();
+
+}  // namespace veltrane::inline presets

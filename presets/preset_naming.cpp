@@ -9,6 +9,8 @@
 #include "gui/control/windows.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 std::atomic<YEditDialogWithInfo*>& DialogSlot() {
@@ -121,3 +123,5 @@ void ResetForcedCursor() {
     if (YWindows* gui = Gui()) gui->forcedCursor = -1;
     UpdateForegroundCursor();
 }
+
+}  // namespace veltrane::inline presets

@@ -10,8 +10,14 @@
 #include "core/base/ystring.h"
 #include "gui/control/preset_name_editor.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline gui {
+class YControl;
+}
+
+namespace veltrane::inline presets {
 
 /// The dialog with a prompt and two text fields (the second one labelled). Without an installed
 /// one, the standard EditDialogWithInfo (with Cancel) asks; tests install their own. GUI thread.
@@ -60,3 +66,5 @@ void LoadPresetWindowState(YControl& window, YControl& folderTree, YControl& pre
 /// Ends a forced cursor (none, -1) and lets the foreground window show its own cursor again.
 /// The end step of work that forced the busy cursor.
 void ResetForcedCursor();
+
+}  // namespace veltrane::inline presets

@@ -15,6 +15,8 @@
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 // Marks on the root of the settings handed to the owner: preset data, and drawn at random.
@@ -168,3 +170,5 @@ int32_t YPresetManager::Randomize() {
     if (!multi) return n;
     return static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(n) * n, INT32_MAX));
 }
+
+}  // namespace veltrane::inline presets

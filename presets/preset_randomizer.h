@@ -9,7 +9,11 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// The weight of a node: its attribute `weightName` as int32, 100 when it has none.
 int32_t RandomizerWeight(const YXmlNode& node, const YString& weightName);
@@ -23,3 +27,5 @@ int32_t RandomizerWeightedPick(const std::vector<YXmlNode*>& nodes, const YStrin
 /// max(min(q / 2, 8), min(q, 3)); else trunc(q^0.4) held to 2..7, or 1 below 2. q is the number
 /// of presets left after the draw.
 int32_t RandomizerMergeCount(int32_t remaining, bool multi);
+
+}  // namespace veltrane::inline presets

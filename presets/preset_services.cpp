@@ -10,6 +10,8 @@
 #include "presets/preset_button.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 // A menu row over a caption the caller made.
@@ -56,3 +58,5 @@ std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* ow
     if (!Factory()) YException::NotImplemented("PresetWindow");
     return Factory()(manager, owner);
 }
+
+}  // namespace veltrane::inline presets

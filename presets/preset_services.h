@@ -8,9 +8,16 @@
 #include <functional>
 #include <memory>
 
+namespace veltrane::inline core {
 class YCaptionRef;
+}
+namespace veltrane::inline gui {
 class YControl;
 class YMenuItem;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline presets {
+
 class YPresetManager;
 
 class PresetManagerServices {
@@ -40,3 +47,5 @@ using PresetWindowFactory = std::function<std::unique_ptr<YControl>(YPresetManag
 void SetPresetWindowFactory(PresetWindowFactory factory);
 /// A new window from the installed factory; throws as described above without one.
 std::unique_ptr<YControl> MakePresetWindow(YPresetManager& manager, YControl* owner);
+
+}  // namespace veltrane::inline presets

@@ -12,6 +12,8 @@
 #include "xml/module/module.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 [[noreturn]] void ThrowNoLine() { throw YException("Could not load a line from stream.", YException::kIo); }
@@ -126,3 +128,5 @@ void HtmlToPlainText(YString& text) {
     for (int32_t at = text.FindNoCase(nbsp, 0); at >= 0; at = text.FindNoCase(nbsp, at + 1))
         text.ReplaceRange(at, nbsp.Length(), blank);
 }
+
+}  // namespace veltrane::inline presets

@@ -9,7 +9,11 @@
 #include "core/containers/string_map.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline presets {
 
 /// The longest word-list line a draw reads; a line without its end within this many bytes
 /// fails the draw like a missing line.
@@ -45,3 +49,5 @@ void CountAuthor(AuthorCountMap& counts, const YString& author);
 /// feeds, other tags and stray '>' go, the XML entities are decoded and "&nbsp;" becomes a blank.
 /// An unclosed '<' and the text after it stay.
 void HtmlToPlainText(YString& text);
+
+}  // namespace veltrane::inline presets

@@ -3,6 +3,8 @@
 #include "core/containers/hashed_name.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 YString NameAttribute(const YXmlNode* node) {
@@ -39,3 +41,5 @@ void SortChildrenByName(YXmlNode& node) {
         node.AppendChild(child);
     }
 }
+
+}  // namespace veltrane::inline presets

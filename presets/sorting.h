@@ -10,7 +10,11 @@
 #include "core/text/text_compare.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// YString::CompareNoCase of the two elements' "Name" attribute texts (empty when missing).
 int32_t CompareNodeNames(const YXmlNode* a, const YXmlNode* b);
@@ -37,3 +41,5 @@ template <class Item>
 void SortByFileName(Item** items, int32_t count) {
     StableMergeSort(items, count, [](const Item* a, const Item* b) { return CompareNatural(a->fileName, b->fileName); });
 }
+
+}  // namespace veltrane::inline presets

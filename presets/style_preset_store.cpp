@@ -5,6 +5,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 PresetManagerStyleStore::PresetManagerStyleStore() {
     manager_.PresetLoaded.Connect(this, &PresetManagerStyleStore::OnManagerLoaded);
     manager_.SettingsRandomized.Connect(this, &PresetManagerStyleStore::OnManagerLoaded);
@@ -59,3 +61,5 @@ void WriteStyleFactoryPresets(const YPresetManager& manager) {
 void InstallStylePresetStore() {
     SetStylePresetStoreFactory([] { return std::make_unique<PresetManagerStyleStore>(); });
 }
+
+}  // namespace veltrane::inline presets

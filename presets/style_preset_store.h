@@ -12,6 +12,8 @@
 #include "gui/style/style_presets.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline presets {
+
 class PresetManagerStyleStore final : public YStylePresetStore, public YEventReceiver {
 public:
     PresetManagerStyleStore();
@@ -44,3 +46,5 @@ void WriteStyleFactoryPresets(const YPresetManager& manager);
 
 /// Makes the preset manager the store of every StylePresetManager.
 void InstallStylePresetStore();
+
+}  // namespace veltrane::inline presets

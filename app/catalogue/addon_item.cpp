@@ -15,6 +15,8 @@
 #include "gui/window/native_window_record.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 YString TextAttribute(YXmlNode* node, const char* name, const YString& fallback) {
@@ -281,3 +283,5 @@ YXmlNode* AddonItem::FindNextUpdate() {
         if (IntAttribute(update, "version", 1) > version) return update;
     return nullptr;
 }
+
+}  // namespace veltrane::inline app

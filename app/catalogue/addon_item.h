@@ -17,12 +17,19 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 
-class ManagerModel;
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline gui {
 class YButton;
 class YControl;
 class YHighlightPanel;
 class YStatic;
-class YXmlNode;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class ManagerModel;
 
 /// Whether the calling thread may change the control: it owns the window that shows it, or no
 /// window shows it yet. The records' controls follow their state at once only there.
@@ -141,3 +148,5 @@ private:
 
     std::atomic<bool> rowStale_{false};  // StoreState ran off the row's thread since its last refresh
 };
+
+}  // namespace veltrane::inline app

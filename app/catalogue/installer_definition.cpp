@@ -13,6 +13,8 @@
 #include "xml/dom/xml_child_index.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kSupportAddress = "support@veltrane.example";
@@ -169,3 +171,5 @@ void ManagerModel::ReadInstallerDefinition(int level) {
                            "kernel is enabled and the plug-ins cannot be installed."));
     }
 }
+
+}  // namespace veltrane::inline app

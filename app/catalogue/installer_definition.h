@@ -6,7 +6,11 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline app {
 
 /// A "files" element's "path" as the package's folder: "PKG/" in front of a path that names the
 /// plug-in family ("VURAdozavu", any case), other paths unchanged.
@@ -22,3 +26,5 @@ void SelectKernelArchitecture(YXmlNode& files, int32_t& enabledCount, int level)
 
 /// Logs the problem of an enabled-variant count other than 1 with the instruction-set report.
 void ReportKernelProblem(int32_t enabledCount);
+
+}  // namespace veltrane::inline app

@@ -10,6 +10,8 @@
 #include "io/compression/zlib_stream.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane::inline app {
+
 ManagerModel::ManagerModel() : installedVersion("17") {}
 
 ManagerModel::~ManagerModel() {
@@ -61,3 +63,5 @@ void LoadManagerDocument(YXmlNode& document, const YString& path) {
         throw YException(YFormat("File \"{0}\" is too large.").AddText(path).text, YException::kInvalidArgument);
     document.Load(file);
 }
+
+}  // namespace veltrane::inline app

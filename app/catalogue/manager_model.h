@@ -20,6 +20,8 @@
 #include "core/base/lock.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 class AddonItem;
 class PackageItem;
 class PluginItem;
@@ -236,3 +238,5 @@ public:
 /// larger than a compressed document may expand to (kMaxInflatedDocument) before reading it.
 /// Throws the file's open error, "File \"{0}\" is too large." or the loader's error.
 void LoadManagerDocument(YXmlNode& document, const YString& path);
+
+}  // namespace veltrane::inline app

@@ -9,6 +9,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
                          YXmlNode* databaseNode, const YString& name, const YString& path, const YString& flags)
     : AddonItem(window, definitionNode, settingsNode), databaseNode(databaseNode), name(name), path(path), flags(flags) {
@@ -117,3 +119,5 @@ float PackageItem::MapProgress(float done, float total) {
 
 float PackageItem::GetProgressStart() { return progressStart; }
 float PackageItem::GetProgressEnd() { return progressEnd; }
+
+}  // namespace veltrane::inline app

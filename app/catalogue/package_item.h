@@ -6,6 +6,8 @@
 
 #include "app/catalogue/addon_item.h"
 
+namespace veltrane::inline app {
+
 class PackageItem : public AddonItem {
 public:
     /// Runs the content-pack construction over the "files" element, then reads "Download",
@@ -91,3 +93,5 @@ public:
     uint8_t downloadOnly = 0;
     uint8_t installTrigger = 0;
 };
+
+}  // namespace veltrane::inline app

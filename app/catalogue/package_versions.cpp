@@ -12,6 +12,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kNoVersion = "n.a.";
@@ -198,3 +200,5 @@ void ManagerModel::CollectVersionNames() {
         versionNames.Append_String(entry.GetRequiredAttribute(YHashedName::FromLiteral("name")).ToString());
     }
 }
+
+}  // namespace veltrane::inline app

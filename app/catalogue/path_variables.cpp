@@ -13,6 +13,8 @@
 #include "io/files/system_folders.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 // The variable names of the folder table, by index; "logs" (21) gets no variable.
@@ -194,3 +196,5 @@ void ManagerModel::CheckInstallDestination(const YString& destination) const {
         YFormat("Destination {0} lies outside the folders the manager installs into.").AddText(destination).text,
         YException::kInvalidArgument);
 }
+
+}  // namespace veltrane::inline app

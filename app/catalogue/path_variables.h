@@ -5,6 +5,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// Whether a folder value may enter the path-variable table: an absolute path (a leading '/' or
 /// '\') without a ".." component and without a '{' (an unexpanded variable). Values without a
 /// '{' also keep the table's expansion finite: no value can bring a name back.
@@ -14,3 +16,5 @@ bool IsDefinableFolder(const YString& value);
 /// components skipped, letters exactly). False when either is not absolute or holds a ".."
 /// component.
 bool LiesInFolder(const YString& path, const YString& folder);
+
+}  // namespace veltrane::inline app

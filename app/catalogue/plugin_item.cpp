@@ -7,6 +7,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
                        const YString& categoryName, int32_t categoryIndex, const YString& bundles, bool hasCustomGui,
                        const YString& name, const YString& flags)
@@ -69,3 +71,5 @@ void PluginItem::AddToPackageNames(PackageItem& package, bool versionChange) {
     }
     if (hand) package.names.AppendAll_Strings(SelectionNames());
 }
+
+}  // namespace veltrane::inline app

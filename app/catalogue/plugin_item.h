@@ -16,11 +16,18 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 
-class ManagerModel;
-class PackageItem;
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline gui {
 class YHighlightPanel;
 class YStaticText;
-class YXmlNode;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class ManagerModel;
+class PackageItem;
 
 /// Gives a plug-in tile the selected look (style colour 3 at `selectedAlpha`) or the plain one
 /// (colour 1 at 16), sets its selected flag and calls its change handler. Any thread that may
@@ -106,3 +113,5 @@ private:
     std::atomic<int8_t> pendingSelection_{-1};  // 1 selected, 0 not, -1 as it is
     std::atomic<int8_t> pendingStatus_{-1};     // 1 installed, 2 processor not supported, 0 blank, -1 as it is
 };
+
+}  // namespace veltrane::inline app

@@ -9,6 +9,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 bool ManagerModel::CheckVstFolder() {
     if (!vst64PluginsPath.IsEmpty()) {
         if (!YFile::IsDirectory(vst64PluginsPath)) YFile::CreatePathRecursive(vst64PluginsPath);
@@ -78,3 +80,5 @@ bool AddonItem::HasPluginAttribute(const YString& name) {
     key.Set(name);
     return productNode->HasAttribute(key) && productNode->GetAttribute().ToInt() != 0;
 }
+
+}  // namespace veltrane::inline app

@@ -15,6 +15,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 bool FlagsAre(const YString& flags, const char* value) { return CompareTextNoCase(flags, YString(value)) == 0; }
@@ -276,3 +278,5 @@ void DeleteSecurityInfoFiles() {
     YFile::AddToFileList(false, true, YString(), DataFolder, false, files, &filter);
     for (const YString& file : files) YFile::RemoveTree(file);
 }
+
+}  // namespace veltrane::inline app

@@ -18,6 +18,8 @@
 #include "xml/archive/install_log.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kMaxReportLength = 262144;
@@ -289,3 +291,5 @@ void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXm
     SaveSettings(window);
     window.UpdateWindowLayout();
 }
+
+}  // namespace veltrane::inline app

@@ -13,9 +13,14 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline app {
+
 class AddonItem;
 class ManagerModel;
-class YXmlNode;
 
 /// Installs the pack file at `path`: "rhythmorapack" files as drum packs, "yproduct" files as
 /// product libraries (the extension ignoring case). `record` is the pack's catalogue record, or
@@ -61,3 +66,5 @@ void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const 
 /// ignoring case; a later match replaces an earlier one found through an update. A match through
 /// an update makes that update the record's current one. Null when none matches.
 AddonItem* FindAddonRecord(ManagerModel& window, const YString& path);
+
+}  // namespace veltrane::inline app

@@ -23,6 +23,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int64_t kDigestBlock = 1048576;
@@ -159,3 +161,5 @@ void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, co
             error.Code());
     }
 }
+
+}  // namespace veltrane::inline app

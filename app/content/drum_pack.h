@@ -9,6 +9,8 @@
 #include "core/progress_port.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// The full path of RhythmoraConfig.xml.
 YString RhythmoraConfigPath();
 /// The default factory folder: the program-files folder + "Rhythmora".
@@ -27,3 +29,5 @@ void SaveRhythmoraConfig(const YString& path);
 /// thrown as "Error installing pack '{0}'.\n\n{1}" with the path and the cause.
 void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, const YString& packName,
                           bool requireSideFile);
+
+}  // namespace veltrane::inline app

@@ -12,6 +12,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
@@ -106,3 +108,5 @@ void PackExtraction::Undo(const Run& run) noexcept {
         }
     });
 }
+
+}  // namespace veltrane::inline app

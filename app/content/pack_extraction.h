@@ -11,8 +11,12 @@
 #include "core/progress_port.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YArchive;
 class YXmlNode;
+}  // namespace veltrane::inline xml
+
+namespace veltrane::inline app {
 
 class PackExtraction {
 public:
@@ -40,3 +44,5 @@ private:
     void Undo(const Run& run) noexcept;
     std::vector<Run> runs_;
 };
+
+}  // namespace veltrane::inline app

@@ -21,6 +21,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kSampleRootQuestion =
@@ -144,3 +146,5 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
         JoinPathConfined(GetInstalledProductsPath(), YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);
     ExceptionGuard("Save installation log", [&] { SaveXmlFile(log, logPath, false); });
 }
+
+}  // namespace veltrane::inline app

@@ -8,8 +8,13 @@
 #include "core/progress_port.h"
 #include "core/base/ystring.h"
 
-class ManagerModel;
+namespace veltrane::inline presets {
 class YPresetManager;
+}
+
+namespace veltrane::inline app {
+
+class ManagerModel;
 
 /// Whether a product identifier may name folders and files: not empty, only ASCII letters,
 /// digits, blanks, '-' and '_'.
@@ -35,3 +40,5 @@ YString GetTonalithPresetPaths(const YString& productId, bool create);
 /// thrown on.
 void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const YString& packPath,
                             ProgressReporter reporter, const YString& packName);
+
+}  // namespace veltrane::inline app

@@ -4,6 +4,8 @@
 #include "app/download/server_access.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 void Switch(YControl* control, bool enable) {
@@ -57,3 +59,5 @@ void ActionEnabler::Apply(bool enable) {
                               controls.tonalithInstrumentsCheck})
         Switch(control, enable);
 }
+
+}  // namespace veltrane::inline app

@@ -12,8 +12,13 @@
 
 #include "core/base/lock.h"
 
-class ManagerModel;
+namespace veltrane::inline gui {
 class YControl;
+}
+
+namespace veltrane::inline app {
+
+class ManagerModel;
 
 /// The controls the rule switches, all borrowed from the window; a null one (not built yet, or
 /// not built at all) is skipped.
@@ -70,3 +75,5 @@ private:
     YCriticalSection lock_;
     std::atomic<uint64_t> generation_{0};
 };
+
+}  // namespace veltrane::inline app

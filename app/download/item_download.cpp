@@ -23,6 +23,8 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int64_t kBlock = YHttpClient::kBlockSize;
@@ -454,3 +456,5 @@ void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack) {
     }
     if (!pending && context.startOfflineDataDownload) context.startOfflineDataDownload();
 }
+
+}  // namespace veltrane::inline app

@@ -18,6 +18,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class AddonItem;
 class ManagerModel;
 struct ServerSite;
@@ -93,3 +95,5 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* item);
 /// finished; once no other pack of the selection (model->offlinePacks) is requested or
 /// downloading, the package phase starts.
 void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack);
+
+}  // namespace veltrane::inline app

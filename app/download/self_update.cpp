@@ -21,6 +21,8 @@
 #include "io/net/server_address.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline app {
+
 const char* const kOwnVersion = "02.09";
 
 namespace {
@@ -276,3 +278,5 @@ void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, 
         if (messages) messages->ShowErrorMessage(Cat("Cannot save setup: ", target, e.Message()));
     }
 }
+
+}  // namespace veltrane::inline app

@@ -16,8 +16,13 @@
 #include "core/base/ystring.h"
 #include "xml/dom/xml_node.h"
 
-class ManagerMessages;
+namespace veltrane::inline core {
 struct ProgressReporter;
+}
+
+namespace veltrane::inline app {
+
+class ManagerMessages;
 struct ServerSite;
 
 /// The program's own version.
@@ -72,3 +77,5 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state);
 /// Failures are logged (transfer) or shown (write); nothing throws.
 void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, const YString& setupName,
                           ManagerMessages* messages);
+
+}  // namespace veltrane::inline app

@@ -7,6 +7,8 @@
 #include "io/files/file.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline app {
+
 void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launcher) {
     // The check clears upToDate only once the setup at setupPath has verified.
     if (state.upToDate || state.setupPath.IsEmpty())
@@ -23,3 +25,5 @@ void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launche
         YFile::Execute(state.setupPath, &arguments, YString(), false, false);
     WriteToLog(YString("Launched new Veltrane setup for update."));
 }
+
+}  // namespace veltrane::inline app

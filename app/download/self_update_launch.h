@@ -8,6 +8,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 struct SelfUpdateState;
 
 /// Starts a program with its arguments without waiting; tests record instead.
@@ -18,3 +20,5 @@ using SetupLauncher = std::function<void(const YString& program, const YArray<YS
 /// process start. Throws YException "No verified setup is prepared." when the state is up to
 /// date or names no setup, and what the start throws.
 void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launcher = SetupLauncher());
+
+}  // namespace veltrane::inline app

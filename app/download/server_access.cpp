@@ -14,6 +14,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const YString kDownloadPrefix("/download/");
@@ -156,3 +158,5 @@ bool ConnectionTest(const ServerSite& site) {
     }
     return OfflineMode;
 }
+
+}  // namespace veltrane::inline app

@@ -12,9 +12,17 @@
 #include "app/run/run_state.h"
 #include "core/base/ystring.h"
 
-class YMemoryStream;
-class YXmlNode;
+namespace veltrane::inline core {
 struct ProgressReporter;
+}
+namespace veltrane::inline io {
+class YMemoryStream;
+}
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline app {
 
 /// Where the manager's requests go.
 struct ServerSite {
@@ -51,3 +59,5 @@ bool ConnectionTest(const ServerSite& site);
 
 /// The whole file's bytes; throws the file's error, or "File is too large." beyond `limit`.
 std::vector<uint8_t> ReadFileBytes(const YString& path, int64_t limit);
+
+}  // namespace veltrane::inline app

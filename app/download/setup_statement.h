@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace veltrane::inline app {
+
 /// "YVeltrane setup\nname <name>\nversion <version>\nsize <bytes>\n" followed by the bytes; name
 /// and version in UTF-8. Empty when the name or the version is empty or holds a control
 /// character (such a text could be read two ways): nothing verifies against it.
@@ -21,3 +23,5 @@ inline std::string SetupStatement(const std::string& setupName, const std::strin
     statement += bytes;
     return statement;
 }
+
+}  // namespace veltrane::inline app

@@ -18,6 +18,8 @@
 #include "io/net/connection_reuse.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 // The action controls go back on unless an action disabled them after the step began.
@@ -230,3 +232,5 @@ void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tick
     // also saves the settings; the window's thread writing it here would race with that save.
     if (CurrentItem != nullptr) CurrentItem->Refresh();
 }
+
+}  // namespace veltrane::inline app

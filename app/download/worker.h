@@ -23,12 +23,17 @@
 #include "core/base/ystring.h"
 #include "core/threads/thread.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline app {
+
 class ActionEnabler;
 class AddonItem;
 class ManagerModel;
 class PackageItem;
 class RunWindow;
-class YXmlNode;
 struct ItemDownloadContext;
 
 /// The jobs a step hands work to; the window binds them (StandardWorkerJobs), tests bind doubles.
@@ -91,3 +96,5 @@ private:
 /// 0..2) repaints the whole window; unless an installation runs, shows the shared status text and
 /// progress and refreshes the current item's row, all under the download lock. GUI thread.
 void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tickCount);
+
+}  // namespace veltrane::inline app

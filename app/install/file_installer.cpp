@@ -15,6 +15,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const YHashedName& Key(int which) {
@@ -213,3 +215,5 @@ void MoveLegacyPresetFiles(const YString& destination) {
         });
     }
 }
+
+}  // namespace veltrane::inline app

@@ -19,8 +19,14 @@
 #include "app/install/installation_engine.h"
 #include "core/base/ystring.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline gui {
+class YControl;
+}
+
+namespace veltrane::inline app {
 
 /// Walks the "file" and "dir" children of the element (recursively) into the destination.
 /// Throws YException for a missing "name" or "op" ("Could not find required attribute ({0})."),
@@ -41,3 +47,5 @@ public:
     void InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component, bool rewritable,
                       const InstallOptions& options) override;
 };
+
+}  // namespace veltrane::inline app

@@ -28,6 +28,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int64_t kPiece = 0x100000;     // one piece of the copy loop, the transfer buffer's size
@@ -352,3 +354,5 @@ void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const F
     }
     engine.filesDone += 1;
 }
+
+}  // namespace veltrane::inline app

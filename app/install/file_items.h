@@ -9,10 +9,17 @@
 #include "app/run/text_cat.h"
 #include "core/base/ystring.h"
 
-class InstallationEngine;
-class YControl;
-struct InstallOptions;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline gui {
+class YControl;
+}
+
+namespace veltrane::inline app {
+
+class InstallationEngine;
+struct InstallOptions;
 
 /// One "file" item as the walk hands it on.
 struct FileItem {
@@ -52,3 +59,5 @@ bool IsPresetsFileName(const YString& name);
 /// AskThreeWayQuestion with LockedFileMessage; a test installs its own (null restores it).
 using LockedFileQuestion = std::function<int32_t(YControl* parent, const YString& target, const YString& error)>;
 void SetLockedFileQuestion(LockedFileQuestion question);
+
+}  // namespace veltrane::inline app

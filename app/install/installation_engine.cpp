@@ -24,6 +24,8 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
@@ -440,3 +442,5 @@ void CheckPackageSignature(const YString& packagePath, const YString& updateKey)
             YFormat("Package {0} runs programs but has no valid signature; nothing was installed.").AddText(package).text,
             YException::kGeneral);
 }
+
+}  // namespace veltrane::inline app

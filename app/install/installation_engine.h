@@ -17,12 +17,19 @@
 #include "core/base/ystring.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline core {
+class YProgressTextControl;
+struct ProgressReporter;
+}  // namespace veltrane::inline core
+namespace veltrane::inline xml {
+class YArchive;
+class YXmlNode;
+}  // namespace veltrane::inline xml
+
+namespace veltrane::inline app {
+
 class ManagerModel;
 class StagedRun;
-class YArchive;
-class YProgressTextControl;
-class YXmlNode;
-struct ProgressReporter;
 
 /// The options of the destination being processed, handed to every file-installer call of a run.
 struct InstallOptions {
@@ -126,3 +133,5 @@ YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = 
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.
 void CheckPackageSignature(const YString& packagePath, const YString& updateKey);
+
+}  // namespace veltrane::inline app

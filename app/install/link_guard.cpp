@@ -7,6 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline app {
+
 namespace fs = veltrane::platform;
 
 namespace {
@@ -113,3 +115,5 @@ bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
     if (Passes(ToNative(destination), native, stands, stands && found->second, &exists)) return exists;
     ThrowLeadsOut(path, destination);
 }
+
+}  // namespace veltrane::inline app

@@ -13,6 +13,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class LinkGuard {
 public:
     /// Throws YException (kInvalidArgument) "Path \"{0}\" leads out of its destination folder
@@ -40,3 +42,5 @@ private:
     std::unordered_set<std::string> foldersInside_;              // "<destination>\n<folder>"
     std::unordered_map<std::string, Listing> listings_;          // folder -> its listing
 };
+
+}  // namespace veltrane::inline app

@@ -22,6 +22,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 YString Attribute(const YXmlNode& node, const char* name) {
@@ -246,3 +248,5 @@ void AppendRunError(ManagerModel& model, PackageItem& package, const YString& me
     model.runError.Append(": ");
     model.runError.Append(message);
 }
+
+}  // namespace veltrane::inline app

@@ -4,10 +4,15 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline app {
+
 class ManagerModel;
 class PackageItem;
 class RunWindow;
-class YXmlNode;
 
 /// DataFolder/"Uninstall"/<package name>.state; the name is confined (strict) below the folder.
 /// Throws YException (code 2) for a name that is not plain.
@@ -35,3 +40,5 @@ void RemoveStalePartFiles(const YString& uninstallFolder);
 
 /// Adds a package's failure to model.runError as a line of its own: "<package name>: <message>".
 void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message);
+
+}  // namespace veltrane::inline app

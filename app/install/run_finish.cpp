@@ -8,6 +8,8 @@
 #include "core/base/exception.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 // Each file on its own: one that cannot be written does not keep the others from being saved.
@@ -93,3 +95,5 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
     }
     if (stopWorker) window.RequestWorkerStop();
 }
+
+}  // namespace veltrane::inline app

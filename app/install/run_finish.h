@@ -1,6 +1,8 @@
 #pragma once
 // The end of an installation, update or uninstallation run.
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 class RunWindow;
 
@@ -10,3 +12,5 @@ class RunWindow;
 /// run. Silently: a failed run sets model.exitCode to 5; a silent update starts the installation,
 /// any other silent run stops the worker. With the window: GUI thread; silently: worker thread.
 void OnInstallationFinished(ManagerModel& model, RunWindow& window);
+
+}  // namespace veltrane::inline app

@@ -13,6 +13,8 @@
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 // The download part of the bar.
@@ -141,3 +143,5 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     model.installFinished.exchange(1);
     if (SilentMode) OnInstallationFinished(model, window);
 }
+
+}  // namespace veltrane::inline app

@@ -1,6 +1,8 @@
 #pragma once
 // Progress shares of a run and the installation phase after the downloads.
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 class PackageItem;
 class RunWindow;
@@ -23,3 +25,5 @@ void StartOfflineDataDownload(ManagerModel& model, RunWindow& window);
 /// final status and installFinished (silently: OnInstallationFinished at once). Worker thread;
 /// never throws a YException.
 void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageItem& package);
+
+}  // namespace veltrane::inline app

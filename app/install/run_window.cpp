@@ -3,6 +3,8 @@
 #include "app/run/manager_download.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline app {
+
 void RunWindow::SetDownloadStatus(const YString& text, bool setProgress, double progress) {
     ::SetDownloadStatus(text, setProgress, progress);
 }
@@ -19,3 +21,5 @@ YStaticText& FileInfoText::Control() {
 void FileInfoText::SetCaption(const YString& text) { Control().SetText(text); }
 
 void FileInfoText::Repaint() { Control().Invalidate(); }
+
+}  // namespace veltrane::inline app

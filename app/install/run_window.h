@@ -12,8 +12,12 @@
 #include "core/progress_port.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
 class YControl;
 class YStaticText;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
 
 class RunWindow {
 public:
@@ -61,3 +65,5 @@ private:
     YControl* window_;
     YStaticText* control_ = nullptr;  // owned by window_
 };
+
+}  // namespace veltrane::inline app

@@ -24,6 +24,8 @@
 #include "xml/archive/archive_entry_stream.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace fs = veltrane::platform;
 
 namespace {
@@ -272,3 +274,5 @@ void StagedRun::Rollback() noexcept {
     madeFolders_.clear();
     knownFolders_.clear();
 }
+
+}  // namespace veltrane::inline app

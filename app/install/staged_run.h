@@ -16,9 +16,15 @@
 #include "core/base/ystring.h"
 #include "core/time/date_time.h"
 
+namespace veltrane::inline core {
+struct ProgressReporter;
+}
+namespace veltrane::inline xml {
 class YArchive;
 class YXmlNode;
-struct ProgressReporter;
+}  // namespace veltrane::inline xml
+
+namespace veltrane::inline app {
 
 class StagedRun {
 public:
@@ -123,3 +129,5 @@ private:
     bool committed_ = false;
     LinkGuard links_;
 };
+
+}  // namespace veltrane::inline app

@@ -8,6 +8,8 @@
 #include "app/run/manager_log.h"
 #include "core/base/format.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 bool AnyUninstallRequested(ManagerModel& model) {
@@ -55,3 +57,5 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
     if (UninstallMode) OnInstallationFinished(model, window);
     model.installFinished.exchange(1);
 }
+
+}  // namespace veltrane::inline app

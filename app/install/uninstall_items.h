@@ -4,6 +4,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 class PackageItem;
 class RunWindow;
@@ -15,3 +17,5 @@ class RunWindow;
 /// (or the failures), then installFinished; under UninstallMode OnInstallationFinished runs at
 /// once. Worker thread; never throws a YException.
 void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package);
+
+}  // namespace veltrane::inline app

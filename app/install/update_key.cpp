@@ -6,4 +6,8 @@
 #define VELTRANE_UPDATE_PUBLIC_KEY ""
 #endif
 
+namespace veltrane::inline app {
+
 YString BuiltInUpdateKey() { return YString(VELTRANE_UPDATE_PUBLIC_KEY); }
+
+}  // namespace veltrane::inline app

@@ -13,6 +13,8 @@
 #include "xml/archive/install_log.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 YString RecordName(const YXmlNode& node) {
@@ -160,3 +162,5 @@ void ManagerWindow::OnUninstallAddons() {
                         [this](const YString& name, const YString& title, const YArray<YString>& texts,
                                std::vector<bool>& ticked) { return RunAddonListWindow(this, name, title, texts, ticked); });
 }
+
+}  // namespace veltrane::inline app

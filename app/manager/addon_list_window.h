@@ -15,8 +15,13 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/list_box.h"
 
-class ManagerModel;
+namespace veltrane::inline gui {
 class YControl;
+}
+
+namespace veltrane::inline app {
+
+class ManagerModel;
 
 /// A row of the list: a check box and a pack name. Its check state is mirrored into the bound
 /// byte (its own by default).
@@ -68,3 +73,5 @@ using AddonListChooser = std::function<int32_t(const YString& name, const YStrin
 /// The "Uninstall addons" button (see the header comment). `folder` is the install-record
 /// folder (GetInstalledProductsPath, created when missing).
 void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonListChooser& choose);
+
+}  // namespace veltrane::inline app

@@ -14,6 +14,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 void Report(ManagerModel& model, const YString& text) {
@@ -86,3 +88,5 @@ void ManagerWindow::ReadAddonsInstallFile() {
         if (tabSet != nullptr) tabSet->SetSelected(1, true);
     });
 }
+
+}  // namespace veltrane::inline app

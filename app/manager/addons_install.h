@@ -8,9 +8,13 @@
 
 #include <functional>
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 
 /// Reads and deletes the request file and queues the named packs (see the header comment).
 /// Nothing happens in silent mode or without the file. `showContentPage` selects the
 /// content-pack page (may be empty).
 void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& showContentPage);
+
+}  // namespace veltrane::inline app

@@ -37,6 +37,8 @@
 #include "io/net/http_client.h"
 #include "io/net/server_address.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kFontLarge1 = 4;
@@ -312,3 +314,5 @@ void ManagerWindow::OnInstallAddonsManually() {
         model.addonInstallQueue.AppendAll_Strings(chosen);
     });
 }
+
+}  // namespace veltrane::inline app

@@ -27,6 +27,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kFontLarge1 = 4;
@@ -194,3 +196,5 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     pack.StoreState();
     return www;
 }
+
+}  // namespace veltrane::inline app

@@ -7,11 +7,16 @@
 
 #include "core/base/ystring.h"
 
-class AddonItem;
-struct ServerSite;
+namespace veltrane::inline gui {
 class YButton;
 class YControl;
 class YGridLayout;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class AddonItem;
+struct ServerSite;
 
 /// The tile's mark-up: the name, the price ("<cgreen>" for essential packs, else "<cred>") and
 /// the description with every "[p]" (any case) made "<p>". Name and price are escaped; the
@@ -38,3 +43,5 @@ bool IsContentPackFile(const YString& path);
 /// the pack's index; sets the record's rowPanel, statusText and actionButton and refreshes it.
 /// Returns the web-page button.
 YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index, YControl& content, YGridLayout& grid);
+
+}  // namespace veltrane::inline app

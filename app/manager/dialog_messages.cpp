@@ -5,6 +5,8 @@
 #include "gui/dialogs/message_box.h"
 #include "gui/dialogs/progress_window.h"
 
+namespace veltrane::inline app {
+
 void DialogMessages::ShowInformationOk(const YString& markup) {
     if (!closing.load()) ::ShowInformationOk(parent_, markup);
 }
@@ -41,3 +43,5 @@ std::unique_ptr<YProgressWindowControl> DialogMessages::OpenProgressWindow(const
     window->Show();
     return window;
 }
+
+}  // namespace veltrane::inline app

@@ -6,7 +6,11 @@
 
 #include "app/catalogue/manager_model.h"
 
+namespace veltrane::inline gui {
 class YControl;
+}
+
+namespace veltrane::inline app {
 
 class DialogMessages : public ManagerMessages {
 public:
@@ -29,3 +33,5 @@ public:
 private:
     YControl* parent_;
 };
+
+}  // namespace veltrane::inline app

@@ -24,6 +24,8 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline app {
+
 ManagerWindow* ManagerWindow::Instance = nullptr;
 
 namespace {
@@ -390,4 +392,6 @@ void ManagerWindowModel::WakeWorker() {
 void ManagerWindow::WaitForWorker() {
     if (worker != nullptr) worker->Wait(YThread::kWaitForever);
 }
+
+}  // namespace veltrane::inline app
 

@@ -35,16 +35,23 @@
 #include "gui/control/gui_timer.h"
 #include "xml/dom/xml_node.h"
 
-class DownloadThread;
+namespace veltrane::inline io {
+class YMemoryStream;
+}
+namespace veltrane::inline gui {
 class YButton;
 class YCheckBox;
-class YMemoryStream;
 class YEdit;
 class YPanel;
 class YPathEdit;
 class YProgressBar;
 class YStaticText;
 class YTabSet;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class DownloadThread;
 class ManagerWindow;
 struct WorkerJobs;
 
@@ -370,3 +377,5 @@ StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YStri
                                     const YString& vstFallback, bool cloudHost);
 /// The text of an override document's root element.
 YString OverrideFolderOf(YXmlNode& overrideDocument);
+
+}  // namespace veltrane::inline app

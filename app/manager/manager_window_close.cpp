@@ -20,6 +20,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "xml/dom/save_xml_file.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 void RaiseTransferAbort() {
@@ -219,3 +221,5 @@ void ManagerWindow::ShowDownloadStatus(const YString& text, double progress) {
         progressBar->Invalidate();
     }
 }
+
+}  // namespace veltrane::inline app

@@ -33,6 +33,8 @@
 #include "gui/window/window_system.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline app {
+
 YString ManagerWindow::TitleText(bool offline) {
     YString text(ProductName);
     if (offline) text.Append(YString(" - OFFLINE MODE"));
@@ -312,3 +314,5 @@ void ManagerWindowModel::UpdateWindowLayout() {
     }
     window_.UpdateLayout();
 }
+
+}  // namespace veltrane::inline app

@@ -11,6 +11,8 @@
 #include "gui/control/style.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr uint8_t kCtrlShiftAlt = 0x10 | 0x40 | 0x20;
@@ -73,3 +75,5 @@ void ManagerWindow::UpdateScale(double delta) {
         WriteToLog(Cat(YString("\nUpdateScale error: "), error.Message()));
     }
 }
+
+}  // namespace veltrane::inline app

@@ -12,6 +12,8 @@
 #include "core/base/lock.h"
 #include "io/files/file.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 void SelectForAll(ManagerModel& model, const YString& manualVersion) {
@@ -153,3 +155,5 @@ void ClearOldPackageFiles(ManagerModel& model) {
         }
     }
 }
+
+}  // namespace veltrane::inline app

@@ -19,6 +19,8 @@
 #include "io/files/file.h"
 #include "xml/dom/save_xml_file.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 // The worker drops the transfer in progress and plans again (under the download lock).
@@ -305,3 +307,5 @@ bool PluginActions::StartPackageRun(int32_t actionState) {
     model_.WakeWorker();
     return true;
 }
+
+}  // namespace veltrane::inline app

@@ -13,6 +13,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 class PluginItem;
 class RunWindow;
@@ -103,3 +105,5 @@ protected:
 /// reported and a file that cannot be deleted stays. No lock: before the worker starts or after
 /// it has been joined.
 void ClearOldPackageFiles(ManagerModel& model);
+
+}  // namespace veltrane::inline app

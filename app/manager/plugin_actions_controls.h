@@ -8,12 +8,17 @@
 #include "app/manager/plugin_actions.h"
 #include "core/events/event.h"
 
-struct ActionControls;
+namespace veltrane::inline gui {
 class YButton;
 class YCheckBox;
 class YControl;
 class YStaticText;
 class YSwitcher;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+struct ActionControls;
 
 class PluginActionControls : public PluginActions, public YEventReceiver {
 public:
@@ -51,3 +56,5 @@ private:
 
 /// The program's own version, shown after "Installer v".
 inline constexpr const char* kInstallerVersion = "02.09";
+
+}  // namespace veltrane::inline app

@@ -12,6 +12,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/containers/switcher.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kActionsTag = YAttachmentTable::MakeTag("PLAC");
@@ -97,3 +99,5 @@ bool ManagerWindow::CheckForUpdates(bool newDataLoaded) {
 }
 
 void ManagerWindow::ClearOldPackageFiles() { ::ClearOldPackageFiles(model); }
+
+}  // namespace veltrane::inline app

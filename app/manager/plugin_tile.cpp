@@ -29,6 +29,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kTileHelp =
@@ -252,3 +254,5 @@ void PluginsPage::SelectBundle(const YString& bundle, bool select) {
 void PluginsPage::OnTileTextClick(YEventArgs24& args) { OnPluginTileClicked(static_cast<YControl*>(args.sender)); }
 void PluginsPage::OnWwwClick(YEventArgs32B& args) { OnPluginWebPage(static_cast<YControl*>(args.sender)); }
 void PluginsPage::OnBundleClick(YEventArgs32B& args) { OnBundleButton(static_cast<YControl*>(args.sender)); }
+
+}  // namespace veltrane::inline app

@@ -7,10 +7,15 @@
 
 #include "core/base/ystring.h"
 
-class PluginItem;
-class PluginsPage;
+namespace veltrane::inline gui {
 class YControl;
 class YGridLayout;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class PluginItem;
+class PluginsPage;
 struct ServerSite;
 
 /// The tag under which the picture, the name text, the status text and the "www" button carry
@@ -45,3 +50,5 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site);
 /// record's StoreState. The handlers go to `page`.
 void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container, YGridLayout& grid,
                      const YString& visualName, const YString& postfix, const YString& categoryName);
+
+}  // namespace veltrane::inline app

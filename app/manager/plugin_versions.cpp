@@ -23,6 +23,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/containers/switcher.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kFontNormal = 0;
@@ -240,3 +242,5 @@ void PluginActionControls::OnAllowBetaChange(YEventArgs24&) {
 void PluginActionControls::OnInstallChangeClick(YEventArgs32B&) { InstallChange(false, false); }
 void PluginActionControls::OnRepairClick(YEventArgs32B&) { RepairInstallation(); }
 void PluginActionControls::OnUninstallAllClick(YEventArgs32B&) { UninstallAll(); }
+
+}  // namespace veltrane::inline app

@@ -23,6 +23,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 void ForgetRefusingPage(PluginsPage* page);
 
 namespace {
@@ -228,3 +230,5 @@ void ManagerWindow::OnSearchTextChanged() { OnPage(pluginsPage, &PluginsPage::On
 void ManagerWindow::OnClearSearch() { OnPage(pluginsPage, &PluginsPage::OnClearSearch); }
 void ManagerWindow::OnSelectAll() { OnPage(pluginsPage, &PluginsPage::OnSelectAll); }
 void ManagerWindow::OnSelectNone() { OnPage(pluginsPage, &PluginsPage::OnSelectNone); }
+
+}  // namespace veltrane::inline app

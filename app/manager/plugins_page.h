@@ -21,8 +21,10 @@
 #include "core/base/ystring.h"
 #include "gui/control/attachment_table.h"
 
-class ManagerModel;
-class PluginItem;
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline gui {
 class YButton;
 class YCheckBox;
 class YControl;
@@ -32,7 +34,12 @@ class YPanel;
 class YScrollerContainer;
 class YSideLayout;
 class YStaticText;
-class YXmlNode;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline app {
+
+class ManagerModel;
+class PluginItem;
 struct ServerSite;
 
 class PluginsPage : public YEventReceiver {
@@ -130,3 +137,5 @@ public:
     std::vector<YString> headingNames;
     std::vector<bool> headingHidden;
 };
+
+}  // namespace veltrane::inline app

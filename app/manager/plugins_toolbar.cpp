@@ -19,6 +19,8 @@
 #include "gui/widgets/text/edit.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kFontLarge1 = 4;
@@ -220,3 +222,5 @@ void PluginsPage::OnSearchChange(YEventArgs24&) { OnSearchTextChanged(); }
 void PluginsPage::OnClearClick(YEventArgs32B&) { OnClearSearch(); }
 void PluginsPage::OnSelectAllClick(YEventArgs32B&) { OnSelectAll(); }
 void PluginsPage::OnSelectNoneClick(YEventArgs32B&) { OnSelectNone(); }
+
+}  // namespace veltrane::inline app

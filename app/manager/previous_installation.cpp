@@ -15,6 +15,8 @@
 #include "platform/file_system.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 bool SameNameNoCase(const YString& a, const char* b) { return CompareTextNoCase(a, YString(b)) == 0; }
@@ -215,3 +217,5 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
     }
     return false;
 }
+
+}  // namespace veltrane::inline app

@@ -8,6 +8,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 
 /// The products of the definition's "uninstall" elements, in document order, that
@@ -36,3 +38,5 @@ void RemovePreviousSharedData();
 /// resolved) a folder the manager installs into (InstallRoots: the home folder, program-files,
 /// the plug-in and data folders among them) or DataFolder.
 bool MayRemoveInstallationFolder(const ManagerModel& window, const YString& folder);
+
+}  // namespace veltrane::inline app

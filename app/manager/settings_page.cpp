@@ -30,6 +30,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 constexpr int32_t kCaptionTypeNormal = 2;
@@ -399,3 +401,5 @@ void ManagerWindow::OnDeleteInstallationPackages() {
         dialogs.ShowErrorMessage(Cat(YString("Unable to delete installation packages, error: "), error.Message()));
     }
 }
+
+}  // namespace veltrane::inline app

@@ -11,6 +11,8 @@
 #include "core/text/text_compare.h"
 #include "gui/widgets/basic/button.h"
 
+namespace veltrane::inline app {
+
 const char* const kOfflineDownloadCaption = "Download offline installation data";
 
 namespace {
@@ -136,3 +138,5 @@ void OnSelectOfflineAddons(OfflineActionContext& context) {
         if (model.messages) model.messages->ShowErrorMessage(e.Message());
     }
 }
+
+}  // namespace veltrane::inline app

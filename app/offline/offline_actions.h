@@ -12,6 +12,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ActionEnabler;
 class ManagerModel;
 
@@ -41,3 +43,5 @@ void OnDownloadOfflineInstallData(OfflineActionContext& context);
 
 /// The "Addons" button: the pack selection; Cancel or closing keeps the old choice.
 void OnSelectOfflineAddons(OfflineActionContext& context);
+
+}  // namespace veltrane::inline app

@@ -15,6 +15,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kDatabaseName = "YINSTALLERDATABASE.ybx";
@@ -347,3 +349,5 @@ void OnOfflineDataCreated(ManagerModel& model) {
     WriteToLog(YString("Offline folder successfully created!"));
     WriteToLog(SeparatorLine());
 }
+
+}  // namespace veltrane::inline app

@@ -16,6 +16,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ManagerMessages;
 class ManagerModel;
 
@@ -58,3 +60,5 @@ bool PrepareOfflineFolder(ManagerModel& model);
 /// The report of a finished job (the window's timer calls it when offlineDataFinished is set):
 /// clears the flag, sets the status, shows the success box and logs the end.
 void OnOfflineDataCreated(ManagerModel& model);
+
+}  // namespace veltrane::inline app

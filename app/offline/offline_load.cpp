@@ -21,6 +21,8 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kDatabaseName = "YINSTALLERDATABASE.ybx";
@@ -301,3 +303,5 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         ShowError(model, e.Message());
     }
 }
+
+}  // namespace veltrane::inline app

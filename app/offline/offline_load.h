@@ -17,6 +17,8 @@
 #include "app/download/self_update_launch.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class ManagerModel;
 
 /// What a load needs of the manager window.
@@ -47,3 +49,5 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
 /// Whether a content file needs no copy: the target has the source's size and the same side
 /// file (an ".md5" file itself: the same bytes).
 bool ContentFileUnchanged(const YString& source, const YString& target);
+
+}  // namespace veltrane::inline app

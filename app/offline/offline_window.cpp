@@ -10,6 +10,8 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 /// The check box's tick, or the default while the settings page has not built it.
@@ -82,3 +84,5 @@ void ManagerWindow::OnLoadOfflineInstallData(const YString& folder) {
     OfflineLoadContext context = LoadContext(*this);
     ::OnLoadOfflineInstallData(context, folder);
 }
+
+}  // namespace veltrane::inline app

@@ -13,6 +13,8 @@
 #include "platform/module_services.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline app {
+
 AppModule::AppModule(ManagerWindowDriver driver)
     : singleInstanceMutex_(std::make_unique<SingleInstanceLock>()), driver_(std::move(driver)) {}
 
@@ -79,3 +81,5 @@ int32_t SilentRunResult(const SilentRunState& state) {
     if (state.workerEnd() == -1 || state.exitCode() != 0) return 5;
     return 0;
 }
+
+}  // namespace veltrane::inline app

@@ -20,6 +20,8 @@
 #include "core/base/ystring.h"
 #include "gui/startup/windows_module.h"
 
+namespace veltrane::inline app {
+
 class ManagerWindow;
 class SingleInstanceLock;
 
@@ -97,3 +99,5 @@ struct SilentRunState {
 /// else the wait for the worker: 5 when it failed or a run failed, 0 when it ended well, 1 when
 /// it still runs at the limit.
 int32_t SilentRunResult(const SilentRunState& state);
+
+}  // namespace veltrane::inline app

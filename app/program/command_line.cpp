@@ -2,6 +2,8 @@
 
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline app {
+
 const char* const kUsageText =
     "Usage: {yveltrane} [/silent {list_of_plugins}] [/uninstall]<p>If list_of_plugins is empty, all will be "
     "(un)installed ";
@@ -68,3 +70,5 @@ CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
     options.silentAllPlugins = options.silent && options.silentPluginList.Count() == 0;
     return options;
 }
+
+}  // namespace veltrane::inline app

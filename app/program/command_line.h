@@ -10,6 +10,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// What the arguments ask of a run.
 struct CommandLineOptions {
     bool silent = false;              // "/silent": no window, no questions, messages to the log
@@ -35,3 +37,5 @@ bool AnySilentOption(const YArray<YString>& arguments);
 
 /// Reads the options in argument order. Arguments that are no option are ignored.
 CommandLineOptions ReadCommandLine(const YArray<YString>& arguments);
+
+}  // namespace veltrane::inline app

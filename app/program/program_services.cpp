@@ -9,6 +9,8 @@
 #include "gui/dialogs/progress_window.h"
 #include "presets/startup/preset_startup.h"
 
+namespace veltrane::inline app {
+
 void InstallManagerStartupServices() {
     static bool installed = false;
     if (installed) return;
@@ -29,3 +31,5 @@ void InstallProgramServices() {
     // The editors' control classes, the envelope tools and the signal generator's windows.
     InstallManagerStartupServices();
 }
+
+}  // namespace veltrane::inline app

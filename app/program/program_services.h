@@ -8,6 +8,8 @@
 // The GUI start (StartGui) installs the GUI's own (captions, clipboard, dialogs' creators, the
 // file-selection window). Main thread.
 
+namespace veltrane::inline app {
+
 /// Installs them all; calling it again is harmless.
 void InstallProgramServices();
 /// The start-up services of the editors every run needs once (colour editors, view zoom
@@ -15,3 +17,5 @@ void InstallProgramServices();
 /// nothing. Part of InstallProgramServices; a test that builds the manager window without the
 /// program's start calls it itself.
 void InstallManagerStartupServices();
+
+}  // namespace veltrane::inline app

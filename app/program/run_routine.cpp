@@ -20,6 +20,8 @@
 #include "platform/module_services.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 const char* const kNoDisplay = "No display is available. Run with /silent, or start the program on a desktop.";
@@ -174,3 +176,5 @@ int32_t AppModule::Run() {
     instance.Release();
     return result;
 }
+
+}  // namespace veltrane::inline app

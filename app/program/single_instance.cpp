@@ -6,6 +6,8 @@
 #include "io/files/file.h"
 #include "platform/file_lock.h"
 
+namespace veltrane::inline app {
+
 struct SingleInstanceLock::Impl {
     veltrane::platform::FileLock lock;
 };
@@ -34,3 +36,5 @@ bool SingleInstanceLock::Acquire() {
 void SingleInstanceLock::Release() { impl_->lock.Release(); }
 
 bool SingleInstanceLock::Held() const { return impl_->lock.Held(); }
+
+}  // namespace veltrane::inline app

@@ -9,6 +9,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 class SingleInstanceLock {
 public:
     SingleInstanceLock();
@@ -30,3 +32,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace veltrane::inline app

@@ -2,6 +2,8 @@
 
 #include "app/run/manager_log.h"
 
+namespace veltrane::inline app {
+
 DownloadState ManagerDownload;
 AddonItem* CurrentItem = nullptr;
 
@@ -25,3 +27,5 @@ void SetCurrentItem(AddonItem* item) {
     ScopedLock hold(ManagerDownload.lock);
     CurrentItem = item;
 }
+
+}  // namespace veltrane::inline app

@@ -5,6 +5,8 @@
 #include "core/base/ystring.h"
 #include "io/net/download_state.h"
 
+namespace veltrane::inline app {
+
 class AddonItem;
 
 /// The process-wide download state; every field only under its `lock` (the download lock).
@@ -20,3 +22,5 @@ extern AddonItem* CurrentItem;
 void SetDownloadStatus(const YString& text, bool setProgress, double progress);
 /// Sets CurrentItem under the download lock.
 void SetCurrentItem(AddonItem* item);
+
+}  // namespace veltrane::inline app

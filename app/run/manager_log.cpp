@@ -7,6 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "core/time/date_time.h"
 
+namespace veltrane::inline app {
+
 // Constructed at start-up and destroyed at exit.
 YFileStream LogFile;
 
@@ -71,3 +73,5 @@ void WriteToLog(const YString& message) {
     if (!LogFile.IsOpen()) return;
     WriteLogLine(LogFile, message);
 }
+
+}  // namespace veltrane::inline app

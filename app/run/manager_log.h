@@ -9,6 +9,8 @@
 #include "core/base/ystring.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane::inline app {
+
 /// The log, closed until the run routine opens it ("log.txt" in DataFolder, created anew).
 /// Open and close it only while no other thread logs.
 extern YFileStream LogFile;
@@ -21,3 +23,5 @@ void WriteToLog(const YString& message);
 
 /// The line writing of WriteToLog on any stream, without the lock or the open check.
 void WriteLogLine(YStream& log, const YString& message);
+
+}  // namespace veltrane::inline app

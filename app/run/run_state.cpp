@@ -1,5 +1,7 @@
 #include "app/run/run_state.h"
 
+namespace veltrane::inline app {
+
 // Constructed in this order at start-up and destroyed in the reverse order at exit.
 YString ProductName("YVeltrane");
 YString AddonDownloadFolder;
@@ -23,3 +25,5 @@ bool SilentAllPlugins = false;
 bool OfflineMode = false;
 bool OfflinePackagesPresent = false;
 YString DownloadPath;
+
+}  // namespace veltrane::inline app

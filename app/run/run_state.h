@@ -10,6 +10,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// The product name with the brand prefix, "YVeltrane", for texts shown to the user.
 extern YString ProductName;
 /// The folder content packs are downloaded into.
@@ -41,3 +43,5 @@ extern bool OfflineMode;
 extern bool OfflinePackagesPresent;
 /// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
 extern YString DownloadPath;
+
+}  // namespace veltrane::inline app

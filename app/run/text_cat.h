@@ -3,6 +3,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// The texts one after another.
 template <typename... Parts>
 YString Cat(const Parts&... parts) {
@@ -10,3 +12,5 @@ YString Cat(const Parts&... parts) {
     (text.Append(YString(parts)), ...);
     return text;
 }
+
+}  // namespace veltrane::inline app

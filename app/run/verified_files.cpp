@@ -7,6 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline app {
+
 namespace {
 
 struct Record {
@@ -52,3 +54,5 @@ std::string TakeVerifiedDigest(const YString& path) {
     if (!veltrane::platform::QueryFileIdentity(native, now) || !(now == record.identity)) return std::string();
     return record.digest;
 }
+
+}  // namespace veltrane::inline app

@@ -10,9 +10,13 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline app {
+
 /// Remembers the MD5 (hexadecimal) of the file at `path` as it stands now; an empty digest or a
 /// missing file forgets what was remembered for the path.
 void RememberVerifiedFile(const YString& path, const std::string& md5Hex);
 /// The digest remembered for `path` when the file is still the one it was computed for; empty
 /// otherwise. The record is forgotten either way: one installation per download.
 std::string TakeVerifiedDigest(const YString& path);
+
+}  // namespace veltrane::inline app

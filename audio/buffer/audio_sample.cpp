@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane {
+
 namespace {
 
 constexpr int64_t kDefaultDecodeBudget = int64_t{1} << 30;
@@ -159,3 +161,5 @@ void AudioSample::ShortenTo(int32_t frames) {
         data[frames] = data[frames + 1] = data[frames + 2] = 0.0f;
     }
 }
+
+}  // namespace veltrane

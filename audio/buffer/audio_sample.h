@@ -11,7 +11,11 @@
 #include "core/base/inline_array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane {
 
 /// The most frames a channel can hold: a channel block of frames * 4 + 16 bytes stays within a
 /// signed 32-bit size.
@@ -163,3 +167,5 @@ private:
 
     void SizePointerArrays(int32_t count);
 };
+
+}  // namespace veltrane

@@ -5,6 +5,8 @@
 
 #include "kernels/kernels.h"
 
+namespace veltrane {
+
 void CircularSmoother::PadCircular(const float* period, float* out, int32_t n, int32_t total) const {
     // Block copies with the source wrapping at the period's end, so that a padding longer than
     // one repetition (a short period under a long kernel) never reads past the period.
@@ -35,3 +37,5 @@ void CircularSmoother::FilterFft(float* out, float* in, int32_t n, int32_t total
     if (std::fabs(fft.gain - 1.0f) >= 1e-10f) veltrane::kernels::ScaleInPlace(in, total, fft.gain);
     std::memcpy(out, in + 2 * radius, sizeof(float) * static_cast<size_t>(n));
 }
+
+}  // namespace veltrane

@@ -10,6 +10,8 @@
 
 #include "kernels/fft.h"
 
+namespace veltrane {
+
 class CircularSmoother {
 public:
     struct FftRecord {
@@ -37,3 +39,5 @@ public:
     FftRecord fft;
     std::vector<float> kernelSpectrum;  // packed spectrum of the taps at the start of a zero block
 };
+
+}  // namespace veltrane

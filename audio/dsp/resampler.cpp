@@ -204,6 +204,8 @@ double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioS
 
 }  // namespace veltrane::audio
 
+namespace veltrane {
+
 void AudioSample::ResampleToLength(int32_t frames, bool highQuality, bool keepLevel) {
     using namespace veltrane;
     const int32_t old = Frames();
@@ -225,3 +227,5 @@ void AudioSample::ResampleToLength(int32_t frames, bool highQuality, bool keepLe
     }
     TakeChannelsFrom(result);
 }
+
+}  // namespace veltrane

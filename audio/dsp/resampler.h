@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+namespace veltrane {
+
 class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::audio {
 

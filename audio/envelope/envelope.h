@@ -14,8 +14,12 @@
 #include "core/events/event.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 class YLock;
+}
+namespace veltrane::inline xml {
 class YXmlExchange;
+}
 
 namespace veltrane::audio {
 

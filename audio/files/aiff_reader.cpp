@@ -14,6 +14,8 @@
 #include "audio/files/reader_support.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane {
+
 using veltrane::audio::BytesLeft;
 using veltrane::audio::LoadBE16;
 using veltrane::audio::LoadBE32;
@@ -155,3 +157,5 @@ void AudioSample::LoadAiffFile(const YString& path) {
     YFileStream file(path, YFileStream::kRead);
     ReadAiff(file);
 }
+
+}  // namespace veltrane

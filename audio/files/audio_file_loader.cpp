@@ -9,6 +9,8 @@
 #include "core/text/text_compare.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane {
+
 namespace {
 
 template <class Load>
@@ -77,3 +79,5 @@ void LoadStoredAudioFile(AudioSample& sample, const YString& storedPath) {
 void SiblingPath(YString& result, const YString& path, const YString& name) {
     result = JoinPath(GetDirectoryPart(path), name);
 }
+
+}  // namespace veltrane

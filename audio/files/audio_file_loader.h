@@ -4,6 +4,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane {
+
 class AudioSample;
 
 /// "wav", "aif*" (aiff, aifc), "yaf", "flac" and "mp3" (any case) go to their reader, whose
@@ -21,3 +23,5 @@ void LoadStoredAudioFile(AudioSample& sample, const YString& storedPath);
 
 /// result := the folder of path joined with name.
 void SiblingPath(YString& result, const YString& path, const YString& name);
+
+}  // namespace veltrane

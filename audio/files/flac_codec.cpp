@@ -21,6 +21,8 @@
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 
+namespace veltrane {
+
 namespace {
 
 constexpr double kFromInt32 = 4.656612875245797e-10;  // 1 / 2147483647
@@ -329,3 +331,5 @@ void AudioSample::LoadFlacFile(const YString& path, int32_t sampleLimit) {
     YFileStream file(path, YFileStream::kRead);
     ReadFlac(file, sampleLimit);
 }
+
+}  // namespace veltrane

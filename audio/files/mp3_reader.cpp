@@ -15,6 +15,8 @@
 #include "io/streams/memory_stream.h"
 #include "kernels/kernels.h"
 
+namespace veltrane {
+
 namespace {
 
 constexpr double kFromFixed = 1.0 / (1 << MAD_F_FRACBITS);  // 2^-28
@@ -116,3 +118,5 @@ void AudioSample::LoadMp3File(const YString& path) {
     YFileStream file(path, YFileStream::kRead);
     ReadMp3(file);
 }
+
+}  // namespace veltrane

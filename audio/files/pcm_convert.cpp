@@ -7,6 +7,8 @@
 #include "audio/files/reader_support.h"
 #include "kernels/kernels.h"
 
+namespace veltrane {
+
 namespace {
 
 using veltrane::audio::PcmLayout;
@@ -106,6 +108,8 @@ void ConvertWithOrder(float* const* out, int32_t channels, const uint8_t* bytes,
 
 }  // namespace
 
+}  // namespace veltrane
+
 namespace veltrane::audio {
 
 void ConvertPcmBlock(float* const* out, int32_t channels, const uint8_t* bytes, int32_t frames, const PcmLayout& layout) {
@@ -117,6 +121,8 @@ void ConvertPcmBlock(float* const* out, int32_t channels, const uint8_t* bytes, 
 }
 
 }  // namespace veltrane::audio
+
+namespace veltrane {
 
 void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits,
                        int32_t channels, bool isFloat, int32_t skipped, int32_t startFrame) {
@@ -161,3 +167,5 @@ void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCo
         }
     }
 }
+
+}  // namespace veltrane

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace veltrane {
+
 class AudioSample;
 
 /// Converts interleaved little-endian PCM into the sample's planar channels. Each frame holds one
@@ -13,6 +15,8 @@ class AudioSample;
 /// Throws "Invalid source bitrate." (code 0) for other depths, and "Out of memory." from SetSize.
 void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits,
                        int32_t channels, bool isFloat, int32_t skipped, int32_t startFrame);
+
+}  // namespace veltrane
 
 namespace veltrane::audio {
 

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+namespace veltrane::inline io {
 class YStream;
+}
 
 namespace veltrane::audio {
 

@@ -12,6 +12,8 @@
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 
+namespace veltrane {
+
 using veltrane::audio::BytesLeft;
 using veltrane::audio::LoadLE16;
 using veltrane::audio::LoadLE32;
@@ -254,3 +256,5 @@ void AudioSample::LoadWavFile(const YString& path) {
     AudioChunkList& list = ReplaceChunkList();
     ExceptionGuard("Load custom chunks", [&] { list.Load(file); });
 }
+
+}  // namespace veltrane

@@ -2,8 +2,13 @@
 #include <cstdint>
 #include <vector>
 
-class AudioSample;
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane {
+
+class AudioSample;
 
 /// The state of one WAV stream between its header and its samples (a local of
 /// AudioSample::ReadWav). Every failure is a YException with code 256 and the text
@@ -54,3 +59,5 @@ private:
 
 /// The RIFF and WAVE check of the first 12 bytes, with the reader's messages.
 void ReadRiffWaveHeader(YStream& stream);
+
+}  // namespace veltrane

@@ -9,6 +9,8 @@
 #include "audio/files/reader_support.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane {
+
 using veltrane::audio::LoadLE32;
 using veltrane::audio::ThrowInvalidContents;
 
@@ -48,3 +50,5 @@ void AudioSample::LoadYafFile(const YString& path) {
     YFileStream file(path, YFileStream::kRead);
     ReadYaf(file);
 }
+
+}  // namespace veltrane

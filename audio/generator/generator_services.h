@@ -9,8 +9,10 @@
 #include "core/events/event.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlExchange;
 class YXmlNode;
+}  // namespace veltrane::inline xml
 
 namespace veltrane::audio {
 

@@ -7,7 +7,9 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlExchange;
+}
 
 namespace veltrane::audio {
 

@@ -16,8 +16,10 @@
 #include "core/events/event.h"
 #include "core/base/lock.h"
 
+namespace veltrane::inline xml {
 class YXmlExchange;
 class YXmlNode;
+}  // namespace veltrane::inline xml
 
 namespace veltrane::audio {
 

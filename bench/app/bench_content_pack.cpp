@@ -24,6 +24,8 @@
 #include "io/text/variant.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace stdfs = std::filesystem;

@@ -32,6 +32,8 @@
 #include "tools/test_server/test_pki.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace stdfs = std::filesystem;

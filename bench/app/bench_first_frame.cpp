@@ -27,6 +27,8 @@
 #include "bench/time_reporters.h"
 #include "tools/test_server/loopback_server.h"
 
+using namespace veltrane;
+
 extern char** environ;
 
 namespace {

@@ -25,6 +25,8 @@
 #include "io/text/variant.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 using benchtools::Fresh;

@@ -16,6 +16,8 @@
 #include "bench/time_reporters.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kLines = 1000000;

@@ -24,6 +24,8 @@
 #include "core/text/utf8_codec.h"
 #include "gui/control/widget_xml.h"
 
+using namespace veltrane;
+
 namespace {
 
 using benchtools::Fresh;

@@ -29,6 +29,8 @@
 #include "tools/test_server/test_pki.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using benchsite::Md5Hex;

@@ -27,6 +27,8 @@
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

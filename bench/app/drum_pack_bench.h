@@ -19,6 +19,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace benchtools {
 
 inline void Shell(const std::string& command) {

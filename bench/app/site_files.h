@@ -10,6 +10,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace benchsite {
 
 inline std::string DocumentBytes(const YXmlNode& node, bool ybx) {

@@ -20,6 +20,8 @@
 #include "bench/time_reporters.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kRate = 48000;

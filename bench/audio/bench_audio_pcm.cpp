@@ -25,6 +25,8 @@
 #include "bench/time_reporters.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kRate = 48000;

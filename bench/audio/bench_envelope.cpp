@@ -12,6 +12,8 @@
 #include "audio/envelope/envelope_curve.h"
 #include "bench/time_reporters.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::audio::EnvelopeCurve;

@@ -19,6 +19,8 @@
 #include "audio/dsp/resampler.h"
 #include "bench/time_reporters.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kInput = 441000;

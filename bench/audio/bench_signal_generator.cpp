@@ -13,6 +13,8 @@
 #include "audio/generator/signal_generator.h"
 #include "bench/time_reporters.h"
 
+using namespace veltrane;
+
 using veltrane::audio::SignalGenerator;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "core/containers/string_map.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kKeys = 100000;

@@ -13,6 +13,8 @@
 #include "core/threads/task_scheduler.h"
 #include "platform/thread_control.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kTasks = 100000;

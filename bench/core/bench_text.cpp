@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kPieces = 1000;

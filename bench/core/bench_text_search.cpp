@@ -11,6 +11,8 @@
 #include "core/text/text_searcher.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::u16string MakeText() {

@@ -23,6 +23,8 @@
 #include "editors/graph/envelope_graph.h"
 #include "editors/graph/envelope_tools.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kLines = 1000000;

@@ -30,6 +30,8 @@
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::audio::EnvelopePoint;

@@ -15,6 +15,8 @@
 #include "editors/signal_generator/harmonics_generator_window.h"
 #include "editors/signal_generator/signal_generator_editor.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::audio::SignalGenerator;

@@ -19,6 +19,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::audio;

@@ -18,6 +18,8 @@
 #include "editors/graph/step_sequencer.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::audio::EnvelopePoint;

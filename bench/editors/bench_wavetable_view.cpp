@@ -16,6 +16,8 @@
 #include "editors/signal_generator/wavetable_view.h"
 #include "kernels/kernels.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::audio::SignalGenerator;

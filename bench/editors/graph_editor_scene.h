@@ -10,6 +10,8 @@
 #include "gui/caption/caption.h"
 #include "gui/startup/gui_services.h"
 
+using namespace veltrane;
+
 /// Starts the font library and the captions before the window exists.
 struct FontsStarted {
     FontsStarted() {

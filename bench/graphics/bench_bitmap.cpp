@@ -10,6 +10,8 @@
 #include "bench/time_reporters.h"
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kSourceSide = 2048;

@@ -13,6 +13,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kWidth = 1920;

@@ -15,6 +15,8 @@
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kWidth = 1280;

@@ -17,6 +17,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kSide = 4096;

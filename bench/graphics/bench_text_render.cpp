@@ -23,6 +23,8 @@
 #include "graphics/font/text_mask.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -8,6 +8,8 @@
 
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 class CairoTarget {
 public:
     /// Lines one pixel wide.

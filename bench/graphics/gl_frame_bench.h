@@ -12,6 +12,8 @@
 #include "graphics/gl/drawer_opengl.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 template <class Paint>
 void SoftwareFrames(benchmark::State& state, int32_t width, int32_t height, Paint&& paint) {
     YBitmap target({width, height});

@@ -11,6 +11,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/widgets/values/colour_field.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kSteps = 1000;

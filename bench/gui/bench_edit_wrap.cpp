@@ -15,6 +15,8 @@
 #include "gui/startup/gui_services.h"
 #include "gui/widgets/text/edit.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kLines = 100000;

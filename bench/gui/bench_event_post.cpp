@@ -13,6 +13,8 @@
 #include "core/base/lock.h"
 #include "gui/control/control.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kControls = 1000;

@@ -34,6 +34,8 @@
 #include "platform/display/headless_server.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kFolderFiles = 100000;

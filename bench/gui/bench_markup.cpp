@@ -20,6 +20,8 @@
 #include "graphics/drawer/drawer_services.h"
 #include "graphics/font/font.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kParagraphs = 1000;

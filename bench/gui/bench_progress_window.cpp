@@ -19,6 +19,8 @@
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kCalls = 10000000;

@@ -29,6 +29,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kWidth = 1920;

@@ -27,6 +27,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

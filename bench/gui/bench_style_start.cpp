@@ -24,6 +24,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -22,6 +22,8 @@
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kGroup = 100;

@@ -18,6 +18,8 @@
 #include "gui/values/frequency_values.h"
 #include "gui/values/unit_values.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kPerKind = 250000;

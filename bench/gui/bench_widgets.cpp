@@ -22,6 +22,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kColumns = 10;

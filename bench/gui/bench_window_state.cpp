@@ -24,6 +24,8 @@
 #include "xml/dom/xml_node.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
+using namespace veltrane;
+
 struct HeadlessBenchWindow {
     HeadlessBenchWindow(int32_t width, int32_t height) {
         InstallGuiServices();

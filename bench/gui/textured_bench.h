@@ -15,6 +15,8 @@
 #include "gui/style/textured_style.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 /// The textured style on the built-in package, as the GUI start makes it.
 inline std::unique_ptr<YTexturedStyle> BuiltInStyle() {
     static const bool started = [] {

@@ -14,6 +14,8 @@
 #include "io/crypto/big_integer.h"
 #include "io/crypto/ed25519.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct SignedMessage {

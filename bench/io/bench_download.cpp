@@ -18,6 +18,8 @@
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr size_t kSize = size_t(256) << 20;

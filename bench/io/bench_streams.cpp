@@ -17,6 +17,8 @@
 #include "io/streams/memory_stream.h"
 #include "io/compression/zlib_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 const std::vector<uint8_t>& RandomBytes() {

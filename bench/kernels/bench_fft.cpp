@@ -12,6 +12,8 @@
 #include "bench/time_reporters.h"
 #include "kernels/fft.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::vector<float> Signal(int32_t n) {

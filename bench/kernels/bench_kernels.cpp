@@ -21,6 +21,8 @@
 #include "core/instruction_set.h"
 #include "kernels/kernels.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::bench::ReferenceLoops;

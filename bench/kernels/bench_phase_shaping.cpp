@@ -17,6 +17,8 @@
 #include "core/instruction_set.h"
 #include "kernels/phase_shaping_modes.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::kernels;

@@ -19,6 +19,8 @@
 #include "kernels/kernels.h"
 #include "kernels/segment_blocks.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::kernels;

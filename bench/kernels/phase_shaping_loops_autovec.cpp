@@ -1,6 +1,8 @@
 // The phase-shaping references for the compiler to vectorise: compiled with -O3 -mavx2 -mfma.
 #include "bench/kernels/phase_shaping_loops.h"
 
+using namespace veltrane;
+
 namespace veltrane::bench {
 
 namespace autovec_shaping { struct Tag {}; }

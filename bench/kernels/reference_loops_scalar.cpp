@@ -1,6 +1,8 @@
 // The references as scalar loops: compiled with -O2 -fno-tree-vectorize.
 #include "bench/kernels/reference_loops.h"
 
+using namespace veltrane;
+
 namespace veltrane::bench {
 
 namespace scalar { struct Tag {}; }

@@ -11,6 +11,8 @@
 #include "bench/time_reporters.h"
 #include "platform/display/window_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::ScreenRect;

@@ -19,6 +19,8 @@
 #include "io/files/file.h"
 #include "presets/window/preset_backup.h"
 
+using namespace veltrane;
+
 namespace {
 
 using benchtools::Fresh;

@@ -23,6 +23,8 @@
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kBlocks = 2000;

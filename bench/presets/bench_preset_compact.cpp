@@ -16,6 +16,8 @@
 #include "presets/preset_file.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int kPresets = 20000;

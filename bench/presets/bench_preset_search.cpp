@@ -33,6 +33,8 @@
 #include "tests/support/flat_style.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -21,6 +21,8 @@
 #include "core/text/utf8_codec.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 using benchtools::Fresh;

@@ -15,6 +15,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const std::string& Catalogue() { return CatalogueDocument(); }

@@ -13,6 +13,8 @@
 #include "core/text/utf8_codec.h"
 #include "io/files/file.h"
 
+using namespace veltrane;
+
 namespace benchtools {
 
 /// Runs the program with the arguments and waits; exits the benchmark when it fails.

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace veltrane::inline core {
+
 /// A growable array in one block, whose elements are moved by copying their bytes; T must allow
 /// that (YString does: a text holds no pointer into itself). The operations with "String" in
 /// their names are the ones for arrays of texts. Not synchronised: one thread changes it.
@@ -188,3 +190,5 @@ private:
         }
     }
 };
+
+}  // namespace veltrane::inline core

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace veltrane::inline core {
+
 YByteBuffer::YByteBuffer(int64_t n) {
     if (n < 0) throw std::bad_alloc();
     if (n > 0) {
@@ -121,3 +123,5 @@ void ByteBufferPool::Free(YByteBuffer* buffer) noexcept {
         delete buffer;  // the list could not grow: give the record back to the heap instead
     }
 }
+
+}  // namespace veltrane::inline core

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 /// A block of bytes handed between codecs, variants and XML values. Move-only. An owned block
 /// is freed with the record; a borrowed one belongs to someone else and is never freed or
 /// reallocated through it. A record is used by one thread at a time.
@@ -44,3 +46,5 @@ public:
     /// Null is ignored.
     static void Free(YByteBuffer* buffer) noexcept;
 };
+
+}  // namespace veltrane::inline core

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstring>
 
+namespace veltrane::inline core {
+
 namespace {
 void IgnoreError(const YString&) {}
 std::atomic<ErrorReportHook> g_hook{&IgnoreError};
@@ -59,3 +61,5 @@ void ReportSwallowed(const char* context, const YException& e, YSourcePlace plac
     } catch (...) {
     }
 }
+
+}  // namespace veltrane::inline core

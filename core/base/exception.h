@@ -6,6 +6,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 class YFormat;
 
 /// Thrown by value, caught by reference. Deliberately not derived from std::exception, so a
@@ -111,3 +113,5 @@ bool QuietGuard(const char* context, Step&& step) noexcept {
         return false;
     }
 }
+
+}  // namespace veltrane::inline core

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <type_traits>
 
+namespace veltrane::inline core {
+
 namespace {
 
 bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
@@ -205,3 +207,5 @@ YFormat& YFormat::AddDouble(double value) {
     if ((own.flags & FormatPlaceholder::kPlusSign) && value > 1e-10) number.InsertUnits(0, u"+", 1);
     return AddText(number);
 }
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 /// Where and how one argument goes into a YFormat's text.
 struct FormatPlaceholder {
     int32_t position;   // index in `text` before which the argument goes; -1 when unused
@@ -50,3 +52,5 @@ private:
     void Insert(const char16_t* units, int32_t count);
     void AddNumber(uint64_t magnitude, bool negative, bool positive);
 };
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 #include "core/base/merge_sort.h"
 #include "core/base/exception.h"
 
+namespace veltrane::inline core {
+
 namespace detail {
 
 void ThrowIndexOutOfRange() {
@@ -37,3 +39,5 @@ void SortPointersByFirstInt(void** items, int32_t count) {
 }
 
 }  // namespace detail
+
+}  // namespace veltrane::inline core

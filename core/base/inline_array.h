@@ -12,6 +12,8 @@
 
 #include "core/base/array.h"
 
+namespace veltrane::inline core {
+
 namespace detail {
 /// The smallest power of two at or above n (n from 1 to 2^30).
 inline int32_t CeilPowerOfTwo(int32_t n) {
@@ -295,4 +297,6 @@ template <class Record>
 void SortByFirstInt(YArray<Record*>& records) {
     SortByFirstInt(records.data, records.count);
 }
+
+}  // namespace veltrane::inline core
 

@@ -3,6 +3,8 @@
 #include "core/base/exception.h"
 #include "platform/spin_wait.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 // The back-off schedule: polls straight away, then with growing pauses between them, then a
@@ -257,4 +259,6 @@ int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int3
                            bool keepSpinning) {
     return BackOff(keepSpinning, [&](int32_t) { return a->load() != b->load(); });
 }
+
+}  // namespace veltrane::inline core
 

@@ -11,6 +11,8 @@
 
 #include "core/base/inline_array.h"
 
+namespace veltrane::inline core {
+
 /// A lock taken and given back through the interface. Lock objects are members of their owners
 /// and are never destroyed through this interface.
 class YLock {
@@ -155,4 +157,6 @@ private:
 /// of polls made; callers re-test their condition and call again.
 int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int32_t>* b,
                            bool keepSpinning);
+
+}  // namespace veltrane::inline core
 

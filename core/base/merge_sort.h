@@ -11,6 +11,8 @@
 
 #include "core/base/array.h"
 
+namespace veltrane::inline core {
+
 /// Sorts items[0..count) so that an element comes after another only when
 /// `after(element, other)` > 0 held for them; equal elements keep their order. Elements move as
 /// bytes, never through their copy or move operations, so T must hold no pointer into itself.
@@ -58,3 +60,5 @@ template <int32_t StackLimit = 25600, class T, class After>
 void StableMergeSort(YArray<T>& array, After&& after) {
     StableMergeSort<StackLimit>(array.data, array.count, after);
 }
+
+}  // namespace veltrane::inline core

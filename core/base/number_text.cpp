@@ -10,6 +10,8 @@
 #include <string>
 #include <type_traits>
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
@@ -117,3 +119,5 @@ YString YString::FromDouble(double value, uint8_t decimals) {
     text.AppendLatin1(large.data(), n);
     return text;
 }
+
+}  // namespace veltrane::inline core

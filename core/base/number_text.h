@@ -3,6 +3,8 @@
 // YString (core/text/ystring.h); this header holds the digit writer they share with the formatter.
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 /// The most digits and fill characters an integer text gets; larger minimums are cut to it.
 inline constexpr int kMaxNumberDigits = 127;
 
@@ -10,3 +12,5 @@ inline constexpr int kMaxNumberDigits = 127;
 /// with `fill` up to `minimum` characters, so that they end just before `end`. The caller
 /// provides room for kMaxNumberDigits characters before `end`. Returns the number written.
 int32_t FormatUnsignedDigits(char16_t* end, uint64_t magnitude, int base, int minimum, char16_t fill);
+
+}  // namespace veltrane::inline core

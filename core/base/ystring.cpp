@@ -12,6 +12,8 @@
 #include <ostream>
 #include <utility>
 
+namespace veltrane::inline core {
+
 namespace {
 
 const char kEmptyLiteral[] = "";
@@ -441,3 +443,5 @@ void PrintTo(const YString& text, std::ostream* os) {
     }
     *os << '"';
 }
+
+}  // namespace veltrane::inline core

@@ -12,6 +12,8 @@
 #include <iosfwd>
 #include <string_view>
 
+namespace veltrane::inline core {
+
 class YShortString;
 struct YByteBuffer;
 
@@ -325,3 +327,5 @@ private:
 
 /// Prints the text for test failure messages (non-ASCII as \uXXXX).
 void PrintTo(const YString& text, std::ostream* os);
+
+}  // namespace veltrane::inline core

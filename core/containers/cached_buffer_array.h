@@ -9,6 +9,8 @@
 #include "core/base/inline_array.h"
 #include "core/base/lock.h"
 
+namespace veltrane::inline core {
+
 struct CachedBuffer {
     AlignedArray<float> data;
     bool valid = false;
@@ -31,3 +33,5 @@ public:
 private:
     std::vector<std::unique_ptr<CachedBuffer>> buffers_;
 };
+
+}  // namespace veltrane::inline core

@@ -13,6 +13,8 @@
 
 #include "core/base/inline_array.h"
 
+namespace veltrane::inline core {
+
 /// The map shared by every key kind. KeyTraits gives
 ///   static uint32_t Hash(const Key&)                 (the bucket is Hash & mask)
 ///   static int32_t Compare(const Key& a, const Key& b)  (negative, zero, positive)
@@ -233,3 +235,5 @@ struct CodeUnitKeyTraits {
 
 /// Map from UTF-16 units to the byte that encodes them (the reverse table of a code page).
 using YCodeUnitMap = YSortedBucketMap<uint16_t, uint8_t, CodeUnitKeyTraits>;
+
+}  // namespace veltrane::inline core

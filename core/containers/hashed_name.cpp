@@ -2,6 +2,8 @@
 
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 // A borrowed byte enters sign-extended, as the 8-bit hash always read it.
@@ -60,3 +62,5 @@ int32_t CompareHashedName(const YHashedName& a, const YHashedName& b) {
     if (a.Hash() != b.Hash()) return static_cast<int32_t>(a.Hash() - b.Hash());
     return CompareNoCase(a.Name().BorrowedBytes(), a.Name().Units(), b.Name().BorrowedBytes(), b.Name().Units());
 }
+
+}  // namespace veltrane::inline core

@@ -6,6 +6,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// One step of the name hash over a 16-bit unit (A to Z lower-cased, nothing else folded).
 constexpr uint32_t HashNameStep(uint32_t h, char16_t unit) {
     uint32_t u = unit;
@@ -60,3 +62,5 @@ private:
 /// Zero exactly when the names are equal: different hashes give their wrapped difference, equal
 /// hashes the comparison of the names ignoring case and accents.
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b);
+
+}  // namespace veltrane::inline core

@@ -5,6 +5,8 @@
 
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline core {
+
 namespace keyword_detail {
 namespace {
 
@@ -122,3 +124,5 @@ int32_t Find(const char* const* names, int32_t count, const int32_t* slotEntry, 
 }
 
 }  // namespace keyword_detail
+
+}  // namespace veltrane::inline core

@@ -11,6 +11,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 namespace keyword_detail {
 /// The hash of the first min(length, prefixLength) characters: h = 1; h ^= s * (i + 5), where s
 /// is the character with A to Z lower-cased, cut to its low 8 bits read as signed. Length 0
@@ -92,3 +94,5 @@ using KeywordTable50 = KeywordTable<50>;
 using KeywordTable138 = KeywordTable<138>;
 using KeywordTable142 = KeywordTable<142>;
 using KeywordTable241 = KeywordTable<241>;
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr std::size_t kAlignment = 32;
@@ -137,3 +139,5 @@ int32_t ScratchPool::FreeCount(int32_t sizeClass) {
     std::lock_guard guard(list.lock);
     return list.count;
 }
+
+}  // namespace veltrane::inline core

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 /// One reusable scratch buffer. Owned by the pool; a user holds it between ScratchPool::Acquire
 /// and ScratchPool::ReleaseBlock and must not free it.
 struct ScratchBlock {
@@ -34,3 +36,5 @@ public:
     /// return at once.
     static void Initialize();
 };
+
+}  // namespace veltrane::inline core

@@ -11,6 +11,8 @@
 #include "core/containers/hashed_name.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 struct TextKeyTraits {
     static uint32_t Hash(const YString& key) { return HashName(key); }
     /// Whole texts compared ignoring case and accents, each read in its own storage.
@@ -35,3 +37,5 @@ public:
             return v ? v->get() : nullptr;
     }
 };
+
+}  // namespace veltrane::inline core

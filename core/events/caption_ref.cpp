@@ -5,6 +5,8 @@
 
 #include "core/base/format.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 std::unique_ptr<YCaptionContent> MakePlainCaption() { return std::make_unique<YPlainCaption>(); }
@@ -172,3 +174,5 @@ YCaptionContent& YCaptionRef::Detach() {
     }
     return *block_->caption;
 }
+
+}  // namespace veltrane::inline core

@@ -5,10 +5,17 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline graphics {
 class YAlphaMask;
 class YBitmap;
-class YFormat;
+}  // namespace veltrane::inline graphics
+namespace veltrane::inline gui {
 class StmlDocument;
+}
+
+namespace veltrane::inline core {
+
+class YFormat;
 
 /// What a caption handle needs of the window system's caption: a text, an image (a bitmap it
 /// refers to or a standard icon) or a mark-up document, with the layout bytes the painting code
@@ -132,3 +139,5 @@ private:
 
     Block* block_ = nullptr;
 };
+
+}  // namespace veltrane::inline core

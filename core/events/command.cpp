@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace veltrane::inline core {
+
 YCommand::YCommand(const YString& name, const YCaptionRef& caption, bool persist,
                    std::vector<uint8_t> value)
     : caption(caption), value(std::move(value)), name(name) {
@@ -52,3 +54,5 @@ std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_p
     }
     return buttons;
 }
+
+}  // namespace veltrane::inline core

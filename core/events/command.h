@@ -7,7 +7,11 @@
 #include "core/events/event.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
 class YControl;
+}
+
+namespace veltrane::inline core {
 
 /// A slot in which the caption bar keeps an object with a command (the holder of its button).
 struct YCommandAttachment {
@@ -101,3 +105,5 @@ std::vector<YString> CommandHelpTexts(const std::vector<std::unique_ptr<YCommand
 /// it allows.
 std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_ptr<YCommand>>& commands,
                                                 bool windowAllowsEnabling);
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "core/base/lock.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 [[noreturn]] void ThrowIndexOutOfRange() {
@@ -377,3 +379,5 @@ void YEventQueue::ExecutePending() {
         YEvent::RunSnapshot(event, snapshot, frame, record, "YEvent::ExecutePendingEvent");
     }
 }
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 
 #include "core/base/inline_array.h"
 
+namespace veltrane::inline core {
+
 class YEvent;
 class YEventQueue;
 
@@ -310,3 +312,5 @@ using YEvent24 = YEventOf<YEventArgs24>;
 using YEvent32 = YEventOf<YEventArgs32>;
 using YEvent32B = YEventOf<YEventArgs32B>;
 using YEvent40 = YEventOf<YEventArgs40>;
+
+}  // namespace veltrane::inline core

@@ -3,6 +3,8 @@
 
 #include "core/base/inline_array.h"
 
+namespace veltrane::inline core {
+
 class YEvent;
 
 /// Events whose records were posted, in posting order, one entry per pending record. Any thread
@@ -54,3 +56,5 @@ struct YEventArgs24;
 /// Under the process-wide lock: posts the record {0, sender, 0} to the global queue when the
 /// event has listeners and none of its records is pending; true when it posted.
 bool PostOnceToGlobalQueue(YEventOf<YEventArgs24>& event, void* sender);
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 
 #include "core/base/lock.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr uint8_t kButtonBits = 0x07;
@@ -143,3 +145,5 @@ bool KeyShortcutEvent::PrepareCallLocked(uint64_t id, void* record) {
     }
     return false;
 }
+
+}  // namespace veltrane::inline core

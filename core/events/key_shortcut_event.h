@@ -9,6 +9,8 @@
 
 #include "core/events/event.h"
 
+namespace veltrane::inline core {
+
 /// A value a shortcut listener hands to its handler: a tag (2 = an object pointer) and an
 /// object, owned (deleted with the payload) or borrowed. Move-only.
 class YShortcutPayload {
@@ -145,3 +147,5 @@ private:
 };
 
 static_assert(sizeof(KeyShortcutArgs) <= 64);
+
+}  // namespace veltrane::inline core

@@ -8,6 +8,8 @@
 
 #include "core/base/inline_array.h"
 
+namespace veltrane::inline core {
+
 template <class Record>
 class YPendingRecords {
 public:
@@ -40,3 +42,5 @@ public:
 private:
     YInlineArray<Record, 1> records_;
 };
+
+}  // namespace veltrane::inline core

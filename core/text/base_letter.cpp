@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace veltrane::inline core {
+
 namespace {
 
 struct BaseLetterPair {
@@ -200,3 +202,5 @@ int32_t HexDigitValue(char16_t c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     throw YException("", "Invalid character to be converted to a number.", 0);
 }
+
+}  // namespace veltrane::inline core

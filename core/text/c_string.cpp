@@ -3,6 +3,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 YString YString::AssignCString(const char* text) {
     constexpr size_t kMaxCharacters = (size_t{1} << 29) - 5;  // the block size stays within int32
     const size_t n = std::strlen(text);
@@ -15,3 +17,5 @@ YString YString::AssignCString(const char* text) {
     result.SetLength(count);
     return result;
 }
+
+}  // namespace veltrane::inline core

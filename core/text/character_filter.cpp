@@ -1,5 +1,7 @@
 #include "core/text/character_filter.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -53,3 +55,5 @@ const CharacterFilter& CharacterFilterForAttribute(const YString& value) {
     if (EqualsNoCaseAscii(value, "float")) return TheNumberFilter();
     return TheAnyTextFilter();
 }
+
+}  // namespace veltrane::inline core

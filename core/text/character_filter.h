@@ -6,6 +6,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 class CharacterFilter {
 public:
     virtual ~CharacterFilter() = default;
@@ -50,3 +52,5 @@ const NumberFilter& TheNumberFilter();
 /// The filter an edit field's "filter" attribute names: "int" the integer filter, "float" the
 /// number filter (both without regard to case), anything else the any-text filter.
 const CharacterFilter& CharacterFilterForAttribute(const YString& value);
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline core {
+
 inline constexpr int kCodePageCount = 28;
 
 struct CodePageTable {
@@ -13,3 +15,5 @@ struct CodePageTable {
 
 /// In the order in which the codec name table is filled.
 extern const CodePageTable kCodePageTables[kCodePageCount];
+
+}  // namespace veltrane::inline core

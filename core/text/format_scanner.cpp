@@ -8,6 +8,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 bool IsBlank(char16_t c) { return c <= 32; }
@@ -185,3 +187,5 @@ FormatScanner& FormatScanner::ReadFloat(float& out) {
     out = static_cast<float>(fields_[nextField_++].text.ToDouble());
     return *this;
 }
+
+}  // namespace veltrane::inline core

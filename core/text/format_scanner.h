@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 struct ScannedField {
     YString text;       // the captured piece of input; empty until captured
     uint8_t flags = 0;  // 1 hexadecimal, 2 plus sign, from the placeholder's options
@@ -50,3 +52,5 @@ private:
     int32_t matchedCount_ = 0;
     int32_t nextField_ = 0;
 };
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 
 #include "core/base/format.h"
 
+namespace veltrane::inline core {
+
 YString FormatNoteName(double frequency) {
     static const char* const kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     const double note = frequency >= 1 && std::isfinite(frequency) ? 69 + 12 * std::log2(frequency / 440) : -1;
@@ -16,3 +18,5 @@ YString FormatNoteName(double frequency) {
     text.Append(YFormat("{0} cents)").AddInt(cents).text);
     return text;
 }
+
+}  // namespace veltrane::inline core

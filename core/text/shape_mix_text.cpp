@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace veltrane::inline core {
+
 namespace {
 
 std::atomic<ShapeMixTextFormatter> g_shapeMixText{nullptr};
@@ -14,3 +16,5 @@ YString FormatShapeMixText(double position) {
     if (ShapeMixTextFormatter formatter = g_shapeMixText.load()) return formatter(position);
     return YString::FromDouble(position, 2);
 }
+
+}  // namespace veltrane::inline core

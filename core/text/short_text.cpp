@@ -12,6 +12,8 @@
 #include "core/text/utf8_codec.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 // The heap block format that YString and YShortString share: {size in bytes, count}, units.
@@ -152,3 +154,5 @@ void YShortString::SetDouble(double value, uint8_t precision) {
 void YString::AssignUtf8(const char* utf8) {
     *this = YUtf8Codec::Decode(utf8, static_cast<int64_t>(std::strlen(utf8)));
 }
+
+}  // namespace veltrane::inline core

@@ -4,6 +4,8 @@
 #include "core/text/base_letter.h"
 #include "core/text/text_units.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 inline uint32_t Fold(uint32_t c, bool noCase) {
@@ -182,3 +184,5 @@ bool CompareVersionsNewer(const YString& own, const YString& other) {
     }
     return false;
 }
+
+}  // namespace veltrane::inline core

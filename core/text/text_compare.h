@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veltrane::inline core {
+
 inline constexpr int32_t kWholeText = 0x7fffffff;
 
 int32_t CompareTextNoCase_AA(const char* a, const char* b, int32_t limit);
@@ -49,3 +51,5 @@ int32_t CompareVersionPart(const YString& own, const YString& other);
 /// True when `own` is a newer version than `other`, comparing the '.'-separated numbers as far
 /// as the shorter version goes.
 bool CompareVersionsNewer(const YString& own, const YString& other);
+
+}  // namespace veltrane::inline core

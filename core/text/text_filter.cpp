@@ -2,6 +2,8 @@
 
 #include "core/base/array.h"
 
+namespace veltrane::inline core {
+
 void TextFilter::SetText(const YString& text) {
     Clear(false, false);
     YArray<YString> alternatives;
@@ -43,3 +45,5 @@ bool TextFilter::Matches(const YString& text) const {
     }
     return false;
 }
+
+}  // namespace veltrane::inline core

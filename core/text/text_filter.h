@@ -8,6 +8,8 @@
 #include "core/text/text_searcher.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 class TextFilter {
 public:
     /// Replaces the filter: alternatives at '|', words at '&' (a last empty field is dropped;
@@ -24,3 +26,5 @@ private:
     using WordList = std::vector<std::unique_ptr<TextSearcher>>;
     std::vector<std::unique_ptr<WordList>> alternatives_;
 };
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+namespace veltrane::inline core {
+
 namespace {
 
 template <typename A, typename B>
@@ -305,3 +307,5 @@ void YString::Split(char16_t separator, YArray<YString>& target, const YString& 
         start = i + 1;
     }
 }
+
+}  // namespace veltrane::inline core

@@ -6,6 +6,8 @@
 
 #include "core/text/base_letter.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -84,3 +86,5 @@ int32_t SearchWide(const TextSearcher& searcher, const char16_t* text, int32_t n
 int32_t SearchWideNoCase(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start) {
     return Search<true>(searcher, text, n, start);
 }
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 class TextSearcher {
 public:
     TextSearcher() = default;
@@ -41,3 +43,5 @@ private:
 /// SearchWideNoCase compares the text's A to Z as a to z. Returns the position or -1.
 int32_t SearchWide(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start);
 int32_t SearchWideNoCase(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start);
+
+}  // namespace veltrane::inline core

@@ -2,6 +2,8 @@
 // Internal to the text code: typed access to a text's characters in either storage.
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 /// Calls f with a pointer to the text's characters: `const unsigned char*` for a borrowed
 /// Latin-1 text (byte b is the character b), `const char16_t*` otherwise. Both are followed
 /// by a zero terminator.
@@ -12,3 +14,5 @@ decltype(auto) VisitUnits(const YString& text, F&& f) {
 }
 
 inline char16_t LowerAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
+
+}  // namespace veltrane::inline core

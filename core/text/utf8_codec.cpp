@@ -4,6 +4,8 @@
 #include <new>
 #include <type_traits>
 
+namespace veltrane::inline core {
+
 namespace {
 
 template <typename Unit>
@@ -98,3 +100,5 @@ YString FromNative(const std::string& text) {
     result.SetLength(n);
     return result;
 }
+
+}  // namespace veltrane::inline core

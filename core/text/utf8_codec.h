@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+namespace veltrane::inline core {
+
 /// Turns UTF-16 units into the UTF-8 bytes of their characters, one unit at a time. A surrogate
 /// pair is one character; an unpaired surrogate becomes U+FFFD (the unit after a lone high
 /// surrogate is kept). The raw-byte escapes U+10FE80..U+10FEFF stand for the bytes 0x80..0xFF that
@@ -165,3 +167,5 @@ private:
     int remaining_ = 0;
     int sequence_ = 0;  // length of the sequence being read
 };
+
+}  // namespace veltrane::inline core

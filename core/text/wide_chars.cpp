@@ -1,6 +1,8 @@
 #include "core/base/byte_buffer.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 void YString::ToWideChars(const YString& text, YByteBuffer& buffer, bool terminate) {
     buffer = YByteBuffer();
     const int64_t units = static_cast<int64_t>(text.Length()) + (terminate ? 1 : 0);
@@ -14,3 +16,5 @@ void YString::ToWideChars(const YString& text, YByteBuffer& buffer, bool termina
     for (int32_t i = 0; i < text.Length(); ++i) out[i] = text.CharAt(i);
     if (terminate) out[text.Length()] = 0;
 }
+
+}  // namespace veltrane::inline core

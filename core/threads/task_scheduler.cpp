@@ -7,6 +7,8 @@
 #include "platform/spin_wait.h"
 #include "platform/thread_control.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 bool SettingOn() { return true; }
@@ -248,3 +250,5 @@ int32_t YTaskWorker::Run() {
     }
     return 1;
 }
+
+}  // namespace veltrane::inline core

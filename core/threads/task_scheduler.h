@@ -9,6 +9,8 @@
 #include "core/threads/thread.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 class YTaskScheduler;
 class YTaskWorker;
 
@@ -160,3 +162,5 @@ private:
     YTaskScheduler& scheduler_;
     std::atomic<YTask*> current_{nullptr};
 };
+
+}  // namespace veltrane::inline core

@@ -8,6 +8,8 @@
 #include "core/base/exception.h"
 #include "platform/thread_control.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 std::atomic<uint32_t> performanceCoreMask{0xFFFFFFFFu};
@@ -209,3 +211,5 @@ bool YThread::Terminate(uint32_t milliseconds) {
     JoinLocked();
     return true;
 }
+
+}  // namespace veltrane::inline core

@@ -8,6 +8,8 @@
 
 #include "core/events/event.h"
 
+namespace veltrane::inline core {
+
 class YEventQueue;
 
 /// A system thread with a virtual body, a stop counter the body polls, a start event raised on
@@ -115,3 +117,5 @@ private:
     YEventQueue* finishQueue_ = nullptr;
     bool restrictToPerformanceCores_ = false;
 };
+
+}  // namespace veltrane::inline core

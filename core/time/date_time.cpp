@@ -7,6 +7,8 @@
 #include "core/text/format_scanner.h"
 #include "platform/clock.h"
 
+namespace veltrane::inline core {
+
 namespace {
 
 constexpr int32_t kDaysBeforeMonth[2][12] = {
@@ -194,3 +196,5 @@ YString FormatSeconds(int32_t ms, bool preferMilliseconds) {
 YString FormatPercent(double ratio) {
     return YFormat(std::fabs(ratio) < 0.01 ? "{0.2}%" : "{0.1}%").AddDouble(ratio * 100).text;
 }
+
+}  // namespace veltrane::inline core

@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
+
 struct YDateTime {
     int8_t hour = 0;            // 0 to 23
     int8_t minute = 0;          // 0 to 59
@@ -64,3 +66,5 @@ YString FormatMilliseconds(double seconds);
 YString FormatSeconds(int32_t milliseconds, bool preferMilliseconds);
 /// A ratio as a percentage: "50.0%", "0.50%".
 YString FormatPercent(double ratio);
+
+}  // namespace veltrane::inline core

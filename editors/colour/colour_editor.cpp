@@ -18,6 +18,8 @@
 #include "gui/widgets/values/tracker.h"
 #include "presets/preset_bar.h"
 
+namespace veltrane {
+
 namespace {
 
 const YHashedName kValueAttribute = YHashedName::FromLiteral("value");
@@ -315,3 +317,5 @@ void YColorEditor::LoadState(YXmlNode& node) {
     SetColor(YValueRecord<uint32_t>::Of(ColourFromHex(text)), true, true);
     ApplyFieldMode();
 }
+
+}  // namespace veltrane

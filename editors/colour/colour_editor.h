@@ -17,10 +17,14 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline gui {
 class YColorField;
 class YColorRect;
 class YEdit;
 class YTracker;
+}  // namespace veltrane::inline gui
+
+namespace veltrane {
 
 /// One colour component (0..255, default 128, starting at 255) that the editor writes itself.
 class YColorComponentValue : public YValueInt32 {
@@ -100,3 +104,5 @@ private:
     void BuildComponents();
     void ApplyFieldMode();
 };
+
+}  // namespace veltrane

@@ -6,6 +6,8 @@
 #include "gui/control/gui_context.h"
 #include "gui/definitions/control_creators.h"
 
+namespace veltrane {
+
 void YColorSelectButton::Click(YPixelPoint position) {
     YColorButton::Click(position);
     const uint32_t before = Colour();
@@ -39,3 +41,5 @@ void InstallColourEditorCreators() {
         return new YColorSelectButton(&owner, YString());
     });
 }
+
+}  // namespace veltrane

@@ -6,6 +6,8 @@
 
 #include "gui/widgets/basic/color_button.h"
 
+namespace veltrane {
+
 class YColorEditor;
 
 class YColorSelectButton : public YColorButton {
@@ -28,3 +30,5 @@ private:
 /// "colorselectbutton" (a button with its own colour). Call at start-up, before definitions are
 /// read.
 void InstallColourEditorCreators();
+
+}  // namespace veltrane

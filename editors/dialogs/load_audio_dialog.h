@@ -4,8 +4,15 @@
 
 #include "core/base/ystring.h"
 
-class AudioSample;
+namespace veltrane::inline gui {
 class YControl;
+}
+
+namespace veltrane {
+
+class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

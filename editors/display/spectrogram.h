@@ -13,8 +13,15 @@
 #include "core/threads/task_scheduler.h"
 #include "editors/display/frequency_axis_map.h"
 
-class AudioSample;
+namespace veltrane::inline graphics {
 class YBitmap;
+}
+
+namespace veltrane {
+
+class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

@@ -5,8 +5,15 @@
 
 #include <cstdint>
 
-class AudioSample;
+namespace veltrane::inline graphics {
 class YBitmap;
+}
+
+namespace veltrane {
+
+class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

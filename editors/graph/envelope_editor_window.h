@@ -14,7 +14,9 @@
 #include "gui/control/control.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline gui {
 class YButton;
+}
 
 namespace veltrane::editors {
 

@@ -23,11 +23,17 @@
 #include "gui/control/preset_owner.h"
 #include "presets/graph_object.h"
 
-class YDrawer;
+namespace veltrane::inline xml {
 class YXmlNode;
-class YControl;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
 struct YPixelPoint;
 enum class BlendMode : int32_t;
+}  // namespace veltrane::inline graphics
+namespace veltrane::inline gui {
+class YControl;
+}
 
 namespace veltrane::editors {
 

@@ -20,12 +20,16 @@
 #include "gui/values/choice_values.h"
 #include "presets/preset_manager.h"
 
-class YButton;
-class YCheckBox;
+namespace veltrane::inline core {
 class YCommand;
-class YSelector;
 struct YEventArgs24;
 struct YEventArgs32B;
+}  // namespace veltrane::inline core
+namespace veltrane::inline gui {
+class YButton;
+class YCheckBox;
+class YSelector;
+}  // namespace veltrane::inline gui
 
 namespace veltrane::editors {
 

@@ -12,7 +12,9 @@
 #include "gui/dialogs/edit_dialog.h"
 #include "gui/values/numeric_value.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
 
 namespace veltrane::audio {
 class YEnvelope;

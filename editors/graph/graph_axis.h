@@ -14,8 +14,10 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
 class YDrawer;
 class YFont;
+}  // namespace veltrane::inline graphics
 
 namespace veltrane::editors {
 

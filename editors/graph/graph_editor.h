@@ -16,8 +16,12 @@
 #include "gui/widgets/values/zoomer.h"
 #include "presets/graph_object.h"
 
-class YFont;
+namespace veltrane::inline xml {
 class YXmlExchange;
+}
+namespace veltrane::inline graphics {
+class YFont;
+}
 
 namespace veltrane::editors {
 

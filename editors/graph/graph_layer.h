@@ -7,7 +7,9 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline presets {
 class YGraphObjectBase;
+}
 
 namespace veltrane::editors {
 

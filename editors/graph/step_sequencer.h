@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <functional>
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
 
 namespace veltrane::audio {
 class SignalGenerator;

@@ -16,10 +16,14 @@
 #include "gui/values/numeric_value.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline graphics {
 class YBitmap;
-class YButton;
 class YDrawer;
+}  // namespace veltrane::inline graphics
+namespace veltrane::inline gui {
+class YButton;
 class DocumentationWriter;
+}  // namespace veltrane::inline gui
 
 namespace veltrane::editors {
 

@@ -10,7 +10,11 @@
 #include "graphics/bitmap/bitmap.h"
 #include "presets/graph_object.h"
 
+namespace veltrane {
+
 class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

@@ -14,9 +14,18 @@
 #include "gui/control/control.h"
 #include "presets/preset_manager.h"
 
-class AudioSample;
+namespace veltrane::inline core {
 class YCommand;
+}
+namespace veltrane::inline gui {
 class YPanel;
+}
+
+namespace veltrane {
+
+class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::audio {
 class SignalGenerator;

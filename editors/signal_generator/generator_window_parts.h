@@ -9,9 +9,13 @@
 #include "core/events/command.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline gui {
 class YKnob;
 class YPanel;
-class YXmlNode;
+}  // namespace veltrane::inline gui
 
 namespace veltrane::editors {
 

@@ -17,9 +17,16 @@
 #include "gui/values/choice_values.h"
 #include "presets/preset_manager.h"
 
-class AudioSample;
+namespace veltrane::inline gui {
 class YEdit;
 class YLabel;
+}  // namespace veltrane::inline gui
+
+namespace veltrane {
+
+class AudioSample;
+
+}  // namespace veltrane
 
 namespace veltrane::audio {
 class SignalGenerator;

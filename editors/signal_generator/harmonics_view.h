@@ -18,7 +18,9 @@
 #include "editors/graph/graph_object.h"
 #include "graphics/bitmap/alpha_mask.h"
 
+namespace veltrane::inline gui {
 class YControl;
+}
 
 namespace veltrane::editors {
 

@@ -11,6 +11,8 @@
 #error "VELTRANE_QUICK_SHAPES_PATH must name the drawn quick-shape pictures"
 #endif
 
+namespace veltrane {
+
 __asm__(".pushsection .rodata,\"a\",@progbits\n"
         ".balign 16\n"
         ".globl veltrane_quick_shapes\n"
@@ -24,6 +26,8 @@ __asm__(".pushsection .rodata,\"a\",@progbits\n"
 
 extern "C" const uint8_t veltrane_quick_shapes[];
 extern "C" const uint8_t veltrane_quick_shapes_end[];
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

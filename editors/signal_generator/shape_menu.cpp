@@ -20,6 +20,8 @@
 #include "gui/window/input_event.h"
 #include "gui/control/windows.h"
 
+namespace veltrane {
+
 YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t side) {
     YCaptionRef caption = YCaptionRef::FromCString(text, 24);
     YCaptionContent& content = caption.Detach();
@@ -27,6 +29,8 @@ YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t sid
     content.imageSide = static_cast<uint8_t>(side);
     return caption;
 }
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 namespace {

@@ -8,14 +8,22 @@
 
 #include "core/events/caption_ref.h"
 
+namespace veltrane::inline graphics {
 class YBitmap;
 class YDrawer;
+}  // namespace veltrane::inline graphics
+namespace veltrane::inline gui {
 class YMenuItem;
+}
+
+namespace veltrane {
 
 /// A new caption of the 8-bit text and the bitmap (referred to, not owned) on the given side: 0
 /// right of the text, 1 left, 2 below, 3 above. The overload beside MakeIconCaption (standard
 /// bitmap number) of the message boxes.
 YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t side);
+
+}  // namespace veltrane
 
 namespace veltrane::editors {
 

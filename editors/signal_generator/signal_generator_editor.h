@@ -23,10 +23,16 @@
 #include "gui/values/unit_values.h"
 #include "presets/preset_manager.h"
 
+namespace veltrane::inline xml {
+class YXmlExchange;
+}
+namespace veltrane::inline graphics {
 class YBitmap;
+}
+namespace veltrane::inline gui {
 class YButton;
 class YKnob;
-class YXmlExchange;
+}  // namespace veltrane::inline gui
 
 namespace veltrane::audio {
 class SignalGenerator;

@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fuzzcatalogue {
 
 class Input {

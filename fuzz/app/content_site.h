@@ -19,6 +19,8 @@
 #include "io/files/system_folders.h"
 #include "platform/process.h"
 
+using namespace veltrane;
+
 namespace fuzzcontent {
 
 namespace sfs = std::filesystem;

@@ -6,6 +6,8 @@
 #include "app/program/command_line.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YArray<YString> arguments;
     std::string current;

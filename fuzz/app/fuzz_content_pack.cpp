@@ -20,6 +20,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

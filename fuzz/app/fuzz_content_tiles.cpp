@@ -24,6 +24,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/style/plain_style.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

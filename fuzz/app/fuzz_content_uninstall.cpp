@@ -18,6 +18,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 void SetText(YXmlNode& node, const char* name, const YString& text) {

@@ -27,6 +27,8 @@
 #include "fuzz/app/outside_tree.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

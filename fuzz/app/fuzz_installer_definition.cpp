@@ -17,6 +17,8 @@
 #include "core/text/utf8_codec.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using fuzzcatalogue::Input;

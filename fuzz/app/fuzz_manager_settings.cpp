@@ -12,6 +12,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 bool EndsWithMaker(const YString& path) {

@@ -19,6 +19,8 @@
 #include "fuzz/app/outside_tree.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -28,6 +28,8 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

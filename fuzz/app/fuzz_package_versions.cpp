@@ -15,6 +15,8 @@
 #include "fuzz/app/catalogue_input.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using fuzzcatalogue::Input;

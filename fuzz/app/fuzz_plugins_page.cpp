@@ -26,6 +26,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/text/edit.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

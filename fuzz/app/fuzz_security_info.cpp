@@ -6,6 +6,8 @@
 
 #include "app/download/item_download.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SecurityInfo info;
     const SecurityInfoRead read = ParseSecurityInfo(data, size, info);

@@ -6,6 +6,8 @@
 
 #include "app/download/self_update.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t signature[64];
     const bool read = ReadSetupSignature(data, size, signature);

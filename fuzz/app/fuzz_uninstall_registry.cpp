@@ -21,6 +21,8 @@
 #include "platform/folders.h"
 #include "xml/module/registry_key.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YMemoryStream stream;
     if (size > 0) stream.Write(data, int64_t(size));

@@ -11,6 +11,8 @@
 
 #include "platform/process.h"
 
+using namespace veltrane;
+
 namespace fuzztree {
 
 /// A folder of the process's own below the temp folder, removed at the end: its "home" is

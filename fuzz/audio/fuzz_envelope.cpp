@@ -14,6 +14,8 @@
 #include "xml/dom/xml_exchange.h"
 #include "fuzz/audio/xml_bytes.h"
 
+using namespace veltrane;
+
 using veltrane::audio::EnvelopeCurve;
 using veltrane::audio::EnvelopePoint;
 using veltrane::audio::YEnvelope;

@@ -15,6 +15,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 
+using namespace veltrane;
+
 using veltrane::audio::SignalGenerator;
 
 namespace {

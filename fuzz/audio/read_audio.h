@@ -8,6 +8,8 @@
 #include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 /// Runs read(sample, stream) on the bytes; a decodeBudget above 0 (bytes over all channels)
 /// lowers the FLAC and MP3 decode budget first, so that small inputs of encoded silence stay cheap.
 template <class Read>

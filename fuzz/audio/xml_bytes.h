@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 /// False when the bytes are no XML text the parser takes.
 inline bool ParseXmlBytes(YXmlNode& root, const uint8_t* data, size_t size) {
     try {

@@ -14,6 +14,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const bool strict = (data[0] & 1) != 0;

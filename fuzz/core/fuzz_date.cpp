@@ -6,6 +6,8 @@
 #include "core/time/date_time.h"
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char16_t> units;
     for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Input: one byte with the format's length, the format (Latin-1, or UTF-16 when the
     // length byte's top bit is set), then argument records: a kind byte and 8 value bytes.

@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "core/text/format_scanner.h"
 
+using namespace veltrane;
+
 namespace {
 
 YString Units(const uint8_t* data, size_t size) {

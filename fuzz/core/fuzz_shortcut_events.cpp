@@ -11,6 +11,8 @@
 #include "core/events/key_shortcut_event.h"
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 int gAlive = 0;

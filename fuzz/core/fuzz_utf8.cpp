@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const YString text = YUtf8Codec::Decode(data, static_cast<int64_t>(size));
     bool rawEscape = false;  // U+10FE01..U+10FEFF encode as a raw byte or U+FFFD and do not round-trip

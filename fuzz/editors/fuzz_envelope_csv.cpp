@@ -12,6 +12,8 @@
 #include "editors/graph/envelope_tools.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 using veltrane::editors::EnvelopeToolPoint;
 
 namespace {

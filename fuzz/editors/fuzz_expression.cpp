@@ -12,6 +12,8 @@
 #include "editors/graph/envelope_tools.h"
 #include "gui/values/expression_evaluator.h"
 
+using namespace veltrane;
+
 namespace {
 
 void Check(bool ok) {

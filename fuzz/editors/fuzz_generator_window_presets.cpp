@@ -22,6 +22,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using veltrane::audio::SignalGenerator;
 using veltrane::editors::OscillatorAdvancedSettings;
 using veltrane::editors::OscillatorHarmonicsGenerator;

@@ -14,6 +14,8 @@
 #include "xml/dom/xml_node.h"
 #include "fuzz/audio/xml_bytes.h"
 
+using namespace veltrane;
+
 using veltrane::editors::GraphViewRange;
 
 namespace {

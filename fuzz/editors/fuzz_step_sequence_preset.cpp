@@ -13,6 +13,8 @@
 #include "editors/graph/step_sequencer.h"
 #include "fuzz/audio/xml_bytes.h"
 
+using namespace veltrane;
+
 using veltrane::editors::StepSequence;
 
 namespace {

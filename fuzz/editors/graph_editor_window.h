@@ -6,6 +6,8 @@
 #include "fuzz/gui/headless_gui.h"
 #include "gui/style/plain_style.h"
 
+using namespace veltrane;
+
 struct GraphEditorWindow {
     YPlainControl* window;
     veltrane::editors::YGraphEditor* editor;

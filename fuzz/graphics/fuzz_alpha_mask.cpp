@@ -8,6 +8,8 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Keep allocations small: sizes come from the input.
     SetImagePixelLimit(int64_t{1} << 20);

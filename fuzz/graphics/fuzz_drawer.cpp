@@ -25,6 +25,8 @@
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 class Input {

@@ -12,6 +12,8 @@
 #include "graphics/font/text_mask.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = [] {
         AcquireFontLibrary();

@@ -9,6 +9,8 @@
 #include "core/base/ystring.h"
 #include "graphics/colour/colour.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The bytes as UTF-16 text when the first byte is odd, else as Latin-1.
     if (size < 1) return 0;

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a PNG image.
 #include "fuzz/graphics/image_input.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DecodeImageInput(data, size, &YBitmap::LoadPng);
     return 0;

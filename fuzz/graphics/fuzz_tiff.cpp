@@ -12,6 +12,8 @@
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// The one temporary file of this process, removed at exit.

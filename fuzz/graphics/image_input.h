@@ -9,6 +9,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 inline void DecodeImageInput(const uint8_t* data, size_t size, void (YBitmap::*reader)(YStream&)) {
     // Keep allocations small: sizes come from the input.
     SetImagePixelLimit(int64_t{1} << 20);

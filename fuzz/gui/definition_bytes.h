@@ -10,6 +10,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fuzzdefinition {
 
 template <class T, size_t N>

@@ -11,6 +11,8 @@
 #include "gui/values/choice_values.h"
 #include "gui/widgets/lists/choice_popup.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool installed = (InstallCaption(), InstallGuiServices(), true);
     (void)installed;

@@ -10,6 +10,8 @@
 #include "gui/dialogs/directory_settings.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > static_cast<size_t>(kMaxDirectorySettingsSize)) return 0;
     YMemoryStream stream;

@@ -21,6 +21,8 @@
 #include "io/streams/memory_stream.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Gui {

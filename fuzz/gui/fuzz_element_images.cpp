@@ -20,6 +20,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {"normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled",

@@ -16,6 +16,8 @@
 #include "gui/dialogs/favourite_paths.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct QuietHost : FavouritesHost {

@@ -24,6 +24,8 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/startup/gui_services.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

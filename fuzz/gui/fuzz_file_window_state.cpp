@@ -24,6 +24,8 @@
 #include "gui/startup/gui_services.h"
 #include "gui/widgets/containers/file_selection_window.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

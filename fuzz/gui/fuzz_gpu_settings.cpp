@@ -11,6 +11,8 @@
 #include "core/base/exception.h"
 #include "gui/window/gpu_settings.h"
 
+using namespace veltrane;
+
 namespace {
 std::string Folder() {
     static const std::string folder = [] {

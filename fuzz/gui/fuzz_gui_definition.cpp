@@ -15,6 +15,8 @@
 #include "gui/definitions/control_creators.h"
 #include "gui/startup/gui_services.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {

@@ -21,6 +21,8 @@
 #include "platform/display/headless_server.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::ServerEvent;

@@ -12,6 +12,8 @@
 #include "gui/markup/stml_document.h"
 #include "fuzz/gui/markup_fuzz_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 constexpr uint32_t kSentinel = 0xFF5A5A5A;
 

@@ -14,6 +14,8 @@
 #include "gui/widgets/menus/menu.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kElements[] = {"item", "item", "item", "separator", "unknown"};

@@ -13,6 +13,8 @@
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 using FuzzStyle = YPlainStyle;
 
 inline void StartFuzzFonts() {

@@ -8,6 +8,8 @@
 #include "fuzz/gui/fuzz_style.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
     StartFuzzFonts();

@@ -10,6 +10,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A package with the seven required fonts and nothing else.

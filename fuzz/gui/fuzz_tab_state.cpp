@@ -17,6 +17,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kElements[] = {"item", "ITEM", "tabset", "state", "page0", "other"};

@@ -21,6 +21,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint32_t kUntouched = 0x5A3C1E0Fu;

@@ -16,6 +16,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kAttributes[] = {"text", "id",         "check",   "hascheckbox", "enabled",   "open",

@@ -22,6 +22,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {"a", "A", "\xC3\x84", "b", "", "c", "a"};

@@ -20,6 +20,8 @@
 #include "gui/widgets/values/vector_editor.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {"item", "value", "maxvalue", "Value", "state", "x"};

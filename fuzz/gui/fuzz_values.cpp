@@ -15,6 +15,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kAttributes[] = {"min", "max", "default", "value", "inc", "maxinc", "format", "step", "id"};

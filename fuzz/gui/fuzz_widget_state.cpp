@@ -18,6 +18,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kAttributes[] = {"check", "switched", "selected", "value", "gain", "Value", "MaxValue", "x"};

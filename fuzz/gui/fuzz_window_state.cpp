@@ -26,6 +26,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::HeadlessServer;

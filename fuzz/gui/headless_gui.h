@@ -12,6 +12,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 /// Installs the GUI's services once per process, as the GUI start does.
 inline void InstallGuiServicesOnce() {
     static const bool installed = (InstallGuiServices(), true);

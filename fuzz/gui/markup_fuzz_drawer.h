@@ -16,6 +16,8 @@
 #include "graphics/font/font.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 class FuzzStyle : public YDrawerStyle {
 public:
     FuzzStyle() {

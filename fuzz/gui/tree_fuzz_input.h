@@ -13,6 +13,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace treefuzz {
 
 constexpr int32_t kMaxStateDepth = 48;

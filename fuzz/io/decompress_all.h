@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 /// Reads a new decompressing stream over the bytes to its end, or to 64 MiB of output; a
 /// YException ends the reading. `setup` sets the stream's options before it starts.
 template <typename DecompressionStream, typename Setup>

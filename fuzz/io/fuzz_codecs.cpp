@@ -8,6 +8,8 @@
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 void ReadLines(const YCodec& codec, const uint8_t* data, size_t size, int32_t capacity) {

@@ -7,6 +7,8 @@
 
 #include "io/crypto/ed25519.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::vector<uint8_t> Hex(const char* text) {

@@ -6,6 +6,8 @@
 #include "io/streams/hex_text_stream.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YMemoryStream text;
     text.Write(data, static_cast<int64_t>(size));

@@ -6,6 +6,8 @@
 #include "core/base/exception.h"
 #include "io/crypto/stored_string.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     // First byte: key length in characters; the rest read as 16-bit units (key first).

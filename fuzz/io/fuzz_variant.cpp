@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YByteBuffer source(static_cast<int64_t>(size));
     if (size) std::memcpy(source.data, data, size);

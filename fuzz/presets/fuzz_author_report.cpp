@@ -11,6 +11,8 @@
 #include "presets/window/author_report.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YXmlNode root(YString("Synthpresets"));
     std::vector<YXmlNode*> path{&root};

@@ -16,6 +16,8 @@
 #include "presets/item_library.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const std::filesystem::path& Folder() {

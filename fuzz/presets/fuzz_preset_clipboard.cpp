@@ -16,6 +16,8 @@
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 class Owner final : public PresetOwner {

@@ -12,6 +12,8 @@
 #include "presets/preset_file.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 YVariant Text(const YString& text) {

@@ -11,6 +11,8 @@
 #include "presets/preset_exchange.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     std::string answer;

@@ -23,6 +23,8 @@
 #include "presets/window/folder_tree.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {"a", "A", "\xC3\x84", "b", "<b>x</b>", "Randomizer", "&amp;", "a"};

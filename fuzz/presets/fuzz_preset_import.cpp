@@ -13,6 +13,8 @@
 #include "presets/window/preset_exchange_files.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

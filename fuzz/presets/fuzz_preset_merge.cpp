@@ -9,6 +9,8 @@
 #include "presets/preset_merge.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 const char* const kNames[] = {"Pad", "pad", " Pad ", "Drum Loops", "Keys", "", "a\tb", "Synth  Bass"};

@@ -16,6 +16,8 @@
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 void Check(bool ok) {

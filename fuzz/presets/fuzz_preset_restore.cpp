@@ -22,6 +22,8 @@
 #include "presets/window/preset_backup.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -29,6 +29,8 @@
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace {

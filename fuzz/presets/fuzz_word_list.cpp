@@ -7,6 +7,8 @@
 #include "io/streams/memory_stream.h"
 #include "presets/preset_text.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t position = 0;
     const size_t head = size < sizeof position ? size : sizeof position;

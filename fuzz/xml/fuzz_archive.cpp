@@ -16,6 +16,8 @@
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 void ReadEntries(YArchive& archive, YXmlNode& node, int depth) {

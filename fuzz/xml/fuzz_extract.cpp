@@ -23,6 +23,8 @@
 #include "xml/archive/archive.h"
 #include "core/progress_port.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

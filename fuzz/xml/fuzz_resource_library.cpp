@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 namespace {
 
 void ReadAll(YResourceLibrary& library) {

@@ -9,6 +9,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_parser.h"
 
+using namespace veltrane;
+
 namespace {
 
 class Ignore : public YXmlParseCallbacks {

@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YMemoryStream input;
     input.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));

@@ -11,6 +11,8 @@
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"
 
+namespace veltrane::inline graphics {
+
 using stretch_detail::ClampCoordinate;
 using stretch_detail::RoundEven;
 
@@ -228,3 +230,5 @@ void YAlphaMask::StretchCopy(YAlphaMask& destination, YPixelRect& rect, const YA
     }
     destination.MarkChanged();
 }
+
+}  // namespace veltrane::inline graphics

@@ -8,9 +8,14 @@
 
 #include "graphics/bitmap/image_base.h"
 
+namespace veltrane::inline io {
+class YStream;
+}
+
+namespace veltrane::inline graphics {
+
 class TextLayout;
 class YBitmap;
-class YStream;
 
 /// One run of covered pixels in a mask row: the row and its first and last column, inclusive.
 struct YMaskSpan {
@@ -95,3 +100,5 @@ private:
     ImageBytes bytes_;
     ImageBytes spans_;
 };
+
+}  // namespace veltrane::inline graphics

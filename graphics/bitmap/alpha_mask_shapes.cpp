@@ -5,6 +5,8 @@
 
 #include "graphics/bitmap/alpha_mask.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// Writes into the mask inside its clip only.
@@ -88,3 +90,5 @@ void YAlphaMask::FillCircle(YPixelPoint centre, int32_t radius, uint8_t value) {
     }
     MarkChanged();
 }
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 /// Blends the colour's B, G, R at weight w (0..255) into the pixel: a transparent pixel becomes
 /// (B, G, R, w); otherwise each colour byte d with colour byte s becomes (s + d) >> 1 at w = 255,
 /// stays at w = 0, else (d (255 - w) + ((s + d) >> 1) w) >> 8. The pixel's alpha is kept.
@@ -26,3 +28,5 @@ inline void BlendAveraged(uint32_t& pixel, uint32_t colour, uint32_t w) {
 inline void RaiseAlpha(uint32_t& pixel, uint32_t alpha) {
     if ((pixel >> 24) < alpha) pixel = (pixel & 0x00FFFFFFu) | alpha << 24;
 }
+
+}  // namespace veltrane::inline graphics

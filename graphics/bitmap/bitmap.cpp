@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
@@ -239,3 +241,5 @@ uint32_t* YBitmap::ColourData(int64_t& count) {
     count = pixels_ ? static_cast<int64_t>(width_) * height_ : 0;
     return pixels_;
 }
+
+}  // namespace veltrane::inline graphics

@@ -13,9 +13,17 @@
 #include "graphics/bitmap/image_base.h"
 #include "graphics/bitmap/point_arrays.h"
 
-class YResource;
-class YStream;
+namespace veltrane::inline core {
 class YString;
+}
+namespace veltrane::inline io {
+class YStream;
+}
+namespace veltrane::inline xml {
+class YResource;
+}
+
+namespace veltrane::inline graphics {
 
 /// The colour of DrawAntialiasedLine: 0xAARRGGBB, and the strength that raises the alpha of
 /// the pixels the line covers.
@@ -216,3 +224,5 @@ private:
     YPixelPoint currentPosition_;
     YPointF currentPositionF_;
 };
+
+}  // namespace veltrane::inline graphics

@@ -8,6 +8,8 @@
 #include "graphics/bitmap/stretch_mapping.h"
 #include "graphics/colour/colour.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 uint8_t* Bytes(uint32_t* colour) { return reinterpret_cast<uint8_t*>(colour); }
@@ -307,3 +309,5 @@ void YBitmap::Colorize(const ColorizeSetting& setting) {
     AdjustContrastBrightness(setting.contrast, setting.brightness);
     AdjustHsv(setting.hue, setting.saturation, 0.0);
 }
+
+}  // namespace veltrane::inline graphics

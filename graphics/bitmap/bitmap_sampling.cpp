@@ -8,6 +8,8 @@
 #include "graphics/bitmap/bitmap_sampling_avx2.h"
 #include "graphics/bitmap/stretch_mapping.h"
 
+namespace veltrane::inline graphics {
+
 using stretch_detail::BilinearColumn;
 using stretch_detail::ClampCoordinate;
 using stretch_detail::ColumnAt;
@@ -280,3 +282,5 @@ void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceL
     }
     MarkChanged();
 }
+
+}  // namespace veltrane::inline graphics

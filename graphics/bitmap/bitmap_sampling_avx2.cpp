@@ -8,6 +8,8 @@
 
 #include "core/instruction_set.h"
 
+namespace veltrane::inline graphics {
+
 namespace bitmap_sampling {
 
 namespace {
@@ -100,3 +102,5 @@ bool SamplingUsesAvx2() { return GetInstructionSetLevel() >= 8; }
 }
 
 }  // namespace bitmap_sampling
+
+}  // namespace veltrane::inline graphics

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 namespace bitmap_sampling {
 
 /// GetInstructionSetLevel() >= 8, read each time so that a test's cap applies.
@@ -22,3 +24,5 @@ void MixDownAvx2(const uint32_t* upper, const uint32_t* lower, uint16_t first, u
                  int32_t count);
 
 }  // namespace bitmap_sampling
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline graphics {
+
 namespace gdi = veltrane::platform::gdi;
 
 namespace {
@@ -207,3 +209,5 @@ void AlphaBlendTiled(YDeviceContext& destination, int32_t left, int32_t top, int
         }
     }
 }
+
+}  // namespace veltrane::inline graphics

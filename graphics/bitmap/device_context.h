@@ -7,6 +7,8 @@
 
 #include "graphics/bitmap/gdi_object.h"
 
+namespace veltrane::inline graphics {
+
 /// The shared record of a device context.
 struct DeviceContextRecord {
     veltrane::platform::gdi::HDC dc = 0;
@@ -82,3 +84,5 @@ void RestoreGdiObject(YGdiObject& object, YDeviceContext& context);
 void AlphaBlendTiled(YDeviceContext& destination, int32_t left, int32_t top, int32_t right, int32_t bottom,
                      const YDeviceContext& source, int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight,
                      int32_t sourceBottom, uint8_t alpha, bool perPixelAlpha);
+
+}  // namespace veltrane::inline graphics

@@ -5,6 +5,8 @@
 #include "core/base/exception.h"
 #include "graphics/bitmap/device_context.h"
 
+namespace veltrane::inline graphics {
+
 namespace gdi = veltrane::platform::gdi;
 
 YGdiObject::YGdiObject(gdi::HGDIOBJ handle, bool owned) : record_(new GdiObjectRecord) {
@@ -93,3 +95,5 @@ gdi::HBITMAP CreateDIBSection8(int32_t width, int32_t height, void** pixels, con
 gdi::HBITMAP CreateDIBSection32(int32_t width, int32_t height, void** pixels) {
     return CreateTopDownSection(width, height, 32, pixels, nullptr);
 }
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 #include "graphics/bitmap/image_memory.h"
 #include "platform/display/gdi.h"
 
+namespace veltrane::inline graphics {
+
 class YDeviceContext;
 
 /// The shared record of a GDI object.
@@ -65,3 +67,5 @@ veltrane::platform::gdi::HBITMAP CreateDIBSection8(int32_t width, int32_t height
                                                    const uint32_t* palette);
 /// A 32-bit top-down DIB section; null when the system gave no memory.
 veltrane::platform::gdi::HBITMAP CreateDIBSection32(int32_t width, int32_t height, void** pixels);
+
+}  // namespace veltrane::inline graphics

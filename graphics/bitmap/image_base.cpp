@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace veltrane::inline graphics {
+
 YImageBase::~YImageBase() {
     for (int32_t i = 0; i < kSlotCount; ++i) ReleaseSlot(i);
 }
@@ -73,3 +75,5 @@ void YImageBase::SetDimensions(int32_t width, int32_t height) {
     height_ = height;
     clip_ = {0, 0, width - 1, height - 1};
 }
+
+}  // namespace veltrane::inline graphics

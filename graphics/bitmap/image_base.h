@@ -8,6 +8,8 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 class YOpenGLTexture;
 
 /// An object the users of an image attach to it under a tag of their own.
@@ -89,3 +91,5 @@ protected:
     AttachmentSlot slots_[kSlotCount];
     TextureSlot texture_;
 };
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+namespace veltrane::inline graphics {
+
 namespace {
 constexpr int64_t kDefaultPixelLimit = int64_t{1} << 28;
 std::atomic<int64_t> pixelLimit{kDefaultPixelLimit};
@@ -34,3 +36,5 @@ void* AllocateImageMemory(int64_t bytes) {
 }
 
 void FreeImageMemory(void* memory) noexcept { std::free(memory); }
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace veltrane::inline graphics {
+
 /// An inclusive rectangle: right and bottom are the last pixel; (0, 0, -1, -1) is empty.
 struct YPixelRect {
     int32_t left = 0;
@@ -57,3 +59,5 @@ using ImageBytes = std::unique_ptr<uint8_t[], ImageMemoryDeleter>;
 inline ImageBytes AllocateImageBytes(int64_t bytes) {
     return ImageBytes(static_cast<uint8_t*>(AllocateImageMemory(bytes)));
 }
+
+}  // namespace veltrane::inline graphics

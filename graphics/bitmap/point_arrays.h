@@ -6,6 +6,8 @@
 #include "core/base/inline_array.h"
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 /// A point in doubles, in the target's pixel coordinates.
 struct YPointF {
     double x = 0;
@@ -45,3 +47,5 @@ public:
         if (wanted != Capacity()) Reserve(wanted);
     }
 };
+
+}  // namespace veltrane::inline graphics

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace veltrane::inline graphics {
+
 namespace stretch_detail {
 
 namespace {
@@ -47,3 +49,5 @@ bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, i
 }
 
 }  // namespace stretch_detail
+
+}  // namespace veltrane::inline graphics

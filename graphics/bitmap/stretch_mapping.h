@@ -7,6 +7,8 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 namespace stretch_detail {
 
 /// Round to nearest, ties to even (the default floating-point rounding).
@@ -77,3 +79,5 @@ bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, i
                 float sourceLeft, float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping);
 
 }  // namespace stretch_detail
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 
 #include "core/base/format.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 int HexDigit(char16_t c) {
@@ -144,3 +146,5 @@ void FillColorCubePalette(uint32_t* palette) {
                 palette[36 * r + 6 * g + b] = 0xFF000000u | (51 * r) << 16 | (51 * g) << 8 | (51 * b);
     std::fill(palette + 216, palette + 256, 0xFFFFFFFFu);
 }
+
+}  // namespace veltrane::inline graphics

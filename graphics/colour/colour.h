@@ -8,6 +8,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline graphics {
+
 /// Eight upper-case hexadecimal digits "RRGGBBAA".
 YString& ColorToHexText(const uint8_t* colour, YString& text);
 /// Reads hexadecimal digits from the start of the text up to the first other character (no
@@ -28,3 +30,5 @@ void ColorizePixel(uint8_t* pixel, uint8_t* colour, bool useColourSaturation, bo
 
 /// The 6 x 6 x 6 colour cube (blue fastest, levels 0x00, 0x33, ... 0xFF), then 40 opaque whites.
 void FillColorCubePalette(uint32_t* palette);
+
+}  // namespace veltrane::inline graphics

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace veltrane::inline graphics {
+
 namespace {
 uint32_t WithScaledAlpha(uint32_t colour, double factor) {
     const double a = std::min(255.0, std::max(0.0, static_cast<double>(colour >> 24) * factor));
@@ -15,3 +17,5 @@ void GraphFillColors::ScaleAlpha(double factor) {
     CurveColor = WithScaledAlpha(CurveColor, factor);
     BaseColor = WithScaledAlpha(BaseColor, factor);
 }
+
+}  // namespace veltrane::inline graphics

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 class GraphFillColors {
 public:
     GraphFillColors(uint32_t curveColor, uint32_t baseColor) : CurveColor(curveColor), BaseColor(baseColor) {}
@@ -23,3 +25,5 @@ public:
     uint32_t CurveColor;   // 0xAARRGGBB
     uint32_t BaseColor;
 };
+
+}  // namespace veltrane::inline graphics

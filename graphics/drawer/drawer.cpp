@@ -7,6 +7,8 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/bitmap/bitmap.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// The last pixel of a run of `length` from `first`, held within int32.
@@ -41,3 +43,5 @@ void YDrawer::BitBlt(YPixelPoint at, const YBitmap& source, uint8_t alpha, Blend
     const YPixelRect rect{at.x, at.y, LastOf(at.x, source.Width()), LastOf(at.y, source.Height())};
     BitBlt(rect, source, YPixelPoint{}, alpha, mode);
 }
+
+}  // namespace veltrane::inline graphics

@@ -14,6 +14,8 @@
 #include "graphics/drawer/drawer_layouts.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 class GraphFillColors;
 struct StyleShape;
 class YAlphaMask;
@@ -188,3 +190,5 @@ private:
     YPixelPoint origin_;
     uint8_t textShadowStrength_ = 0;
 };
+
+}  // namespace veltrane::inline graphics

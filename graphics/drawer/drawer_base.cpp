@@ -14,6 +14,8 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 
+namespace veltrane::inline graphics {
+
 const char* const kBitmapLayoutNames[6] = {"Stretch", "HPattern", "VPattern", "Pattern", "Disabled", ""};
 const char* const kGradientTypeNames[9] = {"Vertical",          "Vertical inverted",
                                            "Vertical double",   "Vertical double inverted",
@@ -408,3 +410,5 @@ void ClipRectGuard::Restore(DrawerClipScope& scope) noexcept {
     scope.drawer_.SetClipRect(scope.saved_);
     scope.changed_ = false;
 }
+
+}  // namespace veltrane::inline graphics

@@ -5,6 +5,8 @@
 
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline graphics {
+
 class DrawerClipScope {
 public:
     /// Saves the drawer's clip and sets `rect` (cut to the saved clip when `intersect`); an empty
@@ -38,3 +40,5 @@ struct ClipRectGuard {
     /// a scope and raises nothing: a fault inside it ends the process.
     static void Restore(DrawerClipScope& scope) noexcept;
 };
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 int64_t Span(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
 // Where the image's extent `w` starts between low and high (extent `W`); filling sets w = W.
@@ -58,3 +60,5 @@ YPixelRect YDrawer::PaintBitmapFitted(const YPixelRect& rect, const YAlphaMask& 
     }
     return placed;
 }
+
+}  // namespace veltrane::inline graphics

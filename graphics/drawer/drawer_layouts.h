@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 /// How a bitmap fills a rectangle. Any value with bit 2 set draws nothing.
 enum class BitmapLayout : uint8_t {
     Stretch = 0,   // StretchBlt: scaled to the rectangle
@@ -26,3 +28,5 @@ enum class GradientType : int32_t {
     HorizontalDoubleInverted = 7,
 };
 extern const char* const kGradientTypeNames[9];
+
+}  // namespace veltrane::inline graphics

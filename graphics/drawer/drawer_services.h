@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 class YAlphaMask;
 class YBitmap;
 class YDrawerStyle;
@@ -46,3 +48,5 @@ public:
     /// The text-shadow strength a drawer takes when its owner asks for a shadow (0: none).
     virtual uint8_t TextShadowStrength() const = 0;
 };
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/kernels/blit_kernels.h"
 
+namespace veltrane::inline graphics {
+
 YDrawerToYBitmap::YDrawerToYBitmap(YDrawerOwner& owner)
     : owner_(&owner), stateFlags_(owner.DrawingStateFlags()), style_(&owner.PaintStyle()) {
     if (owner.WantsTextShadow()) SetTextShadowStrength(style_->TextShadowStrength());
@@ -131,3 +133,5 @@ void YDrawerToYBitmap::PaintHorizontalPolyLine(const SmallArray16& points, const
                                                const YPixelPoint& offset) {
     PolyLineF(points, paint, offset);
 }
+
+}  // namespace veltrane::inline graphics

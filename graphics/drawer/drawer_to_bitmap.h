@@ -11,6 +11,8 @@
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/drawer_services.h"
 
+namespace veltrane::inline graphics {
+
 class YDrawerToYBitmap : public YDrawer {
 public:
     /// For the owner's paint: its state flags, its style (or the module's default) and, when
@@ -129,3 +131,5 @@ private:
     uint8_t stateFlags_ = 0;
     YDrawerStyle* style_ = nullptr;
 };
+
+}  // namespace veltrane::inline graphics

@@ -12,6 +12,8 @@
 #include "graphics/kernels/blit_kernels.h"
 #include "graphics/kernels/stretch_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// White with the blit's alpha: the kernels read only its alpha byte.
@@ -126,3 +128,5 @@ void YDrawerToYBitmap::AlignedTextOut(YFont& font, const YPixelRect& rect, const
         DrawGlyphs(*target, rect, text, font, flags, colour, MaskBlitFor(mode));
     });
 }
+
+}  // namespace veltrane::inline graphics

@@ -9,6 +9,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/kernels/rect_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 void Normalise(YPixelRect& rect) {
@@ -72,3 +74,5 @@ void YDrawerToYBitmap::FillRoundRectangle(const YPixelRect& rect, int32_t radius
         if (target && fill) fill(*target, Normalised(rect), radius, colour);
     });
 }
+
+}  // namespace veltrane::inline graphics

@@ -12,6 +12,8 @@
 #include "graphics/colour/graph_fill_colors.h"
 #include "graphics/kernels/shape_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// Sums with an offset wrap around in 32 bits.
@@ -280,3 +282,5 @@ void YDrawerToYBitmap::SetPixel(const YPixelPoint& point, uint32_t colour) {
     if (point.x < clip.left || point.x > clip.right || point.y < clip.top || point.y > clip.bottom) return;
     target->Row(point.y)[point.x] = colour;
 }
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 /// Alignment flags of fitted painting. Without a horizontal flag the image is centred across,
 /// without a vertical one down.
 enum FittedAlignment : uint8_t {
@@ -21,3 +23,5 @@ enum FittedAlignment : uint8_t {
 /// Where an image of the extents (size - 1) lands in the destination (inclusive); the empty
 /// rectangle (0, 0, -1, -1) when either has no extent.
 YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int32_t imageExtentY, uint8_t alignment);
+
+}  // namespace veltrane::inline graphics

@@ -5,6 +5,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 int32_t Held(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
@@ -230,3 +232,5 @@ void YOffsetDrawer::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
 void YOffsetDrawer::SetPixel(const YPixelPoint& point, uint32_t colour) {
     if (target_) target_->SetPixel(Moved(point), colour);
 }
+
+}  // namespace veltrane::inline graphics

@@ -13,6 +13,8 @@
 #include "graphics/drawer/drawer_services.h"
 #include "graphics/drawer/style_forwarding.h"
 
+namespace veltrane::inline graphics {
+
 class YOffsetDrawer : public YDrawer {
 public:
     /// `target` is borrowed and may be empty; the origin is the drawer base's origin, which the
@@ -131,3 +133,5 @@ public:
 protected:
     YDrawer* StyleSource() const override { return Target(); }
 };
+
+}  // namespace veltrane::inline graphics

@@ -6,6 +6,8 @@
 #include "core/base/exception.h"
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline graphics {
+
 template <class Base>
 class YStyleForwarding : public Base {
 public:
@@ -33,3 +35,5 @@ private:
         return *source;
     }
 };
+
+}  // namespace veltrane::inline graphics

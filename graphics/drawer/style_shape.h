@@ -9,6 +9,8 @@
 #include "graphics/drawer/drawer_layouts.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 /// How the border of a shape is drawn; the style reads it by the names of CornerTypeNames (gui).
 enum class CornerType : int32_t {
     Normal = 0,               // square frame
@@ -36,3 +38,5 @@ struct StyleShape {
     GradientType gradient = GradientType::Vertical;
     CornerType corner = CornerType::Normal;
 };
+
+}  // namespace veltrane::inline graphics

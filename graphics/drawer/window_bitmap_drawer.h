@@ -6,6 +6,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/drawer/style_forwarding.h"
 
+namespace veltrane::inline graphics {
+
 class YWindowBitmapDrawer : public YStyleForwarding<YDrawerToYBitmap> {
 public:
     YWindowBitmapDrawer() = default;
@@ -13,3 +15,5 @@ public:
 protected:
     YDrawer* StyleSource() const override { return Delegate(); }
 };
+
+}  // namespace veltrane::inline graphics

@@ -9,6 +9,8 @@
 #include "graphics/font/system_fonts.h"
 #include "graphics/font/text_layout.h"
 
+namespace veltrane::inline graphics {
+
 bool YFontRequest::Matches(const YFontRequest& other) const {
     return bold == other.bold && italic == other.italic && std::fabs(height - other.height) <= 1e-10 &&
            std::fabs(width - other.width) <= 1e-10 && SameFontName(name, other.name) &&
@@ -125,3 +127,5 @@ int32_t YFont::GetFittingCharCount(const YString& text, int32_t width, int32_t* 
     if (usedWidth) *usedWidth = w;
     return count;
 }
+
+}  // namespace veltrane::inline graphics

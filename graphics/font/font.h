@@ -8,8 +8,13 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
-class YFontFace;
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline graphics {
+
+class YFontFace;
 
 /// What a caller asks for.
 struct YFontRequest {
@@ -83,3 +88,5 @@ private:
     YFontFace* face_ = nullptr;
     YFontRequest request_;
 };
+
+}  // namespace veltrane::inline graphics

@@ -6,6 +6,8 @@
 #include "graphics/font/freetype_access.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline graphics {
+
 YFontDescriptor::~YFontDescriptor() = default;
 
 bool SameFontName(const YString& a, const YString& b) { return CompareTextNoCase(a, b) == 0; }
@@ -46,3 +48,5 @@ void YFontDescriptor::Exchange(const ExchangeRecord& record) {
     italic = node.HasAttribute(kItalic) && node.GetAttribute().ToDouble() != 0 ? 1 : 0;
     bold = node.HasAttribute(kBold) && node.GetAttribute().ToDouble() != 0 ? 1 : 0;
 }
+
+}  // namespace veltrane::inline graphics

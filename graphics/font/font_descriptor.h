@@ -5,8 +5,12 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
 struct FT_FaceRec_;
+
+namespace veltrane::inline graphics {
 
 class YFontDescriptor {
 public:
@@ -37,3 +41,5 @@ public:
 
 /// Equality of names as fonts compare them: ignoring case (A to Z) and accents, same length.
 bool SameFontName(const YString& a, const YString& b);
+
+}  // namespace veltrane::inline graphics

@@ -10,6 +10,8 @@
 #include "io/streams/mapped_file.h"
 #include "xml/module/library_subsystems.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 // The registered faces, guarded by the library's font-face lock.
@@ -218,3 +220,5 @@ int32_t RegisteredFontFaceCount() {
     ScopedLock lock(RegistryLock());
     return Registry().Count();
 }
+
+}  // namespace veltrane::inline graphics

@@ -16,9 +16,14 @@
 #include "graphics/font/font_descriptor.h"
 #include "graphics/font/glyph_hash.h"
 
-class YAlphaMask;
+namespace veltrane::inline io {
 class YMappedFile;
 class YStream;
+}  // namespace veltrane::inline io
+
+namespace veltrane::inline graphics {
+
+class YAlphaMask;
 
 /// One rendered character. Never changed once rendered; valid while its face lives.
 struct YGlyph {
@@ -115,3 +120,5 @@ void ReleaseFontFace(YFontFace* face);
 void DeleteAllFontFaces();
 /// The number of registered faces.
 int32_t RegisteredFontFaceCount();
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 #include "graphics/font/system_fonts.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 FT_Library g_library = nullptr;
@@ -57,3 +59,5 @@ void DoneFace(FT_Face face) noexcept {
 }  // namespace font_detail
 
 void InstallFontLibraryHooks() { SetFontLibraryHooks(FontLibraryHooks{&AcquireFontLibrary, &ReleaseFontLibrary}); }
+
+}  // namespace veltrane::inline graphics

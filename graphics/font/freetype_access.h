@@ -7,6 +7,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+namespace veltrane::inline graphics {
+
 namespace font_detail {
 
 /// Opens face 0 of the bytes (which must outlive the face) on the shared library; returns
@@ -16,3 +18,5 @@ FT_Error NewMemoryFace(const uint8_t* bytes, int64_t size, FT_Face* face);
 void DoneFace(FT_Face face) noexcept;
 
 }  // namespace font_detail
+
+}  // namespace veltrane::inline graphics

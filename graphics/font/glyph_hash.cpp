@@ -4,6 +4,8 @@
 
 #include "graphics/font/font_face.h"
 
+namespace veltrane::inline graphics {
+
 GlyphHash::GlyphHash() = default;
 
 GlyphHash::~GlyphHash() { Clear(false, true); }
@@ -40,3 +42,5 @@ void GlyphHash::Clear(bool keepRecords, bool freeBuckets) {
     bucketCount_ = 0;
     entryCount_ = 0;
 }
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+namespace veltrane::inline graphics {
+
 struct YGlyph;
 
 class GlyphHash {
@@ -38,3 +40,5 @@ private:
     int32_t bucketCount_ = 0;
     int32_t entryCount_ = 0;
 };
+
+}  // namespace veltrane::inline graphics

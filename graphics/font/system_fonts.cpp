@@ -23,6 +23,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 const YHashedName kPathAttribute = YHashedName::FromLiteral("Path");
@@ -303,3 +305,5 @@ void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, b
         document.SaveFile(memo.CachePath(), false);
     });
 }
+
+}  // namespace veltrane::inline graphics

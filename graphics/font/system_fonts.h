@@ -11,6 +11,8 @@
 #include "core/base/ystring.h"
 #include "graphics/font/font_descriptor.h"
 
+namespace veltrane::inline graphics {
+
 /// One entry per font file (face 0 only), sorted after a scan by face name (case and accents
 /// ignored), then non-italic before italic, then non-bold before bold, keeping the scan order of
 /// equal entries. Emptied by the last ReleaseFontLibrary.
@@ -47,3 +49,5 @@ public:
 /// Drops what the lookups remembered (the lookup cache's last bytes, the font folders listed);
 /// the last ReleaseFontLibrary calls it.
 void ForgetFontLookups();
+
+}  // namespace veltrane::inline graphics

@@ -7,6 +7,8 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 constexpr int32_t kUnlimited = 0x7ffffffd;
@@ -344,3 +346,5 @@ int32_t TextLayout::GetWidthForHeight(TextSource& source, int32_t height, uint8_
     }
     return high;
 }
+
+}  // namespace veltrane::inline graphics

@@ -12,6 +12,8 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 class YAlphaMask;
 class YFont;
 struct YGlyph;
@@ -119,3 +121,5 @@ private:
     uint8_t flags_ = 0;
     int32_t position_ = 0;  // the source's position, kept to move past inline objects
 };
+
+}  // namespace veltrane::inline graphics

@@ -9,6 +9,8 @@
 #include "graphics/font/font.h"
 #include "graphics/font/text_layout.h"
 
+namespace veltrane::inline graphics {
+
 void DrawTextToMask(YAlphaMask& mask, const YPixelRect& box, const YString& text, const YFont& font, uint8_t flags,
                     uint8_t intensity) {
     if (!font.Face()) return;
@@ -84,3 +86,5 @@ const YBitmap& YAlphaMask::GetColoredBitmap(uint32_t colour) const {
     colourKey_ = static_cast<int32_t>(colour);
     return *colouredBitmap_;
 }
+
+}  // namespace veltrane::inline graphics

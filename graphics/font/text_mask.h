@@ -7,6 +7,8 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 class YAlphaMask;
 class YFont;
 
@@ -18,3 +20,5 @@ void DrawTextToMask(YAlphaMask& mask, const YPixelRect& box, const YString& text
 /// The text on one line, centred, turned by 90 degrees into `output`: counter-clockwise it reads
 /// from bottom to top, else from top to bottom. A text measuring w x h gives an h x w mask.
 void RenderVerticalText(const YFont& font, const YString& text, YAlphaMask& output, bool counterClockwise);
+
+}  // namespace veltrane::inline graphics

@@ -11,6 +11,8 @@
 #include "graphics/gl/opengl_texture.h"
 #include "platform/display/gl_context.h"
 
+namespace veltrane::inline graphics {
+
 namespace gl = veltrane::platform::display;
 
 namespace {
@@ -478,3 +480,5 @@ void YDrawerOpenGL::Flush() {
     glDisableClientState(GL_COLOR_ARRAY);
     ClearBatch();
 }
+
+}  // namespace veltrane::inline graphics

@@ -27,6 +27,8 @@
 #include "graphics/gl/opengl_window.h"
 #include "platform/display/window_server.h"
 
+namespace veltrane::inline graphics {
+
 class YOpenGLTexture;
 
 /// The glBlendFunc of a mode: Modulate, Copy, Invert, Add and Subtract their own, every other
@@ -286,3 +288,5 @@ private:
     std::array<YAlphaMask, 64> cornerMasks_;
     std::array<YAlphaMask, 64> circleMasks_;
 };
+
+}  // namespace veltrane::inline graphics

@@ -10,6 +10,8 @@
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_texture.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 uint32_t AlphaColour(uint8_t alpha) { return uint32_t{alpha} << 24 | 0xFFFFFFu; }
@@ -273,3 +275,5 @@ void YDrawerOpenGL::StretchBltArc(const YPixelRect& rect, const YBitmap& source,
         UseTexture(0);
     });
 }
+
+}  // namespace veltrane::inline graphics

@@ -10,6 +10,8 @@
 #include "graphics/gl/gl_api.h"
 #include "kernels/kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// Bytes R, G, B, A of a colour 0xAARRGGBB, with the alpha given.
@@ -221,3 +223,5 @@ void YDrawerOpenGL::PaintHorizontalIntervalGraph(SmallArray16& upper, const Smal
         DrawArrays(GL_TRIANGLE_STRIP, 0, 2 * n);
     });
 }
+
+}  // namespace veltrane::inline graphics

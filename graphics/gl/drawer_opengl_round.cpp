@@ -7,6 +7,8 @@
 #include "graphics/gl/drawer_opengl.h"
 #include "graphics/gl/gl_api.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 constexpr int32_t kMaskRadii = 64;
@@ -214,3 +216,5 @@ void YDrawerOpenGL::FillCircle(YPixelPoint centre, int32_t radius, uint32_t colo
         glDisableClientState(GL_COLOR_ARRAY);
     });
 }
+
+}  // namespace veltrane::inline graphics

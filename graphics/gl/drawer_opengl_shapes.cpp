@@ -11,6 +11,8 @@
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_texture.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 void SetLineWidth(int32_t width) { glLineWidth(static_cast<GLfloat>(std::max(width, 1))); }
@@ -276,3 +278,5 @@ bool YDrawerOpenGL::GlyphFromAtlas(const YPixelRect& rect, const YAlphaMask& mas
     QueueQuad(atlasTexture_, nullptr, GL_NEAREST, mode, {l, t, r, t, r, b, l, b}, uv, {colour, colour, colour, colour});
     return true;
 }
+
+}  // namespace veltrane::inline graphics

@@ -6,8 +6,12 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 /// glColor4ub of a colour 0xAARRGGBB.
 inline void SetGLColour(uint32_t colour) {
     glColor4ub(static_cast<GLubyte>(colour >> 16), static_cast<GLubyte>(colour >> 8), static_cast<GLubyte>(colour),
                static_cast<GLubyte>(colour >> 24));
 }
+
+}  // namespace veltrane::inline graphics

@@ -11,6 +11,8 @@
 #include "platform/display/gl_context.h"
 #include "xml/module/library_subsystems.h"
 
+namespace veltrane::inline graphics {
+
 namespace gl = veltrane::platform::display;
 
 namespace {
@@ -154,3 +156,5 @@ void ReleaseGlobalOpenGL() {
     shared.displayOpen = false;
     shared.config = nullptr;
 }
+
+}  // namespace veltrane::inline graphics

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 class ImageReference;
 class YOpenGLTexture;
 
@@ -57,3 +59,5 @@ void UnregisterImageReference(ImageReference* reference);
 /// the queue drained in the global context, which is then deleted with its pbuffer. Images
 /// destroyed afterwards queue nothing. A later CreateContext starts again.
 void ReleaseGlobalOpenGL();
+
+}  // namespace veltrane::inline graphics

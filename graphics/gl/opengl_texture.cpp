@@ -10,6 +10,8 @@
 #include "graphics/gl/gl_api.h"
 #include "graphics/gl/opengl_shared.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// The power-of-two side of a padded texture; sides of 1 and 2 stay.
@@ -245,3 +247,5 @@ void YOpenGLTexture::FinishUpload(YOpenGLTexture& d, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
+
+}  // namespace veltrane::inline graphics

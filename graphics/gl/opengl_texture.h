@@ -14,6 +14,8 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
+
 class YAlphaMask;
 class YBitmap;
 class YImageBase;
@@ -93,3 +95,5 @@ private:
     mutable int32_t filter_ = 0;  // the filter the texture has, 0 before its upload
     std::vector<std::unique_ptr<YOpenGLTexture>> subTextures_;  // sorted by (left, top, right, bottom)
 };
+
+}  // namespace veltrane::inline graphics

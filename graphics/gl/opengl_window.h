@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 class YOpenGLWindowOwner;
 
 /// The window's style, as far as the frame's overlay goes.
@@ -39,3 +41,5 @@ struct OpenGLSettings {
     /// "EnablePluginKeyboardInput".
     bool pluginKeyboardInput = false;
 };
+
+}  // namespace veltrane::inline graphics

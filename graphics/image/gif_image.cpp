@@ -13,6 +13,8 @@
 #include "graphics/image/image_checks.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 struct GifInput {
@@ -111,3 +113,5 @@ void YBitmap::LoadGif(YStream& stream) {
         for (int32_t y = 0; y < image.Height; ++y) readRow(y);
     }
 }
+
+}  // namespace veltrane::inline graphics

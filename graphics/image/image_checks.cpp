@@ -5,6 +5,8 @@
 #include "graphics/bitmap/image_memory.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline graphics {
+
 void CheckImagePixels(int64_t width, int64_t height, const char* format) {
     // Divided rather than multiplied: sides from a header may be as large as 2^32 each.
     if (width >= 0 && height >= 0 && (width == 0 || height <= ImagePixelLimit() / width)) return;
@@ -40,3 +42,5 @@ bool StreamCanHold(YStream& stream, int64_t decodedBytes, int64_t mostPerByte) {
     // Divided rather than multiplied; the slack covers codings whose ratio holds only in the long run.
     return decodedBytes <= 4096 || (decodedBytes - 4096) / mostPerByte <= left;
 }
+
+}  // namespace veltrane::inline graphics

@@ -4,7 +4,11 @@
 
 #include <cstdint>
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline graphics {
 
 /// Throws YException "The {format} image is too large." (code 256) when a side is negative or
 /// width x height passes the image limit.
@@ -23,3 +27,5 @@ int64_t StreamBytesLeft(YStream& stream);
 
 /// Reads exactly `length` bytes; a short read is the stream's incomplete-read error.
 void ReadExact(YStream& stream, void* buffer, int64_t length);
+
+}  // namespace veltrane::inline graphics

@@ -13,6 +13,8 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/size_stream.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 constexpr int32_t kYimgHeaderSize = 36;
@@ -160,3 +162,5 @@ void YBitmap::ReadAlphaWithDelta(YStream& stream, int32_t rows) {
     if (rows < Height() && block > 0) UndoFirstBlockPredictor(Pixels(), count, block);
     MarkChanged();
 }
+
+}  // namespace veltrane::inline graphics

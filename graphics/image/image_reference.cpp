@@ -5,6 +5,8 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline graphics {
+
 YBitmap& ImageReference::GetBitmap() {
     if (loaded) return bitmap;
     loaded = true;
@@ -31,3 +33,5 @@ YBitmap& ImageReference::GetBitmap() {
     }
     return bitmap;
 }
+
+}  // namespace veltrane::inline graphics

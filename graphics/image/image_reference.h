@@ -7,6 +7,8 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/bitmap.h"
 
+namespace veltrane::inline graphics {
+
 class ImageReference {
 public:
     /// The bitmap, loaded by the first call. A failed load throws "Error loading image from a
@@ -23,3 +25,5 @@ public:
     bool bleed = false;
     YBitmap bitmap;
 };
+
+}  // namespace veltrane::inline graphics

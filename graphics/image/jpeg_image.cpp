@@ -18,6 +18,8 @@
 #include "graphics/image/image_checks.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 constexpr int64_t kInputBufferSize = 4096;
@@ -161,3 +163,5 @@ void YBitmap::LoadJpeg(YStream& stream) {
     if (context.tooLarge) ThrowImageTooLarge("JPEG");
     ThrowJpegError(context.refusal ? YString(context.refusal) : YString::FromLatin1(context.message));
 }
+
+}  // namespace veltrane::inline graphics

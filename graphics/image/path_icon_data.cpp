@@ -16,6 +16,8 @@
     ".hidden veltrane_path_icon_" #name "_end\n"                   \
     "veltrane_path_icon_" #name "_end:\n"
 
+namespace veltrane::inline graphics {
+
 __asm__(".pushsection .rodata,\"a\",@progbits\n"
         VELTRANE_PATH_ICON(folder) VELTRANE_PATH_ICON(home) VELTRANE_PATH_ICON(documents)
         VELTRANE_PATH_ICON(downloads) VELTRANE_PATH_ICON(desktop) VELTRANE_PATH_ICON(audio)
@@ -53,3 +55,5 @@ StoredImage BuiltInPathPicture(PathPicture picture) {
 #undef VELTRANE_PATH_ICON_CASE
     return {veltrane_path_icon_folder, veltrane_path_icon_folder_end - veltrane_path_icon_folder};
 }
+
+}  // namespace veltrane::inline graphics

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 enum class PathPicture : int32_t {
     kFolder,
     kHome,
@@ -23,3 +25,5 @@ struct StoredImage {
 };
 
 StoredImage BuiltInPathPicture(PathPicture picture);
+
+}  // namespace veltrane::inline graphics

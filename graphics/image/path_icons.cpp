@@ -15,6 +15,8 @@
 #include "io/files/system_folders.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// Pictures of ".directoryicon" files by the file's path.
@@ -113,3 +115,5 @@ YBitmap* GetPathIcon(const YString& path) {
 }
 
 void InstallPathIconProvider() { SetPathIconProvider(&ProvidePathIcon); }
+
+}  // namespace veltrane::inline graphics

@@ -15,6 +15,8 @@
 #include "io/streams/file_stream.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 /// What the callbacks share with the caller; lives outside the frames libpng jumps across.
@@ -250,3 +252,5 @@ void YBitmap::SavePngFile(const YString& path) const {
     SavePng(writer.Stream());
     writer.Commit();
 }
+
+}  // namespace veltrane::inline graphics

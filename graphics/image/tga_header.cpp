@@ -1,5 +1,7 @@
 #include "graphics/image/tga_header.h"
 
+namespace veltrane::inline graphics {
+
 TgaHeader TgaHeader::Parse(const uint8_t* bytes) {
     const auto word = [bytes](int offset) { return static_cast<int32_t>(bytes[offset] | bytes[offset + 1] << 8); };
     TgaHeader header;
@@ -29,3 +31,5 @@ bool TgaHeader::IsPlausible(int64_t fileSize) const {
     if ((imageType & 8) == 0) needed += int64_t{width} * height * (depth / 8);
     return fileSize >= needed;
 }
+
+}  // namespace veltrane::inline graphics

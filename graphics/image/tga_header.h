@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 inline constexpr int32_t kTgaHeaderSize = 18;
 
 struct TgaHeader {
@@ -25,3 +27,5 @@ struct TgaHeader {
     /// so this keeps other data from being taken for one.
     bool IsPlausible(int64_t fileSize) const;
 };
+
+}  // namespace veltrane::inline graphics

@@ -11,6 +11,8 @@
 #include "io/streams/stream.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 [[noreturn]] void ThrowInvalid(const char* detail) {
@@ -208,3 +210,5 @@ void YBitmap::LoadTgaFile(const YString& path, bool expand) {
 }
 
 void YBitmap::LoadTgaResource(YResource& resource, bool expand) { LoadTga(resource.GetStream(), expand); }
+
+}  // namespace veltrane::inline graphics

@@ -20,6 +20,8 @@
 #include "graphics/image/tiff_reader.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane::inline graphics {
+
 struct TiffReader::Impl {
     TIFF* handle = nullptr;
     uint32_t width = 0;
@@ -265,3 +267,5 @@ void YBitmap::LoadTiff(const YString& path) {
     }
     reader.Close();
 }
+
+}  // namespace veltrane::inline graphics

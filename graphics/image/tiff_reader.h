@@ -8,7 +8,11 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline core {
 class YString;
+}
+
+namespace veltrane::inline graphics {
 
 class TiffReader {
 public:
@@ -52,3 +56,5 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace veltrane::inline graphics

@@ -6,6 +6,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/kernels/shape_kernels.h"
 
+namespace veltrane::inline graphics {
+
 void YBitmap::DrawAntialiasedLine(YPixelPoint from, YPixelPoint to, const AntialiasedLineColour& colour) {
     if (!pixels_ || paletteForm_) return;
     if (!ClipLineToRect(clip_, from, to)) return;
@@ -43,3 +45,5 @@ void YBitmap::DrawAntialiasedLine(YPixelPoint from, YPixelPoint to, const Antial
     }
     plot(to.x, to.y, (alpha * 255 + 255) >> 8, (strength * 255 + 255) >> 8);
 }
+
+}  // namespace veltrane::inline graphics

@@ -1,5 +1,7 @@
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 const char* const kBlendModeNames[kBlendModeCount + 1] = {
     "None",        "AlphaBlend",        "Combine",    "Modulate",          "Screen",
     "ModulateScreen", "ScreenModulate", "Color",      "ColorWithSaturation", "ColorMulSaturation",
@@ -7,3 +9,5 @@ const char* const kBlendModeNames[kBlendModeCount + 1] = {
     "Add",         "Subtract",          "Average",    "Min",               "Max",
     "Lighten",     "Darken",            "Difference", "IncContrast",       "DecContrast",
     "LightenByContrast", "DarkenByContrast", ""};
+
+}  // namespace veltrane::inline graphics

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 enum class BlendMode : int32_t {
     None = 0,
     AlphaBlend = 1,
@@ -43,3 +45,5 @@ extern const char* const kBlendModeNames[kBlendModeCount + 1];
 constexpr bool IsDrawingMode(BlendMode mode) {
     return static_cast<int32_t>(mode) >= 1 && static_cast<int32_t>(mode) < kBlendModeCount;
 }
+
+}  // namespace veltrane::inline graphics

@@ -3,6 +3,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/kernels/blend_rules.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 uint8_t* PixelAt(YBitmap& bitmap, int32_t x, int32_t y) { return reinterpret_cast<uint8_t*>(bitmap.Row(y) + x); }
@@ -126,3 +128,5 @@ void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bi
 
 void BlendPixel_CopyS(uint8_t* pixel, const uint8_t* colour) { BlendRule<BlendMode::CopyS>::Apply(pixel, colour, colour[3]); }
 void BlendPixel_CopyV(uint8_t* pixel, const uint8_t* colour) { BlendRule<BlendMode::CopyV>::Apply(pixel, colour, colour[3]); }
+
+}  // namespace veltrane::inline graphics

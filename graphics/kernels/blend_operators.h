@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline graphics {
+
 class YBitmap;
 
 // ---- A colour (0xAARRGGBB) at a coverage (low 8 bits used) ----
@@ -48,3 +50,5 @@ void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bi
 // ---- The pixel-level HSV operators; the colour's alpha byte already holds the effective alpha ----
 void BlendPixel_CopyS(uint8_t* pixel, const uint8_t* colour);
 void BlendPixel_CopyV(uint8_t* pixel, const uint8_t* colour);
+
+}  // namespace veltrane::inline graphics

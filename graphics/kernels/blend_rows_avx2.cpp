@@ -6,6 +6,8 @@
 #include "core/instruction_set.h"
 #include "graphics/kernels/blend_rules.h"
 
+namespace veltrane::inline graphics {
+
 namespace blend {
 
 bool RowsUseAvx2() { return GetInstructionSetLevel() >= 8; }
@@ -23,3 +25,5 @@ bool RowsUseAvx2() { return GetInstructionSetLevel() >= 8; }
 }
 
 }  // namespace blend
+
+}  // namespace veltrane::inline graphics

@@ -17,6 +17,8 @@
 #include "graphics/colour/colour.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 namespace blend {
 
 inline uint32_t CoverageAlpha(uint32_t colourAlpha, uint32_t coverage) {
@@ -389,3 +391,5 @@ template <class Fn, template <BlendMode> class Family>
 constexpr std::array<Fn, kBlendModeCount> ModeTable() {
     return ModeTableOf<Fn, Family>(std::make_index_sequence<kBlendModeCount - 1>());
 }
+
+}  // namespace veltrane::inline graphics

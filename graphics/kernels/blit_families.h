@@ -11,6 +11,8 @@
 #include "graphics/kernels/blend_rules.h"
 #include "graphics/kernels/blit_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace blit_detail {
 
 template <BlendMode M>
@@ -110,3 +112,5 @@ extern const std::array<ModeKernels, kFirstHighMode - 1> kLowModeKernels;
 extern const std::array<ModeKernels, kBlendModeCount - kFirstHighMode> kHighModeKernels;
 
 }  // namespace blit_detail
+
+}  // namespace veltrane::inline graphics

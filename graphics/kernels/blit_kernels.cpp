@@ -2,6 +2,8 @@
 
 #include "graphics/kernels/blit_families.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 const blit_detail::ModeKernels* KernelsOf(BlendMode mode) {
@@ -27,3 +29,5 @@ MaskBlitKernel MaskBlitFor(BlendMode mode) {
     const blit_detail::ModeKernels* kernels = KernelsOf(mode);
     return kernels ? kernels->mask : nullptr;
 }
+
+}  // namespace veltrane::inline graphics

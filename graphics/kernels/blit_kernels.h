@@ -9,6 +9,8 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 class YAlphaMask;
 class YBitmap;
 
@@ -30,3 +32,5 @@ BitmapBlitKernel BitmapBlitFor(BlendMode mode);
 using MaskBlitKernel = void (*)(YBitmap& target, const YPixelRect& rect, const YAlphaMask& mask,
                                 YPixelPoint maskPoint, uint32_t colour);
 MaskBlitKernel MaskBlitFor(BlendMode mode);
+
+}  // namespace veltrane::inline graphics

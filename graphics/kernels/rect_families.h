@@ -18,6 +18,8 @@
 #include "graphics/kernels/rect_kernels.h"
 #include "graphics/kernels/shape_families.h"
 
+namespace veltrane::inline graphics {
+
 namespace rect_detail {
 
 using shape_detail::ColourRun;
@@ -252,3 +254,5 @@ extern const std::array<RectKernels, shape_detail::kFirstHighMode - 1> kLowRectK
 extern const std::array<RectKernels, kBlendModeCount - shape_detail::kFirstHighMode> kHighRectKernels;
 
 }  // namespace rect_detail
+
+}  // namespace veltrane::inline graphics

@@ -2,6 +2,8 @@
 
 #include "graphics/kernels/rect_families.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 template <class Pick>
@@ -29,3 +31,5 @@ RoundRectKernel RoundRectangleFor(BlendMode mode) {
 RoundRectKernel FillRoundRectangleFor(BlendMode mode) {
     return FromTables(mode, [](const rect_detail::RectKernels& k) { return k.roundFill; });
 }
+
+}  // namespace veltrane::inline graphics

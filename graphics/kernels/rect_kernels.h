@@ -11,6 +11,8 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 class YBitmap;
 
 /// The one-pixel outline (the rows take the corners) or the filled rectangle. Neither marks the
@@ -25,3 +27,5 @@ RectKernel FillRectangleFor(BlendMode mode);
 using RoundRectKernel = void (*)(YBitmap& target, const YPixelRect& rect, int32_t radius, const uint32_t& colour);
 RoundRectKernel RoundRectangleFor(BlendMode mode);
 RoundRectKernel FillRoundRectangleFor(BlendMode mode);
+
+}  // namespace veltrane::inline graphics

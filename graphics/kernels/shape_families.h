@@ -17,6 +17,8 @@
 #include "graphics/kernels/blend_rules.h"
 #include "graphics/kernels/shape_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace shape_detail {
 
 inline bool InClip(const YPixelRect& clip, int64_t x, int64_t y) {
@@ -454,3 +456,5 @@ extern const std::array<AreaKernels, kFirstHighMode - 1> kLowAreaKernels;
 extern const std::array<AreaKernels, kBlendModeCount - kFirstHighMode> kHighAreaKernels;
 
 }  // namespace shape_detail
+
+}  // namespace veltrane::inline graphics

@@ -5,6 +5,8 @@
 
 #include "graphics/kernels/shape_families.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 int32_t OutCode(const YPixelRect& r, const YPixelPoint& p) {
@@ -128,3 +130,5 @@ CircleKernel FillCircleFor(BlendMode mode) {
     return FromTables(mode, shape_detail::kLowAreaKernels, shape_detail::kHighAreaKernels,
                       [](const shape_detail::AreaKernels& k) { return k.fillCircle; });
 }
+
+}  // namespace veltrane::inline graphics

@@ -11,6 +11,8 @@
 #include "graphics/bitmap/point_arrays.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 class YBitmap;
 
 // ---- Segment clippers ----
@@ -66,3 +68,5 @@ SpanFillKernel FillEdgeSpansFor(BlendMode mode);
 using CircleKernel = void (*)(YBitmap& target, YPixelPoint centre, int32_t radius, const uint32_t& colour);
 CircleKernel CircleFor(BlendMode mode);
 CircleKernel FillCircleFor(BlendMode mode);
+
+}  // namespace veltrane::inline graphics

@@ -15,6 +15,8 @@
 #include "graphics/kernels/blend_rules.h"
 #include "graphics/kernels/stretch_kernels.h"
 
+namespace veltrane::inline graphics {
+
 namespace stretch_blit_detail {
 
 inline bool Finite(float a, float b, float c, float d) {
@@ -320,3 +322,5 @@ extern const std::array<RotateModeKernels, kFirstHighMode - 1> kLowRotateKernels
 extern const std::array<RotateModeKernels, kBlendModeCount - kFirstHighMode> kHighRotateKernels;
 
 }  // namespace stretch_blit_detail
+
+}  // namespace veltrane::inline graphics

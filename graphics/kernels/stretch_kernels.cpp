@@ -2,6 +2,8 @@
 
 #include "graphics/kernels/stretch_families.h"
 
+namespace veltrane::inline graphics {
+
 namespace {
 
 using namespace stretch_blit_detail;
@@ -37,3 +39,5 @@ RotateBlitKernel RotateBlitFor(BlendMode mode) {
 ArcBlitKernel ArcBlitFor(BlendMode mode) {
     return Lookup(mode, kLowRotateKernels, kHighRotateKernels, &RotateModeKernels::arc);
 }
+
+}  // namespace veltrane::inline graphics

@@ -13,6 +13,8 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
+
 class YBitmap;
 
 /// The source rectangle (x0, y0)-(x1, y1) scaled onto `rect`, corner to corner. Filter 0 takes the
@@ -48,3 +50,5 @@ RotateBlitKernel RotateBlitFor(BlendMode mode);
 using ArcBlitKernel = void (*)(YBitmap& target, YPixelRect& rect, const YBitmap& source, float x0, float y0,
                                float x1, float y1, double angle1, double angle2, const uint32_t* modulating);
 ArcBlitKernel ArcBlitFor(BlendMode mode);
+
+}  // namespace veltrane::inline graphics

@@ -15,6 +15,8 @@
 #include "gui/values/standard_name_lists.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -468,3 +470,5 @@ YString Get(const YCaptionContent* caption) {
     return YString();
 }
 }  // namespace ItemText
+
+}  // namespace veltrane::inline gui

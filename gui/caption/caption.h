@@ -13,11 +13,18 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/kernels/blend_mode.h"
 
-class StmlDocument;
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline graphics {
 class YAlphaMask;
 class YBitmap;
 class YDrawer;
-class YXmlNode;
+}  // namespace veltrane::inline graphics
+
+namespace veltrane::inline gui {
+
+class StmlDocument;
 struct StmlContext;
 
 class YCaption final : public YCaptionContent {
@@ -138,3 +145,5 @@ namespace ItemText {
 /// The caption's text: its text callback's result when one is set, else the stored text.
 YString Get(const YCaptionContent* caption);
 }  // namespace ItemText
+
+}  // namespace veltrane::inline gui

@@ -2,6 +2,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 [[noreturn]] void ThrowFull() { throw YException("The attachment table of the control is full.", YException::kGeneral); }
 }  // namespace
@@ -72,3 +74,5 @@ int32_t YAttachmentTable::Count() const {
     for (const Slot& slot : slots_) count += slot.tag != -1 ? 1 : 0;
     return count;
 }
+
+}  // namespace veltrane::inline gui

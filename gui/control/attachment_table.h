@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace veltrane::inline gui {
+
 class YAttachmentTable {
 public:
     static constexpr int32_t kSlots = 16;
@@ -71,3 +73,5 @@ private:
 
     Slot slots_[kSlots];
 };
+
+}  // namespace veltrane::inline gui

@@ -12,6 +12,8 @@
 #include "gui/window/window_system.h"
 #include "xml/dom/xml_clipboard.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using veltrane::platform::display::WindowServer;
@@ -115,3 +117,5 @@ void InstallClipboard() {
     static ClipboardPort port;
     SetXmlClipboardPort(&port);
 }
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "core/base/byte_buffer.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YClipboard {
 public:
     static constexpr uint32_t kText = 1;          // 8-bit text with a terminating zero byte
@@ -34,3 +36,5 @@ void CopyTextToClipboard(const YString& text);
 
 /// Makes YXmlNode::CopyToClipboard and PasteFromClipboard use YClipboard (the GUI start calls it).
 void InstallClipboard();
+
+}  // namespace veltrane::inline gui

@@ -18,6 +18,8 @@
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 YGuiContext& GuiContext() {
     static YGuiContext context;
     return context;
@@ -660,3 +662,5 @@ void YControl::AttachOpenGL(YWindowOpenGL& drawer) {
     // object; other implementations (test doubles) only get the repaint strategy.
     if (auto* gl = dynamic_cast<YControlOpenGL*>(&drawer)) gl->Attach(*this);
 }
+
+}  // namespace veltrane::inline gui

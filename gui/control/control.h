@@ -26,18 +26,27 @@
 #include "gui/window/input_event.h"
 #include "gui/window/native_window_record.h"
 
+namespace veltrane::inline core {
+class YCommand;
+}
+namespace veltrane::inline xml {
+class YModule;
+class YXmlNode;
+}  // namespace veltrane::inline xml
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
 class RepaintStrategy;
 class YButton;
-class YCommand;
 class YControlStyle;
 struct DockRecord;
-class YDrawer;
 class YLayout;
-class YModule;
 class YStyleInstance;
 class YValue;
 class YWindowSystem;
-class YXmlNode;
 struct LayoutAccumulators;
 
 /// The record of the control events (change, state loaded, close, destroy, clicks): no queue,
@@ -751,4 +760,6 @@ class YPlainControl : public YControl {
 public:
     using YControl::YControl;
 };
+
+}  // namespace veltrane::inline gui
 

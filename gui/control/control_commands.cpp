@@ -4,6 +4,8 @@
 #include "core/events/command.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 YCommand& YControl::AddStateItem(std::unique_ptr<YCommand> command) {
     YCommand& added = *command;
     stateItems_.push_back(std::move(command));
@@ -11,3 +13,5 @@ YCommand& YControl::AddStateItem(std::unique_ptr<YCommand> command) {
     if ((added.colour >> 24) == 0) added.colour = colorize_;
     return added;
 }
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "gui/markup/stml_document.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 YString HelpAttribute(const YXmlNode& node, const char* name) {
     YString text;
     node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
@@ -148,3 +150,5 @@ bool YControl::OpenHelpMenu() {
     open(*this);
     return true;
 }
+
+}  // namespace veltrane::inline gui

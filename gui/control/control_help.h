@@ -8,8 +8,13 @@
 #include "core/events/caption_ref.h"
 #include "core/base/ystring.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// The modal help viewer of the dialogs.
 class HelpViewerService {
@@ -42,3 +47,5 @@ YString HelpMarkup(const YXmlNode& node);
 /// of the control's top-level window is written and opened in the browser. A fault on the way is
 /// reported to the error hook.
 void ShowHelpWindow(YControl* window, YControl& control);
+
+}  // namespace veltrane::inline gui

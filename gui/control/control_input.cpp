@@ -12,6 +12,8 @@
 #include "gui/window/window_system.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int64_t kDeactivationGraceMs = 100;
@@ -513,3 +515,5 @@ void YControl::OnFilesDropped(const std::vector<YString>& files, int32_t x, int3
     }
     target->AcceptFiles(files, local);
 }
+
+}  // namespace veltrane::inline gui

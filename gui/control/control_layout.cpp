@@ -10,6 +10,8 @@
 
 // ---- YLayout's base behaviour
 
+namespace veltrane::inline gui {
+
 YLayout::~YLayout() {
     for (YControl* control : std::vector<YControl*>(controls_)) Remove(*control);
 }
@@ -221,3 +223,5 @@ void YControl::RequestRelayout() {
         ArrangeTree();
     }
 }
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 using pixelrects::Bounds;
 using pixelrects::Intersect;
 
@@ -135,3 +137,5 @@ void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
         }
     });
 }
+
+}  // namespace veltrane::inline gui

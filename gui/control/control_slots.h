@@ -12,6 +12,8 @@
 #include "core/events/caption_ref.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YControlStyle;
 
@@ -32,3 +34,5 @@ struct ControlSlots {
 
 /// The process's slots.
 ControlSlots& InstalledControlSlots();
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using widgetxml::Find;
@@ -212,3 +214,5 @@ bool YControl::LoadPreset(YXmlNode* element, YControl*) {
 }
 
 void YControl::OnRandomized() {}
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "gui/window/window_system.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 YWindowSystem* System() { return GuiContext().windowSystem; }
@@ -289,3 +291,5 @@ void YControl::Hide() {
     OnHiddenTree(*this);
     if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->ShowWindow(native_->handle, false);
 }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/control/repaint_strategy.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 void YLayout::MoveToIndex(YControl& control, int32_t index) {
     auto found = std::find(controls_.begin(), controls_.end(), &control);
     if (found == controls_.end()) return;
@@ -105,3 +107,5 @@ void YControl::RestoreDocked(DockRecord& record) {
     UpdateWindowPositions();
     if (YControl* window = TopWindow()) window->RequestRelayout();
 }
+
+}  // namespace veltrane::inline gui

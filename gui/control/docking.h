@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YLayout;
 
@@ -21,3 +23,5 @@ struct DockRecord {
     int32_t width = 0;
     int32_t height = 0;
 };
+
+}  // namespace veltrane::inline gui

@@ -17,6 +17,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_parser.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 class DesktopLauncher final : public PageLauncher {
@@ -238,3 +240,5 @@ bool DocumentationGenerator::OpenPage(const YString& path) {
     }
     return gLauncher.load()->Open(native) == 0;
 }
+
+}  // namespace veltrane::inline gui

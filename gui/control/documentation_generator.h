@@ -12,8 +12,13 @@
 
 #include "core/base/ystring.h"
 
-class YControl;
+namespace veltrane::inline core {
 class YProgressWindowControl;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// What the sections are written into; `depth` is the nesting depth of sub-windows.
 class DocumentationWriter {
@@ -82,3 +87,5 @@ public:
 void SetDocumentationProgressFactory(DocumentationProgressFactory* factory);
 /// Borrowed; null restores the desktop's opener (xdg-open).
 void SetPageLauncher(PageLauncher* launcher);
+
+}  // namespace veltrane::inline gui

@@ -2,6 +2,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // The running drag; it forgets its source when the source is destroyed.
@@ -91,3 +93,5 @@ bool YControl::DragInput(InputEvent& event) {
     FinishDragDrop(target, local);
     return true;
 }
+
+}  // namespace veltrane::inline gui

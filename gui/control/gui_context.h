@@ -4,6 +4,8 @@
 // and clears it at shutdown; tests set it up themselves. Read from any thread, written only while
 // no window exists.
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YControlStyle;
 class YWindowSystem;
@@ -19,3 +21,5 @@ YGuiContext& GuiContext();
 /// The default style; while none is set, one style that the control slots make (the textured
 /// style), on the built-in package. Throws YException (code 1) while no style maker is installed.
 YControlStyle& DefaultStyle();
+
+}  // namespace veltrane::inline gui

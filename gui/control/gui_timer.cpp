@@ -4,6 +4,8 @@
 #include "gui/control/gui_context.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // The calling thread's shared timer window: only its own thread touches it.
@@ -59,3 +61,5 @@ void YTimer::OnTimer() {
 
 veltrane::platform::display::WindowId YTimer::SharedWindowOfThisThread() { return tShared.window; }
 int32_t YTimer::SharedWindowUsersOfThisThread() { return tShared.users; }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "core/events/event.h"
 #include "platform/display/window_server.h"
 
+namespace veltrane::inline gui {
+
 class YWindowSystem;
 
 class YTimer {
@@ -41,3 +43,5 @@ private:
     YWindowSystem& system_;
     uint64_t timer_ = 0;
 };
+
+}  // namespace veltrane::inline gui

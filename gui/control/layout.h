@@ -9,8 +9,13 @@
 
 #include "graphics/bitmap/image_memory.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// The eight accumulators of the minimal-size pass, all 0 at its start.
 struct LayoutAccumulators {
@@ -86,3 +91,5 @@ protected:
     YControl& owner_;
     std::vector<YControl*> controls_;
 };
+
+}  // namespace veltrane::inline gui

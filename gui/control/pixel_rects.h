@@ -7,6 +7,8 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline gui {
+
 namespace pixelrects {
 
 inline YPixelRect Translate(const YPixelRect& rect, YPixelPoint by) {
@@ -31,3 +33,5 @@ inline int32_t Clamp32(int64_t v) {
 }
 
 }  // namespace pixelrects
+
+}  // namespace veltrane::inline gui

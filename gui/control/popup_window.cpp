@@ -4,6 +4,8 @@
 
 #include "gui/control/gui_context.h"
 
+namespace veltrane::inline gui {
+
 YPopupWindow::YPopupWindow(YControl* parent, const YString& name) : YControl(parent, name) {
     closeOnDeactivation = true;
     moveToScreenCenter = false;
@@ -34,3 +36,5 @@ void YPopupWindow::ValueMenuItemCallback(YEventArgs24& args) {
     auto* sender = static_cast<YControl*>(args.sender);
     EndWith(sender != nullptr ? static_cast<int32_t>(sender->Attachments().FindValue(0, 0)) : 0);
 }
+
+}  // namespace veltrane::inline gui

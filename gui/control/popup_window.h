@@ -4,6 +4,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YPopupWindow : public YControl {
 public:
     /// A top-level window when `parent` is the root container.
@@ -21,3 +23,5 @@ public:
     /// {no queue, the popup, the value}.
     YEvent24 ResultEvent;
 };
+
+}  // namespace veltrane::inline gui

@@ -8,8 +8,13 @@
 
 #include "core/base/ystring.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 class YPresetNameEditor {
 public:
@@ -30,3 +35,5 @@ inline std::atomic<YPresetNameEditor*>& Slot() {
 /// Installs the editor (borrowed; null removes it). Any thread.
 inline void SetPresetNameEditor(YPresetNameEditor* editor) { presetnameeditor::Slot().store(editor); }
 inline YPresetNameEditor* GetPresetNameEditor() { return presetnameeditor::Slot().load(); }
+
+}  // namespace veltrane::inline gui

@@ -2,6 +2,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 bool ControlPresetOwner::SupportsCompressedPresets() { return control != nullptr && control->SupportsCompressedPresets(); }
 
 bool ControlPresetOwner::GetPresetName(YXmlNode* preset, YCaptionRef& caption) {
@@ -20,3 +22,5 @@ bool ControlPresetOwner::LoadPreset(YXmlNode* preset, YControl* window) {
 void ControlPresetOwner::OnRandomized() {
     if (control != nullptr) control->OnRandomized();
 }
+
+}  // namespace veltrane::inline gui

@@ -8,9 +8,16 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 class YCaptionRef;
-class YControl;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 class PresetOwner {
 public:
@@ -41,3 +48,5 @@ public:
 
     YControl* control;
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/control/pixel_rects.h"
 #include "gui/control/style_services.h"
 
+namespace veltrane::inline gui {
+
 MeasureDrawerScope::MeasureDrawerScope(YControl& control) : control_(control) {
     if (RepaintStrategy* strategy = control.Strategy()) drawer_ = strategy->CreateMeasureDrawer(control);
 }
@@ -167,3 +169,5 @@ YDrawer* OffsetProxyRepaint::CreateMeasureDrawer(YControl& control) {
     Bind(*drawer, control);
     return drawer;
 }
+
+}  // namespace veltrane::inline gui

@@ -11,9 +11,14 @@
 
 #include "graphics/bitmap/image_memory.h"
 
+namespace veltrane::inline graphics {
 class YBitmap;
-class YControl;
 class YDrawer;
+}  // namespace veltrane::inline graphics
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 class RepaintStrategy {
 public:
@@ -100,3 +105,5 @@ public:
     void OnControlHidden(YControl&) override {}
     void OnControlReleased(YControl&) override {}
 };
+
+}  // namespace veltrane::inline gui

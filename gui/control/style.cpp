@@ -4,6 +4,8 @@
 #include "gui/control/control.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline gui {
+
 YStyle::~YStyle() = default;
 
 YStyleInstance& YStyle::GetScaledInstance(YControl*) { return *this; }
@@ -47,3 +49,5 @@ int32_t YStyle::MinimalLayoutBorder(int32_t) { return 0; }
 int32_t YStyle::Frame(const YControl& control, int32_t axis) { return AddBorders(control, axis != 0, 0); }
 
 double YStyle::Scale() const { return const_cast<YStyle*>(this)->GetScale(); }
+
+}  // namespace veltrane::inline gui

@@ -16,15 +16,26 @@
 #include "graphics/bitmap/image_memory.h"
 #include "gui/control/style_services.h"
 
-class YBitmap;
+namespace veltrane::inline core {
 class YCommand;
-class YControl;
-class YDrawer;
+}
+namespace veltrane::inline io {
+class YStream;
+}
+namespace veltrane::inline xml {
 class YModule;
 class YResourceLibrary;
-class YStdCursor;
-class YStream;
 class YXmlNode;
+}  // namespace veltrane::inline xml
+namespace veltrane::inline graphics {
+class YBitmap;
+class YDrawer;
+}  // namespace veltrane::inline graphics
+
+namespace veltrane::inline gui {
+
+class YControl;
+class YStdCursor;
 struct InputEvent;
 
 /// What GetServiceInfo fills in.
@@ -134,3 +145,5 @@ protected:
     /// The text-shadow alpha for a content type; 255 in the abstract style.
     virtual uint8_t ShadowAlphaFor(int32_t contentType) const;
 };
+
+}  // namespace veltrane::inline gui

@@ -10,10 +10,17 @@
 
 #include "graphics/drawer/drawer_services.h"
 
-class YControl;
-class YDrawer;
+namespace veltrane::inline xml {
 class YModule;
 class YXmlNode;
+}  // namespace veltrane::inline xml
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// What a style reads of a control beside its content type, caption type and size: the switches
 /// the definitions and the value controls set. Kept by the control (YControl::styleFlags).
@@ -95,3 +102,5 @@ public:
     std::atomic<int32_t> references{0};
     YModule* owner = nullptr;
 };
+
+}  // namespace veltrane::inline gui

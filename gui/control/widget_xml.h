@@ -6,6 +6,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace widgetxml {
 
 /// The attribute's value, or null when the node has none.
@@ -32,3 +34,5 @@ inline void SetText(YXmlNode& node, const char* name, const YString& text) {
 }
 
 }  // namespace widgetxml
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 #include "gui/control/style_services.h"
 #include "gui/window/gpu_settings.h"
 
+namespace veltrane::inline gui {
+
 /// The window's style for the frame's overlay: the instance for the window's scale and its
 /// overlay colour.
 class YControlOpenGL::Style final : public YOpenGLWindowStyle {
@@ -62,3 +64,5 @@ void YControlOpenGL::Attach(YControl& window) {
 }
 
 std::unique_ptr<YWindowOpenGL> MakeControlOpenGL() { return std::make_unique<YControlOpenGL>(); }
+
+}  // namespace veltrane::inline gui

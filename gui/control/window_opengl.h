@@ -11,6 +11,8 @@
 #include "graphics/gl/opengl_window.h"
 #include "gui/window/native_window_record.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 class YControlOpenGL final : public YWindowOpenGL {
@@ -43,3 +45,5 @@ private:
 
 /// The window system's OpenGL service: a new YControlOpenGL for each window.
 std::unique_ptr<YWindowOpenGL> MakeControlOpenGL();
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline gui {
+
 YString YControl::WindowStateFilePath() const {
     YString name = name_;
     name.ReplaceChar(u'/', u'_');
@@ -58,3 +60,5 @@ void YControl::SaveStateAtHide() {
     if (stateOnlyOnAccept && modalResult != 0 && modalResult != 1) return;
     SaveWindowStateFile();
 }
+
+}  // namespace veltrane::inline gui

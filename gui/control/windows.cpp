@@ -13,6 +13,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/ybx/ybx.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 std::mutex& HookMutex() {
@@ -261,3 +263,5 @@ YWindows* Gui() { return gCurrent.load(); }
 
 void YWindows::SetSilentRun(bool silent) { gSilent = silent; }
 bool YWindows::SilentRun() { return gSilent; }
+
+}  // namespace veltrane::inline gui

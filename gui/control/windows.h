@@ -19,11 +19,16 @@
 #include "gui/control/gui_timer.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
 class YControl;
 class YControlStyle;
 class YPlainControl;
 class YWindowSystem;
-class YXmlNode;
 
 class YWindows : public YTimer {
 public:
@@ -118,3 +123,5 @@ private:
 /// The process's GUI subsystem object (the first YWindows alive); null before the GUI start and
 /// after the shutdown.
 YWindows* Gui();
+
+}  // namespace veltrane::inline gui

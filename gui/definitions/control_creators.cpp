@@ -12,6 +12,8 @@
 #include "gui/definitions/type_registry.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // ---- layouts ----
@@ -260,3 +262,5 @@ void RegisterControlCreators(TypeRegistry& registry) {
     registry.RegisterControl(YString(kGraphEditorType), std::make_unique<GraphEditorCreator>());
     for (const char* name : {"signalgeneratoreditor", "vector2deditor"}) installed(name);
 }
+
+}  // namespace veltrane::inline gui

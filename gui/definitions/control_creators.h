@@ -14,6 +14,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class TypeRegistry;
 class YControl;
 
@@ -60,3 +62,5 @@ void SetGraphEditorClass(GraphEditorClass graphEditor);
 /// Throws YException (code 1, "Service \"EnvelopeEditorGraph\" is not implemented.") until the
 /// graph editor is installed, and what its construction throws.
 YControl* CreateGraphEditorControl(YControl& owner, const YString& name, int32_t captionNumber, int32_t graphMinimalSize);
+
+}  // namespace veltrane::inline gui

@@ -17,6 +17,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// The attribute's value when the element has it (left in the element's attribute cache).
@@ -176,3 +178,5 @@ YString SaveControlStructure(YControl& window) {
     WriteWholeFile(path, text.Data(), text.GetSize());
     return path;
 }
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 /// The path of `name` in the temporary folder "!temp" (created when missing). The name is joined
@@ -14,3 +16,5 @@ YString GetTempFilePath(YString name);
 /// folder, named "ControlStructure_" and the window's name (kept inside the folder), and returns
 /// the path. Throws YException when the folder or the file cannot be written.
 YString SaveControlStructure(YControl& window);
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 using namespace layout;
 
 namespace {
@@ -135,3 +137,5 @@ uint8_t YCornerLayout::GetResizableAxes() {
     return static_cast<uint8_t>(left_.GetResizableAxes() | top_.GetResizableAxes() | right_.GetResizableAxes() |
                                 bottom_.GetResizableAxes());
 }
+
+}  // namespace veltrane::inline gui

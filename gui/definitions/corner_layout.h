@@ -7,6 +7,8 @@
 
 #include "gui/definitions/side_layout.h"
 
+namespace veltrane::inline gui {
+
 class YCornerLayout : public YLayout {
 public:
     /// Places, as numbered in CornerTargetNames.
@@ -48,3 +50,5 @@ private:
     YStackLayout bottom_;
     YControl* corners_[4] = {nullptr, nullptr, nullptr, nullptr};
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/window/window_system.h"
 #include "io/files/system_folders.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // "Screenshot_" and the names, kept inside the temporary folder.
@@ -63,3 +65,5 @@ void YControl::OnDeveloperKey(YEventArgs&) {
     args.value = modifiers;
     DeveloperEvent.ExecuteImmediately(args);
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 #include "gui/control/control.h"
 #include "gui/definitions/layout_measures.h"
 
+namespace veltrane::inline gui {
+
 using namespace layout;
 
 namespace {
@@ -383,3 +385,5 @@ uint8_t YGridLayout::GetResizableAxes() {
     }
     return axes;
 }
+
+}  // namespace veltrane::inline gui

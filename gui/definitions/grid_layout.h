@@ -11,6 +11,8 @@
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 
+namespace veltrane::inline gui {
+
 class YGridLayout : public YLayout {
 public:
     /// A grid of `columns` columns (kept within 1..32767) with one empty row.
@@ -68,3 +70,5 @@ private:
     std::vector<Row> rows_;
     std::vector<YControl*> cells_;  // row by row
 };
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 int32_t CurrentWidth(const YControl& control) {
@@ -105,3 +107,5 @@ bool ReadBool(YXmlNode& element, const char* name, bool& value) {
 }
 
 }  // namespace layout
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 
+namespace veltrane::inline gui {
+
 class YStyleInstance;
 
 namespace layout {
@@ -54,3 +56,5 @@ bool ReadInt(YXmlNode& element, const char* name, int32_t& value);
 bool ReadBool(YXmlNode& element, const char* name, bool& value);
 
 }  // namespace layout
+
+}  // namespace veltrane::inline gui

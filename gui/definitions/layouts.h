@@ -12,6 +12,8 @@
 #include "gui/definitions/overlay_layout.h"
 #include "gui/definitions/side_layout.h"
 
+namespace veltrane::inline gui {
+
 /// A new layout of the owner, appended to its layouts (run after the earlier ones); the owner
 /// owns it, the reference is borrowed.
 template <class Layout, class... Args>
@@ -21,3 +23,5 @@ Layout& AppendLayout(YControl& owner, Args&&... args) {
     owner.AddLayout(std::move(layout));
     return made;
 }
+
+}  // namespace veltrane::inline gui

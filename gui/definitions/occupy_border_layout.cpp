@@ -6,6 +6,8 @@
 #include "gui/control/style_services.h"
 #include "gui/definitions/layout_measures.h"
 
+namespace veltrane::inline gui {
+
 using namespace layout;
 
 void YOccupyBorderLayout::ReadXml(YXmlNode& element) {
@@ -41,3 +43,5 @@ void YOccupyBorderLayout::Measure(YControl& owner, LayoutAccumulators& acc, cons
     acc.restMinH = std::max(acc.restMinH, hy);
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;
 }
+
+}  // namespace veltrane::inline gui

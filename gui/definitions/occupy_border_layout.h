@@ -6,6 +6,8 @@
 
 #include "gui/control/layout.h"
 
+namespace veltrane::inline gui {
+
 class YOccupyBorderLayout : public YLayout {
 public:
     YOccupyBorderLayout(YControl& owner, int32_t left = 0, int32_t top = 0, int32_t right = 0, int32_t bottom = 0)
@@ -20,3 +22,5 @@ public:
 
     int32_t x1, y1, x2, y2;  // left, top, right, bottom, unscaled
 };
+
+}  // namespace veltrane::inline gui

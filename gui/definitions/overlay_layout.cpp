@@ -5,6 +5,8 @@
 #include "gui/control/control.h"
 #include "gui/definitions/layout_measures.h"
 
+namespace veltrane::inline gui {
+
 using namespace layout;
 
 namespace {
@@ -54,3 +56,5 @@ void YFillLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     }
     MeasurePages(pages, acc, measure);
 }
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 
 #include "gui/control/layout.h"
 
+namespace veltrane::inline gui {
+
 class YOverlayLayout : public YLayout {
 public:
     /// With `includeHidden`, hidden pages count in the minimal size too (the "overlay" element's
@@ -24,3 +26,5 @@ public:
     /// The first shown control's size is the layout's need.
     void Measure(YControl& owner, LayoutAccumulators& sums, const SizeMeasure& measure) override;
 };
+
+}  // namespace veltrane::inline gui

@@ -7,6 +7,8 @@
 #include "gui/control/style_services.h"
 #include "gui/definitions/layout_measures.h"
 
+namespace veltrane::inline gui {
+
 using namespace layout;
 
 namespace {
@@ -329,3 +331,5 @@ uint8_t YStackLayout::GetResizableAxes() {
     }
     return axes;
 }
+
+}  // namespace veltrane::inline gui

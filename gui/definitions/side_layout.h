@@ -8,6 +8,8 @@
 
 #include "gui/control/layout.h"
 
+namespace veltrane::inline gui {
+
 /// What summing a line found: ratio sum, fixed length, the plastic lengths with and without a
 /// ratio, and the number of shown controls.
 struct LineSums {
@@ -66,3 +68,5 @@ public:
     void MeasureForLayout(YControl& owner, LayoutAccumulators& sums) override;
     uint8_t GetResizableAxes() override;
 };
+
+}  // namespace veltrane::inline gui

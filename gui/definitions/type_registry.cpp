@@ -11,6 +11,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using MakeValue = std::unique_ptr<YValue> (*)();
@@ -153,3 +155,5 @@ TypeRegistry& EnsureTypeRegistry() {
     }
     return static_cast<TypeRegistry&>(*library.typeRegistry);
 }
+
+}  // namespace veltrane::inline gui

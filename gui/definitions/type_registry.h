@@ -14,8 +14,13 @@
 #include "gui/values/value.h"
 #include "xml/module/library_subsystems.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// Builds the control or layout of one GUI type name into its owner (the creators come with the
 /// controls and layouts they build).
@@ -132,3 +137,5 @@ int32_t TypeRegistry::InsertInBucket(TypeBucket<Creator>& bucket, std::unique_pt
     bucket.count = n + 1;
     return position;
 }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/window/window_system.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// The suspensions open in the process and the forced cursor the first one took away.
@@ -57,3 +59,5 @@ CursorOverrideScope::~CursorOverrideScope() {
     }
     UpdateForegroundCursor();
 }
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 // process-wide: the first saves and clears the forced cursor, the last restores it, so scopes on
 // two threads may end in any order. Any thread.
 
+namespace veltrane::inline gui {
+
 class CursorOverrideScope {
 public:
     /// Saves and clears the forced cursor (first scope only) and updates the foreground window's
@@ -24,3 +26,5 @@ void UpdateForegroundCursor();
 
 /// The same scope under its other name.
 using ForcedCursorSuspender = CursorOverrideScope;
+
+}  // namespace veltrane::inline gui

@@ -12,6 +12,8 @@
 #include "io/files/file.h"
 #include "io/files/file_enumerator.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -212,3 +214,5 @@ YString GetDirectoryItemPath(const YDirectoryItem& item) {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) path = JoinPath(path, (*it)->Name());
     return path;
 }
+
+}  // namespace veltrane::inline gui

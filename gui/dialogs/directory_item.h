@@ -10,8 +10,14 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/tree_control.h"
 
-class YBitmap;
+namespace veltrane::inline io {
 class YFileEntry;
+}
+namespace veltrane::inline graphics {
+class YBitmap;
+}
+
+namespace veltrane::inline gui {
 
 class YDirectoryItem : public YTreeItem {
 public:
@@ -77,3 +83,5 @@ private:
 /// The item's folder: the root's path for the root, else the names from the top down joined to
 /// the root's path.
 YString GetDirectoryItemPath(const YDirectoryItem& item);
+
+}  // namespace veltrane::inline gui

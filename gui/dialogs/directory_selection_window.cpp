@@ -8,6 +8,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 YString WindowName(const YString& name) {
@@ -68,3 +70,5 @@ void DirectorySelectionWindow::LoadState(YXmlNode& node) {
         tree_->enableSaveState = false;
     }
 }
+
+}  // namespace veltrane::inline gui

@@ -7,9 +7,14 @@
 #include "core/base/ystring.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
 class YDirectoryTree;
 class YPanel;
-class YXmlNode;
 
 class DirectorySelectionWindow : public YPlainControl {
 public:
@@ -38,3 +43,5 @@ private:
     YDirectoryTree* tree_ = nullptr;
     YPanel* custom_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

@@ -11,6 +11,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 void ReadDirectorySettings(YStream& stream, DirectorySettings& settings) {
     YXmlNode node;
     node.Load(stream);
@@ -37,3 +39,5 @@ bool LoadDirectorySettings(const YString& directory, DirectorySettings& settings
     });
     return read;
 }
+
+}  // namespace veltrane::inline gui

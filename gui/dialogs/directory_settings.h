@@ -7,7 +7,11 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline gui {
 
 struct DirectorySettings {
     int32_t font = -1;     // index of the style's standard font; -1: the control's font
@@ -27,3 +31,5 @@ void ReadDirectorySettings(YStream& stream, DirectorySettings& settings);
 /// most kMaxDirectorySettingsSize bytes. Whether the settings were read; every failure leaves
 /// them unchanged and is never reported.
 bool LoadDirectorySettings(const YString& directory, DirectorySettings& settings) noexcept;
+
+}  // namespace veltrane::inline gui

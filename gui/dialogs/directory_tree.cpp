@@ -27,6 +27,8 @@
 #include "platform/process.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kDriveIcon = 44;
@@ -559,3 +561,5 @@ bool LocateDirectory(const YString& path) {
     if (!YFile::IsDirectory(folder)) return false;
     return gLauncher.load()->Open(ToNative(folder)) == 0;
 }
+
+}  // namespace veltrane::inline gui

@@ -22,9 +22,14 @@
 #include "gui/dialogs/favourite_paths.h"
 #include "gui/dialogs/tree_view.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
 class YButton;
 class YMenuItem;
-class YXmlNode;
 
 class YDirectoryTree : public YTreeView<YDirectoryItem>, public FavouritesHost {
 public:
@@ -169,3 +174,5 @@ extern const char* const kLocateButtonHelp;
 /// Shows an existing folder in the system's file manager: only an absolute path of an existing
 /// directory, normalised, is handed over as the opener's one argument. Whether it was handed over.
 bool LocateDirectory(const YString& path);
+
+}  // namespace veltrane::inline gui

@@ -14,6 +14,8 @@
 #include "gui/widgets/text/text_entry.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kIconOk = 45;
@@ -233,3 +235,5 @@ TextEntryService& DialogTextEntryService() {
     static DialogTextEntry service;
     return service;
 }
+
+}  // namespace veltrane::inline gui

@@ -17,7 +17,12 @@
 #include "core/base/ystring.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline core {
 class CharacterFilter;
+}
+
+namespace veltrane::inline gui {
+
 class YButton;
 class YContainer;
 class YEdit;
@@ -102,3 +107,5 @@ std::unique_ptr<YEditDialog> ShowEditDialogNonModal(YControl* parent, const YStr
 /// own service. GUI thread.
 class TextEntryService;
 TextEntryService& DialogTextEntryService();
+
+}  // namespace veltrane::inline gui

@@ -11,6 +11,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 const YString kRootName("FavouritePaths");
@@ -135,3 +137,5 @@ void YFavouritePaths::Save(const YXmlNode& doc) const {
     doc.Save(text, false, false);
     WriteWholeFile(filePath_, text.Data(), text.GetSize());
 }
+
+}  // namespace veltrane::inline gui

@@ -11,7 +11,11 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
 
 /// What a chosen favourites entry needs of the directory tree.
 class FavouritesHost {
@@ -77,3 +81,5 @@ private:
     YString filePath_;
     YArray<YString> menuPaths_;
 };
+
+}  // namespace veltrane::inline gui

@@ -20,6 +20,8 @@
 #include "io/files/file.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kRowTextLayout = 24;
@@ -300,3 +302,5 @@ void YFileListBox::OnDeleteClicked(YEventArgs32B& args) {
     (void)args;
     DeleteCurrent();
 }
+
+}  // namespace veltrane::inline gui

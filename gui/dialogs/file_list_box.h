@@ -12,7 +12,12 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/widgets/lists/list_box.h"
 
+namespace veltrane::inline core {
 class FileTypeFilterList;
+}
+
+namespace veltrane::inline gui {
+
 class YLayout;
 
 /// One row of the file list: a file name relative to the list's directory.
@@ -118,3 +123,5 @@ private:
 
 /// The number of patterns of every filter together; 0 without a list.
 int32_t CountFilterPatterns(const FileTypeFilterList* filters);
+
+}  // namespace veltrane::inline gui

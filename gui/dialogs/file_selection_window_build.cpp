@@ -29,6 +29,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kIconOk = 45;
@@ -441,3 +443,5 @@ void FileSelectionWindow::LoadState(YXmlNode& node) {
     }
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

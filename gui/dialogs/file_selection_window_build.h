@@ -4,6 +4,10 @@
 // the caller's panel, Ok and Cancel, and what they do. The window's operations on its contents
 // are defined in file_selection_window_build.cpp; this header installs them. GUI thread.
 
+namespace veltrane::inline gui {
+
 /// Makes the file-selection dialogs FileSelectionWindow's builder. The GUI start calls it; calling
 /// it again changes nothing.
 void InstallFileSelectionWindow();
+
+}  // namespace veltrane::inline gui

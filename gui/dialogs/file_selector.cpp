@@ -21,6 +21,8 @@
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kStepTag = YAttachmentTable::MakeTag("STEP");
@@ -268,3 +270,5 @@ void InstallFileSelectorCreators() {
         return new YFileSelector(&owner, YString(), YString(), nullptr, YFileSelector::kStandardOptions);
     });
 }
+
+}  // namespace veltrane::inline gui

@@ -11,7 +11,12 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline core {
 class FileTypeFilterList;
+}
+
+namespace veltrane::inline gui {
+
 class YDirectoryTree;
 class YDirectoryItem;
 class YFileListBox;
@@ -105,3 +110,5 @@ private:
 /// Installs the "filelistbox" (icons on) and "fileselector" (no root, no filters, the standard
 /// options) creators of GUI definitions, both with an empty name. The GUI's start calls it.
 void InstallFileSelectorCreators();
+
+}  // namespace veltrane::inline gui

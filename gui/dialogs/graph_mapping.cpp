@@ -1,5 +1,7 @@
 #include "gui/dialogs/graph_mapping.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// a / b, or 0 when b is 0 (a collapsed range or rectangle maps everything to its start).
@@ -44,3 +46,5 @@ void GraphMapping::Update(const GraphPlotView& view) {
     xReciprocal = Ratio(1.0, xMaximum - xMinimum);
     yReciprocal = Ratio(1.0, yMaximum - yMinimum);
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline gui {
+
 /// The range a plot shows in full.
 struct GraphRange {
     double xMinimum = 0.0;
@@ -58,3 +60,5 @@ struct GraphMapping {
     uint8_t flags = 0;
     const GraphRange* range;  // borrowed: the plot's range record
 };
+
+}  // namespace veltrane::inline gui

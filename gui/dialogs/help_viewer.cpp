@@ -5,6 +5,8 @@
 #include "gui/dialogs/info_viewer.h"
 #include "gui/widgets/basic/button.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kWebBrowser = 3;
@@ -33,3 +35,5 @@ bool RunHelpViewer(YControl* parent, const YCaptionRef& text, const YString& tit
     CursorOverrideScope cursor;
     return viewer.RunModal() == kWebBrowser;
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 #include "core/events/caption_ref.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 /// The help text in the viewer "help" (at least 400 wide, no saved state) titled `title`, owned
@@ -13,3 +15,5 @@ class YControl;
 /// Escape and the close button answer false. The forced cursor is suspended meanwhile. Throws
 /// what building or running the window throws.
 bool RunHelpViewer(YControl* parent, const YCaptionRef& text, const YString& title, bool fullCaptionBar);
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "gui/widgets/basic/static.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
@@ -95,3 +97,5 @@ bool ShowInformationViewer(YControl* parent, const YCaptionRef& text, const YStr
     CursorOverrideScope cursor;
     return viewer.RunModal() == 1;
 }
+
+}  // namespace veltrane::inline gui

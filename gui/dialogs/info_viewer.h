@@ -13,6 +13,8 @@
 #include "gui/control/control.h"
 #include "gui/dialogs/scroller_container.h"
 
+namespace veltrane::inline gui {
+
 class YStatic;
 
 /// The size-to-text rule (pixels): half the work area (W, H) at most; a wider text wraps at W and,
@@ -56,3 +58,5 @@ private:
 /// window throws.
 bool ShowInformationViewer(YControl* parent, const YCaptionRef& text, const YString& title, bool okAndCancel,
                            const YString& firstCaption, const YString& secondCaption);
+
+}  // namespace veltrane::inline gui

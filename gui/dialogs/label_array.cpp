@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// Whether a lies below b by more than the tolerance.
@@ -55,3 +57,5 @@ void AxisLabelList::Clear(bool detachOnly, bool freeStorage) {
         capacity_ = 0;
     }
 }
+
+}  // namespace veltrane::inline gui

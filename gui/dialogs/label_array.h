@@ -7,6 +7,8 @@
 
 #include "core/events/caption_ref.h"
 
+namespace veltrane::inline gui {
+
 /// One axis label: its caption and its position on the axis (the sort key). Displays derive
 /// their own labels from it to add fields.
 struct AxisLabel {
@@ -45,3 +47,5 @@ private:
     int32_t count_ = 0;
     int32_t capacity_ = 0;
 };
+
+}  // namespace veltrane::inline gui

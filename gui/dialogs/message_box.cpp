@@ -15,6 +15,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint32_t kDefaultAnswerColour = 0xff007f1b;
@@ -246,3 +248,5 @@ int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCa
     if (run.closeRequested) return 0;
     return run.modalValue >= 1 && run.modalValue <= 3 ? run.modalValue : 0;
 }
+
+}  // namespace veltrane::inline gui

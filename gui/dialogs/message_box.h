@@ -18,6 +18,8 @@
 #include "core/base/ystring.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YButton;
 class YLayout;
 class YStaticText;
@@ -83,3 +85,5 @@ int32_t AskYesNoCancel(YControl* parent, const YString& text, int32_t defaultAns
 int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCaptionRef& first,
                             const YCaptionRef& second, const YCaptionRef& third, int32_t defaultIndex,
                             const YString& title = YString());
+
+}  // namespace veltrane::inline gui

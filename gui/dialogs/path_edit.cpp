@@ -11,6 +11,8 @@
 #include "gui/widgets/text/edit.h"
 #include "io/files/file.h"
 
+namespace veltrane::inline gui {
+
 YPathEdit::YPathEdit(YControl* parent, const YString& name, const YString& basePath)
     : YPanel(parent, name, false), basePath_(basePath) {
     field_ = new YEdit(this, YString("path"), YString(), false);
@@ -59,3 +61,5 @@ void YPathEdit::OnSelect() {
     field_->SetText(chosen);
     if (CompareTextNoCase(before, chosen) != 0) PostOnChange();
 }
+
+}  // namespace veltrane::inline gui

@@ -6,9 +6,14 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
 class YButton;
 class YEdit;
-class YXmlNode;
 
 /// Its change notifications are queued (the panel's NotifyChange).
 class YPathEdit : public YPanel {
@@ -41,3 +46,5 @@ private:
     YString basePath_;
     YButton* select_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

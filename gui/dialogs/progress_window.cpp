@@ -19,6 +19,8 @@
 #include "gui/window/window_system.h"
 #include "platform/clock.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr double kEpsilon = 1e-10;
@@ -288,3 +290,5 @@ void YProgressWindow::AddProgress(int32_t row, double amount, bool force) { AddP
 void YProgressWindow::SetProgress(double value, int32_t row, int32_t refreshMode) {
     SetProgress(value, row, refreshMode != 0);
 }
+
+}  // namespace veltrane::inline gui

@@ -22,6 +22,8 @@
 #include "gui/control/control.h"
 #include "gui/control/gui_timer.h"
 
+namespace veltrane::inline gui {
+
 class YButton;
 class YContainer;
 class YProgressBar;
@@ -132,3 +134,5 @@ private:
 /// by the page's window, one row of range 0..maximum, no title and no Cancel button. The GUI start
 /// calls it; null-safe to call again.
 void InstallDocumentationProgressWindow();
+
+}  // namespace veltrane::inline gui

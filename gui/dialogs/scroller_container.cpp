@@ -9,6 +9,8 @@
 #include "gui/window/gpu_settings.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 using widgetxml::Find;
 
 YScrollerContainer::YScrollerContainer(YControl* parent, const YString& name, uint8_t axes, int32_t contentType)
@@ -96,3 +98,5 @@ void YScrollerContainer::OnScroll(YEventArgs24&) {
     Invalidate();
     if (YControl* window = TopWindow()) window->UpdateWindow();
 }
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "core/events/event.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YContainer;
 class YScrollBar;
 
@@ -69,3 +71,5 @@ private:
 /// The same container under the names other parts of the framework use.
 using ScrollerContainer = YScrollerContainer;
 using YScroller = YScrollerContainer;
+
+}  // namespace veltrane::inline gui

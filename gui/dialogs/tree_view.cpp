@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// The item's index among its parent's children; -1 for an item without a parent or not among
@@ -102,3 +104,5 @@ void YTreeViewBase::RemoveItem(YTreeItem* item, bool notify) {
     discarded_.emplace_back(item);
     Actualise();
 }
+
+}  // namespace veltrane::inline gui

@@ -11,6 +11,8 @@
 
 #include "gui/widgets/lists/tree_control.h"
 
+namespace veltrane::inline gui {
+
 /// What the tree view asks of its item type. The item derives from YTreeItem and starts with
 /// loadMarks 0; LoadChildren adds the children with AddChild (and leaves none when loading
 /// fails); IsLeaf answers whether the item shows no open mark; GetCaption gives a share of the
@@ -85,3 +87,5 @@ protected:
         static_cast<Item&>(item).GetCaption(out, itemState);
     }
 };
+
+}  // namespace veltrane::inline gui

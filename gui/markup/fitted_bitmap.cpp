@@ -2,6 +2,8 @@
 
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 int64_t Span(int32_t low, int32_t high) { return static_cast<int64_t>(high) - low; }
 
@@ -24,3 +26,5 @@ YPixelRect PaintBitmapFittedBlend(YDrawer& drawer, const YPixelRect& destination
     }
     return placed;
 }
+
+}  // namespace veltrane::inline gui

@@ -8,8 +8,12 @@
 #include "graphics/drawer/fitted_rect.h"
 #include "graphics/kernels/blend_mode.h"
 
+namespace veltrane::inline graphics {
 class YBitmap;
 class YDrawer;
+}  // namespace veltrane::inline graphics
+
+namespace veltrane::inline gui {
 
 /// Paints `sourceRect` of the bitmap fitted into `destination` and returns the painted rectangle
 /// (or the empty one). `displaySize` is the size the image is meant to appear at; a negative
@@ -18,3 +22,5 @@ class YDrawer;
 YPixelRect PaintBitmapFittedBlend(YDrawer& drawer, const YPixelRect& destination, const YBitmap& bitmap,
                                   const YPixelRect& sourceRect, uint8_t alignment, uint8_t alpha, BlendMode mode,
                                   YPixelSize displaySize);
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline gui {
+
 namespace stml {
 namespace {
 struct Rgb {
@@ -144,3 +146,5 @@ void StmlContainer::PaintChildren(const StmlContext& context, int32_t left, int3
 bool StmlContainer::IsMultiLine() const {
     return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->IsMultiLine(); });
 }
+
+}  // namespace veltrane::inline gui

@@ -10,8 +10,13 @@
 
 #include "graphics/bitmap/image_memory.h"
 
-class StmlDocument;
+namespace veltrane::inline graphics {
 class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
+class StmlDocument;
 
 /// What the caller of a block operation builds on its stack.
 struct StmlContext {
@@ -105,3 +110,5 @@ protected:
     /// The children one below the other from `top`, each in its laid-out height.
     void PaintChildren(const StmlContext& context, int32_t left, int32_t top, int32_t right, uint32_t state);
 };
+
+}  // namespace veltrane::inline gui

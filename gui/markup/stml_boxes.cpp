@@ -8,6 +8,8 @@
 #include "graphics/drawer/drawer.h"
 #include "gui/markup/stml_document.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -201,3 +203,5 @@ void StmlIndicator::PaintContent(const StmlContext& context, const YPixelRect& a
         }
     }
 }
+
+}  // namespace veltrane::inline gui

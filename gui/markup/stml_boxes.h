@@ -10,7 +10,11 @@
 #include "graphics/kernels/blend_mode.h"
 #include "gui/markup/stml_block.h"
 
+namespace veltrane::inline graphics {
 class YAlphaMask;
+}
+
+namespace veltrane::inline gui {
 
 class StmlBox : public StmlBlock {
 public:
@@ -92,3 +96,5 @@ public:
     double max = 1;
     double middle = 0;
 };
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "gui/values/keyword_lists.h"
 #include "gui/values/standard_name_lists.h"
 
+namespace veltrane::inline gui {
+
 const char* const StandardTagSets =
     "<tagset name=\"name\"><l1><cred></tagset><tagset name=\"shortcut\"><p><cgreen></tagset>"
     "<tagset name=\"shortcutnop\"><cgreen></tagset><tagset name=\"control\"><cgreen></tagset>"
@@ -612,3 +614,5 @@ bool StmlDocument::OnText(const YString& text) {
     }
     return false;
 }
+
+}  // namespace veltrane::inline gui

@@ -15,11 +15,16 @@
 #include "xml/dom/xml_attribute.h"
 #include "xml/text/xml_parser.h"
 
+namespace veltrane::inline graphics {
+class YAlphaMask;
+class YBitmap;
+}  // namespace veltrane::inline graphics
+
+namespace veltrane::inline gui {
+
 class StmlBox;
 class StmlParagraph;
 class StmlRow;
-class YAlphaMask;
-class YBitmap;
 
 /// One image a document shows by id. The table does not own the images.
 struct StmlImageSlot {
@@ -134,3 +139,5 @@ private:
     int32_t replayDepth_ = 0;
     int32_t replayBudget_ = 0;
 };
+
+}  // namespace veltrane::inline gui

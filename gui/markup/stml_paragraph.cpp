@@ -9,6 +9,8 @@
 #include "graphics/font/font_face.h"
 #include "gui/markup/stml_boxes.h"
 
+namespace veltrane::inline gui {
+
 namespace stml {
 int32_t LineHeight(const YFont& font) { return font.Face() ? font.Face()->LineHeight() : 0; }
 }  // namespace stml
@@ -194,3 +196,5 @@ void StmlParagraph::Paint(const StmlContext& context, const YPixelRect& rect, ui
         }
     }
 }
+
+}  // namespace veltrane::inline gui

@@ -11,8 +11,13 @@
 #include "graphics/font/text_layout.h"
 #include "gui/markup/stml_block.h"
 
-class StmlBox;
+namespace veltrane::inline graphics {
 class YFont;
+}
+
+namespace veltrane::inline gui {
+
+class StmlBox;
 
 /// One stretch of text in one style, or (with an object) one inline box standing for one blank.
 struct StmlRun {
@@ -85,3 +90,5 @@ namespace stml {
 /// The line height of a font (0 without a face).
 int32_t LineHeight(const YFont& font);
 }  // namespace stml
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -235,3 +237,5 @@ void StmlRow::Paint(const StmlContext& context, const YPixelRect& rect, uint32_t
         x += static_cast<int64_t>(cell.width) + cellSpaces;
     }
 }
+
+}  // namespace veltrane::inline gui

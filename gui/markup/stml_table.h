@@ -7,6 +7,8 @@
 
 #include "gui/markup/stml_block.h"
 
+namespace veltrane::inline gui {
+
 class StmlCell : public StmlContainer {
 public:
     StmlCell() { widthSpec = {StmlDimension::kPercent, 0, 0}; }
@@ -59,3 +61,5 @@ private:
     int32_t FixedHeight(const StmlContext& context) const;
     int64_t Spaces() const;
 };
+
+}  // namespace veltrane::inline gui

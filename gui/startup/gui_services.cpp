@@ -13,6 +13,8 @@
 #include "gui/widgets/text/text_entry.h"
 #include "gui/widgets/widget_constructions.h"
 
+namespace veltrane::inline gui {
+
 void InstallGuiServices() {
     ControlSlots& slots = InstalledControlSlots();
     slots.makeStyle.store([]() -> std::unique_ptr<YControlStyle> { return std::make_unique<YTexturedStyle>(); });
@@ -23,3 +25,5 @@ void InstallGuiServices() {
     SetBuiltInTextEntryService(&DialogTextEntryService());
     SetEditErrorBox([](YControl* owner, const YString& message) { ShowErrorMessage(owner, message); });
 }
+
+}  // namespace veltrane::inline gui

@@ -6,4 +6,8 @@
 // The GUI start (YWindowsModule) calls it; so do programs and tests that use controls without
 // starting the GUI module. Installing again changes nothing. Call while no window exists.
 
+namespace veltrane::inline gui {
+
 void InstallGuiServices();
+
+}  // namespace veltrane::inline gui

@@ -30,6 +30,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/ybx/ybx.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 std::mutex& ServerFactoryMutex() {
@@ -206,3 +208,5 @@ void YWindowsModule::SetWindowServerFactory(
     std::lock_guard hold(ServerFactoryMutex());
     ServerFactory() = std::move(factory);
 }
+
+}  // namespace veltrane::inline gui

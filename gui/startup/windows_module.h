@@ -13,6 +13,8 @@
 #include "platform/display/window_server.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YWindowSystem;
 
@@ -55,3 +57,5 @@ void InstallSilentModalHook(YWindowSystem& system);
 /// What the GUI start gives every modal run of a silent run: answers with the default button's
 /// modal value (else 2) and logs the window's caption and texts.
 int32_t SilentModalAnswer(YControl& window);
+
+}  // namespace veltrane::inline gui

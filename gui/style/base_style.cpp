@@ -12,6 +12,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 YStyleImageTables g_tables;
@@ -336,3 +338,5 @@ void YBaseStyle::SetSchemeColors(const uint32_t* colours, bool invert, bool uppe
     invertColors_ = invert;
     enableUpperCase_ = upperCase;
 }
+
+}  // namespace veltrane::inline gui

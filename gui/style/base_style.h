@@ -15,7 +15,11 @@
 #include "gui/style/std_cursor.h"
 #include "gui/control/style.h"
 
+namespace veltrane::inline xml {
 class YResource;
+}
+
+namespace veltrane::inline gui {
 
 /// The built-in pictures: zlib-compressed "MASK" streams (two sets of 138 icons, large 26 x 26
 /// and small 13 x 13) and TGA files (16 cursors). An entry without bytes reads nothing.
@@ -195,3 +199,5 @@ private:
     bool fixedResources_ = false;
     uint8_t textShadowAlphas_[kContentTypeCount] = {};
 };
+
+}  // namespace veltrane::inline gui

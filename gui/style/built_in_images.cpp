@@ -13,6 +13,8 @@
 #error "VELTRANE_STYLE_IMAGES_PATH must name the drawn style images"
 #endif
 
+namespace veltrane::inline gui {
+
 __asm__(".pushsection .rodata,\"a\",@progbits\n"
         ".balign 16\n"
         ".globl veltrane_style_images\n"
@@ -68,3 +70,5 @@ void InstallBuiltInStyleImages() {
     if (installed.largeIcons != nullptr || installed.smallIcons != nullptr || installed.cursors != nullptr) return;
     SetStyleImageTables(BuiltInStyleImageTables());
 }
+
+}  // namespace veltrane::inline gui

@@ -6,9 +6,13 @@
 
 #include "gui/style/base_style.h"
 
+namespace veltrane::inline gui {
+
 /// The tables over the linked-in pictures, read from the library on first use. An id the library
 /// lacks gives an entry without bytes.
 const YStyleImageTables& BuiltInStyleImageTables();
 
 /// Installs the built-in tables with SetStyleImageTables unless tables are installed already.
 void InstallBuiltInStyleImages();
+
+}  // namespace veltrane::inline gui

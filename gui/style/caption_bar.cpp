@@ -16,6 +16,8 @@
 #include "gui/window/input_event.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kHelpIcon = 30, kCollapseIcon = 31, kMinimizeIcon = 29, kMaximizeIcon = 33, kCloseIcon = 26;
@@ -355,3 +357,5 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     standard(close, (mask & YControl::kCloseButton) != 0 && top, "Close", kCloseIcon, &CaptionPanel::OnCloseClick);
     return panel->SetVisible(true);
 }
+
+}  // namespace veltrane::inline gui

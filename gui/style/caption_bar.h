@@ -14,8 +14,13 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
 
-struct CaptionVariant;
+namespace veltrane::inline core {
 class YCommand;
+}
+
+namespace veltrane::inline gui {
+
+struct CaptionVariant;
 class YTexturedStyle;
 
 /// The room of the caption text: as wide as the caption text in the caption font plus 8.
@@ -109,3 +114,5 @@ struct CaptionBar {
 void SortCommandsByOrder(std::vector<YCommand*>& list);
 /// The command's caption-bar holder (slots 1 to 7, then 0), or null.
 CommandButtonHolder* FindCommandButtonHolder(YCommand& command);
+
+}  // namespace veltrane::inline gui

@@ -16,6 +16,8 @@
 #include "gui/style/textured_style.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -220,3 +222,5 @@ void YTexturedStyle::PaintCaption(YControl& control, YDrawer& drawer) {
         }
     });
 }
+
+}  // namespace veltrane::inline gui

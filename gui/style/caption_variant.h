@@ -9,11 +9,18 @@
 
 #include "gui/style/element_image.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
 class YBaseStyle;
 class YControl;
-class YDrawer;
 class YTexturedStyle;
-class YXmlNode;
 
 /// A caption band: its images (the variant node itself) and its geometry.
 struct CaptionVariant {
@@ -60,3 +67,5 @@ void GetRectangleColors(const StateImage& state, const YControl& control, uint32
 /// The state of a set for the draw state flags (enabled, focused, highlighted, clicked), falling
 /// back from states that are not loaded.
 const StateImage& ChooseState(const StateImageSet& set, uint8_t stateFlags);
+
+}  // namespace veltrane::inline gui

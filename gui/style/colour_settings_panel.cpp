@@ -16,6 +16,8 @@
 #include "gui/widgets/values/selector.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -249,3 +251,5 @@ void ColorSettingsPanel::OnSwitch(YEventArgs&) {
 void ColorSettingsPanel::PostChange(YEventArgs&) { PostOnChange(); }
 
 YControl* YTexturedStyle::CreateSettingsPanel(YControl* window) { return new ColorSettingsPanel(window, *this); }
+
+}  // namespace veltrane::inline gui

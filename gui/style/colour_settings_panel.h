@@ -11,8 +11,13 @@
 #include "gui/style/style_config_window.h"
 #include "gui/values/choice_values.h"
 
-class YBaseStyle;
+namespace veltrane::inline core {
 class YCommand;
+}
+
+namespace veltrane::inline gui {
+
+class YBaseStyle;
 class YSelector;
 
 class ColorSettingsPanel : public YBaseStyleConfiguration {
@@ -63,3 +68,5 @@ private:
     YControl* colorButtons_[5] = {};
     bool sizeChosen_ = false;
 };
+
+}  // namespace veltrane::inline gui

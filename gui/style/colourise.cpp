@@ -9,6 +9,8 @@
 #include "gui/style/base_style.h"
 #include "gui/style/style_attributes.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using namespace style_attributes;
@@ -167,3 +169,5 @@ bool AdjustElementBitmap(YBitmap& bitmap, const ImageAdjustments& adjustments, c
     if (contrastRan || coloursRan) bitmap.MarkChanged();
     return contrastRan || saturationRan || coloursRan;
 }
+
+}  // namespace veltrane::inline gui

@@ -9,9 +9,16 @@
 #include "core/containers/keyword_table.h"
 #include "core/base/ystring.h"
 
-class YBaseStyle;
-class YBitmap;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YBitmap;
+}
+
+namespace veltrane::inline gui {
+
+class YBaseStyle;
 
 /// How the recolouring carries the target's brightness over.
 enum class ColorizationAlgorithm : int32_t {
@@ -79,3 +86,5 @@ bool AdjustImageContrast(YBitmap& bitmap, double contrast, double brightness);
 /// colours by the settings' mainweight. Marks the bitmap changed when any of them ran; true then.
 bool AdjustElementBitmap(YBitmap& bitmap, const ImageAdjustments& adjustments, const ColorizeSettings& colorize,
                          const uint32_t* mainColors);
+
+}  // namespace veltrane::inline gui

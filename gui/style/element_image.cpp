@@ -9,6 +9,8 @@
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using namespace style_attributes;
@@ -287,3 +289,5 @@ void RotateStateImageSet(StateImageSet& set) {
 void CopyStateImageSet(StateImageSet& destination, const StateImageSet& source) {
     if (&destination != &source) destination = source;
 }
+
+}  // namespace veltrane::inline gui

@@ -12,10 +12,17 @@
 #include "gui/style/colourise.h"
 #include "gui/style/element_rect.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
 class YBaseStyle;
 class YControl;
-class YDrawer;
-class YXmlNode;
 
 /// How an image's edges and centre are filled; matched by FillModeNames ("Stretch" ...).
 enum class FillMode : uint8_t {
@@ -163,3 +170,5 @@ void ClearImageList(ElementImageList& list, bool detachOnly, bool freeStorage);
 void RotateStateImageSet(StateImageSet& set);
 /// Deep copy; the destination's previous images are deleted.
 void CopyStateImageSet(StateImageSet& destination, const StateImageSet& source);
+
+}  // namespace veltrane::inline gui

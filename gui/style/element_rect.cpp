@@ -10,6 +10,8 @@
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 using namespace style_attributes;
@@ -139,3 +141,5 @@ void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, c
     if ((fill >> 24) == 0 && (outline >> 24) == 0) return;
     drawer.PaintShape(MakeElementShape(rectangle, rect, fill, outline, alpha, hasImages));
 }
+
+}  // namespace veltrane::inline gui

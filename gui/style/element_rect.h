@@ -10,9 +10,16 @@
 #include "graphics/bitmap/image_memory.h"
 #include "graphics/drawer/style_shape.h"
 
-class YBaseStyle;
-class YDrawer;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
+class YBaseStyle;
 
 /// Whether content drawn on an element uses the inverted (second) colour set.
 enum class InversionMode : int32_t {
@@ -72,3 +79,5 @@ StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect&
 /// Paints that shape; nothing when both colours have alpha 0.
 void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, const YPixelRect& rect,
                            uint32_t fill, uint32_t outline, uint8_t alpha, bool hasImages);
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/values/keyword_lists.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -233,3 +235,5 @@ void ReadItemElement(ItemElement& record, YXmlNode& node, YBaseStyle& style) {
     ReadOrAdd(record.item, node, "item", style, ScaleMode::OversampledOnly);
     ReadOrAdd(record.selecteditem, node, "selecteditem", style, ScaleMode::OversampledOnly);
 }
+
+}  // namespace veltrane::inline gui

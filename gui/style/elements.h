@@ -10,12 +10,21 @@
 #include "gui/style/colourise.h"
 #include "gui/style/element_image.h"
 
+namespace veltrane::inline core {
+class YString;
+}
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
 class YBaseStyle;
 class YControl;
-class YDrawer;
 class YTexturedStyle;
-class YXmlNode;
-class YString;
 
 struct KnobElement {
     uint8_t enabled = 0;
@@ -153,3 +162,5 @@ void ReadItemElement(ItemElement& record, YXmlNode& node, YBaseStyle& style);
 void ReduceOversampledImages(StateImageSet& set);
 /// A missing attribute gives `fallback`; empty text and unknown names the normal font (0).
 int32_t ReadStyleFontIndex(YXmlNode& node, const YString& attribute, int32_t fallback);
+
+}  // namespace veltrane::inline gui

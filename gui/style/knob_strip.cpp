@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline gui {
+
 void DecodeKnobStrip(YBitmap& bitmap, int32_t compression, YBaseStyle& style, const YString& id) {
     if (compression != 1 && compression != 2) return;
     const int32_t frame = bitmap.Width();
@@ -40,3 +42,5 @@ void DecodeKnobStrip(YBitmap& bitmap, int32_t compression, YBaseStyle& style, co
     stream.Attach(alpha.data(), count);
     bitmap.ReadAlphaWithDelta(stream, frame);
 }
+
+}  // namespace veltrane::inline gui

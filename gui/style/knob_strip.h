@@ -8,12 +8,21 @@
 
 #include <cstdint>
 
-class YBaseStyle;
-class YBitmap;
+namespace veltrane::inline core {
 class YString;
+}
+namespace veltrane::inline graphics {
+class YBitmap;
+}
+
+namespace veltrane::inline gui {
+
+class YBaseStyle;
 
 /// Decodes `bitmap`, read from the style's resource `id`, by the coding `compression`. For 2
 /// a missing alpha resource throws "Cannot find requested resource ({0})."; one that holds fewer
 /// bytes than the bitmap has pixels throws "Could not read the required data from stream." and
 /// leaves the bitmap unchanged. A bitmap without pixels decodes nothing.
 void DecodeKnobStrip(YBitmap& bitmap, int32_t compression, YBaseStyle& style, const YString& id);
+
+}  // namespace veltrane::inline gui

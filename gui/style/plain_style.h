@@ -6,6 +6,8 @@
 
 #include "gui/style/base_style.h"
 
+namespace veltrane::inline gui {
+
 class YPlainStyle : public YBaseStyle {
 public:
     void GetServiceInfo(YStyleServiceInfo&) override {}
@@ -25,3 +27,5 @@ public:
     int32_t GetCaptionHeight(int32_t, int32_t, bool) override { return 0; }
     YPixelPoint GetBorderSize(int32_t, int32_t) override { return {0, 0}; }
 };
+
+}  // namespace veltrane::inline gui

@@ -1,5 +1,7 @@
 #include "gui/style/std_cursor.h"
 
+namespace veltrane::inline gui {
+
 YStdCursor::~YStdCursor() { Clear(); }
 
 void YStdCursor::Clear() {
@@ -29,3 +31,5 @@ bool YStdCursor::SetValue(int32_t tag, int64_t value) {
     slot.owned = false;
     return true;
 }
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 
 #include "graphics/bitmap/bitmap.h"
 
+namespace veltrane::inline gui {
+
 class YStdCursor {
 public:
     struct Slot {
@@ -42,3 +44,5 @@ public:
     /// What releases owned slots (the window server's cursor); null: nothing owned is released.
     SlotReleaser releaser = nullptr;
 };
+
+}  // namespace veltrane::inline gui

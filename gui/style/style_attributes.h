@@ -6,6 +6,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace style_attributes {
 
 inline YHashedName Name(const YString& name) {
@@ -52,3 +54,5 @@ inline YString MainColorName(int32_t index) {
 }
 
 }  // namespace style_attributes
+
+}  // namespace veltrane::inline gui

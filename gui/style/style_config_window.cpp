@@ -6,6 +6,8 @@
 #include "gui/style/base_style.h"
 #include "gui/control/windows.h"
 
+namespace veltrane::inline gui {
+
 YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* forControl, YStyle& style)
     : YControl(GuiContext().rootContainer, "YBaseStyleConfiguration"),
       style_(&style),
@@ -72,3 +74,5 @@ void YBaseStyleConfiguration::OnCancel(YEventArgs&) {
     Refresh(true);
     EndModal(2);
 }
+
+}  // namespace veltrane::inline gui

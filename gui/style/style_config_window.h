@@ -12,6 +12,8 @@
 #include "gui/style/style_presets.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 class YStyle;
 
 class YBaseStyleConfiguration : public YControl {
@@ -61,3 +63,5 @@ private:
     YStyle* style_;
     YXmlNode openingSettings_;
 };
+
+}  // namespace veltrane::inline gui

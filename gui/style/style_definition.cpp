@@ -20,6 +20,8 @@
 #include "xml/module/module.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -374,3 +376,5 @@ void YBaseStyle::ReadColours(YXmlNode& root) {
     for (int32_t type = 0; type < kContentTypeCount; ++type)
         textShadowAlphas_[type] = ReadTextShadowAlpha(*rendering.GetOrAddSubItem(ControlTypeNames().Text(type)));
 }
+
+}  // namespace veltrane::inline gui

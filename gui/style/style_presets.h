@@ -16,10 +16,17 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/preset_owner.h"
 
-class YBaseStyle;
+namespace veltrane::inline core {
 class YCaptionRef;
-class YControl;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YBaseStyle;
+class YControl;
 
 /// The preset manager's owner: how presets are shown, saved and loaded.
 using YPresetOwner = PresetOwner;
@@ -107,3 +114,5 @@ private:
     std::unique_ptr<YStylePresetStore> store_;
     StyleColorSet colorSet_;
 };
+
+}  // namespace veltrane::inline gui

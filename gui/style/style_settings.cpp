@@ -13,6 +13,8 @@
 #include "gui/style/style_presets.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -232,3 +234,5 @@ bool YBaseStyle::HasSameSettings(const YXmlNode* settings) const {
     }
     return true;
 }
+
+}  // namespace veltrane::inline gui

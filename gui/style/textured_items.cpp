@@ -10,6 +10,8 @@
 #include "gui/style/textured_style.h"
 #include "gui/widgets/values/scroll_bar.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kMenuContent = 23;
@@ -137,3 +139,5 @@ void YTexturedStyle::PaintSplitter(YControl& control, YDrawer& drawer, const YPi
     if (dragging) f |= kClicked;
     PaintChosenState(kind == 2 ? splitterV : splitterH, control, drawer, rect, f);
 }
+
+}  // namespace veltrane::inline gui

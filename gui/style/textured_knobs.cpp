@@ -19,6 +19,8 @@
 #include "gui/widgets/values/knob.h"
 #include "gui/widgets/values/value_control.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kRotatorType = 13, kProgressBarType = 21;
@@ -440,3 +442,5 @@ YPixelPoint YTexturedStyle::GetContentInsets(const YControl& control) {
     PlainKnob(*this, control).MeasureLabel(*this, knob, width, height);
     return {width, height};
 }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kButton = 8, kCaptionButton = 9, kTracker = 11, kVTracker = 12, kRotator = 13, kKnob = 14,
@@ -185,3 +187,5 @@ bool YTexturedStyle::CaptionTextSpace(YControl& control, YControl*& panel, YPixe
     textSpace = {at.x + inner.x, at.y + inner.y, at.x + inner.x + space->Width() - 1, at.y + inner.y + space->Height() - 1};
     return true;
 }
+
+}  // namespace veltrane::inline gui

@@ -22,6 +22,8 @@
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/values/value_control.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kWindow = 2, kPanel = 3, kControl = 4, kDisplay = 5, kEditor = 6, kButton = 8, kCaptionButton = 9,
@@ -321,3 +323,5 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
     }
     return true;
 }
+
+}  // namespace veltrane::inline gui

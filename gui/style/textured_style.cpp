@@ -17,6 +17,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline gui {
+
 using namespace style_attributes;
 
 namespace {
@@ -417,3 +419,5 @@ int32_t YTexturedStyle::GetCaptionHeight(int32_t contentType, int32_t captionTyp
     if (variant == nullptr) return 0;
     return variant->captionHeight + (withoutTopBorder ? 0 : variant->topBorder);
 }
+
+}  // namespace veltrane::inline gui

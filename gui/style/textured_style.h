@@ -15,6 +15,8 @@
 #include "gui/style/plain_style.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 class YTexturedStyle : public YPlainStyle {
 public:
     /// The panel elements in their order.
@@ -202,3 +204,5 @@ private:
     std::vector<std::unique_ptr<YTexturedStyle>> instances_;
     ContentTypeMetrics metrics_[kContentTypeCount];
 };
+
+}  // namespace veltrane::inline gui

@@ -7,6 +7,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 YValueEnum::YValueEnum(int32_t fallback) : YValue(true), defaultIndex(fallback), fallback_(fallback), storage_(&own_.i32) {}
 
 int32_t YValueEnum::IndexOfName(const YString& text) const {
@@ -128,3 +130,5 @@ int32_t YValueStringList::LookUp(const YString& text) const {
         if (CompareTextNoCase(texts_[static_cast<size_t>(i)], text) == 0) return i;
     return -1;
 }
+
+}  // namespace veltrane::inline gui

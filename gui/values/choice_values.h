@@ -11,6 +11,8 @@
 #include "gui/values/standard_name_lists.h"
 #include "gui/values/value.h"
 
+namespace veltrane::inline gui {
+
 class YValueEnum : public YValue {
 public:
     int32_t Index() const { return *storage_; }
@@ -121,3 +123,5 @@ protected:
 private:
     std::vector<YString> texts_;
 };
+
+}  // namespace veltrane::inline gui

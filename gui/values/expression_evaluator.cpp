@@ -9,6 +9,8 @@
 #include "core/base/exception.h"
 #include "core/random.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // Operation codes, one per row of the operator table (same order).
@@ -435,3 +437,5 @@ std::unique_ptr<ExpressionEvaluator::Expression> ExpressionEvaluator::Parse(cons
     Parser parser(text, variables);
     return parser.ParseAll();
 }
+
+}  // namespace veltrane::inline gui

@@ -18,6 +18,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class ExpressionEvaluator {
 public:
     /// One row of the operator table: the name, its argument count and its precedence class
@@ -73,3 +75,5 @@ public:
     /// into `variables`.
     static std::unique_ptr<Expression> Parse(const YString& text, const Variables& variables);
 };
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 #include "gui/values/value_editors.h"
 #include "gui/values/value_text.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // The note-to-frequency editor only when the range reaches into the audible 20..20000 Hz.
@@ -101,3 +103,5 @@ bool YValueFrequencyLog::ReadEntry(const YString& text, double& number) const {
     number = std::log10(hz);
     return true;
 }
+
+}  // namespace veltrane::inline gui

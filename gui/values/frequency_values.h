@@ -5,6 +5,8 @@
 
 #include "gui/values/numeric_value.h"
 
+namespace veltrane::inline gui {
+
 /// The base of the two hertz values: a double whose mouse wheel moves the normalised position
 /// (0.00025 per unit) instead of the number, with hertz texts, the period entry and the
 /// frequency editor.
@@ -60,3 +62,5 @@ protected:
     YString NumberToText(double number) const override;
     bool ReadEntry(const YString& text, double& number) const override;
 };
+
+}  // namespace veltrane::inline gui

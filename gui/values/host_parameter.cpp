@@ -2,6 +2,8 @@
 
 #include "core/events/event_queue.h"
 
+namespace veltrane::inline gui {
+
 void NotifyHostParameterChanged(HostParameterPort& parameter, bool fire, bool force, bool post) {
     const uint32_t bits = parameter.StateBits();
     const bool immediate = (bits & HostParameterPort::kImmediateBit) && !(bits & HostParameterPort::kReapplyBit);
@@ -19,3 +21,5 @@ void NotifyHostParameterChanged(HostParameterPort& parameter, bool fire, bool fo
     }
     if (post) PostOnceToGlobalQueue(parameter.AsyncChangeEvent(), &parameter);
 }
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 
 #include "core/events/event.h"
 
+namespace veltrane::inline gui {
+
 /// Implemented by the host parameter; called on the GUI thread.
 class HostParameterPort {
 public:
@@ -31,3 +33,5 @@ protected:
 /// asynchronous event on the global queue when it has listeners and none pending (under the
 /// global lock). Events are raised without any lock held.
 void NotifyHostParameterChanged(HostParameterPort& parameter, bool fire, bool force, bool post);
+
+}  // namespace veltrane::inline gui

@@ -1,5 +1,7 @@
 #include "gui/values/keyword_lists.h"
 
+namespace veltrane::inline gui {
+
 const KeywordTable3& HorizontalAlignNames() {
     static const KeywordTable3 table("Left", "Center", "Right");
     return table;
@@ -95,3 +97,5 @@ const KeywordTable25& ControlTypeNames() {
                                       "selector", "progressbar", "tabset", "menu", "menubar");
     return table;
 }
+
+}  // namespace veltrane::inline gui

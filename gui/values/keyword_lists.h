@@ -6,6 +6,8 @@
 
 #include "core/containers/keyword_table.h"
 
+namespace veltrane::inline gui {
+
 const KeywordTable3& HorizontalAlignNames();  // "Left", "Center", "Right"; not found: 1
 const KeywordTable3& VerticalAlignNames();    // "Top", "Center", "Bottom"; not found: 1
 const KeywordTable3& CheckBoxStateNames();    // "off", "on", "grayed"; not found: 0
@@ -27,3 +29,5 @@ const KeywordTable11& CornerTypeNames();      // "Normal" ... "Triangle exterior
 /// Not found: 0.
 const KeywordTable16& StdCursorNames();
 const KeywordTable25& ControlTypeNames();     // "empty" ... "menubar"; not found: 2
+
+}  // namespace veltrane::inline gui

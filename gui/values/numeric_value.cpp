@@ -11,6 +11,8 @@
 #include "kernels/kernels.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // ---- saturating arithmetic at the storage type's limits ----
@@ -388,3 +390,5 @@ template class YValueNumber<int64_t>;
 template class YValueNumber<int16_t>;
 template class YValueNumber<float>;
 template class YValueNumber<double>;
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 
 #include "gui/values/value.h"
 
+namespace veltrane::inline gui {
+
 /// Binds a value constructed in code to a number: with storage null the value keeps the number
 /// itself (taking `number` only when `written` is set); otherwise it uses the owner's variable.
 /// The value's default is the number it shows at construction.
@@ -103,3 +105,5 @@ class YValueDouble : public YValueNumber<double> {
 public:
     using YValueNumber<double>::YValueNumber;
 };
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "kernels/vector_ops.h"
 
+namespace veltrane::inline gui {
+
 double YValueSquareDouble::ApplyCurve(double fraction) const { return std::sqrt(std::max(fraction, 0.0)); }
 
 double YValueSquareDouble::RemoveCurve(double position) const { return position * position; }
@@ -25,3 +27,5 @@ bool YValueSquareDouble::Step(int32_t n, int32_t shift) {
 bool YValueSquareDouble::StepWheel(int32_t n) {
     return SetNormalised(std::clamp(GetNormalised() + n * kPositionStep, 0.0, 1.0));
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "gui/values/numeric_value.h"
 
+namespace veltrane::inline gui {
+
 class YValueSquareDouble : public YValueDouble {
 public:
     static constexpr double kPositionStep = 0.00025;
@@ -22,3 +24,5 @@ public:
     bool Step(int32_t n, int32_t shift) override;
     bool StepWheel(int32_t n) override;
 };
+
+}  // namespace veltrane::inline gui

@@ -1,5 +1,7 @@
 #include "gui/values/standard_name_lists.h"
 
+namespace veltrane::inline gui {
+
 const KeywordTable50& StdMetricNames() {
     static const char* const names[50] = {
         "XSpaceInYContent", "YSpaceInYContent", "XBorderInYContent", "YBorderInYContent", "DefLayoutSpace",
@@ -105,3 +107,5 @@ const KeywordTable241& CountryNames() {
     static const KeywordTable241 table(names);
     return table;
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "core/containers/keyword_table.h"
 
+namespace veltrane::inline gui {
+
 /// The style's named integer settings, by the index under which the drawer returns them
 /// ("XSpaceInYContent" ... "UnitColorizeTracker"). Not found: 0.
 const KeywordTable50& StdMetricNames();
@@ -14,3 +16,5 @@ const KeywordTable138& StdIconNames();
 const KeywordTable142& LanguageNames();
 /// "Default", then the countries ("Afghanistan" ... "Zimbabwe"). Not found: 0.
 const KeywordTable241& CountryNames();
+
+}  // namespace veltrane::inline gui

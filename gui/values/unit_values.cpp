@@ -9,6 +9,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 YValueStepDouble::YValueStepDouble(double min, double max, double defaultValue, double newStep)
     : YValueDouble(min, max, defaultValue) {
     SetStep(newStep);
@@ -108,3 +110,5 @@ bool YValueTimeMs::ReadEntry(const YString& text, double& number) const {
     number *= 0.001;
     return true;
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "gui/values/numeric_value.h"
 
+namespace veltrane::inline gui {
+
 /// A double that snaps to a grid of `step` in Clamp (halves round up). A step of 0 or less (or
 /// not a number) leaves the number off the grid.
 class YValueStepDouble : public YValueDouble {
@@ -81,3 +83,5 @@ protected:
     YString NumberToText(double number) const override;
     bool ReadEntry(const YString& text, double& number) const override;
 };
+
+}  // namespace veltrane::inline gui

@@ -3,6 +3,8 @@
 #include "core/containers/hashed_name.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 YValue::~YValue() { attachment.Release(); }
 
 void YValue::SetSettingsText(const YString& text) {
@@ -33,3 +35,5 @@ void ValueBase::ReadName(YValue& value, YXmlNode& element) {
     static const YHashedName id = YHashedName::FromLiteral("id");
     if (element.HasAttribute(id)) value.name = element.GetAttribute().ToString();
 }
+
+}  // namespace veltrane::inline gui

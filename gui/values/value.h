@@ -13,8 +13,13 @@
 #include "core/base/ystring.h"
 #include "xml/dom/xml_attachment.h"
 
-class YControl;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 /// The compact text of a value's name and format: a static literal is referred to, not copied.
 using YTinyString = YShortString;
@@ -122,3 +127,5 @@ struct ValueBase {
     /// An "id" attribute, when present, becomes the value's name; otherwise the name stays.
     static void ReadName(YValue& value, YXmlNode& element);
 };
+
+}  // namespace veltrane::inline gui

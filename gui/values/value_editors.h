@@ -4,6 +4,8 @@
 // editor. They belong to the dialogs; the dialog code installs its opener at start-up. Until
 // one is installed, OpenEditor opens nothing.
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 class ValueEditorOpener {
@@ -20,3 +22,5 @@ public:
 /// removes it. Set at start-up, before value controls exist.
 void SetValueEditorOpener(ValueEditorOpener* opener);
 ValueEditorOpener* GetValueEditorOpener();
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 #include "core/time/date_time.h"
 #include "gui/values/value_text.h"
 
+namespace veltrane::inline gui {
+
 YString YValuePhase::NumberToText(double number) const {
     YString text = YString::FromInt(std::isfinite(number) ? std::lround(number * 360) : 0);
     text.Append(YString::FromUtf16(u"\u00B0 ("));
@@ -21,3 +23,5 @@ bool YValuePhase::ReadEntry(const YString& text, double& number) const {
     number = degrees / 360;
     return true;
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "gui/values/numeric_value.h"
 
+namespace veltrane::inline gui {
+
 class YValuePhase : public YValueDouble {
 public:
     YValuePhase() : YValueDouble(0, 1, 0) {}
@@ -13,3 +15,5 @@ protected:
     YString NumberToText(double number) const override;
     bool ReadEntry(const YString& text, double& number) const override;
 };
+
+}  // namespace veltrane::inline gui

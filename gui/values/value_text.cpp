@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace veltrane::inline gui {
+
 namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
@@ -60,3 +62,5 @@ double ParseFrequency(const YString& text) {
     ReadFrequency(text, frequency);
     return frequency;
 }
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 #include "core/text/shape_mix_text.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 /// "silence" below 1e-10; else 20 × log10(ratio) with 2 decimals when its magnitude is below
 /// 10, else 1, and " dB": 0.5 → "-6.02 dB".
 YString FormatDecibels(double ratio);
@@ -23,3 +25,5 @@ double ParseFrequency(const YString& text);
 bool ReadDecimalNumber(const YString& text, double& out);
 /// ParseFrequency, false when the text holds no number.
 bool ReadFrequency(const YString& text, double& out);
+
+}  // namespace veltrane::inline gui

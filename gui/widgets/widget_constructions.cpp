@@ -24,6 +24,8 @@
 #include "gui/widgets/values/value_button.h"
 #include "gui/widgets/values/zoomer.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 24;
@@ -116,3 +118,5 @@ void InstallWidgetConstructions() {
     SetBuiltInControl("splitter", &Splitter);
     SetBuiltInControl("switcher", &Switcher);
 }
+
+}  // namespace veltrane::inline gui

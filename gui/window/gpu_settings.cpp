@@ -10,6 +10,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 int32_t ClampFps(int64_t fps) { return static_cast<int32_t>(std::clamp<int64_t>(fps, 1, 1000)); }
@@ -130,3 +132,5 @@ void SaveGpuSettings(const GpuSettings& settings, const YString& path) {
     settings.Write(document);
     document.SaveFile(path, false);
 }
+
+}  // namespace veltrane::inline gui

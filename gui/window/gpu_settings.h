@@ -10,7 +10,11 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
 
 struct GpuSettings {
     /// 0 software, 1 OpenGL, 2 OpenGL without framebuffer objects. A file without it: 1 with a
@@ -64,3 +68,5 @@ bool LoadGpuSettings(GpuSettings& settings, const YString& path, bool hasDisplay
 /// Reads the file (when it reads), writes the settings into its root "GPU" element and saves it
 /// whole. Throws what the save throws.
 void SaveGpuSettings(const GpuSettings& settings, const YString& path);
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 
 #include "platform/display/input_kinds.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 /// The key codes of InputEvent::key: the virtual-key numbering that definitions and shortcuts use.
@@ -53,3 +55,5 @@ struct InputEvent {
 };
 
 using YControlEvent = InputEvent;
+
+}  // namespace veltrane::inline gui

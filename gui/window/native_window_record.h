@@ -15,6 +15,8 @@
 #include "gui/window/input_event.h"
 #include "platform/display/window_server.h"
 
+namespace veltrane::inline gui {
+
 class YWindowOpenGL;
 
 /// What a window's messages are handed to; the control base implements it. Called on the
@@ -66,3 +68,5 @@ struct NativeWindowRecord {
     /// The OpenGL drawer when it has a context.
     bool UsesOpenGL() const { return openGL != nullptr && openGL->HasContext(); }
 };
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 /// One semitone of an octave from C: the key's centre, its white-key boundary and whether it is
 /// a black key, in the keyboard picture's units.
 struct OctaveKey {
@@ -20,3 +22,5 @@ extern const OctaveKey kOctaveLayout[12];
 /// (system folder 5). The settings file writes the setting only when it differs from the default.
 inline constexpr const char* kSampleRootSetting = "SampleRoot";
 YString DefaultSampleRoot();
+
+}  // namespace veltrane::inline gui

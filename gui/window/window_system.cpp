@@ -8,6 +8,8 @@
 #include "core/text/utf8_codec.h"
 #include "xml/module/library_subsystems.h"
 
+namespace veltrane::inline gui {
+
 using veltrane::platform::display::Monitor;
 using veltrane::platform::display::NativeSurface;
 using veltrane::platform::display::ServerEvent;
@@ -733,3 +735,5 @@ void YWindowSystem::SetOpenGLService(std::function<std::unique_ptr<YWindowOpenGL
     std::lock_guard hold(mutex_);
     openGLFactory_ = std::move(factory);
 }
+
+}  // namespace veltrane::inline gui

@@ -24,6 +24,8 @@
 #include "gui/window/native_window_record.h"
 #include "platform/display/window_server.h"
 
+namespace veltrane::inline gui {
+
 class YWindowSystem {
 public:
     using WindowId = veltrane::platform::display::WindowId;
@@ -220,3 +222,5 @@ private:
     std::function<std::unique_ptr<YWindowOpenGL>()> openGLFactory_;
     std::function<bool(int32_t, CursorImage&)> cursorImages_;
 };
+
+}  // namespace veltrane::inline gui

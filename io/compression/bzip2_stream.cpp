@@ -6,6 +6,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 [[noreturn]] void ThrowInvalidContent(int32_t code) {
@@ -136,3 +138,5 @@ int64_t YBzip2Stream::Read(void* buffer, int64_t length) {
         }
     }
 }
+
+}  // namespace veltrane::inline io

@@ -4,6 +4,8 @@
 
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// Compresses what is written into an inner stream with bzip2, or decompresses what is read from
 /// it (archive entries and definition blocks); used as YZlibStream is. The inner stream is never owned.
 class YBzip2Stream : public YStream {
@@ -44,3 +46,5 @@ private:
     int64_t position_ = 0;
     bool atEnd_ = false;
 };
+
+}  // namespace veltrane::inline io

@@ -7,6 +7,8 @@
 #include "kernels/kernels.h"
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 [[noreturn]] void ThrowInvalidContent(int32_t code) {
@@ -188,3 +190,5 @@ void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& r
     read(inflater);
     inflater.Terminate();
 }
+
+}  // namespace veltrane::inline io

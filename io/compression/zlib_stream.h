@@ -6,6 +6,8 @@
 
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// Deflates what is written into an inner stream (zlib format), or inflates what is read from
 /// it; one direction per set-up. Writing: Init(inner, true, q), Write..., Finish. Reading:
 /// Init(inner, false, q), Read until a short read or IsEnd. With `scrambled` the compressed bytes
@@ -84,3 +86,5 @@ bool IsZlibHeader(const uint8_t header[2]) noexcept;
 /// inflater's error; it is never read again as uncompressed. The stream must seek back to its
 /// start position; read's errors pass through.
 void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& read);
+
+}  // namespace veltrane::inline io

@@ -8,6 +8,8 @@
 #include "core/base/exception.h"
 #include "platform/secure_random.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 constexpr int32_t kMaxModular = YBigInteger::kMaxModularWords;
@@ -545,3 +547,5 @@ void YBigInteger::RandomPrime(int32_t rounds) {
         if (IsProbablePrime(words_.data(), Count(), rounds)) return;
     }
 }
+
+}  // namespace veltrane::inline io

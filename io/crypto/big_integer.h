@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace veltrane::inline io {
+
 /// An unsigned integer of `Count()` 32-bit words, least significant first; leading zero words are
 /// allowed. Operations that take several integers first bring them to a common count by appending
 /// zero words (their values do not change). One thread at a time.
@@ -72,3 +74,5 @@ void ModInverseWords(uint32_t* result, const uint32_t* a, const uint32_t* modulu
 /// Miller-Rabin rounds with bases from the system's random source. Even numbers, 0 and 1 are not
 /// prime. Throws YException beyond kMaxModularWords.
 bool IsProbablePrime(const uint32_t* words, int32_t n, int32_t rounds);
+
+}  // namespace veltrane::inline io

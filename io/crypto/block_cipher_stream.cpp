@@ -5,6 +5,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 void ThrowStreamNotInitialised() {
     throw YException("Buffering stream has not been initialized.", YException::kNotInitialized);
 }
@@ -184,3 +186,5 @@ int64_t YBlockCipherStream::Read(void* buffer, int64_t length) {
 void YCryptoStream::SetKeyLength(int32_t) { YException::NotImplemented("set crypto key length"); }
 
 void YCryptoStream::SetKeyInTextForm(const YString&) { YException::NotImplemented("set crypto-stream key in text form"); }
+
+}  // namespace veltrane::inline io

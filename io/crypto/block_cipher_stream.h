@@ -11,6 +11,8 @@
 #include "core/base/ystring.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// How blocks are prepared before and after the cipher.
 class YBlockMode {
 public:
@@ -128,3 +130,5 @@ protected:
 
 /// Throws "Buffering stream has not been initialized." (code 258).
 [[noreturn]] void ThrowStreamNotInitialised();
+
+}  // namespace veltrane::inline io

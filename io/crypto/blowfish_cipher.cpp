@@ -3,6 +3,8 @@
 #include <cstring>
 #include <utility>
 
+namespace veltrane::inline io {
+
 namespace {
 
 #include "io/crypto/blowfish_constants.inc"
@@ -70,3 +72,5 @@ void YBlowfishCipher::SetKey(const uint8_t key[kKeyBytes]) {
         }
     }
 }
+
+}  // namespace veltrane::inline io

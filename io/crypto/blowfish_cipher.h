@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline io {
+
 class YBlowfishCipher {
 public:
     static constexpr int kKeyBytes = 56;
@@ -27,3 +29,5 @@ private:
     uint32_t p_[18] = {};
     uint32_t s_[4][256] = {};
 };
+
+}  // namespace veltrane::inline io

@@ -6,6 +6,8 @@
 #include "core/base/exception.h"
 #include "platform/secure_random.h"
 
+namespace veltrane::inline io {
+
 YBlowfishStream::YBlowfishStream(YStream* inner) : YCryptoStream(inner) {
     SetBlockSizes(8, 8, std::make_unique<YChainedBlockMode>());
 }
@@ -53,3 +55,5 @@ void YBlowfishStream::SetKeyText(const YString& text) {
     for (int32_t i = 0; i < n; ++i) key[i] = static_cast<uint8_t>(text.CharAt(i));
     SetKey(key);
 }
+
+}  // namespace veltrane::inline io

@@ -9,6 +9,8 @@
 #include "io/crypto/blowfish_cipher.h"
 #include "io/crypto/block_cipher_stream.h"
 
+namespace veltrane::inline io {
+
 class YBlowfishStream : public YCryptoStream {
 public:
     /// The inner stream is borrowed. No key is set: one of SetKeyText, GenerateKey or LoadKey
@@ -37,3 +39,5 @@ private:
     YBlowfishCipher cipher_;
     bool keyed_ = false;
 };
+
+}  // namespace veltrane::inline io

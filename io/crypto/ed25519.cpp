@@ -8,6 +8,8 @@
 // integers. Points use the extended twisted Edwards coordinates of the curve -x^2 + y^2 =
 // 1 + d x^2 y^2, with completed, cached and affine ("precomp") forms for the addition formulas.
 
+namespace veltrane::inline io {
+
 namespace {
 
 using U128 = unsigned __int128;
@@ -503,3 +505,5 @@ int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t m
     for (int i = 0; i < 32; ++i) diff |= static_cast<uint8_t>(check[i] ^ r[i]);
     return diff == 0 ? 1 : 0;
 }
+
+}  // namespace veltrane::inline io

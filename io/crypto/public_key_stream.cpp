@@ -5,6 +5,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 void WordsFromBytes(YBigInteger& n, int32_t count, const uint8_t* bytes) {
@@ -113,3 +115,5 @@ void YPublicKeyStream::LoadKey(YStream& stream, bool privatePart) {
     WordsFromBytes(modulus_, words, bytes.data());
     WordsFromBytes(privatePart ? decryptionExponent_ : encryptionExponent_, words, bytes.data() + 4 * words);
 }
+
+}  // namespace veltrane::inline io

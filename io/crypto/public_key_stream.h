@@ -9,6 +9,8 @@
 #include "io/crypto/big_integer.h"
 #include "io/crypto/block_cipher_stream.h"
 
+namespace veltrane::inline io {
+
 class YPublicKeyStream : public YCryptoStream {
 public:
     /// Key lengths above this would exceed the fixed scratch space of the modular arithmetic.
@@ -51,3 +53,5 @@ private:
     YBigInteger blockInput_;
     YBigInteger blockOutput_;
 };
+
+}  // namespace veltrane::inline io

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace veltrane::inline io {
+
 namespace {
 
 #include "io/crypto/sha512_constants.inc"
@@ -104,3 +106,5 @@ int Sha512(const uint8_t* data, size_t length, uint8_t digest[64]) {
     if (Sha512Init(&context) != 0 || Sha512Update(&context, data, length) != 0) return 1;
     return Sha512Final(&context, digest);
 }
+
+}  // namespace veltrane::inline io

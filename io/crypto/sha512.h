@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace veltrane::inline io {
+
 struct Sha512Context {
     uint64_t bitLength = 0;       // bits hashed so far (messages below 2^64 bits)
     uint64_t state[8] = {};
@@ -18,3 +20,5 @@ int Sha512Init(Sha512Context* context);
 int Sha512Update(Sha512Context* context, const uint8_t* data, size_t length);
 int Sha512Final(Sha512Context* context, uint8_t digest[64]);
 int Sha512(const uint8_t* data, size_t length, uint8_t digest[64]);
+
+}  // namespace veltrane::inline io

@@ -3,6 +3,8 @@
 #include "io/crypto/blowfish_stream.h"
 #include "io/streams/memory_stream.h"
 
+namespace veltrane::inline io {
+
 YString StoredStringEncode(YString text, YString key) {
     if (text.IsEmpty()) return text;
     YMemoryStream memory;
@@ -24,3 +26,5 @@ YString StoredStringDecode(YString stored, YString key) {
     cipher.SetKeyText(key);
     return YStream::ReadLineText(cipher, true);
 }
+
+}  // namespace veltrane::inline io

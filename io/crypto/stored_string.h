@@ -7,9 +7,13 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 /// The empty text stays empty.
 YString StoredStringEncode(YString text, YString key);
 /// The first line of the deciphered bytes (up to a line feed or zero byte, carriage returns
 /// dropped), UTF-8-decoded. A wrong key or foreign text gives some other text, not an error.
 /// Deciphered data without any byte throws "Could not load a line from stream." (code 256).
 YString StoredStringDecode(YString stored, YString key);
+
+}  // namespace veltrane::inline io

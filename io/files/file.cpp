@@ -20,6 +20,8 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 
+namespace veltrane::inline io {
+
 namespace fs = veltrane::platform;
 
 namespace {
@@ -197,3 +199,5 @@ YString YFile::ToBackslashes(YString path) {
 void SleepMilliseconds(int32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds < 0 ? 0 : milliseconds));
 }
+
+}  // namespace veltrane::inline io

@@ -16,10 +16,16 @@
 #include "core/time/date_time.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 template <typename T>
 class YArray;
 class FileTypeFilterList;
+}  // namespace veltrane::inline core
+namespace veltrane::inline graphics {
 class YBitmap;
+}
+
+namespace veltrane::inline io {
 
 class YFile {
 public:
@@ -174,3 +180,5 @@ void SetUninstallStringReader(UninstallStringReader reader);
 /// threads start.
 using PathIconProvider = YBitmap* (*)(const YString& path);
 void SetPathIconProvider(PathIconProvider provider);
+
+}  // namespace veltrane::inline io

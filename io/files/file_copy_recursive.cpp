@@ -4,6 +4,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline io {
+
 void YFile::CopyRecursive(YString source, YString target) {
     if (!veltrane::platform::QueryPath(ToNative(source)).directory) {
         Copy(source, target);
@@ -14,3 +16,5 @@ void YFile::CopyRecursive(YString source, YString target) {
     AddToFileList(true, true, source, source, false, entries, nullptr);
     for (const YString& entry : entries) CopyRecursive(JoinPath(source, entry), JoinPath(target, entry));
 }
+
+}  // namespace veltrane::inline io

@@ -7,6 +7,8 @@
 #include "io/files/file.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline io {
+
 // Linux deletes a file whatever its permission bits (the folder's decide), so there are no
 // attributes to clear first; changing them could only leave a file behind that nobody may read.
 void YFile::Delete(YString path) {
@@ -14,3 +16,5 @@ void YFile::Delete(YString path) {
     if (error == 0) return;
     ThrowSystemFailure("Could not delete file \"{0}\".", path, error);
 }
+
+}  // namespace veltrane::inline io

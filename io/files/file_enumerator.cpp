@@ -14,6 +14,8 @@
 #include "platform/file_system.h"
 #include "platform/folders.h"
 
+namespace veltrane::inline io {
+
 namespace fs = veltrane::platform;
 
 void YFileEntry::TakeFindData(bool directory, bool /*link*/) { isDirectory = directory; }
@@ -129,3 +131,5 @@ void YFileEnumerator::Close() {
     impl_->places.clear();
     impl_->directory = YString();
 }
+
+}  // namespace veltrane::inline io

@@ -8,7 +8,11 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 class FileTypeFilterList;
+}
+
+namespace veltrane::inline io {
 
 /// What YFileEnumerator::Next fills. The caller creates it with all flags false and reuses it.
 class YFileEntry {
@@ -41,3 +45,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace veltrane::inline io

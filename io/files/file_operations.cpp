@@ -15,6 +15,8 @@
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline io {
+
 namespace fs = veltrane::platform;
 
 namespace {
@@ -152,4 +154,6 @@ void YFile::Move(YString source, YString destination) {
     // must hear it.
     Delete(source);
 }
+
+}  // namespace veltrane::inline io
 

@@ -1,6 +1,8 @@
 #include "core/base/exception.h"
 #include "io/files/file.h"
 
+namespace veltrane::inline io {
+
 namespace {
 PathIconProvider g_iconProvider = nullptr;
 }  // namespace
@@ -11,3 +13,5 @@ YBitmap* YFile::GetIcon(YString path) {
     if (!g_iconProvider) YException::NotImplemented("YFile::GetIcon");
     return g_iconProvider(path);
 }
+
+}  // namespace veltrane::inline io

@@ -13,6 +13,8 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -95,3 +97,5 @@ void YFile::ExecuteWWW(YString address) {
     if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) return;
     QuietGuard("YFile::ExecuteWWW", [&] { veltrane::platform::OpenWithDesktop(ToNative(address)); });
 }
+
+}  // namespace veltrane::inline io

@@ -5,6 +5,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/folders.h"
 
+namespace veltrane::inline io {
+
 YString GetSystemFolder(int32_t index) {
     if (index == kSystemFolderUserTemp) {
         const YString path = JoinPath(GetSystemFolder(kSystemFolderUserData), YString("!temp"));
@@ -16,3 +18,5 @@ YString GetSystemFolder(int32_t index) {
     if (path.IsEmpty() && index == kSystemFolderTemp) return JoinPath(GetSystemFolder(13), YString("temp"));
     return path;
 }
+
+}  // namespace veltrane::inline io

@@ -6,6 +6,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 enum : int32_t {
     kSystemFolderData = 0,      // the all-users company folder
     kSystemFolderUserData = 1,  // the user's company folder
@@ -22,3 +24,5 @@ enum : int32_t {
 /// not hold. Index 21 is created on every request and throws YException when that fails; the
 /// others are not created.
 YString GetSystemFolder(int32_t index);
+
+}  // namespace veltrane::inline io

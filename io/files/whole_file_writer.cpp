@@ -9,6 +9,8 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 
+namespace veltrane::inline io {
+
 namespace fs = veltrane::platform;
 
 YString WholeFileTemporaryName(const YString& target) {
@@ -55,3 +57,5 @@ void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size) {
     }
     writer.Commit();
 }
+
+}  // namespace veltrane::inline io

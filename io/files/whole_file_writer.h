@@ -10,6 +10,8 @@
 #include "core/base/ystring.h"
 #include "io/streams/file_stream.h"
 
+namespace veltrane::inline io {
+
 /// One file being written; one thread.
 class YWholeFileWriter {
 public:
@@ -42,3 +44,5 @@ YString WholeFileTemporaryName(const YString& target);
 
 /// Writes `size` bytes whole-or-nothing to `target` (see YWholeFileWriter).
 void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size);
+
+}  // namespace veltrane::inline io

@@ -7,6 +7,8 @@
 #include "core/base/lock.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 /// Every field is read and written only while `lock` is held (the global download lock); any
 /// thread may take it. The program keeps one instance for its lifetime.
 struct DownloadState {
@@ -22,3 +24,5 @@ struct DownloadState {
     float progressStart = 0;     // the share of the progress bar that belongs to this package
     float progressEnd = 0;
 };
+
+}  // namespace veltrane::inline io

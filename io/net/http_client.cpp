@@ -31,6 +31,8 @@
 #include "io/streams/stream.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 constexpr double kMiB = 1048576.0;
@@ -935,3 +937,5 @@ YString YHttpClient::PercentEncode(const YString& text) {
     }
     return YString::FromLatin1(out);
 }
+
+}  // namespace veltrane::inline io

@@ -11,6 +11,8 @@
 #include "core/base/ystring.h"
 #include "core/progress_port.h"
 
+namespace veltrane::inline io {
+
 class YStream;
 class YMemoryStream;
 struct DownloadState;
@@ -130,3 +132,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace veltrane::inline io

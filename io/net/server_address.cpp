@@ -3,6 +3,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/module_services.h"
 
+namespace veltrane::inline io {
+
 const char* const kServerBaseAddress = "https://downloads.veltrane.example";
 
 YString ServerBaseAddress() {
@@ -12,3 +14,5 @@ YString ServerBaseAddress() {
 }
 
 YString ServerCaFile() { return FromNative(veltrane::platform::ServerCaFileOverride()); }
+
+}  // namespace veltrane::inline io

@@ -5,6 +5,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 /// The built-in base address: an "https://" address without a trailing slash.
 extern const char* const kServerBaseAddress;
 
@@ -12,3 +14,5 @@ extern const char* const kServerBaseAddress;
 YString ServerBaseAddress();
 /// $VELTRANE_CA_FILE when set, else empty (the system's certificate store).
 YString ServerCaFile();
+
+}  // namespace veltrane::inline io

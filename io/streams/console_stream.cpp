@@ -5,6 +5,8 @@
 #include "core/base/byte_buffer.h"
 #include "core/text/utf8_codec.h"
 
+namespace veltrane::inline io {
+
 YConsoleStream::YConsoleStream() {
     read_ = stdin;
     write_ = stdout;
@@ -48,3 +50,5 @@ void YConsoleStream::WriteLine(const YString& text, bool) {
     WriteText(text);
     std::fputc('\n', write_);
 }
+
+}  // namespace veltrane::inline io

@@ -1,6 +1,8 @@
 #pragma once
 #include "io/streams/file_stream.h"
 
+namespace veltrane::inline io {
+
 /// The process's standard input and output as a file stream; the framework module makes one.
 /// The handles are never closed by it. Writes from several threads interleave as the C runtime
 /// decides.
@@ -19,3 +21,5 @@ public:
     /// The text and a single line feed, whatever lineFeedOnly says.
     void WriteLine(const YString& text, bool lineFeedOnly) override;
 };
+
+}  // namespace veltrane::inline io

@@ -10,6 +10,8 @@
 #include "platform/file_io.h"
 #include "platform/file_system.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 constexpr const char* kWriteError = "Error writing to file \"{0}\", error \"{1}\".";
@@ -149,3 +151,5 @@ int64_t YFileStream::GetSize() {
     Seek(position, 0);
     return size;
 }
+
+}  // namespace veltrane::inline io

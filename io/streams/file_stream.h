@@ -5,6 +5,8 @@
 #include "core/base/ystring.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// A stream that carries the path it was opened with, so its errors can name the file.
 class YNamedStream : public YStream {
 public:
@@ -72,3 +74,5 @@ protected:
     std::FILE* write_ = nullptr;
     Direction direction_ = Direction::kNone;
 };
+
+}  // namespace veltrane::inline io

@@ -6,6 +6,8 @@
 #include "core/base/exception.h"
 #include "io/streams/md5_transform.h"
 
+namespace veltrane::inline io {
+
 YHashStream::YHashStream(int64_t blockSize) : blockSize_(blockSize) {
     if (blockSize_ > 0) block_.reset(new uint8_t[static_cast<size_t>(blockSize_)]);
 }
@@ -148,3 +150,5 @@ void YRipemd160Stream::Finish() {
 }
 
 void YRipemd160Stream::WriteDigest(YStream& target) { WriteWordsLe(target, state_, 5); }
+
+}  // namespace veltrane::inline io

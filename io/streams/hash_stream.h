@@ -4,6 +4,8 @@
 
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// A write-only stream that computes a message digest of everything written to it. Use:
 /// construct (or Reset), Write any number of times (texts go in as UTF-8), Finish once, then
 /// WriteDigest once or more. Every reading and positioning service throws the stream base's
@@ -76,3 +78,5 @@ private:
     uint32_t state_[5];
     uint32_t byteCount_[2];  // bytes processed in whole blocks, low word first
 };
+
+}  // namespace veltrane::inline io

@@ -4,6 +4,8 @@
 
 #include "core/text/base_letter.h"
 
+namespace veltrane::inline io {
+
 void YHexTextStream::Write(const void* data, int64_t length) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -38,3 +40,5 @@ int64_t YHexTextStream::Read(void* buffer, int64_t length) {
     }
     return total;
 }
+
+}  // namespace veltrane::inline io

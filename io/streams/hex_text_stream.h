@@ -1,6 +1,8 @@
 #pragma once
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// Sits in front of another stream: each byte written becomes two upper-case hexadecimal
 /// characters, and every two characters read (either case) become one byte. The inner stream is
 /// borrowed and must outlive this one.
@@ -25,3 +27,5 @@ public:
 private:
     YStream* inner_;
 };
+
+}  // namespace veltrane::inline io

@@ -10,6 +10,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/file_io.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 std::string NativePath(const YString& path) {
@@ -59,3 +61,5 @@ int64_t YMappedFile::Read(void* buffer, int64_t length) {
 void YMappedFile::Seek(int64_t offset, int32_t origin) {
     position_ = ClampedSeekTarget(offset, origin, position_, size_);
 }
+
+}  // namespace veltrane::inline io

@@ -9,6 +9,8 @@ namespace veltrane::platform {
 class ReadOnlyMapping;
 }
 
+namespace veltrane::inline io {
+
 /// A whole file mapped read-only and served as a stream (archive entries are read through it).
 /// Writing, flushing and truncating throw the stream base's "not implemented" errors. The view
 /// stays valid until Close, the next Open or the destructor. One user at a time.
@@ -43,3 +45,5 @@ private:
     int64_t size_ = 0;
     int64_t position_ = 0;
 };
+
+}  // namespace veltrane::inline io

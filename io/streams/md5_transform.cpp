@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-namespace veltrane::detail {
+namespace veltrane::inline io {
+
+namespace detail {
 
 namespace {
 
@@ -194,4 +196,6 @@ void Ripemd160Transform(uint32_t state[5], const uint8_t* block) {
     state[0] = t;
 }
 
-}  // namespace veltrane::detail
+}  // namespace detail
+
+}  // namespace veltrane::inline io

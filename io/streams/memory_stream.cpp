@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 // The smallest power of two of at least n (n itself below 3).
@@ -110,3 +112,5 @@ int32_t YMemoryStream::ReadLine(char* buffer, int64_t capacity) {
 void YMemoryStream::Seek(int64_t offset, int32_t origin) {
     position_ = ClampedSeekTarget(offset, origin, position_, size_);
 }
+
+}  // namespace veltrane::inline io

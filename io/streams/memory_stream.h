@@ -3,6 +3,8 @@
 
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// The scratch stream: bytes in one growable memory block, or in a block that belongs to someone
 /// else (Attach). One user at a time.
 class YMemoryStream : public YStream {
@@ -47,3 +49,5 @@ private:
     int64_t size_ = 0;
     int64_t position_ = 0;
 };
+
+}  // namespace veltrane::inline io

@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline io {
+
 void YSizeStream::Init(YStream* inner, int64_t length, bool seekable) {
     if (inner != ownedInner_.get()) ownedInner_.reset();
     SetWindow(inner, length, seekable);
@@ -51,3 +53,5 @@ void YSizeStream::Seek(int64_t offset, int32_t origin) {
     position_ = ClampedSeekTarget(offset, origin, position_, length_);
     inner_->Seek(start_ + position_, 0);
 }
+
+}  // namespace veltrane::inline io

@@ -4,6 +4,8 @@
 
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 /// A window of fixed length onto another stream (an archive entry, an image chunk). Reads and
 /// writes move the inner stream along; the window's position starts at 0. One user at a time.
 class YSizeStream : public YStream {
@@ -45,3 +47,5 @@ private:
     int64_t position_ = 0;
     int64_t length_ = 0;
 };
+
+}  // namespace veltrane::inline io

@@ -11,6 +11,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/system_error.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -319,3 +321,5 @@ int64_t CopyStreamBytes(YStream& source, YStream& target, int64_t count) {
 void GetCrtErrorText(YString& text) {
     text = SystemErrorText(veltrane::platform::LastErrorNumber());
 }
+
+}  // namespace veltrane::inline io

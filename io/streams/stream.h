@@ -11,6 +11,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 class YStream {
 public:
     /// ReadLine results.
@@ -84,3 +86,5 @@ int64_t CopyStreamBytes(YStream& source, YStream& target, int64_t count);
 
 /// The C runtime's text for the current errno, one character per byte.
 void GetCrtErrorText(YString& text);
+
+}  // namespace veltrane::inline io

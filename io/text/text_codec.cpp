@@ -16,6 +16,8 @@
 #include "core/text/utf8_codec.h"
 #include "io/streams/stream.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 // ---- reading lines
@@ -531,3 +533,5 @@ void YCodePageCodec::WriteText(YByteSink& sink, const YString& text) const {
         if (b >= 0) sink.PutByte(static_cast<uint8_t>(b));
     }
 }
+
+}  // namespace veltrane::inline io

@@ -9,8 +9,13 @@
 #include "core/base/byte_buffer.h"
 #include "core/base/ystring.h"
 
-class YStream;
+namespace veltrane::inline core {
 struct CodePageTable;
+}
+
+namespace veltrane::inline io {
+
+class YStream;
 
 /// The reading side of a line reader: a buffer its owner provides, refilled from a stream.
 /// UTF-16 needs a capacity of at least 2 bytes. Used by one thread at a time.
@@ -155,3 +160,5 @@ YByteBuffer ToLatin1(const YString& text, bool terminate);
 /// Puts the text into the sink: a borrowed text's bytes, any other text as UTF-8; with terminate
 /// one zero byte follows.
 void WriteToBuffer(const YString& text, YByteSink& sink, bool terminate);
+
+}  // namespace veltrane::inline io

@@ -15,6 +15,8 @@
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"
 
+namespace veltrane::inline io {
+
 namespace {
 
 constexpr int64_t kPiece = 65536;
@@ -557,3 +559,5 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
     *this = std::move(result);
     return end;
 }
+
+}  // namespace veltrane::inline io

@@ -8,6 +8,8 @@
 #include "core/base/byte_buffer.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline io {
+
 class YStream;
 struct YByteSink;
 
@@ -110,3 +112,5 @@ double ShortTextToDouble(const YShortString& text);
 
 /// Assigns the variant's text form (YVariant::ToString) to the text.
 void AssignVariant(YString& text, const YVariant& variant);
+
+}  // namespace veltrane::inline io

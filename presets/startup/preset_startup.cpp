@@ -5,9 +5,13 @@
 #include "presets/style_preset_store.h"
 #include "presets/window/preset_window.h"
 
+namespace veltrane::inline presets {
+
 void InstallPresetServices() {
     InstallPresetWindow();
     InstallPresetFileMerger();
     InstallPresetNameEditor();
     InstallStylePresetStore();
 }
+
+}  // namespace veltrane::inline presets

@@ -17,6 +17,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/dom/xml_tree_iterator.h"
 
+namespace veltrane::inline presets {
+
 YString MakeAuthorReport(const YXmlNode& folder) {
     static const YHashedName kInfo = YHashedName::FromLiteral("info");
     static const YString kPreset("preset");
@@ -82,3 +84,5 @@ void RunAuthorReport(PresetWindow& window) {
         ShowInformation(&window, EscapeXmlText(report));  // the authors' names are shown as text
     });
 }
+
+}  // namespace veltrane::inline presets

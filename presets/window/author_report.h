@@ -4,8 +4,13 @@
 
 #include "core/base/ystring.h"
 
-class PresetWindow;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
+
+class PresetWindow;
 
 /// "Total: {n}\nUndefined: {u}\n\n" followed by one "author: count" line per author (authors
 /// equal ignoring case and accents share a line, the first spelling shown), sorted without case
@@ -15,3 +20,5 @@ YString MakeAuthorReport(const YXmlNode& folder);
 /// The window's "Authors" command on the current folder: the report to the clipboard and an
 /// information box; a YException is shown.
 void RunAuthorReport(PresetWindow& window);
+
+}  // namespace veltrane::inline presets

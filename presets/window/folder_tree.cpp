@@ -18,6 +18,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
@@ -374,3 +376,5 @@ void PresetFolderTree::MovePresetToFolder(YXmlNode* preset, PresetFolderItem* fo
         window_->DocumentReloaded();
     }
 }
+
+}  // namespace veltrane::inline presets

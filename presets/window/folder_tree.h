@@ -13,9 +13,16 @@
 #include "gui/dialogs/tree_view.h"
 #include "presets/preset_folder_item.h"
 
+namespace veltrane::inline core {
 class TextFilter;
-class YPresetManager;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
+
+class YPresetManager;
 
 /// The drag type of preset rows: the control base's drag data of a preset drag points at this
 /// text ("preset"); other drags point at their own type text.
@@ -160,3 +167,5 @@ private:
 
     PresetFolderTreeWindow* window_ = nullptr;
 };
+
+}  // namespace veltrane::inline presets

@@ -37,6 +37,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 constexpr int32_t kSelectorOptions = 0x3E;
@@ -323,3 +325,5 @@ void RunPresetRestore(PresetWindow& window) {
     RunReportingErrors(window, [&] { window.presetManager->ReloadPresets(); });
     window.RebuildFolderTree();
 }
+
+}  // namespace veltrane::inline presets

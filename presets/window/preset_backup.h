@@ -13,6 +13,8 @@
 #include "core/base/array.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline presets {
+
 class PresetWindow;
 
 /// What a backup wrote: the relative paths of the files, in archive order.
@@ -54,3 +56,5 @@ void RunPresetBackup(PresetWindow& window);
 /// The window's "Restore" command: the file selection, the question, the restore and its report;
 /// a YException is shown; then the presets are read again and the folder tree rebuilt.
 void RunPresetRestore(PresetWindow& window);
+
+}  // namespace veltrane::inline presets

@@ -21,6 +21,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 const YHashedName kName = YHashedName::FromLiteral("name");
@@ -347,3 +349,5 @@ void InstallPresetWindowCommands() {
     static PresetWindowCommandRunner runner;
     SetPresetWindowCommands(&runner);
 }
+
+}  // namespace veltrane::inline presets

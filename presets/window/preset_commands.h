@@ -14,7 +14,11 @@
 
 #include "presets/window/preset_window.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
 
 /// Runs `body`; a YException is shown (the window as parent) and nothing else happens.
 void RunReportingErrors(PresetWindow& window, const std::function<void()>& body);
@@ -56,3 +60,5 @@ public:
 /// Installs the process-wide runner (SetPresetWindowCommands); the presets window installs it
 /// with itself.
 void InstallPresetWindowCommands();
+
+}  // namespace veltrane::inline presets

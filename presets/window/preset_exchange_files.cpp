@@ -24,6 +24,8 @@
 #include "xml/text/xml_entity_table.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 constexpr int32_t kSelectorOptions = 0x3E;
@@ -185,3 +187,5 @@ void RunImportAllFiles(PresetWindow& window) {
         WriteAndRebuild(window);
     });
 }
+
+}  // namespace veltrane::inline presets

@@ -9,9 +9,16 @@
 
 #include "core/base/ystring.h"
 
-class PresetWindow;
+namespace veltrane::inline core {
 class YException;
+}
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
+
+class PresetWindow;
 
 /// Writes a copy of the folder element to the file, replacing it only when complete. Throws
 /// YException when the file cannot be written.
@@ -43,3 +50,5 @@ void RunExportFolder(PresetWindow& window);
 void RunImportFolder(PresetWindow& window);
 /// The window's "Import all" command on the current folder.
 void RunImportAllFiles(PresetWindow& window);
+
+}  // namespace veltrane::inline presets

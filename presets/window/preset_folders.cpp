@@ -16,6 +16,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 const YHashedName kFolderName = YHashedName::FromLiteral("Name");
@@ -104,3 +106,5 @@ void PresetFolders::OnNewFolder(PresetWindow& window) { OnCurrentFolder(window, 
 void PresetFolders::OnRenameFolder(PresetWindow& window) { OnCurrentFolder(window, &RenameFolder); }
 
 void PresetFolders::OnDeleteFolder(PresetWindow& window) { OnCurrentFolder(window, &DeleteFolder); }
+
+}  // namespace veltrane::inline presets

@@ -6,6 +6,8 @@
 // happens without a current folder. A YException is shown, the presets are read again and the
 // folder tree rebuilt. GUI thread only.
 
+namespace veltrane::inline presets {
+
 class PresetWindow;
 
 struct PresetFolders {
@@ -18,3 +20,5 @@ struct PresetFolders {
     /// becomes current. The root stays.
     static void OnDeleteFolder(PresetWindow& window);
 };
+
+}  // namespace veltrane::inline presets

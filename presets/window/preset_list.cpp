@@ -21,6 +21,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 bool Contains(const YPixelRect& rect, YPixelPoint p) {
@@ -503,3 +505,5 @@ void PresetWindow::RebuildFolderTree() {
     }
     Actualise();
 }
+
+}  // namespace veltrane::inline presets

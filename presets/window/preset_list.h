@@ -10,8 +10,13 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/list_box.h"
 
-class PresetWindow;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline presets {
+
+class PresetWindow;
 
 /// One row: the preset's caption and its element (not owned).
 class PresetListItem : public YListItem {
@@ -82,3 +87,5 @@ private:
     static std::u16string Key(const YString& name);
     std::unordered_set<std::u16string> names_;
 };
+
+}  // namespace veltrane::inline presets

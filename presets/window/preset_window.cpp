@@ -24,6 +24,8 @@
 #include "presets/window/preset_list.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline presets {
+
 namespace {
 
 constexpr uint8_t kTextLayout = 24;
@@ -413,3 +415,5 @@ void InstallPresetWindow() {
         return std::make_unique<PresetWindow>(manager, owner);
     });
 }
+
+}  // namespace veltrane::inline presets

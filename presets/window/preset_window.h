@@ -17,13 +17,22 @@
 #include "gui/control/control.h"
 #include "presets/window/folder_tree.h"
 
+namespace veltrane::inline core {
+class YCommand;
+}
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+namespace veltrane::inline gui {
+class YButton;
+class YEdit;
+}  // namespace veltrane::inline gui
+
+namespace veltrane::inline presets {
+
 class PresetListBox;
 class PresetWindow;
-class YButton;
-class YCommand;
-class YEdit;
 class YPresetManager;
-class YXmlNode;
 
 /// The commands of the window's buttons and command buttons, by the handler they reach.
 enum class PresetWindowCommand : int32_t {
@@ -159,3 +168,5 @@ private:
     bool moveAfter_ = false;
     bool inRefresh_ = false;
 };
+
+}  // namespace veltrane::inline presets

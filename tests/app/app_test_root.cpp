@@ -16,6 +16,8 @@
 #include "io/files/system_folders.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

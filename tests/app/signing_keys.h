@@ -10,6 +10,8 @@
 #include "app/download/setup_statement.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 struct KeyPair {
     unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];

@@ -6,6 +6,8 @@
 #include "core/events/event_queue.h"
 #include "core/file_type_filter.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Receiver : YEventReceiver {

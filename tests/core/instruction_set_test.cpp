@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A processor described by its register answers; XGETBV is refused unless OSXSAVE was reported.

@@ -8,6 +8,8 @@
 #include "core/base/format.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct PathCase {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 int64_t g_now = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint64_t kA = 0x5DEECE66Dull;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+using namespace veltrane;
+
 // The characters of a text as a std::u16string, for comparisons in tests.
 inline std::u16string U16(const YString& s) {
     std::u16string out;

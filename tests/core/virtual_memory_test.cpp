@@ -9,6 +9,8 @@
 #include "core/system_error.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(VirtualMemory, ReserveCommitGrowShrinkRelease) {

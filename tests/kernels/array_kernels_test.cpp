@@ -6,6 +6,8 @@
 
 #include "tests/kernels/kernel_test_support.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 namespace {
 

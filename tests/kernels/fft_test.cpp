@@ -9,6 +9,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::kernels::MultiplyPacked;

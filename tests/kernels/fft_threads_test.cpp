@@ -5,6 +5,8 @@
 #include "kernels/fft.h"
 #include "tests/support/run_together.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::kernels::RealFft;

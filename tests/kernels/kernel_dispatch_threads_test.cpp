@@ -6,6 +6,8 @@
 #include "core/instruction_set.h"
 #include "kernels/kernels.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::kernels;

@@ -7,6 +7,8 @@
 
 #include "core/instruction_set.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 
 const std::vector<TestBuild>& RunnableBuilds() {

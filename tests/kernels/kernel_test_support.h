@@ -12,6 +12,8 @@
 
 #include "kernels/kernels.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 
 struct TestBuild {

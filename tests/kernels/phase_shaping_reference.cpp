@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "platform/module_services.h"
 #include "tests/kernels/phase_shaping_reference.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "kernels/kernels.h"
 #include "core/instruction_set.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::kernels;

@@ -12,6 +12,8 @@
 #include "kernels/segment_blocks.h"
 #include "tests/kernels/kernel_test_support.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include "kernels/kernels.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(Vector2DKernelsTest, NormalizeAndPerpendicular) {

@@ -6,6 +6,8 @@
 #include "kernels/vector_math_hooks.h"
 #include "tests/kernels/kernel_test_support.h"
 
+using namespace veltrane;
+
 namespace veltrane::kernels::test {
 namespace {
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace veltrane;
+
 namespace veltrane::kernels {
 namespace {
 

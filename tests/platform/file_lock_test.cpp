@@ -12,6 +12,8 @@
 #include "platform/file_lock.h"
 #include "platform/folders.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "platform/system_error.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace vp = veltrane::platform;

@@ -5,6 +5,8 @@
 
 #include "platform/folders.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace vp = veltrane::platform;

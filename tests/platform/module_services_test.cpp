@@ -4,6 +4,8 @@
 
 #include "platform/module_services.h"
 
+using namespace veltrane;
+
 namespace veltrane::platform {
 namespace {
 

@@ -12,6 +12,8 @@
 #include "platform/process.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace vp = veltrane::platform;

@@ -10,6 +10,8 @@
 #include "platform/file_io.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(RegularFile, OnlyRegularFilesOpenAndNothingBlocks) {

@@ -14,6 +14,8 @@
 #include "gui/control/clipboard.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
+using namespace veltrane;
+
 namespace presettest {
 
 inline void CollectText(const StmlBlock& block, std::string& out) {

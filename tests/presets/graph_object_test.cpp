@@ -10,6 +10,8 @@
 #include "tests/gui/markup/markup_test_drawer.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 // The editor as the object sees it: a control whose children include the handle controls.

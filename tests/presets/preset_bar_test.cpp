@@ -19,6 +19,8 @@
 #include "tests/support/temp_dir.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using presettest::Attr;
 using presettest::Text;
 

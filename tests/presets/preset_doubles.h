@@ -20,6 +20,8 @@
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace presettest {
 
 /// Loads record the preset's "name" (and keep a copy of the node); saves write "v" = settings.

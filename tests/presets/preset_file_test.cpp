@@ -10,6 +10,8 @@
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using presettest::Attr;
 using presettest::Text;
 using veltrane::test::Ascii;

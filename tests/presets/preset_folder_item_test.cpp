@@ -10,6 +10,8 @@
 #include "gui/window/gpu_settings.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using veltrane::test::Ascii;
 

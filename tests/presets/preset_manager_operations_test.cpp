@@ -14,6 +14,8 @@
 #include "presets/preset_file.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::AddPreset;
 using presettest::Attr;

@@ -14,6 +14,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::AddPreset;
 using presettest::Attr;

@@ -23,6 +23,8 @@
 #include "tests/support/text_helpers.h"
 #include "tests/presets/preset_test_util.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::ReadFile;

@@ -15,6 +15,8 @@
 #include "presets/preset_randomizer.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::Attr;
 using presettest::Text;

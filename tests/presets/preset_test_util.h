@@ -6,6 +6,8 @@
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace presettest {
 
 inline YVariant Text(const char* text) {

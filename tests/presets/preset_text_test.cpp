@@ -14,6 +14,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 namespace {
 
 using xmltest::Utf8;

@@ -9,6 +9,8 @@
 #include "gui/widgets/lists/list_box.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Folder {

@@ -16,6 +16,8 @@
 #include "presets/style_preset_store.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 using presettest::Attr;
 using veltrane::test::Ascii;
 

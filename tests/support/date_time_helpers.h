@@ -1,6 +1,8 @@
 #pragma once
 #include "core/time/date_time.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 /// A date and time from its fields, in the order people write them.

@@ -8,6 +8,8 @@
 #include "gui/control/control.h"
 #include "gui/style/plain_style.h"
 
+using namespace veltrane;
+
 // A style base with fixed answers: no definition is read, so the tables stay as constructed and
 // every standard item comes from here.
 class YFlatStyle::Instance final : public YPlainStyle {

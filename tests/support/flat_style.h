@@ -14,6 +14,8 @@
 #include "graphics/font/font.h"
 #include "gui/control/style_services.h"
 
+using namespace veltrane;
+
 class YFlatStyle final : public YControlStyle {
 public:
     YFlatStyle();

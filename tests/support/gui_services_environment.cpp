@@ -6,6 +6,8 @@
 
 #include "gui/startup/gui_services.h"
 
+using namespace veltrane;
+
 namespace {
 
 class GuiServicesEnvironment final : public ::testing::Environment {

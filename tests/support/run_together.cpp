@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 void RunTogether(int count, const std::function<void(int)>& body) {

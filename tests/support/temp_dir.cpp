@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 TempDir::TempDir() {

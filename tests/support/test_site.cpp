@@ -10,6 +10,8 @@
 
 #include "tools/test_server/test_pki.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 TestSite::TestSite(bool tls, Certificate certificate) {

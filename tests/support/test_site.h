@@ -7,6 +7,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/test_server/loopback_server.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 /// A loopback site for one test: a temp folder with the served files ("site/") and a scratch

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <iterator>
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 std::string Ascii(const YString& text) {

@@ -9,6 +9,8 @@
 #include "core/base/exception.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 /// The low byte of each UTF-16 unit: for texts the test knows to be ASCII.

@@ -11,6 +11,8 @@
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
 
+using namespace veltrane;
+
 namespace xmltest {
 
 inline YString Text(std::string_view utf8) { return YUtf8Codec::Decode(utf8.data(), static_cast<int64_t>(utf8.size())); }

@@ -1,5 +1,7 @@
 #include "tools/demo/catalogue_builder.h"
 
+using namespace veltrane;
+
 namespace {
 
 void SetText(YXmlNode& node, const char* name, const YString& text) {

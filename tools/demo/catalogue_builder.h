@@ -9,6 +9,8 @@
 #include "core/base/ystring.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 class CatalogueBuilder {
 public:
     CatalogueBuilder();

@@ -42,6 +42,8 @@
 #include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::HeadlessServer;

@@ -32,6 +32,8 @@
 #include "tools/test_server/test_pki.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+using namespace veltrane;
+
 namespace veltrane::test {
 namespace {
 

@@ -16,6 +16,8 @@
 
 #include "tools/test_server/loopback_server.h"
 
+using namespace veltrane;
+
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: serve_folder <folder> <certificate.pem> <key.pem>\n");

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace veltrane;
+
 namespace veltrane::test {
 namespace {
 

@@ -11,10 +11,15 @@
 #include "io/streams/mapped_file.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline core {
 template <typename T>
 class YArray;
-class YArchiveEntryStream;
 struct ProgressReporter;
+}  // namespace veltrane::inline core
+
+namespace veltrane::inline xml {
+
+class YArchiveEntryStream;
 
 /// The bits of the trailer's flags word. The writer stores the word its caller passes.
 struct ArchiveFlags {
@@ -107,3 +112,5 @@ private:
 /// JoinPathConfined, then refused (YException code 2) when an existing link would lead it out of
 /// the destination. Nothing is created.
 YString JoinArchiveEntryPath(const YString& destination, const YString& name);
+
+}  // namespace veltrane::inline xml

@@ -7,6 +7,8 @@
 #include "io/streams/size_stream.h"
 #include "io/compression/zlib_stream.h"
 
+namespace veltrane::inline xml {
+
 class YArchive;
 
 /// The bytes of one archive entry, "filesize" of them. Made by YArchive::OpenEntry; borrows the
@@ -42,3 +44,5 @@ private:
     YSizeStream view_;
     YString name_;  // the entry's "path", for messages
 };
+
+}  // namespace veltrane::inline xml

@@ -23,6 +23,8 @@
 #include "xml/archive/archive_entry_stream.h"
 #include "xml/archive/preset_merge.h"
 
+namespace veltrane::inline xml {
+
 namespace fs = veltrane::platform;
 
 namespace {
@@ -273,3 +275,5 @@ void YArchive::Extract(const YString& destination, ProgressReporter& reporter, Y
     }
     if (log) AddTotals(*log, bytes, files);
 }
+
+}  // namespace veltrane::inline xml

@@ -11,6 +11,8 @@
 #include "xml/archive/archive_definition.h"
 #include "xml/archive/archive_entry_stream.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr int64_t kTrailerSize = 28;
@@ -153,3 +155,5 @@ int64_t YArchiveEntryStream::Read(void* buffer, int64_t length) {
                          YException::kIo);
     return done;
 }
+
+}  // namespace veltrane::inline xml

@@ -21,6 +21,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/dom/xml_tree_iterator.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr int64_t kBlock = 65536;
@@ -217,3 +219,5 @@ YXmlNode* YArchive::AddEntry(const YString& path, YXmlNode& parent) {
 void YArchive::AddEntries(const YArray<YString>& paths, YXmlNode& parent) {
     for (const YString& path : paths) AddEntry(path, parent);
 }
+
+}  // namespace veltrane::inline xml

@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 std::atomic<PresetFileMerger> installedMerger{nullptr};
 }
@@ -17,3 +19,5 @@ int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& p
     if (!merger) YException::NotImplemented("MergePresetFile");
     return merger(owner, path, presets, time, report);
 }
+
+}  // namespace veltrane::inline xml

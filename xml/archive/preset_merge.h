@@ -7,8 +7,14 @@
 #include "core/time/date_time.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 class YProgressControl;
+}
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline xml {
 
 /// Merges the presets in the stream (at position 0) into the file at the path, keeping a
 /// backup, and sets the saved file's time; returns the number of presets added and appends a
@@ -24,3 +30,5 @@ PresetFileMerger GetPresetFileMerger();
 /// Calls the installed merger; without one throws YException code 1.
 int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,
                         YString& report);
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 #include <new>
 #include <thread>
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr size_t kAlign = alignof(std::max_align_t);
@@ -66,3 +68,5 @@ size_t LockedPool::BlockCount() const {
     for (char* block = blocks_; block; block = *reinterpret_cast<char**>(block)) ++count;
     return count;
 }
+
+}  // namespace veltrane::inline xml

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstddef>
 
+namespace veltrane::inline xml {
+
 /// Hands out raw storage for items of one size. Blocks are taken on demand and kept until the
 /// pool is destroyed; a freed item is handed out again before anything new is carved.
 /// Allocate and Free may be called from any thread (each holds the pool's own lock).
@@ -47,3 +49,5 @@ private:
     };
     mutable SpinLock lock_;
 };
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace veltrane::inline xml {
+
 /// Base of an object kept in an attachment slot.
 class YXmlAttachment {
 public:
@@ -38,3 +40,5 @@ struct YXmlAttachmentSlot {
         owned = std::move(value);
     }
 };
+
+}  // namespace veltrane::inline xml

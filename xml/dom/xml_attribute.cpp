@@ -4,6 +4,8 @@
 
 #include "xml/dom/locked_pool.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 LockedPool& AttributePool() {
@@ -152,3 +154,5 @@ void YXmlAttributeList::Assign(const YXmlAttributeList& other) {
     for (const YXmlAttribute* attribute = other.first_; attribute; attribute = attribute->next)
         Append(YXmlAttribute::Create(attribute->name, attribute->value));
 }
+
+}  // namespace veltrane::inline xml

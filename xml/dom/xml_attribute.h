@@ -7,6 +7,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_attachment.h"
 
+namespace veltrane::inline xml {
+
 /// One attribute. Always lives in the attribute pool: make it with Create, end it with Destroy
 /// (or through the list that holds it).
 struct YXmlAttribute {
@@ -89,3 +91,5 @@ void ClearAttributeArray(Array& array, bool keep, bool releaseStorage) {
     array.clear();
     if (releaseStorage) array.shrink_to_fit();
 }
+
+}  // namespace veltrane::inline xml

@@ -4,6 +4,8 @@
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YString& attributeName)
     : parent_(parent), name_(name) {
     attributeKey_.Set(attributeName);
@@ -31,3 +33,5 @@ YXmlNode* YXmlChildIndex::GetOrAdd(const YVariant& value) {
     children_.emplace(TextNoAccentKey(value.ToString()), child);
     return child;
 }
+
+}  // namespace veltrane::inline xml

@@ -9,8 +9,13 @@
 #include "core/containers/hashed_name.h"
 #include "core/base/ystring.h"
 
-class YXmlNode;
+namespace veltrane::inline io {
 class YVariant;
+}
+
+namespace veltrane::inline xml {
+
+class YXmlNode;
 
 /// The children of `parent` named `name` (compared as XmlNamesEqual does), keyed by their
 /// attribute `attributeName` as FindSubItemWithAttribute compares it with a text (ignoring
@@ -35,3 +40,5 @@ private:
     YHashedName attributeKey_;
     std::unordered_map<std::u16string, YXmlNode*> children_;
 };
+
+}  // namespace veltrane::inline xml

@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 std::atomic<XmlClipboardPort*> g_port{nullptr};
@@ -49,3 +51,5 @@ void YXmlNode::PasteFromClipboard() {
     stream.Seek(0, 0);
     Load(stream);
 }
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+
 class XmlClipboardPort {
 public:
     virtual ~XmlClipboardPort() = default;
@@ -17,3 +19,5 @@ public:
 /// Borrowed; null removes it.
 void SetXmlClipboardPort(XmlClipboardPort* port);
 XmlClipboardPort* GetXmlClipboardPort();
+
+}  // namespace veltrane::inline xml

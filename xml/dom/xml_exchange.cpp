@@ -1,5 +1,7 @@
 #include "xml/dom/xml_exchange.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 constexpr uint8_t kPresetDocument = 0x01;
 
@@ -17,3 +19,5 @@ void SetPresetDocument(YXmlNode& node, bool preset) {
     const uint8_t marks = root.Marks();
     root.SetMarks(static_cast<uint8_t>(preset ? marks | kPresetDocument : marks & ~kPresetDocument));
 }
+
+}  // namespace veltrane::inline xml

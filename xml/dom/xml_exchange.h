@@ -6,6 +6,8 @@
 
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 /// Bit 0 of Flags set: save into Node; clear: load from it. Bit 1 is handed on unchanged to
 /// nested exchanges. The node is borrowed.
 class YXmlExchange {
@@ -27,3 +29,5 @@ public:
 bool IsPresetDocument(const YXmlNode& node);
 /// Sets or clears the mark on the root of node's tree.
 void SetPresetDocument(YXmlNode& node, bool preset);
+
+}  // namespace veltrane::inline xml

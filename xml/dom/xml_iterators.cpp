@@ -4,6 +4,8 @@
 
 // ---- YXmlChildIterator -------------------------------------------------------------------------
 
+namespace veltrane::inline xml {
+
 void YXmlChildIterator::Init(const YXmlNode& node, bool firstStep) noexcept {
     list_ = &node;
     current_ = node.FirstChild();
@@ -74,3 +76,5 @@ void YXmlTreeIterator::Destroy() noexcept {
     current_ = nullptr;
     started_ = false;
 }
+
+}  // namespace veltrane::inline xml

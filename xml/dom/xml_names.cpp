@@ -5,6 +5,8 @@
 
 #include "core/text/text_compare.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 template <typename A>
@@ -42,3 +44,5 @@ bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept { re
 bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept {
     return NameStartsWith(name, prefix);
 }
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept;
 /// The same for a node's stored name.
 bool XmlNamesEqual(const YShortString& a, const YString& b) noexcept;
@@ -14,3 +16,5 @@ bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept
 
 /// The per-thread count behind XmlChildrenVisited, raised by the node model's own loops.
 extern thread_local uint64_t xmlChildrenVisited;
+
+}  // namespace veltrane::inline xml

@@ -12,6 +12,8 @@
 #include "xml/dom/locked_pool.h"
 #include "xml/dom/xml_names.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr size_t kPoolBlockBytes = 1048576;
@@ -441,3 +443,5 @@ int32_t YXmlNode::ReadValueBytes(void* buffer, int32_t size, bool unpack, int32_
     }
     return static_cast<int32_t>(stored);
 }
+
+}  // namespace veltrane::inline xml

@@ -11,12 +11,19 @@
 #include "xml/dom/xml_attachment.h"
 #include "xml/dom/xml_attribute.h"
 
+namespace veltrane::inline core {
+class TextFilter;
+struct YByteBuffer;
+}  // namespace veltrane::inline core
+namespace veltrane::inline io {
 class YStream;
+struct YByteSink;
+}  // namespace veltrane::inline io
+
+namespace veltrane::inline xml {
+
 class YXmlEntityTable;
 class YTextWriter;
-class TextFilter;
-struct YByteSink;
-struct YByteBuffer;
 
 /// Levels of nesting, the root counted as the first. Trees deeper than this are refused by the
 /// text and YBX loaders and writers and by the copy operations, so that what one of them accepts
@@ -275,3 +282,5 @@ private:
     bool firstStep_ = false;
     YString name_;
 };
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 int32_t CompareKeys(const YString& a, const YString& b) noexcept {
@@ -189,3 +191,5 @@ void YXmlNode::Randomize(YXmlNode& other, bool recursive) {
         if (NextRandom32() % 3 == 0) SetAttribute(a->name, a->value);
     }
 }
+
+}  // namespace veltrane::inline xml

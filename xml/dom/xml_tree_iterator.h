@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace veltrane::inline xml {
+
 class YXmlNode;
 
 /// Visits the start node first, then every node below it in document order. The tree must not
@@ -27,3 +29,5 @@ private:
     YXmlNode* current_ = nullptr;
     bool started_ = false;
 };
+
+}  // namespace veltrane::inline xml

@@ -1,5 +1,7 @@
 #include "xml/module/built_in_texts.h"
 
+namespace veltrane::inline xml {
+
 // Help texts asked for by name (mark-up: <p> breaks a paragraph).
 const TextRow kBuiltInTextRows[] = {
     {"F_Expressions",
@@ -17,3 +19,5 @@ const TextRow kBuiltInTextRows[] = {
      "f01range, ffrom01range and ffrom01rangelimit (the frequency functions over the range a..b in Hz)."},
     {nullptr, nullptr},
 };
+
+}  // namespace veltrane::inline xml

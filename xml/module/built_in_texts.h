@@ -4,5 +4,9 @@
 
 #include "xml/module/library_subsystems.h"
 
+namespace veltrane::inline xml {
+
 /// The built-in rows, ending with a row whose name is null (constant data, any thread).
 extern const TextRow kBuiltInTextRows[];
+
+}  // namespace veltrane::inline xml

@@ -7,6 +7,8 @@
 #include "io/files/system_folders.h"
 #include "xml/module/module.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 YString UserPath(const YString& name) { return YFile::NormalizePath(JoinPath(GetSystemFolder(kSystemFolderUserData), name)); }
@@ -48,3 +50,5 @@ YString YModule::GetModuleDataPath_File_User(const YString& fileName, bool copyF
 YString YModule::GetModuleDataPath_File_Global(const YString& fileName) const {
     return JoinPath(GetDataPath_Global(moduleName_), fileName);
 }
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 #error "VELTRANE_STYLE_PACK_PATH must name the generated resource pack"
 #endif
 
+namespace veltrane::inline xml {
+
 __asm__(".pushsection .rodata,\"a\",@progbits\n"
         ".balign 16\n"
         ".globl veltrane_embedded_pack\n"
@@ -15,3 +17,5 @@ __asm__(".pushsection .rodata,\"a\",@progbits\n"
         "veltrane_embedded_pack_end:\n"
         ".byte 0\n"
         ".popsection\n");
+
+}  // namespace veltrane::inline xml

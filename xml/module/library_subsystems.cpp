@@ -9,6 +9,8 @@
 #include "xml/module/module.h"
 #include "xml/module/registry_key.h"
 
+namespace veltrane::inline xml {
+
 // The pack linked into the program (xml/module/embedded_pack.cpp).
 extern "C" const uint8_t veltrane_embedded_pack[];
 extern "C" const uint8_t veltrane_embedded_pack_end[];
@@ -129,3 +131,5 @@ YString LibrarySubsystems::ExpandText(const YString& name, int32_t depth) const 
     }
     return result;
 }
+
+}  // namespace veltrane::inline xml

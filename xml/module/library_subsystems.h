@@ -18,6 +18,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
 
+namespace veltrane::inline xml {
+
 /// An object that an area above this one keeps in the library for the whole run (the GUI
 /// definitions' type registry): the library owns it and deletes it at shutdown without knowing
 /// its class.
@@ -89,3 +91,5 @@ int32_t LinkedResourcePackSize();
 void LoadEmbeddedResources();
 /// True from the end of the start to the start of the shutdown.
 bool LibraryStarted();
+
+}  // namespace veltrane::inline xml

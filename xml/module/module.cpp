@@ -14,6 +14,8 @@
 #include "platform/thread_control.h"
 #include "xml/module/library_subsystems.h"
 
+namespace veltrane::inline xml {
+
 namespace services = veltrane::platform;
 
 namespace {
@@ -138,3 +140,5 @@ void ShowSystemMessageBox(const YString& text) {
 }
 
 bool MessageBoxShowing() { return g_messageBoxShowing.load() != 0; }
+
+}  // namespace veltrane::inline xml

@@ -18,6 +18,8 @@
 #include "core/base/ystring.h"
 #include "io/streams/console_stream.h"
 
+namespace veltrane::inline xml {
+
 class YModule : public YEventReceiver, public YRegisteredModule {
 public:
     /// Starts the framework. Throws YException ("WinSock could not be initialized.", code 512)
@@ -108,3 +110,5 @@ int32_t RunModuleProgram(const YString& name, const std::function<std::unique_pt
 /// MessageBoxShowing() is true and the window system's frame tick does nothing.
 void ShowSystemMessageBox(const YString& text);
 bool MessageBoxShowing();
+
+}  // namespace veltrane::inline xml

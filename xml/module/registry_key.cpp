@@ -13,6 +13,8 @@
 #include "platform/folders.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 // The loaded file, shared by the keys opened from it.
@@ -181,3 +183,5 @@ void RegistryKey::Close() {
 }
 
 void InstallUninstallRegistryReader() { SetUninstallStringReader(&ReadUninstallString); }
+
+}  // namespace veltrane::inline xml

@@ -20,6 +20,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+
 /// A holder of one open key of the uninstall registry. Opened and closed within one call; one
 /// thread. The file is read anew by every Open below a root.
 class RegistryKey {
@@ -50,3 +52,5 @@ private:
 /// Installs the registry reader that YFile::GetSoftwareInstallationPath asks for a product's
 /// "UninstallString"; the library start does it. Harmless to repeat.
 void InstallUninstallRegistryReader();
+
+}  // namespace veltrane::inline xml

@@ -8,6 +8,8 @@
 #include "io/streams/file_stream.h"
 #include "xml/dom/xml_names.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr int64_t kBlock = 65536;
@@ -183,3 +185,5 @@ YResource& YResourceLibrary::GetResource(const YString& id) const {
     format.AddText(id);
     throw YException(format.text, YException::kGeneral);
 }
+
+}  // namespace veltrane::inline xml

@@ -14,6 +14,8 @@
 #include "io/compression/zlib_stream.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 /// One resource: a window into its library's data block. Lives until the library reloads, is
 /// cleared or is destroyed. One reader at a time (its streams are shared and rewound).
 class YResource {
@@ -94,3 +96,5 @@ private:
     int64_t dataSize_ = 0;
     bool borrowed_ = false;
 };
+
+}  // namespace veltrane::inline xml

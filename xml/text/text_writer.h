@@ -7,7 +7,11 @@
 #include "core/base/ystring.h"
 #include "io/text/text_codec.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline xml {
 
 /// Writes texts through one codec into a stream (borrowed). One thread.
 class YTextWriter {
@@ -32,3 +36,5 @@ private:
     YByteSink sink_;
     const YCodec* codec_;
 };
+
+}  // namespace veltrane::inline xml

@@ -2,6 +2,8 @@
 
 #include "core/text/base_letter.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 // Order matters: the ampersand first, so that the replacement passes never escape their own
@@ -152,3 +154,5 @@ YString EscapeXmlText(const YString& text) {
     static const YXmlEntityTable table;  // no map: the replacement passes
     return table.Escape(text);
 }
+
+}  // namespace veltrane::inline xml

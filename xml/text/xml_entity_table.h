@@ -7,6 +7,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline xml {
+
 /// One entity: the character and the name written between '&' and ';'.
 struct YXmlEntity {
     char16_t character;
@@ -53,3 +55,5 @@ private:
 
 /// Escapes a text through the process-wide table object (replacement passes, no map).
 YString EscapeXmlText(const YString& text);
+
+}  // namespace veltrane::inline xml

@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "core/base/format.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 YString FromUnits(const std::u16string& units) {
@@ -400,3 +402,5 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
     }
     attributes.Clear();
 }
+
+}  // namespace veltrane::inline xml

@@ -11,7 +11,11 @@
 #include "xml/dom/xml_attribute.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline io {
 class YStream;
+}
+
+namespace veltrane::inline xml {
 
 /// What a reader of mark-up implements. A result of true asks the parser to stop.
 class YXmlParseCallbacks {
@@ -113,3 +117,5 @@ private:
     YString elementName_;
     std::u16string attributeName_;
 };
+
+}  // namespace veltrane::inline xml

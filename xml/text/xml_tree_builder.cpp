@@ -7,6 +7,8 @@
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 [[noreturn]] void ThrowContents(const char* text) {
@@ -84,3 +86,5 @@ void YXmlNode::ParseText(YStream& stream) {
 void YXmlNode::LoadText(YStream& stream) {
     ReadInflatedOrPlain(stream, [this](YStream& document) { ParseText(document); });
 }
+
+}  // namespace veltrane::inline xml

@@ -5,6 +5,8 @@
 
 #include "xml/text/xml_parser.h"
 
+namespace veltrane::inline xml {
+
 class YXmlNode;
 
 /// The parse callbacks that load a document into a target node: the document's first element
@@ -32,3 +34,5 @@ private:
     int32_t depth_ = 0;
     bool sawElement_ = false;
 };
+
+}  // namespace veltrane::inline xml

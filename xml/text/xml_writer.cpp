@@ -17,6 +17,8 @@
 #include "xml/text/xml_entity_table.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 constexpr int32_t kMaxIndent = 32;
@@ -325,3 +327,5 @@ void YXmlNode::Save(YStream& stream, bool compressed, bool compact) const {
     }
     writer.Flush();
 }
+
+}  // namespace veltrane::inline xml

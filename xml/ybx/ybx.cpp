@@ -19,6 +19,8 @@
 #include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline xml {
+
 namespace {
 
 std::atomic<bool> g_disableYbx{false};
@@ -375,3 +377,5 @@ void YXmlNode::LoadFile(const YString& path) {
     file.Open(path, YFileStream::kRead);
     Load(file);
 }
+
+}  // namespace veltrane::inline xml

@@ -7,9 +7,13 @@
 
 #include <cstdint>
 
+namespace veltrane::inline xml {
+
 constexpr uint8_t kYbxMagic[4] = {0x00, 'Y', 'B', 'X'};
 
 /// While on, YXmlNode::SaveYbx and YXmlNode::SaveFile write XML text; loading is not affected.
 /// Off at start; the window system sets it from its settings. Any thread.
 bool DisableYBX() noexcept;
 void SetDisableYBX(bool on) noexcept;
+
+}  // namespace veltrane::inline xml

@@ -9,6 +9,8 @@
 
 #include "kernels/segment_blocks.h"
 
+using namespace veltrane;
+
 namespace veltrane::bench::segments {
 
 using MapLoop = void (*)(const double* params, float* out, const float* in, int32_t n);

@@ -1,6 +1,8 @@
 // The references as scalar loops: compiled with -O2 -fno-tree-vectorize.
 #include "bench/kernels/segment_kernels/reference_loops.h"
 
+using namespace veltrane;
+
 namespace veltrane::bench::segments {
 
 namespace scalar { struct Tag {}; }

@@ -2,6 +2,8 @@
 
 #include "core/base/exception.h"
 
+namespace veltrane::inline gui {
+
 bool RaiseFilesDropped(YControl& control, YEvent32B& event, const std::vector<YString>& files) {
     if (files.empty() || !control.IsEffectivelyEnabled()) return false;
     return ExceptionGuard("YControlAcceptFilesT::AcceptFiles", [&] {
@@ -11,3 +13,5 @@ bool RaiseFilesDropped(YControl& control, YEvent32B& event, const std::vector<YS
         event.ExecuteImmediately(args);
     });
 }
+
+}  // namespace veltrane::inline gui

@@ -11,6 +11,8 @@
 #include "core/events/event.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 /// Runs the event at once with (no queue, the control, 0, &files) unless the list is empty or the
 /// control is not effectively enabled; whether it ran. Faults are swallowed in the guard
 /// "YControlAcceptFilesT::AcceptFiles" (anything but a YException goes to the error hook) and
@@ -31,3 +33,5 @@ public:
     /// valid during the call only.
     YEvent32B OnFilesDropped;
 };
+
+}  // namespace veltrane::inline gui

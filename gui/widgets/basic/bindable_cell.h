@@ -5,6 +5,8 @@
 // value or a binding to a control: {value, cell, set}. Value types; a bound variable is borrowed
 // and must outlive the cell's use of it.
 
+namespace veltrane::inline gui {
+
 template <class T>
 class YBindableCell;
 
@@ -71,3 +73,5 @@ private:
     T own_{};
     T* linked_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/values/keyword_lists.h"
 #include "gui/control/widget_xml.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 // Inside the rectangle and, for a circular control, inside the circle.
@@ -370,3 +372,5 @@ void YRepeaterButton::OnTimer() {
     currentInterval = std::max(static_cast<int32_t>(currentInterval * 0.9), minimalInterval);
     YTimer::Start(currentInterval);
 }
+
+}  // namespace veltrane::inline gui

@@ -14,6 +14,8 @@
 #include "gui/widgets/basic/cell.h"
 #include "gui/widgets/basic/static.h"
 
+namespace veltrane::inline gui {
+
 /// The static text with the two events every button has. Built with a fresh empty caption of
 /// its own (the control holds the only share).
 class YButtonBase : public YStatic {
@@ -141,3 +143,5 @@ public:
     int32_t minimalInterval = 40;
     int32_t firstDelay = 500;
 };
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/values/knob.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 struct ButtonKind {
@@ -97,3 +99,5 @@ void YControl::OnCommandButtonClick(YEventArgs32B& args) {
     record.object = command;
     command->OnExecute.ExecuteImmediately(record);
 }
+
+}  // namespace veltrane::inline gui

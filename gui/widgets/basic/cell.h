@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace veltrane::inline gui {
+
 template <class T, T kDefault>
 class YValueCell {
 public:
@@ -40,3 +42,5 @@ public:
 
 /// A one-byte cell (check-box states, button switch states).
 using YCell = YValueCell<uint8_t, 0>;
+
+}  // namespace veltrane::inline gui

@@ -7,6 +7,8 @@
 #include "gui/widgets/menus/widget_menus.h"
 #include "gui/control/widget_xml.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 uint8_t Normalised(uint8_t v) {
@@ -183,3 +185,5 @@ void YCheckBox::OnStateLoaded() {
     ChildrenStateLoaded(*this);
     state.Set(Normalised(static_cast<uint8_t>(defaultState)));
 }
+
+}  // namespace veltrane::inline gui

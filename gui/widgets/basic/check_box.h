@@ -10,6 +10,8 @@
 #include "gui/widgets/basic/cell.h"
 #include "gui/widgets/basic/static.h"
 
+namespace veltrane::inline gui {
+
 class YCheckBox;
 
 class YRadioGroup {
@@ -67,3 +69,5 @@ private:
     void NormaliseState();
     void ResetToDefaultState();
 };
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 #include "gui/control/style_services.h"
 #include "gui/control/widget_xml.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 const YHashedName kColorAttribute = YHashedName::FromLiteral("color");
 }
@@ -69,3 +71,5 @@ void YColorButton::LoadState(YXmlNode& node) {
     SetColour(ColourFromHex(text));
     YButton::LoadState(node);
 }
+
+}  // namespace veltrane::inline gui

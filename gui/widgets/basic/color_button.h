@@ -10,6 +10,8 @@
 #include "gui/widgets/basic/bindable_cell.h"
 #include "gui/widgets/basic/button.h"
 
+namespace veltrane::inline gui {
+
 class YColorButton : public YButton {
 public:
     /// An empty caption (flags 24) and no click handler. The colour starts at 0xFFFFFFFF; a
@@ -41,3 +43,5 @@ public:
 uint32_t ColourFromHex(const YString& text);
 /// A colour as eight upper-case hex digits, red, green, blue, alpha.
 YString ColourToHex(uint32_t colour);
+
+}  // namespace veltrane::inline gui

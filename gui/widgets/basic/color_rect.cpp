@@ -2,6 +2,8 @@
 
 #include "graphics/drawer/drawer.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 constexpr int32_t kHandCursor = 4;
 }
@@ -33,3 +35,5 @@ void YColorRect::SetClickable(bool clickable) {
     clickable_ = clickable;
     passCursorToParent = !clickable;
 }
+
+}  // namespace veltrane::inline gui

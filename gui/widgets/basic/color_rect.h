@@ -7,6 +7,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YColorRect : public YControl {
 public:
     /// Not a tab stop, content type "nobackground", cursor from the parent while not clickable.
@@ -28,3 +30,5 @@ private:
     uint32_t colour_;
     bool clickable_ = false;
 };
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline gui {
+
 YLabel* AddWithLabel(YControl& parent, const YCaptionRef& caption, YControl& control) {
     YLayout& layout = parent.Layouts().empty() ? AppendLayout<YGridLayout>(parent, 2) : *parent.Layouts().back();
     YString name = control.Name();
@@ -61,3 +63,5 @@ int32_t YStringList::InsertSorted(YArray<YString>& list, const YString& name) {
     std::rotate(list.begin() + index, list.end() - 1, list.end());
     return index;
 }
+
+}  // namespace veltrane::inline gui

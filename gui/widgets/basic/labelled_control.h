@@ -8,6 +8,8 @@
 #include "core/events/caption_ref.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YLabel;
 
@@ -24,3 +26,5 @@ struct YStringList {
     /// (a name not below the last entry is appended without one).
     static int32_t InsertSorted(YArray<YString>& list, const YString& name);
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/control/widget_xml.h"
 #include "platform/clock.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 uint32_t SystemTick() { return static_cast<uint32_t>(veltrane::platform::MonotonicMilliseconds()); }
@@ -120,3 +122,5 @@ void YProgressBar::GetHelp(YXmlNode& node) {
                        YString("Progress bar shows the state during a time-consuming operation. The operation is "
                                "finished when the progress percentage reaches 100%."));
 }
+
+}  // namespace veltrane::inline gui

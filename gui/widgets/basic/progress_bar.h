@@ -10,6 +10,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YProgressBar : public YControl {
 public:
     /// The millisecond tick the throttle measures with (tests install a virtual one).
@@ -59,3 +61,5 @@ private:
     std::atomic<int32_t> busy_{0};
     std::atomic<int64_t> repaints_{0};
 };
+
+}  // namespace veltrane::inline gui

@@ -3,6 +3,8 @@
 // current row). It holds an own value, the storage in use (the own value or the outside one)
 // and a set flag. Value type; a linked variable is borrowed and must outlive the cell's use of it.
 
+namespace veltrane::inline gui {
+
 template <class T>
 class YStateCell {
 public:
@@ -58,3 +60,5 @@ private:
 public:
     bool set = false;
 };
+
+}  // namespace veltrane::inline gui

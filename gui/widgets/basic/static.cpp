@@ -9,6 +9,8 @@
 #include "gui/markup/stml_block.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 void LoadCaptionXml(YCaptionRef& caption, YXmlNode& node) {
     const bool fresh = caption.Get() == nullptr;
     YCaptionContent& content = caption.Detach();
@@ -147,3 +149,5 @@ void YStatic::Paint(YDrawer& drawer) {
     }
     drawer.SetClipRect(previous);
 }
+
+}  // namespace veltrane::inline gui

@@ -15,8 +15,13 @@
 #include "graphics/bitmap/alpha_mask.h"
 #include "gui/control/control.h"
 
-class YCaption;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
+class YCaption;
 
 /// Makes the handle's caption private (an empty handle gets a new caption with text-layout flags
 /// 8, a shared one is copied first) and reads the caption attributes of the node into it.
@@ -91,3 +96,5 @@ protected:
 
 /// The colour of opposite lightness that a highlighted static fills with (alpha kept).
 uint32_t StaticContrastColour(uint32_t colour);
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/widgets/basic/button.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 void PlainStaticSettings(YControl& control) {
@@ -200,3 +202,5 @@ void YHighlightPanel::OnClick(bool select, InputEvent* event) {
     }
     if (TextHandler != nullptr) TextHandler(YString(text));
 }
+
+}  // namespace veltrane::inline gui

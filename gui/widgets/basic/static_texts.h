@@ -8,6 +8,8 @@
 
 #include "gui/widgets/basic/static.h"
 
+namespace veltrane::inline gui {
+
 class YStaticText : public YStatic {
 public:
     /// Not a tab stop, cursor from the parent, no upper case, content type "static", caption
@@ -105,3 +107,5 @@ private:
     static uint32_t PanelColour(YDrawer& drawer, uint32_t own, int32_t index, uint8_t alpha);
     void OnHelpButton(YEventArgs32B& args);
 };
+
+}  // namespace veltrane::inline gui

@@ -7,6 +7,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/control/widget_xml.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kIconCollapseSideways = 32;  // "collapseh"
@@ -197,3 +199,5 @@ void YCollapsibleContainer::LoadState(YXmlNode& node) {
     changed = true;
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/cell.h"
 
+namespace veltrane::inline gui {
+
 class YButton;
 class YLayout;
 class YPanel;
@@ -70,3 +72,5 @@ private:
     void OnToggleClick(YEventArgs32B& args);
     bool ExpandButtonMayShow() const;
 };
+
+}  // namespace veltrane::inline gui

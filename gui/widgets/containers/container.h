@@ -4,8 +4,12 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YContainer : public YPlainControl {
 public:
     using YPlainControl::YPlainControl;
     void NotifyChange(YControl* child) override;
 };
+
+}  // namespace veltrane::inline gui

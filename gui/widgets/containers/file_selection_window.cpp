@@ -5,6 +5,8 @@
 #include "core/base/exception.h"
 #include "gui/control/gui_context.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 std::atomic<FileSelectionBuilder*> g_builder{nullptr};
@@ -36,3 +38,5 @@ void FileSelectionWindow::Build(int32_t mode, const YString& initialPath, const 
     callerFilters = filters;
     builder->Build(*this, mode, initialPath, filters, flag);
 }
+
+}  // namespace veltrane::inline gui

@@ -12,12 +12,17 @@
 #include "core/file_type_filter.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline xml {
+class YXmlNode;
+}
+
+namespace veltrane::inline gui {
+
 class FileSelectionWindow;
 class YButton;
 class YEdit;
 class YFileSelector;
 class YPanel;
-class YXmlNode;
 
 /// Fills a file selection window; installed by the file-selection dialogs.
 class FileSelectionBuilder {
@@ -100,3 +105,5 @@ public:
     /// before the own filters.
     YEvent24 FileChosen;
 };
+
+}  // namespace veltrane::inline gui

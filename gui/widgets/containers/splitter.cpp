@@ -11,6 +11,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kHSplitterSize = 22;  // the style's named sizes: bars between rows
@@ -391,3 +393,5 @@ void YSplitter::LoadState(YXmlNode& node) {
     for (int32_t c = 0; c < columns_; ++c) load("columns", c, columnSizes_[static_cast<size_t>(c)]);
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

@@ -14,6 +14,8 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/state_cell.h"
 
+namespace veltrane::inline gui {
+
 class YSplitter : public YControl {
 public:
     /// One column's width or one row's height, and the least it may have.
@@ -114,3 +116,5 @@ private:
     std::vector<SizeRecord> rowSizes_;
     std::vector<SizeRecord> columnSizes_;
 };
+
+}  // namespace veltrane::inline gui

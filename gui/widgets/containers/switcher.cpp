@@ -10,6 +10,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kRightTriangleIcon = 8;
@@ -123,3 +125,5 @@ void YSwitcher::GetHelp(YXmlNode& node) {
                                "of values."));
     for (const char* item : kHelpItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
 }
+
+}  // namespace veltrane::inline gui

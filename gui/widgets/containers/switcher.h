@@ -9,6 +9,8 @@
 #include "core/events/event.h"
 #include "gui/widgets/values/value_control.h"
 
+namespace veltrane::inline gui {
+
 class YRepeaterButton;
 
 
@@ -48,3 +50,5 @@ private:
     /// Whether a click inside passes to the control base: no value, and a shown right button.
     bool ClickGoesToBase() const;
 };
+
+}  // namespace veltrane::inline gui

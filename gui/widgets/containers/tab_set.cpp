@@ -21,6 +21,8 @@
 #include "gui/control/windows.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kRightTriangleIcon = 8;
@@ -610,3 +612,5 @@ void YTabbedView::AddPage(const YCaptionRef& caption, YControl* page) {
     pages_->Layouts().front()->AddControl(*page);
     tabs_->AddTab(caption, page);
 }
+
+}  // namespace veltrane::inline gui

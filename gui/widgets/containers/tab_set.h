@@ -16,6 +16,8 @@
 #include "gui/control/docking.h"
 #include "gui/widgets/basic/state_cell.h"
 
+namespace veltrane::inline gui {
+
 class YRepeaterButton;
 
 class YTabSet : public YControl {
@@ -156,3 +158,5 @@ private:
     YTabSet* tabs_;
     YControl* pages_;
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/widgets/menus/widget_menus.h"
 #include "gui/values/value.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 ChoicePopupService* g_service = nullptr;
@@ -196,3 +198,5 @@ std::vector<ChoiceSection> BuildChoiceSections(const YValue& value, const Choice
     }
     return sections;
 }
+
+}  // namespace veltrane::inline gui

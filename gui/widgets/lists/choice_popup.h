@@ -11,6 +11,8 @@
 #include "core/events/caption_ref.h"
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YValue;
 
@@ -60,3 +62,5 @@ public:
 void SetChoicePopupService(ChoicePopupService* service);
 /// The installed service, else the real one (never null).
 ChoicePopupService* GetChoicePopupService();
+
+}  // namespace veltrane::inline gui

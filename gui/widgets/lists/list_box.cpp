@@ -24,6 +24,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// Compares two texts without regard to ASCII case and accents, whichever way each is stored.
@@ -628,3 +630,5 @@ void YStringListBox::ReadXml(YXmlNode& element) {
     ApplySelectedAttribute(element);
     if (YVariant* v = widgetxml::Find(element, "checkboxes")) itemChecks = v->ToBool();
 }
+
+}  // namespace veltrane::inline gui

@@ -15,6 +15,8 @@
 #include "gui/widgets/lists/list_view.h"
 #include "gui/widgets/basic/state_cell.h"
 
+namespace veltrane::inline gui {
+
 /// Where a list box reads its rows. Indices passed in must lie inside the rows unless said.
 class YListItemSource {
 public:
@@ -230,3 +232,5 @@ public:
 private:
     YListItemArray* items_;
 };
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 #include "gui/widgets/lists/list_box.h"
 #include "gui/widgets/values/scroll_bar.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 int32_t ClampRow(int64_t index, int32_t count) {
@@ -375,3 +377,5 @@ void YListBox::DragFinished(YControl* target, void* data, YPixelPoint point, boo
     }
     if (dragStartIndex >= 0) EndRowDrag(*this);
 }
+
+}  // namespace veltrane::inline gui

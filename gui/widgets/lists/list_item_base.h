@@ -10,8 +10,13 @@
 #include "core/base/ystring.h"
 #include "graphics/bitmap/image_memory.h"
 
-class YControl;
+namespace veltrane::inline graphics {
 class YDrawer;
+}
+
+namespace veltrane::inline gui {
+
+class YControl;
 
 class YListItemBase {
 public:
@@ -76,3 +81,5 @@ protected:
     uint8_t reserved_ = 0;
     int32_t hasCheckBox_ = 1;
 };
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kDefaultTreeItemHeight = 10;
@@ -73,3 +75,5 @@ YPixelRect YListView::CheckBoxRect(const YPixelRect& row) const {
 bool YListView::PostSelectionChanged() { return Post(*this, OnSelectionChanged); }
 
 bool YListView::PostActivate() { return Post(*this, OnActivate); }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "core/events/event.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YScrollBar;
 
 class YListView : public YControl {
@@ -57,3 +59,5 @@ protected:
     virtual int32_t VisibleRowCount() const { return 0; }
     virtual void SetPendingCurrentRow(int32_t index) { (void)index; }
 };
+
+}  // namespace veltrane::inline gui

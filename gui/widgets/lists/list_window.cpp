@@ -3,6 +3,8 @@
 #include "gui/control/gui_context.h"
 #include "gui/widgets/lists/list_box.h"
 
+namespace veltrane::inline gui {
+
 YListWindow::YListWindow(YControl* owner, const YString& title, bool withCancel)
     : YPlainControl(GuiContext().rootContainer, YString()) {
     CreateWindow(owner, title, 0, 0, 0, 0);  // the root container has no window: no owner then
@@ -16,3 +18,5 @@ YListWindow::YListWindow(YControl* owner, const YString& title, bool withCancel)
         AddOkButton();
     }
 }
+
+}  // namespace veltrane::inline gui

@@ -5,6 +5,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YStringListBox;
 
 class YListWindow : public YPlainControl {
@@ -18,3 +20,5 @@ public:
 
     YStringListBox* list;  // a child
 };
+
+}  // namespace veltrane::inline gui

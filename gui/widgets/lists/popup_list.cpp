@@ -12,6 +12,8 @@
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/window_system.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kCloseButtonKind = 2;
@@ -353,3 +355,5 @@ void YPopupList::EndChain(int32_t result) {
     }
     EndModal(result);
 }
+
+}  // namespace veltrane::inline gui

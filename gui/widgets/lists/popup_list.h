@@ -13,6 +13,8 @@
 #include "gui/widgets/lists/list_box.h"
 #include "gui/widgets/menus/menu_item.h"
 
+namespace veltrane::inline gui {
+
 /// The rows of a popup list: menu items (YMenuItem or YComboListItem), always owned; deleting
 /// the array deletes every item and, through it, every child popup the item owns.
 class YMenuItemArray : public YListItemArray {
@@ -117,3 +119,5 @@ public:
     /// The chosen row (null when none or not a combo row).
     YComboListItem* ChosenRow() const { return dynamic_cast<YComboListItem*>(chosenItem); }
 };
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLineMiddle = 24;  // single line, vertically middle
@@ -374,3 +376,5 @@ void YTreeControl::ReadXml(YXmlNode& node) {
     if (YVariant* v = widgetxml::Find(node, "showroot")) SetTreeFlag(kShowRoot, v->ToBool());
     if (YVariant* v = widgetxml::Find(node, "open")) SetSubtreeOpen(root, v->ToBool(), false);
 }
+
+}  // namespace veltrane::inline gui

@@ -16,8 +16,14 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/list_view.h"
 
-class YDrawer;
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+namespace veltrane::inline graphics {
+class YDrawer;
+}
+
+namespace veltrane::inline gui {
 
 /// What an item may carry for its tree; deleted with the item when the item owns it.
 class YTreeItemData {
@@ -248,3 +254,5 @@ public:
     /// and "open". Throws what the XML layer throws.
     void ReadXml(YXmlNode& node) override;
 };
+
+}  // namespace veltrane::inline gui

@@ -12,6 +12,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// Painted rows keep this far inside the client's left and right edges.
@@ -263,3 +265,5 @@ void YTreeControlBase::GetHelp(YXmlNode& node) {
     };
     for (const char* item : kItems) node.AddChild(YString("controlitem"))->Value().SetText(YString(item));
 }
+
+}  // namespace veltrane::inline gui

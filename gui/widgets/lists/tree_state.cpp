@@ -9,6 +9,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 bool IsNamed(const YXmlNode& node, const char* name) { return CompareTextNoCase(node.Name(), YString(name)) == 0; }
@@ -180,3 +182,5 @@ void YTreeControlBase::LoadState(YXmlNode& node) {
     }
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

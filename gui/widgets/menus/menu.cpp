@@ -8,6 +8,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 const YString& ItemName() {
@@ -77,3 +79,5 @@ void YMenu::AddSeparator() {
     if (Items().GetCount() == 0) return;
     AddItem(new SeparatorItem());
 }
+
+}  // namespace veltrane::inline gui

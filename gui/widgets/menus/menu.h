@@ -7,7 +7,11 @@
 
 #include "gui/widgets/lists/popup_list.h"
 
+namespace veltrane::inline xml {
 class YXmlNode;
+}
+
+namespace veltrane::inline gui {
 
 class YPopupMenu : public YPopupList {
 public:
@@ -27,3 +31,5 @@ public:
     /// Appends a disabled horizontal-line row; nothing on an empty menu.
     void AddSeparator();
 };
+
+}  // namespace veltrane::inline gui

@@ -12,6 +12,8 @@
 #include "gui/widgets/basic/static.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kMenuBarLeftSize = 15;
@@ -354,3 +356,5 @@ bool YMenuBar::OnEvent(InputEvent& event) {
             return YControl::OnEvent(event);
     }
 }
+
+}  // namespace veltrane::inline gui

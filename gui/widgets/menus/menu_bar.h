@@ -13,6 +13,8 @@
 #include "core/events/event.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YMenu;
 class YMenuBarItemLink;
 
@@ -132,3 +134,5 @@ private:
     bool menuOpen_ = false;
     bool windowNoActivate_ = false;  // the window's own setting while a menu keeps it from activating
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/widgets/lists/list_box.h"
 #include "xml/text/xml_entity_table.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 /// The escaped text, emphasised with a bold tag (closed when `close`).
@@ -122,3 +124,5 @@ constexpr uint8_t kSingleLineMiddle = 0x18;
 }  // namespace
 
 YComboListItem::YComboListItem(const YString& rowText) : YMenuItem(YCaptionRef(rowText, kSingleLineMiddle), 0), text(rowText) {}
+
+}  // namespace veltrane::inline gui

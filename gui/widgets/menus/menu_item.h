@@ -12,6 +12,8 @@
 #include "core/base/ystring.h"
 #include "gui/widgets/lists/list_item_base.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 
 /// The mark-up of a menu row: a one-row table whose first cell, as wide as the widest standard
@@ -87,3 +89,5 @@ public:
 
     YString text;
 };
+
+}  // namespace veltrane::inline gui

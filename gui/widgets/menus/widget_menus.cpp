@@ -11,6 +11,8 @@
 #include "gui/window/gpu_settings.h"
 #include "gui/window/input_event.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 std::atomic<WidgetMenuService*> menuService{nullptr};
@@ -114,3 +116,5 @@ void OpenControlHelpMenu(YControl& control) {
         if (command == kHelpCommand) control.ShowHelpFor();
     });
 }
+
+}  // namespace veltrane::inline gui

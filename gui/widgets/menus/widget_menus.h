@@ -11,6 +11,8 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline gui {
+
 class YControl;
 class YMenu;
 class YMenuItem;
@@ -70,3 +72,5 @@ bool IsMenuGesture(uint8_t modifiers);
 
 /// A control without saved state: each child that keeps state (named, saving enabled) is told.
 void ChildrenStateLoaded(YControl& control);
+
+}  // namespace veltrane::inline gui

@@ -7,6 +7,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {
     dropButton_ = new YButton(this, YString("Menu"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
     dropButton_->clickEvent.Connect(this, &YComboEdit::OnDropButton);
@@ -78,3 +80,5 @@ void YComboEdit::OnListClosed(int32_t chosen) {
     if (chosen < 0 || chosen >= static_cast<int32_t>(items_.size())) return;
     SetText(items_[static_cast<size_t>(chosen)]);
 }
+
+}  // namespace veltrane::inline gui

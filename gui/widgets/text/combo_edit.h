@@ -10,6 +10,8 @@
 #include "core/events/caption_ref.h"
 #include "gui/widgets/text/edit.h"
 
+namespace veltrane::inline gui {
+
 class YComboList;
 
 class YComboEdit : public YEdit {
@@ -51,3 +53,5 @@ private:
     std::vector<YString> items_;
     YButton* dropButton_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

@@ -17,6 +17,8 @@
 #include "gui/control/widget_xml.h"
 #include "gui/control/clipboard.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kContentHScrollBar = 15;
@@ -678,3 +680,5 @@ void YEdit::OnKeyboardClosed(YEventArgs24&) {
     args.sender = this;
     OnEnter.Post(&GlobalEventQueue(), args);
 }
+
+}  // namespace veltrane::inline gui

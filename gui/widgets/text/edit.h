@@ -20,9 +20,14 @@
 #include "gui/control/control.h"
 #include "gui/control/gui_timer.h"
 
+namespace veltrane::inline graphics {
+class YFont;
+}
+
+namespace veltrane::inline gui {
+
 class YButton;
 class YEdit;
-class YFont;
 
 /// One line of an edit: its first character and its length (never counting a line feed).
 struct EditLine {
@@ -223,4 +228,6 @@ public:
 /// width when not wrapping. Never empty.
 std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap,
                                      int32_t* widest);
+
+}  // namespace veltrane::inline gui
 

@@ -9,6 +9,8 @@
 #include "graphics/font/font_face.h"
 #include "gui/widgets/text/edit.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
@@ -348,3 +350,5 @@ void YEdit::Arrange() {
     YControl::Arrange();
     WrapLines();
 }
+
+}  // namespace veltrane::inline gui

@@ -8,6 +8,8 @@
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/text/virtual_keyboard.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 std::atomic<EditErrorBox> errorBox{nullptr};
@@ -58,3 +60,5 @@ EditServices& BuiltInEditServices() {
 }
 
 void SetEditErrorBox(EditErrorBox show) { errorBox.store(show); }
+
+}  // namespace veltrane::inline gui

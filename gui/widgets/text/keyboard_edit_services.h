@@ -4,9 +4,14 @@
 // (SetEditErrorBox); without one the message goes to the error hook. Services installed with
 // SetEditServices take precedence. GUI thread.
 
+namespace veltrane::inline core {
+class YString;
+}
+
+namespace veltrane::inline gui {
+
 class EditServices;
 class YControl;
-class YString;
 
 /// Shows an error message in a modal box owned by `owner`'s window.
 using EditErrorBox = void (*)(YControl* owner, const YString& message);
@@ -14,3 +19,5 @@ void SetEditErrorBox(EditErrorBox show);
 
 /// The built-in services; the edit uses them while no others are installed.
 EditServices& BuiltInEditServices();
+
+}  // namespace veltrane::inline gui

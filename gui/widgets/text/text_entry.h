@@ -10,7 +10,12 @@
 
 #include "core/base/ystring.h"
 
+namespace veltrane::inline core {
 class CharacterFilter;
+}
+
+namespace veltrane::inline gui {
+
 class YControl;
 
 class TextEntryService {
@@ -36,3 +41,5 @@ TextEntryService* GetTextEntryService();
 /// The built-in service (the edit dialogs'), borrowed; while none is installed a value control
 /// offers no text entry.
 void SetBuiltInTextEntryService(TextEntryService* service);
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "gui/widgets/containers/container.h"
 #include "gui/widgets/basic/static_texts.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 24;
@@ -296,3 +298,5 @@ void YVirtualKeyboard::OnSpecialKey(YEventArgs32B& args) {
     SendToTarget(down);
     if (target_ != nullptr) SendToTarget(up);
 }
+
+}  // namespace veltrane::inline gui

@@ -15,7 +15,12 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/check_box.h"
 
+namespace veltrane::inline core {
 class CharacterFilter;
+}
+
+namespace veltrane::inline gui {
+
 class YCheckBox;
 
 /// What the automatic capitals read of the target: its text and where typing goes (the cursor,
@@ -79,3 +84,5 @@ void ButtonLine(YVirtualKeyboard& receiver, YControl& parent, const char* charac
 /// "Key" button (19 x 11). Built once; any thread.
 enum class KeyboardSymbol { kEnter, kBackspace, kKeyButton };
 std::span<const uint8_t> KeyboardSymbolBlock(KeyboardSymbol symbol);
+
+}  // namespace veltrane::inline gui

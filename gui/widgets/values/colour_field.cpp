@@ -6,6 +6,8 @@
 #include "graphics/drawer/drawer.h"
 #include "gui/window/input_event.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
@@ -256,3 +258,5 @@ void YColorField::Pick(int32_t px, int32_t py) {
     Invalidate();
     PostOnChange();
 }
+
+}  // namespace veltrane::inline gui

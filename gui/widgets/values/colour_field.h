@@ -10,6 +10,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YColorField : public YControl {
 public:
     /// The strip's component: hue, saturation or value.
@@ -55,3 +57,5 @@ public:
 private:
     void Pick(int32_t px, int32_t py);
 };
+
+}  // namespace veltrane::inline gui

@@ -6,6 +6,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kSingleLine = 24;
@@ -75,3 +77,5 @@ YCaptionRef YKnob::GetLabelCaption() {
     ScopedLock hold(ControlLock());
     return label_;
 }
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "core/events/caption_ref.h"
 #include "gui/widgets/values/value_drag_control.h"
 
+namespace veltrane::inline gui {
+
 class YKnob : public YValueDragControl {
 public:
     static constexpr int32_t kKnobContent = 14;     // "knob"
@@ -47,3 +49,5 @@ public:
 private:
     YCaptionRef label_;
 };
+
+}  // namespace veltrane::inline gui

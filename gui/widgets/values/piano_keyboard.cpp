@@ -16,6 +16,8 @@
 #include "gui/widgets/values/zoomer.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 const PianoKeyGeometry kPianoKeyGeometry[12] = {
     {9, 15, false},  {19, 15, true},  {27, 31, false}, {37, 31, true},  {46, 46, false},  {55, 62, false},
     {65, 62, true},  {73, 78, false}, {83, 78, true},  {91, 94, false}, {101, 94, true}, {110, 110, false},
@@ -383,3 +385,5 @@ bool YPianoKeyboard::OnEvent(InputEvent& event) {
     }
     return YControl::OnEvent(event);
 }
+
+}  // namespace veltrane::inline gui

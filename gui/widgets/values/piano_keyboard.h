@@ -14,6 +14,8 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/bindable_cell.h"
 
+namespace veltrane::inline gui {
+
 class YRepeaterButton;
 class YZoomer;
 
@@ -126,3 +128,5 @@ private:
     std::vector<YPixelRect> labelStrips_;
     int32_t labelHeight_ = 0;
 };
+
+}  // namespace veltrane::inline gui

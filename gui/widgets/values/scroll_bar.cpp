@@ -9,6 +9,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kCursorArrow = 0;
@@ -280,3 +282,5 @@ void YScrollBar::LoadState(YXmlNode& node) {
     SetRange(min, max, pos, pageSize, false);
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 
 #include "gui/control/control.h"
 
+namespace veltrane::inline gui {
+
 class YScrollBar : public YControl {
 public:
     /// Orientation 1: horizontal ("hscrollbar", stretching along x); any other: vertical
@@ -110,3 +112,5 @@ private:
     /// The along-axis coordinate of a window point, relative to the bar.
     int32_t AlongAxis(int32_t x, int32_t y) const;
 };
+
+}  // namespace veltrane::inline gui

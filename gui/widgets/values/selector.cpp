@@ -15,6 +15,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr uint8_t kItemLayout = 24;  // one line
@@ -291,3 +293,5 @@ YSelector* CreateSelector(YControl* parent, const YString& name, YValue* value) 
 void InstallSelectorCreator() {
     SetControlClass(YString("selector"), [](YControl& owner) -> YControl* { return new YSelector(&owner, YString()); });
 }
+
+}  // namespace veltrane::inline gui

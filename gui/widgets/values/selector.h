@@ -13,6 +13,8 @@
 #include "gui/widgets/basic/bindable_cell.h"
 #include "gui/widgets/values/value_control.h"
 
+namespace veltrane::inline gui {
+
 class YValue;
 
 class YSelector : public YValueControl {
@@ -95,3 +97,5 @@ YSelector* CreateSelector(YControl* parent, const YString& name, YValue* value);
 
 /// Installs the GUI definitions' creator of "selector" (the GUI's start does this).
 void InstallSelectorCreator();
+
+}  // namespace veltrane::inline gui

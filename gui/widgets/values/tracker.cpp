@@ -10,6 +10,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kTrackerType = 11;   // "tracker"
@@ -359,3 +361,5 @@ bool YVerticalTracker::IsInTextArea(YPixelPoint point) {
     YStyle* style = TrackerStyle(*this);
     return style != nullptr && Contains(style->GetVTrackerRect(*this), point);
 }
+
+}  // namespace veltrane::inline gui

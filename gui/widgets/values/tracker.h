@@ -15,6 +15,8 @@
 
 #include "gui/widgets/values/value_drag_control.h"
 
+namespace veltrane::inline gui {
+
 class YTracker : public YValueControl {
 public:
     enum DragState : uint8_t {
@@ -79,3 +81,5 @@ public:
     /// The point (control coordinates) lies in the style's vertical-tracker text rectangle.
     bool IsInTextArea(YPixelPoint point);
 };
+
+}  // namespace veltrane::inline gui

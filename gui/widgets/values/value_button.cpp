@@ -3,6 +3,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kUnitAlphaValueButton = 43;
@@ -33,3 +35,5 @@ void YValueButton::GetHelp(YXmlNode& node) {
                                "when clicked. However the mouse wheel and other controls still do work."));
     widgetxml::SetText(node, "controlname", YString("Value button"));
 }
+
+}  // namespace veltrane::inline gui

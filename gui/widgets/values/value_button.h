@@ -7,6 +7,8 @@
 
 #include "gui/widgets/values/value_drag_control.h"
 
+namespace veltrane::inline gui {
+
 class YValueButton : public YValueDragControl {
 public:
     static constexpr int32_t kContentType = 19;  // "value"
@@ -20,3 +22,5 @@ public:
     /// The drag control's usage lines, then the value button's description and name.
     void GetHelp(YXmlNode& node) override;
 };
+
+}  // namespace veltrane::inline gui

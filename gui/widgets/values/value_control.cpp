@@ -15,6 +15,8 @@
 #include "gui/control/widget_xml.h"
 #include "platform/clock.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 int64_t SystemTapClock() { return veltrane::platform::MonotonicMilliseconds(); }
@@ -424,3 +426,5 @@ void YValueControl::StepChoice(int32_t direction) {
     ::ExecuteOnChange(*this);
     RequestRelayout();
 }
+
+}  // namespace veltrane::inline gui

@@ -11,6 +11,8 @@
 
 #include "gui/widgets/basic/static.h"
 
+namespace veltrane::inline gui {
+
 class YValue;
 
 class YValueControl : public YStatic {
@@ -117,3 +119,5 @@ private:
     YValue* value_ = nullptr;
     YValue* maxValue_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

@@ -9,6 +9,8 @@
 #include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kCursorLink = 4;
@@ -243,3 +245,5 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
             return YValueControl::OnEvent(event);
     }
 }
+
+}  // namespace veltrane::inline gui

@@ -10,6 +10,8 @@
 
 #include "gui/widgets/values/value_control.h"
 
+namespace veltrane::inline gui {
+
 class YValueDragControl : public YValueControl {
 public:
     enum DragFlags : uint8_t {
@@ -60,3 +62,5 @@ private:
     void OpenValueEntry();
     bool WantsTextEntry(uint8_t modifiers, YPixelPoint at);
 };
+
+}  // namespace veltrane::inline gui

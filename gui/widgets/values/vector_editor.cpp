@@ -10,6 +10,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr double kEpsilon = 1e-10;
@@ -142,3 +144,5 @@ void InstallVector2DEditorCreator() {
     SetControlClass(YString("vector2deditor"),
                     [](YControl& owner) -> YControl* { return new YVector2DEditor(&owner, YString()); });
 }
+
+}  // namespace veltrane::inline gui

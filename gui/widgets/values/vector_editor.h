@@ -10,6 +10,8 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/bindable_cell.h"
 
+namespace veltrane::inline gui {
+
 /// A two-dimensional vector.
 struct Vector2D {
     double x = 0;
@@ -61,3 +63,5 @@ public:
 /// Makes the GUI definitions' "vector2deditor" build a YVector2DEditor with an empty name and its
 /// own storage. The GUI's start calls it.
 void InstallVector2DEditorCreator();
+
+}  // namespace veltrane::inline gui

@@ -13,6 +13,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+namespace veltrane::inline gui {
+
 namespace {
 
 constexpr int32_t kIconZoomIn = 82;
@@ -317,3 +319,5 @@ void YZoomer::LoadState(YXmlNode& node) {
     UpdateScrollBar(false);
     RaiseStateLoaded();
 }
+
+}  // namespace veltrane::inline gui

@@ -14,6 +14,8 @@
 #include "gui/control/control.h"
 #include "gui/widgets/basic/bindable_cell.h"
 
+namespace veltrane::inline gui {
+
 class YButton;
 class YScrollBar;
 
@@ -134,3 +136,5 @@ private:
     YButton* zoomDefault_ = nullptr;
     YButton* lockButton_ = nullptr;
 };
+
+}  // namespace veltrane::inline gui

@@ -4,6 +4,8 @@
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "gui/control/widget_xml.h"
 
+using namespace veltrane;
+
 namespace {
 
 class AddonItemTest : public CatalogueTest {

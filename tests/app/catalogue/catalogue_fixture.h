@@ -13,6 +13,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/demo/catalogue_builder.h"
 
+using namespace veltrane;
+
 /// The catalogue state of a test; fixtures call Start and Stop around each test.
 class CatalogueState {
 protected:

@@ -9,6 +9,8 @@
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 class CatalogueGrowthTest : public CatalogueTest {

@@ -7,6 +7,8 @@
 #include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class InstallerDefinitionTest : public CatalogueTest {

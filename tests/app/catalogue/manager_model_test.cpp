@@ -9,6 +9,8 @@
 #include "io/compression/zlib_stream.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(ManagerDocuments, LoadWithinTheDocumentSizeLimit) {

@@ -5,6 +5,8 @@
 #include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Entry {

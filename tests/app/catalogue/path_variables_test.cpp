@@ -10,6 +10,8 @@
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class PathVariablesTest : public CatalogueTest {

@@ -18,6 +18,8 @@
 #include "tests/gui/dialogs/message_box_fixture.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 struct ShownBox {
     std::string title;
     std::string text;

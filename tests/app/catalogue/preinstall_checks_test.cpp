@@ -3,6 +3,8 @@
 #include "gui/window/gpu_settings.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class PreinstallChecks : public PlanningTest {

@@ -6,6 +6,8 @@
 #include "core/base/lock.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::WriteFile;

@@ -9,6 +9,8 @@
 #include "tests/app/content/content_fixture.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace contenttest;

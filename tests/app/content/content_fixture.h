@@ -23,6 +23,8 @@
 #include "xml/archive/archive.h"
 #include "xml/archive/install_log.h"
 
+using namespace veltrane;
+
 namespace contenttest {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "io/files/file.h"
 #include "tests/app/content/content_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace contenttest;

@@ -7,6 +7,8 @@
 #include "app/content/content_pack.h"
 #include "tests/app/content/content_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace contenttest;

@@ -9,6 +9,8 @@
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "tests/support/test_site.h"
 
+using namespace veltrane;
+
 class DownloadTest : public ::testing::Test, public CatalogueState {
 protected:
     void SetUp() override {

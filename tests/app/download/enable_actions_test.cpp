@@ -10,6 +10,8 @@
 #include "app/download/server_access.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class EnableActionsTest : public widgettest::WidgetTest {

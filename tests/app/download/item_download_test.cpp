@@ -9,6 +9,8 @@
 #include "gui/control/widget_xml.h"
 #include "tests/app/download/download_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

@@ -13,6 +13,8 @@
 #include "tests/app/download/download_fixture.h"
 #include "tests/app/signing_keys.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

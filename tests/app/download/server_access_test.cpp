@@ -8,6 +8,8 @@
 #include "gui/control/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::WriteWholeFile;

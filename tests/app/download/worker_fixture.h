@@ -25,6 +25,8 @@
 #include "tests/support/temp_dir.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace workertest {
 
 inline YString Y(const std::string& text) { return FromNative(text); }

@@ -6,6 +6,8 @@
 #include "tests/app/download/worker_fixture.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 using namespace workertest;
 
 namespace {

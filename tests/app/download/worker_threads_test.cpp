@@ -8,6 +8,8 @@
 
 #include "tests/app/download/worker_fixture.h"
 
+using namespace veltrane;
+
 using namespace workertest;
 
 namespace {

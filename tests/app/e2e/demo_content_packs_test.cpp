@@ -9,6 +9,8 @@
 #include "tests/support/test_site.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace demotest;

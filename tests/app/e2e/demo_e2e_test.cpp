@@ -8,6 +8,8 @@
 #include "app/install/installation_engine.h"
 #include "tests/app/e2e/demo_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace demotest;

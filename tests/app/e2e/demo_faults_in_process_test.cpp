@@ -16,6 +16,8 @@
 #include "tests/app/e2e/demo_fixture.h"
 #include "tests/app/manager/manager_window_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using demotest::kData;

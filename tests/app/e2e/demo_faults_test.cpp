@@ -18,6 +18,8 @@
 #include "xml/archive/archive.h"
 #include "xml/archive/archive_entry_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace demotest;

@@ -10,6 +10,8 @@
 #include "tests/app/program/program_fixture.h"
 #include "tools/test_server/loopback_server.h"
 
+using namespace veltrane;
+
 namespace demotest {
 
 namespace fs = std::filesystem;

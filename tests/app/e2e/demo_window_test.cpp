@@ -8,6 +8,8 @@
 
 #include "tests/app/e2e/demo_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace demotest;

@@ -9,6 +9,8 @@
 #include "app/install/file_installer.h"
 #include "app/run/manager_log.h"
 
+using namespace veltrane;
+
 using namespace enginetest;
 
 namespace {

@@ -22,6 +22,8 @@
 #include "tests/support/temp_dir.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace fileinstalltest {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 
 #include "io/files/system_folders.h"
 
+using namespace veltrane;
+
 using namespace fileinstalltest;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+using namespace veltrane;
+
 using namespace fileinstalltest;
 
 namespace {

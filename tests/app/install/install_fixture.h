@@ -22,6 +22,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace enginetest {
 
 inline YHashedName Name(const char* name) {

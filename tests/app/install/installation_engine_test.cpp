@@ -14,6 +14,8 @@
 #include "tests/app/signing_keys.h"
 #include "io/files/file.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

@@ -30,6 +30,8 @@
 #include "tools/demo/catalogue_builder.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace runtest {
 
 namespace fs = std::filesystem;

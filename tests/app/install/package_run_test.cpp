@@ -9,6 +9,8 @@
 #include "tests/app/install/package_run_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using namespace runtest;
 
 namespace {

@@ -3,6 +3,8 @@
 
 #include "tests/app/install/package_run_fixture.h"
 
+using namespace veltrane;
+
 using namespace runtest;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "app/install/run_finish.h"
 #include "tests/app/install/package_run_fixture.h"
 
+using namespace veltrane;
+
 using namespace runtest;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "app/install/package_run.h"
 #include "tests/app/install/package_run_fixture.h"
 
+using namespace veltrane;
+
 using namespace runtest;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "tests/app/offline/offline_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace offlinetest {
 namespace {
 

@@ -19,6 +19,8 @@
 #include "io/net/server_address.h"
 #include "tests/app/manager/manager_window_fixture.h"
 
+using namespace veltrane;
+
 namespace managertest {
 namespace {
 

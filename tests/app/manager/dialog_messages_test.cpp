@@ -5,6 +5,8 @@
 #include "app/manager/dialog_messages.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace dialogtest;

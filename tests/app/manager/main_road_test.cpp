@@ -13,6 +13,8 @@
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/archive/archive.h"
 
+using namespace veltrane;
+
 namespace managertest {
 namespace {
 

@@ -32,6 +32,8 @@
 #include "tools/demo/catalogue_builder.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 namespace managertest {
 
 namespace fs = std::filesystem;

@@ -22,6 +22,8 @@
 #include "tests/graphics/gl/gl_fixture.h"
 #include "tests/gui/window/xvfb_session.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace managertest;

@@ -21,6 +21,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace managertest;

@@ -22,6 +22,8 @@
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/dom/save_xml_file.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace managertest;

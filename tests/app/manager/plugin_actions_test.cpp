@@ -15,6 +15,8 @@
 #include "core/base/exception.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

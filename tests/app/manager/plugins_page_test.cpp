@@ -32,6 +32,8 @@
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

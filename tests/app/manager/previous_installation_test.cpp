@@ -16,6 +16,8 @@
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "gui/window/window_settings.h"
 #include "tests/app/manager/manager_window_fixture.h"
 
+using namespace veltrane;
+
 namespace managertest {
 namespace {
 

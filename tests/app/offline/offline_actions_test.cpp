@@ -6,6 +6,8 @@
 #include "app/install/run_window.h"
 #include "tests/app/offline/offline_fixture.h"
 
+using namespace veltrane;
+
 namespace offlinetest {
 namespace {
 

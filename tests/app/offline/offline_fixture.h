@@ -11,6 +11,8 @@
 #include "app/catalogue/package_item.h"
 #include "tests/app/content/content_fixture.h"
 
+using namespace veltrane;
+
 namespace offlinetest {
 
 namespace fs = std::filesystem;

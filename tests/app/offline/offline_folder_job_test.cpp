@@ -2,6 +2,8 @@
 
 #include "tests/app/offline/offline_fixture.h"
 
+using namespace veltrane;
+
 namespace offlinetest {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "tests/app/signing_keys.h"
 #include "xml/dom/save_xml_file.h"
 
+using namespace veltrane;
+
 namespace offlinetest {
 namespace {
 

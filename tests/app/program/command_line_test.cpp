@@ -7,6 +7,8 @@
 
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace {
 
 YArray<YString> Arguments(const std::vector<std::string>& texts) {

@@ -6,6 +6,8 @@
 
 #include "tests/app/program/program_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -24,6 +24,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 struct Outcome {
     int exitCode = -1;
     std::string out;

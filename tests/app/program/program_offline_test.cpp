@@ -6,6 +6,8 @@
 #include "tests/app/program/program_fixture.h"
 #include "tests/support/test_site.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST_F(ProgramTest, OfflineRunsWithAndWithoutTheWindow) {

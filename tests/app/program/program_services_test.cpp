@@ -30,6 +30,8 @@
 #include "xml/dom/xml_clipboard.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 namespace {
 
 YPathEdit* FirstPathEdit(YControl& parent) {

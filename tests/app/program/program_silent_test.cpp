@@ -5,6 +5,8 @@
 #include "tests/app/manager/manager_window_fixture.h"
 #include "tests/app/program/program_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using managertest::Bytes;

@@ -7,6 +7,8 @@
 #include "platform/file_lock.h"
 #include "tests/app/program/program_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

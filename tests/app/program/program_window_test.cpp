@@ -9,6 +9,8 @@
 #include "tests/app/signing_keys.h"
 #include "tests/support/test_site.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A newer signed setup is started instead of the window, with "/silent" and "/run" as its own

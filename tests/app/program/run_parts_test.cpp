@@ -8,6 +8,8 @@
 #include "app/program/single_instance.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(SingleInstanceTest, OneHolderAtATimeInTheTestRootsTempFolder) {

@@ -24,6 +24,8 @@
 #include "presets/style_preset_store.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

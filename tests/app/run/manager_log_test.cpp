@@ -12,6 +12,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::TempDir;

@@ -56,6 +56,8 @@
 #include "tests/support/temp_dir.h"
 #include "tools/test_server/loopback_server.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace fs = std::filesystem;

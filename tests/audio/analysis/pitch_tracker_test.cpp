@@ -7,6 +7,8 @@
 
 #include "audio/dsp/fft_setup.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

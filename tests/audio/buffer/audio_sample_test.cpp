@@ -6,6 +6,8 @@
 
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::ExpectYException;

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::kernels::RealFft;

@@ -6,6 +6,8 @@
 #include <complex>
 #include <vector>
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "audio/envelope/envelope.h"
 #include "audio/envelope/envelope_curve.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

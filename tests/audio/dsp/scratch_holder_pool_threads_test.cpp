@@ -7,6 +7,8 @@
 
 #include "tests/support/run_together.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -5,6 +5,8 @@
 #include "audio/envelope/envelope.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

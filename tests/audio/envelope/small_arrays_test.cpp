@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

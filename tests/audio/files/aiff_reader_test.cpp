@@ -4,6 +4,8 @@
 #include "tests/audio/files/audio_fixtures.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

@@ -7,6 +7,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

@@ -13,6 +13,8 @@
 
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 ByteWriter& ByteWriter::Tag(const char* tag) {

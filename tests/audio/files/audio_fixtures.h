@@ -9,6 +9,8 @@
 #include "audio/buffer/audio_sample.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 using Bytes = std::vector<uint8_t>;

@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/audio/files/audio_fixtures.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

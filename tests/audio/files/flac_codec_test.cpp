@@ -8,6 +8,8 @@
 #include "tests/audio/files/audio_fixtures.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

@@ -9,6 +9,8 @@
 #include "audio/buffer/audio_sample.h"
 #include "tests/audio/files/audio_fixtures.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace veltrane::test;

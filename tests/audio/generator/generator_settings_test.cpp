@@ -14,6 +14,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_exchange.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

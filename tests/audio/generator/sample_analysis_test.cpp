@@ -9,6 +9,8 @@
 #include "audio/generator/signal_generator.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "core/text/shape_mix_text.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

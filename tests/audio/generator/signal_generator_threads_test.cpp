@@ -8,6 +8,8 @@
 #include "audio/generator/signal_generator.h"
 #include "tests/support/run_together.h"
 
+using namespace veltrane;
+
 namespace veltrane::audio {
 namespace {
 

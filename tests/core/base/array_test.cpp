@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 YArray<YString> Make(std::initializer_list<const char*> items) {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 // Records taken from the pool on several threads at once are never handed out twice.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 std::vector<YString> g_reported;

@@ -6,6 +6,8 @@
 
 #include <string>
 
+using namespace veltrane;
+
 namespace {
 
 TEST(Format, TextArgumentsAndPlaceholderOrder) {

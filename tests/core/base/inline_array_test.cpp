@@ -10,6 +10,8 @@
 #include "core/base/exception.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Entry {  // a text-map entry: text key and an 8-byte value

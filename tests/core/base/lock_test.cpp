@@ -6,6 +6,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A lock that records what the holder does with it.

@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "core/base/lock.h"
 
+using namespace veltrane;
+
 namespace {
 
 void WaitFor(const std::atomic<bool>& flag) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 TEST(NumberText, FromInt) {

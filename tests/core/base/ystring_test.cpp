@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace veltrane;
+
 namespace {
 
 YString Repeat(char c, int n) {

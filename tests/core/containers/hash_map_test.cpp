@@ -8,6 +8,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Counted {

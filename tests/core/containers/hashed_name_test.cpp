@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace veltrane;
+
 namespace {
 
 YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }

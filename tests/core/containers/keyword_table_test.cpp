@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }

@@ -5,6 +5,8 @@
 #include "core/containers/keyword_table.h"
 #include "tests/support/run_together.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::RunTogether;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 struct SizeCase {

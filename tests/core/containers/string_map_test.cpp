@@ -9,6 +9,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 YString Utf16(std::u16string_view s) { return YString::FromUtf16(s); }

@@ -6,6 +6,8 @@
 
 #include "core/base/format.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A caption that counts how many captions of its kind are alive.

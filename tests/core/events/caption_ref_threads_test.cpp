@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 TEST(CaptionRefThreadsTest, HandlesToOneBlockCopiedAndReleasedOnManyThreads) {

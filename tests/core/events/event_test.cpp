@@ -12,6 +12,8 @@
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Log = std::vector<std::string>;

@@ -9,6 +9,8 @@
 #include "core/events/event_queue.h"
 #include "core/base/lock.h"
 
+using namespace veltrane;
+
 namespace {
 
 // The global lock is in force once the library has started; these tests run as after that.

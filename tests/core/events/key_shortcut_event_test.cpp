@@ -10,6 +10,8 @@
 #include "core/events/event_queue.h"
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Log = std::vector<std::string>;

@@ -5,6 +5,8 @@
 #include "core/base/exception.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A text result as the edit dialogs post it.

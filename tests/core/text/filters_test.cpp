@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 TEST(TextFilterTest, AlternativesAndWords) {

@@ -4,6 +4,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(FormatScannerTest, CapturesThePiecesAtThePlaceholders) {

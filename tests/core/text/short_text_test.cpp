@@ -4,6 +4,8 @@
 
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 YString Text(const YShortString& s) { return s.ToString(); }

@@ -5,6 +5,8 @@
 #include "core/text/sort_strings.h"
 #include "tests/core/text_test_util.h"
 
+using namespace veltrane;
+
 TEST(SortStrings, StableAndIgnoringCaseAndAccents) {
     YArray<YString> texts;
     for (const char16_t* t : {u"ete", u"b", u"\u00C9t\u00E9", u"C", u"ETE", u"a"}) texts.Append_String(Wide(t));

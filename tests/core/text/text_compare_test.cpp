@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace veltrane;
+
 namespace {
 
 int Sign(int32_t v) { return (v > 0) - (v < 0); }

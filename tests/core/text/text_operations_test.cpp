@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 YString Long(const std::u16string& s) { return Wide(s + std::u16string(70, u'.')); }

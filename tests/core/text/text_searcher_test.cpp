@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane;
+
 namespace {
 
 int32_t FindIn(const char16_t* pattern, bool caseSensitive, const YString& text, int32_t start = 0) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace veltrane;
+
 namespace {
 
 std::u16string Decode(const std::vector<uint8_t>& bytes) {

@@ -3,6 +3,8 @@
 #include "core/base/byte_buffer.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(WideChars, Latin1IsWidenedAndUtf16Borrowed) {

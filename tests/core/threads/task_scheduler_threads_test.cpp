@@ -14,6 +14,8 @@
 #include "core/base/exception.h"
 #include "platform/thread_control.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A task that runs a function; its runs are counted.

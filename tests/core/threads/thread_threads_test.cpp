@@ -12,6 +12,8 @@
 #include "core/base/lock.h"
 #include "platform/thread_control.h"
 
+using namespace veltrane;
+
 namespace {
 
 class ThreadTest : public testing::Test {

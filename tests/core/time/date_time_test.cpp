@@ -5,6 +5,8 @@
 #include "core/base/exception.h"
 #include "tests/support/date_time_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::DateTimeOf;

@@ -28,6 +28,8 @@
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/gui/widgets/widget_doubles.h"
 
+using namespace veltrane;
+
 using dialogtest::Named;
 using widgettest::ChangeCounter;
 

@@ -13,6 +13,8 @@
 #include "gui/widgets/text/edit.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
+using namespace veltrane;
+
 using dialogtest::Act;
 using dialogtest::Named;
 

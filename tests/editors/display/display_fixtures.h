@@ -5,6 +5,8 @@
 
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors::test_display {
 
 inline YBitmap Transparent(int32_t width, int32_t height) {

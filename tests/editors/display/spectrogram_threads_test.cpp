@@ -8,6 +8,8 @@
 #include "editors/display/spectrogram.h"
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "tests/editors/display/display_fixtures.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

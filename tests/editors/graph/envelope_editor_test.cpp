@@ -16,6 +16,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "xml/dom/xml_clipboard.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "tests/editors/graph/envelope_graph_test.h"
 #include "tests/editors/graph/envelope_listener.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

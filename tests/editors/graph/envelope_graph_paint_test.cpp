@@ -9,6 +9,8 @@
 #include "tests/editors/graph/envelope_graph_test.h"
 #include "tests/editors/graph/graph_test_drawer.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

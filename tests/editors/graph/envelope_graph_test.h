@@ -14,6 +14,8 @@
 #include "graphics/font/font_library.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 
 class RecordingMenuFactory : public EnvelopeMenuFactory {

@@ -10,6 +10,8 @@
 #include "tests/editors/graph/envelope_graph_test.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

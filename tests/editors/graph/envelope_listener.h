@@ -7,6 +7,8 @@
 #include "core/events/event.h"
 #include "core/base/lock.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 
 struct EnvelopeListener : YEventReceiver {

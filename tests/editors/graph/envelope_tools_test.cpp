@@ -38,6 +38,8 @@
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace veltrane::editors {

@@ -11,6 +11,8 @@
 #include "tests/gui/markup/markup_test_drawer.h"
 #include "core/text/utf8_codec.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

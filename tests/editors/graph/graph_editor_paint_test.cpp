@@ -9,6 +9,8 @@
 #include "tests/editors/graph/graph_test_drawer.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "core/text/utf8_codec.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 
 class RecordingDrawer : public markuptest::TestDrawer {

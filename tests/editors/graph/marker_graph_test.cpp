@@ -8,6 +8,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

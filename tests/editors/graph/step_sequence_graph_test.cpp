@@ -16,6 +16,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -41,6 +41,8 @@
 #include "xml/dom/xml_exchange.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

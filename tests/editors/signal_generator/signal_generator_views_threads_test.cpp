@@ -17,6 +17,8 @@
 #include "gui/window/input_event.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace veltrane::editors {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "io/compression/zlib_stream.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::string Int32(int32_t v) {

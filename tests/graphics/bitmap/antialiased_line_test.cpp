@@ -3,6 +3,8 @@
 #include "graphics/bitmap/average_blend.h"
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint32_t kColour = 0xFF102030;

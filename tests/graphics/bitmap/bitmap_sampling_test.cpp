@@ -7,6 +7,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/colour/colour.h"
 
+using namespace veltrane;
+
 namespace {
 
 YBitmap Make(int32_t width, int32_t height, std::vector<uint32_t> pixels) {

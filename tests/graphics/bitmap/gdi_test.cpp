@@ -8,6 +8,8 @@
 #include "platform/display/gdi.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace gdi = veltrane::platform::gdi;
 using veltrane::test::ExpectYException;
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace veltrane;
+
 namespace {
 
 bool Aligned32(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 32 == 0; }

@@ -6,6 +6,8 @@
 
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 uint32_t FromHex(const YString& text) {

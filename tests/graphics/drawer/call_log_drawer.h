@@ -11,6 +11,8 @@
 #include "graphics/drawer/drawer.h"
 #include "tests/graphics/drawer/drawer_doubles.h"
 
+using namespace veltrane;
+
 class CallLogDrawer : public YDrawer {
 public:
     CallLogDrawer(int32_t width, int32_t height) : width(width), height(height), clip{0, 0, width - 1, height - 1} {}

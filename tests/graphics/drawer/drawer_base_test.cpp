@@ -9,6 +9,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// Records which slots the base operations call, with which rectangles and colours.

@@ -11,6 +11,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace {
 
 using rule_check::Expected;

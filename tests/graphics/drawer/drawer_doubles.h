@@ -9,6 +9,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_services.h"
 
+using namespace veltrane;
+
 class RecordingStyle : public YDrawerStyle {
 public:
     struct Call {

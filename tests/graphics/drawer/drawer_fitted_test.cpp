@@ -7,6 +7,8 @@
 #include "graphics/drawer/fitted_rect.h"
 #include "tests/graphics/drawer/call_log_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr BlendMode kMode = BlendMode::AlphaBlend;

@@ -10,6 +10,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace {
 
 using rule_check::FillVaried;

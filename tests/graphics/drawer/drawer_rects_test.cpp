@@ -9,6 +9,8 @@
 #include "graphics/kernels/rect_families.h"
 #include "tests/graphics/drawer/every_mode_check.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Coverages = rule_check::CoverageMap;

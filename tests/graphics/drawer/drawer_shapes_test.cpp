@@ -12,6 +12,8 @@
 #include "graphics/colour/graph_fill_colors.h"
 #include "tests/graphics/drawer/every_mode_check.h"
 
+using namespace veltrane;
+
 namespace {
 
 using rule_check::FillVaried;

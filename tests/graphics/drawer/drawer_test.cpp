@@ -8,6 +8,8 @@
 #include "graphics/drawer/window_bitmap_drawer.h"
 #include "tests/graphics/drawer/drawer_doubles.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(Drawer, TakesStateAndStyleFromItsOwner) {

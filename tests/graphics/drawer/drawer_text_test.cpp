@@ -14,6 +14,8 @@
 #include "tests/graphics/font/font_test_util.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 using namespace fonttest;
 
 namespace {

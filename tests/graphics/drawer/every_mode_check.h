@@ -13,6 +13,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace rule_check {
 
 using DrawCall = std::function<void(YDrawerToYBitmap&, uint32_t colour, BlendMode mode)>;

@@ -15,6 +15,8 @@
 #include "graphics/gl/drawer_opengl.h"
 #include "tests/graphics/drawer/call_log_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// The delegate: logs every call; its AdjustColor changes the colour it answers with.

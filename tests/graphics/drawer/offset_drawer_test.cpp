@@ -16,6 +16,8 @@
 #include "tests/graphics/drawer/call_log_drawer.h"
 #include "tests/graphics/font/font_test_util.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr BlendMode kMode = BlendMode::AlphaBlend;

@@ -9,6 +9,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// Records the shape operations a painting calls.

@@ -12,6 +12,8 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "graphics/kernels/stretch_kernels.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint32_t kBackground = 0xFF204060u;

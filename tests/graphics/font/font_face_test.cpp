@@ -14,6 +14,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+using namespace veltrane;
+
 using namespace fonttest;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "core/text/utf8_codec.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace fonttest {

@@ -9,6 +9,8 @@
 
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace fonttest {
 
 std::string DejaVu(const std::string& file);  // a file of fonts-dejavu-core

@@ -19,6 +19,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 using namespace fonttest;
 namespace fs = std::filesystem;
 

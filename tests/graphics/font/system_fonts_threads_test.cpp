@@ -13,6 +13,8 @@
 #include "graphics/font/system_fonts.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace {

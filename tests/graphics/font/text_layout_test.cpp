@@ -12,6 +12,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/graphics/font/font_test_util.h"
 
+using namespace veltrane;
+
 using namespace fonttest;
 
 namespace {

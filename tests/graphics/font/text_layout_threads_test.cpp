@@ -12,6 +12,8 @@
 #include "graphics/font/text_layout.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 // One pass over the text: the left edges of all placements.

@@ -11,6 +11,8 @@
 #include "graphics/gl/opengl_texture.h"
 #include "tests/graphics/gl/gl_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint32_t kRed = 0xFFFF0000u;

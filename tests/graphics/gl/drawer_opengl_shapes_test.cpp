@@ -16,6 +16,8 @@
 #include "tests/graphics/font/font_test_util.h"
 #include "tests/graphics/gl/gl_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000u;

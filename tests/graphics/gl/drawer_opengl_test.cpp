@@ -11,6 +11,8 @@
 #include "platform/display/gl_context.h"
 #include "tests/graphics/gl/gl_fixture.h"
 
+using namespace veltrane;
+
 namespace display = veltrane::platform::display;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "core/text/utf8_codec.h"
 #include "platform/display/gl_context.h"
 
+using namespace veltrane;
+
 namespace display = veltrane::platform::display;
 
 GlWindow::GlWindow(int32_t width, int32_t height, int32_t enable) : width_(width), height_(height) {

@@ -16,6 +16,8 @@
 #include "graphics/gl/opengl_window.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 class TestOverlayStyle : public YOpenGLWindowStyle {
 public:
     YOpenGLWindowStyle& GetScaledInstance(YOpenGLWindowOwner&) override { return *this; }

@@ -8,6 +8,8 @@
 
 #include "graphics/gl/opengl_shared.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// True when a Mesa driver or its compiler is mapped into this process.

@@ -11,6 +11,8 @@
 #include "graphics/gl/opengl_shared.h"
 #include "tests/graphics/gl/gl_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct TextureInfo {

@@ -10,6 +10,8 @@
 #include "graphics/gl/opengl_shared.h"
 #include "graphics/gl/opengl_texture.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(OpenGLTextureThreadsTest, DescriptorsComeAndGoOnManyThreads) {

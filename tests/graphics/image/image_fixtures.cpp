@@ -14,6 +14,8 @@
 
 #include "graphics/bitmap/bitmap.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "io/streams/memory_stream.h"
 
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 /// A PNG image. Samples are row-major, `channels` per pixel for the colour type, in the range of

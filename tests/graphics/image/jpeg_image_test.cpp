@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/graphics/image/image_fixtures.h"
 
+using namespace veltrane;
+
 using namespace veltrane::test;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 using namespace veltrane::test;
 namespace fs = std::filesystem;
 

@@ -8,6 +8,8 @@
 #include "tests/graphics/image/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 using namespace veltrane::test;
 
 namespace {

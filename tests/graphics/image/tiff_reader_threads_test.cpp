@@ -11,6 +11,8 @@
 #include "tests/support/run_together.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::string ErrorOf(const std::string& path) {

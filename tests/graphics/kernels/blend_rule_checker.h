@@ -15,6 +15,8 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/kernels/blend_rules.h"
 
+using namespace veltrane;
+
 namespace rule_check {
 
 using RuleFn = void (*)(uint8_t*, const uint8_t*, uint32_t);

@@ -9,6 +9,8 @@
 #include "graphics/kernels/blend_operators.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace {
 
 using M = BlendMode;

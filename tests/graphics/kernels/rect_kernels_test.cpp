@@ -9,6 +9,8 @@
 
 #include "graphics/kernels/rect_families.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Visits = std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>>;  // coverages per visit

@@ -9,6 +9,8 @@
 
 #include "graphics/kernels/shape_families.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct ClipCase {

@@ -12,6 +12,8 @@
 #include "graphics/bitmap/stretch_mapping.h"
 #include "tests/graphics/kernels/blend_rule_checker.h"
 
+using namespace veltrane;
+
 namespace {
 
 using rule_check::Expected;

@@ -12,6 +12,8 @@
 #include "xml/dom/xml_node.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 
 class CaptionTest : public markuptest::DrawingTest {

@@ -19,6 +19,8 @@
 #include "tests/gui/style/textured_test_util.h"
 #include "tests/gui/window/xvfb_session.h"
 
+using namespace veltrane;
+
 using namespace texturedtest;
 
 namespace {

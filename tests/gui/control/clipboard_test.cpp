@@ -10,6 +10,8 @@
 #include "xml/dom/xml_clipboard.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::ExpectYException;

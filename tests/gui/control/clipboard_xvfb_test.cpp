@@ -11,6 +11,8 @@
 #include "gui/window/window_system.h"
 #include "tests/gui/window/xvfb_session.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(ClipboardXvfbTest, TextRoundTripThroughTheXClipboard) {

@@ -21,6 +21,8 @@
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
+using namespace veltrane;
+
 namespace controltest {
 
 /// Fills its own area with `colour` (Copy) and counts its paints and the events it got.

@@ -14,6 +14,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

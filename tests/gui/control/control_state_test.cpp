@@ -16,6 +16,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using widgetxml::Find;
 

@@ -13,6 +13,8 @@
 #include "core/events/event_queue.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::FixedLayout;

@@ -8,6 +8,8 @@
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::FixedLayout;

@@ -10,6 +10,8 @@
 #include "gui/control/gui_timer.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

@@ -9,6 +9,8 @@
 #include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

@@ -6,6 +6,8 @@
 #include "gui/window/window_system.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::FixedLayout;

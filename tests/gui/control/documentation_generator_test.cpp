@@ -14,6 +14,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/control/help_doubles.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

@@ -4,6 +4,8 @@
 
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

@@ -6,6 +6,8 @@
 
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

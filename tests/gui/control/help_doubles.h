@@ -11,6 +11,8 @@
 #include "gui/control/documentation_generator.h"
 #include "gui/markup/stml_document.h"
 
+using namespace veltrane;
+
 namespace helptest {
 
 class RecordingViewer : public HelpViewerService {

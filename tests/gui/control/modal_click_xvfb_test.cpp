@@ -14,6 +14,8 @@
 #include "gui/window/window_system.h"
 #include "tests/gui/window/xvfb_session.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// Ends its window's modal run with 1 when clicked.

@@ -22,6 +22,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/ybx/ybx.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

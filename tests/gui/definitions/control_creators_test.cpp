@@ -28,6 +28,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/definitions/definition_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using definitiontest::MessageOf;

@@ -9,6 +9,8 @@
 #include "io/files/system_folders.h"
 #include "io/text/variant.h"
 
+using namespace veltrane;
+
 namespace {
 
 using definitiontest::MessageOf;

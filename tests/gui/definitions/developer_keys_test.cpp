@@ -11,6 +11,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using controltest::GuiFixture;

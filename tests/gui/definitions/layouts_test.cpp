@@ -3,6 +3,8 @@
 
 #include "tests/gui/definitions/definition_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using definitiontest::MessageOf;

@@ -12,6 +12,8 @@
 #include "platform/display/window_server.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace dialogtest {
 
 using veltrane::platform::display::ServerEvent;

@@ -15,6 +15,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
 

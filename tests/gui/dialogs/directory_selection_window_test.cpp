@@ -20,6 +20,8 @@
 #include "tests/support/temp_dir.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -25,6 +25,8 @@
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using dialogtest::Key;
 using dialogtest::Type;

@@ -13,6 +13,8 @@
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 using dialogtest::Act;
 using dialogtest::Click;
 using dialogtest::CloseRequest;

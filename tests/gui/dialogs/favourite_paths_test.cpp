@@ -11,6 +11,8 @@
 #include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct RecordingHost : FavouritesHost {

@@ -15,6 +15,8 @@
 #include "gui/widgets/basic/button.h"
 #include "tests/gui/dialogs/file_list_fixture.h"
 
+using namespace veltrane;
+
 using filelisttest::Edit;
 using filelisttest::No;
 using filelisttest::Text;

@@ -19,6 +19,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace filelisttest {
 
 namespace fs = std::filesystem;

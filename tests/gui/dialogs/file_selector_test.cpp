@@ -21,6 +21,8 @@
 #include "tests/gui/dialogs/file_list_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using filelisttest::Text;
 
 namespace {

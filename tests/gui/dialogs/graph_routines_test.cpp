@@ -8,6 +8,8 @@
 #include "gui/dialogs/graph_mapping.h"
 #include "gui/dialogs/label_array.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(LiteralText, AssigningALiteralReleasesASharedBlockAndBorrows) {

@@ -13,6 +13,8 @@
 #include "gui/widgets/basic/static.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
+using namespace veltrane;
+
 using dialogtest::Act;
 using dialogtest::Click;
 using dialogtest::CloseRequest;

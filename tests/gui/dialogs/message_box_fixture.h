@@ -11,6 +11,8 @@
 #include "gui/startup/windows_module.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace boxtest {
 
 using veltrane::platform::display::ServerEvent;

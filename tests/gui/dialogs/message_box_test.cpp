@@ -19,6 +19,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using boxtest::MessageBoxTest;

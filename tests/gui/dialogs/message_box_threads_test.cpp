@@ -12,6 +12,8 @@
 #include "gui/dialogs/message_box.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using boxtest::MessageBoxTest;

@@ -12,6 +12,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::HeadlessServer;

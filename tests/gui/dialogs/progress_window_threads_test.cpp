@@ -11,6 +11,8 @@
 #include "gui/widgets/basic/progress_bar.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class ProgressWindowThreadsTest : public widgettest::WidgetTest {};

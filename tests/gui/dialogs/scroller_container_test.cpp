@@ -9,6 +9,8 @@
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 
+using namespace veltrane;
+
 namespace {
 
 class ScrollerTest : public dialogtest::DialogTest {

@@ -11,6 +11,8 @@
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/widgets/tree_test_util.h"
 
+using namespace veltrane;
+
 using treetest::TreeEvents;
 using Strings = std::vector<std::string>;
 

@@ -4,6 +4,8 @@
 #include "gui/markup/fitted_bitmap.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(FittedBitmap, Placement) {

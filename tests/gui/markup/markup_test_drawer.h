@@ -24,6 +24,8 @@
 #include "graphics/font/font_library.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace markuptest {
 
 inline constexpr uint32_t kTextColour = 0xFF303030;  // dark grey

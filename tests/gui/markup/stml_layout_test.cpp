@@ -9,6 +9,8 @@
 #include "gui/markup/stml_table.h"
 #include "tests/gui/markup/markup_test_drawer.h"
 
+using namespace veltrane;
+
 namespace {
 
 using markuptest::kTextColour;

@@ -13,6 +13,8 @@
 #include "gui/values/keyword_lists.h"
 #include "gui/values/standard_name_lists.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::string Ascii(const YString& text) {

@@ -18,6 +18,8 @@
 #include "platform/display/headless_server.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswerAtOnce) {

@@ -7,6 +7,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/gui/style/style_test_util.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

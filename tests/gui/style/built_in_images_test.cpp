@@ -13,6 +13,8 @@
 #include "tests/gui/style/style_test_util.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

@@ -14,6 +14,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

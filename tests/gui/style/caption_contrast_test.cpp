@@ -30,6 +30,8 @@
 #include "tests/gui/style/style_test_util.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 double Luminance(uint32_t pixel) {

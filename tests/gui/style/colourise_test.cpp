@@ -6,6 +6,8 @@
 #include "gui/style/colourise.h"
 #include "tests/gui/style/element_test_util.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

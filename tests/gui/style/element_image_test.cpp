@@ -7,6 +7,8 @@
 #include "gui/style/element_image.h"
 #include "tests/gui/style/element_test_util.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

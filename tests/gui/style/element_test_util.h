@@ -12,6 +12,8 @@
 #include "tests/gui/style/style_test_util.h"
 #include "tests/xml/xml_test_util.h"
 
+using namespace veltrane;
+
 namespace styletest {
 
 /// The node of the inline XML text.

@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/gui/style/textured_test_util.h"
 
+using namespace veltrane;
+
 using namespace texturedtest;
 using styletest::U8;
 

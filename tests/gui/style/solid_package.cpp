@@ -9,6 +9,8 @@
 #include "gui/style/element_image.h"
 #include "io/text/variant.h"
 
+using namespace veltrane;
+
 namespace solidtest {
 
 using texturedtest::Child;

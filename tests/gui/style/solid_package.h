@@ -12,6 +12,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 
+using namespace veltrane;
+
 namespace solidtest {
 
 using styletest::Package;

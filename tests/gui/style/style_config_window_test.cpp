@@ -26,6 +26,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/textured_test_util.h"
 
+using namespace veltrane;
+
 using styletest::U8;
 using styletest::Y;
 namespace fs = std::filesystem;

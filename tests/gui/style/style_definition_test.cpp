@@ -13,6 +13,8 @@
 #include "xml/module/module.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 namespace fs = std::filesystem;
 

@@ -10,6 +10,8 @@
 #include "tests/gui/style/style_test_util.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 using namespace styletest;
 
 namespace {

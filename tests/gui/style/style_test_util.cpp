@@ -14,6 +14,8 @@
 #include "io/text/variant.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 
 namespace styletest {

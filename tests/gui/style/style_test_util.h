@@ -12,6 +12,8 @@
 #include "gui/style/plain_style.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace styletest {
 
 YString Y(const std::string& utf8);

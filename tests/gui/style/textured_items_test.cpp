@@ -12,6 +12,8 @@
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 
+using namespace veltrane;
+
 using namespace texturedtest;
 using veltrane::platform::display::ServerEvent;
 

@@ -24,6 +24,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using namespace texturedtest;
 using veltrane::platform::display::ServerEvent;
 using Geometry = TrackerElement::Geometry;

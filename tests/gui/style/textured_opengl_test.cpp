@@ -14,6 +14,8 @@
 #include "tests/gui/style/textured_test_util.h"
 #include "xml/module/library_subsystems.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// A control whose draw state the test sets.

@@ -14,6 +14,8 @@
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
 
+using namespace veltrane;
+
 using namespace solidtest;
 using texturedtest::Child;
 using texturedtest::Element;

@@ -11,6 +11,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 using namespace texturedtest;
 using styletest::U8;
 using styletest::Y;

@@ -4,6 +4,8 @@
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
 
+using namespace veltrane;
+
 namespace texturedtest {
 namespace {
 

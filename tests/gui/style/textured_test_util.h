@@ -11,6 +11,8 @@
 #include "tests/gui/style/element_test_util.h"
 #include "tests/gui/style/style_test_util.h"
 
+using namespace veltrane;
+
 namespace texturedtest {
 
 using styletest::Package;

@@ -10,6 +10,8 @@
 #include "core/base/exception.h"
 #include "xml/module/built_in_texts.h"
 
+using namespace veltrane;
+
 namespace {
 
 double Eval(const char* text, double x = 0.5) {

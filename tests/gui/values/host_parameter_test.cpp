@@ -6,6 +6,8 @@
 
 #include "core/events/event_queue.h"
 
+using namespace veltrane;
+
 namespace {
 
 // A parameter double that counts what the notification did.

@@ -8,6 +8,8 @@
 
 #include "gui/values/standard_name_lists.h"
 
+using namespace veltrane;
+
 namespace {
 
 struct Lookup {

@@ -9,6 +9,8 @@
 #include "tests/gui/values/value_test_util.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using valuetest::As;

@@ -7,6 +7,8 @@
 #include "gui/values/square_double_value.h"
 #include "gui/values/value_phase.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(PhaseValue, ShowsWholeDegreesAndAPercentageAndReadsDegrees) {

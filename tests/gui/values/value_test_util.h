@@ -11,6 +11,8 @@
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace valuetest {
 
 using Attributes = std::initializer_list<std::pair<const char*, const char*>>;

@@ -19,6 +19,8 @@
 #include "tests/support/text_helpers.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace edittest {
 
 class RecordingEditServices : public EditServices {

@@ -7,6 +7,8 @@
 #include "gui/style/plain_style.h"
 #include "gui/widgets/values/scroll_bar.h"
 
+using namespace veltrane;
+
 namespace widgettest {
 
 class GeometryStyle : public YPlainStyle {

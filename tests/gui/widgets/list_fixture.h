@@ -16,6 +16,8 @@
 #include "tests/gui/style/textured_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace listtest {
 
 class RowSizeStyle : public YPlainStyle {

@@ -8,6 +8,8 @@
 #include "gui/widgets/menus/menu.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace popuptest {
 
 using veltrane::platform::display::Monitor;

@@ -14,6 +14,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace treetest {
 
 /// Rows of 20 pixels, check boxes of 10; every tree painter call noted.

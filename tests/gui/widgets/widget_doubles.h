@@ -14,6 +14,8 @@
 #include "gui/widgets/menus/widget_menus.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace widgettest {
 
 class RecordingMenus : public WidgetMenuService {

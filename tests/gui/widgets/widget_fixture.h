@@ -12,6 +12,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/gui/control/control_fixture.h"
 
+using namespace veltrane;
+
 namespace widgettest {
 
 class WidgetTest : public ::testing::Test, public controltest::GuiFixture {

@@ -11,6 +11,8 @@
 #include "gui/widgets/basic/static_texts.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class WidgetThreadsTest : public widgettest::WidgetTest {};

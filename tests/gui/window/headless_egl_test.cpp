@@ -10,6 +10,8 @@
 
 #include "tests/gui/window/window_test_client.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::NativeSurface;

@@ -18,6 +18,8 @@
 #include "tests/gui/window/window_test_client.h"
 #include "tests/gui/window/xvfb_session.h"
 
+using namespace veltrane;
+
 namespace {
 
 using windowtest::RecordingClient;

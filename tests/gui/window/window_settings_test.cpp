@@ -9,6 +9,8 @@
 #include "core/text/utf8_codec.h"
 #include "io/files/system_folders.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(WindowSettings, OctaveLayoutHasFiveBlackKeys) {

@@ -8,6 +8,8 @@
 
 #include "tests/gui/window/window_test_client.h"
 
+using namespace veltrane;
+
 namespace {
 
 using windowtest::HeadlessFixture;

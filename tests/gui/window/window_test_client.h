@@ -15,6 +15,8 @@
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
+using namespace veltrane;
+
 namespace windowtest {
 
 class RecordingClient : public YWindowClient {

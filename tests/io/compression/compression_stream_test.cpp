@@ -13,6 +13,8 @@
 #include "io/compression/zlib_stream.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 // Text-like data that compresses, with a random tail that does not.

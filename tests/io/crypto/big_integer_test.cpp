@@ -7,6 +7,8 @@
 
 #include "core/base/exception.h"
 
+using namespace veltrane;
+
 namespace {
 
 // Big-endian hexadecimal text to a number of at least `count` words, and back.

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+using namespace veltrane;
+
 // The published vectors, with the bytes of each 32-bit half reversed because the halves are read
 // little-endian. A 56-byte key of one repeated byte equals the published 8-byte key of that byte.
 TEST(BlowfishCipher, PublishedVectorsInLittleEndianHalves) {

@@ -9,6 +9,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -9,6 +9,8 @@
 #include "io/crypto/big_integer.h"
 #include "io/crypto/sha512.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::vector<uint8_t> Hex(const std::string& text) {

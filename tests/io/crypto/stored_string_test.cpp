@@ -6,6 +6,8 @@
 #include "io/crypto/blowfish_cipher.h"
 #include "io/streams/stream.h"
 
+using namespace veltrane;
+
 TEST(StoredString, EmptyStaysEmpty) {
     EXPECT_TRUE(StoredStringEncode("", "key").IsEmpty());
     EXPECT_TRUE(StoredStringDecode("", "key").IsEmpty());

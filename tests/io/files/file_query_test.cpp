@@ -16,6 +16,8 @@
 #include "tests/support/date_time_helpers.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "core/text/utf8_codec.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace filetest {
 
 inline YString Y(const std::string& text) { return FromNative(text); }

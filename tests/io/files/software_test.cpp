@@ -15,6 +15,8 @@
 #include "tests/io/files/file_test_util.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "tests/io/net/http_test_util.h"
 #include "tests/support/test_site.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "core/base/exception.h"
 #include "core/base/ystring.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 
 /// The text as UTF-8 bytes, for comparisons in test messages.

@@ -11,6 +11,8 @@
 
 #include "tests/support/test_site.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 namespace {
 

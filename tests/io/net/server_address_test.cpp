@@ -6,6 +6,8 @@
 
 #include "tests/io/net/http_test_util.h"
 
+using namespace veltrane;
+
 namespace veltrane::test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::Ascii;

@@ -9,6 +9,8 @@
 #include "platform/virtual_memory.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::string HexDigest(YHashStream& hash) {

@@ -8,6 +8,8 @@
 #include "io/streams/memory_stream.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 namespace {
 
 std::string HexDigest(YHashStream& hash) {

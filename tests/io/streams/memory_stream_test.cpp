@@ -10,6 +10,8 @@
 #include "io/streams/hex_text_stream.h"
 #include "io/streams/size_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 int32_t CodeOf(void (*f)(YStream&), YStream& s) {

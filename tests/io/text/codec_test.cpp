@@ -10,6 +10,8 @@
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

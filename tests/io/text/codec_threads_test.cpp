@@ -5,6 +5,8 @@
 #include "io/text/text_codec.h"
 #include "tests/support/run_together.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::test::RunTogether;

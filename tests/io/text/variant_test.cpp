@@ -12,6 +12,8 @@
 #include "io/text/text_codec.h"
 #include "io/streams/memory_stream.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

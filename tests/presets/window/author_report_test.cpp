@@ -9,6 +9,8 @@
 #include "tests/presets/preset_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using filetest::S;
 
 namespace {

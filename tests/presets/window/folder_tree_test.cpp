@@ -18,6 +18,8 @@
 #include "tests/presets/preset_doubles.h"
 #include "xml/dom/xml_attribute.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::AddPreset;
 using presettest::Attr;

@@ -17,6 +17,8 @@
 #include "xml/archive/archive.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using archivetest::ReadFile;
 using archivetest::S;

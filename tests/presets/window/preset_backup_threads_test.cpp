@@ -11,6 +11,8 @@
 #include "tests/xml/archive/archive_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using archivetest::ReadFile;
 using archivetest::WriteFile;

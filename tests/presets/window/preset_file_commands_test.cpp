@@ -19,6 +19,8 @@
 #include "tests/presets/window/preset_window_commands_fixture.h"
 #include "tests/support/temp_dir.h"
 
+using namespace veltrane;
+
 namespace fs = std::filesystem;
 using presettest::AddPreset;
 using Strings = std::vector<std::string>;

@@ -11,6 +11,8 @@
 #include "presets/window/folder_tree.h"
 #include "tests/presets/window/preset_window_commands_fixture.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::AddPreset;
 using presettest::Attr;

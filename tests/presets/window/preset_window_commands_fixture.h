@@ -19,6 +19,8 @@
 #include "tests/presets/preset_doubles.h"
 #include "tests/presets/window/preset_window_fixture.h"
 
+using namespace veltrane;
+
 namespace presettest {
 
 class PresetCommandsFixture : public PresetWindowFixture<boxtest::MessageBoxTest> {

@@ -11,6 +11,8 @@
 #include "presets/window/preset_window.h"
 #include "tests/presets/preset_doubles.h"
 
+using namespace veltrane;
+
 namespace presettest {
 
 template <class Base>

@@ -23,6 +23,8 @@
 #include "tests/presets/preset_doubles.h"
 #include "tests/presets/window/preset_window_fixture.h"
 
+using namespace veltrane;
+
 using presettest::AddFolder;
 using presettest::AddPreset;
 using presettest::Attr;

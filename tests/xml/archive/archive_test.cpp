@@ -18,6 +18,8 @@
 #include "xml/archive/preset_merge.h"
 #include "tests/xml/archive/archive_test_util.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace archivetest;

@@ -14,6 +14,8 @@
 #include "xml/archive/archive_entry_stream.h"
 #include "tests/io/files/file_test_util.h"
 
+using namespace veltrane;
+
 namespace archivetest {
 
 using filetest::ReadFile;

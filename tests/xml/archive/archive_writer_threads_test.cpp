@@ -11,6 +11,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/xml/archive/archive_test_util.h"
 
+using namespace veltrane;
+
 namespace {
 
 using namespace archivetest;

@@ -5,6 +5,8 @@
 
 #include "xml/dom/locked_pool.h"
 
+using namespace veltrane;
+
 namespace {
 
 TEST(LockedPool, CarvesWholeItemsAndReusesFreedOnesFirst) {

@@ -9,6 +9,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/dom/xml_tree_iterator.h"
 
+using namespace veltrane;
+
 namespace {
 
 using xmltest::MessageOf;

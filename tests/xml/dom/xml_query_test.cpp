@@ -10,6 +10,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using namespace xmltest;
 
 namespace {

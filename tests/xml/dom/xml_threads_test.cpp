@@ -7,6 +7,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 // The node and attribute pools are shared: separate trees may be built, loaded, copied and

@@ -12,6 +12,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 using namespace xmltest;
 namespace fs = std::filesystem;
 

@@ -14,6 +14,8 @@
 #include "xml/module/library_subsystems.h"
 #include "xml/module/module.h"
 
+using namespace veltrane;
+
 using namespace xmltest;
 
 namespace {

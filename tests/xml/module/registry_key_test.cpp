@@ -12,6 +12,8 @@
 #include "tests/io/files/file_test_util.h"
 #include "xml/module/registry_key.h"
 
+using namespace veltrane;
+
 namespace {
 
 namespace sfs = std::filesystem;

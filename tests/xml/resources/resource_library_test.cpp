@@ -6,6 +6,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/resources/resource_library.h"
 
+using namespace veltrane;
+
 using namespace xmltest;
 
 namespace {

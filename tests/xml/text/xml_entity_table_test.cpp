@@ -5,6 +5,8 @@
 #include "core/text/utf8_codec.h"
 #include "xml/text/xml_entity_table.h"
 
+using namespace veltrane;
+
 namespace {
 
 YString Text(const std::string& utf8) { return YUtf8Codec::Decode(utf8.data(), static_cast<int64_t>(utf8.size())); }

@@ -5,6 +5,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using xmltest::Text;

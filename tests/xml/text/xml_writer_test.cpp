@@ -6,6 +6,8 @@
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using xmltest::Text;

@@ -13,6 +13,8 @@
 #include "xml/dom/xml_node.h"
 #include "xml/ybx/ybx.h"
 
+using namespace veltrane;
+
 using namespace xmltest;
 
 namespace {

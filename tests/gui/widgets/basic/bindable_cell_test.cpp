@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace veltrane;
+
 TEST(BindableCell, RecordsBindStoreOrReturnToOwnStorage) {
     YBindableCell<int> cell(5);
     int outside = 9;

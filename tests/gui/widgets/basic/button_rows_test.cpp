@@ -10,6 +10,8 @@
 #include "gui/widgets/values/knob.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using widgettest::CaptionText;

@@ -7,6 +7,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using widgettest::ChangeCounter;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/text_helpers.h"
 
+using namespace veltrane;
+
 using widgettest::CaptionText;
 using widgettest::WidgetTest;
 

@@ -13,6 +13,8 @@
 #include "gui/widgets/basic/button.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using veltrane::platform::display::ServerEvent;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using controltest::SolidControl;
 using widgettest::ChangeCounter;
 

@@ -6,6 +6,8 @@
 #include "gui/widgets/text/edit.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using widgettest::WidgetTest;
 
 namespace {

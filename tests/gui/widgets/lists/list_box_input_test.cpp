@@ -15,6 +15,8 @@
 #include "tests/gui/widgets/geometry_style.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 using Pair = std::pair<int32_t, int32_t>;

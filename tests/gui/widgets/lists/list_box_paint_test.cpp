@@ -15,6 +15,8 @@
 #include "tests/gui/style/solid_package.h"
 #include "tests/gui/style/textured_test_util.h"
 
+using namespace veltrane;
+
 namespace {
 
 class ListPaintTest : public styletest::StyleTest, public controltest::GuiFixture {

@@ -6,6 +6,8 @@
 #include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/widgets/list_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// A tree's view of its rows: a row count and the pending current row.

@@ -9,6 +9,8 @@
 #include "platform/display/window_server.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using veltrane::platform::display::ServerEvent;
 using veltrane::platform::display::WindowId;
 using widgettest::WidgetTest;

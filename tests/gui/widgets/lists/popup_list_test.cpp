@@ -9,6 +9,8 @@
 #include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/widgets/popup_fixture.h"
 
+using namespace veltrane;
+
 using popuptest::PopupTest;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "gui/definitions/type_registry.h"
 #include "tests/gui/widgets/tree_test_util.h"
 
+using namespace veltrane;
+
 using treetest::TreeEvents;
 using Strings = std::vector<std::string>;
 

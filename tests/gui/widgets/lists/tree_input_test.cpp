@@ -6,6 +6,8 @@
 #include "gui/widgets/lists/tree_control.h"
 #include "tests/gui/widgets/tree_test_util.h"
 
+using namespace veltrane;
+
 using treetest::TreeEvents;
 using Strings = std::vector<std::string>;
 

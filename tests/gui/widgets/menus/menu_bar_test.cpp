@@ -21,6 +21,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 constexpr int32_t kBarLeft = 10;  // where the bar stands in the window

@@ -8,6 +8,8 @@
 #include "gui/markup/stml_table.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 class MenuItemTest : public widgettest::WidgetTest {};

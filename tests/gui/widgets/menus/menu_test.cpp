@@ -16,6 +16,8 @@
 #include "tests/gui/widgets/popup_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using popuptest::PopupTest;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "tests/gui/widgets/geometry_style.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 namespace {
 
 /// Menu rows need a row height: the style's "DefaultListBoxItemHeight".

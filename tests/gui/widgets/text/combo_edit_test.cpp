@@ -11,6 +11,8 @@
 #include "tests/support/text_helpers.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using edittest::EditTest;
 using edittest::Text;
 using widgettest::ChangeCounter;

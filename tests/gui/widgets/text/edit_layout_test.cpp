@@ -7,6 +7,8 @@
 #include "xml/dom/xml_node.h"
 #include "tests/gui/widgets/edit_fixture.h"
 
+using namespace veltrane;
+
 using edittest::EditTest;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "tests/gui/widgets/edit_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using edittest::EditTest;
 using edittest::Text;
 using widgettest::ChangeCounter;

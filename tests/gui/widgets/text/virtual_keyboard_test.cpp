@@ -13,6 +13,8 @@
 #include "gui/widgets/containers/collapsible_container.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using controltest::SolidControl;
 using widgettest::CaptionText;
 

@@ -12,6 +12,8 @@
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
+using namespace veltrane;
+
 using veltrane::platform::display::ServerEvent;
 using widgettest::ChangeCounter;
 

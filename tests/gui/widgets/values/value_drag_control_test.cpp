@@ -11,6 +11,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using widgettest::ChangeCounter;
 using widgettest::RecordingPopups;
 using widgettest::RecordingTextEntry;

@@ -12,6 +12,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 namespace {
 
 using veltrane::platform::display::ServerEvent;

@@ -15,6 +15,8 @@
 #include "tests/gui/widgets/widget_fixture.h"
 #include "xml/dom/xml_node.h"
 
+using namespace veltrane;
+
 using veltrane::platform::display::ServerEvent;
 using widgettest::ChangeCounter;
 
