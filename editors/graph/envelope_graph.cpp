@@ -175,7 +175,7 @@ void YEnvelopeGraph::UpdateAxisOverrides(YGraphEditor& editor) {
     }
 }
 
-void YEnvelopeGraph::OnViewChanged(::YGraphEditor& base) {
+void YEnvelopeGraph::OnViewChanged(veltrane::presets::YGraphEditor& base) {
     if (envelope_ != nullptr) {
         GraphRange shown;
         GetDefaultRange(shown);

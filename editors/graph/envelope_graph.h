@@ -188,7 +188,7 @@ public:
     int32_t GetCursor(int32_t x, int32_t y) override;
     void GetHelp(YXmlNode& node) override;
     void WriteDocumentation(void* writer) override;
-    void OnViewChanged(::YGraphEditor& editor) override;
+    void OnViewChanged(veltrane::presets::YGraphEditor& editor) override;
     bool SaveXml(YXmlNode& element) override;
     void LoadXml(YXmlNode& element) override;
 

@@ -61,7 +61,7 @@ struct GraphViewRange {
 /// Makes the signal generator's "Zoom" element go through GraphViewRange. Start-up.
 void InstallViewZoomExchange();
 
-class YGraphEditor : public GraphEditorPanel, public ::YGraphEditor {
+class YGraphEditor : public GraphEditorPanel, public veltrane::presets::YGraphEditor {
 public:
     /// Option bits (byte 0 bits 0-7, byte 1 bits 8-15, byte 2 bits 16-20).
     enum Option : uint32_t {

@@ -6,7 +6,7 @@ namespace veltrane::editors {
 
 YGraphEditor* EditorOf(const YGraphObjectBase& object) { return dynamic_cast<YGraphEditor*>(object.graphEditor); }
 
-void YGraphObject::OnViewChanged(::YGraphEditor& editor) { UpdateTransform(range, editor); }
+void YGraphObject::OnViewChanged(veltrane::presets::YGraphEditor& editor) { UpdateTransform(range, editor); }
 
 double YWaveformGraph::ValueToAxis(double value) const { return value; }
 

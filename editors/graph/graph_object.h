@@ -18,7 +18,7 @@ YGraphEditor* EditorOf(const YGraphObjectBase& object);
 class YGraphObject : public YGraphObjectBase {
 public:
     /// Maps the object's range onto the editor's plot through the editor's view.
-    void OnViewChanged(::YGraphEditor& editor) override;
+    void OnViewChanged(veltrane::presets::YGraphEditor& editor) override;
 
     YEvent24 Changed;
 };

@@ -31,7 +31,7 @@ int32_t FrameAt(double fraction, int32_t frames) {
 
 YValueGraph::YValueGraph() { opacity = 0.75f; }
 
-void YValueGraph::OnViewChanged(::YGraphEditor&) { options |= kDirty; }
+void YValueGraph::OnViewChanged(veltrane::presets::YGraphEditor&) { options |= kDirty; }
 
 void YValueGraph::WaveformColours(YDrawer& drawer, uint32_t& a, uint32_t& b) const {
     uint32_t c = (GetColor(drawer) & 0x00FFFFFFu) | 0xFF000000u;

@@ -29,7 +29,7 @@ public:
     /// the plot's top right.
     void Paint(YDrawer& drawer) override;
     /// Sets Dirty.
-    void OnViewChanged(::YGraphEditor& editor) override;
+    void OnViewChanged(veltrane::presets::YGraphEditor& editor) override;
     /// Brings the bitmap up to date with the sample, the view and the plot size.
     void Render(YDrawer& drawer);
 

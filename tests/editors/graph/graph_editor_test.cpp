@@ -25,7 +25,7 @@ class ProbeGraph : public YGraphObjectBase {
 public:
     explicit ProbeGraph(GraphRange r = {}) : own(r) {}
     void GetDefaultRange(GraphRange& out) const override { out = own; }
-    void OnViewChanged(::YGraphEditor& editor) override {
+    void OnViewChanged(veltrane::presets::YGraphEditor& editor) override {
         ++viewChanges;
         UpdateTransform(own, editor);
     }

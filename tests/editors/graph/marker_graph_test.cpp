@@ -14,7 +14,7 @@ namespace veltrane::editors {
 namespace {
 
 // The plot and view a marker graph reads, without a control.
-class PlotDouble : public ::YGraphEditor {
+class PlotDouble : public veltrane::presets::YGraphEditor {
 public:
     YArray<YGraphObjectBase*>& GraphObjects() override { return objects; }
     GraphPlotView PlotView() const override { return view; }
