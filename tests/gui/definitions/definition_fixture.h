@@ -57,6 +57,9 @@ protected:
 
 }  // namespace definitiontest
 
+// In the rectangle's own namespace, where the test framework's printer looks for it.
+namespace veltrane::inline graphics {
 inline void PrintTo(const YPixelRect& r, std::ostream* out) {
     *out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
+}  // namespace veltrane::graphics
