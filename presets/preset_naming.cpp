@@ -23,7 +23,7 @@ class StandardEditDialogWithInfo : public YEditDialogWithInfo {
 public:
     bool EditDialogWithInfo(YControl* parent, const YString& prompt, YString& first, const YString& secondLabel,
                             YString& second) override {
-        return ::EditDialogWithInfo(parent, prompt, first, secondLabel, second, true, TheAnyTextFilter(), false);
+        return gui::EditDialogWithInfo(parent, prompt, first, secondLabel, second, true, TheAnyTextFilter(), false);
     }
 };
 
@@ -80,7 +80,7 @@ bool EditPresetNameAndInfo(YXmlNode& preset, int32_t presetCount, YControl* pare
 
 bool PresetNameEditor::EditPresetNameAndInfo(YXmlNode& element, int32_t presetCount, YControl* window,
                                              const YString& suggestedName) {
-    return ::EditPresetNameAndInfo(element, presetCount, window, false, suggestedName);
+    return presets::EditPresetNameAndInfo(element, presetCount, window, false, suggestedName);
 }
 
 void InstallPresetNameEditor() {

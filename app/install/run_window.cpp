@@ -6,7 +6,7 @@
 namespace veltrane::inline app {
 
 void RunWindow::SetDownloadStatus(const YString& text, bool setProgress, double progress) {
-    ::SetDownloadStatus(text, setProgress, progress);
+    app::SetDownloadStatus(text, setProgress, progress);
 }
 
 YStaticText& FileInfoText::Control() {

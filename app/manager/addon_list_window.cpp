@@ -158,7 +158,7 @@ void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonLi
 }
 
 void ManagerWindow::OnUninstallAddons() {
-    ::OnUninstallAddons(model, GetInstalledProductsPath(),
+    app::OnUninstallAddons(model, GetInstalledProductsPath(),
                         [this](const YString& name, const YString& title, const YArray<YString>& texts,
                                std::vector<bool>& ticked) { return RunAddonListWindow(this, name, title, texts, ticked); });
 }

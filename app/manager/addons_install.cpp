@@ -84,7 +84,7 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
 }
 
 void ManagerWindow::ReadAddonsInstallFile() {
-    ::ReadAddonsInstallFile(model, [this] {
+    app::ReadAddonsInstallFile(model, [this] {
         if (tabSet != nullptr) tabSet->SetSelected(1, true);
     });
 }

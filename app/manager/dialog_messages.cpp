@@ -8,20 +8,20 @@
 namespace veltrane::inline app {
 
 void DialogMessages::ShowInformationOk(const YString& markup) {
-    if (!closing.load()) ::ShowInformationOk(parent_, markup);
+    if (!closing.load()) gui::ShowInformationOk(parent_, markup);
 }
 void DialogMessages::ShowInformation(const YString& markup) {
-    if (!closing.load()) ::ShowInformation(parent_, markup);
+    if (!closing.load()) gui::ShowInformation(parent_, markup);
 }
 void DialogMessages::ShowErrorMessage(const YString& markup) {
-    if (!closing.load()) ::ShowErrorMessage(parent_, markup);
+    if (!closing.load()) gui::ShowErrorMessage(parent_, markup);
 }
 bool DialogMessages::AskQuestion(const YString& markup, bool yesIsDefault) {
-    return !closing.load() && ::AskQuestion(parent_, markup, yesIsDefault);
+    return !closing.load() && gui::AskQuestion(parent_, markup, yesIsDefault);
 }
 
 int32_t DialogMessages::AskYesNoCancel(const YString& markup, int32_t defaultAnswer) {
-    return closing.load() ? 2 : ::AskYesNoCancel(parent_, markup, defaultAnswer);
+    return closing.load() ? 2 : gui::AskYesNoCancel(parent_, markup, defaultAnswer);
 }
 
 void DialogMessages::ShowReport(const YString& markup, const YString& title) {

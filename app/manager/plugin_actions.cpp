@@ -93,7 +93,7 @@ private:
 
 }  // namespace
 
-bool PluginActions::RemovePreviousInstallation(uint8_t& repair) { return ::RemovePreviousInstallation(model_, repair); }
+bool PluginActions::RemovePreviousInstallation(uint8_t& repair) { return app::RemovePreviousInstallation(model_, repair); }
 
 void PluginActions::InstallChange(bool repair, bool redownload) {
     ScopedLock lock(model_.itemListLock);

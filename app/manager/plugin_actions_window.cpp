@@ -98,6 +98,6 @@ bool ManagerWindow::CheckForUpdates(bool newDataLoaded) {
     return WithActions(*this, [&](PluginActionControls& actions) { return actions.CheckForUpdates(newDataLoaded); });
 }
 
-void ManagerWindow::ClearOldPackageFiles() { ::ClearOldPackageFiles(model); }
+void ManagerWindow::ClearOldPackageFiles() { app::ClearOldPackageFiles(model); }
 
 }  // namespace veltrane::inline app

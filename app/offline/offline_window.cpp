@@ -28,14 +28,14 @@ bool ManagerWindow::CreateOfflineData() {
     context.fetchSetup = [this](const YString& folder, const YString& name) {
         DownloadProgramSetup(site, folder, name, &dialogs);
     };
-    return ::CreateOfflineData(context);
+    return app::CreateOfflineData(context);
 }
 
-bool ManagerWindow::PrepareOfflineFolder() { return ::PrepareOfflineFolder(model); }
+bool ManagerWindow::PrepareOfflineFolder() { return app::PrepareOfflineFolder(model); }
 
-void ManagerWindow::OnOfflineDataCreated() { ::OnOfflineDataCreated(model); }
+void ManagerWindow::OnOfflineDataCreated() { app::OnOfflineDataCreated(model); }
 
-void ManagerWindow::SetOfflineDataCancel(bool cancel) { ::SetOfflineDataCancel(model, cancel); }
+void ManagerWindow::SetOfflineDataCancel(bool cancel) { app::SetOfflineDataCancel(model, cancel); }
 
 void ManagerWindow::OnDownloadOfflineInstallData() {
     OfflineActionContext context;
@@ -46,7 +46,7 @@ void ManagerWindow::OnDownloadOfflineInstallData() {
     };
     context.startOfflineDataDownload = [this] { StartOfflineDataDownload(model, *this); };
     context.saveAddonSettings = [this] { SaveAddonSettings(); };
-    ::OnDownloadOfflineInstallData(context);
+    app::OnDownloadOfflineInstallData(context);
 }
 
 void ManagerWindow::OnSelectOfflineAddons() {
@@ -56,7 +56,7 @@ void ManagerWindow::OnSelectOfflineAddons() {
         return RunAddonListWindow(this, YString("AddonsSelection"), YString("Select which addons to download"), names,
                                   ticked) == 1;
     };
-    ::OnSelectOfflineAddons(context);
+    app::OnSelectOfflineAddons(context);
 }
 
 namespace {
@@ -77,12 +77,12 @@ OfflineLoadContext LoadContext(ManagerWindow& window) {
 
 void ManagerWindow::OnLoadOfflineDataButton() {
     OfflineLoadContext context = LoadContext(*this);
-    ::OnLoadOfflineDataButton(context);
+    app::OnLoadOfflineDataButton(context);
 }
 
 void ManagerWindow::OnLoadOfflineInstallData(const YString& folder) {
     OfflineLoadContext context = LoadContext(*this);
-    ::OnLoadOfflineInstallData(context, folder);
+    app::OnLoadOfflineInstallData(context, folder);
 }
 
 }  // namespace veltrane::inline app

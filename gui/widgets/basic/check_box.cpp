@@ -89,7 +89,7 @@ void YCheckBox::Toggle() {
     } else {
         ApplyRadio();
     }
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
 }
 
 void YCheckBox::ResetToDefaultState() {
@@ -98,7 +98,7 @@ void YCheckBox::ResetToDefaultState() {
     state.Set(target);
     Invalidate();
     ApplyRadio();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
     Actualise();
 }
 

@@ -60,7 +60,7 @@ void YSwitcher::StepBy(int32_t n) {
     // Shift 0: n times the increment, each step at most the largest increment.
     if (!value->Step(n, 0)) return;
     Actualise();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
 }
 
 void YSwitcher::OnStepForward(YEventArgs32B&) { StepBy(+1); }

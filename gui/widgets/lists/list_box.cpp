@@ -362,7 +362,7 @@ void YListBox::ScrollToIndex(int32_t index) {
         if (candidate != position) {
             scrollBar->position = Saturate(candidate);
             scrollBar->Invalidate();
-            ::ExecuteOnChange(*scrollBar);
+            gui::ExecuteOnChange(*scrollBar);
         }
     }
     Invalidate();

@@ -27,7 +27,7 @@ public:
                   std::function<void(int32_t command)> chosen) override {
         ShowPopupMenu(owner, name, WidgetMenuRows(items), 1, std::move(chosen));
     }
-    void ShowHelpWindow(YControl& control) override { ::ShowHelpWindow(control.TopWindow(), control); }
+    void ShowHelpWindow(YControl& control) override { gui::ShowHelpWindow(control.TopWindow(), control); }
 };
 
 /// Owned by the menu: hands its choice to the opener's callback, which it drops when the opener

@@ -76,7 +76,7 @@ bool YEditScrollBar::OnEvent(InputEvent& event) {
     const int32_t moved = std::clamp(position - 3 * event.wheelDelta / 120, minimum, top);
     if (moved != position) {
         position = moved;
-        ::ExecuteOnChange(*this);
+        gui::ExecuteOnChange(*this);
     }
     return true;
 }

@@ -69,7 +69,7 @@ void YScrollBar::ShowUsable(bool usable) {
 
 void YScrollBar::Changed(bool notify) {
     Invalidate();
-    if (notify) ::ExecuteOnChange(*this);
+    if (notify) gui::ExecuteOnChange(*this);
 }
 
 bool YScrollBar::SetRange(int32_t min, int32_t max, int32_t pos, int32_t pageSize, bool notify) {
@@ -81,7 +81,7 @@ bool YScrollBar::SetRange(int32_t min, int32_t max, int32_t pos, int32_t pageSiz
     position = static_cast<int32_t>(std::max<int64_t>(min, std::min<int64_t>(pos, last)));
     ShowUsable(CanScroll());
     Invalidate();
-    return notify && ::ExecuteOnChange(*this);
+    return notify && gui::ExecuteOnChange(*this);
 }
 
 bool YScrollBar::MoveTo(int64_t candidate, bool notify) {
@@ -106,7 +106,7 @@ void YScrollBar::Reset(bool notify) {
     page = 100;
     ShowUsable(true);
     Invalidate();
-    if (notify) ::ExecuteOnChange(*this);
+    if (notify) gui::ExecuteOnChange(*this);
     ShowUsable(false);
 }
 

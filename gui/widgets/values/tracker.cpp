@@ -146,7 +146,7 @@ void YTracker::SavePosition(bool onMaximum) {
 
 void YTracker::RestoreSavedPosition() {
     if (YValue* value = savedOnMaximum ? MaxValue() : Value()) value->SetNormalised(savedPosition);
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
     Actualise();
 }
 

@@ -82,7 +82,7 @@ void YValueControl::UpdateValueText() {
         if (hi < lo && (valueFlags & kKeepOrder) == 0) {
             value_->SetNormalised(hi);
             maxValue_->SetNormalised(lo);
-            ::ExecuteOnChange(*this);
+            gui::ExecuteOnChange(*this);
         }
         {
             ScopedLock hold(ControlLock());
@@ -249,7 +249,7 @@ bool YValueControl::ResetToDefault(const InputEvent* event) {
     }
     bool changed = value_ != nullptr && value_->ResetToDefault();
     if (maxValue_ != nullptr) changed |= maxValue_->ResetToDefault();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
     if (changed) Actualise();
     return changed;
 }
@@ -264,7 +264,7 @@ void YValueControl::OnParameterMenu(int32_t command) {
     if (command == 1) {
         bool changed = value_ != nullptr && value_->ResetToDefault();
         if (maxValue_ != nullptr) changed |= maxValue_->ResetToDefault();
-        ::ExecuteOnChange(*this);
+        gui::ExecuteOnChange(*this);
         if (changed) Actualise();
     } else if (command == 2) {
         if (WidgetMenuService* service = GetWidgetMenuService()) service->ShowHelpWindow(*this);
@@ -275,14 +275,14 @@ void YValueControl::StepValue(int32_t units, bool onMaximum) {
     YValue* value = ChosenValue(onMaximum);
     if (units == 0 || value == nullptr) return;
     if (value->StepWheel(units)) Actualise();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
 }
 
 void YValueControl::SetNormalisedValue(double x, bool onMaximum) {
     YValue* value = ChosenValue(onMaximum);
     if (value == nullptr) return;
     if (value->SetNormalised(std::clamp(x, 0.0, 1.0))) Actualise();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
 }
 
 void YValueControl::Tap(bool press, bool onMaximum) {
@@ -297,7 +297,7 @@ void YValueControl::Tap(bool press, bool onMaximum) {
     const int64_t elapsed = tapClock() - start;
     start = 0;
     if (value->SetFromPeriod(static_cast<double>(elapsed) * 0.001)) Actualise();
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
 }
 
 YCaptionRef YValueControl::GetLabelCaption() { return YCaptionRef(YString(), 24); }
@@ -316,7 +316,7 @@ void ApplyText(YControl& control, YValue* value, const YString& text) {
     if (value == nullptr) return;
     value->SetFromText(text);  // a text the value cannot read leaves it unchanged
     value->Clamp();
-    ::ExecuteOnChange(control);
+    gui::ExecuteOnChange(control);
     control.Actualise();
 }
 
@@ -413,7 +413,7 @@ void YValueControl::ShowChoicePopup() {
 void YValueControl::OnChoiceSelected(int32_t index) {
     if (value_ == nullptr || index < 0) return;
     value_->SetItemIndex(index);
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
     RequestRelayout();
 }
 
@@ -423,7 +423,7 @@ void YValueControl::StepChoice(int32_t direction) {
     if (n <= 0) return;
     const int32_t current = CurrentChoiceIndex(*value_);
     value_->SetItemIndex((direction + current + 100 * n) % n);
-    ::ExecuteOnChange(*this);
+    gui::ExecuteOnChange(*this);
     RequestRelayout();
 }
 

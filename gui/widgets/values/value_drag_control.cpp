@@ -217,7 +217,7 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
                 case VKey::kEscape:
                     if ((dragFlags & kDragging) == 0) return YValueControl::OnEvent(event);
                     if (Value() != nullptr) Value()->SetNormalised(startValue);
-                    ::ExecuteOnChange(*this);
+                    gui::ExecuteOnChange(*this);
                     Actualise();
                     return true;
                 case VKey::kEnd:

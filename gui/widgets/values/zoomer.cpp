@@ -136,7 +136,7 @@ void YZoomer::UpdateScrollBar(bool notify) {
     if (zoomOut_ != nullptr) zoomOut_->SetEnabled(wider);
     if (zoomDefault_ != nullptr) zoomDefault_->SetEnabled(wider);
     if (notify) {
-        ::ExecuteOnChange(*this);
+        gui::ExecuteOnChange(*this);
         if (view != nullptr) view->Invalidate();
     }
 }
