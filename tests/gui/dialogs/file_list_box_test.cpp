@@ -35,10 +35,13 @@ protected:
     /// The display names in row order.
     std::vector<std::string> Shown() const {
         std::vector<std::string> names;
-        for (int32_t i = 0; i < list->ItemCount(); ++i) names.push_back(Text(list->Row(i)->displayName));
+        for (int32_t i = 0; i < list->ItemCount(); ++i) names.push_back(filelisttest::Text(list->Row(i)->displayName));
         return names;
     }
-    std::string Current() const { return list->CurrentRow() != nullptr ? Text(list->CurrentRow()->name) : "(none)"; }
+    // Qualified: in a unity batch another file's file-local Text hides the using-declaration here.
+    std::string Current() const {
+        return list->CurrentRow() != nullptr ? filelisttest::Text(list->CurrentRow()->name) : "(none)";
+    }
 
     YControl* window = nullptr;
     YFileListBox* list = nullptr;
