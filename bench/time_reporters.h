@@ -28,8 +28,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             times.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime());
-            milliseconds[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * 1e3 /
+                                                 benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }

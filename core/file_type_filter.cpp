@@ -17,7 +17,9 @@ FileFilter::FileFilter(const YString& description, const YString& patternsText) 
 
 FileTypeFilterList::~FileTypeFilterList() { DestroyArray(); }
 
-bool FileTypeFilterList::Accepts(const YString& fileName) const { return FindFilter(GetFileExtension(fileName)) != nullptr; }
+bool FileTypeFilterList::Accepts(const YString& fileName) const {
+    return FindFilter(GetFileExtension(fileName)) != nullptr;
+}
 
 void FileTypeFilterList::Add(const YString& description, const YString& patternsText) {
     filters_.push_back(std::make_unique<FileFilter>(description, patternsText));

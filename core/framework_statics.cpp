@@ -9,9 +9,7 @@ namespace veltrane::inline core {
 namespace {
 
 struct PredefinedList : FileTypeFilterList {
-    PredefinedList(const char* description, const char* extensions) {
-        Add(YString(description), YString(extensions));
-    }
+    PredefinedList(const char* description, const char* extensions) { Add(YString(description), YString(extensions)); }
 };
 
 // Members are built in declaration order and destroyed in reverse.

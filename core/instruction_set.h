@@ -39,4 +39,3 @@ int InstructionSetFromName(const YString& name);
 YString InstructionSetReport();
 
 }  // namespace veltrane::inline core
-

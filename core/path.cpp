@@ -109,8 +109,7 @@ YString JoinPath(const YString& base, const YString& relative) {
     YString rest = relative.Substring(start, relative.Length());
     while (head.Length() >= 2 && StartsWithStepUp(rest)) {
         const int32_t n = head.Length();
-        if (n > 2 && head.CharAt(n - 3) == u'.' && head.CharAt(n - 2) == u'.' &&
-            (n == 3 || head.CharAt(n - 4) == u'/'))
+        if (n > 2 && head.CharAt(n - 3) == u'.' && head.CharAt(n - 2) == u'.' && (n == 3 || head.CharAt(n - 4) == u'/'))
             break;  // the base ends with a ".." component: keep it
         rest = rest.Substring(rest.Length() >= 3 ? 3 : 2, rest.Length());
         int32_t cut = -1;

@@ -10,8 +10,7 @@ namespace {
 constexpr uint64_t kMask48 = (uint64_t{1} << 48) - 1;
 
 uint64_t StartSeed() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint64_t>(ms.count()) & kMask48;
 }
 
@@ -25,8 +24,7 @@ uint32_t NextRandom32() {
     uint64_t old = randomState.load(std::memory_order_relaxed);
     uint64_t next = Step(old);
     // Two threads drawing at once each get their own step instead of the same number twice.
-    while (!randomState.compare_exchange_weak(old, next, std::memory_order_relaxed))
-        next = Step(old);
+    while (!randomState.compare_exchange_weak(old, next, std::memory_order_relaxed)) next = Step(old);
     uint32_t result = static_cast<uint32_t>(next >> 16);
     return result == 0xFFFFFFFFu ? 0 : result;
 }

@@ -35,9 +35,8 @@ void ResizeVirtualMemory(void* base, int64_t oldSize, int64_t newSize) {
     const int64_t newBytes = RoundToPages(newSize);
     if (oldBytes == newBytes) return;
     uint8_t* bytes = static_cast<uint8_t*>(base);
-    const bool done = newBytes > oldBytes
-                          ? veltrane::platform::CommitPages(bytes + oldBytes, newBytes - oldBytes)
-                          : veltrane::platform::DecommitPages(bytes + newBytes, oldBytes - newBytes);
+    const bool done = newBytes > oldBytes ? veltrane::platform::CommitPages(bytes + oldBytes, newBytes - oldBytes)
+                                          : veltrane::platform::DecommitPages(bytes + newBytes, oldBytes - newBytes);
     if (!done) ThrowResizeFailure();
 }
 

@@ -179,8 +179,10 @@ void InterpolateBins(float* out, const float* bins, const float* positions, int3
         const auto a2 = O::Set(2.0f) * w1 + wm - (O::Set(5.0f) * w0 + w2) * O::Set(0.5f);
         const auto a3 = (O::Set(3.0f) * (w0 - w1) - wm + w2) * O::Set(0.5f);
         const auto cubic = w0 + ((a3 * f + a2) * f + a1) * f;
-        const auto peak = O::MaskOr(O::MaskAnd(O::Less(w1, w0), O::Less(wm, w0)), O::MaskAnd(O::Less(w0, w1), O::Less(w2, w1)));
-        const auto inside = O::MaskAnd(O::LessEqual(O::Set(1.0f), kf), O::Less(kf, O::Set(static_cast<float>(binCount - 2))));
+        const auto peak = O::MaskOr(O::MaskAnd(O::Less(w1, w0), O::Less(wm, w0)),
+                                    O::MaskAnd(O::Less(w0, w1), O::Less(w2, w1)));
+        const auto inside = O::MaskAnd(O::LessEqual(O::Set(1.0f), kf),
+                                       O::Less(kf, O::Set(static_cast<float>(binCount - 2))));
         O::Store(out + i, O::Select(O::MaskAnd(inside, peak), cubic, linear));
     };
     ForEachFloat<B>(count, row);

@@ -75,8 +75,14 @@ __attribute__((always_inline)) inline void Butterfly(Quad& q, V4 w1r, V4 w1i, V4
 }
 
 __attribute__((always_inline)) inline Quad LoadQuad(const float* xr, const float* xi, int32_t at, int32_t apart) {
-    return {Load(xr + at), Load(xi + at), Load(xr + at + apart), Load(xi + at + apart),
-            Load(xr + at + 2 * apart), Load(xi + at + 2 * apart), Load(xr + at + 3 * apart), Load(xi + at + 3 * apart)};
+    return {Load(xr + at),
+            Load(xi + at),
+            Load(xr + at + apart),
+            Load(xi + at + apart),
+            Load(xr + at + 2 * apart),
+            Load(xi + at + 2 * apart),
+            Load(xr + at + 3 * apart),
+            Load(xi + at + 3 * apart)};
 }
 
 // One radix-4 pass: 4 × quarter points of `stride` interleaved sub-transforms from (xr, xi)
@@ -196,8 +202,7 @@ void RealFft::Complex(float* re, float* im, float* workRe, float* workIm) const 
         if (pass.radix == 4)
             Radix4(pass.span / 4, pass.stride, xr, xi, yr, yi, twiddleRe_.data() + pass.twiddle,
                    twiddleIm_.data() + pass.twiddle);
-        else
-            Radix2(pass.stride, xr, xi, yr, yi);
+        else Radix2(pass.stride, xr, xi, yr, yi);
         std::swap(xr, yr);
         std::swap(xi, yi);
     }

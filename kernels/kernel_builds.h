@@ -38,19 +38,18 @@ constexpr int BuildRunAt(KernelLevels levels, int build) {
 /// function for the kernel, else null (the body is then not instantiated in this build at all).
 template <class Build, KernelLevels levels, class Function, class Make>
 constexpr Function OwnKernel(Make make) {
-    if constexpr (BuildRunAt(levels, Build::kIndex) == Build::kIndex)
-        return make.template operator()<Build>();
-    else
-        return nullptr;
+    if constexpr (BuildRunAt(levels, Build::kIndex) == Build::kIndex) return make.template operator()<Build>();
+    else return nullptr;
 }
 
 // One entry of a build's own table; used with VELTRANE_KERNEL_LIST inside a KernelBuild
 // initialiser in a scope where `Build` names the build's traits.
-#define VELTRANE_OWN_KERNEL(Name, member, levels, Signature)                                   \
-    .member = OwnKernel<Build, KernelLevels::levels, KernelFunction<Signature>>( \
-        []<class B>() { return &body::Name<B>; }),
+#define VELTRANE_OWN_KERNEL(Name, member, levels, Signature) \
+    .member = OwnKernel<Build, KernelLevels::levels, KernelFunction<Signature>>([]<class B>() { return &body::Name<B>; }),
 
-namespace generic { extern const KernelBuild kOwnKernels; }
+namespace generic {
+extern const KernelBuild kOwnKernels;
+}
 namespace avx2 {
 extern const KernelBuild kOwnKernels;
 extern const VectorMathHooks kVectorMath;

@@ -19,7 +19,7 @@ Function PickBuild(KernelLevels levels, int build, Function generic, Function av
 /// stands in for it.
 KernelBuild ComposeBuild(int build) {
     return KernelBuild{
-#define VELTRANE_PICK_KERNEL(Name, member, levels, Signature)                                      \
+#define VELTRANE_PICK_KERNEL(Name, member, levels, Signature)                                               \
     .member = PickBuild(KernelLevels::levels, build, generic::kOwnKernels.member, avx2::kOwnKernels.member, \
                         avx512::kOwnKernels.member),
         VELTRANE_KERNEL_LIST(VELTRANE_PICK_KERNEL)

@@ -27,7 +27,9 @@ struct VectorSteps;
 template <int kPerItem>
 struct VectorSteps<std::tuple<>, kPerItem> {
     template <class Step>
-    static int32_t Run(int32_t, Step&&) { return 0; }
+    static int32_t Run(int32_t, Step&&) {
+        return 0;
+    }
 };
 
 /// Steps of the first width while a whole vector remains (two a pass), then one step of each

@@ -40,8 +40,8 @@ constinit const KernelBuild kOwnKernels{VELTRANE_KERNEL_LIST(VELTRANE_OWN_KERNEL
 
 using Hooks = body::VectorMathTestHooks<Float4, Float8, Float16>;
 using DoubleHooks = body::DoubleMathTestHooks<Build, 2, 4, 8>;
-constinit const VectorMathHooks kVectorMath{&Hooks::SinHook, &Hooks::CosHook, &Hooks::ExpHook, &Hooks::LogHook,
-                                            &Hooks::PowHook, &DoubleHooks::SinHook, &DoubleHooks::ExpHook,
-                                            &DoubleHooks::LogHook, &DoubleHooks::PowHook};
+constinit const VectorMathHooks kVectorMath{&Hooks::SinHook,       &Hooks::CosHook,       &Hooks::ExpHook,
+                                            &Hooks::LogHook,       &Hooks::PowHook,       &DoubleHooks::SinHook,
+                                            &DoubleHooks::ExpHook, &DoubleHooks::LogHook, &DoubleHooks::PowHook};
 
 }  // namespace veltrane::kernels::avx512

@@ -58,8 +58,8 @@ void PanLawLoop(float* outL, float* outR, const float* inL, const float* inR, in
 }
 
 template <class B>
-void ApplyPanLaw(float* outL, float* outR, const float* inL, const float* inR, int32_t count, float gain,
-                 float balance, float width, uint8_t add, const float* gains) {
+void ApplyPanLaw(float* outL, float* outR, const float* inL, const float* inR, int32_t count, float gain, float balance,
+                 float width, uint8_t add, const float* gains) {
     if (count <= 0) return;
     const PanMatrix m = MakePanMatrix<B>(gain, balance, width);
     if (add) {

@@ -88,8 +88,8 @@ void ShapeThenRead(const float* const* table, float* out, const float* phase, co
 
 /// Read then shape the value: out[i] = value(w_i, x_i, p_i) with w_i the reading at phase[i].
 template <class B, class Value>
-void ReadThenShapeValue(const float* const* table, float* out, const float* phase, const float* param,
-                        int32_t shift, int32_t count, uint8_t cubic, Value&& value) {
+void ReadThenShapeValue(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                        int32_t count, uint8_t cubic, Value&& value) {
     if (count <= 0) return;
     ReadTable<B>(table, out, phase, count, cubic);
     ForEachFloat<B>(count, [&](auto ops, int32_t i) {
@@ -123,8 +123,7 @@ void ChirpWarp(float* out, const float* phase, const float* param, int32_t shift
 /// out[i] = phase[i] + param[(start + i) >> (shift AND 31)]: phase and out from the call's first
 /// sample, param from its origin (block-wise callers pass the block's first sample as start).
 template <class B>
-void OffsetPhases(float* out, const float* phase, const float* param, int32_t start, int32_t shift,
-                  int32_t count) {
+void OffsetPhases(float* out, const float* phase, const float* param, int32_t start, int32_t shift, int32_t count) {
     ForEachFloat<B>(count, [&](auto ops, int32_t i) {
         using O = decltype(ops);
         O::Store(out + i, O::Load(phase + i) + ParamAt<O>(param, shift, start + i));
@@ -254,14 +253,13 @@ template <class B, bool kClampUpper, class O>
 template <class B>
 void PhaseShapePower(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
                      int32_t count, uint8_t cubic) {
-    ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
-        return PowerBend<B, false, decltype(ops)>(x, p);
-    });
+    ShapeThenRead<B>(table, out, phase, param, shift, count, cubic,
+                     [](auto ops, auto x, auto p) { return PowerBend<B, false, decltype(ops)>(x, p); });
 }
 
 template <class B>
-void PhaseShapeSqueeze(const float* const* table, float* out, const float* phase, const float* param,
-                       int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSqueeze(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                       int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         const auto d = O::MulAdd(p, O::Set(0.99f), O::Set(0.01f));
@@ -284,12 +282,18 @@ void WarpReadWeight(const float* const* table, float* out, const float* phase, c
 
 using Window = void (*)(float*, const float*, int32_t);
 
-template <class B> constexpr auto& PhaseShapeSync = WarpReadWeight<B, &SyncWarp<B>, Window{}>;
-template <class B> constexpr auto& PhaseShapeSyncTukey = WarpReadWeight<B, &SyncWarp<B>, &ApplyTukeyWindow<B>>;
-template <class B> constexpr auto& PhaseShapeSyncHann = WarpReadWeight<B, &SyncWarp<B>, &ApplyHannWindow<B>>;
-template <class B> constexpr auto& PhaseShapeChirp = WarpReadWeight<B, &ChirpWarp<B>, Window{}>;
-template <class B> constexpr auto& PhaseShapeChirpTukey = WarpReadWeight<B, &ChirpWarp<B>, &ApplyTukeyWindow<B>>;
-template <class B> constexpr auto& PhaseShapeChirpHann = WarpReadWeight<B, &ChirpWarp<B>, &ApplyHannWindow<B>>;
+template <class B>
+constexpr auto& PhaseShapeSync = WarpReadWeight<B, &SyncWarp<B>, Window{}>;
+template <class B>
+constexpr auto& PhaseShapeSyncTukey = WarpReadWeight<B, &SyncWarp<B>, &ApplyTukeyWindow<B>>;
+template <class B>
+constexpr auto& PhaseShapeSyncHann = WarpReadWeight<B, &SyncWarp<B>, &ApplyHannWindow<B>>;
+template <class B>
+constexpr auto& PhaseShapeChirp = WarpReadWeight<B, &ChirpWarp<B>, Window{}>;
+template <class B>
+constexpr auto& PhaseShapeChirpTukey = WarpReadWeight<B, &ChirpWarp<B>, &ApplyTukeyWindow<B>>;
+template <class B>
+constexpr auto& PhaseShapeChirpHann = WarpReadWeight<B, &ChirpWarp<B>, &ApplyHannWindow<B>>;
 
 template <class B>
 void PhaseShapeRing(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
@@ -304,8 +308,8 @@ void PhaseShapeRing(const float* const* table, float* out, const float* phase, c
 /// Point-symmetric power: x <= 0.5 gives (2x)^k / 2, else min(1 - (2 - 2x)^k / 2, 1), with
 /// k = e^(8p - 4).
 template <class B>
-void PhaseShapeSCurve(const float* const* table, float* out, const float* phase, const float* param,
-                      int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSCurve(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                      int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         if constexpr (kApproximate<B, O>) {
@@ -329,16 +333,16 @@ void PhaseShapeSCurve(const float* const* table, float* out, const float* phase,
 }
 
 template <class B>
-void PhaseShapeOffset(const float* const* table, float* out, const float* phase, const float* param,
-                      int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeOffset(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                      int32_t count, uint8_t cubic) {
     if (count <= 0) return;
     OffsetPhases<B>(out, phase, param, 0, shift, count);
     ReadTable<B>(table, out, out, count, cubic);
 }
 
 template <class B>
-void PhaseShapeDoubleCycle(const float* const* table, float* out, const float* phase, const float* param,
-                           int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeDoubleCycle(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                           int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         const auto d = SplitPoint<O>(p);
@@ -348,8 +352,8 @@ void PhaseShapeDoubleCycle(const float* const* table, float* out, const float* p
 }
 
 template <class B>
-void PhaseShapeMirrorSplit(const float* const* table, float* out, const float* phase, const float* param,
-                           int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeMirrorSplit(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                           int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         return SplitAt<O>(O::Abs((x + x) - O::Set(1.0f)), SplitPoint<O>(p));
@@ -357,8 +361,8 @@ void PhaseShapeMirrorSplit(const float* const* table, float* out, const float* p
 }
 
 template <class B>
-void PhaseShapeMirrorPower(const float* const* table, float* out, const float* phase, const float* param,
-                           int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeMirrorPower(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                           int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         return PowerBend<B, true, O>(O::Abs((x + x) - O::Set(1.0f)), p);
@@ -372,8 +376,8 @@ template <class O, class V>
 }
 
 template <class B>
-void PhaseShapeReverseTail(const float* const* table, float* out, const float* phase, const float* param,
-                           int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeReverseTail(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                           int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         return O::Select(O::LessEqual(p, x), Reflect<O>(x), x);
@@ -406,10 +410,11 @@ void ReflectPhases(float* out, const float* phase, int32_t count) {
 }
 
 template <class B>
-void PhaseShapeReverseBlend(const float* const* table, float* out, const float* phase, const float* param,
-                            int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeReverseBlend(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                            int32_t count, uint8_t cubic) {
     TwoReadings<B>(
-        table, out, phase, count, cubic, [&](float* second, int32_t s, int32_t n) { ReflectPhases<B>(second, phase + s, n); },
+        table, out, phase, count, cubic,
+        [&](float* second, int32_t s, int32_t n) { ReflectPhases<B>(second, phase + s, n); },
         [&](const float* back, int32_t s, int32_t n) {
             ForEachFloat<B>(n, [&](auto ops, int32_t j) {
                 using O = decltype(ops);
@@ -423,8 +428,8 @@ void PhaseShapeReverseBlend(const float* const* table, float* out, const float* 
 // ---- Modes 18 to 23 ----
 
 template <class B>
-void PhaseShapeInvertTail(const float* const* table, float* out, const float* phase, const float* param,
-                          int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeInvertTail(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                          int32_t count, uint8_t cubic) {
     ReadThenShapeValue<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto w, auto x, auto p) {
         using O = decltype(ops);
         return O::Select(O::Less(p, x), O::FlipSign(w), w);
@@ -432,8 +437,8 @@ void PhaseShapeInvertTail(const float* const* table, float* out, const float* ph
 }
 
 template <class B>
-void PhaseShapeFoldAbove(const float* const* table, float* out, const float* phase, const float* param,
-                         int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeFoldAbove(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                         int32_t count, uint8_t cubic) {
     ReadThenShapeValue<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto w, auto, auto p) {
         using O = decltype(ops);
         const auto t = (p + p) - O::Set(1.0f);
@@ -442,8 +447,8 @@ void PhaseShapeFoldAbove(const float* const* table, float* out, const float* pha
 }
 
 template <class B>
-void PhaseShapeClipBelow(const float* const* table, float* out, const float* phase, const float* param,
-                         int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeClipBelow(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                         int32_t count, uint8_t cubic) {
     ReadThenShapeValue<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto w, auto, auto p) {
         using O = decltype(ops);
         const auto t = (p + p) - O::Set(1.0f);
@@ -462,8 +467,8 @@ void PhaseShapeGate(const float* const* table, float* out, const float* phase, c
 
 /// sign(w) |w|^e with e = 20^(2p - 1); w >= 0 (also -0) keeps the plus sign, NaN takes minus.
 template <class B>
-void PhaseShapeSignedPower(const float* const* table, float* out, const float* phase, const float* param,
-                           int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSignedPower(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                           int32_t count, uint8_t cubic) {
     ReadThenShapeValue<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto w, auto, auto p) {
         using O = decltype(ops);
         if constexpr (kApproximate<B, O>) {
@@ -483,8 +488,8 @@ void PhaseShapeSignedPower(const float* const* table, float* out, const float* p
 
 /// floor(x k) / k with k = p^2 * 100 + 2 (fused in the AVX builds' one-at-a-time steps).
 template <class B>
-void PhaseShapeQuantize(const float* const* table, float* out, const float* phase, const float* param,
-                        int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeQuantize(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                        int32_t count, uint8_t cubic) {
     ShapeThenRead<B>(table, out, phase, param, shift, count, cubic, [](auto ops, auto x, auto p) {
         using O = decltype(ops);
         const auto k = MulAddOneAtATimeFused<O>(p * p, O::Set(100.0f), O::Set(2.0f));
@@ -500,8 +505,8 @@ void PhaseShapeQuantize(const float* const* table, float* out, const float* phas
 // ---- Modes 24 and 25 ----
 
 template <class B>
-void PhaseShapeOffsetProduct(const float* const* table, float* out, const float* phase, const float* param,
-                             int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeOffsetProduct(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                             int32_t count, uint8_t cubic) {
     TwoReadings<B>(
         table, out, phase, count, cubic,
         [&](float* second, int32_t s, int32_t n) { OffsetPhases<B>(second, phase + s, param, s, shift, n); },
@@ -511,15 +516,17 @@ void PhaseShapeOffsetProduct(const float* const* table, float* out, const float*
 }
 
 template <class B>
-void PhaseShapeReverseProduct(const float* const* table, float* out, const float* phase, const float* param,
-                              int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeReverseProduct(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                              int32_t count, uint8_t cubic) {
     TwoReadings<B>(
-        table, out, phase, count, cubic, [&](float* second, int32_t s, int32_t n) { ReflectPhases<B>(second, phase + s, n); },
+        table, out, phase, count, cubic,
+        [&](float* second, int32_t s, int32_t n) { ReflectPhases<B>(second, phase + s, n); },
         [&](const float* back, int32_t s, int32_t n) {
             ForEachFloat<B>(n, [&](auto ops, int32_t j) {
                 using O = decltype(ops);
                 const auto a = O::Load(out + s + j);
-                O::Store(out + s + j, MulAddOneAtATimeFused<O>((O::Load(back + j) * a) - a, ParamAt<O>(param, shift, s + j), a));
+                O::Store(out + s + j,
+                         MulAddOneAtATimeFused<O>((O::Load(back + j) * a) - a, ParamAt<O>(param, shift, s + j), a));
             });
         });
 }
@@ -544,8 +551,8 @@ void SelfMixPositions(float* out, const float* in, int32_t count) {
 }
 
 template <class B, int kRereads>
-void SelfMix(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
-             int32_t count, uint8_t cubic) {
+void SelfMix(const float* const* table, float* out, const float* phase, const float* param, int32_t shift, int32_t count,
+             uint8_t cubic) {
     if (count <= 0) return;
     ReadTable<B>(table, out, phase, count, cubic);
     float positions[kShapeBlock], reread[kShapeBlock];
@@ -565,21 +572,21 @@ void SelfMix(const float* const* table, float* out, const float* phase, const fl
 }
 
 template <class B>
-void PhaseShapeSelfMix(const float* const* table, float* out, const float* phase, const float* param,
-                       int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSelfMix(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                       int32_t count, uint8_t cubic) {
     SelfMix<B, 1>(table, out, phase, param, shift, count, cubic);
 }
 
 template <class B>
-void PhaseShapeSelfMixTwice(const float* const* table, float* out, const float* phase, const float* param,
-                            int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSelfMixTwice(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                            int32_t count, uint8_t cubic) {
     SelfMix<B, 2>(table, out, phase, param, shift, count, cubic);
 }
 
 /// out[i] = the reading at (bounded(out[i]) + 1) * (p^2 * gain + 0.5), `passes` times, in place.
 template <class B>
-void SelfWarp(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
-              int32_t count, uint8_t cubic, float gain, int passes) {
+void SelfWarp(const float* const* table, float* out, const float* phase, const float* param, int32_t shift, int32_t count,
+              uint8_t cubic, float gain, int passes) {
     if (count <= 0) return;
     ReadTable<B>(table, out, phase, count, cubic);
     for (int pass = 0; pass < passes; ++pass) {
@@ -594,14 +601,14 @@ void SelfWarp(const float* const* table, float* out, const float* phase, const f
 }
 
 template <class B>
-void PhaseShapeSelfWarp(const float* const* table, float* out, const float* phase, const float* param,
-                        int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSelfWarp(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                        int32_t count, uint8_t cubic) {
     SelfWarp<B>(table, out, phase, param, shift, count, cubic, 8.0f, 1);
 }
 
 template <class B>
-void PhaseShapeSelfWarpTwice(const float* const* table, float* out, const float* phase, const float* param,
-                             int32_t shift, int32_t count, uint8_t cubic) {
+void PhaseShapeSelfWarpTwice(const float* const* table, float* out, const float* phase, const float* param, int32_t shift,
+                             int32_t count, uint8_t cubic) {
     SelfWarp<B>(table, out, phase, param, shift, count, cubic, 2.0f, 2);
 }
 

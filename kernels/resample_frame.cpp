@@ -15,8 +15,8 @@ int64_t ToPosition(double samples) { return _mm_cvttsd_si64(_mm_set_sd(samples *
 
 }  // namespace
 
-void ResampleCubicFrame(float* out, int32_t count, const float* source, int32_t sourceLength, double start,
-                        double rate, InterpolatePositions interpolate) {
+void ResampleCubicFrame(float* out, int32_t count, const float* source, int32_t sourceLength, double start, double rate,
+                        InterpolatePositions interpolate) {
     if (count <= 0) return;
     int64_t onStack[kResampleStackPositions];
     std::unique_ptr<int64_t[]> onHeap;

@@ -15,7 +15,7 @@ using InterpolatePositions = void (*)(float* out, const int64_t* positions, int3
 /// Up to this many outputs the positions live on the stack.
 constexpr int32_t kResampleStackPositions = 1024;
 
-void ResampleCubicFrame(float* out, int32_t count, const float* source, int32_t sourceLength, double start,
-                        double rate, InterpolatePositions interpolate);
+void ResampleCubicFrame(float* out, int32_t count, const float* source, int32_t sourceLength, double start, double rate,
+                        InterpolatePositions interpolate);
 
 }  // namespace veltrane::kernels

@@ -12,8 +12,7 @@ namespace {  // see kernel_steps.h
 /// One function for every level (a sequential loop: the stop test depends on each sum). The sum
 /// wraps instead of overflowing.
 template <class B>
-int64_t FillPositionRamp(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit,
-                         int32_t* valid) {
+int64_t FillPositionRamp(int64_t* positions, int32_t count, int64_t start, int64_t step, int64_t limit, int32_t* valid) {
     int64_t pos = start;
     for (int32_t i = 0; i < count; ++i) {
         positions[i] = pos;

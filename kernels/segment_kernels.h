@@ -79,15 +79,13 @@ void RampInChunks(double start, double step, int32_t count, Map&& map) {
 /// The ramp of a shape computed in single (float) or in double (both element types).
 template <class B, class Eval>
 void RampSingle(float* out, double start, double step, int32_t count, Eval&& eval) {
-    RampInChunks<B, float>(start, step, count, [&](int32_t first, const float* xs, int32_t n) {
-        MapFloats<B>(out + first, xs, n, eval);
-    });
+    RampInChunks<B, float>(start, step, count,
+                           [&](int32_t first, const float* xs, int32_t n) { MapFloats<B>(out + first, xs, n, eval); });
 }
 template <class B, class T, class Eval>
 void RampDouble(T* out, double start, double step, int32_t count, Eval&& eval) {
-    RampInChunks<B, double>(start, step, count, [&](int32_t first, const double* xs, int32_t n) {
-        MapDoubles<B>(out + first, xs, n, eval);
-    });
+    RampInChunks<B, double>(start, step, count,
+                            [&](int32_t first, const double* xs, int32_t n) { MapDoubles<B>(out + first, xs, n, eval); });
 }
 
 /// The ramp written into out: every element start when |step| < 1e-10, else FillRamp.
@@ -136,8 +134,7 @@ void LinearMap(const double* params, T* out, const T* in, int32_t count) {
     const auto& p = BlockAt<SegmentLinearBlock>(params);
     if constexpr (std::is_same_v<T, float>)
         kernels::ScaleThenOffsetFloat.Get()(out, in, count, static_cast<float>(p.Slope), static_cast<float>(p.Intercept));
-    else
-        kernels::ScaleThenOffsetDouble.Get()(out, in, count, p.Slope, p.Intercept);
+    else kernels::ScaleThenOffsetDouble.Get()(out, in, count, p.Slope, p.Intercept);
 }
 
 // ---- Quadratic: ((x x) C2 + C1 x) + C0, fused as fma(C2, x x, C1 x) + C0 ----
@@ -490,26 +487,24 @@ void GaussianMap(const double* params, T* out, const T* in, int32_t count) {
 
 // ---- The kernels: each shape's float and double forms of <Shape>Ramp and <Shape>Map ----
 
-#define VELTRANE_SEGMENT_MAPS(Shape)                                                                      \
-    template <class B>                                                                                    \
-    void Segment##Shape##MapFloat(const double* params, float* out, const float* in, int32_t count) {     \
-        Shape##Map<B>(params, out, in, count);                                                            \
-    }                                                                                                     \
-    template <class B>                                                                                    \
-    void Segment##Shape##MapDouble(const double* params, double* out, const double* in, int32_t count) {  \
-        Shape##Map<B>(params, out, in, count);                                                            \
+#define VELTRANE_SEGMENT_MAPS(Shape)                                                                     \
+    template <class B>                                                                                   \
+    void Segment##Shape##MapFloat(const double* params, float* out, const float* in, int32_t count) {    \
+        Shape##Map<B>(params, out, in, count);                                                           \
+    }                                                                                                    \
+    template <class B>                                                                                   \
+    void Segment##Shape##MapDouble(const double* params, double* out, const double* in, int32_t count) { \
+        Shape##Map<B>(params, out, in, count);                                                           \
     }
-#define VELTRANE_SEGMENT_RAMPS_AND_MAPS(Shape)                                                              \
-    VELTRANE_SEGMENT_MAPS(Shape)                                                                          \
-    template <class B>                                                                                    \
-    void Segment##Shape##RampFloat(const double* params, float* out, double start, double step,           \
-                                   int32_t count) {                                                       \
-        Shape##Ramp<B>(params, out, start, step, count);                                                  \
-    }                                                                                                     \
-    template <class B>                                                                                    \
-    void Segment##Shape##RampDouble(const double* params, double* out, double start, double step,         \
-                                    int32_t count) {                                                      \
-        Shape##Ramp<B>(params, out, start, step, count);                                                  \
+#define VELTRANE_SEGMENT_RAMPS_AND_MAPS(Shape)                                                                     \
+    VELTRANE_SEGMENT_MAPS(Shape)                                                                                   \
+    template <class B>                                                                                             \
+    void Segment##Shape##RampFloat(const double* params, float* out, double start, double step, int32_t count) {   \
+        Shape##Ramp<B>(params, out, start, step, count);                                                           \
+    }                                                                                                              \
+    template <class B>                                                                                             \
+    void Segment##Shape##RampDouble(const double* params, double* out, double start, double step, int32_t count) { \
+        Shape##Ramp<B>(params, out, start, step, count);                                                           \
     }
 
 VELTRANE_SEGMENT_RAMPS_AND_MAPS(Linear)

@@ -101,7 +101,8 @@ template <class B, class V>
 template <class B, class V>
 [[gnu::always_inline]] inline V LoadWidened(const float* p) {
     if constexpr (Is<V, double, 8>()) return static_cast<double>(*p);
-    else if constexpr (Is<V, double, 16>()) return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    else if constexpr (Is<V, double, 16>())
+        return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     else if constexpr (Is<V, double, 32>()) return _mm256_cvtps_pd(_mm_loadu_ps(p));
     else return _mm512_cvtps_pd(_mm256_loadu_ps(p));
 }
@@ -110,7 +111,8 @@ template <class B, class V>
 template <class B, class V>
 [[gnu::always_inline]] inline void StoreNarrowed(float* p, V v) {
     if constexpr (Is<V, double, 8>()) *p = static_cast<float>(v);
-    else if constexpr (Is<V, double, 16>()) _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+    else if constexpr (Is<V, double, 16>())
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
     else if constexpr (Is<V, double, 32>()) _mm_storeu_ps(p, _mm256_cvtpd_ps(v));
     else _mm256_storeu_ps(p, _mm512_cvtpd_ps(v));
 }

@@ -45,10 +45,14 @@ typename O::V CephesSinCos(typename O::V a) {
 }
 
 template <class O>
-typename O::V CephesSinF(typename O::V a) { return CephesSinCos<O, false>(a); }
+typename O::V CephesSinF(typename O::V a) {
+    return CephesSinCos<O, false>(a);
+}
 
 template <class O>
-typename O::V CephesCosF(typename O::V a) { return CephesSinCos<O, true>(a); }
+typename O::V CephesCosF(typename O::V a) {
+    return CephesSinCos<O, true>(a);
+}
 
 /// e^x: x = n ln 2 + r, the degree-7 Taylor polynomial in r, times 2^n from the exponent bits.
 /// |x| >= 87.3 or infinite gives 0 (negative) or +infinity; NaN gives itself.
@@ -128,11 +132,36 @@ namespace {  // see kernel_steps.h
 /// runs the form whose lane count was asked for; a last part vector is padded with 1.
 template <class... Forms>
 struct VectorMathTestHooks {
-    struct Sin { template <class O> static auto Apply(typename O::V a, typename O::V) { return CephesSinF<O>(a); } };
-    struct Cos { template <class O> static auto Apply(typename O::V a, typename O::V) { return CephesCosF<O>(a); } };
-    struct Exp { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxExpf<O>(a); } };
-    struct Log { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxLogf<O>(a); } };
-    struct Pow { template <class O> static auto Apply(typename O::V a, typename O::V b) { return ApproxPowf<O>(a, b); } };
+    struct Sin {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return CephesSinF<O>(a);
+        }
+    };
+    struct Cos {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return CephesCosF<O>(a);
+        }
+    };
+    struct Exp {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return ApproxExpf<O>(a);
+        }
+    };
+    struct Log {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return ApproxLogf<O>(a);
+        }
+    };
+    struct Pow {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V b) {
+            return ApproxPowf<O>(a, b);
+        }
+    };
 
     /// Also for the double hooks (vector_math_double.h): T is the element type of O.
     template <class Op, class O, class T>

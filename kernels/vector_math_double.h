@@ -137,19 +137,46 @@ typename O::V CephesSin(typename O::V a) {
 /// width asked for, like the float hooks of vector_math.h.
 template <class B, int... kLanes>
 struct DoubleMathTestHooks {
-    struct Sin { template <class O> static auto Apply(typename O::V a, typename O::V) { return CephesSin<O>(a); } };
-    struct Exp { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxExp<O>(a); } };
-    struct Log { template <class O> static auto Apply(typename O::V a, typename O::V) { return ApproxLog<O>(a); } };
-    struct Pow { template <class O> static auto Apply(typename O::V a, typename O::V b) { return ApproxPow<O>(a, b); } };
+    struct Sin {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return CephesSin<O>(a);
+        }
+    };
+    struct Exp {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return ApproxExp<O>(a);
+        }
+    };
+    struct Log {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V) {
+            return ApproxLog<O>(a);
+        }
+    };
+    struct Pow {
+        template <class O>
+        static auto Apply(typename O::V a, typename O::V b) {
+            return ApproxPow<O>(a, b);
+        }
+    };
 
     template <class Op>
     static void Run(double* out, const double* a, const double* b, int32_t count, int32_t lanes) {
-        ((kLanes == lanes ? (VectorMathTestHooks<>::template Map<Op, AvxDoubles<B, kLanes>>(out, a, b, count), 0) : 0), ...);
+        ((kLanes == lanes ? (VectorMathTestHooks<>::template Map<Op, AvxDoubles<B, kLanes>>(out, a, b, count), 0) : 0),
+         ...);
     }
 
-    static void SinHook(double* out, const double* in, int32_t count, int32_t lanes) { Run<Sin>(out, in, in, count, lanes); }
-    static void ExpHook(double* out, const double* in, int32_t count, int32_t lanes) { Run<Exp>(out, in, in, count, lanes); }
-    static void LogHook(double* out, const double* in, int32_t count, int32_t lanes) { Run<Log>(out, in, in, count, lanes); }
+    static void SinHook(double* out, const double* in, int32_t count, int32_t lanes) {
+        Run<Sin>(out, in, in, count, lanes);
+    }
+    static void ExpHook(double* out, const double* in, int32_t count, int32_t lanes) {
+        Run<Exp>(out, in, in, count, lanes);
+    }
+    static void LogHook(double* out, const double* in, int32_t count, int32_t lanes) {
+        Run<Log>(out, in, in, count, lanes);
+    }
     static void PowHook(double* out, const double* b, const double* y, int32_t count, int32_t lanes) {
         Run<Pow>(out, b, y, count, lanes);
     }

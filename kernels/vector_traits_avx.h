@@ -60,9 +60,13 @@ struct AvxFloat8 {
     static I OrInt(I a, I b) { return _mm256_or_si256(a, b); }
     static I XorInt(I a, I b) { return _mm256_xor_si256(a, b); }
     template <int n>
-    static I ShiftLeft(I a) { return _mm256_slli_epi32(a, n); }
+    static I ShiftLeft(I a) {
+        return _mm256_slli_epi32(a, n);
+    }
     template <int n>
-    static I ShiftRightLogical(I a) { return _mm256_srli_epi32(a, n); }
+    static I ShiftRightLogical(I a) {
+        return _mm256_srli_epi32(a, n);
+    }
     static I Ramp(uint32_t start, uint32_t step) {
         return _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(start)),
                                 _mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int32_t>(step)),
@@ -173,9 +177,13 @@ struct AvxFloat4 {
     static I OrInt(I a, I b) { return _mm_or_si128(a, b); }
     static I XorInt(I a, I b) { return _mm_xor_si128(a, b); }
     template <int n>
-    static I ShiftLeft(I a) { return _mm_slli_epi32(a, n); }
+    static I ShiftLeft(I a) {
+        return _mm_slli_epi32(a, n);
+    }
     template <int n>
-    static I ShiftRightLogical(I a) { return _mm_srli_epi32(a, n); }
+    static I ShiftRightLogical(I a) {
+        return _mm_srli_epi32(a, n);
+    }
     static I Ramp(uint32_t start, uint32_t step) {
         return _mm_add_epi32(SetInt(static_cast<int32_t>(start)),
                              _mm_mullo_epi32(SetInt(static_cast<int32_t>(step)), _mm_setr_epi32(0, 1, 2, 3)));
@@ -185,7 +193,8 @@ struct AvxFloat4 {
     static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
         alignas(16) int32_t k[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]), d = _mm_loadu_ps(base + k[3]);
+        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]),
+        d = _mm_loadu_ps(base + k[3]);
         _MM_TRANSPOSE4_PS(a, b, c, d);
     }
     static V MaskGather(const float* base, I index, M mask) {

@@ -55,14 +55,18 @@ struct Float16 {
     static I OrInt(I a, I b) { return _mm512_or_si512(a, b); }
     static I XorInt(I a, I b) { return _mm512_xor_si512(a, b); }
     template <int n>
-    static I ShiftLeft(I a) { return _mm512_slli_epi32(a, n); }
+    static I ShiftLeft(I a) {
+        return _mm512_slli_epi32(a, n);
+    }
     template <int n>
-    static I ShiftRightLogical(I a) { return _mm512_srli_epi32(a, n); }
+    static I ShiftRightLogical(I a) {
+        return _mm512_srli_epi32(a, n);
+    }
     static I Ramp(uint32_t start, uint32_t step) {
         return _mm512_add_epi32(SetInt(static_cast<int32_t>(start)),
                                 _mm512_mullo_epi32(SetInt(static_cast<int32_t>(step)),
-                                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
-                                                                     13, 14, 15)));
+                                                   _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+                                                                     15)));
     }
 
     static V Gather(const float* base, I index) { return _mm512_i32gather_ps(index, base, 4); }

@@ -47,7 +47,9 @@ struct Float4 {
     static I AddInt(I a, I b) { return _mm_add_epi32(a, b); }
     static I AndInt(I a, I b) { return _mm_and_si128(a, b); }
     template <int n>
-    static I ShiftRightLogical(I a) { return _mm_srli_epi32(a, n); }
+    static I ShiftRightLogical(I a) {
+        return _mm_srli_epi32(a, n);
+    }
     /// Lanes start, start + step, ... in 32-bit wrapping arithmetic.
     static I Ramp(uint32_t start, uint32_t step) {
         return _mm_setr_epi32(static_cast<int32_t>(start), static_cast<int32_t>(start + step),
@@ -64,7 +66,8 @@ struct Float4 {
     static void GatherRuns(const float* base, I index, V& a, V& b, V& c, V& d) {
         alignas(16) int32_t k[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(k), index);
-        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]), d = _mm_loadu_ps(base + k[3]);
+        a = _mm_loadu_ps(base + k[0]), b = _mm_loadu_ps(base + k[1]), c = _mm_loadu_ps(base + k[2]),
+        d = _mm_loadu_ps(base + k[3]);
         _MM_TRANSPOSE4_PS(a, b, c, d);
     }
     /// Reads only the lanes whose mask is set; the others are 0.

@@ -124,8 +124,7 @@ double RunWavetableOscillator(const float* const* table, float* out, double star
 }
 
 template <class B>
-double RunWavetableOscillatorCubic(const float* const* table, float* out, double start, double increment,
-                                   int32_t count) {
+double RunWavetableOscillatorCubic(const float* const* table, float* out, double start, double increment, int32_t count) {
     return RunOscillator<B, typename B::CubicOscillatorSteps, true>(table, out, start, increment, count);
 }
 
@@ -142,10 +141,14 @@ double FillRamp(T* out, int32_t count, double a, double b) {
 }
 
 template <class B>
-double FillRampFloat(float* out, int32_t count, double a, double b) { return FillRamp<B>(out, count, a, b); }
+double FillRampFloat(float* out, int32_t count, double a, double b) {
+    return FillRamp<B>(out, count, a, b);
+}
 
 template <class B>
-double FillRampDouble(double* out, int32_t count, double a, double b) { return FillRamp<B>(out, count, a, b); }
+double FillRampDouble(double* out, int32_t count, double a, double b) {
+    return FillRamp<B>(out, count, a, b);
+}
 
 }  // namespace
 }  // namespace veltrane::kernels::body

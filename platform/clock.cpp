@@ -6,9 +6,9 @@ namespace veltrane::platform {
 namespace {
 
 CalendarTime Read(bool local) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    std::tm parts {};
+    std::tm parts{};
     if (local) {
         ::localtime_r(&now.tv_sec, &parts);
     } else {

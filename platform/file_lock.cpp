@@ -24,7 +24,7 @@ std::string LockFolder() {
     // in the shared temporary folder another user's file could lock every run out.
     const char* state = std::getenv("XDG_STATE_HOME");
     std::string folder = state != nullptr && state[0] == '/' ? std::string(state)
-                                                              : SystemFolder(kFolderHome) + "/.local/state";
+                                                             : SystemFolder(kFolderHome) + "/.local/state";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder + "/Corvanta";
 }

@@ -43,8 +43,7 @@ std::string UserDir(const std::string& home, const std::string& key, const std::
     while (std::getline(in, line)) {
         if (line.compare(0, key.size() + 1, key + "=") != 0) continue;
         std::string value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
         if (value.empty() || value[0] != '/') break;
         return StripTrailingSlash(value);

@@ -29,7 +29,7 @@ enum SystemFolderIndex : int {
     kFolderMusic = 17,
     kFolderVideos = 18,
     kFolderPictures = 19,
-    kFolderTemp = 20,            // the temporary folder
+    kFolderTemp = 20,  // the temporary folder
 };
 
 /// The folder for an index of the table; the empty text for an index the table does not hold.

@@ -21,8 +21,8 @@ int WaitFor(pid_t child) {
     return -1;
 }
 
-int Start(const std::string& program, const std::vector<std::string>& arguments, bool searchPath, bool wait,
-          int& exitCode, const std::string& workingFolder = std::string()) {
+int Start(const std::string& program, const std::vector<std::string>& arguments, bool searchPath, bool wait, int& exitCode,
+          const std::string& workingFolder = std::string()) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -50,8 +50,8 @@ int Start(const std::string& program, const std::vector<std::string>& arguments,
 
 }  // namespace
 
-int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
-                 int& exitCode, const std::string& workingFolder) {
+int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait, int& exitCode,
+                 const std::string& workingFolder) {
     if (absolutePath.empty() || absolutePath[0] != '/') return ENOENT;
     return Start(absolutePath, arguments, false, wait, exitCode, workingFolder);
 }

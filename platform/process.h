@@ -11,8 +11,8 @@ namespace veltrane::platform {
 /// number when a signal ended it); without wait the child is reaped in the background.
 /// A non-empty working folder becomes the child's current folder (set in the child only; this
 /// process's stays). Returns 0 or the errno of the failed start (ENOENT, EACCES, ENOEXEC ...).
-int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait,
-                 int& exitCode, const std::string& workingFolder = std::string());
+int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>& arguments, bool wait, int& exitCode,
+                 const std::string& workingFolder = std::string());
 
 /// This process's id.
 int ProcessId();

@@ -18,8 +18,7 @@ PriorityOutcome SetThreadPriorityLevel(int64_t kernelThreadId, int level) {
     // Linux threads of the normal policy differ only by their nice value.
     static constexpr int kNice[7] = {19, 10, 5, 0, -5, -10, -20};
     if (level < 0 || level > 6) return PriorityOutcome::Failed;
-    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(kernelThreadId), kNice[level]) == 0)
-        return PriorityOutcome::Applied;
+    if (::setpriority(PRIO_PROCESS, static_cast<id_t>(kernelThreadId), kNice[level]) == 0) return PriorityOutcome::Applied;
     if (errno == EACCES || errno == EPERM) return PriorityOutcome::Refused;
     return PriorityOutcome::Failed;
 }

@@ -12,8 +12,8 @@ int64_t CurrentKernelThreadId();
 
 enum class PriorityOutcome {
     Applied,
-    Refused,   // the system does not let this process raise priorities; nothing changed
-    Failed,    // the thread is gone or the call failed otherwise
+    Refused,  // the system does not let this process raise priorities; nothing changed
+    Failed,   // the thread is gone or the call failed otherwise
 };
 
 /// Applies a priority level to a thread: 0 idle, 1 lowest, 2 below normal, 3 normal,

@@ -25,8 +25,7 @@ int64_t PageSize() {
 
 void* ReserveAddressSpace(int64_t bytes) {
     if (bytes <= 0) return nullptr;
-    void* base = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* base = mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (base == MAP_FAILED) return nullptr;
     std::lock_guard<std::mutex> hold(g_reservationsLock);
     g_reservations[base] = static_cast<size_t>(bytes);

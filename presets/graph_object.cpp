@@ -42,9 +42,11 @@ bool YGraphObjectBase::GetPresetName(YXmlNode* element, YCaptionRef& caption) {
     return true;
 }
 
-bool YGraphObjectBase::SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool, const YString& suggestedName) {
+bool YGraphObjectBase::SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool,
+                                  const YString& suggestedName) {
     YPresetNameEditor* editor = GetPresetNameEditor();
-    return element != nullptr && editor != nullptr && editor->EditPresetNameAndInfo(*element, presetCount, window, suggestedName);
+    return element != nullptr && editor != nullptr &&
+           editor->EditPresetNameAndInfo(*element, presetCount, window, suggestedName);
 }
 
 bool YGraphObjectBase::LoadPreset(YXmlNode*, YControl*) { return false; }

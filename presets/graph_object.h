@@ -72,7 +72,8 @@ public:
     virtual bool GetPresetName(YXmlNode* element, YCaptionRef& caption);
     /// Slot 3: asks the installed preset-name editor for the new preset's name and information
     /// and writes them onto the element; false when cancelled, without an editor or element.
-    virtual bool SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet, const YString& suggestedName);
+    virtual bool SavePreset(YXmlNode* element, int32_t presetCount, YControl* window, bool quiet,
+                            const YString& suggestedName);
     /// Slot 4: false (nothing loaded).
     virtual bool LoadPreset(YXmlNode* element, YControl* window);
     /// Slot 5: nothing.
@@ -109,7 +110,7 @@ public:
     void UpdateTransform(const GraphRange& shown, const YGraphEditor& editor);
 
     std::unique_ptr<YControl> layerControl;  // created by the editor for flag kWantsLayer
-    YGraphEditor* graphEditor = nullptr;      // set exactly while the object is in its list
+    YGraphEditor* graphEditor = nullptr;     // set exactly while the object is in its list
     int32_t colourIndex = 1;
     uint32_t ownColour = 0x00FFFFFF;
     float opacity = 1.0f;

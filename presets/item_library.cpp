@@ -40,8 +40,9 @@ YString CategoryKey(int32_t index) {
 // The listing is sorted ignoring case and accents; several names may compare equal there (two
 // files differing only in case). The exact spelling wins, else the first of the equal run.
 int32_t FindListed(const YArray<YString>& listing, const YString& name) {
-    const YString* first = std::lower_bound(listing.begin(), listing.end(), name,
-                                            [](const YString& a, const YString& b) { return CompareTextNoCase(a, b) < 0; });
+    const YString* first = std::lower_bound(listing.begin(), listing.end(), name, [](const YString& a, const YString& b) {
+        return CompareTextNoCase(a, b) < 0;
+    });
     const YString* run = first;
     for (; run != listing.end() && CompareTextNoCase(*run, name) == 0; ++run) {
         if (run->Equals(name)) return static_cast<int32_t>(run - listing.begin());
@@ -128,10 +129,14 @@ void ItemLibrary::LoadCache() {
                 auto item = std::make_unique<LibraryItem>(fileName);
                 if (!fileName.Equals(entryName)) changed = true;
                 item->fileTime = stored;
-                item->presetCount = entry->HasAttribute(YHashedName::FromLiteral("Presets")) ? entry->GetAttribute().ToInt() : -1;
+                item->presetCount = entry->HasAttribute(YHashedName::FromLiteral("Presets"))
+                                        ? entry->GetAttribute().ToInt()
+                                        : -1;
                 for (int32_t c = 0; c < static_cast<int32_t>(categories.size()) && c < kMaxCategories; ++c) {
-                    item->categoryMasks[static_cast<size_t>(c)] =
-                        entry->HasAttribute(Hashed(CategoryKey(c))) ? static_cast<uint64_t>(entry->GetAttribute().ToInt64()) : 0;
+                    item->categoryMasks[static_cast<size_t>(c)] = entry->HasAttribute(Hashed(CategoryKey(c)))
+                                                                      ? static_cast<uint64_t>(
+                                                                            entry->GetAttribute().ToInt64())
+                                                                      : 0;
                 }
                 LibraryItem& added = *items.emplace_back(std::move(item));
                 if (added.presetCount < 0 && CountPresets(added)) changed = true;

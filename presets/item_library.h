@@ -67,8 +67,8 @@ struct LibraryItem {
     uint8_t favourite = 0;
     uint8_t used = 0;
     uint8_t flag3 = 0;
-    ItemInfo info;     // never filled by the library
-    YBitmap picture;   // not used by the library
+    ItemInfo info;    // never filled by the library
+    YBitmap picture;  // not used by the library
     int16_t spare = 0;
 };
 

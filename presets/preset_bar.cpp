@@ -133,8 +133,10 @@ void YPresetManager::CreateClipboardButtons(YControl* window) {
 }
 
 YCommand* YPresetManager::CreateRandomButton(YControl* window, bool textCaption, bool connect) {
-    auto command = std::make_unique<YCommand>(
-        YString("Random"), textCaption ? YCaptionRef(YString("Random"), 24) : YCaptionRef::FromStdIcon(112, 0), false);
+    auto command = std::make_unique<YCommand>(YString("Random"),
+                                              textCaption ? YCaptionRef(YString("Random"), 24)
+                                                          : YCaptionRef::FromStdIcon(112, 0),
+                                              false);
     Action action = [](YControl*) {};
     if (connect) action = [this](YControl*) { Randomize(); };
     YCommand& registered =

@@ -49,8 +49,8 @@ bool IsOkLine(const uint8_t* data, const LineSpan& line) {
 }
 
 YString Latin1(const uint8_t* data, const LineSpan& line) {
-    return YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data + line.begin),
-                                                static_cast<size_t>(line.end - line.begin)));
+    return YString::FromLatin1(
+        std::string_view(reinterpret_cast<const char*>(data + line.begin), static_cast<size_t>(line.end - line.begin)));
 }
 
 // The preset document of one line, owned by the caller.
@@ -136,8 +136,8 @@ bool ExchangeAnswerAccepted(const uint8_t* data, int64_t size) {
     return IsOkLine(data, NextLine(data, size, position));
 }
 
-ExchangeAnswerResult ReadExchangeAnswer(const uint8_t* data, int64_t size, const YDateTime& lastExchange,
-                                        YXmlNode& folder, YStream* log) {
+ExchangeAnswerResult ReadExchangeAnswer(const uint8_t* data, int64_t size, const YDateTime& lastExchange, YXmlNode& folder,
+                                        YStream* log) {
     ExchangeAnswerResult result;
     int32_t processed = 0;
     int64_t position = 0;
@@ -267,8 +267,8 @@ int32_t YPresetManager::OnlineExchange(YXmlNode* preset, YControl* control) {
             throw YException(YString(kTooLarge), YException::kGeneral);
     }
 
-    YProgressWindow progress(control, YCaptionRef(YString("Performing online preset exchange"), 24), 0.0, 3.0, 0.0,
-                             false, 1, YString());
+    YProgressWindow progress(control, YCaptionRef(YString("Performing online preset exchange"), 24), 0.0, 3.0, 0.0, false,
+                             1, YString());
     progress.Show();
     YMemoryStream answer;
     YString answerText;
@@ -307,7 +307,7 @@ int32_t YPresetManager::OnlineExchange(YXmlNode* preset, YControl* control) {
     Step(progress);
 
     YXmlNode* folder = presetTree.GetOrAddSubItemWithAttribute(YString("Directory"), YString("Name"),
-                                                                      TextValue(YString("ONLINE EXCHANGE")));
+                                                               TextValue(YString("ONLINE EXCHANGE")));
     YDateTime lastExchange;
     if (folder->HasAttribute(AttributeName("Timestamp"))) {
         YString last;
@@ -317,7 +317,8 @@ int32_t YPresetManager::OnlineExchange(YXmlNode* preset, YControl* control) {
     folder->SetAttribute(AttributeName("Timestamp"), TextValue(timestamp));
 
     std::unique_ptr<YFileStream> log = OpenDebugLog();
-    const ExchangeAnswerResult result = ReadExchangeAnswer(answer.Data(), answer.GetSize(), lastExchange, *folder, log.get());
+    const ExchangeAnswerResult result = ReadExchangeAnswer(answer.Data(), answer.GetSize(), lastExchange, *folder,
+                                                           log.get());
     if (log != nullptr) log->Close();
     Step(progress);
 
@@ -331,8 +332,9 @@ int32_t YPresetManager::OnlineExchange(YXmlNode* preset, YControl* control) {
         ShowInformation(control, message);
     }
     if (result.added > 0) {
-        YFormat done(YString("<l1>Preset download has successfully been finished.</l1><p><p>{0} new presets have been "
-                             "added to the folder ONLINE EXCHANGE. {1} presets have already been downloaded previously."));
+        YFormat done(
+            YString("<l1>Preset download has successfully been finished.</l1><p><p>{0} new presets have been "
+                    "added to the folder ONLINE EXCHANGE. {1} presets have already been downloaded previously."));
         done.AddInt(result.added).AddInt(result.alreadyDownloaded);
         ShowInformation(control, MarkupCaption(done.text));
     } else {

@@ -79,8 +79,8 @@ struct ExchangeAnswerResult {
 /// "EMail", an empty line). A line that cannot be read (too long, not hexadecimal, no document,
 /// a missing or malformed "ExchangeIndex") adds its message to the errors and the next follows.
 /// Throws only what writing the log throws.
-ExchangeAnswerResult ReadExchangeAnswer(const uint8_t* data, int64_t size, const YDateTime& lastExchange,
-                                        YXmlNode& folder, YStream* log);
+ExchangeAnswerResult ReadExchangeAnswer(const uint8_t* data, int64_t size, const YDateTime& lastExchange, YXmlNode& folder,
+                                        YStream* log);
 
 // YPresetManager::OnlineExchange (defined in preset_exchange.cpp) runs the whole exchange: it
 // submits the preset (null: download only) after asking, posts the request to `exchangeAddress`

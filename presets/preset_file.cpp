@@ -45,8 +45,17 @@ void Compress(YXmlNode& preset) {
     YMemoryStream bytes;
     preset.SaveYbx(bytes, false);  // throws before anything changes
     preset.Clear();
-    preset.SetAttribute(kName, [&] { YVariant v; v.SetText(name); return v; }());
-    if (!info.IsEmpty()) preset.SetAttribute(kInfo, [&] { YVariant v; v.SetText(info); return v; }());
+    preset.SetAttribute(kName, [&] {
+        YVariant v;
+        v.SetText(name);
+        return v;
+    }());
+    if (!info.IsEmpty())
+        preset.SetAttribute(kInfo, [&] {
+            YVariant v;
+            v.SetText(info);
+            return v;
+        }());
     YVariant one;
     one.SetInt8(1);
     preset.SetAttribute(kCompressed, one);

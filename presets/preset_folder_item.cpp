@@ -14,7 +14,8 @@ namespace veltrane::inline presets {
 namespace {
 
 bool IsRandomizerFolder(const YString& name) {
-    return CompareTextNoCase(name, YString("Randomizer")) == 0 || CompareTextNoCase(name, YString("Randomizer Multi")) == 0;
+    return CompareTextNoCase(name, YString("Randomizer")) == 0 ||
+           CompareTextNoCase(name, YString("Randomizer Multi")) == 0;
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ public:
     /// Deletes every child with its subtree.
     void DestroyChildren();
 
-    YString name;               // the folder's "Name"; the key of saved states
-    YXmlNode* folder = nullptr; // the element shown; not owned
-    YCaptionRef rowCaption;     // painted for the row (name and counts); empty until set
+    YString name;                // the folder's "Name"; the key of saved states
+    YXmlNode* folder = nullptr;  // the element shown; not owned
+    YCaptionRef rowCaption;      // painted for the row (name and counts); empty until set
 };
 
 }  // namespace veltrane::inline presets

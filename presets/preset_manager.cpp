@@ -525,8 +525,8 @@ YMenu* YPresetManager::ShowPresetMenu(YControl* menuOwner, bool withEdit) {
         rows.push_back(services.MenuItemCaptionValue(caption, index));
         ++index;
     }
-    rows.push_back(std::make_unique<YMenuItem>(YString("Add"), YString("Creates a new preset using current settings."),
-                                               12, kMenuAdd));
+    rows.push_back(std::make_unique<YMenuItem>(YString("Add"), YString("Creates a new preset using current settings."), 12,
+                                               kMenuAdd));
     rows.push_back(std::make_unique<YMenuItem>(YString("Presets"), YString("Displays a full presets window."), 111,
                                                kMenuPresetsWindow));
     if (withEdit)
@@ -600,7 +600,8 @@ void YPresetManager::ClosePresetsWindow() { presetWindow.reset(); }
 
 void YPresetManager::UpdatePresetButton() { GetPresetManagerServices().UpdatePresetButton(*this); }
 
-bool YPresetManager::OnPresetsClick(YControl* control) { return GetPresetManagerServices().OnPresetsClick(*this, control); }
+bool YPresetManager::OnPresetsClick(YControl* control) {
+    return GetPresetManagerServices().OnPresetsClick(*this, control);
+}
 
 }  // namespace veltrane::inline presets
-

@@ -186,31 +186,31 @@ public:
     int32_t OnlineExchange(YXmlNode* preset, YControl* control);
 
     // ---- Fields ----
-    YString presetSetName;          // names the presets file and the tree's root
-    YString randomizerSuffix;       // appended by the randomizer to its attribute names
-    YString presetFile;             // explicit presets file; empty: the file in the user data folder
-    PresetOwner* owner = nullptr;   // not owned
-    YControl* editor = nullptr;     // re-laid-out after a load, sender of PresetLoaded; not owned
-    YString exchangeAddress;        // the online exchange's address
-    YString exchangeEMail;          // the user's e-mail address for the exchange; empty unless set
+    YString presetSetName;                   // names the presets file and the tree's root
+    YString randomizerSuffix;                // appended by the randomizer to its attribute names
+    YString presetFile;                      // explicit presets file; empty: the file in the user data folder
+    PresetOwner* owner = nullptr;            // not owned
+    YControl* editor = nullptr;              // re-laid-out after a load, sender of PresetLoaded; not owned
+    YString exchangeAddress;                 // the online exchange's address
+    YString exchangeEMail;                   // the user's e-mail address for the exchange; empty unless set
     PresetCommand* presetCommand = nullptr;  // the bar's "Presets" command; owned by its window
     std::vector<YCommand*> commands;         // every command this manager made; owned by their windows
-    bool showPresetName = true;     // the "Presets" command carries the current preset's name
+    bool showPresetName = true;              // the "Presets" command carries the current preset's name
 
-    YEvent24 PresetLoaded;          // a preset or pasted settings were loaded; sender: editor
-    YEvent24 SettingsRandomized;    // raised by the randomizer; sender: the manager
-    YEvent24 RandomPresetLoaded;    // after LoadRandomPreset; sender: the manager
-    YEvent24 EditRequested;         // posted by the menu's "Edit"
+    YEvent24 PresetLoaded;        // a preset or pasted settings were loaded; sender: editor
+    YEvent24 SettingsRandomized;  // raised by the randomizer; sender: the manager
+    YEvent24 RandomPresetLoaded;  // after LoadRandomPreset; sender: the manager
+    YEvent24 EditRequested;       // posted by the menu's "Edit"
 
-    CurrentPresetInfo currentPresetInfo;               // the manager's own record
+    CurrentPresetInfo currentPresetInfo;                    // the manager's own record
     CurrentPresetInfo* currentPreset = &currentPresetInfo;  // the record in use
 
-    YXmlNode presetTree;            // root of the presets document
-    YString presetFilePath;         // the file last read (or tried)
-    YDateTime presetFileTime;       // its last-write time at the last read or write (1980-01-01)
-    int64_t presetFileSize = 0;     // its size then (-1: could not be opened)
+    YXmlNode presetTree;         // root of the presets document
+    YString presetFilePath;      // the file last read (or tried)
+    YDateTime presetFileTime;    // its last-write time at the last read or write (1980-01-01)
+    int64_t presetFileSize = 0;  // its size then (-1: could not be opened)
     std::unique_ptr<YControl, void (*)(YControl*)> presetWindow{nullptr, &DeleteWindow};  // owned
-    YString title;                  // the "Presets" caption while no preset is current
+    YString title;                    // the "Presets" caption while no preset is current
     YControl* menuInvoker = nullptr;  // the control the last presets menu was opened on
 
     /// The number of "SharedAttribute" numbers (0-99).
@@ -234,7 +234,7 @@ private:
     void AnnouncePresetLoaded();
 
     ControlPresetOwner controlOwner_;
-    bool keepUnreadable_ = false;   // the user file could not be read: keep a copy before writing
+    bool keepUnreadable_ = false;            // the user file could not be read: keep a copy before writing
     std::shared_ptr<YPresetManager*> self_;  // lets a late menu choice see that the manager is gone
 };
 

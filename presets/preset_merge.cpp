@@ -137,10 +137,10 @@ struct FolderWord {
     const char* folder;
 };
 constexpr FolderWord kFolderWords[] = {
-    {"drum", "Drums"},  {"arp", "Arp"},       {"bass", "Bass"},        {"fx", "FX"},        {"effect", "FX"},
-    {"pad", "Pad"},     {"lead", "Lead"},     {"key", "Keyboards"},    {"organ", "Organ"},  {"bell", "Bells"},
-    {"perc", "Percussive"}, {"pluck", "Pluck"}, {"syn", "Synth"},      {"brass", "Brass"},  {"gato", "Gator"},
-    {"seq", "Sequences"}, {"dron", "Drones"}, {"string", "Strings"},
+    {"drum", "Drums"},      {"arp", "Arp"},     {"bass", "Bass"},      {"fx", "FX"},       {"effect", "FX"},
+    {"pad", "Pad"},         {"lead", "Lead"},   {"key", "Keyboards"},  {"organ", "Organ"}, {"bell", "Bells"},
+    {"perc", "Percussive"}, {"pluck", "Pluck"}, {"syn", "Synth"},      {"brass", "Brass"}, {"gato", "Gator"},
+    {"seq", "Sequences"},   {"dron", "Drones"}, {"string", "Strings"},
 };
 
 }  // namespace
@@ -306,9 +306,7 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
             case 1:
                 AppendLogLine(log, YString("Couldn't load existing presets. Rewriting."));
                 return CopyNewFile(path, newFile);
-            case -1:
-                AppendLogLine(log, YString("Couldn't load existing presets. Ignoring."));
-                return 0;
+            case -1: AppendLogLine(log, YString("Couldn't load existing presets. Ignoring.")); return 0;
             default:
                 throw YException(YString(), Joined("Couldn't load existing presets. Terminating. ", e.Message()),
                                  YException::kGeneral);
@@ -347,10 +345,8 @@ int32_t MergePresetFile(YControl* parent, const YString& path, YStream& newFile,
     ExceptionGuard("Rename current preset as backup", [&] {
         YString backup = path;
         backup.Append(YString("backup"));
-        if (YFile::Exists(path))
-            YFile::Copy(path, backup);
-        else if (YFile::Exists(backup))
-            YFile::Delete(backup);
+        if (YFile::Exists(path)) YFile::Copy(path, backup);
+        else if (YFile::Exists(backup)) YFile::Delete(backup);
     });
     AppendLogLine(log, Joined("Saving new file ", path));
     if (destination.Name().Length() == 0) destination.SetName(YString("XML"));

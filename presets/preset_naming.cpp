@@ -70,7 +70,8 @@ bool EditPresetNameAndInfo(YXmlNode& preset, int32_t presetCount, YControl* pare
     YString info;
     preset.GetAttributeText(info, YHashedName::FromLiteral("info"), YString());
     do {
-        if (!dialog.EditDialogWithInfo(parent, YString("Enter the name of the new preset"), name, YString("Information"), info))
+        if (!dialog.EditDialogWithInfo(parent, YString("Enter the name of the new preset"), name, YString("Information"),
+                                       info))
             return false;
     } while (name.IsEmpty());
     preset.SetAttribute(YHashedName::FromLiteral("name"), Text(name));

@@ -53,7 +53,8 @@ YString DrawWordFromStream(YStream& stream, uint64_t position) {
     }
     std::string line;
     for (int64_t i = start; i < end; ++i)
-        if (window[static_cast<size_t>(i)] != '\r' && window[static_cast<size_t>(i)] != '\0') line.push_back(window[static_cast<size_t>(i)]);
+        if (window[static_cast<size_t>(i)] != '\r' && window[static_cast<size_t>(i)] != '\0')
+            line.push_back(window[static_cast<size_t>(i)]);
     YString word;
     word.AssignUtf8(line.c_str());
     word.TrimLeft();

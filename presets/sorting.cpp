@@ -21,9 +21,7 @@ int32_t CompareNodeNames(const YXmlNode* a, const YXmlNode* b) {
 
 void SortNodesByName(YXmlNode** nodes, int32_t count) { StableMergeSort(nodes, count, CompareNodeNames); }
 
-void SortNodesByName(std::vector<YXmlNode*>& nodes) {
-    SortNodesByName(nodes.data(), static_cast<int32_t>(nodes.size()));
-}
+void SortNodesByName(std::vector<YXmlNode*>& nodes) { SortNodesByName(nodes.data(), static_cast<int32_t>(nodes.size())); }
 
 void SortChildrenByName(YXmlNode& node) {
     const int32_t count = node.ChildCount();
@@ -33,9 +31,8 @@ void SortChildrenByName(YXmlNode& node) {
     std::vector<YXmlNode*> children;
     children.reserve(static_cast<size_t>(count));
     for (YXmlNode* child = node.FirstChild(); child; child = child->NextSibling()) children.push_back(child);
-    StableMergeSort(children.data(), count, [](const YXmlNode* a, const YXmlNode* b) {
-        return CompareTextNoCase(a->Name(), b->Name());
-    });
+    StableMergeSort(children.data(), count,
+                    [](const YXmlNode* a, const YXmlNode* b) { return CompareTextNoCase(a->Name(), b->Name()); });
     for (YXmlNode* child : children) {
         node.RemoveChild(child, true);
         node.AppendChild(child);

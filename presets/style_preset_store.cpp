@@ -29,8 +29,8 @@ void PresetManagerStyleStore::CopyPresetByIndex(int32_t index, YXmlNode& node) {
     node.Merge(preset);
 }
 
-void PresetManagerStyleStore::CreatePresetBar(YControl& parent, int32_t showName, int32_t alternativeClick,
-                                              int32_t random, int32_t browse) {
+void PresetManagerStyleStore::CreatePresetBar(YControl& parent, int32_t showName, int32_t alternativeClick, int32_t random,
+                                              int32_t browse) {
     editor_ = &parent;
     manager_.editor = &parent;
     manager_.CreatePresetBar(&parent, showName, alternativeClick != 0, random != 0, browse != 0);

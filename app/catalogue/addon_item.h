@@ -88,32 +88,32 @@ public:
 
     /// What a content pack's row shows for the record's state.
     struct RowState {
-        YString status;              // the status text
-        int32_t colourIndex = -1;    // its style colour, -1 for the caption's own
+        YString status;            // the status text
+        int32_t colourIndex = -1;  // its style colour, -1 for the caption's own
         bool statusShown = true;
         bool buttonShown = false;
-        YString buttonCaption;       // empty: the button keeps its caption
+        YString buttonCaption;  // empty: the button keeps its caption
     };
     RowState GetRowState();
 
     // ---- Catalogue texts of a content pack ----
-    YString GetType();          // "type", default "Tonalith"
-    bool IsEssential();         // "essential" non-zero
+    YString GetType();   // "type", default "Tonalith"
+    bool IsEssential();  // "essential" non-zero
     /// Whether the pack's catalogue element has the attribute `name` with a non-zero value.
     bool HasPluginAttribute(const YString& name);
     /// "image", else GetServerPath with the extension "jpg".
     YString GetImageName();
-    YString GetSize();          // "size", empty without
+    YString GetSize();  // "size", empty without
     /// "Essential!" for an essential pack, else "price", else "FREE".
     YString GetPriceText();
     bool IsBeta();
-    YString GetMinVersion();    // "minversion", default "15.00"
+    YString GetMinVersion();  // "minversion", default "15.00"
     /// The leading number of the minimum version's letters and digits ("15.00" gives 1500).
     int32_t GetMinVersionNumber();
     /// Whether the installed kernel (KernelVersion, "17.00" while empty) meets the minimum
     /// version, compared part by part with CompareVersionPart (missing parts read as 0).
     bool IsPluginVersionSufficient();
-    YString GetWebPage();       // the required "www"
+    YString GetWebPage();  // the required "www"
     /// The first "update" whose "version" is above `version`, or null.
     YXmlNode* FindNextUpdate();
 

@@ -167,8 +167,9 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     ReportKernelProblem(enabled);
     if (!EnableOneKernelVariant(packages, level)) {
         processorUnsupported = true;
-        WriteToLog(YString("\nThis processor is not supported: no kernel variant of the plug-ins runs on it, so no "
-                           "kernel is enabled and the plug-ins cannot be installed."));
+        WriteToLog(
+            YString("\nThis processor is not supported: no kernel variant of the plug-ins runs on it, so no "
+                    "kernel is enabled and the plug-ins cannot be installed."));
     }
 }
 

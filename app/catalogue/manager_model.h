@@ -158,13 +158,13 @@ public:
     YArray<PackageItem*> packages;
 
     // ---- Documents (roots) and the settings files' paths ----
-    YXmlNode definition;       // "YInstallerDefinition.ybx"
+    YXmlNode definition;          // "YInstallerDefinition.ybx"
     bool definitionRead = false;  // the last load of the definition read a document
-    YXmlNode products;         // "PRODUCTSX.xml"
-    YXmlNode database;         // the installer database
-    YXmlNode settings;         // "Settings.xml"
-    YXmlNode packageSettings;  // "SettingsPackage.xml"
-    YXmlNode pluginSettings;   // "SettingsPlugins.xml"
+    YXmlNode products;            // "PRODUCTSX.xml"
+    YXmlNode database;            // the installer database
+    YXmlNode settings;            // "Settings.xml"
+    YXmlNode packageSettings;     // "SettingsPackage.xml"
+    YXmlNode pluginSettings;      // "SettingsPlugins.xml"
     YString settingsPath;
     YString packageSettingsPath;
     YString pluginSettingsPath;
@@ -213,7 +213,7 @@ public:
     float progressTotal = 0.0f;
     float uninstallProgress = 0.0f;
     int32_t offlineJob = 0;
-    YString installedVersion;   // "InstalledVersion", "17" by default
+    YString installedVersion;  // "InstalledVersion", "17" by default
     YArray<YString> versionNames;
     YString vst64PluginsPath;      // "VST64PluginsPath": the user's VST folder
     YString vst3CustomPath;        // "VST3CustomPath": the user's VST3 folder, empty for the default

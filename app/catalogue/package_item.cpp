@@ -11,8 +11,8 @@
 
 namespace veltrane::inline app {
 
-PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
-                         YXmlNode* databaseNode, const YString& name, const YString& path, const YString& flags)
+PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, YXmlNode* databaseNode,
+                         const YString& name, const YString& path, const YString& flags)
     : AddonItem(window, definitionNode, settingsNode), databaseNode(databaseNode), name(name), path(path), flags(flags) {
     download = FlagAttribute(settingsNode, "Download");
     downloaded = FlagAttribute(settingsNode, "Downloaded");
@@ -62,9 +62,7 @@ YString PackageItem::GetServerPath() {
     return server;
 }
 
-YString PackageItem::GetLocalFolder(bool withMakerFolder) {
-    return withMakerFolder ? JoinPath("Corvanta", path) : path;
-}
+YString PackageItem::GetLocalFolder(bool withMakerFolder) { return withMakerFolder ? JoinPath("Corvanta", path) : path; }
 
 YString PackageItem::GetSecurityInfoPath() {
     YString side = GetServerPath();

@@ -82,8 +82,7 @@ void PackageItem::ReadVersionInfo(bool allowBeta) {
             newestStableVersion = version;
         }
     }
-    const bool betaIsLater =
-        !newestBetaVersion.IsEmpty() && betaTime.ToMicroseconds() > stableTime.ToMicroseconds();
+    const bool betaIsLater = !newestBetaVersion.IsEmpty() && betaTime.ToMicroseconds() > stableTime.ToMicroseconds();
     updateVersion = newestStableVersion.IsEmpty() ? newestBetaVersion : newestStableVersion;
     if (allowBeta && betaIsLater) updateVersion = newestBetaVersion;
     hasNewerBeta = betaIsLater ? 1 : 0;

@@ -19,13 +19,30 @@ namespace {
 
 // The variable names of the folder table, by index; "logs" (21) gets no variable.
 const char* const kFolderVariableNames[] = {
-    "data",          "userdata",           "user",      "documents",  "userdocuments",
-    "programfiles",  "components",         "startmenu", "userstartmenu", "startmenuprograms",
-    "userstartmenuprograms", "desktop",    "userdesktop", "system",   "lib",
-    "fonts",         "download",           "mymusic",   "myvideo",    "mypictures",
+    "data",
+    "userdata",
+    "user",
+    "documents",
+    "userdocuments",
+    "programfiles",
+    "components",
+    "startmenu",
+    "userstartmenu",
+    "startmenuprograms",
+    "userstartmenuprograms",
+    "desktop",
+    "userdesktop",
+    "system",
+    "lib",
+    "fonts",
+    "download",
+    "mymusic",
+    "myvideo",
+    "mypictures",
     "temp",
 };
-constexpr int32_t kFolderVariableCount = static_cast<int32_t>(sizeof(kFolderVariableNames) / sizeof(kFolderVariableNames[0]));
+constexpr int32_t kFolderVariableCount = static_cast<int32_t>(sizeof(kFolderVariableNames) /
+                                                              sizeof(kFolderVariableNames[0]));
 
 bool IsSeparator(char16_t c) { return c == u'/' || c == u'\\'; }
 

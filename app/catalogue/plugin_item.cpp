@@ -9,9 +9,9 @@
 
 namespace veltrane::inline app {
 
-PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode,
-                       const YString& categoryName, int32_t categoryIndex, const YString& bundles, bool hasCustomGui,
-                       const YString& name, const YString& flags)
+PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, const YString& categoryName,
+                       int32_t categoryIndex, const YString& bundles, bool hasCustomGui, const YString& name,
+                       const YString& flags)
     : window(window),
       definitionNode(definitionNode),
       settingsNode(settingsNode),

@@ -91,7 +91,7 @@ public:
     YString bundles;
     int32_t categoryIndex;
     YBitmap picture;
-    YHighlightPanel* tile = nullptr;  // the page's tile, not owned
+    YHighlightPanel* tile = nullptr;    // the page's tile, not owned
     YStaticText* statusText = nullptr;  // the tile's status line, not owned
     /// Whether the tile may be selected; a tile that may not is refused on a click (the page
     /// then shows the incompatibility message). Tiles start selectable. The tile's own flag

@@ -28,14 +28,17 @@ bool ManagerModel::CheckAddonFolders(int32_t packIndex) {
     const YString sampleRoot = GlobalGuiSettings().SampleRoot();
     const char* message = nullptr;
     if (rhythmoraFactoryPath.IsEmpty()) {
-        message = "Please specify the Rhythmora factory path first. Even if you are not using Rhythmora, some of our "
-                  "plugins still require its resources.";
+        message =
+            "Please specify the Rhythmora factory path first. Even if you are not using Rhythmora, some of our "
+            "plugins still require its resources.";
     } else if (sampleRoot.IsEmpty()) {
-        message = "Please specify the Tonalith sample path first. Even if you are not using Tonalith, some of our "
-                  "plugins still require its resources.";
+        message =
+            "Please specify the Tonalith sample path first. Even if you are not using Tonalith, some of our "
+            "plugins still require its resources.";
     } else if (CompareTextNoCase(rhythmoraFactoryPath, sampleRoot) == 0) {
-        message = "Please make sure the <cgreen>Tonalith sample path</cgreen> and <cgreen>Rhythmora factory "
-                  "path</cgreen> are different. Keeping them identical could make things very messy and chaotic.";
+        message =
+            "Please make sure the <cgreen>Tonalith sample path</cgreen> and <cgreen>Rhythmora factory "
+            "path</cgreen> are different. Keeping them identical could make things very messy and chaotic.";
     } else {
         return true;
     }
@@ -46,7 +49,8 @@ bool ManagerModel::CheckAddonFolders(int32_t packIndex) {
 }
 
 void ManagerModel::AskForRequiredPacks(const YString& pluginName) {
-    if (CompareTextNoCase(pluginName, YString("Tonalith")) != 0 && CompareTextNoCase(pluginName, YString("Rhythmora")) != 0)
+    if (CompareTextNoCase(pluginName, YString("Tonalith")) != 0 &&
+        CompareTextNoCase(pluginName, YString("Rhythmora")) != 0)
         return;
     for (int32_t i = 0; i < addons.Count(); ++i) {
         AddonItem& pack = *addons[i];

@@ -109,10 +109,13 @@ namespace {
 /// A plug-in tile's status text: 1 installed, 2 processor not supported, else blank.
 YCaptionRef TileStatus(int8_t status) {
     const bool unsupported = status == 2;
-    YCaptionRef text(YString(status == 1 ? "         Installed" : unsupported ? "Processor not supported" : "        "), 25);
+    YCaptionRef text(YString(status == 1   ? "         Installed"
+                             : unsupported ? "Processor not supported"
+                                           : "        "),
+                     25);
     if (auto* caption = dynamic_cast<YCaption*>(&text.Detach())) {
         caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
-        caption->alignment = 0;  // centred both ways
+        caption->alignment = 0;                     // centred both ways
     }
     return text;
 }
@@ -135,10 +138,8 @@ void PluginItem::StoreState() {
     if (!ChangesTileNow()) {
         // The tile's look and its change handler (the page's selected count) belong to the
         // window's thread, which may be painting them at this moment: the window's tick does it.
-        if (uninstall)
-            pendingSelection_.store(0);
-        else if (install || installed)
-            pendingSelection_.store(1);
+        if (uninstall) pendingSelection_.store(0);
+        else if (install || installed) pendingSelection_.store(1);
         pendingStatus_.store(status);
         tileStale_.store(true);
         return;

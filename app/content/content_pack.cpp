@@ -173,13 +173,12 @@ bool ReportAddonFailures(ManagerModel& window) {
     WriteToLog(YFormat("\n{0}\n{1}").AddText(status).AddText(lines).text);
     SetDownloadStatus(status, true, 0);
     if (window.messages)
-        window.messages->ShowErrorMessage(
-            YFormat("These addons could not be installed:\n\n{0}").AddText(lines).text);
+        window.messages->ShowErrorMessage(YFormat("These addons could not be installed:\n\n{0}").AddText(lines).text);
     return true;
 }
 
-void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section,
-                         const YString& packName, double& progressValue, double progressStep, YString& errorText) {
+void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section, const YString& packName,
+                         double& progressValue, double progressStep, YString& errorText) {
     (void)window;
     std::vector<YString> folders;
     for (YXmlNode* child = section.FirstChild(); child; child = child->NextSibling()) {
@@ -246,8 +245,9 @@ void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXm
                 try {
                     folder = base();
                     if (!IsAbsoluteFolder(folder))
-                        throw YException(YFormat("The folder of section \"{0}\" is not set.").AddText(YString(sectionName)).text,
-                                         YException::kInvalidArgument);
+                        throw YException(
+                            YFormat("The folder of section \"{0}\" is not set.").AddText(YString(sectionName)).text,
+                            YException::kInvalidArgument);
                 } catch (const YException& error) {
                     AppendError(errors, error.Message());
                     return;
@@ -258,14 +258,12 @@ void UninstallAddons(ManagerModel& window, const std::vector<std::unique_ptr<YXm
             removeSection("Rhythmora", [&] { return window.rhythmoraFactoryPath; });
             if (log.FindSubItem(YString("Tonalith")))
                 removeSection("Tonalith", [] { return GetTonalithPresetPaths(YString("Tonalith"), true); });
-            else
-                removeSection("Devices", [&] { return GetTonalithPresetPaths(productId, true); });
+            else removeSection("Devices", [&] { return GetTonalithPresetPaths(productId, true); });
             removeSection("YXXX", [] { return GetTonalithPresetPaths(YString("YXXX"), true); });
 
             try {
-                const YString file = index < static_cast<size_t>(logFiles.Count())
-                                         ? logFiles[static_cast<int32_t>(index)]
-                                         : YString();
+                const YString file = index < static_cast<size_t>(logFiles.Count()) ? logFiles[static_cast<int32_t>(index)]
+                                                                                   : YString();
                 YFile::Delete(JoinPathConfined(logFolder, file, true));
             } catch (const YException& error) {
                 AppendError(errors, error.Message());

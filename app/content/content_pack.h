@@ -59,8 +59,8 @@ double UninstallProgressStep(const std::vector<std::unique_ptr<YXmlNode>>& logs)
 /// refused, reported in `errorText` and skipped. A file that cannot be deleted adds its message
 /// and a line feed to `errorText`; a folder that cannot be removed is passed over. Never throws
 /// for an entry.
-void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section,
-                         const YString& packName, double& progressValue, double progressStep, YString& errorText);
+void RemoveRecordedFiles(ManagerModel& window, const YString& baseFolder, const YXmlNode& section, const YString& packName,
+                         double& progressValue, double progressStep, YString& errorText);
 
 /// The content-pack record whose download (or one of whose updates) has the file name of `path`,
 /// ignoring case; a later match replaces an earlier one found through an update. A match through

@@ -68,8 +68,9 @@ void TestPack(ProgressReporter& reporter, const YString& packPath, const YString
     pack.Open(packPath, YFileStream::kRead);
     const int64_t actual = pack.GetSize();
     if (actual != size)
-        throw YException(YFormat("Rhythmora pack is corrupt, size should be {0} but is {1}.").AddInt(size).AddInt(actual).text,
-                         YException::kIo);
+        throw YException(
+            YFormat("Rhythmora pack is corrupt, size should be {0} but is {1}.").AddInt(size).AddInt(actual).text,
+            YException::kIo);
     // A pack the manager has just downloaded was hashed while its bytes arrived; any other pack,
     // or one changed since, is read and hashed here.
     std::string carried = TakeVerifiedDigest(packPath);
@@ -107,7 +108,8 @@ YString LoadRhythmoraConfig() {
     try {
         YXmlNode config;
         LoadManagerDocument(config, RhythmoraConfigPath());
-        const YString path = YFile::NormalizePath(config.GetRequiredAttribute(YHashedName::FromLiteral("Path")).ToString());
+        const YString path = YFile::NormalizePath(
+            config.GetRequiredAttribute(YHashedName::FromLiteral("Path")).ToString());
         // An empty path would put the packs at the top of the file system.
         return path.IsEmpty() ? DefaultRhythmoraPath() : path;
     } catch (const YException&) {
@@ -153,12 +155,12 @@ void InstallRhythmoraPack(ProgressReporter reporter, const YString& packPath, co
             extraction.Extract(archive, destination, reporter, nullptr, *section, false);
             extraction.Commit();
         }
-        const YString logPath = JoinPathConfined(GetInstalledProductsPath(), YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);
+        const YString logPath = JoinPathConfined(GetInstalledProductsPath(),
+                                                 YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);
         ExceptionGuard("Save installation log", [&] { SaveXmlFile(log, logPath, false); });
     } catch (const YException& error) {
-        throw YException(
-            YFormat("Error installing pack '{0}'.\n\n{1}").AddText(packPath).AddText(error.Message()).text,
-            error.Code());
+        throw YException(YFormat("Error installing pack '{0}'.\n\n{1}").AddText(packPath).AddText(error.Message()).text,
+                         error.Code());
     }
 }
 

@@ -54,8 +54,8 @@ PackExtraction::~PackExtraction() {
     for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) Undo(*run);
 }
 
-void PackExtraction::Extract(YArchive& archive, const YString& destination, ProgressReporter reporter,
-                             YXmlNode* section, YXmlNode& logSection, bool mergePresets) {
+void PackExtraction::Extract(YArchive& archive, const YString& destination, ProgressReporter reporter, YXmlNode* section,
+                             YXmlNode& logSection, bool mergePresets) {
     static const YHashedName kPath = YHashedName::FromLiteral("path");
     Run run;
     run.destination = destination;
@@ -68,10 +68,9 @@ void PackExtraction::Extract(YArchive& archive, const YString& destination, Prog
         // Every entry the extraction takes needs its path; the error names the entry before
         // anything is made.
         if (!child->HasAttribute(kPath))
-            throw YException(YFormat("Could not find required attribute (path) of {0}.")
-                                 .AddText(EntryDescription(*child, number))
-                                 .text,
-                             YException::kInvalidArgument);
+            throw YException(
+                YFormat("Could not find required attribute (path) of {0}.").AddText(EntryDescription(*child, number)).text,
+                YException::kInvalidArgument);
         YString relative;
         child->GetAttributeText(relative, kPath, YString());
         for (const std::string& path : PathAndParents(destination, relative)) {

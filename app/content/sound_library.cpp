@@ -50,8 +50,8 @@ bool IsPlainProductId(const YString& id) {
     if (id.IsEmpty()) return false;
     for (int32_t i = 0; i < id.Length(); ++i) {
         const char16_t c = id.CharAt(i);
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-                           c == u' ' || c == u'-' || c == u'_';
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ' ||
+                           c == u'-' || c == u'_';
         if (!plain) return false;
     }
     return true;
@@ -61,7 +61,8 @@ void EnsureSampleRoot(ManagerModel& window) {
     if (!GlobalGuiSettings().SampleRoot().IsEmpty()) return;
     if (window.messages) window.messages->ShowInformation(YString(kSampleRootQuestion));
     YString folder;
-    if (window.messages && window.messages->ChooseFolder(YString("SampleRoot"), YString("Select sample root path"), folder) &&
+    if (window.messages &&
+        window.messages->ChooseFolder(YString("SampleRoot"), YString("Select sample root path"), folder) &&
         !folder.IsEmpty()) {
         try {
             GlobalGuiSettings().SetSampleRoot(folder);
@@ -142,8 +143,8 @@ void InstallTonalithLibrary(ManagerModel& window, YPresetManager* presets, const
         extraction.Extract(archive, GlobalGuiSettings().SampleRoot(), reporter, section, *logSection, false);
     }
     extraction.Commit();
-    const YString logPath =
-        JoinPathConfined(GetInstalledProductsPath(), YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);
+    const YString logPath = JoinPathConfined(GetInstalledProductsPath(),
+                                             YFormat("{0}.xml").AddText(GetFileName(packPath)).text, true);
     ExceptionGuard("Save installation log", [&] { SaveXmlFile(log, logPath, false); });
 }
 

@@ -36,8 +36,8 @@ void ActionEnabler::EnableOfflineDataActions(bool enable) {
 }
 
 void ActionEnabler::Apply(bool enable) {
-    for (YControl* control : {controls.installChangeButton, controls.uninstallAllButton, controls.repairButton,
-                              controls.deletePackagesButton})
+    for (YControl* control :
+         {controls.installChangeButton, controls.uninstallAllButton, controls.repairButton, controls.deletePackagesButton})
         Switch(control, enable);
     if (!OfflineMode) {
         Switch(controls.allowBetaCheck, enable);

@@ -74,17 +74,13 @@ YString ItemName(AddonItem& item) {
 }
 
 void Publish(AddonItem& item, const YString& text) {
-    if (item.IsPackage())
-        SetDownloadStatus(text, false, 0);
-    else
-        SetDownloadStatus(text, true, 0);
+    if (item.IsPackage()) SetDownloadStatus(text, false, 0);
+    else SetDownloadStatus(text, true, 0);
 }
 
 void Pause(ItemDownloadContext& context, int32_t ms) {
-    if (context.sleepMs)
-        context.sleepMs(ms);
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (context.sleepMs) context.sleepMs(ms);
+    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // The OFFLINE end: the item leaves the queue and waits for a manual or offline installation.
@@ -280,9 +276,10 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
             const SecurityInfoRead read = ParseSecurityInfo(bytes.data(), bytes.size(), info);
             if (read != SecurityInfoRead::kOk) {
                 YFile::Delete(sidePath);
-                const YString text = read == SecurityInfoRead::kZeroSize
-                                         ? YFormat("Corrupt security info for {0}.").AddText(name).text
-                                         : YFormat("Corrupt security info for {0}, trying to re-download!").AddText(name).text;
+                const YString text =
+                    read == SecurityInfoRead::kZeroSize
+                        ? YFormat("Corrupt security info for {0}.").AddText(name).text
+                        : YFormat("Corrupt security info for {0}, trying to re-download!").AddText(name).text;
                 Publish(item, text);
                 WriteToLog(Cat("   ", text));
                 if (read == SecurityInfoRead::kUnreadable) Pause(context, 500);
@@ -385,19 +382,16 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         // reading the whole file again.
         RememberVerifiedFile(localPath, ok ? client.FileDigest() : std::string());
         if (!ok)
-            throw YException(
-                YFormat("The server answered {0} for {1}.").AddInt(client.ResponseCode()).AddText(name).text,
-                YException::kGeneral);
+            throw YException(YFormat("The server answered {0} for {1}.").AddInt(client.ResponseCode()).AddText(name).text,
+                             YException::kGeneral);
         if (context.stopCounter && context.stopCounter->load() > 0)
             throw YException(YString("Download manager is being closed."), YException::kGeneral);
         if (!item.download && item.currentUpdate == nullptr && item.pinnedUpdate == nullptr) {
             context.retries.erase(&item);
             throw YException(YString("Download has been stopped."), YException::kGeneral);
         }
-        if (package)
-            SetDownloadStatus(YFormat("Package {0} has been downloaded.").AddText(name).text, false, 0);
-        else
-            SetDownloadStatus(YFormat("Product {0} has been downloaded.").AddText(name).text, true, 0);
+        if (package) SetDownloadStatus(YFormat("Package {0} has been downloaded.").AddText(name).text, false, 0);
+        else SetDownloadStatus(YFormat("Product {0} has been downloaded.").AddText(name).text, true, 0);
         context.retries.erase(&item);
         MarkDownloaded(item);
         Finish(context, item);
@@ -410,10 +404,8 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
         const bool aborted = e.Code() == YException::kTransfer &&
                              (e.Message().IsEmpty() || e.Message() == YString("Current donwload has been aborted."));
         // Aborting the transfer to choose again is part of every run, no exception.
-        if (aborted)
-            WriteToLog(YString("  Current donwload has been aborted."));
-        else
-            WriteToLog(YFormat("  Exception {0} ").AddText(e.Message()).text);
+        if (aborted) WriteToLog(YString("  Current donwload has been aborted."));
+        else WriteToLog(YFormat("  Exception {0} ").AddText(e.Message()).text);
         if (context.reenableRequest) context.reenableRequest->store(0);
         SetDownloadStatus(e.Message(), true, 0);
         item.downloading = 0;

@@ -49,7 +49,7 @@ struct ItemDownloadContext {
     /// out; one that timed out without a new verified block is given up at once.
     int32_t lowSpeedWindowSeconds = 60;
 
-    ManagerModel* model = nullptr;  // required
+    ManagerModel* model = nullptr;     // required
     const ServerSite* site = nullptr;  // required
     /// The worker's stop counter (above 0: stopping); may be null.
     const std::atomic<int32_t>* stopCounter = nullptr;

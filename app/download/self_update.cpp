@@ -111,9 +111,9 @@ bool SetupSignatureValid(const uint8_t* bytes, size_t length, const uint8_t* sig
 
 bool SetupStatementValid(const YString& setupName, const YString& version, const uint8_t* bytes, size_t length,
                          const uint8_t* signatureText, size_t signatureLength, const YString& updateKey) {
-    const std::string statement =
-        SetupStatement(ToNative(setupName), ToNative(version),
-                       length ? std::string(reinterpret_cast<const char*>(bytes), length) : std::string());
+    const std::string statement = SetupStatement(ToNative(setupName), ToNative(version),
+                                                 length ? std::string(reinterpret_cast<const char*>(bytes), length)
+                                                        : std::string());
     if (statement.empty()) return false;
     return SetupSignatureValid(reinterpret_cast<const uint8_t*>(statement.data()), statement.size(), signatureText,
                                signatureLength, updateKey);
@@ -129,7 +129,8 @@ YString ParseAvailableVersions(YXmlNode& document, YString& setupName) {
         const YString version = last->GetRequiredAttribute(YHashedName::FromLiteral("version")).ToString();
         const YString setup = last->GetRequiredAttribute(YHashedName::FromLiteral("setupname")).ToString();
         if (setup.IsEmpty() || GetFileName(setup) != setup || setup == YString(".") || setup == YString(".."))
-            throw YException(YFormat("Setup name {0} is not a plain file name.").AddText(setup).text, YException::kGeneral);
+            throw YException(YFormat("Setup name {0} is not a plain file name.").AddText(setup).text,
+                             YException::kGeneral);
         JoinPathConfined(YString("/"), setup, true);
         setupName = setup;
         return version;
@@ -177,9 +178,9 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
 
     YString automatic;
     if (context.packageSettings)
-        context.packageSettings->GetAttributeText(automatic, YHashedName::FromLiteral("CheckAutoSelfUpdate"), YString("1"));
-    else
-        automatic = YString("1");
+        context.packageSettings->GetAttributeText(automatic, YHashedName::FromLiteral("CheckAutoSelfUpdate"),
+                                                  YString("1"));
+    else automatic = YString("1");
     if (automatic.ToInt64() == 0) {
         const YString question = Cat(YFormat("A new version {0} of ").AddText(state.newestVersion).text, ProductName,
                                      " is available.Would you like to update now ? ");
@@ -200,7 +201,8 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
     FetchSignature(site, setupName, signature);
     if (YFile::IsFile(state.setupPath)) {
         YMemoryStream existing;
-        if (ReadExisting(state.setupPath, existing) && Verifies(setupName, state.newestVersion, existing, signature, key)) {
+        if (ReadExisting(state.setupPath, existing) &&
+            Verifies(setupName, state.newestVersion, existing, signature, key)) {
             WriteToLog(YFormat("\nSetup: {0} for self update already exists! User probably downloaded the latest "
                                "setup manually before and did not run it yet.")
                            .AddText(setupName)
@@ -212,8 +214,8 @@ void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
 
     ProgressReporter* progress = nullptr;
     if (context.openProgress)
-        progress = context.openProgress(Cat("A new version ", state.newestVersion, " of ", ProductName,
-                                            " is available. Updating now..."));
+        progress = context.openProgress(
+            Cat("A new version ", state.newestVersion, " of ", ProductName, " is available. Updating now..."));
     stream.Clear();
     HttpDownloadFile(site, error, SetupServerPath(setupName), stream, true, progress, -1, -1);
     if (!error.IsEmpty()) {

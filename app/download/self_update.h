@@ -38,9 +38,9 @@ struct SelfUpdateState {
 
 /// What the check needs of the manager window.
 struct SelfUpdateContext {
-    const ServerSite* site = nullptr;            // required
-    const YXmlNode* packageSettings = nullptr;   // "CheckAutoSelfUpdate", "UpdateKey"; may be null
-    ManagerMessages* messages = nullptr;         // boxes and the question; null: none shown
+    const ServerSite* site = nullptr;           // required
+    const YXmlNode* packageSettings = nullptr;  // "CheckAutoSelfUpdate", "UpdateKey"; may be null
+    ManagerMessages* messages = nullptr;        // boxes and the question; null: none shown
     /// Opens the progress window with its information text and returns what the transfer drives
     /// (null: no progress shown); closeProgress completes and closes it. Either may be empty.
     std::function<ProgressReporter*(const YString&)> openProgress;

@@ -19,10 +19,8 @@ void LaunchSelfUpdate(const SelfUpdateState& state, const SetupLauncher& launche
     WriteToLog(YString("Launching new Veltrane setup for update."));
     // A download is written without the execute permission; the verified setup needs it.
     veltrane::platform::MakeExecutable(ToNative(state.setupPath));
-    if (launcher)
-        launcher(state.setupPath, arguments);
-    else
-        YFile::Execute(state.setupPath, &arguments, YString(), false, false);
+    if (launcher) launcher(state.setupPath, arguments);
+    else YFile::Execute(state.setupPath, &arguments, YString(), false, false);
     WriteToLog(YString("Launched new Veltrane setup for update."));
 }
 

@@ -50,7 +50,8 @@ std::vector<uint8_t> ReadFileBytes(const YString& path, int64_t limit) {
     const int64_t size = in.GetSize();
     if (size < 0 || size > limit) throw YException(YString("File is too large."), YException::kIo);
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && in.Read(bytes.data(), size) != size) throw YException(YString("Could not read the file."), YException::kIo);
+    if (size > 0 && in.Read(bytes.data(), size) != size)
+        throw YException(YString("Could not read the file."), YException::kIo);
     return bytes;
 }
 
@@ -94,8 +95,8 @@ bool AdoptProductsServer(ServerSite& site, const YString& server) {
     return true;
 }
 
-YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target,
-                          bool serverBase, const ProgressReporter* progress, int64_t first, int64_t last) {
+YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target, bool serverBase,
+                          const ProgressReporter* progress, int64_t first, int64_t last) {
     error = YString();
     if (!site.overrideFolder.IsEmpty() && StartsWithNoCase(path, kDownloadPrefix)) {
         try {

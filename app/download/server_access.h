@@ -50,8 +50,8 @@ bool AdoptProductsServer(ServerSite& site, const YString& server);
 /// `progress` (may be null) follows the transfer. first >= 0 asks for the bytes from `first` to
 /// `last` (-1: to the end). Returns `error`: empty on success, else why it failed; never throws
 /// for the transfer's own failures.
-YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target,
-                          bool serverBase, const ProgressReporter* progress, int64_t first, int64_t last);
+YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target, bool serverBase,
+                          const ProgressReporter* progress, int64_t first, int64_t last);
 
 /// Fetches "/download/ConnectionTest.pkgy" from the server base; OfflineMode becomes true when
 /// that fails or yields no bytes. Returns OfflineMode.

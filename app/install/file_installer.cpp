@@ -21,9 +21,8 @@ namespace {
 
 const YHashedName& Key(int which) {
     static const YHashedName keys[] = {
-        YHashedName::FromLiteral("rewritable"), YHashedName::FromLiteral("uninstall"),
-        YHashedName::FromLiteral("path"),       YHashedName::FromLiteral("name"),
-        YHashedName::FromLiteral("op"),
+        YHashedName::FromLiteral("rewritable"), YHashedName::FromLiteral("uninstall"), YHashedName::FromLiteral("path"),
+        YHashedName::FromLiteral("name"),       YHashedName::FromLiteral("op"),
     };
     return keys[which];
 }
@@ -44,8 +43,7 @@ constexpr Alias kAliases[] = {{"YBalvenLX", "YBalven"}, {"YCordisZ", "YCordis"},
 
 // Whether the item at `target` belongs to the enabled items. Only the part of the target below
 // the run's destination is searched, so a user or folder name above it enables nothing.
-bool DetectItem(InstallationEngine& engine, const InstallOptions& options, const YString& root,
-                const YString& target) {
+bool DetectItem(InstallationEngine& engine, const InstallOptions& options, const YString& root, const YString& target) {
     if (!options.detectItems) return true;
     const int32_t below = root.Length() + 1;  // past the destination and its separator
     for (int32_t i = 0; i < engine.enabledItems.Count(); ++i) {
@@ -146,8 +144,8 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
         const bool fresh = !legacy && engine.staged->MadeFolder(destination) && !engine.staged->MadeFolder(target);
         // Uninstalling, nothing changes on disk before the commit: each folder is listed once.
         LinkGuard& links = engine.staged->Links();
-        const bool exists = !fresh && (options.uninstall && !legacy ? links.CheckListed(root, target)
-                                                                    : links.Check(root, target));
+        const bool exists = !fresh &&
+                            (options.uninstall && !legacy ? links.CheckListed(root, target) : links.Check(root, target));
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();
@@ -202,8 +200,7 @@ void MoveLegacyPresetFiles(const YString& destination) {
         if (brand && (f.FindNoCase("presets.xml", 1) >= 1 || f.FindNoCase("presets.active", 1) >= 1))
             QuietGuard("Move preset files", [&] { move(JoinPath(parent, f), JoinPath(destination, f)); });
         if (SameNoCase(f, "StepSequencepresets.xml"))
-            QuietGuard("Move preset files",
-                       [&] { move(JoinPath(parent, f), JoinPath(destination, Cat("Y", f))); });
+            QuietGuard("Move preset files", [&] { move(JoinPath(parent, f), JoinPath(destination, Cat("Y", f))); });
     }
     for (const char* folder : {"YTexturedStyles", "Corvanta IR"}) {
         const YString from = JoinPath(parent, folder);

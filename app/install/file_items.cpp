@@ -32,9 +32,9 @@ namespace veltrane::inline app {
 
 namespace {
 
-constexpr int64_t kPiece = 0x100000;     // one piece of the copy loop, the transfer buffer's size
-constexpr int32_t kAttempts = 10;        // silent retries of a folder creation
-constexpr int32_t kSilentTryAgain = 3;   // "Try again" answers a silent run gives itself
+constexpr int64_t kPiece = 0x100000;    // one piece of the copy loop, the transfer buffer's size
+constexpr int32_t kAttempts = 10;       // silent retries of a folder creation
+constexpr int32_t kSilentTryAgain = 3;  // "Try again" answers a silent run gives itself
 
 LockedFileQuestion& Question() {
     static LockedFileQuestion question;
@@ -159,8 +159,7 @@ std::unique_ptr<PartFile> OpenPartFile(InstallationEngine& engine, const YString
 
 // Copies the item's entry into the part file through the transfer buffer, checks its size,
 // stamps it (the rename keeps the time) and hands it to the staged run. Returns the bytes.
-int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& part, const YDateTime& time,
-                   bool logged) {
+int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& part, const YDateTime& time, bool logged) {
     std::unique_ptr<YArchiveEntryStream> entry = engine.archive->OpenEntry(*item.element);
     try {
         engine.fileBytes = entry->GetSize();
@@ -213,8 +212,8 @@ void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime
     engine.staged->MarkLastPartAsMerge(&time);
     if (!engine.staged->mergeFailed) {
         // A merge that fails at the commit is asked about as a file that cannot be written.
-        engine.staged->mergeFailed = [&engine, tries = int32_t(0), last = YString()](
-                                         const YString& target, const YString& error) mutable {
+        engine.staged->mergeFailed = [&engine, tries = int32_t(0), last = YString()](const YString& target,
+                                                                                     const YString& error) mutable {
             if (!(target == last)) tries = 0;
             last = target;
             WriteToLog(Cat("ERROR: ", error));
@@ -303,8 +302,8 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
                 ShowItemProgress(engine, "Installing ", item.target);
                 return;
             }
-            WriteToLog(Cat("        Note: file size is not matching, installed ", YString::FromInt(declared),
-                           ", current ", YString::FromInt(current), ". Proceeding with installation."));
+            WriteToLog(Cat("        Note: file size is not matching, installed ", YString::FromInt(declared), ", current ",
+                           YString::FromInt(current), ". Proceeding with installation."));
         }
     } else {
         const YString folder = GetDirectoryPart(item.target);
@@ -344,7 +343,8 @@ void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const F
         if (item.rewritable && item.exists) {
             WriteToLog(Cat("    Deleting file ", item.target));
             if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
-                engine.staged->NoteDeletion(item.target, StagedRun::Removal::kTree);  // the bundle folder, confined to the destination
+                engine.staged->NoteDeletion(item.target,
+                                            StagedRun::Removal::kTree);  // the bundle folder, confined to the destination
             } else if (IsPresetsFileName(item.name)) {
                 WriteToLog("    Not deleting the file, since it is a presets file");
             } else {

@@ -396,8 +396,8 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     if (YFile::Exists(first) && YFile::Exists(second)) {
         WriteToLog(YString("Target C++ redists dlls are present in file system after 2nd try."));
     } else if (model && model->messages) {
-        model->messages->ShowErrorMessage(YString(
-            "Problem with C++ 2013 Redistributabes installation, please contact Corvanta support."));
+        model->messages->ShowErrorMessage(
+            YString("Problem with C++ 2013 Redistributabes installation, please contact Corvanta support."));
     }
 }
 
@@ -416,8 +416,9 @@ YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn) {
     // Without a key nothing downloaded is ever started: said once per run.
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
-        WriteToLog(YString("No update key is configured: self-update is off, and no downloaded setup or program is "
-                           "started."));
+        WriteToLog(
+            YString("No update key is configured: self-update is off, and no downloaded setup or program is "
+                    "started."));
     return YString();
 }
 

@@ -65,8 +65,8 @@ struct InstallationResult {
 class FileInstallerPort {
 public:
     virtual ~FileInstallerPort() = default;
-    virtual void InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component,
-                              bool rewritable, const InstallOptions& options) = 0;
+    virtual void InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component, bool rewritable,
+                              const InstallOptions& options) = 0;
 };
 
 class InstallationEngine {
@@ -80,11 +80,11 @@ public:
     /// nothing of the package has changed, except when a rename of the commit was refused (the
     /// message names the files already replaced) or a program failed after the commit (lastRun
     /// tells which). Returns lastRun.
-    InstallationResult Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo, ProgressReporter* progress,
-             bool uninstall);
+    InstallationResult Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo,
+                           ProgressReporter* progress, bool uninstall);
 
     // ---- set by the owner ----
-    const ManagerModel* model = nullptr;    // destination checks; required
+    const ManagerModel* model = nullptr;         // destination checks; required
     FileInstallerPort* fileInstaller = nullptr;  // required
     /// The package file and whether it came from an offline folder (not fetched over TLS):
     /// such a package runs programs only when "<package>.sig" verifies under updateKey.

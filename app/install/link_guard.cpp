@@ -65,8 +65,7 @@ bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* 
     return Passes(ToNative(destination), native, status.exists, status.link, exists);
 }
 
-bool LinkGuard::Passes(const std::string& base, const std::string& native, bool exists, bool link,
-                       bool* existsOut) {
+bool LinkGuard::Passes(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut) {
     const std::string& resolvedBase = ResolvedDestination(base);
     if (resolvedBase.empty()) return false;
     if (existsOut) *existsOut = exists;
@@ -104,8 +103,7 @@ bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
         fs::DirectoryReader reader;
         const int error = reader.Open(folder);
         listing.complete = error == 0 || error == ENOENT;  // a missing folder holds nothing
-        for (fs::DirectoryReader::Entry entry; !error && reader.Next(entry);)
-            listing.entries[entry.name] = entry.link;
+        for (fs::DirectoryReader::Entry entry; !error && reader.Next(entry);) listing.entries[entry.name] = entry.link;
         listed = listings_.emplace(folder, std::move(listing)).first;
     }
     if (!listed->second.complete) return Check(destination, path);

@@ -155,9 +155,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
     model.installationRunning = 1;
     package.StoreState();
     try {
-        window.SetDownloadStatus(
-            Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", package.localFilePath),
-            false, 0);
+        window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...",
+                                           package.localFilePath),
+                                 false, 0);
         InstallationEngine& engine = window.engine;
         engine.enabledItems.Assign_Strings(package.names);
         engine.progressStart = progressStart;
@@ -174,8 +174,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         if (!uninstall) {
             archive.Open(package.localFilePath);
             UpdateSelectedComponentsAndPaths(model, archive, false);
-            if (CompareTextNoCase(package.GetName(), YString("USER_PRESETS_BYPLUGIN")) == 0 &&
-                package.names.Count() > 0) {
+            if (CompareTextNoCase(package.GetName(), YString("USER_PRESETS_BYPLUGIN")) == 0 && package.names.Count() > 0) {
                 widgetxml::SetInt(archive, "detectitems", 1);
                 widgetxml::SetInt(archive, "detectitemsnoMBpostfix", 1);
             }
@@ -199,9 +198,10 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         }
 
         const YString name = package.GetName();
-        window.SetDownloadStatus(
-            Formatted(uninstall ? "Package {0} uninstalled sucessfully." : "Package {0} installed sucessfully.", name),
-            false, 0);
+        window.SetDownloadStatus(Formatted(uninstall ? "Package {0} uninstalled sucessfully."
+                                                     : "Package {0} installed sucessfully.",
+                                           name),
+                                 false, 0);
         model.installingItem = nullptr;
         model.installationRunning = 0;
         WriteToLog(YString("  success"));

@@ -17,8 +17,7 @@ void SaveSettingsFiles(ManagerModel& model) {
     ExceptionGuard("OnInstallationFinished", [&] { SaveXmlFile(model.settings, model.settingsPath, false); });
     ExceptionGuard("OnInstallationFinished",
                    [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
-    ExceptionGuard("OnInstallationFinished",
-                   [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
+    ExceptionGuard("OnInstallationFinished", [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
 }
 
 void TakeRequest(PluginItem& plugin, bool clearAll) {

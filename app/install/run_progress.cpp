@@ -68,8 +68,7 @@ void InitializePkgsProgress(ManagerModel& model, RunWindow& window, bool offline
         package->progressEnd = static_cast<float>(part * share + position);
         position = package->progressEnd;
     }
-    window.SetDownloadStatus(YString(offline ? "\nPreparing offline folder..." : "\nBeginning installation..."), true,
-                             0);
+    window.SetDownloadStatus(YString(offline ? "\nPreparing offline folder..." : "\nBeginning installation..."), true, 0);
 }
 
 void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
@@ -115,8 +114,7 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     for (int32_t i = 0; i < count; ++i) {
         PackageItem& package = *model.packages[i];
         // Only a file this run downloaded and verified has a path; a stale mark alone installs nothing.
-        if (!package.install || package.downloadOnly || !package.downloaded || package.localFilePath.IsEmpty())
-            continue;
+        if (!package.install || package.downloadOnly || !package.downloaded || package.localFilePath.IsEmpty()) continue;
         const bool installed = TryInstall(model, window, package, false, position, position + share);
         position += share;
         if (installed) {

@@ -47,12 +47,9 @@ void OpenPart(YFileStream& stream, const YString& part, const YString& target) {
 
 void CheckSize(const YString& target, int64_t written, int64_t expected) {
     if (written == expected) return;
-    throw YException(YFormat("File \"{0}\" received {1} bytes instead of {2}.")
-                         .AddText(target)
-                         .AddInt(written)
-                         .AddInt(expected)
-                         .text,
-                     YException::kIo);
+    throw YException(
+        YFormat("File \"{0}\" received {1} bytes instead of {2}.").AddText(target).AddInt(written).AddInt(expected).text,
+        YException::kIo);
 }
 
 }  // namespace

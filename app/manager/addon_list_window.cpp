@@ -25,9 +25,7 @@ YString RecordName(const YXmlNode& node) {
 
 }  // namespace
 
-AddonListItem::AddonListItem(const YString& text) : Text(text), boundFlag(&ownFlag_) {
-    caption = YCaptionRef(text, 24);
-}
+AddonListItem::AddonListItem(const YString& text) : Text(text), boundFlag(&ownFlag_) { caption = YCaptionRef(text, 24); }
 
 bool AddonListItem::SetState(uint8_t state) {
     YListItem::SetCheck(state);
@@ -159,8 +157,10 @@ void OnUninstallAddons(ManagerModel& model, const YString& folder, const AddonLi
 
 void ManagerWindow::OnUninstallAddons() {
     app::OnUninstallAddons(model, GetInstalledProductsPath(),
-                        [this](const YString& name, const YString& title, const YArray<YString>& texts,
-                               std::vector<bool>& ticked) { return RunAddonListWindow(this, name, title, texts, ticked); });
+                           [this](const YString& name, const YString& title, const YArray<YString>& texts,
+                                  std::vector<bool>& ticked) {
+                               return RunAddonListWindow(this, name, title, texts, ticked);
+                           });
 }
 
 }  // namespace veltrane::inline app

@@ -118,7 +118,8 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     filterLabel->SetFont(kFontLarge1);
     top.AddControl(*filterLabel);
 
-    auto* scroller = new YScrollerContainer(page, YString("AddOnsScroller"), YScrollerContainer::kVertical, YControl::kDisplay);
+    auto* scroller = new YScrollerContainer(page, YString("AddOnsScroller"), YScrollerContainer::kVertical,
+                                            YControl::kDisplay);
     scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
     page->SetClientControl(scroller);
 
@@ -152,14 +153,16 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
 
     top.AddControl(*new YContainer(page, YString("TNLSpacer")));
 
-    installAllAddonsButton = AddTopButton(*page, top, new YButton(page, YString(), YCaptionRef(YString("Install all"), 25)),
+    installAllAddonsButton = AddTopButton(*page, top,
+                                          new YButton(page, YString(), YCaptionRef(YString("Install all"), 25)),
                                           kInstallAllHelp);
     installAllAddonsButton->SetFont(kFontLarge1);
     auto* manual = new AcceptFilesButton(page, YString());
     manual->SetCaption(YCaptionRef(YString("Install manually/3rd party addons"), 25));
     installManuallyButton = AddTopButton(*page, top, manual, kInstallManuallyHelp);
     manual->OnFilesDropped.Connect(this, &ManagerWindow::OnAddonFilesEvent);
-    uninstallAddonsButton = AddTopButton(*page, top, new YButton(page, YString(), YCaptionRef(YString("Uninstall addons"), 25)),
+    uninstallAddonsButton = AddTopButton(*page, top,
+                                         new YButton(page, YString(), YCaptionRef(YString("Uninstall addons"), 25)),
                                          kUninstallHelp);
     for (YButton* button : {installAllAddonsButton, installManuallyButton, uninstallAddonsButton})
         button->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
@@ -193,7 +196,9 @@ void ManagerWindow::OnAddonButton(YEventArgs32B& args) {
     else OnAddonDownloadInstall(sender);
 }
 
-void ManagerWindow::OnAddonStatusText(YEventArgs24& args) { OnAddonStatusDoubleClick(static_cast<YControl*>(args.sender)); }
+void ManagerWindow::OnAddonStatusText(YEventArgs24& args) {
+    OnAddonStatusDoubleClick(static_cast<YControl*>(args.sender));
+}
 
 void ManagerWindow::OnAddonFilesEvent(YEventArgs32B& args) {
     const auto* files = static_cast<const std::vector<YString>*>(args.object);
@@ -220,8 +225,8 @@ void ManagerWindow::OnAddonStatusDoubleClick(YControl* sender) {
     AddonItem& pack = *model.addons[index];
     if (!model.CheckAddonFolders(index) || !pack.installed) return;
     if (!dialogs.AskQuestion(YString("Do you want to mark this addon \"not installed\", so the engine can redownload and "
-                             "reinstall it?"),
-                     false))
+                                     "reinstall it?"),
+                             false))
         return;
     {
         ScopedLock lock(model.itemListLock);
@@ -236,10 +241,11 @@ void ManagerWindow::OnAddonDownloadInstall(YControl* sender) {
     if (index < 0 || index >= model.addons.Count()) return;
     AddonItem& pack = *model.addons[index];
     if (!pack.IsPluginVersionSufficient()) {
-        dialogs.ShowInformation(YFormat(YString("To download and install this addon, you need to install at least version {0} "
-                                        "of Corvanta plugins."))
-                            .AddText(pack.GetMinVersion())
-                            .text);
+        dialogs.ShowInformation(
+            YFormat(YString("To download and install this addon, you need to install at least version {0} "
+                            "of Corvanta plugins."))
+                .AddText(pack.GetMinVersion())
+                .text);
         return;
     }
     if (!model.CheckAddonFolders(index)) return;

@@ -177,9 +177,11 @@ void ManagerWindow::ReadSettingKeys() {
             ReportSwallowed("Read DefaultPaths.xml", e);
         }
     }
-    const StartupSettings keys = ReadStartupSettings(
-        model.packageSettings, GetSystemFolder(kSystemFolderDownloads), defaultVst,
-        JoinPath(GetSystemFolder(kSystemFolderHome), YString(".vst/Corvanta")), CloudMode);
+    const StartupSettings keys = ReadStartupSettings(model.packageSettings, GetSystemFolder(kSystemFolderDownloads),
+                                                     defaultVst,
+                                                     JoinPath(GetSystemFolder(kSystemFolderHome),
+                                                              YString(".vst/Corvanta")),
+                                                     CloudMode);
     DownloadPath = keys.downloadPath;
     model.vst64PluginsPath = keys.vst64PluginsPath;
     model.vst3CustomPath = keys.vst3CustomPath;
@@ -191,7 +193,8 @@ StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YStri
                                     const YString& vstFallback, bool cloudHost) {
     StartupSettings keys;
     YString path;
-    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"), JoinPath(downloads, YString(kMakerFolder)));
+    packageSettings.GetAttributeText(path, YHashedName::FromLiteral("DownloadPath"),
+                                     JoinPath(downloads, YString(kMakerFolder)));
     keys.downloadPath = WithMakerFolder(path);
     if (!cloudHost) {
         packageSettings.GetAttributeText(keys.vst64PluginsPath, YHashedName::FromLiteral("VST64PluginsPath"),
@@ -199,7 +202,8 @@ StartupSettings ReadStartupSettings(const YXmlNode& packageSettings, const YStri
         if (keys.vst64PluginsPath.IsEmpty()) keys.vst64PluginsPath = vstFallback;
     }
     packageSettings.GetAttributeText(keys.vst3CustomPath, YHashedName::FromLiteral("VST3CustomPath"), YString());
-    packageSettings.GetAttributeText(keys.offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"), keys.downloadPath);
+    packageSettings.GetAttributeText(keys.offlineFolderPath, YHashedName::FromLiteral("OfflineFolderPath"),
+                                     keys.downloadPath);
     if (keys.offlineFolderPath.IsEmpty()) keys.offlineFolderPath = keys.downloadPath;
     packageSettings.GetAttributeText(keys.installedVersion, YHashedName::FromLiteral("InstalledVersion"), YString("17"));
     if (keys.installedVersion.IsEmpty()) keys.installedVersion = YString("17");
@@ -233,7 +237,8 @@ void ManagerWindow::LoadDefinition() {
     try {
         YMemoryStream stream;
         if (!FetchCatalogue("/download/YInstallerDefinition.ybx",
-                            "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n", stream))
+                            "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n",
+                            stream))
             return;
         model.definition.LoadYbx(stream);
         KeepDefinition();
@@ -242,10 +247,12 @@ void ManagerWindow::LoadDefinition() {
     } catch (const YException&) {
         model.definition.Clear();
     }
-    WriteToLog(YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
+    WriteToLog(
+        YString("Could not load file InstallerDefinition.ybx, re-downloading InstallerDefinition.install instead ..."));
     YMemoryStream stream;
     if (!FetchCatalogue("/download/YInstallerDefinition.install",
-                        "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n", stream))
+                        "Could not download file InstallerDefinition.install.\nPlease check your internet connection.\n\n",
+                        stream))
         return;
     try {
         model.definition.ParseText(stream);
@@ -254,10 +261,12 @@ void ManagerWindow::LoadDefinition() {
     } catch (const YException& failure) {
         model.definition.Clear();
         const YString text =
-            Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "), failure.Message());
+            Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "),
+                failure.Message());
         if (!SilentMode) dialogs.ShowErrorMessage(text);
         WriteToLog(text);
-        throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."), YException::kGeneral);
+        throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."),
+                         YException::kGeneral);
     }
 }
 
@@ -286,17 +295,18 @@ void ManagerWindow::LoadProducts() {
             AdoptProductsServer(site, model.products.GetRequiredAttribute(YHashedName::FromLiteral("server")).ToString());
         } catch (const YException&) {
             model.products.Clear();
-            throw YException(YString("List of available addons is corrupt, please reinstall YVeltrane."), YException::kGeneral);
+            throw YException(YString("List of available addons is corrupt, please reinstall YVeltrane."),
+                             YException::kGeneral);
         }
         if (model.products.ChildCount() > 0 || !model.products.Value().ToString().IsEmpty())
             WriteToLog(YString("\nOFFLINE mode: PRODUCTSX.xml successfully loaded."));
-        else
-            WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
+        else WriteToLog(YString("\nOFFLINE mode: List of available addons is corrupt"));
         return;
     }
     YMemoryStream stream;
     if (!FetchCatalogue("/download/PRODUCTSX.xml",
-                        "Could not download the list of available addons.\nPlease check your internet connection.\n\n", stream))
+                        "Could not download the list of available addons.\nPlease check your internet connection.\n\n",
+                        stream))
         return;
     try {
         model.products.ParseText(stream);
@@ -320,11 +330,12 @@ void ManagerWindow::ReportMode() {
         if (!UninstallMode) model.exitCode = 2;
         return;
     }
-    dialogs.ShowInformationOk(YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
-                                      "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
-                                      "/downloads/offline, where you can download the offline installation data."))
-                          .AddText(site.serverBase)
-                          .text);
+    dialogs.ShowInformationOk(
+        YFormat(YString("Could not fully connect to Corvanta servers. You may have no internet connection or be "
+                        "behind a firewall. YVeltrane is running in OFFLINE mode!\n\nPlease visit {0}"
+                        "/downloads/offline, where you can download the offline installation data."))
+            .AddText(site.serverBase)
+            .text);
 }
 
 void ManagerWindow::LoadDatabase() {
@@ -337,21 +348,24 @@ void ManagerWindow::LoadDatabase() {
             model.database.Clear();
             if (LogFile.IsOpen()) {
                 WriteLogLine(LogFile, Cat(YString("Cannot load file INSTALLERDATABASE.ybx, offline data probably not "
-                                                       "loaded yet. "),
-                                               error.Message()));
+                                                  "loaded yet. "),
+                                          error.Message()));
             }
         }
         return;
     }
     YMemoryStream stream;
     if (!FetchCatalogue("/download/YINSTALLERDATABASE.xml",
-                        "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your internet connection.\n\n", stream))
+                        "Could not download the list of available packages - INSTALLERDATABASE.xml.\nPlease check your "
+                        "internet connection.\n\n",
+                        stream))
         return;
     try {
         model.database.ParseText(stream);
     } catch (const YException&) {
         model.database.Clear();
-        throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."), YException::kGeneral);
+        throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."),
+                         YException::kGeneral);
     }
     try {
         model.database.SaveFile(JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
@@ -394,4 +408,3 @@ void ManagerWindow::WaitForWorker() {
 }
 
 }  // namespace veltrane::inline app
-

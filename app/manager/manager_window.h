@@ -364,8 +364,8 @@ YString WithMakerFolder(const YString& path);
 YString DefaultVstFolder(YXmlNode& defaultPaths);
 /// The keys of SettingsPackage.xml the construction reads, with their defaults applied.
 struct StartupSettings {
-    YString downloadPath;       // always ending in "Corvanta"
-    YString vst64PluginsPath;   // empty only with cloudHost
+    YString downloadPath;      // always ending in "Corvanta"
+    YString vst64PluginsPath;  // empty only with cloudHost
     YString vst3CustomPath;
     YString offlineFolderPath;  // downloadPath when missing or empty
     YString installedVersion;   // "17" when missing or empty

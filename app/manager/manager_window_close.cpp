@@ -52,16 +52,19 @@ void ManagerWindow::OnTimer() {
 bool ManagerWindow::QueryClose() {
     if ((model.runActive.load() & 1) != 0 || model.installationRunning != 0) {
         return dialogs.AskQuestion(
-            YString("An (un)installation is in progress. Exiting now may result in an inconsistent data state. Please wait a "
-                    "few seconds until the current process is finished, and then you can close the application. Are you "
-                    "sure you want to exit now?"),
+            YString(
+                "An (un)installation is in progress. Exiting now may result in an inconsistent data state. Please wait a "
+                "few seconds until the current process is finished, and then you can close the application. Are you "
+                "sure you want to exit now?"),
             true);
     }
     if (model.runningAction != 0 || model.offlineJob != 0) {
-        const YString question =
-            model.runningAction != 0
-                ? YString("Plugin (un)installation is in progress. Do you really want to cancel the whole (un)installaion process? ")
-                : YString("Download of offline installation data is in progress. Do you really want to cancel this whole process? ");
+        const YString question = model.runningAction != 0 ? YString(
+                                                                "Plugin (un)installation is in progress. Do you really "
+                                                                "want to cancel the whole (un)installaion process? ")
+                                                          : YString(
+                                                                "Download of offline installation data is in progress. Do "
+                                                                "you really want to cancel this whole process? ");
         if (!dialogs.AskQuestion(question, true)) return false;
         ClearPendingActions();
     }
@@ -95,8 +98,10 @@ void ManagerWindow::SaveAddonSettings() {
 
 void ManagerWindow::SaveSettingsFiles() {
     SaveAddonSettings();
-    ExceptionGuard("Save SettingsPackage.xml", [this] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
-    ExceptionGuard("Save SettingsPlugins.xml", [this] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
+    ExceptionGuard("Save SettingsPackage.xml",
+                   [this] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+    ExceptionGuard("Save SettingsPlugins.xml",
+                   [this] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
 }
 
 void ManagerWindow::StoreSettingKeys() {
@@ -179,7 +184,8 @@ void ManagerWindow::EndOtherModalRuns() {
     if (system == nullptr || root == nullptr) return;
     ScopedLock hold(system->GuiLock());
     for (YControl* window : root->Children()) {
-        if (window != this && window->modal && window->Native() != nullptr) system->EndModalLoop(window->Native()->handle, 2);
+        if (window != this && window->modal && window->Native() != nullptr)
+            system->EndModalLoop(window->Native()->handle, 2);
     }
 }
 

@@ -54,7 +54,8 @@ void ManagerWindow::BuildSecondHalf() {
     CaptionHolder() = YCaptionRef::FromDocument(title);
     // The native window's title (what the window list shows) says what the band says, not the
     // caption the window was made with.
-    if (Native() != nullptr && WindowSystem() != nullptr) WindowSystem()->SetTitle(Native()->handle, TitleText(OfflineMode));
+    if (Native() != nullptr && WindowSystem() != nullptr)
+        WindowSystem()->SetTitle(Native()->handle, TitleText(OfflineMode));
     Invalidate();
     WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
     AddHeaderCommands();
@@ -129,8 +130,7 @@ void ManagerWindow::AddHeaderCommands() {
         {"ScaleUp", 82, "<name>Scale up</name> zooms the GUI in (scale up) .", &ManagerWindow::OnScaleUpCommand},
     };
     for (const Header& header : headers) {
-        auto command =
-            std::make_unique<YCommand>(YString(header.name), YCaptionRef::FromStdIcon(header.icon, 0), false);
+        auto command = std::make_unique<YCommand>(YString(header.name), YCaptionRef::FromStdIcon(header.icon, 0), false);
         command->helpText = YString(header.help);
         command->OnExecute.Connect(this, header.handler);
         AddStateItem(std::move(command));
@@ -186,8 +186,9 @@ void ManagerWindow::ApplyStartState() {
     UpdateLayout();
     if (pluginVersionLabel != nullptr) {
         const bool emptyDatabase = model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty();
-        pluginVersionLabel->SetCaption(
-            OfflineMode && emptyDatabase ? YString("Plugin v17") : Cat(YString("Plugin v"), model.installedVersion), 24);
+        pluginVersionLabel->SetCaption(OfflineMode && emptyDatabase ? YString("Plugin v17")
+                                                                    : Cat(YString("Plugin v"), model.installedVersion),
+                                       24);
         pluginVersionLabel->CaptionHolder().Detach().imageAlignment = 0;
     }
 }
@@ -292,13 +293,9 @@ void ManagerWindow::FillActionControls() {
     c.installManuallyButton = installManuallyButton;
 }
 
-void ManagerWindow::EnableActions(bool enable) {
-    actionEnabler.EnableActions(enable);
-}
+void ManagerWindow::EnableActions(bool enable) { actionEnabler.EnableActions(enable); }
 
-void ManagerWindow::EnableOfflineDataActions(bool enable) {
-    actionEnabler.EnableOfflineDataActions(enable);
-}
+void ManagerWindow::EnableOfflineDataActions(bool enable) { actionEnabler.EnableOfflineDataActions(enable); }
 
 void ManagerWindowModel::EnableActions(bool enable) { window_.EnableActions(enable); }
 

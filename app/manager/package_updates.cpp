@@ -71,7 +71,8 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
     }
     const bool manual = !manualVersion.IsEmpty();
 
-    if ((manual && !newDataLoaded && updateAvailable && OfflineMode) || !(updateAvailable || (newDataLoaded && anyInstalled))) {
+    if ((manual && !newDataLoaded && updateAvailable && OfflineMode) ||
+        !(updateAvailable || (newDataLoaded && anyInstalled))) {
         SelectForAll(model_, manualVersion);
         return false;
     }
@@ -145,7 +146,8 @@ void ClearOldPackageFiles(ManagerModel& model) {
         if (kept.count(TextNoCaseKey(path)) != 0) continue;
         // Only what lies in a package's folder, at any depth, goes.
         bool inPackageFolder = false;
-        for (YString folder = path; !inPackageFolder && folder.Length() > store.Length(); folder = GetDirectoryPart(folder))
+        for (YString folder = path; !inPackageFolder && folder.Length() > store.Length();
+             folder = GetDirectoryPart(folder))
             inPackageFolder = folders.count(TextNoCaseKey(folder)) != 0;
         if (!inPackageFolder) continue;
         try {

@@ -152,7 +152,8 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
     if (SilentMode) {
         OnInstallationFinished(model_, run_);
     } else if (model_.messages) {
-        model_.messages->ShowInformation("Nothing to install or uninstall.\nAll selected plugins are installed correctly.");
+        model_.messages->ShowInformation(
+            "Nothing to install or uninstall.\nAll selected plugins are installed correctly.");
     }
 }
 
@@ -178,8 +179,9 @@ void PluginActions::UninstallAll() {
     } else if (model_.packages.Count() == 0) {
         // Without the definition and the database (OFFLINE, and no earlier run left them in the
         // data folder) nothing says which files are the plug-ins': the run fails and says why.
-        WriteToLog("Uninstall: the list of packages is not available (no installer definition or database could be "
-                   "loaded); nothing was uninstalled.");
+        WriteToLog(
+            "Uninstall: the list of packages is not available (no installer definition or database could be "
+            "loaded); nothing was uninstalled.");
         model_.exitCode = 5;
         exitAtStart = true;
         return;
@@ -237,7 +239,8 @@ void PluginActions::RepairInstallation() {
     ManagerMessages* messages = model_.messages;
     if (!anyInstalled) {
         if (messages)
-            messages->ShowErrorMessage("No plugins or instruments are installed; there is nothing to repair in this installation!");
+            messages->ShowErrorMessage(
+                "No plugins or instruments are installed; there is nothing to repair in this installation!");
         return;
     }
     if (YFile::Exists(JoinPath(DataFolder, "PKG"))) {
@@ -245,8 +248,10 @@ void PluginActions::RepairInstallation() {
             InstallChange(true, false);
             return;
         }
-        const int32_t answer =
-            messages ? messages->AskYesNoCancel("Do you want to re-download all the installation packages?", 0) : 4;
+        const int32_t answer = messages
+                                   ? messages->AskYesNoCancel("Do you want to re-download all the installation packages?",
+                                                              0)
+                                   : 4;
         if (answer == 3) {
             InstallChange(true, true);
         } else if (answer == 4) {
@@ -256,7 +261,8 @@ void PluginActions::RepairInstallation() {
     }
     if (OfflineMode) {
         if (messages)
-            messages->ShowErrorMessage("No installation packages were found, please load the offline installation data again!");
+            messages->ShowErrorMessage(
+                "No installation packages were found, please load the offline installation data again!");
         return;
     }
     if (messages &&

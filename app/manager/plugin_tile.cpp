@@ -39,7 +39,9 @@ const char* const kTileHelp =
     "by clicking the 'home' icon.";
 
 // The page of a tile, attached to it when it is built.
-PluginsPage* PageOfTile(YHighlightPanel& tile) { return tile.Attachments().FindObject<PluginsPage>(PluginsPage::kPageTag); }
+PluginsPage* PageOfTile(YHighlightPanel& tile) {
+    return tile.Attachments().FindObject<PluginsPage>(PluginsPage::kPageTag);
+}
 
 // The tile's change handler (ManagerWindow::OnPluginTileChanged): the selected count follows.
 void OnTileChanged(YHighlightPanel& tile, InputEvent*) {
@@ -96,7 +98,10 @@ YString PluginNameMarkup(const YString& visualName, const YString& postfix, cons
     } else {
         shownPostfix = EscapeXmlText(postfix);
     }
-    return YFormat("<center><l1>{0}</l1><spacer><spacer><i>{1}</i>").AddText(EscapeXmlText(visualName)).AddText(shownPostfix).text;
+    return YFormat("<center><l1>{0}</l1><spacer><spacer><i>{1}</i>")
+        .AddText(EscapeXmlText(visualName))
+        .AddText(shownPostfix)
+        .text;
 }
 
 bool BundlesHaveId(const YString& bundles, const YString& id) {
@@ -127,7 +132,8 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
         YFileStream out(file, YFileStream::kWrite | YFileStream::kCreate);
         YMemoryStream fetched;
         YString error;
-        HttpDownloadFile(site, error, Joined({YString("/download/PluginPictures/"), fileName}), fetched, true, nullptr, -1, -1);
+        HttpDownloadFile(site, error, Joined({YString("/download/PluginPictures/"), fileName}), fetched, true, nullptr, -1,
+                         -1);
         if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
         out.Close();
     });

@@ -150,9 +150,10 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     YString stored;
     model_.packageSettings.GetAttributeText(stored, YHashedName::FromLiteral("InstalledVersion"), YString());
     installed.Append(stored);
-    pluginVersionLabel = &AddLabel(bundles, installed, kFontLarge2,
-                                   "<name>Plugin version number</name> refers to installed Corvanta plugin version number. "
-                                   "If nothing is installed, v17 is shown.");
+    pluginVersionLabel =
+        &AddLabel(bundles, installed, kFontLarge2,
+                  "<name>Plugin version number</name> refers to installed Corvanta plugin version number. "
+                  "If nothing is installed, v17 is shown.");
     AddSpacer(bundles, AddRow(bundles));
     YString own("Installer v");
     own.Append(kInstallerVersion);
@@ -164,7 +165,8 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     std::vector<YString> names;
     for (const YString& name : model_.versionNames) names.push_back(name);
     versionSelector = new YSwitcher(&bundles, YString(),
-                                    new YValueStringList(YString("value"), &manualPluginVersion, std::move(names)), true, false);
+                                    new YValueStringList(YString("value"), &manualPluginVersion, std::move(names)), true,
+                                    false);
     versionSelector->SetFont(kFontNormal);
     YLabel* selectorLabel = AddWithLabel(bundles, YCaptionRef(YString("Other versions"), 24), *versionSelector);
     versionSelector->OnChange.Connect(this, &PluginActionControls::OnVersionChange);

@@ -49,7 +49,9 @@ bool IsNamed(YXmlNode& node, const char* name) { return CompareTextNoCase(node.N
 }  // namespace
 
 PluginsPage::PluginsPage(ManagerModel& model, YControl& window, const ServerSite& site, Links links)
-    : model(model), window(window), site(site), links(links), openWebPage([](const YString& address) { YFile::ExecuteWWW(address); }) {}
+    : model(model), window(window), site(site), links(links), openWebPage([](const YString& address) {
+          YFile::ExecuteWWW(address);
+      }) {}
 
 PluginsPage::~PluginsPage() { ForgetRefusingPage(this); }
 
@@ -147,11 +149,11 @@ void PluginsPage::BuildGrid() {
 
             YVariant nameValue;
             nameValue.SetText(pluginName);
-            YXmlNode* settingsNode =
-                model.pluginSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), nameValue);
+            YXmlNode* settingsNode = model.pluginSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"),
+                                                                                       nameValue);
 
-            auto* plugin = new PluginItem(&model, item, settingsNode, name, categoryIndex, bundles, customGui,
-                                          pluginName, flags);
+            auto* plugin = new PluginItem(&model, item, settingsNode, name, categoryIndex, bundles, customGui, pluginName,
+                                          flags);
             model.plugins.Append_String(plugin);
             plugin->position = position;
             plugin->hiddenCategory = hidden;
@@ -190,11 +192,10 @@ void PluginsPage::OnCloseClick(YEventArgs32B&) {
 // ---- The window's members: the page is found through the page control ----
 
 void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
-    PluginsPage& page =
-        PluginsPage::Create(*pageControl, model, *this, site,
-                            PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit, selectedCountLabel,
-                                               selectedTileAlpha},
-                            SilentAllPlugins);
+    PluginsPage& page = PluginsPage::Create(*pageControl, model, *this, site,
+                                            PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit,
+                                                               selectedCountLabel, selectedTileAlpha},
+                                            SilentAllPlugins);
     page.onClose = [this] { OnCloseButton(); };
     // The version rows follow the rows of the "Bundles" panel built here.
     BuildVersionPanel(page.bundlesControl);

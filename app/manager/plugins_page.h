@@ -66,8 +66,8 @@ public:
     /// Makes the page object, attaches it (owned) to `page` and builds the page in it. Throws
     /// the definition's "Could not find required attribute ({0})." errors; the page then stays
     /// half built.
-    static PluginsPage& Create(YControl& page, ManagerModel& model, YControl& window, const ServerSite& site,
-                               Links links, bool silentAllPlugins);
+    static PluginsPage& Create(YControl& page, ManagerModel& model, YControl& window, const ServerSite& site, Links links,
+                               bool silentAllPlugins);
 
     /// Builds the page's controls in `page` (plugins_page.cpp, plugins_toolbar.cpp).
     void Build(YControl& page);

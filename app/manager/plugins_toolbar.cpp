@@ -28,7 +28,9 @@ constexpr int32_t kFontLarge2 = 5;
 // Ctrl, Alt and Shift as GetKeyModifiers reports them.
 constexpr uint8_t kHiddenKeys = 0x10 | 0x20 | 0x40;
 
-void AddRow(YControl& owner, YControl& control) { AppendLayout<YSideLayout>(owner, YSideLayout::kTop).AddControl(control); }
+void AddRow(YControl& owner, YControl& control) {
+    AppendLayout<YSideLayout>(owner, YSideLayout::kTop).AddControl(control);
+}
 
 void AddSpacerRow(YControl& owner) {
     auto* spacer = new YPlainControl(&owner, YString());

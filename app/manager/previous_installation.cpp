@@ -65,7 +65,8 @@ bool HasStep(const YString& path) {
 }
 
 bool IsSharedDataFolder(const YString& name) {
-    static const char* const kFolders[] = {"DATA", "FONTS", "SYSTEM", "Corvanta YXXX", "TonalithInstruments", "tmp", "Menu"};
+    static const char* const kFolders[] = {"DATA", "FONTS", "SYSTEM", "Corvanta YXXX", "TonalithInstruments",
+                                           "tmp",  "Menu"};
     const YString suffix("Devices");
     if (name.Length() >= suffix.Length() &&
         CompareTextNoCase(name.Substring(name.Length() - suffix.Length(), suffix.Length()), suffix) == 0)
@@ -165,7 +166,8 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
         for (const YString& folder : folders) {
             if (folder.FindNoCase(YString("Audio Plugins"), 0) < 0) continue;
             if (!MayRemoveInstallationFolder(window, folder)) {
-                WriteToLog(YFormat("Folder {0} is not deleted: it is or holds a folder the manager keeps.").AddText(folder).text);
+                WriteToLog(
+                    YFormat("Folder {0} is not deleted: it is or holds a folder the manager keeps.").AddText(folder).text);
                 continue;
             }
             YString trying("Trying to delete folder ");

@@ -44,8 +44,7 @@ const char* const kVstHelp =
     "Installs all VST plugins. You can disable this if you do not need VST plugins.<p>VST is supported by: ";
 const char* const kVst3Help =
     "Installs all VST3 plugins. You can disable this if you do not need VST3 plugins.<p>VST3 is supported by: ";
-const char* const kAaxHelp =
-    "AAX plug-ins need a host that does not run on this system, so they are not installed here.";
+const char* const kAaxHelp = "AAX plug-ins need a host that does not run on this system, so they are not installed here.";
 const char* const kInstrumentsHelp =
     "Install main set of Tonalith instruments. The full editions of Tonalith use this set; the free player does not "
     "need it.";
@@ -190,12 +189,12 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     YSideLayout& additional = AddRow(*plugins, "Additional installation settings");
     tonalithInstrumentsCheck = AddCheck(*plugins, additional, "TNLInstr", "Install Tonalith factory instruments",
                                         YString(kInstrumentsHelp), BoolCell(tonalithInstrumentsChecked));
-    autoPackageUpdateCheck =
-        AddCheck(*plugins, additional, "AutoPkgUpdate", "Auto plugin updates", YString(kAutoPackageHelp));
-    autoSelfUpdateCheck =
-        AddCheck(*plugins, additional, "AutoSelfUpdate", "Auto installer updates", YString(kAutoSelfHelp));
-    autoClearPackagesCheck =
-        AddCheck(*plugins, additional, "AutoClearPkgs", "Auto clear packages", YString(kAutoClearHelp));
+    autoPackageUpdateCheck = AddCheck(*plugins, additional, "AutoPkgUpdate", "Auto plugin updates",
+                                      YString(kAutoPackageHelp));
+    autoSelfUpdateCheck = AddCheck(*plugins, additional, "AutoSelfUpdate", "Auto installer updates",
+                                   YString(kAutoSelfHelp));
+    autoClearPackagesCheck = AddCheck(*plugins, additional, "AutoClearPkgs", "Auto clear packages",
+                                      YString(kAutoClearHelp));
 
     deletePackagesButton = new YButton(plugins, YString(), YCaptionRef(YString("Delete installation packages"), 25));
     deletePackagesButton->SetHelp(YString(kDeletePackagesHelp));
@@ -274,8 +273,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
 
     YSideLayout& include = AddRow(*offline, "Include in offline installation data");
     offlineInstallerPCCheck = AddCheck(*offline, include, "InstallerPC", "PC installer", YString(kInstallerPCHelp));
-    offlineInstallerMacCheck =
-        AddCheck(*offline, include, "InstallerMac", "macOS installer", YString(kInstallerMacHelp));
+    offlineInstallerMacCheck = AddCheck(*offline, include, "InstallerMac", "macOS installer", YString(kInstallerMacHelp));
     offlineInstallerPCCheck->SetChecked(
         YCell::Given(StoredCheck(model.packageSettings, "CheckOffInstallerPC", defaultOfflineInstallerPC)));
     offlineInstallerMacCheck->SetChecked(

@@ -79,7 +79,8 @@ void StartJob(OfflineActionContext& context) {
                 pack->StoreState();
             }
         }
-        if (context.saveAddonSettings) ExceptionGuard("OnDownloadOfflineInstallData", [&] { context.saveAddonSettings(); });
+        if (context.saveAddonSettings)
+            ExceptionGuard("OnDownloadOfflineInstallData", [&] { context.saveAddonSettings(); });
         model.offlineJob = 1;
         AbortTransfer();
         if (context.actions) context.actions->EnableOfflineDataActions(false);
@@ -108,8 +109,9 @@ void OnDownloadOfflineInstallData(OfflineActionContext& context) {
         return;
     }
     try {
-        if (Ask(model, "This process takes some time. Do you really want to prepare the folder with offline installation "
-                       "data for another machine? Once it's done, you will be notified."))
+        if (Ask(model,
+                "This process takes some time. Do you really want to prepare the folder with offline installation "
+                "data for another machine? Once it's done, you will be notified."))
             StartJob(context);
     } catch (const YException& e) {
         if (model.messages) model.messages->ShowErrorMessage(e.Message());

@@ -288,8 +288,9 @@ bool FoldersOverlap(const YString& a, const YString& b) {
 YString OfflineFolderConflict(const YString& folder) {
     for (const YString* own : {&DataFolder, &AddonDownloadFolder}) {
         if (FoldersOverlap(folder, *own))
-            return YFormat("The folder {0} is, holds or lies inside the folder {1}, which the manager keeps its own "
-                           "files in. Please set the folder for offline installation data to a different location.")
+            return YFormat(
+                       "The folder {0} is, holds or lies inside the folder {1}, which the manager keeps its own "
+                       "files in. Please set the folder for offline installation data to a different location.")
                 .AddText(folder)
                 .AddText(*own)
                 .text;

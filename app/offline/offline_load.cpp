@@ -104,8 +104,7 @@ bool OfferSelfUpdate(OfflineLoadContext& context, const YString& folder) {
     if (!FindNewerSetup(model, folder, name, version)) return false;
     if (context.autoSelfUpdate && context.autoSelfUpdate()) {
         if (model.messages)
-            model.messages->ShowInformationOk(
-                Cat("A new version ", version, " of Veltrane is available. Updating now."));
+            model.messages->ShowInformationOk(Cat("A new version ", version, " of Veltrane is available. Updating now."));
     } else {
         const YString question =
             YFormat("A new version {0} of Veltrane is available. Would you like to update now?").AddText(version).text;
@@ -146,9 +145,9 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         model.database.Clear();
         LoadManagerDocument(model.database, JoinPath(DataFolder, kDatabaseName));
     } catch (const YException& e) {
-        ShowError(model, Cat("Cannot load file ", kDatabaseName,
-                             ", please contact our support, or try creating the offline installation data again.",
-                             e.Message()));
+        ShowError(model,
+                  Cat("Cannot load file ", kDatabaseName,
+                      ", please contact our support, or try creating the offline installation data again.", e.Message()));
         return false;
     }
     try {
@@ -158,8 +157,7 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         if (YFile::IsFile(products)) LoadManagerDocument(model.products, products);
         const bool fresh = model.plugins.Count() == 0;
         model.ReadInstallerDefinition();
-        if (fresh)
-            WriteToLog(YString("The plug-in list was empty; the loaded plug-ins are shown at the next start."));
+        if (fresh) WriteToLog(YString("The plug-in list was empty; the loaded plug-ins are shown at the next start."));
     } catch (const YException& e) {
         ShowError(model, Cat("Cannot load file YInstallerDefinition.ybx ", e.Message()));
         return false;
@@ -176,7 +174,8 @@ bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
     double total = 0;
     {
         ScopedLock hold(model.itemListLock);
-        for (PackageItem* package : model.packages) total = static_cast<double>(static_cast<int64_t>(total + package->size));
+        for (PackageItem* package : model.packages)
+            total = static_cast<double>(static_cast<int64_t>(total + package->size));
     }
     for (const YString& name : all) {
         if (!IsContentFile(name)) continue;
@@ -244,9 +243,8 @@ void OnLoadOfflineDataButton(OfflineLoadContext& context) {
         return;
     }
     YString folder;
-    if (model.messages &&
-        model.messages->ChooseFolder(YString("LoadOfflineFolder"), YString("Select path with offline installation data"),
-                                     folder))
+    if (model.messages && model.messages->ChooseFolder(YString("LoadOfflineFolder"),
+                                                       YString("Select path with offline installation data"), folder))
         OnLoadOfflineInstallData(context, folder);
 }
 

@@ -53,10 +53,8 @@ bool WaitForWorkerEnd(const std::function<bool()>& workerRunning, const std::fun
                       int64_t limitMs) {
     int64_t waited = 0;
     for (;;) {
-        if (sleep)
-            sleep(100);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (sleep) sleep(100);
+        else std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (!workerRunning()) return true;
         waited += 100;
         if (waited >= limitMs) return false;

@@ -83,9 +83,9 @@ struct SilentRunState {
     bool workerStarted = false;
     /// The window's exit code: 2 OFFLINE, 5 once a run failed. Read only while no worker runs.
     std::function<int32_t()> exitCode;
-    bool databaseLoaded = true;  // the installer database has content
+    bool databaseLoaded = true;    // the installer database has content
     bool definitionLoaded = true;  // the installer definition has content
-    bool uninstall = false;      // "/uninstall"
+    bool uninstall = false;        // "/uninstall"
     std::function<bool()> workerRunning;
     /// The worker's last exit code once it ended (-1: it failed).
     std::function<int32_t()> workerEnd;

@@ -40,12 +40,8 @@ CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
     const int32_t count = arguments.Count();
     for (int32_t i = 0; i < count; ++i) {
         switch (Classify(arguments[i])) {
-            case Option::kHelp:
-                options.helpExitCode = 3;
-                break;
-            case Option::kLinuxHelp:
-                options.helpExitCode = 0;
-                break;
+            case Option::kHelp: options.helpExitCode = 3; break;
+            case Option::kLinuxHelp: options.helpExitCode = 0; break;
             case Option::kSilent:
                 options.silent = true;
                 // The next argument is the plug-in list unless it is the uninstall option; it is
@@ -53,17 +49,10 @@ CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
                 if (i + 1 < count && Classify(arguments[i + 1]) != Option::kUninstall)
                     arguments[i + 1].Split(u';', options.silentPluginList, YString());
                 break;
-            case Option::kUninstall:
-                options.uninstall = true;
-                break;
-            case Option::kLaunchFromPlugin:
-                options.launchedFromPlugin = true;
-                break;
-            case Option::kCloudHost:
-                options.cloudHost = true;
-                break;
-            case Option::kNone:
-                break;
+            case Option::kUninstall: options.uninstall = true; break;
+            case Option::kLaunchFromPlugin: options.launchedFromPlugin = true; break;
+            case Option::kCloudHost: options.cloudHost = true; break;
+            case Option::kNone: break;
         }
         if (options.helpExitCode >= 0) break;
     }

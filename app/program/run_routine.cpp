@@ -116,10 +116,8 @@ int32_t AppModule::Run() {
             ReportSwallowed("Open log of the running instance", e);
         }
         ReportUnseenBoxes();
-        if (SilentMode)
-            WriteToLog(YString("Another instance of YVeltrane is already running!"));
-        else
-            ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
+        if (SilentMode) WriteToLog(YString("Another instance of YVeltrane is already running!"));
+        else ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
         return 1;
     }
 
@@ -160,16 +158,12 @@ int32_t AppModule::Run() {
         } else if (!window.UpToDate()) {
             LaunchSelfUpdate(window.selfUpdate);
         } else if (!window.exitAtStart) {
-            if (driver_.run)
-                driver_.run(window);
-            else
-                window.RunModal();
+            if (driver_.run) driver_.run(window);
+            else window.RunModal();
         }
     } catch (const YException& error) {
-        if (SilentMode)
-            WriteToLog(error.Message());
-        else
-            ShowErrorMessage(root, error.Message());
+        if (SilentMode) WriteToLog(error.Message());
+        else ShowErrorMessage(root, error.Message());
         WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
         result = 5;
     }

@@ -34,10 +34,8 @@ void RememberVerifiedFile(const YString& path, const std::string& md5Hex) {
     const bool known = !md5Hex.empty() && veltrane::platform::QueryFileIdentity(native, record.identity);
     record.digest = md5Hex;
     std::lock_guard<std::mutex> hold(Lock());
-    if (known)
-        Records()[native] = std::move(record);
-    else
-        Records().erase(native);
+    if (known) Records()[native] = std::move(record);
+    else Records().erase(native);
 }
 
 std::string TakeVerifiedDigest(const YString& path) {

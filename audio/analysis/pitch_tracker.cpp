@@ -234,10 +234,10 @@ void PitchTrackerState::DecidePitch() {
     if (minimumLevel > 1e-20 && minimumLevel * half > maximumMagnitude) return;
     int32_t bin;
     switch (method) {
-    case 0: bin = usePeakTracking ? TrackPeak(lowestBin, highestBin) : FindHarmonicPeak(); break;
-    case 1: bin = FindHarmonicPeak(); break;
-    case 2: bin = lowestBin + ArgMax(magnitudes.Items(), lowestBin, highestBin); break;
-    default: return;
+        case 0: bin = usePeakTracking ? TrackPeak(lowestBin, highestBin) : FindHarmonicPeak(); break;
+        case 1: bin = FindHarmonicPeak(); break;
+        case 2: bin = lowestBin + ArgMax(magnitudes.Items(), lowestBin, highestBin); break;
+        default: return;
     }
     if (bin < 1 || bin >= half) return;
     const double f = frequencies[bin];

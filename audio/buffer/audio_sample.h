@@ -155,8 +155,8 @@ public:
     void ShortenTo(int32_t frames);
 
 private:
-    SmallPtrArray<float> data_;    // sample 0 of each channel
-    SmallPtrArray<void> blocks_;   // start of each channel's block (or the borrowed base)
+    SmallPtrArray<float> data_;   // sample 0 of each channel
+    SmallPtrArray<void> blocks_;  // start of each channel's block (or the borrowed base)
     int32_t frames_ = 0;
     double sampleRate_ = 48000.0;
     int32_t channels_ = 0;

@@ -34,8 +34,8 @@ public:
     void FilterFft(float* out, float* work, int32_t n, int32_t total);
 
     int32_t radius = 0;
-    std::vector<float> taps;            // 2R + 1, for the offsets -R .. R
-    std::vector<float> work;            // the padded period
+    std::vector<float> taps;  // 2R + 1, for the offsets -R .. R
+    std::vector<float> work;  // the padded period
     FftRecord fft;
     std::vector<float> kernelSpectrum;  // packed spectrum of the taps at the start of a zero block
 };

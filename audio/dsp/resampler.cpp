@@ -53,8 +53,8 @@ const KernelTable& Table() {
     return table;
 }
 
-constexpr int32_t kTaps = 18;        // on each side of the centre
-constexpr int32_t kBlock = 1024;     // source frames per block
+constexpr int32_t kTaps = 18;     // on each side of the centre
+constexpr int32_t kBlock = 1024;  // source frames per block
 constexpr int32_t kBlockCopy = kBlock + 19;
 
 // One channel of the high-quality pass; returns how many outputs were written.
@@ -122,8 +122,8 @@ void MultiplyOrMix(float* dst, const float* src, const float* gains, int32_t cou
     for (int32_t i = 0; i < count; ++i) dst[i] += src[i] * gains[i];
 }
 
-double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioSample& src, double position,
-                    double step, float volume, float pan, float width, EnvelopeCurve* curve, bool add) {
+double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioSample& src, double position, double step,
+                    float volume, float pan, float width, EnvelopeCurve* curve, bool add) {
     double p = position;
     while (count > kBlock) {
         p = RenderSample(dst, start, kBlock, src, p, step, volume, pan, width, curve, add);

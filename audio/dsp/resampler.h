@@ -28,8 +28,8 @@ double ResampleKernelAt(double x);
 /// frame. Frames before the source's start and past its end are 0 (replace) or unchanged (add).
 /// With a curve, the gain of each frame is the curve at its source position times the volume.
 /// Indices are the caller's to keep inside both samples.
-double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioSample& src, double position,
-                    double step, float volume, float pan, float width, EnvelopeCurve* curve, bool add);
+double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioSample& src, double position, double step,
+                    float volume, float pan, float width, EnvelopeCurve* curve, bool add);
 
 /// dst = src * volume (in place when both are the same), or with add dst += src * volume.
 void ScaleOrMix(float* dst, const float* src, int32_t count, float volume, bool add);

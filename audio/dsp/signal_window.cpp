@@ -47,53 +47,49 @@ void SignalWindow::Generate(int32_t windowLength, SignalWindowType windowType, b
         w[0] = 1.0f;
     } else {
         switch (windowType) {
-        case SignalWindowType::Rectangular:
-            kernels::SetValues(w, L, 1.0f);
-            break;
-        case SignalWindowType::Hamming:
-            Fill(w, L, [&](double n) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / last); });
-            break;
-        case SignalWindowType::Hann:
-            kernels::SetValues(w, L, 1.0f);
-            kernels::HannWindow(w, L);
-            break;
-        case SignalWindowType::Blackman:
-            kernels::SetValues(w, L, 1.0f);
-            kernels::BlackmanWindow(w, L, -0.16);
-            break;
-        case SignalWindowType::Sine:
-            Fill(w, L, [&](double n) { return std::sin(kPi * n / last); });
-            break;
-        case SignalWindowType::Sinc:
-            Fill(w, L, [&](double n) {
-                const double x = 2 * n / last - 1;
-                return std::fabs(x) < 1e-10 ? 1.0 : std::sin(x) / x;
-            });
-            break;
-        case SignalWindowType::Bartlett:
-            kernels::SetValues(w, L, 1.0f);
-            kernels::BartlettWindow(w, L);
-            break;
-        case SignalWindowType::Gaussian: {
-            const double c = last / 2;
-            Fill(w, L, [&](double n) {
-                const double z = (n - c) / (0.4 * c);
-                return std::exp(-0.5 * z * z);
-            });
-            break;
-        }
-        case SignalWindowType::Kaiser: {
-            const double beta = KaiserBeta(kaiserAttenuation);
-            const double scale = 1.0 / BesselI0(beta);
-            const double half = L / 2.0;
-            const double l2 = static_cast<double>(L) * L;
-            Fill(w, L, [&](double n) {
-                const double d = n - half;
-                const double r = 1 - 4 * d * d / l2;
-                return BesselI0(beta * std::sqrt(r > 0 ? r : 0.0)) * scale;
-            });
-            break;
-        }
+            case SignalWindowType::Rectangular: kernels::SetValues(w, L, 1.0f); break;
+            case SignalWindowType::Hamming:
+                Fill(w, L, [&](double n) { return 0.53836 - 0.46164 * std::cos(2 * kPi * n / last); });
+                break;
+            case SignalWindowType::Hann:
+                kernels::SetValues(w, L, 1.0f);
+                kernels::HannWindow(w, L);
+                break;
+            case SignalWindowType::Blackman:
+                kernels::SetValues(w, L, 1.0f);
+                kernels::BlackmanWindow(w, L, -0.16);
+                break;
+            case SignalWindowType::Sine: Fill(w, L, [&](double n) { return std::sin(kPi * n / last); }); break;
+            case SignalWindowType::Sinc:
+                Fill(w, L, [&](double n) {
+                    const double x = 2 * n / last - 1;
+                    return std::fabs(x) < 1e-10 ? 1.0 : std::sin(x) / x;
+                });
+                break;
+            case SignalWindowType::Bartlett:
+                kernels::SetValues(w, L, 1.0f);
+                kernels::BartlettWindow(w, L);
+                break;
+            case SignalWindowType::Gaussian: {
+                const double c = last / 2;
+                Fill(w, L, [&](double n) {
+                    const double z = (n - c) / (0.4 * c);
+                    return std::exp(-0.5 * z * z);
+                });
+                break;
+            }
+            case SignalWindowType::Kaiser: {
+                const double beta = KaiserBeta(kaiserAttenuation);
+                const double scale = 1.0 / BesselI0(beta);
+                const double half = L / 2.0;
+                const double l2 = static_cast<double>(L) * L;
+                Fill(w, L, [&](double n) {
+                    const double d = n - half;
+                    const double r = 1 - 4 * d * d / l2;
+                    return BesselI0(beta * std::sqrt(r > 0 ? r : 0.0)) * scale;
+                });
+                break;
+            }
         }
     }
     if (complementary && L != 1) {

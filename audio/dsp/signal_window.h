@@ -9,11 +9,11 @@ namespace veltrane::audio {
 
 enum class SignalWindowType : int32_t {
     Rectangular = 0,
-    Hamming = 1,   // 0.53836 - 0.46164 cos(2 pi n / (L - 1))
+    Hamming = 1,  // 0.53836 - 0.46164 cos(2 pi n / (L - 1))
     Hann = 2,
     Blackman = 3,  // the standard window, alpha -0.16
     Sine = 4,
-    Sinc = 5,      // sin(x) / x over x = -1 .. 1 radians
+    Sinc = 5,  // sin(x) / x over x = -1 .. 1 radians
     Bartlett = 6,
     Gaussian = 7,  // sigma 0.4 of the half length
     Kaiser = 8,    // centred on L / 2, scaled by L; beta from the attenuation

@@ -42,15 +42,23 @@ struct Table {
         if constexpr (S::kAnalytic) return S::Slope(Of(s), x);
         else return (S::Value(Of(s), x + 1e-10) - S::Value(Of(s), x)) * 1e10;
     }
-    static constexpr SegmentOps kOps = {ValueAt, RenderFloat, RenderDouble, RenderFloatAt, RenderDoubleAt,
-                                        SlopeLeft, SlopeRight};
+    static constexpr SegmentOps kOps = {ValueAt,        RenderFloat, RenderDouble, RenderFloatAt,
+                                        RenderDoubleAt, SlopeLeft,   SlopeRight};
 };
 
-#define SEGMENT_KERNELS(Name)                                                                           \
-    static void Ramp(const Block& b, float* o, double s, double st, int32_t n) { k::Segment##Name##RampFloat(b.Params(), o, s, st, n); }  \
-    static void Ramp(const Block& b, double* o, double s, double st, int32_t n) { k::Segment##Name##RampDouble(b.Params(), o, s, st, n); } \
-    static void Map(const Block& b, float* o, const float* x, int32_t n) { k::Segment##Name##MapFloat(b.Params(), o, x, n); }            \
-    static void Map(const Block& b, double* o, const double* x, int32_t n) { k::Segment##Name##MapDouble(b.Params(), o, x, n); }
+#define SEGMENT_KERNELS(Name)                                                     \
+    static void Ramp(const Block& b, float* o, double s, double st, int32_t n) {  \
+        k::Segment##Name##RampFloat(b.Params(), o, s, st, n);                     \
+    }                                                                             \
+    static void Ramp(const Block& b, double* o, double s, double st, int32_t n) { \
+        k::Segment##Name##RampDouble(b.Params(), o, s, st, n);                    \
+    }                                                                             \
+    static void Map(const Block& b, float* o, const float* x, int32_t n) {        \
+        k::Segment##Name##MapFloat(b.Params(), o, x, n);                          \
+    }                                                                             \
+    static void Map(const Block& b, double* o, const double* x, int32_t n) {      \
+        k::Segment##Name##MapDouble(b.Params(), o, x, n);                         \
+    }
 
 struct ConstantBlock {
     double Value;
@@ -61,9 +69,13 @@ struct ConstantShape {
     static double Value(const Block& b, double) { return b.Value; }
     static double Slope(const Block&, double) { return 0; }
     template <class T>
-    static void Ramp(const Block& b, T* o, double, double, int32_t n) { std::fill_n(o, n, static_cast<T>(b.Value)); }
+    static void Ramp(const Block& b, T* o, double, double, int32_t n) {
+        std::fill_n(o, n, static_cast<T>(b.Value));
+    }
     template <class T>
-    static void Map(const Block& b, T* o, const T*, int32_t n) { std::fill_n(o, n, static_cast<T>(b.Value)); }
+    static void Map(const Block& b, T* o, const T*, int32_t n) {
+        std::fill_n(o, n, static_cast<T>(b.Value));
+    }
 };
 
 struct LineShape {
@@ -145,15 +157,21 @@ struct BezierShape {
 };
 
 // The two-part shapes: the first part below SplitX, the second from there on.
-#define PAIR_SHAPE(Shape, Name, PartValue)                                                              \
-    struct Shape {                                                                                      \
-        using Block = k::Segment##Name##PairBlock;                                                      \
-        static constexpr bool kAnalytic = false;                                                        \
+#define PAIR_SHAPE(Shape, Name, PartValue)                                                                        \
+    struct Shape {                                                                                                \
+        using Block = k::Segment##Name##PairBlock;                                                                \
+        static constexpr bool kAnalytic = false;                                                                  \
         static double Value(const Block& b, double x) { return PartValue(x < b.SplitX ? b.First : b.Second, x); } \
-        template <class T>                                                                              \
-        static void Ramp(const Block& b, T* o, double s, double st, int32_t n) { k::Ramp##Name##Pair(b, o, s, st, n); } \
-        static void Map(const Block& b, float* o, const float* x, int32_t n) { k::Segment##Name##PairMapFloat(b.Params(), o, x, n); } \
-        static void Map(const Block& b, double* o, const double* x, int32_t n) { k::Segment##Name##PairMapDouble(b.Params(), o, x, n); } \
+        template <class T>                                                                                        \
+        static void Ramp(const Block& b, T* o, double s, double st, int32_t n) {                                  \
+            k::Ramp##Name##Pair(b, o, s, st, n);                                                                  \
+        }                                                                                                         \
+        static void Map(const Block& b, float* o, const float* x, int32_t n) {                                    \
+            k::Segment##Name##PairMapFloat(b.Params(), o, x, n);                                                  \
+        }                                                                                                         \
+        static void Map(const Block& b, double* o, const double* x, int32_t n) {                                  \
+            k::Segment##Name##PairMapDouble(b.Params(), o, x, n);                                                 \
+        }                                                                                                         \
     };
 
 PAIR_SHAPE(QuarticPairShape, Quartic, QuarticValue)

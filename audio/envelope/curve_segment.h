@@ -38,18 +38,29 @@ struct CurveSegment {
 
     double ValueAt(double x) const { return Shape->ValueAt(*this, x); }
     /// out[i] = value at start + i step (every position start when |step| < 1e-10). The bell adds.
-    void RenderFloat(float* out, double start, double step, int32_t count) const { Shape->RenderFloat(*this, out, start, step, count); }
-    void RenderDouble(double* out, double start, double step, int32_t count) const { Shape->RenderDouble(*this, out, start, step, count); }
+    void RenderFloat(float* out, double start, double step, int32_t count) const {
+        Shape->RenderFloat(*this, out, start, step, count);
+    }
+    void RenderDouble(double* out, double start, double step, int32_t count) const {
+        Shape->RenderDouble(*this, out, start, step, count);
+    }
     /// out[i] = value at xs[i]; out may be xs. The bell adds.
     void RenderFloatAt(float* out, const float* xs, int32_t count) const { Shape->RenderFloatAt(*this, out, xs, count); }
-    void RenderDoubleAt(double* out, const double* xs, int32_t count) const { Shape->RenderDoubleAt(*this, out, xs, count); }
+    void RenderDoubleAt(double* out, const double* xs, int32_t count) const {
+        Shape->RenderDoubleAt(*this, out, xs, count);
+    }
     double SlopeLeft(double x) const { return Shape->SlopeLeft(*this, x); }
     double SlopeRight(double x) const { return Shape->SlopeRight(*this, x); }
 
     template <class Block>
-    Block& As() { static_assert(sizeof(Block) <= sizeof(Params)); return *reinterpret_cast<Block*>(Params); }
+    Block& As() {
+        static_assert(sizeof(Block) <= sizeof(Params));
+        return *reinterpret_cast<Block*>(Params);
+    }
     template <class Block>
-    const Block& As() const { return *reinterpret_cast<const Block*>(Params); }
+    const Block& As() const {
+        return *reinterpret_cast<const Block*>(Params);
+    }
 };
 static_assert(std::is_trivially_copyable_v<CurveSegment>);
 

@@ -35,7 +35,7 @@ public:
     void OnChange();
 
     bool* Binding;
-    EnableTarget* Target;        // borrowed; may be null
+    EnableTarget* Target;  // borrowed; may be null
     uint8_t SetsChildLink;
 };
 

@@ -60,22 +60,27 @@ void EnvelopePoint::CopyStyle(const EnvelopePoint& other) {
 YString EnvelopePoint::DescribeShape() const {
     auto percent = [](double v) { return std::to_string(std::lround(v * 100)); };
     switch (Type) {
-    case PointMode1: case PointMode2: case PointMode3: case PointDouble1: case PointDouble2:
-        return Latin1(percent(Curvature) + "%");
-    case PointFree1:
-        return Latin1(percent(CurvatureX) + "% x " + percent(Curvature) + "%");
-    case PointStairs: case PointPulses: case PointSaw: case PointTriangles: case PointSines: {
-        static const char* const kOne[] = {"1 stair", "1 pulse", "1 tooth", "1 triangle", "1 wave"};
-        static const char* const kMany[] = {" stairs", " pulses", " teeth", " triangles", " waves"};
-        const double r = Curvature * Curvature * 64;
-        const long n = Has(IntegralCurvature) ? std::max(static_cast<long>(std::floor(r + 0.5)), 1L)
-                                              : std::lround(std::max(r, 0.5));
-        const int k = Type - PointStairs;
-        if (n < 2) return YString(kOne[k]);
-        return Latin1(std::to_string(n) + kMany[k]);
-    }
-    default:
-        return YString();
+        case PointMode1:
+        case PointMode2:
+        case PointMode3:
+        case PointDouble1:
+        case PointDouble2: return Latin1(percent(Curvature) + "%");
+        case PointFree1: return Latin1(percent(CurvatureX) + "% x " + percent(Curvature) + "%");
+        case PointStairs:
+        case PointPulses:
+        case PointSaw:
+        case PointTriangles:
+        case PointSines: {
+            static const char* const kOne[] = {"1 stair", "1 pulse", "1 tooth", "1 triangle", "1 wave"};
+            static const char* const kMany[] = {" stairs", " pulses", " teeth", " triangles", " waves"};
+            const double r = Curvature * Curvature * 64;
+            const long n = Has(IntegralCurvature) ? std::max(static_cast<long>(std::floor(r + 0.5)), 1L)
+                                                  : std::lround(std::max(r, 0.5));
+            const int k = Type - PointStairs;
+            if (n < 2) return YString(kOne[k]);
+            return Latin1(std::to_string(n) + kMany[k]);
+        }
+        default: return YString();
     }
 }
 
@@ -116,7 +121,7 @@ YEnvelope::~YEnvelope() { Release(); }
 
 void YEnvelope::Release() {
     Changed.CancelPending();
-    Changed.DisconnectAll();   // where the event itself listens
+    Changed.DisconnectAll();  // where the event itself listens
     while (Changed.ListenerCount() > 0) Changed.RemoveListenerAt(Changed.ListenerCount() - 1);
     RepaintRequested.CancelPending();
     while (RepaintRequested.ListenerCount() > 0) RepaintRequested.RemoveListenerAt(RepaintRequested.ListenerCount() - 1);
@@ -144,7 +149,9 @@ void YEnvelope::DeleteSelected() {
     }
 }
 
-void YEnvelope::BumpStamp() { ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u); }
+void YEnvelope::BumpStamp() {
+    ChangeStamp = ChangeStamp < -1 ? 0 : static_cast<int32_t>(static_cast<uint32_t>(ChangeStamp) + 1u);
+}
 
 void YEnvelope::InitPointCache() {
     for (EnvelopePoint& p : PointCache) p = EnvelopePoint();
@@ -363,8 +370,7 @@ void YEnvelope::RemoveCoincidentPoints() {
     for (int32_t i = 1; i < Count();) {
         if (std::abs(Point(i).X - Point(i - 1).X) < 1e-10 && std::abs(Point(i).Y - Point(i - 1).Y) < 1e-10)
             RemovePointAt(i, false, true);
-        else
-            ++i;
+        else ++i;
     }
 }
 

@@ -38,8 +38,19 @@ enum EnvelopePointFlags : uint32_t {
 constexpr uint32_t kNewPointFlags = LockSides | Proportional | IntegralCurvature;  // 0x8C
 
 enum EnvelopePointType : int32_t {
-    PointMode1, PointMode2, PointMode3, PointFree1, PointDouble1, PointDouble2, PointSmooth1,
-    PointSmooth2, PointStairs, PointPulses, PointSaw, PointTriangles, PointSines,
+    PointMode1,
+    PointMode2,
+    PointMode3,
+    PointFree1,
+    PointDouble1,
+    PointDouble2,
+    PointSmooth1,
+    PointSmooth2,
+    PointStairs,
+    PointPulses,
+    PointSaw,
+    PointTriangles,
+    PointSines,
 };
 constexpr int32_t kPointTypeCount = 13;
 
@@ -50,7 +61,7 @@ struct PointTypeInfo {
     enum : uint32_t { UsesCurvatureX = 1, UsesCurvature = 2, RelativeCurvature = 4 };
     uint32_t flags;
     const char* description;
-    const char* name;   // the XML value
+    const char* name;  // the XML value
     /// The row of type t; t must lie in 0..12.
     static const PointTypeInfo& Of(int32_t t);
 };
@@ -94,14 +105,14 @@ public:
     YEnvelope(const YEnvelope&) = delete;
     YEnvelope& operator=(const YEnvelope&) = delete;
 
-    SmallArray8<EnvelopePoint> Points;   // owned records, in x order
+    SmallArray8<EnvelopePoint> Points;  // owned records, in x order
     int32_t Mode = ModeNormal;
     double MinX = 0, MaxX = 1, MinY = 0, MaxY = 1;
     double EnvelopeFillBase = 0;
     int32_t ChangeStamp = 0;
-    YLock* Lock = nullptr;               // borrowed; null: not locked
-    YEvent32 Changed;                    // record {0, sender, 0 (value), point index or -1 (value2)}
-    YEvent24 RepaintRequested;           // graph editors showing the envelope repaint on it
+    YLock* Lock = nullptr;      // borrowed; null: not locked
+    YEvent32 Changed;           // record {0, sender, 0 (value), point index or -1 (value2)}
+    YEvent24 RepaintRequested;  // graph editors showing the envelope repaint on it
     EnvelopePoint PointCache[kCacheSize];
     int32_t OverrideUnitsX = 0, OverrideUnitsY = 0;
     bool SnapToGridX = false, SnapToGridY = false;

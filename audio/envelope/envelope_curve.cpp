@@ -125,9 +125,9 @@ namespace {
 // What a segment's shape reads of its points; the other flags (selection and the like) do not count.
 bool SameShape(const EnvelopePoint& a, const EnvelopePoint& b) {
     constexpr uint32_t kShapeFlags = IntegralCurvature | Proportional | LockSides;
-    return a.X == b.X && a.Y == b.Y && a.Type == b.Type && a.Curvature == b.Curvature &&
-           a.CurvatureX == b.CurvatureX && a.SmoothX1 == b.SmoothX1 && a.SmoothX2 == b.SmoothX2 &&
-           a.SmoothingType == b.SmoothingType && (a.Flags & kShapeFlags) == (b.Flags & kShapeFlags);
+    return a.X == b.X && a.Y == b.Y && a.Type == b.Type && a.Curvature == b.Curvature && a.CurvatureX == b.CurvatureX &&
+           a.SmoothX1 == b.SmoothX1 && a.SmoothX2 == b.SmoothX2 && a.SmoothingType == b.SmoothingType &&
+           (a.Flags & kShapeFlags) == (b.Flags & kShapeFlags);
 }
 
 bool Smoothed(const EnvelopePoint& p) { return std::abs(p.SmoothX1) >= 1e-5 || std::abs(p.SmoothX2) >= 1e-5; }
@@ -158,8 +158,7 @@ void EnvelopeCurve::SetupPairs(int32_t first, int32_t last) {
         const EnvelopePoint& p0 = Points[j - 1];
         const EnvelopePoint& p1 = Points[j];
         const CurvePoint a = At(p0), b = At(p1);
-        if (p0.Type < 0 || p0.Type >= kPointTypeCount)
-            throw YException(YString(), "Invalid control point type.", 0);
+        if (p0.Type < 0 || p0.Type >= kPointTypeCount) throw YException(YString(), "Invalid control point type.", 0);
         CurveSegment& s = Segments[j];
         s = CurveSegment();
         const uint32_t info = PointTypeInfo::Of(p0.Type).flags;
@@ -170,27 +169,26 @@ void EnvelopeCurve::SetupPairs(int32_t first, int32_t last) {
         } else if (p0.Type >= PointStairs) {
             const double reps = RepeatCount(c, integral);
             switch (p0.Type) {
-            case PointStairs: StairsSegment::Setup(s, a, b, reps); break;
-            case PointPulses: PulsesSegment::Setup(s, a, b, reps, c); break;
-            case PointSaw: SawSegment::Setup(s, a, b, reps, c); break;
-            case PointTriangles: TrianglesSegment::Setup(s, a, b, reps, c); break;
-            default: SinesSegment::Setup(s, a, b, reps, c); break;
+                case PointStairs: StairsSegment::Setup(s, a, b, reps); break;
+                case PointPulses: PulsesSegment::Setup(s, a, b, reps, c); break;
+                case PointSaw: SawSegment::Setup(s, a, b, reps, c); break;
+                case PointTriangles: TrianglesSegment::Setup(s, a, b, reps, c); break;
+                default: SinesSegment::Setup(s, a, b, reps, c); break;
             }
         } else if (!(info & (PointTypeInfo::UsesCurvatureX | PointTypeInfo::UsesCurvature))) {
-            SplineRequests.Append({j, p0.Type, At(Points[std::max(j - 2, 0)]), a, b,
-                                   At(Points[std::min(j + 1, n - 1)])});
+            SplineRequests.Append({j, p0.Type, At(Points[std::max(j - 2, 0)]), a, b, At(Points[std::min(j + 1, n - 1)])});
             ConstantSegment::Setup(s, a.y, kPlaceholderEnd);
         } else if (std::abs(a.y - b.y) < 1e-10) {
             ConstantSegment::Setup(s, a.y, b.x);
         } else if (((info & PointTypeInfo::UsesCurvatureX) && std::abs(cx) >= 1e-10) ||
                    ((info & PointTypeInfo::UsesCurvature) && std::abs(c) >= 1e-10)) {
             switch (p0.Type) {
-            case PointMode1: QuadraticSegment::Setup(s, a, b, c); break;
-            case PointMode2: QuarticSegment::Setup(s, a, b, c); break;
-            case PointMode3: PowerSegment::Setup(s, a, b, c); break;
-            case PointFree1: BezierSegment::Setup(s, a, b, cx, c); break;
-            case PointDouble1: DoubleQuarticSegment::Setup(s, a, b, c); break;
-            default: DoublePowerSegment::Setup(s, a, b, c); break;
+                case PointMode1: QuadraticSegment::Setup(s, a, b, c); break;
+                case PointMode2: QuarticSegment::Setup(s, a, b, c); break;
+                case PointMode3: PowerSegment::Setup(s, a, b, c); break;
+                case PointFree1: BezierSegment::Setup(s, a, b, cx, c); break;
+                case PointDouble1: DoubleQuarticSegment::Setup(s, a, b, c); break;
+                default: DoublePowerSegment::Setup(s, a, b, c); break;
             }
         } else {
             LineSegment::Setup(s, a, b);

@@ -33,8 +33,8 @@ public:
     YInlineArray<CurveSegment, 8, 32> Segments;
     int32_t Mode = ModeNormal;
     int32_t BuiltStamp = -1;
-    const YEnvelope* BuiltFrom = nullptr;   // only compared
-    double CursorX = 0;                     // Bells mode: the line's intercept
+    const YEnvelope* BuiltFrom = nullptr;  // only compared
+    double CursorX = 0;                    // Bells mode: the line's intercept
     double LineSlope = 0;
     int32_t CursorIndex = 0;
     double MinX = 0, MaxX = 1;

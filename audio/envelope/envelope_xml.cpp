@@ -15,8 +15,8 @@ namespace veltrane::audio {
 
 namespace {
 
-const NameTable<13> kTypeNames("Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1",
-                               "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles", "Sines");
+const NameTable<13> kTypeNames("Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1", "Smooth 2",
+                               "Stairs", "Pulses", "Saw", "Triangles", "Sines");
 const NameTable<2> kSmoothingNames("Mode 1", "Mode 2");
 const NameTable<3> kModeNames("Normal", "Drawing", "Bells");
 
@@ -72,8 +72,7 @@ void WriteText(YXmlNode& node, const YHashedName& key, const YString& text) {
     node.SetAttribute(key, value);
 }
 
-int32_t LookUp(YXmlNode& node, const YHashedName& key, int32_t (*find)(const YString&), int32_t missing,
-               int32_t unknown) {
+int32_t LookUp(YXmlNode& node, const YHashedName& key, int32_t (*find)(const YString&), int32_t missing, int32_t unknown) {
     if (!node.HasAttribute(key)) return missing;
     const int32_t i = find(node.GetAttribute().ToString());
     return i < 0 ? unknown : i;
@@ -91,9 +90,7 @@ int32_t LevelCode(double y, double minY, double maxY) {
     return -1;
 }
 
-double LevelOf(int32_t code, double minY, double maxY) {
-    return code == 2 ? maxY : code == 0 ? minY : (minY + maxY) / 2;
-}
+double LevelOf(int32_t code, double minY, double maxY) { return code == 2 ? maxY : code == 0 ? minY : (minY + maxY) / 2; }
 
 // The direct children with the name (ignoring case), in document order.
 std::vector<YXmlNode*> ChildrenNamed(const YXmlNode& node, const YString& name) {
@@ -106,7 +103,7 @@ std::vector<YXmlNode*> ChildrenNamed(const YXmlNode& node, const YString& name) 
 
 bool Zero(double v) { return std::abs(v) < 1e-10; }
 
-constexpr uint32_t kLineFlags = kNewPointFlags | FixedX;   // the flags ResetToLine gives
+constexpr uint32_t kLineFlags = kNewPointFlags | FixedX;  // the flags ResetToLine gives
 
 }  // namespace
 
@@ -131,12 +128,10 @@ void EnvelopePoint::Exchange(YXmlExchange& exchange) {
     Curvature = std::clamp(ReadDouble(node, kC, 0), -1.0, 1.0);
     CurvatureX = std::clamp(ReadDouble(node, kCx, 0), -1.0, 1.0);
     Type = LookUp(node, kType, FindType, Zero(Curvature) ? PointMode2 : PointMode3, PointMode2);
-    if (node.HasAttribute(kFlagsB))
-        Flags = static_cast<uint32_t>(node.GetAttribute().ToInt()) & 0xFF;
+    if (node.HasAttribute(kFlagsB)) Flags = static_cast<uint32_t>(node.GetAttribute().ToInt()) & 0xFF;
     else if (node.HasAttribute(kFlags))
         Flags = (static_cast<uint32_t>(node.GetAttribute().ToInt()) & 0xFF) | IntegralCurvature;
-    else
-        Flags = (static_cast<uint32_t>(ReadInt(node, kFixed, 0)) & 0xFF) | LockSides | Proportional;
+    else Flags = (static_cast<uint32_t>(ReadInt(node, kFixed, 0)) & 0xFF) | LockSides | Proportional;
     SmoothingType = LookUp(node, kSmoothingType, FindSmoothing, 0, 0);
     SmoothX1 = ReadDouble(node, kSmoothX1, 0);
     SmoothX2 = Has(LockSides) ? SmoothX1 : ReadDouble(node, kSmoothX2, 0);
@@ -173,8 +168,8 @@ void YEnvelope::Exchange(YXmlExchange& exchange, bool normalize) {
     YXmlNode& node = *exchange.Node;
     if (exchange.Saving()) {
         // A save owns these keys: what an earlier save left goes first.
-        for (const YHashedName* key : {&kAssignable, &kPreset, &kMode, &kDrawingMode, &kSnapX, &kSnapY, &kUnitsX,
-                                       &kUnitsY, &kMinX, &kMinY, &kMaxX, &kMaxY})
+        for (const YHashedName* key : {&kAssignable, &kPreset, &kMode, &kDrawingMode, &kSnapX, &kSnapY, &kUnitsX, &kUnitsY,
+                                       &kMinX, &kMinY, &kMaxX, &kMaxY})
             node.RemoveAttribute(*key);
         if (!Assignable) WriteInt8(node, kAssignable, 0);
         if (!(OptionBits & StoreRanges) && Count() == 2 && Mode == ModeNormal && !SnapToGridX && !SnapToGridY &&
@@ -183,11 +178,10 @@ void YEnvelope::Exchange(YXmlExchange& exchange, bool normalize) {
             const EnvelopePoint& b = Point(1);
             const int32_t codeA = LevelCode(a.Y, MinY, MaxY), codeB = LevelCode(b.Y, MinY, MaxY);
             // Compact only when a reload (ResetToLine) gives these very points back.
-            if (std::abs(a.X - MinX) < 1e-8 && std::abs(b.X - MaxX) < 1e-8 && Zero(a.CurvatureX) &&
-                Zero(a.Curvature) && Zero(a.SmoothX1) && Zero(a.SmoothX2) && a.Type == PointMode2 &&
-                a.SmoothingType == 0 && (a.Flags & ~Selected) == kLineFlags && Zero(b.SmoothX1) &&
-                Zero(b.SmoothX2) && b.SmoothingType == 0 && (b.Flags & ~Selected) == kLineFlags && codeA >= 0 &&
-                codeB >= 0) {
+            if (std::abs(a.X - MinX) < 1e-8 && std::abs(b.X - MaxX) < 1e-8 && Zero(a.CurvatureX) && Zero(a.Curvature) &&
+                Zero(a.SmoothX1) && Zero(a.SmoothX2) && a.Type == PointMode2 && a.SmoothingType == 0 &&
+                (a.Flags & ~Selected) == kLineFlags && Zero(b.SmoothX1) && Zero(b.SmoothX2) && b.SmoothingType == 0 &&
+                (b.Flags & ~Selected) == kLineFlags && codeA >= 0 && codeB >= 0) {
                 for (YXmlNode* child : ChildrenNamed(node, "Point")) node.RemoveChild(child, false);
                 WriteInt32(node, kPreset, codeA + 4 * codeB);
                 return;
@@ -255,8 +249,7 @@ void YEnvelope::Exchange(YXmlExchange& exchange, bool normalize) {
                 if (std::abs(a.X - b.X) < 1e-10 && std::abs(a.Y - b.Y) < 1e-10 &&
                     (a.Flags & (FixedX | FixedY)) == (b.Flags & (FixedX | FixedY)))
                     RemovePointAt(i + 1, false, true);
-                else
-                    break;
+                else break;
             }
         }
     }

@@ -88,7 +88,7 @@ FreeBlock* Refill() {
         return first;
     }
     shared.chunks.reserve(shared.chunks.size() + 1);
-    auto* base = static_cast<std::byte*>(::operator new(kBlock * kChunkBlocks, std::align_val_t{64}));
+    auto* base = static_cast<std::byte*>(::operator new (kBlock* kChunkBlocks, std::align_val_t{64}));
     shared.chunks.push_back(base);
     FreeBlock* first = nullptr;
     for (std::size_t i = kChunkBlocks; i-- > 0;) {

@@ -15,7 +15,7 @@ struct Record48 {
 };
 
 template <class T>
-using SmallArray8 = YInlineArray<T*, 8>;              // pointers, 8 inline
+using SmallArray8 = YInlineArray<T*, 8>;                 // pointers, 8 inline
 using AlignedSmallArray8 = YInlineArray<double, 8, 32>;  // doubles, heap blocks 32-byte aligned
 using SmallArray48 = YInlineArray<Record48, 2>;
 

@@ -106,23 +106,25 @@ Status StreamService(std::exception_ptr& fault, Call&& call, Status ok, Status r
 
 FLAC__StreamDecoderSeekStatus SeekTo(const FLAC__StreamDecoder*, FLAC__uint64 offset, void* data) {
     FlacDecodeClient& client = Client(data);
-    return StreamService(client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); },
-                         FLAC__STREAM_DECODER_SEEK_STATUS_OK, FLAC__STREAM_DECODER_SEEK_STATUS_ERROR,
-                         FLAC__STREAM_DECODER_SEEK_STATUS_ERROR);
+    return StreamService(
+        client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); }, FLAC__STREAM_DECODER_SEEK_STATUS_OK,
+        FLAC__STREAM_DECODER_SEEK_STATUS_ERROR, FLAC__STREAM_DECODER_SEEK_STATUS_ERROR);
 }
 
 FLAC__StreamDecoderTellStatus Tell(const FLAC__StreamDecoder*, FLAC__uint64* offset, void* data) {
     FlacDecodeClient& client = Client(data);
-    return StreamService(client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
-                         FLAC__STREAM_DECODER_TELL_STATUS_OK, FLAC__STREAM_DECODER_TELL_STATUS_ERROR,
-                         FLAC__STREAM_DECODER_TELL_STATUS_ERROR);
+    return StreamService(
+        client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
+        FLAC__STREAM_DECODER_TELL_STATUS_OK, FLAC__STREAM_DECODER_TELL_STATUS_ERROR,
+        FLAC__STREAM_DECODER_TELL_STATUS_ERROR);
 }
 
 FLAC__StreamDecoderLengthStatus Length(const FLAC__StreamDecoder*, FLAC__uint64* length, void* data) {
     FlacDecodeClient& client = Client(data);
-    return StreamService(client.fault, [&] { *length = static_cast<FLAC__uint64>(client.stream->GetSize()); },
-                         FLAC__STREAM_DECODER_LENGTH_STATUS_OK, FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR,
-                         FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR);
+    return StreamService(
+        client.fault, [&] { *length = static_cast<FLAC__uint64>(client.stream->GetSize()); },
+        FLAC__STREAM_DECODER_LENGTH_STATUS_OK, FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR,
+        FLAC__STREAM_DECODER_LENGTH_STATUS_ERROR);
 }
 
 FLAC__bool AtEnd(const FLAC__StreamDecoder*, void* data) {
@@ -177,9 +179,8 @@ void ReadMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metada
     if (info.bits_per_sample != 0) client.bitsPerSample = static_cast<int32_t>(info.bits_per_sample);
     // The length the stream states, before a single frame is decoded: one past the budget
     // stops the decoder at its next read.
-    if (info.total_samples != 0 &&
-        (info.total_samples > static_cast<FLAC__uint64>(kMaxAudioFrames) ||
-         !client.WithinBudget(static_cast<int64_t>(info.total_samples))))
+    if (info.total_samples != 0 && (info.total_samples > static_cast<FLAC__uint64>(kMaxAudioFrames) ||
+                                    !client.WithinBudget(static_cast<int64_t>(info.total_samples))))
         client.overBudget = true;
     // Every depth is widened to the 32-bit range (8 bits by 2^24, 16 by 2^16, 24 by 2^8, 12 by 2^20).
     const int32_t bits = client.bitsPerSample;
@@ -205,8 +206,8 @@ struct FlacEncodeClient {
 
 FlacEncodeClient& EncodeClient(void* data) { return *static_cast<FlacEncodeClient*>(data); }
 
-FLAC__StreamEncoderWriteStatus WriteEncoded(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                            uint32_t, uint32_t, void* data) {
+FLAC__StreamEncoderWriteStatus WriteEncoded(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
+                                            uint32_t, void* data) {
     FlacEncodeClient& client = EncodeClient(data);
     if (bytes == 0 || client.fault) return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
     try {
@@ -221,16 +222,17 @@ FLAC__StreamEncoderWriteStatus WriteEncoded(const FLAC__StreamEncoder*, const FL
 
 FLAC__StreamEncoderSeekStatus SeekEncoded(const FLAC__StreamEncoder*, FLAC__uint64 offset, void* data) {
     FlacEncodeClient& client = EncodeClient(data);
-    return StreamService(client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); },
-                         FLAC__STREAM_ENCODER_SEEK_STATUS_OK, FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED,
-                         FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR);
+    return StreamService(
+        client.fault, [&] { client.stream->Seek(static_cast<int64_t>(offset), 0); }, FLAC__STREAM_ENCODER_SEEK_STATUS_OK,
+        FLAC__STREAM_ENCODER_SEEK_STATUS_UNSUPPORTED, FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR);
 }
 
 FLAC__StreamEncoderTellStatus TellEncoded(const FLAC__StreamEncoder*, FLAC__uint64* offset, void* data) {
     FlacEncodeClient& client = EncodeClient(data);
-    return StreamService(client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
-                         FLAC__STREAM_ENCODER_TELL_STATUS_OK, FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED,
-                         FLAC__STREAM_ENCODER_TELL_STATUS_ERROR);
+    return StreamService(
+        client.fault, [&] { *offset = static_cast<FLAC__uint64>(client.stream->GetPosition()); },
+        FLAC__STREAM_ENCODER_TELL_STATUS_OK, FLAC__STREAM_ENCODER_TELL_STATUS_UNSUPPORTED,
+        FLAC__STREAM_ENCODER_TELL_STATUS_ERROR);
 }
 
 uint32_t NearestRate(double rate) {
@@ -292,8 +294,8 @@ void AudioSample::WriteFlac(YStream& stream) const {
     if (!set) Fail("Error initializing FLAC encoder.");
     FlacEncodeClient client;
     client.stream = &stream;
-    const FLAC__StreamEncoderInitStatus status =
-        FLAC__stream_encoder_init_stream(e, WriteEncoded, SeekEncoded, TellEncoded, nullptr, &client);
+    const FLAC__StreamEncoderInitStatus status = FLAC__stream_encoder_init_stream(e, WriteEncoded, SeekEncoded,
+                                                                                  TellEncoded, nullptr, &client);
     if (status != FLAC__STREAM_ENCODER_INIT_STATUS_OK)
         FailWithName("Error initializing FLAC encoder.", FLAC__StreamEncoderInitStatusString[status]);
 
@@ -308,9 +310,11 @@ void AudioSample::WriteFlac(YStream& stream) const {
             veltrane::kernels::ClampArray(clamped.data(), data_[c] + done, n, -1.0f, 1.0f);
             FLAC__int32* out = interleaved.data() + c;
             if (wide) {
-                for (int32_t f = 0; f < n; ++f) out[f * channels] = static_cast<int32_t>(static_cast<double>(clamped[f]) * 8388605.0);
+                for (int32_t f = 0; f < n; ++f)
+                    out[f * channels] = static_cast<int32_t>(static_cast<double>(clamped[f]) * 8388605.0);
             } else {
-                for (int32_t f = 0; f < n; ++f) out[f * channels] = static_cast<int16_t>(static_cast<int32_t>(clamped[f] * 32765.0f));
+                for (int32_t f = 0; f < n; ++f)
+                    out[f * channels] = static_cast<int16_t>(static_cast<int32_t>(clamped[f] * 32765.0f));
             }
         }
         if (!FLAC__stream_encoder_process_interleaved(e, interleaved.data(), static_cast<uint32_t>(n))) {

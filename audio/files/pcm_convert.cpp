@@ -114,18 +114,16 @@ namespace veltrane::audio {
 
 void ConvertPcmBlock(float* const* out, int32_t channels, const uint8_t* bytes, int32_t frames, const PcmLayout& layout) {
     if (frames <= 0 || channels <= 0) return;
-    if (layout.bigEndian)
-        ConvertWithOrder<true>(out, channels, bytes, frames, layout);
-    else
-        ConvertWithOrder<false>(out, channels, bytes, frames, layout);
+    if (layout.bigEndian) ConvertWithOrder<true>(out, channels, bytes, frames, layout);
+    else ConvertWithOrder<false>(out, channels, bytes, frames, layout);
 }
 
 }  // namespace veltrane::audio
 
 namespace veltrane {
 
-void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits,
-                       int32_t channels, bool isFloat, int32_t skipped, int32_t startFrame) {
+void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels,
+                       bool isFloat, int32_t skipped, int32_t startFrame) {
     veltrane::audio::CheckPcmBits(bits);
     const int32_t bytesPerSample = bits / 8;
     const int64_t stride = (static_cast<int64_t>(channels) + skipped) * bytesPerSample;

@@ -13,8 +13,8 @@ class AudioSample;
 ///   24 bits: signed / 8388607                  32 bits: signed / 2147483647, or the float
 ///   64 bits: signed * 2^-63, or the double clamped to -100..100
 /// Throws "Invalid source bitrate." (code 0) for other depths, and "Out of memory." from SetSize.
-void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits,
-                       int32_t channels, bool isFloat, int32_t skipped, int32_t startFrame);
+void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels,
+                       bool isFloat, int32_t skipped, int32_t startFrame);
 
 }  // namespace veltrane
 
@@ -23,11 +23,11 @@ namespace veltrane::audio {
 /// How the samples of a block are stored: WAV is little-endian with unsigned 8-bit samples; AIFF
 /// is big-endian (little-endian for "sowt") with signed 8-bit samples.
 struct PcmLayout {
-    int32_t bits = 16;        // 8, 16, 24, 32 or 64 (checked by CheckPcmBits before)
-    bool isFloat = false;     // 32 and 64 bits only
-    bool bigEndian = false;   // 16 bits and up
-    bool signed8 = false;     // 8-bit samples are signed
-    int32_t stride = 0;       // bytes from one frame to the next
+    int32_t bits = 16;       // 8, 16, 24, 32 or 64 (checked by CheckPcmBits before)
+    bool isFloat = false;    // 32 and 64 bits only
+    bool bigEndian = false;  // 16 bits and up
+    bool signed8 = false;    // 8-bit samples are signed
+    int32_t stride = 0;      // bytes from one frame to the next
 };
 
 /// The conversion of ConvertPcmToFloat for `frames` whole frames of a block: sample c of frame f

@@ -26,7 +26,7 @@ constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr int64_t kMaxKeptChunk = 1048576;
-constexpr int32_t kStereoFloatBlock = 512;  // frames per read of 32-bit float stereo data
+constexpr int32_t kStereoFloatBlock = 512;     // frames per read of 32-bit float stereo data
 constexpr int32_t kConversionBlock = 1 << 16;  // bytes per read of data that is converted
 
 int32_t LoadLE32Signed(const uint8_t* p) { return static_cast<int32_t>(LoadLE32(p)); }
@@ -60,8 +60,7 @@ void WavReader::ReadFormat(YStream& stream) {
             if (stream.Read(extension, 24) < 24) ThrowInvalidContents("No format chunk found.");
             consumed = 40;
             const uint16_t subTag = LoadLE16(extension + 8);
-            if (subTag != kTagPcm && subTag != kTagFloat)
-                ThrowInvalidContents("Invalid WAVe file format tag contents.");
+            if (subTag != kTagPcm && subTag != kTagFloat) ThrowInvalidContents("Invalid WAVe file format tag contents.");
             isFloat_ = subTag == kTagFloat;
         }
     } else {

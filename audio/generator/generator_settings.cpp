@@ -375,9 +375,9 @@ void SignalGenerator::ExchangeHarmonicsSettings(YXmlExchange& exchange) {
     HarmonicsParameters& b = PendingHarmonics;
     HarmonicsSource& s = Source;
     if (keys.Saving()) {
-        RemoveAttributes(node, {"SampleAveraging", "DetectionMode", "SampleAvailable", "PostProcess.Sharpen",
-                                "PostProcess.Noise", "PostProcess.Clean", "PostProcess.Compress",
-                                "PostProcess.Harmonize"});
+        RemoveAttributes(node,
+                         {"SampleAveraging", "DetectionMode", "SampleAvailable", "PostProcess.Sharpen",
+                          "PostProcess.Noise", "PostProcess.Clean", "PostProcess.Compress", "PostProcess.Harmonize"});
         RemoveChildren(node, {"SampleMagnitudes", "SamplePhases"});
     }
     keys.DoubleKept("Harmonicity", b.Harmonicity);

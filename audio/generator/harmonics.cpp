@@ -82,8 +82,7 @@ void SignalGenerator::GenerateHarmonics(HarmonicsParameters& b) {
         if (std::fabs(w - 1) < 1e-10) {
             std::memcpy(b.Magnitudes, fresh, sizeof fresh);
         } else {
-            kernels::WeightedSum(b.Magnitudes, b.Magnitudes, fresh, 256, static_cast<float>(1 - w),
-                                 static_cast<float>(w));
+            kernels::WeightedSum(b.Magnitudes, b.Magnitudes, fresh, 256, static_cast<float>(1 - w), static_cast<float>(w));
         }
     }
     const float top = kernels::MaxValue(b.Magnitudes, 256);
@@ -112,8 +111,7 @@ void SignalGenerator::GenerateHarmonics(HarmonicsParameters& b) {
     }
     if (post.Compress > 1e-5) {
         const double t = 0.5 - 0.499 * post.Compress, q = 1 - t;
-        for (int32_t k = 0; k < 256; ++k)
-            m[k] = static_cast<float>(m[k] < t ? m[k] * q / t : (m[k] - t) * t / q + q);
+        for (int32_t k = 0; k < 256; ++k) m[k] = static_cast<float>(m[k] < t ? m[k] * q / t : (m[k] - t) * t / q + q);
         ran = true;
     }
     if (post.Harmonize > 1e-5) {
@@ -224,10 +222,9 @@ void SignalGenerator::RandomizeStep(double amount) {
             double* value;
             double lo;
         };
-        const Field fields[10] = {{&b.Harmonicity, -1}, {&b.Slope, -1},      {&b.Fullness, 0},
-                                  {&b.FundamentalMinimum, 0}, {&post.Sharpen, -1}, {&post.Noise, 0},
-                                  {&post.Clean, 0},     {&post.Compress, 0}, {&post.Harmonize, 0},
-                                  {&b.SampleRatio, 0}};
+        const Field fields[10] = {{&b.Harmonicity, -1}, {&b.Slope, -1},     {&b.Fullness, 0}, {&b.FundamentalMinimum, 0},
+                                  {&post.Sharpen, -1},  {&post.Noise, 0},   {&post.Clean, 0}, {&post.Compress, 0},
+                                  {&post.Harmonize, 0}, {&b.SampleRatio, 0}};
         for (const Field& f : fields) *f.value = std::clamp(*f.value + SignedDraw() * amount, f.lo, 1.0);
         return;
     }

@@ -65,23 +65,22 @@ void ExchangeNumbers(YXmlExchange& exchange, T* values, int32_t count, const YSt
 
 }  // namespace
 
-void ExchangeDoubleArray(YXmlExchange& exchange, double* values, int32_t count, const YString& prefix,
-                         int32_t firstIndex, double defaultValue) {
+void ExchangeDoubleArray(YXmlExchange& exchange, double* values, int32_t count, const YString& prefix, int32_t firstIndex,
+                         double defaultValue) {
     ExchangeNumbers(
         exchange, values, count, prefix, firstIndex, defaultValue,
         [](double a, double b) { return std::fabs(a - b) >= 1e-10; }, [](YVariant& v, double x) { v.SetDouble(x); },
         [](const YString& text) { return text.ToDouble(); });
 }
 
-void ExchangeIntArray(YXmlExchange& exchange, int32_t* values, int32_t count, const YString& prefix,
-                      int32_t firstIndex, int32_t defaultValue) {
+void ExchangeIntArray(YXmlExchange& exchange, int32_t* values, int32_t count, const YString& prefix, int32_t firstIndex,
+                      int32_t defaultValue) {
     ExchangeNumbers(
         exchange, values, count, prefix, firstIndex, defaultValue, [](int32_t a, int32_t b) { return a != b; },
         [](YVariant& v, int32_t x) { v.SetInt32(x); }, &LeadingInt);
 }
 
-void ExchangeFloatArray(YXmlExchange& exchange, float* values, int32_t count, const YString& prefix,
-                        int32_t firstIndex) {
+void ExchangeFloatArray(YXmlExchange& exchange, float* values, int32_t count, const YString& prefix, int32_t firstIndex) {
     if (exchange.Saving()) return;
     YXmlNode& node = *exchange.Node;
     for (int32_t i = 0; i < count; ++i) {

@@ -97,7 +97,9 @@ void SignalGenerator::RenderShape(ShapeParameters& p, float* out, bool commit) {
         f = s - lower;
     }
     ShapeBlendFraction = f;
-    auto table = [&](int32_t i) { return UnsmoothedRectangle && i == ShapeRectangle ? RawSquareTable() : OscillatorTable(i); };
+    auto table = [&](int32_t i) {
+        return UnsmoothedRectangle && i == ShapeRectangle ? RawSquareTable() : OscillatorTable(i);
+    };
     const float* T1 = table(lower);
     const float* T2 = table(lower + 1);
 

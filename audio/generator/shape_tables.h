@@ -17,9 +17,22 @@ constexpr int32_t kCurveShapeCount = 37;
 constexpr int32_t kCurveLength = 1024;
 
 enum OscillatorShape : int32_t {
-    ShapeExponential, ShapeTriangle, ShapeSinePower8, ShapeSinePower4, ShapeSineSquare, ShapeSine,
-    ShapeHarmonics, ShapeMoreHarmonics, ShapeDisharmonics, ShapeSineSquareRoot, ShapeSine4Root,
-    ShapeRectangle, ShapeRectSaw, ShapeSaw, ShapeNoise, ShapeMess,
+    ShapeExponential,
+    ShapeTriangle,
+    ShapeSinePower8,
+    ShapeSinePower4,
+    ShapeSineSquare,
+    ShapeSine,
+    ShapeHarmonics,
+    ShapeMoreHarmonics,
+    ShapeDisharmonics,
+    ShapeSineSquareRoot,
+    ShapeSine4Root,
+    ShapeRectangle,
+    ShapeRectSaw,
+    ShapeSaw,
+    ShapeNoise,
+    ShapeMess,
 };
 
 /// The shape selector's named positions.

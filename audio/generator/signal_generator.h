@@ -71,8 +71,8 @@ struct ShapeModulators {
     YEnvelope Envelope;
     bool CustomSampleAvailable = false;
     float CustomSample[kCycleLength] = {};
-    int32_t StepItemCount = 8;    // 1..32 used; settings values are made safe on load
-    int32_t StepTypes[32] = {};   // curve 0..36
+    int32_t StepItemCount = 8;   // 1..32 used; settings values are made safe on load
+    int32_t StepTypes[32] = {};  // curve 0..36
     bool StepBaseLowest = true;
     int32_t StepQuantization = 1;
     double Fundamental = 1.0;
@@ -83,11 +83,11 @@ struct ShapeModulators {
 };
 
 struct HarmonicsSource {
-    int32_t Count = 32;           // 0..256
+    int32_t Count = 32;  // 0..256
     int64_t Seed = 0;
     double SamplePosition = 0.2;  // 0..1
     double SampleAveraging = 1.0;
-    int32_t DetectionMode = 2;    // 0 quick, 1 accurate by detection, 2 accurate by pitch
+    int32_t DetectionMode = 2;  // 0 quick, 1 accurate by detection, 2 accurate by pitch
     YString SampleFilePath;
     bool SampleAvailable = false;
     AudioSample AnalysisSample;
@@ -188,7 +188,7 @@ public:
     /// harmonic index 0..6 (value2)}; raised by the editors.
     YEvent32 HarmonicLevelEvent;
     YEvent32 HarmonicPhaseEvent;
-    int32_t Mode = 0;          // 0 shape, 1 harmonics; others render nothing
+    int32_t Mode = 0;  // 0 shape, 1 harmonics; others render nothing
     bool UnsmoothedRectangle = false;
     bool InterpolateShapeChanges = true;
     void* AssignTarget = nullptr;

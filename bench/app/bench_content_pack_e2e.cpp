@@ -100,9 +100,11 @@ struct Fixture {
         ca.WriteCertificate(caFile);
         ca.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, (root / "server.pem").string(),
                                   (root / "server.key").string());
-        server = std::make_unique<veltrane::test::LoopbackServer>(veltrane::test::LoopbackServer::Options{
-            .root = Site().string(), .tls = true, .certFile = (root / "server.pem").string(),
-            .keyFile = (root / "server.key").string()});
+        server = std::make_unique<veltrane::test::LoopbackServer>(
+            veltrane::test::LoopbackServer::Options{.root = Site().string(),
+                                                    .tls = true,
+                                                    .certFile = (root / "server.pem").string(),
+                                                    .keyFile = (root / "server.key").string()});
         std::string base = server->Url("");
         base.pop_back();
         site.serverBase = site.catalogueServerBase = Y(base);
@@ -158,8 +160,8 @@ void BM_CurlAndTar(benchmark::State& state) {
         benchtools::Fresh(target);
         stdfs::remove(file);
         state.ResumeTiming();
-        benchtools::Shell("curl -sS --cacert '" + fixture.caFile + "' -o '" + file + "' '" + fixture.server->Url("files.tar") +
-              "' && tar -xf '" + file + "' -C '" + target.string() + "'");
+        benchtools::Shell("curl -sS --cacert '" + fixture.caFile + "' -o '" + file + "' '" +
+                          fixture.server->Url("files.tar") + "' && tar -xf '" + file + "' -C '" + target.string() + "'");
     }
     stdfs::remove_all(target);
     stdfs::remove(file);
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
     YHttpClient::StartLibrary();
     const std::string label = std::to_string(packBytes / kMiB) + " MiB pack, verified";
     RunAndCompare(static_cast<int>(arguments.size()), arguments.data(), "content pack end to end", "curl -o + tar -xf",
-                  {{label, "BM_DownloadAndInstall/iterations:3/real_time", "BM_CurlAndTar/iterations:3/real_time", "<= 1.0"}});
+                  {{label, "BM_DownloadAndInstall/iterations:3/real_time", "BM_CurlAndTar/iterations:3/real_time",
+                    "<= 1.0"}});
     YHttpClient::EndLibrary();
     return 0;
 }

@@ -104,7 +104,8 @@ struct Watcher {
         const int width = std::min(attributes.width, DisplayWidth(display, DefaultScreen(display)) - x);
         const int height = std::min(attributes.height, DisplayHeight(display, DefaultScreen(display)) - y);
         for (int i = 1; i < 8 && width > 0; ++i) {
-            XImage* row = XGetImage(display, window, 0, height * i / 8, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+            XImage* row = XGetImage(display, window, 0, height * i / 8, static_cast<unsigned>(width), 1, AllPlanes,
+                                    ZPixmap);
             if (row == nullptr) return false;
             // A frame of the window's full size reaches its right edge; a layout painted at an
             // earlier, smaller size does not.
@@ -232,8 +233,9 @@ void BM_MinimalSdlWindowFirstFrame(benchmark::State& state) {
     }
     const std::vector<std::string> environment = DisplayEnvironment();
     for (auto _ : state) {
-        const double ms = watcher.TimeToFirstFrame(
-            {MINIMAL_SDL_WINDOW, std::to_string(windowSize[0]), std::to_string(windowSize[1])}, environment);
+        const double ms = watcher.TimeToFirstFrame({MINIMAL_SDL_WINDOW, std::to_string(windowSize[0]),
+                                                    std::to_string(windowSize[1])},
+                                                   environment);
         if (ms < 0) {
             state.SkipWithError("the minimal window showed nothing");
             return;

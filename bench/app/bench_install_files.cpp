@@ -165,7 +165,8 @@ BENCHMARK(BM_RemoveTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 int main(int argc, char** argv) {
     SilentMode = true;  // no window: progress goes nowhere, as in a silent run
     RunAndCompare(argc, argv, "10,000 files", "tar / rm",
-                  {{"install (tar -xf)", "BM_Install/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time", "<= 1.3"},
+                  {{"install (tar -xf)", "BM_Install/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time",
+                    "<= 1.3"},
                    {"uninstall (rm -r)", "BM_Uninstall/iterations:3/real_time", "BM_RemoveTree/iterations:3/real_time",
                     "<= 1.3"}});
     return 0;

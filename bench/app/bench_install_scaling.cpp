@@ -137,20 +137,22 @@ struct Site {
                 out.Close();
             }
             const std::string bytes = ReadAll(download / served);
-            std::ofstream(download / (served + ".md5"), std::ios::binary)
-                << Md5Hex(bytes) << "\n" << bytes.size() << "\n\n" << Md5Hex(bytes) << "\n";
+            std::ofstream(download / (served + ".md5"), std::ios::binary) << Md5Hex(bytes) << "\n"
+                                                                          << bytes.size() << "\n\n"
+                                                                          << Md5Hex(bytes) << "\n";
             urls.push_back(base + "/download/" + served);
             tars.push_back((dir / "tars" / (name + ".tar")).string());
         }
         fs::create_directories(dir / "tars");
         for (int i = 0; i < n; ++i)
-            benchtools::Run("/usr/bin/tar", {"-cf", tars[static_cast<size_t>(i)], "-C", (dir / "src").string(),
-                                             PluginName(i)});
+            benchtools::Run("/usr/bin/tar",
+                            {"-cf", tars[static_cast<size_t>(i)], "-C", (dir / "src").string(), PluginName(i)});
         YVariant serverText;
         serverText.SetText(Y(base));
         catalogue.products.SetAttribute(YHashedName::FromLiteral("server"), serverText);
         std::ofstream(download / "ConnectionTest.pkgy", std::ios::binary) << "ok";
-        std::ofstream(download / "YInstallerDefinition.ybx", std::ios::binary) << DocumentBytes(catalogue.definition, true);
+        std::ofstream(download / "YInstallerDefinition.ybx", std::ios::binary)
+            << DocumentBytes(catalogue.definition, true);
         std::ofstream(download / "PRODUCTSX.xml", std::ios::binary) << DocumentBytes(catalogue.products, false);
         std::ofstream(download / "YINSTALLERDATABASE.xml", std::ios::binary) << DocumentBytes(catalogue.database, false);
     }

@@ -23,7 +23,8 @@ namespace {
 constexpr int kLines = 1000000;
 
 std::string LogPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".txt")).string();
+    return (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".txt"))
+        .string();
 }
 
 void Ours(benchmark::State& state) {
@@ -43,8 +44,8 @@ void Spdlog(benchmark::State& state) {
     for (auto _ : state) {
         auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
         spdlog::logger logger("bench", sink);
-        logger.set_formatter(std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S %v",
-                                                                          spdlog::pattern_time_type::local, "\r\n"));
+        logger.set_formatter(
+            std::make_unique<spdlog::pattern_formatter>("%Y-%m-%d %H:%M:%S %v", spdlog::pattern_time_type::local, "\r\n"));
         logger.flush_on(spdlog::level::trace);
         for (int i = 0; i < kLines; ++i) logger.info(message);
     }

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     const std::string title = std::to_string(totalMiB) + " MiB offline folder";
     // "Within 1.1x of cp -r": ours / cp at most 1.1.
     RunAndCompare(count, arguments.data(), title.c_str(), "cp -r",
-                  {{"create (cp -r)", "BM_CreateOfflineFolder/iterations:3/real_time", "BM_CopyRecursive/iterations:3/real_time",
-                    "<= 1.1"}});
+                  {{"create (cp -r)", "BM_CreateOfflineFolder/iterations:3/real_time",
+                    "BM_CopyRecursive/iterations:3/real_time", "<= 1.1"}});
     return 0;
 }

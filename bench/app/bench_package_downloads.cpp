@@ -66,8 +66,9 @@ int main() {
         for (char& c : bytes) c = static_cast<char>(random());
         const auto folder = dir / "site" / "download" / "packs";
         std::ofstream(folder / PackName(i), std::ios::binary) << bytes;
-        std::ofstream(folder / (PackName(i) + ".md5"), std::ios::binary)
-            << Md5Hex(bytes) << "\n" << kPackSize << "\n\n" << Md5Hex(bytes) << "\n";
+        std::ofstream(folder / (PackName(i) + ".md5"), std::ios::binary) << Md5Hex(bytes) << "\n"
+                                                                         << kPackSize << "\n\n"
+                                                                         << Md5Hex(bytes) << "\n";
     }
     veltrane::test::LoopbackServer::Options options;
     options.root = (dir / "site").string();

@@ -32,7 +32,8 @@ using namespace veltrane;
 namespace {
 
 namespace fs = std::filesystem;
-const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml", "YINSTALLERDATABASE.xml"};
+const char* const kFiles[] = {"ConnectionTest.pkgy", "YInstallerDefinition.ybx", "PRODUCTSX.xml",
+                              "YINSTALLERDATABASE.xml"};
 
 struct Site {
     fs::path dir;
@@ -50,7 +51,8 @@ struct Site {
         veltrane::test::TestCertificateAuthority ca("Bench CA");
         caFile = (dir / "ca.pem").string();
         ca.WriteCertificate(caFile);
-        ca.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, (dir / "server.pem").string(), (dir / "server.key").string());
+        ca.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, (dir / "server.pem").string(),
+                                  (dir / "server.key").string());
         veltrane::test::LoopbackServer::Options options;
         options.root = (dir / "site").string();
         options.tls = true;
@@ -74,7 +76,6 @@ struct Site {
         std::ofstream(download / kFiles[1], std::ios::binary) << benchsite::DocumentBytes(catalogue.definition, true);
         std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
         std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
-
     }
     // Points the program at this site: its server, its CA and its own data folder.
     void Use() const {

@@ -10,8 +10,8 @@
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          std::atoi(argv[1]), std::atoi(argv[2]), SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, std::atoi(argv[1]),
+                                          std::atoi(argv[2]), SDL_WINDOW_SHOWN);
     if (window == nullptr) return 1;
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0x80, 0x80, 0x80));

@@ -16,10 +16,8 @@ namespace benchsite {
 
 inline std::string DocumentBytes(const YXmlNode& node, bool ybx) {
     YMemoryStream stream;
-    if (ybx)
-        node.SaveYbx(stream, true);
-    else
-        node.Save(stream, false, false);
+    if (ybx) node.SaveYbx(stream, true);
+    else node.Save(stream, false, false);
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
 }
 

@@ -148,8 +148,8 @@ void WriteFlacOurs(benchmark::State& state) {
 }
 BENCHMARK(WriteFlacOurs)->Unit(benchmark::kMillisecond);
 
-FLAC__StreamEncoderWriteStatus PlainAppend(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                           uint32_t, uint32_t, void* data) {
+FLAC__StreamEncoderWriteStatus PlainAppend(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
+                                           uint32_t, void* data) {
     auto* out = static_cast<Bytes*>(data);
     out->insert(out->end(), buffer, buffer + bytes);
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
@@ -172,8 +172,8 @@ void WriteFlacPlain(benchmark::State& state) {
             const int32_t n = std::min(2048, kFrames - done);
             for (int32_t f = 0; f < n; ++f)
                 for (int c = 0; c < 2; ++c)
-                    block[static_cast<size_t>(2 * f + c)] =
-                        static_cast<FLAC__int32>(static_cast<double>(source.Data(c)[done + f]) * 8388605.0);
+                    block[static_cast<size_t>(2 * f + c)] = static_cast<FLAC__int32>(
+                        static_cast<double>(source.Data(c)[done + f]) * 8388605.0);
             FLAC__stream_encoder_process_interleaved(e, block.data(), static_cast<uint32_t>(n));
         }
         FLAC__stream_encoder_finish(e);

@@ -67,7 +67,8 @@ void WriteFile(const std::string& path, const std::string& header, bool bigEndia
                 noise = noise * 1664525u + 1013904223u;
                 const double value = 0.6 * std::sin(0.0575 * f * (c + 1)) + 0.01 * ((noise >> 8) / 16777216.0 - 0.5);
                 const int32_t v = static_cast<int32_t>(std::lround(value * 8388607.0));
-                const uint8_t bytes[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16)};
+                const uint8_t bytes[3] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                          static_cast<uint8_t>(v >> 16)};
                 for (int i = 0; i < 3; ++i) *out++ = bytes[bigEndian ? 2 - i : i];
             }
         }
@@ -113,10 +114,8 @@ void WriteFiles() {
 }
 
 void ReadOurs(const std::string& path, bool wav, AudioSample& sample) {
-    if (wav)
-        sample.LoadWavFile(FromNative(path));
-    else
-        sample.LoadAiffFile(FromNative(path));
+    if (wav) sample.LoadWavFile(FromNative(path));
+    else sample.LoadAiffFile(FromNative(path));
     if (sample.Frames() != kFrames) std::abort();
 }
 
@@ -181,13 +180,16 @@ int main(int argc, char** argv) {
     const double base = PeakMemory(0);
     const double peaks[4] = {PeakMemory(1), PeakMemory(2), PeakMemory(3), PeakMemory(4)};
     RunAndCompare(argc, argv, "24-bit stereo, 10 minutes", "libsndfile",
-                  {{"WAV read to float", "WavOurs/repeats:5/real_time_median", "WavSndfile/repeats:5/real_time_median", "1.2"},
-                   {"AIFF read to float", "AiffOurs/repeats:5/real_time_median", "AiffSndfile/repeats:5/real_time_median", "1.2"}});
+                  {{"WAV read to float", "WavOurs/repeats:5/real_time_median", "WavSndfile/repeats:5/real_time_median",
+                    "1.2"},
+                   {"AIFF read to float", "AiffOurs/repeats:5/real_time_median", "AiffSndfile/repeats:5/real_time_median",
+                    "1.2"}});
     std::printf("\n%-28s %12s %12s %8s %6s\n", "peak memory (MiB)", "ours", "libsndfile", "ratio", "goal");
     const char* labels[2] = {"WAV read to float", "AIFF read to float"};
     for (int i = 0; i < 2; ++i) {
         const double ours = peaks[2 * i], reference = peaks[2 * i + 1];
-        std::printf("%-28s %12.1f %12.1f %8.2f %6s\n", labels[i], ours, reference, (ours - base) / (reference - base), "1.1");
+        std::printf("%-28s %12.1f %12.1f %8.2f %6s\n", labels[i], ours, reference, (ours - base) / (reference - base),
+                    "1.1");
     }
     std::printf("(a child that reads nothing peaks at %.1f MiB; the ratio leaves that out)\n", base);
     std::filesystem::remove_all(folder);

@@ -68,8 +68,7 @@ void GslSpline(benchmark::State& state) {
     gsl_spline_init(spline, xs, ys, kPoints);
     std::vector<float> out(kCount);
     for (auto _ : state) {
-        for (int32_t i = 0; i < kCount; ++i)
-            out[i] = static_cast<float>(gsl_spline_eval(spline, i * (1.0 / kCount), acc));
+        for (int32_t i = 0; i < kCount; ++i) out[i] = static_cast<float>(gsl_spline_eval(spline, i * (1.0 / kCount), acc));
         benchmark::DoNotOptimize(out.data());
     }
     gsl_spline_free(spline);

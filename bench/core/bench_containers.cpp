@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
             auto ours = reporter.times.find("BM_YStringMap_" + suffix);
             auto ref = reporter.times.find("BM_UnorderedMap_" + suffix);
             if (ours == reporter.times.end() || ref == reporter.times.end()) continue;
-            std::printf("best of 5, %s of %d keys: YStringMap %.1f us, std::unordered_map %.1f us, ratio %.2f (goal 1.5)\n", op,
-                        keys, ours->second, ref->second, ours->second / ref->second);
+            std::printf(
+                "best of 5, %s of %d keys: YStringMap %.1f us, std::unordered_map %.1f us, ratio %.2f (goal 1.5)\n", op,
+                keys, ours->second, ref->second, ours->second / ref->second);
         }
     }
     benchmark::Shutdown();

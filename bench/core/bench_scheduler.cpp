@@ -89,15 +89,15 @@ public:
             auto ours = byName.find("BM_TaskScheduler");
             auto reference = byName.find("BM_HandSplitThreads");
             if (ours == byName.end() || reference == byName.end()) continue;
-            std::printf("%d tasks of %s steps: YTaskScheduler %.2f ms, hand-split std::thread "
-                        "%.2f ms, ratio %.2fx (goal: within 1.5x)\n",
-                        kTasks, steps.c_str(), ours->second, reference->second,
-                        ours->second / reference->second);
+            std::printf(
+                "%d tasks of %s steps: YTaskScheduler %.2f ms, hand-split std::thread "
+                "%.2f ms, ratio %.2fx (goal: within 1.5x)\n",
+                kTasks, steps.c_str(), ours->second, reference->second, ours->second / reference->second);
         }
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> times_;   // by steps, then by name
+    std::map<std::string, std::map<std::string, double>> times_;  // by steps, then by name
 };
 
 }  // namespace

@@ -33,9 +33,9 @@ constexpr int32_t kLines = 1000000;
 /// separators and decimal points vary as spreadsheets write them.
 const std::string& CsvFile() {
     static const std::string path = [] {
-        const std::string p =
-            (std::filesystem::temp_directory_path() / ("veltrane-bench-envelope-" + std::to_string(getpid()) + ".csv"))
-                .string();
+        const std::string p = (std::filesystem::temp_directory_path() /
+                               ("veltrane-bench-envelope-" + std::to_string(getpid()) + ".csv"))
+                                  .string();
         std::FILE* f = std::fopen(p.c_str(), "wb");
         for (int32_t i = 0; i < kLines; ++i) {
             const double x = (i + (i % 7 == 3 ? -2.5 : 0.0)) / kLines;
@@ -73,8 +73,7 @@ void Reference(benchmark::State& state) {
             points.emplace_back(x, y);
         }
         std::fclose(f);
-        std::stable_sort(points.begin(), points.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [x, y] : points) {
             x = std::max(0.0, std::min(1.0, x));
             y = std::max(0.0, std::min(1.0, y));

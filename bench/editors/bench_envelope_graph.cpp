@@ -141,7 +141,8 @@ void Reference(benchmark::State& state) {
         const double x0 = (p.left - g.PlotLeft) * g.XInverse - g.XOffset;
         curve.RenderDouble(values.data(), x0, g.XInverse, n);
         for (int32_t i = 0; i < n; ++i)
-            scene.drawer->LineToF(YPointF{static_cast<double>(p.left + i), g.YToPixel(values[static_cast<size_t>(i)])}, pen);
+            scene.drawer->LineToF(YPointF{static_cast<double>(p.left + i), g.YToPixel(values[static_cast<size_t>(i)])},
+                                  pen);
         scene.drawer->LineToF();
     }
 }

@@ -119,15 +119,21 @@ int main() {
     };
     const Row rows[] = {
         {"Clear points", [&] { scene.menu->OnClearPoints(click); },
-         [&] { plain.erase(std::remove_if(plain.begin(), plain.end(), [](const Plain& p) { return (p.flags & 3) == 0; }),
-                           plain.end()); }},
+         [&] {
+             plain.erase(std::remove_if(plain.begin(), plain.end(), [](const Plain& p) { return (p.flags & 3) == 0; }),
+                         plain.end());
+         }},
         {"Distribute", [&] { scene.menu->OnDistribute(click); },
          [&] {
              const double first = plain.front().x, step = (plain.back().x - first) / (plain.size() - 1);
              for (size_t i = 1; i + 1 < plain.size(); ++i) plain[i].x = first + i * step;
              SortPlain(plain);
          }},
-        {"Randomize", [&] { SetRandomState(1); scene.menu->OnRandomize(click); },
+        {"Randomize",
+         [&] {
+             SetRandomState(1);
+             scene.menu->OnRandomize(click);
+         },
          [&] {
              SetRandomState(1);
              for (Plain& p : plain) {

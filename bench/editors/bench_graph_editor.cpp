@@ -132,8 +132,8 @@ void Reference(benchmark::State& state) {
     AxisLayoutOptions options;
     scene.timeAxis.Layout(*scene.drawer, {p.left, p.bottom + 1, p.right, client.bottom}, GraphAxis::kHorizontal, x,
                           options, e.viewMinX.Get(), e.viewMaxX.Get(), 3);
-    scene.percentAxis.Layout(*scene.drawer, {client.left, p.top, p.left - 4, p.bottom}, GraphAxis::kVertical, y,
-                             options, e.viewMinY.Get(), e.viewMaxY.Get(), 3);
+    scene.percentAxis.Layout(*scene.drawer, {client.left, p.top, p.left - 4, p.bottom}, GraphAxis::kVertical, y, options,
+                             e.viewMinY.Get(), e.viewMaxY.Get(), 3);
     YDrawer& d = *scene.drawer;
     struct Shown {
         YCaptionRef ref;
@@ -215,10 +215,12 @@ int main(int argc, char** argv) {
     std::vector<MeasuredRow> rows;
     for (int32_t i = 0; i < 2; ++i) {
         const std::string arg = "/" + std::to_string(i);
-        rows.push_back({names[i], reporter.MillisecondsOf("Ours" + arg), reporter.MillisecondsOf("Reference" + arg), "1.5"});
+        rows.push_back(
+            {names[i], reporter.MillisecondsOf("Ours" + arg), reporter.MillisecondsOf("Reference" + arg), "1.5"});
     }
     // Absolute: beside one frame (16.7 ms).
-    rows.push_back({"1-hour axis / one frame", reporter.MillisecondsOf("HourAxis/iterations:1/repeats:3_median"), 16.7, "1"});
+    rows.push_back(
+        {"1-hour axis / one frame", reporter.MillisecondsOf("HourAxis/iterations:1/repeats:3_median"), 16.7, "1"});
     PrintComparison("graph editor repaint", "reference", rows);
     return 0;
 }

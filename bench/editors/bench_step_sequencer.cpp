@@ -88,7 +88,8 @@ void Reference(benchmark::State& state) {
         for (int32_t i = 0; i <= kSteps; ++i)
             points.push_back(std::make_unique<PlainPoint>(
                 PlainPoint{i / static_cast<double>(kSteps), values[std::min(i, kSteps - 1)]}));
-        std::stable_sort(points.begin(), points.end(), [](const PointRecord& a, const PointRecord& b) { return a->x < b->x; });
+        std::stable_sort(points.begin(), points.end(),
+                         [](const PointRecord& a, const PointRecord& b) { return a->x < b->x; });
         benchmark::DoNotOptimize(points.data());
     }
 }
@@ -104,8 +105,9 @@ int main(int argc, char** argv) {
     MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.times["Ours"], reference = reporter.times["Reference"];
-    std::printf("32-step rebuild of 100,000 points: ours %.4f ms, reference %.4f ms, ratio %.2f (goal: within 2x and "
-                "under 16.7 ms)\n",
-                ours, reference, reference > 0 ? ours / reference : 0.0);
+    std::printf(
+        "32-step rebuild of 100,000 points: ours %.4f ms, reference %.4f ms, ratio %.2f (goal: within 2x and "
+        "under 16.7 ms)\n",
+        ours, reference, reference > 0 ? ours / reference : 0.0);
     return 0;
 }

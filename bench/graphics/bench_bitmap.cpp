@@ -66,8 +66,8 @@ BENCHMARK(Pixman)->Arg(1280)->Arg(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     std::vector<ComparisonRow> rows;
     for (const char* side : {"1280", "3000"})
-        rows.push_back({std::string("bilinear 2048 -> ") + side, std::string("Ours/") + side,
-                        std::string("Pixman/") + side, "1.5"});
+        rows.push_back(
+            {std::string("bilinear 2048 -> ") + side, std::string("Ours/") + side, std::string("Pixman/") + side, "1.5"});
     RunAndCompare(argc, argv, "work", "pixman", rows);
     return 0;
 }

@@ -73,10 +73,8 @@ void Pixman(benchmark::State& state) {
     const Pair& pair = kPairs[state.range(0)];
     YBitmap target(YPixelSize{kWidth, kHeight});
     FillRandom(target, 2);
-    pixman_image_t* source =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, Source().Pixels(), kWidth * 4);
-    pixman_image_t* destination =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.Pixels(), kWidth * 4);
+    pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, Source().Pixels(), kWidth * 4);
+    pixman_image_t* destination = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, target.Pixels(), kWidth * 4);
     for (auto _ : state) {
         pixman_image_composite32(pair.op, source, nullptr, destination, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
         benchmark::DoNotOptimize(target.Pixels());

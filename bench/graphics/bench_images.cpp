@@ -177,13 +177,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* pairs[][3] = {{"PNG 4096x4096", "PngOurs", "PngReference"}, {"JPEG 4096x4096", "JpegOurs", "JpegReference"}};
+    const char* pairs[][3] = {{"PNG 4096x4096", "PngOurs", "PngReference"},
+                              {"JPEG 4096x4096", "JpegOurs", "JpegReference"}};
     std::printf("\n%-16s %10s %14s %8s\n", "decode", "ours ms", "reference ms", "ratio");
     for (const auto& pair : pairs) {
         const auto ours = reporter.times.find(pair[1]);
         const auto reference = reporter.times.find(pair[2]);
         if (ours == reporter.times.end() || reference == reporter.times.end()) continue;
-        std::printf("%-16s %10.1f %14.1f %8.3f\n", pair[0], ours->second, reference->second, ours->second / reference->second);
+        std::printf("%-16s %10.1f %14.1f %8.3f\n", pair[0], ours->second, reference->second,
+                    ours->second / reference->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -34,7 +34,8 @@ const std::vector<Shape>& Shapes() {
         std::vector<Shape> list(kShapes);
         for (Shape& s : list) {
             const auto w = 20 + static_cast<int32_t>(random() % 281), h = 20 + static_cast<int32_t>(random() % 281);
-            const auto x = static_cast<int32_t>(random() % (kWidth - w)), y = static_cast<int32_t>(random() % (kHeight - h));
+            const auto x = static_cast<int32_t>(random() % (kWidth - w)),
+                       y = static_cast<int32_t>(random() % (kHeight - h));
             s.rect = {x, y, x + w - 1, y + h - 1};
             s.radius = 2 + static_cast<int32_t>(random() % 29);
             s.colour = 0x80000000u | (random() & 0xFFFFFF);
@@ -54,10 +55,8 @@ void Ours(benchmark::State& state) {
     drawer.SetTarget(&target);
     for (auto _ : state) {
         for (const Shape& s : Shapes()) {
-            if (kind == kFilled)
-                drawer.FillRoundRectangle(s.rect, s.radius, s.colour, BlendMode::AlphaBlend);
-            else
-                drawer.RoundRectangle(s.rect, s.radius, s.colour, BlendMode::AlphaBlend);
+            if (kind == kFilled) drawer.FillRoundRectangle(s.rect, s.radius, s.colour, BlendMode::AlphaBlend);
+            else drawer.RoundRectangle(s.rect, s.radius, s.colour, BlendMode::AlphaBlend);
         }
         benchmark::DoNotOptimize(target.Pixels());
     }
@@ -86,10 +85,8 @@ void Cairo(benchmark::State& state) {
         for (const Shape& s : Shapes()) {
             cairo.SetColour(s.colour);
             RoundedPath(cairo.Context(), s, kind == kFilled ? 0.0 : 0.5);
-            if (kind == kFilled)
-                cairo_fill(cairo.Context());
-            else
-                cairo_stroke(cairo.Context());
+            if (kind == kFilled) cairo_fill(cairo.Context());
+            else cairo_stroke(cairo.Context());
         }
         cairo.Flush();
         benchmark::DoNotOptimize(target.Pixels());

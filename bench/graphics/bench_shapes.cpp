@@ -68,10 +68,8 @@ void Ours(benchmark::State& state) {
             points.Clear();
             const int32_t count = kind == kPolygons ? kPolygonCorners : kPolylinePoints;
             for (int32_t i = 0; i < count; ++i) points.Append(s.points[i]);
-            if (kind == kPolygons)
-                drawer.FillPolygon(points, s.colour, BlendMode::AlphaBlend, {});
-            else
-                drawer.PolyLine(points, {s.colour, 1, BlendMode::AlphaBlend}, {});
+            if (kind == kPolygons) drawer.FillPolygon(points, s.colour, BlendMode::AlphaBlend, {});
+            else drawer.PolyLine(points, {s.colour, 1, BlendMode::AlphaBlend}, {});
         }
         benchmark::DoNotOptimize(target.Pixels());
     }

@@ -99,7 +99,8 @@ void FirstRendering_FreeType(benchmark::State& state) {
             const size_t size = static_cast<size_t>(bitmap.rows) * bitmap.width;
             auto copy = std::make_unique<uint8_t[]>(size);
             for (unsigned row = 0; row < bitmap.rows; ++row)
-                std::memcpy(copy.get() + row * bitmap.width, bitmap.buffer + static_cast<int>(row) * bitmap.pitch, bitmap.width);
+                std::memcpy(copy.get() + row * bitmap.width, bitmap.buffer + static_cast<int>(row) * bitmap.pitch,
+                            bitmap.width);
             copies.push_back(std::move(copy));
         }
         state.PauseTiming();
@@ -150,7 +151,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-34s %14s %16s %8s %6s\n", "work", "ours (ms)", "FreeType loop (ms)", "ratio", "goal");
     for (const auto& row : rows) {
         const double ours = reporter.times[row[1]];
-        if (reference > 0) std::printf("%-34s %14.2f %16.2f %8.2f %6s\n", row[0], ours, reference, ours / reference, row[2]);
+        if (reference > 0)
+            std::printf("%-34s %14.2f %16.2f %8.2f %6s\n", row[0], ours, reference, ours / reference, row[2]);
     }
     benchmark::Shutdown();
     return 0;

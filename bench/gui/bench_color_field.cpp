@@ -37,11 +37,12 @@ pixman_image_t* Gradient(int32_t height, uint32_t top, uint32_t bottom) {
     pixman_point_fixed_t from{pixman_int_to_fixed(0), pixman_int_to_fixed(0)};
     pixman_point_fixed_t to{pixman_int_to_fixed(0), pixman_int_to_fixed(height)};
     pixman_gradient_stop_t stops[2] = {
-        {pixman_int_to_fixed(0), {static_cast<uint16_t>((top >> 16 & 0xFF) * 257), static_cast<uint16_t>((top >> 8 & 0xFF) * 257),
-                                  static_cast<uint16_t>((top & 0xFF) * 257), 0xFFFF}},
-        {pixman_int_to_fixed(1), {static_cast<uint16_t>((bottom >> 16 & 0xFF) * 257),
-                                  static_cast<uint16_t>((bottom >> 8 & 0xFF) * 257),
-                                  static_cast<uint16_t>((bottom & 0xFF) * 257), 0xFFFF}},
+        {pixman_int_to_fixed(0),
+         {static_cast<uint16_t>((top >> 16 & 0xFF) * 257), static_cast<uint16_t>((top >> 8 & 0xFF) * 257),
+          static_cast<uint16_t>((top & 0xFF) * 257), 0xFFFF}},
+        {pixman_int_to_fixed(1),
+         {static_cast<uint16_t>((bottom >> 16 & 0xFF) * 257), static_cast<uint16_t>((bottom >> 8 & 0xFF) * 257),
+          static_cast<uint16_t>((bottom & 0xFF) * 257), 0xFFFF}},
     };
     return pixman_image_create_linear_gradient(&from, &to, stops, 2);
 }

@@ -31,7 +31,8 @@ std::string Text() {
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
     for (int line = 0; line < kLines; ++line) {
-        const int target = line == kLines - 1 ? kBytes - static_cast<int>(text.size()) - 1 : 1 + static_cast<int>(next() % 17);
+        const int target = line == kLines - 1 ? kBytes - static_cast<int>(text.size()) - 1
+                                              : 1 + static_cast<int>(next() % 17);
         int written = 0;
         while (written < target) {
             if (written > 0) text += ' ', ++written;

@@ -26,7 +26,7 @@ struct Counter : YEventReceiver {
 };
 
 void Ours(benchmark::State& state) {
-    SetGlobalLockActive(true);   // as in the program
+    SetGlobalLockActive(true);  // as in the program
     auto root = std::make_unique<YPlainControl>(nullptr, "root");
     std::vector<YControl*> controls;
     Counter counter;
@@ -36,7 +36,7 @@ void Ours(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (int32_t n = 0; n < kPosts; ++n) controls[static_cast<size_t>(n % kControls)]->PostOnChange();
-        GlobalEventQueue().ExecutePending();   // the frame tick's share
+        GlobalEventQueue().ExecutePending();  // the frame tick's share
     }
     benchmark::DoNotOptimize(counter.sum);
     state.SetItemsProcessed(state.iterations() * kPosts);

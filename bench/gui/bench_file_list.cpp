@@ -48,7 +48,8 @@ struct SampleFolder {
         std::filesystem::create_directories(path);
         const char* const kinds[] = {"Kick", "Snare", "Hat", "Tom", "Clap", "Perc", "Pad", "Bass"};
         for (int i = 0; i < kFolderFiles; ++i) {
-            std::ofstream(path / (std::string(kinds[(i * 7) % 8]) + " " + std::to_string((i * 7919) % kFolderFiles) + ".wav"));
+            std::ofstream(path /
+                          (std::string(kinds[(i * 7) % 8]) + " " + std::to_string((i * 7919) % kFolderFiles) + ".wav"));
         }
     }
     ~SampleFolder() { std::filesystem::remove_all(path); }
@@ -126,7 +127,8 @@ void BM_LsSortFolder(benchmark::State& state) {
         }
         char buffer[1 << 16];
         lines = 0;
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) lines += std::count(buffer, buffer + n, '\n');
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            lines += std::count(buffer, buffer + n, '\n');
         pclose(pipe);
     }
     std::filesystem::current_path(previous);

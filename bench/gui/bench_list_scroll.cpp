@@ -221,9 +221,17 @@ void CairoPango(benchmark::State& state) {
 }
 
 // Row counts outside, steps inside, so the runs of one row count share its list.
-BENCHMARK(Ours)->Args({100000, kWheel})->Args({100000, kPage})->Args({1000000, kWheel})->Args({1000000, kPage})
+BENCHMARK(Ours)
+    ->Args({100000, kWheel})
+    ->Args({100000, kPage})
+    ->Args({1000000, kWheel})
+    ->Args({1000000, kPage})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(CairoPango)->Args({100000, kWheel})->Args({100000, kPage})->Args({1000000, kWheel})->Args({1000000, kPage})
+BENCHMARK(CairoPango)
+    ->Args({100000, kWheel})
+    ->Args({100000, kPage})
+    ->Args({1000000, kWheel})
+    ->Args({1000000, kPage})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

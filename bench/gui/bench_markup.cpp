@@ -121,7 +121,8 @@ void Markup_Ours(benchmark::State& state) {
 // Pango: each paragraph is a layout made once (markup parsed outside the loop); a row is two.
 std::string PangoParagraph() {
     return std::string("Press <b>Play</b> to hear the <span foreground=\"#c00000\">selected</span> preset ") +
-           "\xe2\x80\x83" + " and turn <i>the wheel</i> to change its <span foreground=\"#00c000\">level</span>"
+           "\xe2\x80\x83" +
+           " and turn <i>the wheel</i> to change its <span foreground=\"#00c000\">level</span>"
            " in small steps while it sounds.";
 }
 

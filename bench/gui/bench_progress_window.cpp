@@ -40,8 +40,7 @@ void Ours(benchmark::State& state) {
     const int64_t start = veltrane::platform::MonotonicMilliseconds();
     int64_t paints = 0;
     {
-        YProgressWindow window(nullptr, YCaptionRef(YString("Working"), 24), 0.0, kCalls, 0.0, false, 1,
-                               YString("Bench"));
+        YProgressWindow window(nullptr, YCaptionRef(YString("Working"), 24), 0.0, kCalls, 0.0, false, 1, YString("Bench"));
         window.Show();
         for (auto _ : state) {
             window.SetProgress(0.0, 0, true);

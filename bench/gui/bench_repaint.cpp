@@ -67,10 +67,10 @@ void Ours(benchmark::State& state) {
 void Pixman(benchmark::State& state) {
     // The same copies as ours: from the window's cached image under each control into the
     // control's image, the fill, and from there into the window's back buffer.
-    std::vector<uint32_t> windowPixels(static_cast<size_t>(kWidth) * kHeight, YFlatStyle::BackgroundColour(YControl::kWindow));
+    std::vector<uint32_t> windowPixels(static_cast<size_t>(kWidth) * kHeight,
+                                       YFlatStyle::BackgroundColour(YControl::kWindow));
     std::vector<uint32_t> backPixels(windowPixels.size(), 0);
-    pixman_image_t* window =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, windowPixels.data(), kWidth * 4);
+    pixman_image_t* window = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, windowPixels.data(), kWidth * 4);
     pixman_image_t* back = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, backPixels.data(), kWidth * 4);
     std::vector<pixman_image_t*> cached;
     for (int32_t i = 0; i < kControls; i += kDirtyEvery)

@@ -131,7 +131,9 @@ Bench& Setup() {
         std::string data;
         for (int32_t i = 0; i < kStrips; ++i) {
             const std::string id = "strip" + std::to_string(i);
-            YXmlNode* image = knobs->AddChild(YString("knob"))->AddChild(YString("image"))->AddChild(YString("normal"))
+            YXmlNode* image = knobs->AddChild(YString("knob"))
+                                  ->AddChild(YString("image"))
+                                  ->AddChild(YString("normal"))
                                   ->AddChild(YString("image"));
             SetText(*image, "id", id);
             SetInt(*image, "knobcompression", 1);
@@ -206,8 +208,8 @@ void Pixman(benchmark::State& state) {
             pixman_image_t* strip = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
             pixman_image_t* solid = pixman_image_create_solid_fill(&colour);
             pixman_image_composite32(PIXMAN_OP_HSL_COLOR, solid, nullptr, strip, 0, 0, 0, 0, 0, 0, width, height);
-            pixman_image_t* target =
-                pixman_image_create_bits(PIXMAN_a8r8g8b8, scaledWidth, scaledHeight, nullptr, scaledWidth * 4);
+            pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, scaledWidth, scaledHeight, nullptr,
+                                                              scaledWidth * 4);
             pixman_image_set_transform(strip, &transform);
             pixman_image_set_filter(strip, PIXMAN_FILTER_BILINEAR, nullptr, 0);
             pixman_image_composite32(PIXMAN_OP_SRC, strip, nullptr, target, 0, 0, 0, 0, 0, 0, scaledWidth, scaledHeight);

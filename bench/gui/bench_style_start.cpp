@@ -130,10 +130,10 @@ void Direct(benchmark::State& state) {
             std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
             std::memcpy(pixels.data(), tga.data() + 18, pixels.size() * 4);
             if (scale != 1) {
-                pixman_image_t* source =
-                    pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(), width * 4);
-                pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, width * scale, height * scale,
-                                                                  nullptr, width * scale * 4);
+                pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels.data(),
+                                                                  width * 4);
+                pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, width * scale, height * scale, nullptr,
+                                                                  width * scale * 4);
                 pixman_transform_t transform;
                 pixman_transform_init_scale(&transform, pixman_double_to_fixed(1.0 / scale),
                                             pixman_double_to_fixed(1.0 / scale));
@@ -146,7 +146,8 @@ void Direct(benchmark::State& state) {
                 pixman_image_unref(source);
             }
         }
-        const YStyleImageData* icons = scale >= 2 ? BuiltInStyleImageTables().largeIcons : BuiltInStyleImageTables().smallIcons;
+        const YStyleImageData* icons = scale >= 2 ? BuiltInStyleImageTables().largeIcons
+                                                  : BuiltInStyleImageTables().smallIcons;
         for (int32_t i = 0; i < YBaseStyle::kIconCount; ++i) {
             uint8_t mask[20 + 26 * 26];
             uLongf size = sizeof mask;

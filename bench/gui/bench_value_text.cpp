@@ -76,7 +76,11 @@ std::u16string Reference(int32_t kind, double number) {
             if (magnitude < 9.9999e-6) {
                 Append(out, "0 Hz");
             } else if (magnitude < 999.9999999999) {
-                Fixed(out, number, magnitude < 0.9999999999 ? 4 : magnitude < 9.9999999999 ? 3 : magnitude < 99.9999999999 ? 2 : 1);
+                Fixed(out, number,
+                      magnitude < 0.9999999999    ? 4
+                      : magnitude < 9.9999999999  ? 3
+                      : magnitude < 99.9999999999 ? 2
+                                                  : 1);
                 Append(out, " Hz");
             } else if (magnitude < 9999.9999999999) {
                 Fixed(out, number, 0);

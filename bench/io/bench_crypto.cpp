@@ -141,7 +141,8 @@ BENCHMARK(ModPowOpenSsl)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportA
 
 int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "crypto", "reference",
-                  {{"Ed25519 verify / libsodium", "Ed25519Ours/repeats:5_median", "Ed25519Libsodium/repeats:5_median", "-"},
+                  {{"Ed25519 verify / libsodium", "Ed25519Ours/repeats:5_median", "Ed25519Libsodium/repeats:5_median",
+                    "-"},
                    {"ModPow 2048 / BN_mod_exp", "ModPowOurs/repeats:5_median", "ModPowOpenSsl/repeats:5_median", "3"}});
     return 0;
 }

@@ -86,8 +86,8 @@ void BM_VerifiedDownload(benchmark::State& state) {
     for (auto _ : state) {
         YHttpClient client;
         client.SetCaFile(YString::FromLatin1(setup->caFile));
-        client.PrepareFileDownload(YString::FromLatin1(setup->url), YString::FromLatin1(target), 0,
-                                   setup->digests, nullptr);
+        client.PrepareFileDownload(YString::FromLatin1(setup->url), YString::FromLatin1(target), 0, setup->digests,
+                                   nullptr);
         client.SetExpectedSize(kSize);
         client.AddHeader("Range", "bytes=0-");
         if (!client.Perform(5)) state.SkipWithError("download failed");

@@ -39,8 +39,8 @@ const std::string& PlainText() {
     static const std::string text = [] {
         std::string s;
         std::mt19937 random(2);
-        const char* words[] = {"plug-in ", "preset ", "sample ", "version ", "install ", "folder ", "content ",
-                               "pack ", "download ", "archive ", "\n", "17 ", "2026 ", "x64 "};
+        const char* words[] = {"plug-in ", "preset ",   "sample ",  "version ", "install ", "folder ", "content ",
+                               "pack ",    "download ", "archive ", "\n",       "17 ",      "2026 ",   "x64 "};
         while (s.size() < (size_t{8} << 20)) s += words[random() % 14];
         return s;
     }();
@@ -187,8 +187,8 @@ void Bzip2CompressRaw(benchmark::State& state) {
     std::vector<char> out(text.size() + text.size() / 100 + 600);
     for (auto _ : state) {
         unsigned size = static_cast<unsigned>(out.size());
-        BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(text.data()), static_cast<unsigned>(text.size()),
-                                 9, 0, 30);
+        BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(text.data()), static_cast<unsigned>(text.size()), 9,
+                                 0, 30);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));

@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
             if (name == std::string("FftFftw/") + n) fftw = time;
         }
         if (ours > 0 && fftw > 0)
-            std::printf("real FFT forward+inverse, %6s floats: ours %10.0f ns  FFTW %10.0f ns  ratio %.2f\n", n,
-                        ours, fftw, ours / fftw);
+            std::printf("real FFT forward+inverse, %6s floats: ours %10.0f ns  FFTW %10.0f ns  ratio %.2f\n", n, ours,
+                        fftw, ours / fftw);
     }
     benchmark::Shutdown();
     return 0;

@@ -30,7 +30,8 @@ using namespace veltrane::kernels;
 
 /// Inputs and outputs of one size, shared by every side.
 struct Data {
-    explicit Data(int32_t n) : n(n), a(n), b(n), phase(n), out(n), out2(n), table(8195), source(n + 4), in2(2 * n), out2d(2 * n) {
+    explicit Data(int32_t n)
+        : n(n), a(n), b(n), phase(n), out(n), out2(n), table(8195), source(n + 4), in2(2 * n), out2d(2 * n) {
         uint32_t x = 0x12345678u;
         auto next = [&x] {
             x ^= x << 13, x ^= x >> 17, x ^= x << 5;
@@ -66,9 +67,11 @@ struct Kernel {
 
 const std::vector<Kernel>& Kernels() {
     static const std::vector<Kernel> kernels{
-        {"ScaleThenOffset", [](const KernelBuild& k, Data& d) { k.scaleThenOffsetFloat(d.out.data(), d.a.data(), d.n, 1.5f, 0.25f); },
+        {"ScaleThenOffset",
+         [](const KernelBuild& k, Data& d) { k.scaleThenOffsetFloat(d.out.data(), d.a.data(), d.n, 1.5f, 0.25f); },
          [](const ReferenceLoops& r, Data& d) { r.scaleThenOffset(d.out.data(), d.a.data(), d.n, 1.5f, 0.25f); }},
-        {"WeightedSum", [](const KernelBuild& k, Data& d) { k.weightedSum(d.out.data(), d.a.data(), d.b.data(), d.n, 0.3f, 0.7f); },
+        {"WeightedSum",
+         [](const KernelBuild& k, Data& d) { k.weightedSum(d.out.data(), d.a.data(), d.b.data(), d.n, 0.3f, 0.7f); },
          [](const ReferenceLoops& r, Data& d) { r.weightedSum(d.out.data(), d.a.data(), d.b.data(), d.n, 0.3f, 0.7f); }},
         {"ClampArray", [](const KernelBuild& k, Data& d) { k.clampArray(d.out.data(), d.a.data(), d.n, -1.0f, 1.0f); },
          [](const ReferenceLoops& r, Data& d) { r.clamp(d.out.data(), d.a.data(), d.n, -1.0f, 1.0f); }},
@@ -76,7 +79,9 @@ const std::vector<Kernel>& Kernels() {
          [](const KernelBuild& k, Data& d) {
              k.applyPanLaw(d.out.data(), d.out2.data(), d.a.data(), d.b.data(), d.n, 0.8f, 0.2f, 0.5f, 0, nullptr);
          },
-         [](const ReferenceLoops& r, Data& d) { r.panLaw(d.out.data(), d.out2.data(), d.a.data(), d.b.data(), d.n, kPanMatrix); }},
+         [](const ReferenceLoops& r, Data& d) {
+             r.panLaw(d.out.data(), d.out2.data(), d.a.data(), d.b.data(), d.n, kPanMatrix);
+         }},
         {"WavetableReadCubic",
          [](const KernelBuild& k, Data& d) {
              const float* t = d.T();
@@ -101,14 +106,17 @@ const std::vector<Kernel>& Kernels() {
              const float* t = d.T();
              k.runWavetableOscillatorCubic(&t, d.out.data(), 0.1, kOscillatorStep / 4294967295.0, d.n);
          },
-         [](const ReferenceLoops& r, Data& d) { r.oscillatorCubic(d.T(), d.out.data(), 429496729u, kOscillatorStep, d.n); }},
+         [](const ReferenceLoops& r, Data& d) {
+             r.oscillatorCubic(d.T(), d.out.data(), 429496729u, kOscillatorStep, d.n);
+         }},
         {"ResampleCubic",
          [](const KernelBuild& k, Data& d) { k.resampleCubic(d.out.data(), d.n, d.source.data() + 1, d.n, 1.0, kRate); },
          [](const ReferenceLoops& r, Data& d) {
              r.resampleCubic(d.out.data(), d.n, d.source.data() + 1, int64_t{1} << 32,
                              static_cast<int64_t>(kRate * 4294967296.0));
          }},
-        {"NormalizeVectors2D", [](const KernelBuild& k, Data& d) { k.normalizeVectors2D(d.out2d.data(), d.in2.data(), d.n); },
+        {"NormalizeVectors2D",
+         [](const KernelBuild& k, Data& d) { k.normalizeVectors2D(d.out2d.data(), d.in2.data(), d.n); },
          [](const ReferenceLoops& r, Data& d) { r.normalize(d.out2d.data(), d.in2.data(), d.n); }},
     };
     return kernels;

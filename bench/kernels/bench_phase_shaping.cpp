@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(Name(mode, side.name).c_str(), [mode, side](benchmark::State& state) {
                 const float* T = d.table.data() + 1;
                 for (auto _ : state) {
-                    if (side.build) PhaseShapeOfBuild(*side.build, mode)(&T, d.out.data(), d.phase.data(), d.param.data(), 0, kCount, 0);
+                    if (side.build)
+                        PhaseShapeOfBuild(*side.build, mode)(&T, d.out.data(), d.phase.data(), d.param.data(), 0, kCount,
+                                                             0);
                     else side.loops[mode - 1](T, d.out.data(), d.scratch.data(), d.phase.data(), d.param.data(), kCount);
                     benchmark::DoNotOptimize(d.out.data());
                     benchmark::ClobberMemory();

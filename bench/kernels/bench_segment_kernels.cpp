@@ -24,8 +24,8 @@ using namespace veltrane;
 namespace {
 
 using namespace veltrane::kernels;
-using veltrane::bench::segments::LoopTable;
 using veltrane::bench::segments::kShapes;
+using veltrane::bench::segments::LoopTable;
 
 constexpr int32_t kCount = 4096;
 
@@ -50,16 +50,21 @@ const std::vector<ShapeKernels>& Shapes() {
          &KernelBuild::segmentQuadraticRampFloat},
         {Bytes(MakeBezierSegment(0, 1, 2, 3, -0.5, 0.7)), &KernelBuild::segmentBezierMapFloat,
          &KernelBuild::segmentBezierRampFloat},
-        {Bytes(MakeCubicSegment(0, 1, 0.5, 2, 3, -1)), &KernelBuild::segmentCubicMapFloat, &KernelBuild::segmentCubicRampFloat},
+        {Bytes(MakeCubicSegment(0, 1, 0.5, 2, 3, -1)), &KernelBuild::segmentCubicMapFloat,
+         &KernelBuild::segmentCubicRampFloat},
         {Bytes(MakeQuarticSegment(0, 1.5, -2, 0.7, 3, 1)), &KernelBuild::segmentQuarticMapFloat,
          &KernelBuild::segmentQuarticRampFloat},
         {Bytes(SegmentQuarticPairBlock{MakeQuarticSegment(0, 1, 2, 3, 4, 1), MakeQuarticSegment(1, -1, 2, -3, 4, 5), 1}),
          &KernelBuild::segmentQuarticPairMapFloat, nullptr},
-        {Bytes(MakePowerSegment(0, 1, 2, 3, 0.4)), &KernelBuild::segmentPowerMapFloat, &KernelBuild::segmentPowerRampFloat},
+        {Bytes(MakePowerSegment(0, 1, 2, 3, 0.4)), &KernelBuild::segmentPowerMapFloat,
+         &KernelBuild::segmentPowerRampFloat},
         {Bytes(MakePowerPairSegment(0, 1, 2, 3, 0.4)), &KernelBuild::segmentPowerPairMapFloat, nullptr},
-        {Bytes(MakeStairsSegment(0, 1, 2, 3, 7)), &KernelBuild::segmentStairsMapFloat, &KernelBuild::segmentStairsRampFloat},
-        {Bytes(MakePulseSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentPulseMapFloat, &KernelBuild::segmentPulseRampFloat},
-        {Bytes(MakeToothSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentToothMapFloat, &KernelBuild::segmentToothRampFloat},
+        {Bytes(MakeStairsSegment(0, 1, 2, 3, 7)), &KernelBuild::segmentStairsMapFloat,
+         &KernelBuild::segmentStairsRampFloat},
+        {Bytes(MakePulseSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentPulseMapFloat,
+         &KernelBuild::segmentPulseRampFloat},
+        {Bytes(MakeToothSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentToothMapFloat,
+         &KernelBuild::segmentToothRampFloat},
         {Bytes(MakeTriangleSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentTriangleMapFloat,
          &KernelBuild::segmentTriangleRampFloat},
         {Bytes(MakeWaveSegment(0, 1, 2, 3, 7, 0)), &KernelBuild::segmentWaveMapFloat, &KernelBuild::segmentWaveRampFloat},
@@ -108,11 +113,13 @@ int main(int argc, char** argv) {
             const std::string kernel = std::string(names.shapes[s].name) + (ramp ? "Ramp" : "Map");
             kernels.push_back(kernel);
             for (const Side& side : sides)
-                benchmark::RegisterBenchmark((kernel + "/" + side.name).c_str(), [s, ramp, side, &out](benchmark::State& state) {
+                benchmark::RegisterBenchmark((kernel + "/" + side.name).c_str(), [s, ramp, side,
+                                                                                  &out](benchmark::State& state) {
                     const ShapeKernels& k = Shapes()[s];
                     const float* in = Input().data();
                     for (auto _ : state) {
-                        if (side.build && ramp) (side.build->*k.ramp)(k.block.data(), out.data(), 0.0, 2.0 / kCount, kCount);
+                        if (side.build && ramp)
+                            (side.build->*k.ramp)(k.block.data(), out.data(), 0.0, 2.0 / kCount, kCount);
                         else if (side.build) (side.build->*k.map)(k.block.data(), out.data(), in, kCount);
                         else if (ramp) side.loops->shapes[s].ramp(k.block.data(), out.data(), 0.0, 2.0 / kCount, kCount);
                         else side.loops->shapes[s].map(k.block.data(), out.data(), in, kCount);
@@ -132,7 +139,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-18s %9s %9s %9s %9s %9s  %9s %9s %9s\n", "kernel (4096)", "generic", "AVX2", "AVX-512", "scalar",
                 "autovec", "scal/AVX2", "auto/AVX2", "AVX2/512");
     for (const std::string& k : kernels) {
-        const double g = at(k, "generic"), a2 = at(k, "AVX2"), a5 = at(k, "AVX-512"), s = at(k, "scalar"), v = at(k, "autovec");
+        const double g = at(k, "generic"), a2 = at(k, "AVX2"), a5 = at(k, "AVX-512"), s = at(k, "scalar"),
+                     v = at(k, "autovec");
         std::printf("%-18s %9.0f %9.0f %9.0f %9.0f %9.0f  %9.2f %9.2f %9.2f\n", k.c_str(), g, a2, a5, s, v, ratio(s, a2),
                     ratio(v, a2), ratio(a2, a5));
     }

@@ -9,8 +9,8 @@
 namespace veltrane::bench {
 
 /// Mode 1..29 over a table (its first sample, 8192 of one cycle); scratch holds n floats.
-using PhaseShapeLoop = void (*)(const float* table, float* out, float* scratch, const float* phase,
-                                const float* param, int32_t n);
+using PhaseShapeLoop = void (*)(const float* table, float* out, float* scratch, const float* phase, const float* param,
+                                int32_t n);
 
 /// The loops of modes 1..29 at [mode - 1].
 const PhaseShapeLoop* ScalarPhaseShapeLoops();
@@ -43,8 +43,12 @@ struct PhaseShapeLoops {
                 const float d = p * 0.99f + 0.01f;
                 return x > d ? 0.0f : x / d;
             }
-            case 4: case 5: case 6: return (p * 15.0f + 1.0f) * x;
-            case 8: case 9: case 10: return ((x * 15.0f) * p) * x + x;
+            case 4:
+            case 5:
+            case 6: return (p * 15.0f + 1.0f) * x;
+            case 8:
+            case 9:
+            case 10: return ((x * 15.0f) * p) * x + x;
             case 11: {
                 const float k = __builtin_expf(p * 8.0f - 4.0f);
                 if (x <= 0.5f) return __builtin_powf(x + x, k) * 0.5f;

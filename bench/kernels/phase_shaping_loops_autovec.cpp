@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench {
 
-namespace autovec_shaping { struct Tag {}; }
+namespace autovec_shaping {
+struct Tag {};
+}  // namespace autovec_shaping
 
 const PhaseShapeLoop* AutoVectorisedPhaseShapeLoops() { return PhaseShapeLoops<autovec_shaping::Tag>::kLoops; }
 

@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench {
 
-namespace scalar_shaping { struct Tag {}; }
+namespace scalar_shaping {
+struct Tag {};
+}  // namespace scalar_shaping
 
 const PhaseShapeLoop* ScalarPhaseShapeLoops() { return PhaseShapeLoops<scalar_shaping::Tag>::kLoops; }
 

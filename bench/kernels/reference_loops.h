@@ -80,8 +80,8 @@ struct Loops {
             out[2 * i + 1] = y * s;
         }
     }
-    static constexpr ReferenceLoops kLoops{&ScaleThenOffset, &WeightedSum, &Clamp, &PanLaw,
-                                           &ReadCubic, &OscillatorCubic, &ResampleCubic, &Normalize};
+    static constexpr ReferenceLoops kLoops{&ScaleThenOffset, &WeightedSum,     &Clamp,         &PanLaw,
+                                           &ReadCubic,       &OscillatorCubic, &ResampleCubic, &Normalize};
 };
 
 }  // namespace veltrane::bench

@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench {
 
-namespace autovec { struct Tag {}; }
+namespace autovec {
+struct Tag {};
+}  // namespace autovec
 
 const ReferenceLoops& AutoVectorisedLoops() { return Loops<autovec::Tag>::kLoops; }
 

@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench {
 
-namespace scalar { struct Tag {}; }
+namespace scalar {
+struct Tag {};
+}  // namespace scalar
 
 const ReferenceLoops& ScalarLoops() { return Loops<scalar::Tag>::kLoops; }
 

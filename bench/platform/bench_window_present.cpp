@@ -48,8 +48,8 @@ void Direct(benchmark::State& state) {
     for (auto _ : state) {
         auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
                        r.left * surface->format->BytesPerPixel;
-        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, Pixels().data() + r.top * kWidth + r.left,
-                          kWidth * 4, surface->format->format, target, surface->pitch);
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, Pixels().data() + r.top * kWidth + r.left, kWidth * 4,
+                          surface->format->format, target, surface->pitch);
         SDL_UpdateWindowSurfaceRects(window, &rect, 1);
     }
     SDL_DestroyWindow(window);

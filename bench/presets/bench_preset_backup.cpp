@@ -64,7 +64,8 @@ struct Fixture {
         const int64_t average = kTotalBytes / kFiles;
         int64_t left = kTotalBytes;
         for (int i = 0; i < kFiles; ++i) {
-            const stdfs::path name = base / ("Product" + std::to_string(i % 20)) / ("Set" + std::to_string(i) + ".presets");
+            const stdfs::path name = base / ("Product" + std::to_string(i % 20)) /
+                                     ("Set" + std::to_string(i) + ".presets");
             const int64_t size = i == kFiles - 1 ? left : average / 2 + (static_cast<int64_t>(i) * 7919) % average;
             left -= size;
             stdfs::create_directories(name.parent_path());
@@ -132,7 +133,8 @@ BENCHMARK(BM_TarExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 int main(int argc, char** argv) {
     // "At least as fast as tar": ours / tar at most 1.
     RunAndCompare(argc, argv, "2,000 files, 200 MB", "tar",
-                  {{"backup (tar -czf)", "BM_Backup/iterations:3/real_time", "BM_TarCreate/iterations:3/real_time", "<= 1"},
+                  {{"backup (tar -czf)", "BM_Backup/iterations:3/real_time", "BM_TarCreate/iterations:3/real_time",
+                    "<= 1"},
                    {"restore (tar -xzf)", "BM_Restore/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time",
                     "<= 1"}});
     return 0;

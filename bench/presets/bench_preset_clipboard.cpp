@@ -41,7 +41,8 @@ const YXmlNode& Settings() {
             YVariant v;
             v.SetText(YString::FromInt(i));
             block->SetAttribute(YHashedName::FromLiteral("index"), v);
-            for (size_t b = 0; b < bytes.size(); ++b) bytes[b] = static_cast<uint8_t>(random() % 16 + (b % 64 == 0 ? 100 : 0));
+            for (size_t b = 0; b < bytes.size(); ++b)
+                bytes[b] = static_cast<uint8_t>(random() % 16 + (b % 64 == 0 ? 100 : 0));
             block->SetValueBuffer(bytes.data(), static_cast<int64_t>(bytes.size()), false);
         }
         return node;
@@ -84,7 +85,8 @@ void Ours(benchmark::State& state) {
     manager.presetSetName = YString("Bench");
     Settings();
     for (auto _ : state) {
-        if (!manager.ClipboardCopy(nullptr) || !manager.ClipboardPaste(nullptr)) state.SkipWithError("copy or paste failed");
+        if (!manager.ClipboardCopy(nullptr) || !manager.ClipboardPaste(nullptr))
+            state.SkipWithError("copy or paste failed");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(YbxBytes().size()));
     GuiContext() = YGuiContext();

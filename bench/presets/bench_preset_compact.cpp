@@ -24,7 +24,8 @@ constexpr int kPresets = 20000;
 constexpr int kStateBytes = 5000;
 
 std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".presets")).string();
+    return (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()) + ".presets"))
+        .string();
 }
 
 // The user's file as it is before its first compaction: presets with a state of plain bytes that
@@ -40,7 +41,8 @@ const std::string& SourceFile() {
             YVariant v;
             v.SetText(YString::FromInt(i));
             preset->SetAttribute(YHashedName::FromLiteral("name"), v);
-            for (size_t b = 0; b < state.size(); ++b) state[b] = static_cast<uint8_t>(random() % 16 + (b % 64 == 0 ? 100 : 0));
+            for (size_t b = 0; b < state.size(); ++b)
+                state[b] = static_cast<uint8_t>(random() % 16 + (b % 64 == 0 ? 100 : 0));
             preset->AddChild(YString("state"))->SetValueBuffer(state.data(), static_cast<int64_t>(state.size()), false);
         }
         root.SaveFile(YString::FromLatin1(p), false);

@@ -91,7 +91,8 @@ struct Fixture {
             std::fclose(f);
             names.push_back(name);
         }
-        WriteContainer(root / "zlib.arc", 0, kFiles / 2, ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
+        WriteContainer(root / "zlib.arc", 0, kFiles / 2,
+                       ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
         WriteContainer(root / "bzip2.arc", kFiles / 2, kFiles,
                        ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition | ArchiveFlags::Bzip2);
         Tar(root / "first.tar", 0, kFiles / 2);
@@ -188,8 +189,8 @@ int main(int argc, char** argv) {
     const double extract = find("BM_ExtractContainers"), tar = find("BM_TarExtract");
     const double write = find("BM_WriteContainer"), gzip = find("BM_GzipSingleThread");
     if (extract > 0 && tar > 0)
-        std::printf("extract 256 MiB: ours %.0f ms, tar -xzf + tar -xjf %.0f ms, tar/ours %.2f (goal >= 1)\n", extract, tar,
-                    tar / extract);
+        std::printf("extract 256 MiB: ours %.0f ms, tar -xzf + tar -xjf %.0f ms, tar/ours %.2f (goal >= 1)\n", extract,
+                    tar, tar / extract);
     if (write > 0 && gzip > 0)
         std::printf("write 256 MiB: ours %.0f ms, gzip -9 %.0f ms, gzip/ours %.2f (goal >= 3 on 8 cores)\n", write, gzip,
                     gzip / write);

@@ -100,9 +100,10 @@ int main(int argc, char** argv) {
         pugi::xml_document doc;
         doc.load_buffer(Catalogue().data(), Catalogue().size());
         const size_t pugi = HeapInUse() - before;
-        std::printf("memory           file %.1f MB, our tree %.1f MB (%.2fx the file; pools keep freed blocks), "
-                    "pugixml %.1f MB (%.2fx)\n",
-                    fileBytes / 1048576, ours / 1048576.0, ours / fileBytes, pugi / 1048576.0, pugi / fileBytes);
+        std::printf(
+            "memory           file %.1f MB, our tree %.1f MB (%.2fx the file; pools keep freed blocks), "
+            "pugixml %.1f MB (%.2fx)\n",
+            fileBytes / 1048576, ours / 1048576.0, ours / fileBytes, pugi / 1048576.0, pugi / fileBytes);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -96,8 +96,7 @@ void BM_SaveYbx(benchmark::State& state) {
     }
 }
 
-#define VELTRANE_YBX_BENCH(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
+#define VELTRANE_YBX_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)
 VELTRANE_YBX_BENCH(BM_ParseText);
 VELTRANE_YBX_BENCH(BM_LoadYbx);
 VELTRANE_YBX_BENCH(BM_LoadYbxCompressed);
@@ -111,9 +110,8 @@ std::string Median(const char* name) { return std::string(name) + "/repeats:5_me
 
 int main(int argc, char** argv) {
     // Every input is made here, outside the timed loops.
-    std::printf("text %.1f MB, YBX %.1f MB, compressed YBX %.1f MB, %d top-level nodes\n",
-                Catalogue().size() / 1048576.0, YbxBytes(false).size() / 1048576.0, YbxBytes(true).size() / 1048576.0,
-                Tree().ChildCount());
+    std::printf("text %.1f MB, YBX %.1f MB, compressed YBX %.1f MB, %d top-level nodes\n", Catalogue().size() / 1048576.0,
+                YbxBytes(false).size() / 1048576.0, YbxBytes(true).size() / 1048576.0, Tree().ChildCount());
     RunAndCompare(argc, argv, "YBX beside the text", "text",
                   {{"load", Median("BM_LoadYbx"), Median("BM_ParseText"), "0.33"},
                    {"load (compressed)", Median("BM_LoadYbxCompressed"), Median("BM_ParseText"), "0.33"},

@@ -78,11 +78,7 @@ public:
     }
 
     /// RemoveAt_String for an array of pointers: the entry goes, what it points to stays.
-    void RemoveAt_Ptr(int32_t index, bool shrink)
-        requires std::is_pointer_v<T>
-    {
-        RemoveAt_String(index, true, shrink);
-    }
+    void RemoveAt_Ptr(int32_t index, bool shrink) requires std::is_pointer_v<T> { RemoveAt_String(index, true, shrink); }
 
     /// Appends copies of all elements of the other array (which may be this one).
     void AppendAll_Strings(const YArray& other) {
@@ -96,9 +92,7 @@ public:
     }
 
     /// The elements joined with the separator between them; empty for an empty array.
-    YString Join_Strings(const YString& separator) const
-        requires std::is_same_v<T, YString>
-    {
+    YString Join_Strings(const YString& separator) const requires std::is_same_v<T, YString> {
         YString result;
         if (count == 0) return result;
         if (count == 1) return data[0];
@@ -124,9 +118,7 @@ public:
 
     /// For an array that owns what its entries point to: deletes every non-null entry (through
     /// its virtual destructor where it has one), then frees the storage.
-    void Clear_Objects() noexcept
-        requires std::is_pointer_v<T>
-    {
+    void Clear_Objects() noexcept requires std::is_pointer_v<T> {
         for (int32_t i = 0; i < count; ++i) {
             delete data[i];
             data[i] = nullptr;

@@ -27,8 +27,7 @@ YByteBuffer YByteBuffer::Borrow(void* bytes, int64_t n) noexcept {
     return b;
 }
 
-YByteBuffer::YByteBuffer(YByteBuffer&& other) noexcept
-    : data(other.data), size(other.size), borrowed(other.borrowed) {
+YByteBuffer::YByteBuffer(YByteBuffer&& other) noexcept : data(other.data), size(other.size), borrowed(other.borrowed) {
     other.data = nullptr;
     other.size = 0;
     other.borrowed = false;

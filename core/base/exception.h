@@ -16,14 +16,14 @@ class YException {
 public:
     /// The kinds of fault; the code travels with the message.
     enum Code : int32_t {
-        kGeneral = 0,          // general fault, bad index, corrupt data found by a reader
-        kNotImplemented = 1,   // a base-class service the object does not provide
+        kGeneral = 0,         // general fault, bad index, corrupt data found by a reader
+        kNotImplemented = 1,  // a base-class service the object does not provide
         kInvalidArgument = 2,
-        kIo = 256,             // reading, writing, seeking or decoding failed
-        kOpen = 257,           // a file or codec could not be opened or started
+        kIo = 256,    // reading, writing, seeking or decoding failed
+        kOpen = 257,  // a file or codec could not be opened or started
         kNotInitialized = 258,
         kSystemLibrary = 512,
-        kTransfer = 513,       // download and transfer failures
+        kTransfer = 513,  // download and transfer failures
         kGdi = 768,
     };
 
@@ -72,8 +72,7 @@ struct YSourcePlace {
 /// Hands "<context>: <message> (<file>:<line>)" to the error-report hook: the report of a
 /// `YException` that a guard or a catch swallowed. Never throws; a failure to build the text
 /// drops the report. Called in a catch block, it names that block's place.
-void ReportSwallowed(const char* context, const YException& e,
-                     YSourcePlace place = YSourcePlace()) noexcept;
+void ReportSwallowed(const char* context, const YException& e, YSourcePlace place = YSourcePlace()) noexcept;
 
 /// Hands "SYSTEM EXCEPTION! <context>" to the error-report hook, for a fault that is not a
 /// `YException`. Never throws.
@@ -84,8 +83,7 @@ void ReportSystemFault(const char* context) noexcept;
 /// "SYSTEM EXCEPTION! {0}" with `context` ("Class::Method") and swallowed too. Returns true when
 /// the step finished normally. Nothing is built or reported while the step succeeds.
 template <typename Step>
-bool ExceptionGuard(const char* context, Step&& step,
-                    YSourcePlace place = YSourcePlace()) noexcept {
+bool ExceptionGuard(const char* context, Step&& step, YSourcePlace place = YSourcePlace()) noexcept {
     try {
         std::forward<Step>(step)();
         return true;

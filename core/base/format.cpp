@@ -178,8 +178,7 @@ void YFormat::AddNumber(uint64_t magnitude, bool negative, bool positive) {
     const FormatPlaceholder& own = placeholders[k];
     char16_t buffer[kMaxNumberDigits + 4];
     char16_t* end = buffer + sizeof(buffer) / sizeof(buffer[0]);
-    int32_t n = FormatUnsignedDigits(end, magnitude, (own.flags & FormatPlaceholder::kHex) ? 16 : 10,
-                                     own.width, own.fill);
+    int32_t n = FormatUnsignedDigits(end, magnitude, (own.flags & FormatPlaceholder::kHex) ? 16 : 10, own.width, own.fill);
     if (negative) end[-++n] = u'-';
     if (positive && (own.flags & FormatPlaceholder::kPlusSign)) end[-++n] = u'+';
     Insert(end - n, n);
@@ -187,7 +186,7 @@ void YFormat::AddNumber(uint64_t magnitude, bool negative, bool positive) {
 
 YFormat& YFormat::AddInt(int64_t value) {
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    AddNumber(magnitude, value < 0, value > 0);
+    AddNumber(magnitude, value<0, value> 0);
     return *this;
 }
 

@@ -8,12 +8,12 @@ namespace veltrane::inline core {
 
 /// Where and how one argument goes into a YFormat's text.
 struct FormatPlaceholder {
-    int32_t position;   // index in `text` before which the argument goes; -1 when unused
-    uint8_t flags;      // kHex, kPlusSign
-    int8_t width;       // minimum digits of an integer argument
-    uint8_t fill;       // pads integer arguments up to `width`
-    int8_t precision;   // decimals of a floating-point argument
-    int8_t order;       // placeholders that stood earlier at the same position
+    int32_t position;  // index in `text` before which the argument goes; -1 when unused
+    uint8_t flags;     // kHex, kPlusSign
+    int8_t width;      // minimum digits of an integer argument
+    uint8_t fill;      // pads integer arguments up to `width`
+    int8_t precision;  // decimals of a floating-point argument
+    int8_t order;      // placeholders that stood earlier at the same position
 
     static constexpr uint8_t kHex = 1;
     static constexpr uint8_t kPlusSign = 2;
@@ -44,7 +44,7 @@ public:
     YFormat& AddDouble(double value);
 
     std::array<FormatPlaceholder, kMaxPlaceholders> placeholders;  // all kDefaultPlaceholder at first
-    YString text;               // the finished text once every argument is added
+    YString text;                                                  // the finished text once every argument is added
     int32_t placeholderCount = 0;
     int32_t nextArgument = 0;
 

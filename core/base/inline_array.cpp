@@ -11,9 +11,7 @@ namespace veltrane::inline core {
 
 namespace detail {
 
-void ThrowIndexOutOfRange() {
-    throw YException("Index out of range.", YException::kGeneral);
-}
+void ThrowIndexOutOfRange() { throw YException("Index out of range.", YException::kGeneral); }
 
 void* AllocateAligned(std::size_t bytes, std::size_t alignment) {
     // aligned_alloc wants a size that is a multiple of the alignment.

@@ -204,10 +204,8 @@ private:
         }
     }
     static void FreeBlock(T* block) {
-        if constexpr (HeapAlign == 0)
-            std::free(static_cast<void*>(block));
-        else
-            detail::FreeAligned(block);
+        if constexpr (HeapAlign == 0) std::free(static_cast<void*>(block));
+        else detail::FreeAligned(block);
     }
 
     T* items_ = nullptr;
@@ -299,4 +297,3 @@ void SortByFirstInt(YArray<Record*>& records) {
 }
 
 }  // namespace veltrane::inline core
-

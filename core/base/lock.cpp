@@ -84,10 +84,8 @@ bool YRecursiveLock::FreeForWriter(uint64_t t) const {
 
 void YRecursiveLock::AddReader(uint64_t t) {
     int32_t i = FindReader(t);
-    if (i >= 0)
-        ++readers_[i].count;
-    else
-        readers_.Append(ReaderEntry{t, 1, 0});
+    if (i >= 0) ++readers_[i].count;
+    else readers_.Append(ReaderEntry{t, 1, 0});
 }
 
 int32_t YRecursiveLock::SharedCountOfThisThread() {
@@ -183,8 +181,7 @@ void YRecursiveLock::Unlock(bool exclusive) {
 
 ScopedLock::ScopedLock(YLock* lock, bool wait, bool exclusive) {
     if (!lock) return;
-    if (!lock->Lock(wait, exclusive, false))
-        throw YException("Could not acquire lock.", YException::kGeneral);
+    if (!lock->Lock(wait, exclusive, false)) throw YException("Could not acquire lock.", YException::kGeneral);
     lock_ = lock;
     mode_ = exclusive;
 }
@@ -255,10 +252,8 @@ void YCountingSemaphore::Release() {
     if (count_.fetch_add(1) < 0) KernelRelease();
 }
 
-int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int32_t>* b,
-                           bool keepSpinning) {
+int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int32_t>* b, bool keepSpinning) {
     return BackOff(keepSpinning, [&](int32_t) { return a->load() != b->load(); });
 }
 
 }  // namespace veltrane::inline core
-

@@ -155,8 +155,6 @@ private:
 
 /// Spins, then yields (or spins longer with keepSpinning), while *a equals *b. Returns the number
 /// of polls made; callers re-test their condition and call again.
-int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int32_t>* b,
-                           bool keepSpinning);
+int32_t SpinWaitWhileEqual(const std::atomic<int32_t>* a, const std::atomic<int32_t>* b, bool keepSpinning);
 
 }  // namespace veltrane::inline core
-

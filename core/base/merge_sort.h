@@ -41,10 +41,8 @@ void StableMergeSort(T* items, int32_t count, After&& after) {
             int32_t i = left, j = middle, k = left;
             while (i < middle && j < right) {
                 // The right run's head is taken only when strictly ahead: equal elements keep their order.
-                if (after(from[i], from[j]) > 0)
-                    move(to + k++, from + j++, 1);
-                else
-                    move(to + k++, from + i++, 1);
+                if (after(from[i], from[j]) > 0) move(to + k++, from + j++, 1);
+                else move(to + k++, from + i++, 1);
             }
             move(to + k, from + i, middle - i);
             k += middle - i;

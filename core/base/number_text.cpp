@@ -18,9 +18,7 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 
 template <typename Unit>
 int64_t ParseInt64(const Unit* p, int32_t length, int base, int32_t* read) {
-    auto at = [&](int32_t i) -> uint32_t {
-        return i < length ? static_cast<std::make_unsigned_t<Unit>>(p[i]) : 0u;
-    };
+    auto at = [&](int32_t i) -> uint32_t { return i < length ? static_cast<std::make_unsigned_t<Unit>>(p[i]) : 0u; };
     int32_t i = 0;
     bool negative = false;
     if (at(0) == '-') {
@@ -96,7 +94,8 @@ YString YString::FromDouble(double value, uint8_t decimals) {
     if (decimals <= 9) {
         // The exact fixed notation, as "%.*f" gives it, without printf's cost.
         char fixed[128];
-        const std::to_chars_result r = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, decimals);
+        const std::to_chars_result r = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed,
+                                                     decimals);
         if (r.ec == std::errc()) {
             YString text;
             text.AppendLatin1(fixed, static_cast<int32_t>(r.ptr - fixed));

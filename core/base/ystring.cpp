@@ -83,8 +83,7 @@ int32_t YString::HeapBlockSizeFor(int32_t n) noexcept {
 
 YString::YString() noexcept : length_(0), mode_(kBorrowed) { storage_.borrowed = kEmptyLiteral; }
 
-YString::YString(const char* literal) noexcept
-    : length_(static_cast<int32_t>(std::strlen(literal))), mode_(kBorrowed) {
+YString::YString(const char* literal) noexcept : length_(static_cast<int32_t>(std::strlen(literal))), mode_(kBorrowed) {
     storage_.borrowed = literal;
 }
 
@@ -190,46 +189,46 @@ void YString::MakeWritable() {
 void YString::Reserve(int32_t n) {
     if (n < length_) n = length_;
     switch (mode_) {
-    case kInline:
-        if (n > kInlineCapacity) {
-            char16_t* block = NewBlock(n);
-            CopyUnits(block, storage_.inline_units, length_);
-            storage_.heap = block;
-            mode_ = kHeap;
-        }
-        return;
-    case kBorrowed: {
-        const char* bytes = storage_.borrowed;
-        if (n <= kInlineCapacity) {
-            WidenInto(storage_.inline_units, bytes, length_);
-            mode_ = kInline;
-        } else {
-            char16_t* block = NewBlock(n);
-            WidenInto(block, bytes, length_);
-            storage_.heap = block;
-            mode_ = kHeap;
-        }
-        return;
-    }
-    default: {
-        char16_t* old = storage_.heap;
-        if (HeaderOf(old)->count.load(std::memory_order_acquire) >= 2) {
+        case kInline:
+            if (n > kInlineCapacity) {
+                char16_t* block = NewBlock(n);
+                CopyUnits(block, storage_.inline_units, length_);
+                storage_.heap = block;
+                mode_ = kHeap;
+            }
+            return;
+        case kBorrowed: {
+            const char* bytes = storage_.borrowed;
             if (n <= kInlineCapacity) {
-                CopyUnits(storage_.inline_units, old, length_);
+                WidenInto(storage_.inline_units, bytes, length_);
                 mode_ = kInline;
             } else {
                 char16_t* block = NewBlock(n);
-                CopyUnits(block, old, length_);
+                WidenInto(block, bytes, length_);
                 storage_.heap = block;
+                mode_ = kHeap;
             }
-            ReleaseBlock(old);
-        } else {
-            const int32_t wanted = HeapBlockSizeFor(n);
-            if (wanted == 0) throw std::bad_alloc();
-            if (HeaderOf(old)->size < wanted) storage_.heap = GrowBlock(old, n);
+            return;
         }
-        return;
-    }
+        default: {
+            char16_t* old = storage_.heap;
+            if (HeaderOf(old)->count.load(std::memory_order_acquire) >= 2) {
+                if (n <= kInlineCapacity) {
+                    CopyUnits(storage_.inline_units, old, length_);
+                    mode_ = kInline;
+                } else {
+                    char16_t* block = NewBlock(n);
+                    CopyUnits(block, old, length_);
+                    storage_.heap = block;
+                }
+                ReleaseBlock(old);
+            } else {
+                const int32_t wanted = HeapBlockSizeFor(n);
+                if (wanted == 0) throw std::bad_alloc();
+                if (HeaderOf(old)->size < wanted) storage_.heap = GrowBlock(old, n);
+            }
+            return;
+        }
     }
 }
 
@@ -245,9 +244,9 @@ void YString::SetLength(int32_t n) noexcept {
 
 int32_t YString::Capacity() const noexcept {
     switch (mode_) {
-    case kInline: return kInlineCapacity;
-    case kHeap: return BlockCapacity(storage_.heap);
-    default: return 0;
+        case kInline: return kInlineCapacity;
+        case kHeap: return BlockCapacity(storage_.heap);
+        default: return 0;
     }
 }
 

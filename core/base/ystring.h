@@ -254,9 +254,8 @@ public:
     int32_t Length() const noexcept { return length_; }
     YString::Mode StorageMode() const noexcept { return static_cast<YString::Mode>(mode_); }
     char16_t CharAt(int32_t index) const noexcept {
-        return mode_ == YString::kBorrowed
-                   ? static_cast<char16_t>(static_cast<unsigned char>(storage_.borrowed[index]))
-                   : (mode_ == YString::kInline ? storage_.inline_units : storage_.heap)[index];
+        return mode_ == YString::kBorrowed ? static_cast<char16_t>(static_cast<unsigned char>(storage_.borrowed[index]))
+                                           : (mode_ == YString::kInline ? storage_.inline_units : storage_.heap)[index];
     }
     YString ToString() const { return YString(*this); }
     int32_t SharedCount() const noexcept;

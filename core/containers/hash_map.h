@@ -67,9 +67,7 @@ public:
         int32_t i = SearchBucket(b, key);
         return i < 0 ? nullptr : &buckets_[b][i].value;
     }
-    const Value* FindValue(const Key& key) const {
-        return const_cast<YSortedBucketMap*>(this)->FindValue(key);
-    }
+    const Value* FindValue(const Key& key) const { return const_cast<YSortedBucketMap*>(this)->FindValue(key); }
 
     /// Index of an entry with an equal key in the bucket, or -1 (any one of equal entries).
     int32_t SearchBucket(int32_t b, const Key& key) const {
@@ -100,10 +98,8 @@ public:
             int32_t mid = lo + (hi - lo) / 2;
             int32_t c = KeyTraits::Compare(bucket[mid].key, key);
             if (c == 0) return mid;
-            if (c < 0)
-                lo = mid;
-            else
-                hi = mid;
+            if (c < 0) lo = mid;
+            else hi = mid;
         }
         return hi;
     }
@@ -131,7 +127,9 @@ public:
         entryCount_ = 0;
     }
 
-    int32_t BucketOf(const Key& key) const { return static_cast<int32_t>(KeyTraits::Hash(key) & static_cast<uint32_t>(mask_)); }
+    int32_t BucketOf(const Key& key) const {
+        return static_cast<int32_t>(KeyTraits::Hash(key) & static_cast<uint32_t>(mask_));
+    }
     int32_t EntryCount() const { return entryCount_; }
     int32_t BucketCount() const { return bucketCount_; }
     int32_t AllocatedBuckets() const { return allocatedBuckets_; }

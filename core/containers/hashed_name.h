@@ -29,7 +29,8 @@ constexpr uint32_t HashNameFinish(uint32_t h) {
 /// Usable at compile time: HashNameLiteral("collapsed") == 0x1e4fe920.
 constexpr uint32_t HashNameLiteral(const char* name) {
     uint32_t h = 0;
-    for (; *name; ++name) h = HashNameStep(h, static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(*name))));
+    for (; *name; ++name)
+        h = HashNameStep(h, static_cast<char16_t>(static_cast<int16_t>(static_cast<signed char>(*name))));
     return HashNameFinish(h);
 }
 

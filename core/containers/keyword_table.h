@@ -39,8 +39,9 @@ public:
         for (int32_t i = 0; i < N; ++i) names_[i] = names[i];
     }
     template <class... Names>
-        requires(sizeof...(Names) == N && (std::is_convertible_v<Names, const char*> && ...))
-    explicit KeywordTable(Names... names) : names_{names...} {}
+    requires(sizeof...(Names) == N &&
+             (std::is_convertible_v<Names, const char*> && ...)) explicit KeywordTable(Names... names)
+        : names_{names...} {}
     KeywordTable(const KeywordTable&) = delete;
     KeywordTable& operator=(const KeywordTable&) = delete;
 
@@ -54,9 +55,7 @@ public:
     static constexpr int32_t Count() { return N; }
     /// The name at the index as stored; "" for an entry without a name or an index outside the
     /// list.
-    const char* Name(int32_t index) const {
-        return index >= 0 && index < N && names_[index] ? names_[index] : "";
-    }
+    const char* Name(int32_t index) const { return index >= 0 && index < N && names_[index] ? names_[index] : ""; }
     /// The same as a text that borrows the static name.
     YString Text(int32_t index) const { return YString(Name(index)); }
 

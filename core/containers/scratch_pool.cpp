@@ -79,8 +79,7 @@ Lists& GetLists() {
 
 FreeList& ListOf(int32_t sizeClass) {
     Lists& lists = GetLists();
-    return sizeClass >= 0 && sizeClass < ScratchPool::kClassCount ? lists.classes[sizeClass]
-                                                                  : lists.large;
+    return sizeClass >= 0 && sizeClass < ScratchPool::kClassCount ? lists.classes[sizeClass] : lists.large;
 }
 
 ScratchBlock* AcquireLarge(int32_t size) {

@@ -6,11 +6,11 @@ namespace veltrane::inline core {
 /// One reusable scratch buffer. Owned by the pool; a user holds it between ScratchPool::Acquire
 /// and ScratchPool::ReleaseBlock and must not free it.
 struct ScratchBlock {
-    ScratchBlock* prev = nullptr;   // free-list links, null while the block is in use
+    ScratchBlock* prev = nullptr;  // free-list links, null while the block is in use
     ScratchBlock* next = nullptr;
-    void* data = nullptr;           // 32-byte aligned
-    int32_t sizeClass = 0;          // 0 to 4 (256 * 4^k bytes), -1 for a large block
-    int32_t size = 0;               // bytes that data holds
+    void* data = nullptr;   // 32-byte aligned
+    int32_t sizeClass = 0;  // 0 to 4 (256 * 4^k bytes), -1 for a large block
+    int32_t size = 0;       // bytes that data holds
 };
 
 /// Process-wide free lists of 32-byte aligned scratch buffers: five size classes of 256, 1 Ki,

@@ -27,14 +27,10 @@ class YStringMap : public YSortedBucketMap<YString, Value, TextKeyTraits> {
 
 public:
     /// For pointer values: the stored pointer itself, or null when the key is absent.
-    auto Find(const YString& key) const
-        requires(std::is_pointer_v<Value> || requires(const Value& v) { v.get(); })
-    {
+    auto Find(const YString& key) const requires(std::is_pointer_v<Value> || requires(const Value& v) { v.get(); }) {
         const Value* v = Base::FindValue(key);
-        if constexpr (std::is_pointer_v<Value>)
-            return v ? *v : nullptr;
-        else
-            return v ? v->get() : nullptr;
+        if constexpr (std::is_pointer_v<Value>) return v ? *v : nullptr;
+        else return v ? v->get() : nullptr;
     }
 };
 

@@ -25,15 +25,11 @@ YCaptionRef WithImage(Set&& set, uint8_t imageAlignment) {
 
 }  // namespace
 
-void SetCaptionFactory(YCaptionFactory factory) {
-    captionFactory.store(factory ? factory : &MakePlainCaption);
-}
+void SetCaptionFactory(YCaptionFactory factory) { captionFactory.store(factory ? factory : &MakePlainCaption); }
 
 // ---- YPlainCaption
 
-std::unique_ptr<YCaptionContent> YPlainCaption::Clone() const {
-    return std::make_unique<YPlainCaption>(*this);
-}
+std::unique_ptr<YCaptionContent> YPlainCaption::Clone() const { return std::make_unique<YPlainCaption>(*this); }
 
 void YPlainCaption::SetText(const YString& text) {
     text_ = text;

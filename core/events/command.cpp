@@ -4,8 +4,7 @@
 
 namespace veltrane::inline core {
 
-YCommand::YCommand(const YString& name, const YCaptionRef& caption, bool persist,
-                   std::vector<uint8_t> value)
+YCommand::YCommand(const YString& name, const YCaptionRef& caption, bool persist, std::vector<uint8_t> value)
     : caption(caption), value(std::move(value)), name(name) {
     flags = static_cast<uint8_t>((flags & ~kSwitch) | (persist ? kSwitch : 0));
 }
@@ -13,14 +12,13 @@ YCommand::YCommand(const YString& name, const YCaptionRef& caption, bool persist
 std::vector<YString> CommandHelpTexts(const std::vector<std::unique_ptr<YCommand>>& commands) {
     std::vector<YString> texts;
     for (const auto& command : commands)
-        if ((command->flags & YCommand::kListedInHelp) == YCommand::kListedInHelp &&
-            !command->helpText.IsEmpty())
+        if ((command->flags & YCommand::kListedInHelp) == YCommand::kListedInHelp && !command->helpText.IsEmpty())
             texts.push_back(command->helpText);
     return texts;
 }
 
 std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_ptr<YCommand>>& commands,
-                                                bool windowAllowsEnabling) {
+                                                 bool windowAllowsEnabling) {
     std::vector<YCommand*> ordered;
     ordered.reserve(commands.size());
     for (const auto& command : commands) ordered.push_back(command.get());
@@ -32,8 +30,7 @@ std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_p
         YCaptionBarButton button;
         button.command = command;
         button.caption = command->caption;
-        if (command->flags2 & YCommand::kUsesSwitchedCaption)
-            button.switchedCaption = command->switchedCaption;
+        if (command->flags2 & YCommand::kUsesSwitchedCaption) button.switchedCaption = command->switchedCaption;
         button.flaggedCaption = command->flaggedCaption;
         if (command->flags2 & YCommand::kUsesWideCaption) button.wideCaption = command->wideCaption;
         button.helpText = command->helpText;

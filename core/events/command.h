@@ -15,9 +15,9 @@ namespace veltrane::inline core {
 
 /// A slot in which the caption bar keeps an object with a command (the holder of its button).
 struct YCommandAttachment {
-    int32_t tag = -1;               // four-character code; -1 = free
+    int32_t tag = -1;  // four-character code; -1 = free
     int32_t kind = 0;
-    std::shared_ptr<void> object;   // its deleter frees an owned object, does nothing otherwise
+    std::shared_ptr<void> object;  // its deleter frees an owned object, does nothing otherwise
 };
 
 /// A named command or switch that a window registers with a control: caption, help text, a
@@ -28,10 +28,10 @@ public:
     // flags
     static constexpr uint8_t kShown = 0x01;
     static constexpr uint8_t kEnabled = 0x02;
-    static constexpr uint8_t kEnabledWhileAllowed = 0x10;   // with kEnabled: only while allowed
-    static constexpr uint8_t kSwitch = 0x20;                // toggles; its state is saved
-    static constexpr uint8_t kListedInHelp = 0x81;          // both bits
-    static constexpr uint8_t kDisplayFlags = 0x4C;          // bits 2, 3 and 6, passed on
+    static constexpr uint8_t kEnabledWhileAllowed = 0x10;  // with kEnabled: only while allowed
+    static constexpr uint8_t kSwitch = 0x20;               // toggles; its state is saved
+    static constexpr uint8_t kListedInHelp = 0x81;         // both bits
+    static constexpr uint8_t kDisplayFlags = 0x4C;         // bits 2, 3 and 6, passed on
     // flags2
     static constexpr uint8_t kUsesSwitchedCaption = 0x10;
     static constexpr uint8_t kUsesWideCaption = 0x20;
@@ -39,8 +39,7 @@ public:
     static constexpr uint8_t kDisplayFlags2 = 0x0F;
 
     /// value is taken over (its first byte is the switch state; empty reads as off).
-    YCommand(const YString& name, const YCaptionRef& caption, bool persist,
-             std::vector<uint8_t> value = {0});
+    YCommand(const YString& name, const YCaptionRef& caption, bool persist, std::vector<uint8_t> value = {0});
     ~YCommand() override = default;
 
     /// Applies the state to what the command controls; the default does nothing.
@@ -52,18 +51,18 @@ public:
     // Declared in the reverse order of their release: events first, then the slots, texts
     // and captions, then the receiver part.
     YCaptionRef caption;
-    YCaptionRef switchedCaption;   // shown while the switch is on (with kUsesSwitchedCaption)
-    YCaptionRef flaggedCaption;    // shown while the flagged state is set
-    YCaptionRef wideCaption;       // shown where it fits (with kUsesWideCaption)
+    YCaptionRef switchedCaption;  // shown while the switch is on (with kUsesSwitchedCaption)
+    YCaptionRef flaggedCaption;   // shown while the flagged state is set
+    YCaptionRef wideCaption;      // shown where it fits (with kUsesWideCaption)
     std::vector<uint8_t> value;
     std::vector<uint8_t> flagState{0};
-    YString name;                  // also the attribute name of the saved state
+    YString name;  // also the attribute name of the saved state
     YString helpText;
     YCommandAttachment attachments[8];
-    YControl* owner = nullptr;     // the control that registered the command
-    void* windowData = nullptr;    // kept for the window system
-    YEvent32B OnExecute;           // the action; record {queue, sender = window, 0, this}
-    YEvent32B OnClick;             // the caption-bar button's click records
+    YControl* owner = nullptr;   // the control that registered the command
+    void* windowData = nullptr;  // kept for the window system
+    YEvent32B OnExecute;         // the action; record {queue, sender = window, 0, this}
+    YEvent32B OnClick;           // the caption-bar button's click records
     YEvent32B OnEvent3;
     int32_t minWidth = 0;
     int32_t maxWidth = 0x7FFFFFFF;
@@ -78,9 +77,9 @@ public:
 struct YCaptionBarButton {
     YCommand* command = nullptr;
     YCaptionRef caption;
-    YCaptionRef switchedCaption;   // empty handle unless the command uses it
+    YCaptionRef switchedCaption;  // empty handle unless the command uses it
     YCaptionRef flaggedCaption;
-    YCaptionRef wideCaption;       // empty handle unless the command uses it
+    YCaptionRef wideCaption;  // empty handle unless the command uses it
     YString helpText;
     uint32_t colour = 0;
     int32_t minWidth = 0;
@@ -104,6 +103,6 @@ std::vector<YString> CommandHelpTexts(const std::vector<std::unique_ptr<YCommand
 /// registration order). windowAllowsEnabling enables the commands that are enabled only while
 /// it allows.
 std::vector<YCaptionBarButton> CaptionBarButtons(const std::vector<std::unique_ptr<YCommand>>& commands,
-                                                bool windowAllowsEnabling);
+                                                 bool windowAllowsEnabling);
 
 }  // namespace veltrane::inline core

@@ -11,9 +11,7 @@ namespace veltrane::inline core {
 
 namespace {
 
-[[noreturn]] void ThrowIndexOutOfRange() {
-    throw YException("Index out of range.", YException::kGeneral);
-}
+[[noreturn]] void ThrowIndexOutOfRange() { throw YException("Index out of range.", YException::kGeneral); }
 
 }  // namespace
 
@@ -37,9 +35,7 @@ struct YEvent::Snapshot {
         else more.push_back(record);
         ++count;
     }
-    const YListenerRecord& operator[](std::size_t i) const {
-        return i < kInline ? inlineRecords[i] : more[i - kInline];
-    }
+    const YListenerRecord& operator[](std::size_t i) const { return i < kInline ? inlineRecords[i] : more[i - kInline]; }
 };
 
 // ---- YEventReceiver
@@ -159,8 +155,7 @@ void YEvent::TakeSnapshotLocked(Snapshot& snapshot, DispatchFrame& frame) {
 
 bool YEvent::StillConnectedLocked(const DispatchFrame& frame, uint64_t id) const {
     if (listenerChanges_ == frame.changesAtSnapshot) return true;
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [id](const YListenerRecord& r) { return r.id == id; });
+    return std::any_of(listeners_.begin(), listeners_.end(), [id](const YListenerRecord& r) { return r.id == id; });
 }
 
 bool YEvent::RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame& frame, void* record,
@@ -174,8 +169,7 @@ bool YEvent::RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame&
             if (!event->StillConnectedLocked(frame, listener.id)) continue;
             if (event->filtersListeners_ && !event->PrepareCallLocked(listener.id, record)) continue;
         }
-        if (ExceptionGuard(context, [&] { listener.thunk(listener.target, listener.member, record); }))
-            result = true;
+        if (ExceptionGuard(context, [&] { listener.thunk(listener.target, listener.member, record); })) result = true;
     }
     GlobalLockScope lock;
     if (!frame.eventGone) {

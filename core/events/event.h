@@ -32,7 +32,7 @@ struct YEventArgs32 : YEventArgs {
 };
 struct YEventArgs32B : YEventArgs {
     int64_t value = 0;
-    void* object = nullptr;   // for commands: the command that is executed
+    void* object = nullptr;  // for commands: the command that is executed
 };
 struct YEventArgs40 : YEventArgs {
     int64_t value = 0;
@@ -59,8 +59,8 @@ public:
 
 private:
     friend class YEvent;
-    void AddConnection(YEvent* event);      // global lock held by the caller
-    void RemoveConnection(YEvent* event);   // global lock held by the caller
+    void AddConnection(YEvent* event);     // global lock held by the caller
+    void RemoveConnection(YEvent* event);  // global lock held by the caller
 
     YInlineArray<YEvent*, 5> connections_;
 };
@@ -73,7 +73,7 @@ struct YListenerRecord {
     void* target = nullptr;                    // the receiver as the class the member expects
     alignas(8) unsigned char member[16] = {};  // the member pointer's bytes
     Thunk thunk = nullptr;
-    uint64_t id = 0;                           // set by the event; tells records apart
+    uint64_t id = 0;  // set by the event; tells records apart
 
     bool SameCall(const YListenerRecord& other) const {
         return receiver == other.receiver && target == other.target && thunk == other.thunk &&
@@ -155,7 +155,7 @@ protected:
 
     /// Per-size storage of pending records, implemented by YEventOf.
     virtual void PushPendingRecord(const void* record) = 0;
-    virtual void PopPendingRecord(void* out) = 0;   // the oldest; at least one is pending
+    virtual void PopPendingRecord(void* out) = 0;  // the oldest; at least one is pending
     virtual void ClearPendingRecords() = 0;
     virtual int32_t PendingRecordCount() const = 0;
     virtual void RemovePendingRecordAt(int32_t index) = 0;
@@ -171,9 +171,16 @@ protected:
     /// The id of the listener record at an index (index checked by the caller).
     uint64_t ListenerIdAtLocked(int32_t index) const { return listeners_[index].id; }
 
-    template <class M> struct FirstArg;
-    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A)> { using type = A; };
-    template <class C, class Ret, class A> struct FirstArg<Ret (C::*)(A) noexcept> { using type = A; };
+    template <class M>
+    struct FirstArg;
+    template <class C, class Ret, class A>
+    struct FirstArg<Ret (C::*)(A)> {
+        using type = A;
+    };
+    template <class C, class Ret, class A>
+    struct FirstArg<Ret (C::*)(A) noexcept> {
+        using type = A;
+    };
 
 private:
     friend class YEventQueue;
@@ -184,8 +191,7 @@ private:
     static void InvokeMember(void* target, const unsigned char* member, void* record) {
         M m;
         std::memcpy(&m, member, sizeof m);
-        using Record = std::remove_reference_t<
-            typename FirstArg<M>::type>;   // the member's record parameter
+        using Record = std::remove_reference_t<typename FirstArg<M>::type>;  // the member's record parameter
         std::invoke(m, static_cast<R*>(target), *static_cast<Record*>(record));
     }
 
@@ -193,17 +199,17 @@ private:
     void TakeSnapshotLocked(Snapshot& snapshot, DispatchFrame& frame);
     bool StillConnectedLocked(const DispatchFrame& frame, uint64_t id) const;
     // Touches the event only under the lock and only while the frame says it is alive.
-    static bool RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame& frame,
-                            void* record, const char* context);
+    static bool RunSnapshot(YEvent* event, const Snapshot& snapshot, DispatchFrame& frame, void* record,
+                            const char* context);
     void RemoveRecordLocked(int32_t index);
     void RemoveFromQueueLocked();
     void TakeOldestLocked(void* out);
 
-    YEventQueue* queue_ = nullptr;          // the queue last posted to
+    YEventQueue* queue_ = nullptr;  // the queue last posted to
     YInlineArray<YListenerRecord, 2> listeners_;
     uint64_t nextListenerId_ = 1;
-    uint64_t listenerChanges_ = 0;          // bumped by every removal
-    DispatchFrame* frames_ = nullptr;       // dispatches now running on this event
+    uint64_t listenerChanges_ = 0;     // bumped by every removal
+    DispatchFrame* frames_ = nullptr;  // dispatches now running on this event
 };
 
 /// An event whose argument record is Record (YEventArgs or a trivially copyable record derived
@@ -214,8 +220,7 @@ class YEventOf : public YEvent {
     static_assert(std::is_trivially_copyable_v<Record>);
     static_assert(sizeof(Record) <= 64);
     template <class M>
-    static constexpr bool kTakesRecord =
-        std::is_base_of_v<std::remove_cvref_t<typename FirstArg<M>::type>, Record>;
+    static constexpr bool kTakesRecord = std::is_base_of_v<std::remove_cvref_t<typename FirstArg<M>::type>, Record>;
 
 public:
     // Leaves the queue before the record storage goes, so no queue run reaches a half-gone event.

@@ -38,7 +38,7 @@ private:
     void RemoveLocked(YEvent* event);
     void RemoveFirstLocked(YEvent* event);
     void RemoveLastLocked(YEvent* event);
-    void RemoveEntryLocked(int32_t at);      // an index into events_
+    void RemoveEntryLocked(int32_t at);  // an index into events_
     /// Takes the oldest entry (null when empty).
     YEvent* PopLocked();
 

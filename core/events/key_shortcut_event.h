@@ -54,11 +54,11 @@ private:
 /// borrowed for the call: the record owns nothing.
 struct KeyShortcutArgs : YEventArgs {
     int64_t value = 0;
-    int32_t key = 0;          // virtual-key code
-    uint8_t modifiers = 0;    // Ctrl 0x10, Alt 0x20, Shift 0x40; the button bits 0-2 are ignored
-    int32_t x = 0;            // where the input happened (window coordinates)
+    int32_t key = 0;        // virtual-key code
+    uint8_t modifiers = 0;  // Ctrl 0x10, Alt 0x20, Shift 0x40; the button bits 0-2 are ignored
+    int32_t x = 0;          // where the input happened (window coordinates)
     int32_t y = 0;
-    uint8_t kind = 0;         // 0 for keys
+    uint8_t kind = 0;  // 0 for keys
     int32_t payloadTag = 0;
     void* payload = nullptr;
 };
@@ -142,7 +142,7 @@ private:
     void Add(const YListenerRecord& record, const KeyShortcutFilter& filter, YShortcutPayload payload, bool once);
     bool HasMatchLocked(const KeyShortcutArgs& record) const;
 
-    std::vector<Listener> filters_;   // in the order of the listener records
+    std::vector<Listener> filters_;  // in the order of the listener records
     YInlineArray<Pending, 1> pending_;
 };
 

@@ -24,8 +24,12 @@ struct BlockHeader {
 constexpr int32_t kHeaderBytes = 8;
 static_assert(sizeof(BlockHeader) == kHeaderBytes);
 
-char16_t* UnitsOf(BlockHeader* header) { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(header) + kHeaderBytes); }
-BlockHeader* HeaderOf(char16_t* units) { return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(units) - kHeaderBytes); }
+char16_t* UnitsOf(BlockHeader* header) {
+    return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(header) + kHeaderBytes);
+}
+BlockHeader* HeaderOf(char16_t* units) {
+    return reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(units) - kHeaderBytes);
+}
 
 char16_t* NewBlock(int32_t n) {
     const int32_t size = YString::HeapBlockSizeFor(n);
@@ -127,12 +131,9 @@ void YShortString::SetDouble(double value, uint8_t precision) {
         // Halves away from zero; values beyond the 64-bit range saturate, NaN gives 0.
         double r = std::round(value);
         int64_t n = 0;
-        if (r >= 9223372036854775807.0)
-            n = std::numeric_limits<int64_t>::max();
-        else if (r <= -9223372036854775808.0)
-            n = std::numeric_limits<int64_t>::min();
-        else if (!std::isnan(r))
-            n = static_cast<int64_t>(r);
+        if (r >= 9223372036854775807.0) n = std::numeric_limits<int64_t>::max();
+        else if (r <= -9223372036854775808.0) n = std::numeric_limits<int64_t>::min();
+        else if (!std::isnan(r)) n = static_cast<int64_t>(r);
         SetInt(n, 10, 0, u' ');
         return;
     }
@@ -151,8 +152,6 @@ void YShortString::SetDouble(double value, uint8_t precision) {
     *this = YShortString(YString(wide, n));
 }
 
-void YString::AssignUtf8(const char* utf8) {
-    *this = YUtf8Codec::Decode(utf8, static_cast<int64_t>(std::strlen(utf8)));
-}
+void YString::AssignUtf8(const char* utf8) { *this = YUtf8Codec::Decode(utf8, static_cast<int64_t>(std::strlen(utf8))); }
 
 }  // namespace veltrane::inline core

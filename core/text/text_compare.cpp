@@ -74,7 +74,9 @@ int32_t NaturalImpl(const A* a, const B* b, int32_t limit) {
 // Up to `count` folded characters of two texts from their starts; positions outside a text read
 // as its terminator.
 int32_t CompareFoldedAt(const YString& a, int32_t aStart, const YString& b, int32_t bStart, int32_t count, bool noCase) {
-    auto at = [](const YString& s, int64_t i) -> uint32_t { return (i >= 0 && i < s.Length()) ? s[static_cast<int32_t>(i)] : 0u; };
+    auto at = [](const YString& s, int64_t i) -> uint32_t {
+        return (i >= 0 && i < s.Length()) ? s[static_cast<int32_t>(i)] : 0u;
+    };
     for (int64_t k = 0; k < count; ++k) {
         const uint32_t x = Fold(at(a, aStart + k), noCase);
         const int32_t d = static_cast<int32_t>(x) - static_cast<int32_t>(Fold(at(b, bStart + k), noCase));
@@ -116,11 +118,15 @@ int32_t CompareNatural_WA(const char16_t* a, const char* b, int32_t n) { return 
 int32_t CompareNatural_WW(const char16_t* a, const char16_t* b, int32_t n) { return NaturalImpl(a, b, n); }
 
 int32_t CompareTextNoCase(const YString& a, const YString& b) {
-    return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, true); }); });
+    return VisitUnits(a, [&](auto x) {
+        return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, true); });
+    });
 }
 
 int32_t CompareTextNoAccent(const YString& a, const YString& b) {
-    return VisitUnits(a, [&](auto x) { return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, false); }); });
+    return VisitUnits(a, [&](auto x) {
+        return VisitUnits(b, [&](auto y) { return CompareFolded(x, y, kWholeText, false); });
+    });
 }
 
 int32_t CompareNatural(const YString& a, const YString& b) {

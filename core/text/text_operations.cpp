@@ -238,9 +238,8 @@ void Filter(YString& text, Keep keep) {
 }  // namespace
 
 void YString::KeepAlphanumeric() {
-    Filter(*this, [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    });
+    Filter(*this,
+           [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); });
 }
 
 void YString::RemoveWhitespace() {

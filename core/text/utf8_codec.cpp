@@ -44,7 +44,7 @@ YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) {
     const int32_t count = text.Length();
     YByteBuffer out(static_cast<int64_t>(count) * 3 + 1);
     int64_t written = text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), count, out.data)
-                                       : EncodeUnits(text.Units(), count, out.data);
+                                              : EncodeUnits(text.Units(), count, out.data);
     if (terminate) out.data[written++] = 0;
     out.Resize(written);
     return out;

@@ -28,8 +28,7 @@ void YTaskScheduler::ListLock::lock() {
 
 YString YTask::GetDebugName() const {
     char text[32];
-    std::snprintf(text, sizeof text, "%llX",
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(this)));
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(this)));
     return YString::FromLatin1(text);
 }
 
@@ -114,7 +113,7 @@ YTaskScheduler::~YTaskScheduler() {
     for (int32_t level = 0; level < kLevels; ++level) {
         while (YTask* task = levels_[level].head) {
             UnlinkLocked(task, level);
-            task->SetState(YTask::kIdle);   // nobody will run it; its waiters may go on
+            task->SetState(YTask::kIdle);  // nobody will run it; its waiters may go on
         }
     }
 }
@@ -138,8 +137,7 @@ void YTaskScheduler::UnlinkLocked(YTask* task, int32_t level) {
 
 bool YTaskScheduler::AddTaskLocked(YTask* task, int32_t level, bool chain, bool& wake) {
     switch (task->state_.load()) {
-        case YTask::kQueued:
-            return false;
+        case YTask::kQueued: return false;
         case YTask::kRunning:
             if (!chain) return false;
             task->SetNext(task);
@@ -155,8 +153,7 @@ bool YTaskScheduler::AddTaskLocked(YTask* task, int32_t level, bool chain, bool&
 }
 
 bool YTaskScheduler::AddTask(YTask* task, int32_t level, bool chain) {
-    if (level < 0 || level >= kLevels)
-        throw YException("Index out of range.", YException::kGeneral);
+    if (level < 0 || level >= kLevels) throw YException("Index out of range.", YException::kGeneral);
     bool wake = false;
     bool result;
     {
@@ -232,7 +229,7 @@ YTaskWorker::~YTaskWorker() {
 YTask* YTaskWorker::Current() const { return current_.load(); }
 
 int32_t YTaskWorker::Run() {
-    constexpr int kSpinPolls = 2000;   // roughly 50 to 100 microseconds
+    constexpr int kSpinPolls = 2000;  // roughly 50 to 100 microseconds
     while (StopCount() <= 0) {
         // Stay awake briefly before sleeping: under a stream of small tasks the workers then take
         // their signals without a system call on either side.

@@ -60,7 +60,7 @@ private:
     friend class YTaskScheduler;
     void SetState(int32_t state);
 
-    YTask* prev_ = nullptr;   // links in a level's list, under the scheduler's lock
+    YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock
     YTask* next_ = nullptr;
     std::atomic<int32_t> cancelled_{0};
     std::atomic<int32_t> state_{kIdle};
@@ -137,8 +137,8 @@ private:
     void UnlinkLocked(YTask* task, int32_t level);
 
     Level levels_[kLevels];
-    mutable ListLock lock_;   // the lists and the task links
-    YCountingSemaphore signal_;       // one signal per task that may be waiting to be taken
+    mutable ListLock lock_;      // the lists and the task links
+    YCountingSemaphore signal_;  // one signal per task that may be waiting to be taken
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;
 };

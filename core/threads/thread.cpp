@@ -19,17 +19,14 @@ void DetectPerformanceCores() {
     ExceptionGuard("Detect CPU performance information", [] {
         veltrane::platform::ProcessorMaskResult result = veltrane::platform::DetectMultithreadedCores();
         if (result.error != 0) {
-            std::string message =
-                "Failed to get processor information: " + std::to_string(result.error);
+            std::string message = "Failed to get processor information: " + std::to_string(result.error);
             throw YException(YString::FromLatin1(message), YException::kGeneral);
         }
         if (result.mask != 0) performanceCoreMask.store(result.mask);
     });
 }
 
-[[noreturn]] void ThrowPriorityFailure() {
-    throw YException("Could not set thread priority.", YException::kGeneral);
-}
+[[noreturn]] void ThrowPriorityFailure() { throw YException("Could not set thread priority.", YException::kGeneral); }
 
 }  // namespace
 
@@ -44,7 +41,7 @@ YThread::~YThread() {
     {
         std::lock_guard gate(gate_.mutex);
         if (!gate_.released) {
-            gate_.abandoned = true;   // created but never started: let it return unrun
+            gate_.abandoned = true;  // created but never started: let it return unrun
             gate_.changed.notify_all();
         }
     }
@@ -141,13 +138,13 @@ void YThread::JoinLocked() {
 
 void YThread::Start() {
     std::lock_guard lock(lock_);
-    if (thread_.joinable() && FinishedLocked()) thread_.join();   // ended, not yet joined
+    if (thread_.joinable() && FinishedLocked()) thread_.join();  // ended, not yet joined
     state_.store(kRunning);
     stopCount_.store(0);
     try {
         CreateLocked();
     } catch (...) {
-        state_.store(kIdle);   // no thread runs, so none is reported running
+        state_.store(kIdle);  // no thread runs, so none is reported running
         throw;
     }
     ReleaseLocked();
@@ -161,7 +158,7 @@ void YThread::SetPriority(int32_t level) {
     int64_t kernelId;
     {
         std::lock_guard gate(gate_.mutex);
-        if (gate_.finished) return;   // nothing left to apply it to
+        if (gate_.finished) return;  // nothing left to apply it to
         kernelId = gate_.kernelId;
     }
     // Linux lets only privileged processes raise priorities; the level stays recorded.
@@ -178,8 +175,7 @@ bool YThread::Wait(uint32_t milliseconds) {
         std::unique_lock gate(gate_.mutex);
         auto ended = [&] { return gate_.finished; };
         if (milliseconds == kWaitForever) gate_.changed.wait(gate, ended);
-        else if (!gate_.changed.wait_for(gate, std::chrono::milliseconds(milliseconds), ended))
-            return false;
+        else if (!gate_.changed.wait_for(gate, std::chrono::milliseconds(milliseconds), ended)) return false;
     }
     std::lock_guard lock(lock_);
     if (thread_.joinable() && FinishedLocked()) JoinLocked();
@@ -204,8 +200,7 @@ bool YThread::Terminate(uint32_t milliseconds) {
     stopCount_.fetch_add(1);
     {
         std::unique_lock gate(gate_.mutex);
-        if (!gate_.changed.wait_for(gate, std::chrono::milliseconds(milliseconds),
-                                    [&] { return gate_.finished; }))
+        if (!gate_.changed.wait_for(gate, std::chrono::milliseconds(milliseconds), [&] { return gate_.finished; }))
             return false;
     }
     JoinLocked();

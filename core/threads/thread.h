@@ -21,8 +21,8 @@ class YEventQueue;
 /// because the base destructor joins only after those members are gone.
 class YThread {
 public:
-    static constexpr int32_t kRunning = INT32_MIN;       // started, body not yet returned
-    static constexpr int32_t kIdle = INT32_MIN + 1;      // never started, or joined
+    static constexpr int32_t kRunning = INT32_MIN;   // started, body not yet returned
+    static constexpr int32_t kIdle = INT32_MIN + 1;  // never started, or joined
     static constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
     static constexpr uint32_t kTerminateWaitMs = 5000;
 
@@ -95,10 +95,10 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         int64_t kernelId = 0;
-        bool published = false;   // the thread has told its kernel id
-        bool released = false;    // Start let it run
-        bool abandoned = false;   // destroyed before it was started
-        bool finished = false;    // its procedure has returned
+        bool published = false;  // the thread has told its kernel id
+        bool released = false;   // Start let it run
+        bool abandoned = false;  // destroyed before it was started
+        bool finished = false;   // its procedure has returned
     };
 
     static void Entry(YThread* thread);
@@ -107,7 +107,7 @@ private:
     bool FinishedLocked();
     void JoinLocked();
 
-    std::mutex lock_;             // serialises Create, Start, SetPriority, Wait, Terminate, ~
+    std::mutex lock_;  // serialises Create, Start, SetPriority, Wait, Terminate, ~
     std::thread thread_;
     Gate gate_;
     std::atomic<int32_t> state_{kIdle};

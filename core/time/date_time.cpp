@@ -104,8 +104,8 @@ YDateTime YDateTime::Parse(const YString& text) {
 int64_t YDateTime::DayNumber() const {
     const int64_t y = year;
     const int m = month < 1 ? 1 : month > 12 ? 12 : month;
-    return 365 * y + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 + kDaysBeforeMonth[IsLeapYear(y) ? 1 : 0][m - 1] +
-           day - 366;
+    return 365 * y + (y - 1) / 4 - (y - 1) / 100 + (y - 1) / 400 + kDaysBeforeMonth[IsLeapYear(y) ? 1 : 0][m - 1] + day -
+           366;
 }
 
 int64_t YDateTime::ToMicroseconds() const {
@@ -121,8 +121,8 @@ int YDateTime::Compare(const YDateTime& a, const YDateTime& b) {
 }
 
 bool YDateTime::ToFileTime(int64_t& seconds) const {
-    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-        hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+    if (year < 1601 || year > 30827 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         return false;
     seconds = ToSeconds() - kUnixEpochDay * kSecondsPerDay;
     return true;

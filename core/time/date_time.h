@@ -10,13 +10,13 @@
 namespace veltrane::inline core {
 
 struct YDateTime {
-    int8_t hour = 0;            // 0 to 23
-    int8_t minute = 0;          // 0 to 59
-    int8_t second = 0;          // 0 to 59
-    int32_t microseconds = 0;   // 0 to 999,999
+    int8_t hour = 0;           // 0 to 23
+    int8_t minute = 0;         // 0 to 59
+    int8_t second = 0;         // 0 to 59
+    int32_t microseconds = 0;  // 0 to 999,999
     int16_t year = 1980;
-    int8_t month = 1;           // 1 to 12
-    int8_t day = 1;             // 1 to 31
+    int8_t month = 1;  // 1 to 12
+    int8_t day = 1;    // 1 to 31
 
     /// The current local date and time, and the same in UTC (to the millisecond).
     static YDateTime Now();

@@ -55,9 +55,7 @@ void AddRandomCommand(YColorEditor& editor, const char* name, const char* captio
 
 }  // namespace
 
-YColorComponentValue::YColorComponentValue() : YValueInt32(ValueSource<int32_t>{255}, 0, 255) {
-    defaultValue = 128;
-}
+YColorComponentValue::YColorComponentValue() : YValueInt32(ValueSource<int32_t>{255}, 0, 255) { defaultValue = 128; }
 
 YColorEditor::YColorEditor(YControl* parent, const YString& name, const YValueRecord<uint32_t>& record)
     : YPanel(parent, name, true) {
@@ -236,8 +234,7 @@ void YColorEditor::OnRgbaTracker(YEventArgs&) {
 }
 
 void YColorEditor::OnHsvTracker(YEventArgs&) {
-    SetColor(YValueRecord<uint32_t>::Of(WithHsv(ComposedColour(), hue.Get(), saturation.Get(), value.Get())), true,
-             false);
+    SetColor(YValueRecord<uint32_t>::Of(WithHsv(ComposedColour(), hue.Get(), saturation.Get(), value.Get())), true, false);
     PostOnChange();
 }
 

@@ -91,12 +91,12 @@ public:
     YColorComponentValue hue, saturation, value;
     YBindableCell<uint32_t> colour{0xFFFFFFFFu};
     YColorField* field = nullptr;
-    YRadioGroup modeGroup;                 // the Hue, Saturation and Value boxes
-    std::vector<YTracker*> trackers;       // red, green, blue, alpha, hue, saturation, value
+    YRadioGroup modeGroup;            // the Hue, Saturation and Value boxes
+    std::vector<YTracker*> trackers;  // red, green, blue, alpha, hue, saturation, value
     YEdit* hex = nullptr;
-    YColorRect* current = nullptr;         // "ColorBox"
-    YColorRect* previous = nullptr;        // "ColorBoxPrevious"
-    YPresetManager presets;                // the "ycolor" preset set
+    YColorRect* current = nullptr;   // "ColorBox"
+    YColorRect* previous = nullptr;  // "ColorBoxPrevious"
+    YPresetManager presets;          // the "ycolor" preset set
 
 private:
     void OnPresetLoaded(YEventArgs& args);

@@ -34,12 +34,10 @@ void YColorSelectButton::OnEditorChanged(YEventArgs& args) {
 }
 
 void InstallColourEditorCreators() {
-    SetControlClass(YString("coloreditor"), [](YControl& owner) -> YControl* {
-        return new YColorEditor(&owner, YString());
-    });
-    SetControlClass(YString("colorselectbutton"), [](YControl& owner) -> YControl* {
-        return new YColorSelectButton(&owner, YString());
-    });
+    SetControlClass(YString("coloreditor"),
+                    [](YControl& owner) -> YControl* { return new YColorEditor(&owner, YString()); });
+    SetControlClass(YString("colorselectbutton"),
+                    [](YControl& owner) -> YControl* { return new YColorSelectButton(&owner, YString()); });
 }
 
 }  // namespace veltrane

@@ -8,8 +8,7 @@
 namespace veltrane::editors {
 
 bool FrequencyAxisMap::SetLogAxis(int32_t rowCount, double lowestHz, double highestHz) {
-    if (std::fabs(lowestHz - lowest) < 1e-10 && std::fabs(highestHz - highest) < 1e-10 && rowCount == rows)
-        return false;
+    if (std::fabs(lowestHz - lowest) < 1e-10 && std::fabs(highestHz - highest) < 1e-10 && rowCount == rows) return false;
     rows = rowCount < 0 ? 0 : rowCount;
     lowest = lowestHz;
     highest = highestHz;
@@ -19,8 +18,7 @@ bool FrequencyAxisMap::SetLogAxis(int32_t rowCount, double lowestHz, double high
     rowFrequencies.Resize(rows);
     const double step = rows > 1 ? (logHighest - logLowest) / (rows - 1) : 0.0;
     double exponent = logLowest;
-    for (int32_t i = 0; i < rows; ++i, exponent += step)
-        rowFrequencies[i] = static_cast<float>(std::pow(10.0, exponent));
+    for (int32_t i = 0; i < rows; ++i, exponent += step) rowFrequencies[i] = static_cast<float>(std::pow(10.0, exponent));
     return true;
 }
 

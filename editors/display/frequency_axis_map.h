@@ -18,11 +18,11 @@ struct FrequencyAxisMap {
     double logLowest = 0.0;
     double logHighest = 0.0;
     double rowsPerDecade = 0.0;
-    AlignedArray<float> magnitudes;  // N / 2: the spectrum of the current frame
+    AlignedArray<float> magnitudes;    // N / 2: the spectrum of the current frame
     AlignedArray<float> rowPositions;  // fractional FFT bin per row
-    int32_t firstWideRow = 0;  // the first row more than one bin above the row before it
-    int32_t binsNeeded = 0;    // bins the rows read
-    AlignedArray<float> work;  // binsNeeded
+    int32_t firstWideRow = 0;          // the first row more than one bin above the row before it
+    int32_t binsNeeded = 0;            // bins the rows read
+    AlignedArray<float> work;          // binsNeeded
     int32_t fftSize = 0;
     double sampleRate = 0.0;
 

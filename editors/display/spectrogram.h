@@ -52,14 +52,14 @@ public:
     SpectrogramSettings(const SpectrogramSettings&) = delete;
     SpectrogramSettings& operator=(const SpectrogramSettings&) = delete;
 
-    uint8_t orientation = 0;  // 0: time along x, frequency upwards; 1: time upwards, frequency along x
-    int32_t firstFrame = 0;   // shown at the first column
+    uint8_t orientation = 0;         // 0: time along x, frequency upwards; 1: time upwards, frequency along x
+    int32_t firstFrame = 0;          // shown at the first column
     int32_t lastFrame = 2147483647;  // shown at the last column
-    double viewStart = 0.0;   // the visible part of the 1,024 frequency rows, 0..1
+    double viewStart = 0.0;          // the visible part of the 1,024 frequency rows, 0..1
     double viewEnd = 1.0;
     double minimumLevel = 0.0;  // dB; set by the owner before every render
     double maximumLevel = 0.0;
-    uint32_t gradient[5];     // 0xAARRGGBB for normalised levels 0, 0.25, 0.5, 0.75 and 1
+    uint32_t gradient[5];  // 0xAARRGGBB for normalised levels 0, 0.25, 0.5, 0.75 and 1
 
     /// Renders the whole bitmap and returns when every task is done. Throws YException ("Bitmap
     /// is not initialized.", code 0) for a bitmap without 32-bit pixels; a sample without frames

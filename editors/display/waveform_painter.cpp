@@ -126,21 +126,18 @@ void PaintBars(YBitmap& bitmap, const WaveformGeometry& g, const float* data, in
 double ApplyWaveformScale(int32_t scale, float x) {
     constexpr double kDecibelsPerNeper = 8.685889638065037;  // 20 log10(x) = ln(x) * this
     switch (static_cast<WaveformScale>(scale)) {
-        case WaveformScale::Absolute:
-            return std::fabs(x);
-        case WaveformScale::Square:
-            return static_cast<double>(x) * x;
+        case WaveformScale::Absolute: return std::fabs(x);
+        case WaveformScale::Square: return static_cast<double>(x) * x;
         case WaveformScale::Decibels80:
             return std::fabs(x) < 0.0001f ? 0.0 : std::log(std::fabs(x)) * kDecibelsPerNeper / 80.0 + 1.0;
         case WaveformScale::Decibels120:
             return std::fabs(x) < 0.000001f ? 0.0 : std::log(std::fabs(x)) * kDecibelsPerNeper / 120.0 + 1.0;
-        default:
-            return x;
+        default: return x;
     }
 }
 
-void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last,
-                   double minimum, double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale) {
+void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last, double minimum,
+                   double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale) {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || !bitmap.Pixels())
         throw YException("Bitmap is not initialized.", YException::kGeneral);
     const int32_t frames = sample.Frames();

@@ -20,10 +20,10 @@ namespace veltrane::editors {
 /// The display scale applied to a sample value x. Every other value counts as linear.
 enum class WaveformScale : int32_t {
     Linear = 0,
-    Absolute = 1,    // |x|
-    Square = 2,      // x * x
-    Decibels80 = 3,  // 20 log10 |x| / 80 + 1, and 0 below 0.0001
-    Decibels120 = 4, // 20 log10 |x| / 120 + 1, and 0 below 0.000001
+    Absolute = 1,     // |x|
+    Square = 2,       // x * x
+    Decibels80 = 3,   // 20 log10 |x| / 80 + 1, and 0 below 0.0001
+    Decibels120 = 4,  // 20 log10 |x| / 120 + 1, and 0 below 0.000001
 };
 
 /// The scale's value of x (scale outside 1..4: x itself).
@@ -36,7 +36,7 @@ double ApplyWaveformScale(int32_t scale, float x);
 /// blend with BlendAveraged and raise alpha to 240. Throws YException ("Bitmap is not
 /// initialized.", code 0) for a bitmap without 32-bit pixels; nothing for a sample without
 /// frames. The caller's thread; nobody else may paint the bitmap meanwhile.
-void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last,
-                   double minimum, double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale);
+void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last, double minimum,
+                   double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale);
 
 }  // namespace veltrane::editors

@@ -10,8 +10,7 @@ namespace veltrane::editors {
 
 using audio::YEnvelope;
 
-EnvelopeEditorWindow::EnvelopeEditorWindow(YControl* owner, const YString& name, const YString& title,
-                                           YEnvelope* envelope)
+EnvelopeEditorWindow::EnvelopeEditorWindow(YControl* owner, const YString& name, const YString& title, YEnvelope* envelope)
     : YPlainControl(GuiContext().rootContainer, name), envelopeGraphPointer(&envelopeGraph) {
     // Sized 1 by 1: the window takes its size from its content.
     CreateWindow(owner, title, 0, 0, 1, 1);

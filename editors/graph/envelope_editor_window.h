@@ -45,7 +45,7 @@ public:
     YEnvelopeGraph envelopeGraph;
     YGraphEditor* graphEditor = nullptr;  // child control "EnvelopeEditorGraph", owned by the tree
     YPresetManager presetManager;
-    YButton* cancelButton = nullptr;      // owned by the window
+    YButton* cancelButton = nullptr;  // owned by the window
 
 private:
     void BuildContent();

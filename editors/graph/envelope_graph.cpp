@@ -256,7 +256,8 @@ void YEnvelopeGraph::CollectTargetPoints(EnvelopePointList& list) {
     }
 }
 
-void YEnvelopeGraph::ShowMenu(YGraphEditor& editor, YPixelPoint position, EnvelopePointList& points, bool withGlobalItems) {
+void YEnvelopeGraph::ShowMenu(YGraphEditor& editor, YPixelPoint position, EnvelopePointList& points,
+                              bool withGlobalItems) {
     if (g_menuFactory != nullptr) g_menuFactory->ShowMenu(editor, *this, position, points, withGlobalItems);
 }
 
@@ -271,8 +272,8 @@ void YEnvelopeGraph::WriteDocumentation(void* writer) {
 
 // ---- curvature circles and smoothing limits ----
 
-void YEnvelopeGraph::ComputeCurvatureCircle(const EnvelopePoint& p, const EnvelopePoint& n, EnvelopeCurve& curve, double& x,
-                                            double& y) {
+void YEnvelopeGraph::ComputeCurvatureCircle(const EnvelopePoint& p, const EnvelopePoint& n, EnvelopeCurve& curve,
+                                            double& x, double& y) {
     if ((audio::PointTypeInfo::Of(std::clamp(p.Type, 0, audio::kPointTypeCount - 1)).flags &
          audio::PointTypeInfo::RelativeCurvature) != 0) {
         if (std::fabs(p.X - n.X) < 1e-5) {

@@ -71,8 +71,8 @@ class EnvelopeMenuFactory {
 public:
     virtual ~EnvelopeMenuFactory() = default;
     /// Runs the menu modally for the target points; withGlobalItems adds "Insert points".
-    virtual void ShowMenu(YGraphEditor& editor, YEnvelopeGraph& graph, YPixelPoint position,
-                          EnvelopePointList& points, bool withGlobalItems) = 0;
+    virtual void ShowMenu(YGraphEditor& editor, YEnvelopeGraph& graph, YPixelPoint position, EnvelopePointList& points,
+                          bool withGlobalItems) = 0;
     /// Writes the menu (at 0, 0, with the global items) as a documentation sub-window.
     virtual void WriteDocumentation(YGraphEditor& editor, YEnvelopeGraph& graph, EnvelopePointList& points,
                                     void* writer) = 0;
@@ -214,8 +214,7 @@ private:
         explicit GraphPresetOwner(YEnvelopeGraph& graph) : graph(graph) {}
         bool SupportsCompressedPresets() override { return graph.WantsExpandedPreset(); }
         bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override;
-        bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet,
-                        const YString& name) override;
+        bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet, const YString& name) override;
         bool LoadPreset(YXmlNode* preset, YControl* window) override;
         void OnRandomized() override { graph.OnRandomized(); }
         YEnvelopeGraph& graph;
@@ -259,8 +258,8 @@ private:
     YCriticalSection axesLock_;
     GraphAxis axisX_;
     GraphAxis axisY_;
-    SmallArray16 fillPoints_;  // reused by every paint
-    Snapshot snapshot_;        // reused by every paint
+    SmallArray16 fillPoints_;             // reused by every paint
+    Snapshot snapshot_;                   // reused by every paint
     std::vector<uint8_t> crowdCells_[2];  // the paint's two crowd grids, reused
     std::vector<double> samples_;         // the curve per column, reused
     GraphPresetOwner presetOwner_{*this};

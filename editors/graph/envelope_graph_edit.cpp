@@ -20,17 +20,21 @@ using audio::YEnvelope;
 
 namespace {
 
-enum Cursor : int32_t { kArrow = 0, kLink = 4, kPen = 6, kMove = 9, kArrowUpDown = 11, kArrowLeftRight = 12, kHidden = 13 };
+enum Cursor : int32_t {
+    kArrow = 0,
+    kLink = 4,
+    kPen = 6,
+    kMove = 9,
+    kArrowUpDown = 11,
+    kArrowLeftRight = 12,
+    kHidden = 13
+};
 
 
 bool FreeX(const EnvelopePoint& p) { return !p.Has(audio::FixedX) && !p.Has(audio::Locked); }
 bool FreeY(const EnvelopePoint& p) { return !p.Has(audio::FixedY) && !p.Has(audio::Locked); }
-bool FullyFixed(const EnvelopePoint& p) {
-    return p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY));
-}
-bool Removable(const EnvelopePoint& p) {
-    return !p.Has(audio::FixedX) && !p.Has(audio::FixedY) && !p.Has(audio::Locked);
-}
+bool FullyFixed(const EnvelopePoint& p) { return p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY)); }
+bool Removable(const EnvelopePoint& p) { return !p.Has(audio::FixedX) && !p.Has(audio::FixedY) && !p.Has(audio::Locked); }
 uint32_t TypeFlags(const EnvelopePoint& p) {
     return PointTypeInfo::Of(std::clamp(p.Type, 0, audio::kPointTypeCount - 1)).flags;
 }
@@ -92,7 +96,8 @@ int32_t YEnvelopeGraph::HitPoint(YGraphEditor& editor, bool touch, int32_t x, in
         int32_t b = e.Count();
         while (from < b) {
             const int32_t m = from + (b - from) / 2;
-            if (e.Point(m).X < left) from = m + 1; else b = m;
+            if (e.Point(m).X < left) from = m + 1;
+            else b = m;
         }
     }
     for (int32_t i = from; i < e.Count(); ++i) {
@@ -189,122 +194,123 @@ int32_t YEnvelopeGraph::HandleEvent(YGraphEditor& editor, InputEvent& event, int
     const YPixelRect& client = editor.ClientRect();
     const bool inClient = x >= client.left && x <= client.right && y >= client.top && y <= client.bottom;
     switch (event.kind) {
-    case InputEvent::kLeftDown:
-        ResetPointer(state, x, y);
-        if (!inClient) return 0;
-        if (Has(event, InputEvent::kCtrl) || envelope_->Mode == audio::ModeDrawing) {
+        case InputEvent::kLeftDown:
+            ResetPointer(state, x, y);
+            if (!inClient) return 0;
+            if (Has(event, InputEvent::kCtrl) || envelope_->Mode == audio::ModeDrawing) {
+                DrawAt(editor, pointer, x, y, x);
+                return 1;
+            }
+            OnLeftPress(editor, state, event, x, y);
+            return 1;
+        case InputEvent::kRightDown:
+            ResetPointer(state, 0, 0);
+            if (!Has(event, InputEvent::kCtrl)) return 0;
+            state.RefX = x;
+            state.RefY = y;
+            EraseBetween(editor, pointer, x, x);
+            return 1;
+        case InputEvent::kMiddleDown:
+            state.RefX = x;
+            state.RefY = y;
             DrawAt(editor, pointer, x, y, x);
             return 1;
-        }
-        OnLeftPress(editor, state, event, x, y);
-        return 1;
-    case InputEvent::kRightDown:
-        ResetPointer(state, 0, 0);
-        if (!Has(event, InputEvent::kCtrl)) return 0;
-        state.RefX = x;
-        state.RefY = y;
-        EraseBetween(editor, pointer, x, x);
-        return 1;
-    case InputEvent::kMiddleDown:
-        state.RefX = x;
-        state.RefY = y;
-        DrawAt(editor, pointer, x, y, x);
-        return 1;
-    case InputEvent::kMove:
-        editor.Invalidate();
-        if (!state.Dragging()) {
-            if (editor.pressedMiddle) {
-                DrawAt(editor, pointer, x, y, state.RefX);
-            } else if (editor.pressedLeft && (envelope_->Mode == audio::ModeDrawing || Has(event, InputEvent::kCtrl))) {
-                DrawAt(editor, pointer, x, y, state.RefX);
-            } else if (editor.pressedRight && !editor.pressedLeft && !editor.pressedMiddle &&
-                       Has(event, InputEvent::kCtrl)) {
-                EraseBetween(editor, pointer, x, state.RefX);
-            } else {
-                return 0;
-            }
-            state.RefX = x;
-            state.RefY = y;
-            return 1;
-        }
-        state.Fine = false;
-        DragStep(editor, state, event, x, y);
-        if (state.Kind != SelectRect) NotifyDragChange(state);
-        if (state.Fine) {
-            if (x != state.RefX || y != state.RefY) {
-                const YPixelPoint now = editor.SetCursorPos({state.RefX, state.RefY}, {x, y}, pointer > 0);
-                state.RefX = now.x;
-                state.RefY = now.y;
-            }
-        } else {
-            state.RefX = x;
-            state.RefY = y;
-        }
-        return 1;
-    case InputEvent::kLeftUp:
-        if (state.Dragging()) {
-            const int32_t kind = state.Kind;
-            state.HitIndex = -1;
-            if (kind == SelectRect) {
-                ScopedLock hold(GetLock(), true, true);
-                YEnvelope& e = *envelope_;
-                if (!Has(event, InputEvent::kShift)) e.DeselectAll();
-                const double x1 = std::min(SelectionRect.X1, SelectionRect.X2), x2 = std::max(SelectionRect.X1, SelectionRect.X2);
-                const double y1 = std::min(SelectionRect.Y1, SelectionRect.Y2), y2 = std::max(SelectionRect.Y1, SelectionRect.Y2);
-                SelectionRect = {x1, y1, x2, y2};
-                for (EnvelopePoint* p : e.Points) {
-                    if (x1 <= p->X + 1e-10 && p->X <= x2 + 1e-10 && y1 <= p->Y + 1e-10 && p->Y <= y2 + 1e-10)
-                        p->Flags |= audio::Selected;
-                }
-            }
+        case InputEvent::kMove:
             editor.Invalidate();
-            if (state.ChangeOwed) RaiseChange(state.HitIndex);
+            if (!state.Dragging()) {
+                if (editor.pressedMiddle) {
+                    DrawAt(editor, pointer, x, y, state.RefX);
+                } else if (editor.pressedLeft &&
+                           (envelope_->Mode == audio::ModeDrawing || Has(event, InputEvent::kCtrl))) {
+                    DrawAt(editor, pointer, x, y, state.RefX);
+                } else if (editor.pressedRight && !editor.pressedLeft && !editor.pressedMiddle &&
+                           Has(event, InputEvent::kCtrl)) {
+                    EraseBetween(editor, pointer, x, state.RefX);
+                } else {
+                    return 0;
+                }
+                state.RefX = x;
+                state.RefY = y;
+                return 1;
+            }
+            state.Fine = false;
+            DragStep(editor, state, event, x, y);
+            if (state.Kind != SelectRect) NotifyDragChange(state);
+            if (state.Fine) {
+                if (x != state.RefX || y != state.RefY) {
+                    const YPixelPoint now = editor.SetCursorPos({state.RefX, state.RefY}, {x, y}, pointer > 0);
+                    state.RefX = now.x;
+                    state.RefY = now.y;
+                }
+            } else {
+                state.RefX = x;
+                state.RefY = y;
+            }
             return 1;
-        }
-        [[fallthrough]];
-    case InputEvent::kMiddleUp:
-        if (!state.ChangeOwed) return 0;
-        RaiseChange(state.HitIndex);
-        return 1;
-    case InputEvent::kRightUp:
-        if (Has(event, InputEvent::kCtrl) || Has(event, InputEvent::kShift)) {
+        case InputEvent::kLeftUp:
+            if (state.Dragging()) {
+                const int32_t kind = state.Kind;
+                state.HitIndex = -1;
+                if (kind == SelectRect) {
+                    ScopedLock hold(GetLock(), true, true);
+                    YEnvelope& e = *envelope_;
+                    if (!Has(event, InputEvent::kShift)) e.DeselectAll();
+                    const double x1 = std::min(SelectionRect.X1, SelectionRect.X2),
+                                 x2 = std::max(SelectionRect.X1, SelectionRect.X2);
+                    const double y1 = std::min(SelectionRect.Y1, SelectionRect.Y2),
+                                 y2 = std::max(SelectionRect.Y1, SelectionRect.Y2);
+                    SelectionRect = {x1, y1, x2, y2};
+                    for (EnvelopePoint* p : e.Points) {
+                        if (x1 <= p->X + 1e-10 && p->X <= x2 + 1e-10 && y1 <= p->Y + 1e-10 && p->Y <= y2 + 1e-10)
+                            p->Flags |= audio::Selected;
+                    }
+                }
+                editor.Invalidate();
+                if (state.ChangeOwed) RaiseChange(state.HitIndex);
+                return 1;
+            }
+            [[fallthrough]];
+        case InputEvent::kMiddleUp:
             if (!state.ChangeOwed) return 0;
             RaiseChange(state.HitIndex);
             return 1;
-        }
-        OnRightRelease(editor, event, x, y);
-        return 1;
-    case InputEvent::kLeftDoubleClick:
-        if (!inClient) return 0;
-        OnDoubleClick(editor, state, x, y);
-        return 1;
-    case InputEvent::kWheel:
-        return OnWheel(editor, event, x, y) ? 1 : 0;
-    case InputEvent::kKeyUp:
-        if (event.key == 0x41 && Has(event, InputEvent::kCtrl)) {
-            {
-                ScopedLock hold(GetLock(), true, true);
-                envelope_->SelectAll();
+        case InputEvent::kRightUp:
+            if (Has(event, InputEvent::kCtrl) || Has(event, InputEvent::kShift)) {
+                if (!state.ChangeOwed) return 0;
+                RaiseChange(state.HitIndex);
+                return 1;
             }
-            editor.Invalidate();
+            OnRightRelease(editor, event, x, y);
             return 1;
-        }
-        if (event.key == 0x2E && envelope_->CountSelectedPoints() > 0) {
-            {
-                ScopedLock hold(GetLock(), true, true);
-                envelope_->DeleteSelected();
+        case InputEvent::kLeftDoubleClick:
+            if (!inClient) return 0;
+            OnDoubleClick(editor, state, x, y);
+            return 1;
+        case InputEvent::kWheel: return OnWheel(editor, event, x, y) ? 1 : 0;
+        case InputEvent::kKeyUp:
+            if (event.key == 0x41 && Has(event, InputEvent::kCtrl)) {
+                {
+                    ScopedLock hold(GetLock(), true, true);
+                    envelope_->SelectAll();
+                }
+                editor.Invalidate();
+                return 1;
             }
-            NotifyAllChanged();
+            if (event.key == 0x2E && envelope_->CountSelectedPoints() > 0) {
+                {
+                    ScopedLock hold(GetLock(), true, true);
+                    envelope_->DeleteSelected();
+                }
+                NotifyAllChanged();
+                editor.Invalidate();
+                return 1;
+            }
+            return 0;
+        case InputEvent::kFocusLost:
+            for (PointerDragState& s : Pointers) ResetPointer(s, 0, 0);
             editor.Invalidate();
-            return 1;
-        }
-        return 0;
-    case InputEvent::kFocusLost:
-        for (PointerDragState& s : Pointers) ResetPointer(s, 0, 0);
-        editor.Invalidate();
-        return 0;
-    default:
-        return 0;
+            return 0;
+        default: return 0;
     }
 }
 
@@ -449,28 +455,20 @@ bool YEnvelopeGraph::OnWheel(YGraphEditor& editor, const InputEvent& event, int3
 
 // ---- drag steps ----
 
-void YEnvelopeGraph::DragStep(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x, int32_t y) {
+void YEnvelopeGraph::DragStep(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x,
+                              int32_t y) {
     switch (state.Kind) {
-    case SelectRect:
-        SelectionRect.X2 = PixelToX(editor, x, false);
-        SelectionRect.Y2 = PixelToY(editor, y, false);
-        break;
-    case MovePoint:
-    case MoveSelection:
-        MovePoints(editor, state, event, x, y);
-        break;
-    case CurvatureDrag:
-        DragCurvature(editor, state, event, x, y);
-        break;
-    case MoveLine:
-        DragLine(editor, state, event, x, y);
-        break;
-    case SmoothLeft:
-    case SmoothRight:
-        DragSmoothing(editor, state, x);
-        break;
-    default:
-        break;
+        case SelectRect:
+            SelectionRect.X2 = PixelToX(editor, x, false);
+            SelectionRect.Y2 = PixelToY(editor, y, false);
+            break;
+        case MovePoint:
+        case MoveSelection: MovePoints(editor, state, event, x, y); break;
+        case CurvatureDrag: DragCurvature(editor, state, event, x, y); break;
+        case MoveLine: DragLine(editor, state, event, x, y); break;
+        case SmoothLeft:
+        case SmoothRight: DragSmoothing(editor, state, x); break;
+        default: break;
     }
 }
 
@@ -554,7 +552,8 @@ void YEnvelopeGraph::DragCurvature(YGraphEditor& editor, PointerDragState& state
     CopyToSelection(e, p, false);
 }
 
-void YEnvelopeGraph::DragLine(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x, int32_t y) {
+void YEnvelopeGraph::DragLine(YGraphEditor& editor, PointerDragState& state, const InputEvent& event, int32_t x,
+                              int32_t y) {
     ScopedLock hold(GetLock(), true, true);
     YEnvelope& e = *envelope_;
     const int32_t i = state.HitIndex;
@@ -754,12 +753,12 @@ int32_t YEnvelopeGraph::GetCursor(int32_t x, int32_t y) {
     if (mouse.Dragging()) {
         if (mouse.Fine) return kHidden;
         switch (mouse.Kind) {
-        case SelectRect: return kArrow;
-        case MovePoint:
-        case MoveSelection: return kMove;
-        case CurvatureDrag: return kLink;
-        case MoveLine: return kArrowUpDown;
-        default: return kArrowLeftRight;
+            case SelectRect: return kArrow;
+            case MovePoint:
+            case MoveSelection: return kMove;
+            case CurvatureDrag: return kLink;
+            case MoveLine: return kArrowUpDown;
+            default: return kArrowLeftRight;
         }
     }
     const uint8_t mods = editor->GetKeyModifiers();
@@ -772,8 +771,7 @@ int32_t YEnvelopeGraph::GetCursor(int32_t x, int32_t y) {
         if (const int32_t p = HitPoint(*editor, false, x, y); p >= 0 && !FullyFixed(e.Point(p))) return kMove;
         if (const int32_t c = HitCurvatureCircle(*editor, false, x, y); c >= 0 && !e.Point(c).Has(audio::Locked))
             return kLink;
-        if (const int32_t s = HitSmoothingController(*editor, false, x, y, left);
-            s >= 0 && !e.Point(s).Has(audio::Locked))
+        if (const int32_t s = HitSmoothingController(*editor, false, x, y, left); s >= 0 && !e.Point(s).Has(audio::Locked))
             return kArrowLeftRight;
         if (const int32_t l = HitLine(*editor, false, x, y);
             l >= 0 && !e.Point(l).Has(audio::Locked) && !e.Point(l + 1).Has(audio::Locked))

@@ -29,9 +29,9 @@ namespace veltrane::editors {
 using audio::EnvelopePoint;
 using audio::YEnvelope;
 
-const char* const kPointTypeNames[audio::kPointTypeCount] = {
-    "Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1",
-    "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles", "Sines"};
+const char* const kPointTypeNames[audio::kPointTypeCount] = {"Mode 1",   "Mode 2",    "Mode 3",   "Free 1", "Double 1",
+                                                             "Double 2", "Smooth 1",  "Smooth 2", "Stairs", "Pulses",
+                                                             "Saw",      "Triangles", "Sines"};
 
 namespace {
 
@@ -62,10 +62,9 @@ YCaptionRef Markup(const YString& text) {
 
 /// A button whose face is a bold title over a description line.
 YButton* DescribedButton(YControl* parent, const char* name, const char* title, const char* description) {
-    auto* button = new YButton(parent, YString(name), Markup(YFormat("<p><b>{0}</b><p>{1}")
-                                                                  .AddText(YString(title))
-                                                                  .AddText(YString(description))
-                                                                  .text));
+    auto* button =
+        new YButton(parent, YString(name),
+                    Markup(YFormat("<p><b>{0}</b><p>{1}").AddText(YString(title)).AddText(YString(description)).text));
     return button;
 }
 
@@ -125,11 +124,11 @@ YEnvelopeGraphMenu::~YEnvelopeGraphMenu() = default;
 
 void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
     static constexpr const char* kContext = "YEnvelopeGraphMenu::YEnvelopeGraphMenu";
-    SetHelp(YString(
-        "<name>Envelope graph menu</name> provides additional features which are used to edit the graph. Open the "
-        "menu using right mouse button in the graph. Please note that if you select some points in the graph, or "
-        "click on a point for example, the menu will be different and will cover only those features related to "
-        "the selected set of points."));
+    SetHelp(
+        YString("<name>Envelope graph menu</name> provides additional features which are used to edit the graph. Open the "
+                "menu using right mouse button in the graph. Please note that if you select some points in the graph, or "
+                "click on a point for example, the menu will be different and will cover only those features related to "
+                "the selected set of points."));
     YLayout* column = nullptr;
     const int32_t targets = static_cast<int32_t>(Points->size());
     ExceptionGuard(kContext, [&] {
@@ -142,12 +141,9 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
     ExceptionGuard(kContext, [&] {
         for (const EnvelopePoint* p : *Points)
             if (p->Has(audio::Locked)) ++LockedCount;
-        if (targets == Envelope->Count())
-            SetCaption(YString("Properties of all points"), kCaptionNormal);
-        else if (targets == 1)
-            SetCaption(YString("Point properties"), kCaptionNormal);
-        else
-            SetCaption(YFormat("Properties of {0} points").AddText(YString::FromInt(targets)).text, kCaptionNormal);
+        if (targets == Envelope->Count()) SetCaption(YString("Properties of all points"), kCaptionNormal);
+        else if (targets == 1) SetCaption(YString("Point properties"), kCaptionNormal);
+        else SetCaption(YFormat("Properties of {0} points").AddText(YString::FromInt(targets)).text, kCaptionNormal);
         AddCloseButton();
         column = &AppendLayout<YStackLayout>(*this, YStackLayout::kVertical);
     });
@@ -166,10 +162,10 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
     ExceptionGuard(kContext, [&] {
         YPanel* row = Row(*this, *column);
         YLayout& line = *row->Layouts().front();
-        LockedBox = new YCheckBox(row, YString("Locked"), Text("Locked"),
-                                  YCell::Given(LockedCount == targets ? 1 : 0));
-        LockedBox->SetHelp(YString("<name>Locked</name> switch makes the selected/all points locked, so they "
-                                   "cannot be moved or changed."));
+        LockedBox = new YCheckBox(row, YString("Locked"), Text("Locked"), YCell::Given(LockedCount == targets ? 1 : 0));
+        LockedBox->SetHelp(
+            YString("<name>Locked</name> switch makes the selected/all points locked, so they "
+                    "cannot be moved or changed."));
         LockedBox->OnChange.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnLockChange));
         line.AddControl(*LockedBox);
         struct SnapSpec {
@@ -181,13 +177,13 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
             bool on;
             const char* help;
         };
-        const SnapSpec specs[2] = {
-            {&SnapXBox, "Snap to grid X", "SnaptogridX", "SnapX", 56, Envelope->SnapToGridX,
-             "<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you can press "
-             "<control>Alt</control> while dragging a point or selection."},
-            {&SnapYBox, "Snap to grid Y", "SnaptogridY", "SnapY", 57, Envelope->SnapToGridY,
-             "<name>Snap</name> button activates the snap to grid feature. Alternatively you can press "
-             "<control>Alt</control> while dragging a point or selection."}};
+        const SnapSpec specs[2] =
+            {{&SnapXBox, "Snap to grid X", "SnaptogridX", "SnapX", 56, Envelope->SnapToGridX,
+              "<name>Snap to grid X</name> activates the snap to grid feature. Alternatively you can press "
+              "<control>Alt</control> while dragging a point or selection."},
+             {&SnapYBox, "Snap to grid Y", "SnaptogridY", "SnapY", 57, Envelope->SnapToGridY,
+              "<name>Snap</name> button activates the snap to grid feature. Alternatively you can press "
+              "<control>Alt</control> while dragging a point or selection."}};
         for (int32_t axis = 0; axis < 2; ++axis) {
             const SnapSpec& spec = specs[axis];
             auto* box = new YCheckBox(row, YString(spec.name), Text(spec.caption), YCell::Given(spec.on ? 1 : 0));
@@ -240,14 +236,14 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
             add("Mirror Y", "<name>Mirror Y</name> button inverts the Y coordinates of all points.",
                 &YEnvelopeGraphMenu::OnInvertY);
         }
-        const char* const helps[4] = {
-            "<name>Export CSV</name> feature exports the graph to a CSV file. Each line holds the X and Y "
-            "coordinates delimited by ';', for example:<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
-            "<name>Import CSV</name> feature imports the points from a selected CSV file. Each line holds the X and "
-            "Y coordinates delimited by ';', for example:<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
-            nullptr,
-            "<name>Analyse audio</name> feature analyses a portion of an audio file at set intervals, extracts its "
-            "level envelope and builds the curve from it."};
+        const char* const helps[4] =
+            {"<name>Export CSV</name> feature exports the graph to a CSV file. Each line holds the X and Y "
+             "coordinates delimited by ';', for example:<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+             "<name>Import CSV</name> feature imports the points from a selected CSV file. Each line holds the X and "
+             "Y coordinates delimited by ';', for example:<p>0.275;0.2<p>0.438;0.5<p>0.775;0.67",
+             nullptr,
+             "<name>Analyse audio</name> feature analyses a portion of an audio file at set intervals, extracts its "
+             "level envelope and builds the curve from it."};
         for (int32_t t = 0; t < 4; ++t) {
             const auto tool = static_cast<EnvelopeMenuTool>(t);
             YString help = helps[t] != nullptr ? YString(helps[t]) : YString();
@@ -260,11 +256,10 @@ void YEnvelopeGraphMenu::Build(bool withGlobalItems) {
             auto* button = new YButton(row, YString(), Text(ToolCaption(tool)));
             button->SetHelp(help);
             row->Layouts().front()->AddControl(*button);
-            button->clickEvent.ConnectRecord(YEvent::MakeListener(
-                this, t == 0   ? &YEnvelopeGraphMenu::OnExportCsv
-                      : t == 1 ? &YEnvelopeGraphMenu::OnImportCsv
-                      : t == 2 ? &YEnvelopeGraphMenu::OnExpression
-                               : &YEnvelopeGraphMenu::OnAnalyseAudio));
+            button->clickEvent.ConnectRecord(YEvent::MakeListener(this, t == 0   ? &YEnvelopeGraphMenu::OnExportCsv
+                                                                        : t == 1 ? &YEnvelopeGraphMenu::OnImportCsv
+                                                                        : t == 2 ? &YEnvelopeGraphMenu::OnExpression
+                                                                                 : &YEnvelopeGraphMenu::OnAnalyseAudio));
         }
     });
     if (targets > 0) {
@@ -286,7 +281,8 @@ void YEnvelopeGraphMenu::BuildPointPanels() {
     YLayout& curvatureLine = AppendLayout<YStackLayout>(*curvature, YStackLayout::kVertical);
     TypeSelector = new YSelector(curvature, YString("Value"));
     for (int32_t t = 0; t < audio::kPointTypeCount; ++t)
-        TypeSelector->AddItem(YCaptionRef::FromTextAndPicture(kPointTypeNames[t], &TypeIcons[static_cast<size_t>(t)].mask, 0));
+        TypeSelector->AddItem(
+            YCaptionRef::FromTextAndPicture(kPointTypeNames[t], &TypeIcons[static_cast<size_t>(t)].mask, 0));
     TypeSelector->selection.Set(std::clamp(first.Type, 0, audio::kPointTypeCount - 1));
     TypeSelector->OnChange.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnCurvatureChange));
     curvatureLine.AddControl(*TypeSelector);
@@ -300,8 +296,7 @@ void YEnvelopeGraphMenu::BuildPointPanels() {
         "number of items, e.g. 1, 2, 3, ... rectangles. If you disable this, it will be also possible to have for "
         "example 2.3 rectangles, which will however cause a discontinuity.",
         first.Has(audio::IntegralCurvature));
-    IntegralCurvatureSwitch->OnExecute.ConnectRecord(
-        YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnIntegralCurvature));
+    IntegralCurvatureSwitch->OnExecute.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnIntegralCurvature));
 
     auto* smoothing = new YPanel(this, YString("Smoothing"), true);
     smoothing->SetCaption(YString("Smoothing"), kCaptionNormal);
@@ -315,8 +310,7 @@ void YEnvelopeGraphMenu::BuildPointPanels() {
     ProportionalSwitch = &AddSwitch(*smoothing, "Proportional", "Proportional",
                                     "<name>Proportional</name> makes the smoothing area size defined by the smaller side.",
                                     first.Has(audio::Proportional));
-    ProportionalSwitch->OnExecute.ConnectRecord(
-        YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnProportionalChange));
+    ProportionalSwitch->OnExecute.ConnectRecord(YEvent::MakeListener(this, &YEnvelopeGraphMenu::OnProportionalChange));
     FasterSmoothingSwitch = &AddSwitch(
         *smoothing, "FasterSmoothness", "Faster smoothing",
         "<name>Faster smoothing</name> enables slightly faster algorithm, which can however often cause unnecessary "
@@ -567,12 +561,9 @@ void YEnvelopeGraphMenu::OnInvertX(YEventArgs32B&) {
                 EnvelopePoint& a = *list[i];
                 EnvelopePoint& b = *list[n - 1 - i];
                 const bool fa = a.Has(audio::FixedX), fb = b.Has(audio::FixedX);
-                if (fa && !fb)
-                    b.X = a.X;
-                else if (fb && !fa)
-                    a.X = b.X;
-                else if (!fa && !fb)
-                    std::swap(a, b);
+                if (fa && !fb) b.X = a.X;
+                else if (fb && !fa) a.X = b.X;
+                else if (!fa && !fb) std::swap(a, b);
             }
         }
         for (EnvelopePoint* p : list)
@@ -612,9 +603,8 @@ void YEnvelopeGraphMenu::OnAnalyseAudio(YEventArgs32B&) { OnTool(EnvelopeMenuToo
 // ---- Curvature and smoothing ----
 
 void YEnvelopeGraphMenu::SetFlagOnList(const char* context, uint32_t flag, bool on) {
-    EditPoints(context, [&] {
-        ForUnlocked([&](EnvelopePoint& p) { p.Flags = on ? (p.Flags | flag) : (p.Flags & ~flag); });
-    });
+    EditPoints(context,
+               [&] { ForUnlocked([&](EnvelopePoint& p) { p.Flags = on ? (p.Flags | flag) : (p.Flags & ~flag); }); });
 }
 
 void YEnvelopeGraphMenu::OnCurvatureChange(YEventArgs24&) {
@@ -623,9 +613,8 @@ void YEnvelopeGraphMenu::OnCurvatureChange(YEventArgs24&) {
 }
 
 void YEnvelopeGraphMenu::OnClearCurvature(YEventArgs32B&) {
-    EditPoints("YEnvelopeGraphMenu::OnClearCurvature", [&] {
-        ForUnlocked([](EnvelopePoint& p) { p.CurvatureX = 0.0, p.Curvature = 0.0; });
-    });
+    EditPoints("YEnvelopeGraphMenu::OnClearCurvature",
+               [&] { ForUnlocked([](EnvelopePoint& p) { p.CurvatureX = 0.0, p.Curvature = 0.0; }); });
 }
 
 void YEnvelopeGraphMenu::OnIntegralCurvature(YEventArgs32B&) {
@@ -650,9 +639,8 @@ void YEnvelopeGraphMenu::OnSmoothnessCheckChange(YEventArgs32B&) {
 }
 
 void YEnvelopeGraphMenu::OnClearSmoothing(YEventArgs32B&) {
-    EditPoints("YEnvelopeGraphMenu::OnClearSmoothing", [&] {
-        ForUnlocked([](EnvelopePoint& p) { p.SmoothX1 = 0.0, p.SmoothX2 = 0.0; });
-    });
+    EditPoints("YEnvelopeGraphMenu::OnClearSmoothing",
+               [&] { ForUnlocked([](EnvelopePoint& p) { p.SmoothX1 = 0.0, p.SmoothX2 = 0.0; }); });
 }
 
 // ---- The factory ----

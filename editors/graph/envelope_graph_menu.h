@@ -51,8 +51,8 @@ struct CurveTypeIcon {
 
 /// The step sequencer as the menu opens it: edits count (2..32) and the 32 values in place and
 /// returns the modal result (1 accepted). Filled by the step sequencer's own code.
-using EnvelopeStepSequencerRunner = std::function<int32_t(YControl& owner, int32_t& count, double* values,
-                                                          double minY, double maxY, double restY)>;
+using EnvelopeStepSequencerRunner =
+    std::function<int32_t(YControl& owner, int32_t& count, double* values, double minY, double maxY, double restY)>;
 void SetEnvelopeStepSequencerRunner(EnvelopeStepSequencerRunner runner);
 
 class YEnvelopeGraphMenu;

@@ -157,7 +157,8 @@ bool YEnvelopeGraph::PointInfoText(YGraphEditor& editor, int32_t index, const Sn
     index -= snapshot.first;
     if (index < 0 || index >= snapshot.Count()) return false;
     const EnvelopePoint& p = snapshot.Point(index);
-    text = PointTextFunction != nullptr ? PointTextFunction(*this, p) : GraphPointText(editor, XToPixel(p.X), YToPixel(p.Y));
+    text = PointTextFunction != nullptr ? PointTextFunction(*this, p)
+                                        : GraphPointText(editor, XToPixel(p.X), YToPixel(p.Y));
     return true;
 }
 
@@ -172,37 +173,34 @@ void YEnvelopeGraph::PaintInfo(YGraphEditor& editor, const Snapshot& snapshot) {
         const int32_t i = mouse.HitIndex;
         const int32_t local = i - snapshot.first;
         switch (mouse.Kind) {
-        case SelectRect: {
-            YFormat format{YString("{0}, {1}\n{2}, {3}")};
-            format.AddText(editor.FormatXValue(SelectionRect.X1))
-                .AddText(editor.FormatYValue(SelectionRect.Y1))
-                .AddText(editor.FormatXValue(SelectionRect.X2))
-                .AddText(editor.FormatYValue(SelectionRect.Y2));
-            text = format.text;
-            break;
-        }
-        case MovePoint:
-        case MoveSelection:
-            PointInfoText(editor, i, snapshot, text);
-            break;
-        case CurvatureDrag:
-            if (local >= 0 && local < snapshot.Count()) text = snapshot.Point(local).DescribeShape();
-            break;
-        case MoveLine: {
-            YString a, b;
-            if (PointInfoText(editor, i, snapshot, a) && PointInfoText(editor, i + 1, snapshot, b))
-                text = FormatText("A = {0}\nB = {1}", a, b);
-            break;
-        }
-        case SmoothLeft:
-        case SmoothRight:
-            if (local >= 0 && local < snapshot.Count()) {
-                const EnvelopePoint& p = snapshot.Point(local);
-                text = FormatPercent(mouse.Kind == SmoothLeft ? p.SmoothX1 : p.SmoothX2);
+            case SelectRect: {
+                YFormat format{YString("{0}, {1}\n{2}, {3}")};
+                format.AddText(editor.FormatXValue(SelectionRect.X1))
+                    .AddText(editor.FormatYValue(SelectionRect.Y1))
+                    .AddText(editor.FormatXValue(SelectionRect.X2))
+                    .AddText(editor.FormatYValue(SelectionRect.Y2));
+                text = format.text;
+                break;
             }
-            break;
-        default:
-            break;
+            case MovePoint:
+            case MoveSelection: PointInfoText(editor, i, snapshot, text); break;
+            case CurvatureDrag:
+                if (local >= 0 && local < snapshot.Count()) text = snapshot.Point(local).DescribeShape();
+                break;
+            case MoveLine: {
+                YString a, b;
+                if (PointInfoText(editor, i, snapshot, a) && PointInfoText(editor, i + 1, snapshot, b))
+                    text = FormatText("A = {0}\nB = {1}", a, b);
+                break;
+            }
+            case SmoothLeft:
+            case SmoothRight:
+                if (local >= 0 && local < snapshot.Count()) {
+                    const EnvelopePoint& p = snapshot.Point(local);
+                    text = FormatPercent(mouse.Kind == SmoothLeft ? p.SmoothX1 : p.SmoothX2);
+                }
+                break;
+            default: break;
         }
     }
     if (!text.IsEmpty()) editor.SetInfoText(text, 0);
@@ -254,7 +252,8 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                 int32_t a = 0, b = total;
                 while (a < b) {
                     const int32_t m = a + (b - a) / 2;
-                    if (e.Point(m).X < x) a = m + 1; else b = m;
+                    if (e.Point(m).X < x) a = m + 1;
+                    else b = m;
                 }
                 return a;
             };
@@ -318,10 +317,8 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                 }
                 int32_t j = std::max(std::min(end, pa), start);
                 const int32_t stop = std::max(std::min(end, pb), start);
-                if (editable && j == pa)
-                    strip.Begin(pa, Pixel(YToPixel(p.Y)));
-                else
-                    strip.Begin(j, sample(j));
+                if (editable && j == pa) strip.Begin(pa, Pixel(YToPixel(p.Y)));
+                else strip.Begin(j, sample(j));
                 while (j < stop) {
                     ++j;
                     strip.Vertex(j, sample(j));
@@ -336,15 +333,18 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
 
         bool selecting = false;
         for (const PointerDragState& s : Pointers) selecting = selecting || (s.Dragging() && s.Kind == SelectRect);
-        const double sx0 = std::min(SelectionRect.X1, SelectionRect.X2), sx1 = std::max(SelectionRect.X1, SelectionRect.X2);
-        const double sy0 = std::min(SelectionRect.Y1, SelectionRect.Y2), sy1 = std::max(SelectionRect.Y1, SelectionRect.Y2);
+        const double sx0 = std::min(SelectionRect.X1, SelectionRect.X2),
+                     sx1 = std::max(SelectionRect.X1, SelectionRect.X2);
+        const double sy0 = std::min(SelectionRect.Y1, SelectionRect.Y2),
+                     sy1 = std::max(SelectionRect.Y1, SelectionRect.Y2);
         if (selecting) {
             const YPixelRect rect{Near(XToPixel(SelectionRect.X1)), Near(YToPixel(SelectionRect.Y1)),
                                   Near(XToPixel(SelectionRect.X2)), Near(YToPixel(SelectionRect.Y2))};
             PaintSelectionRectangle(drawer, rect, 3);
         }
 
-        const YPixelRect pointClip = Intersect(restore.Saved(), {plot.left - 2, client.top, client.right, plot.bottom + 2});
+        const YPixelRect pointClip = Intersect(restore.Saved(),
+                                               {plot.left - 2, client.top, client.right, plot.bottom + 2});
         if (!Empty(pointClip)) {
             drawer.SetClipRect(pointClip);
             const int32_t radius = drawer.ScaleX(3);
@@ -357,22 +357,19 @@ void YEnvelopeGraph::Paint(YDrawer& drawer) {
                 const bool inside = selecting && sx0 - 1e-10 <= p.X && p.X <= sx1 + 1e-10 && sy0 - 1e-10 <= p.Y &&
                                     p.Y <= sy1 + 1e-10;
                 uint32_t colour = line;
-                if (p.Has(audio::Selected) || inside)
-                    colour = kSelected;
-                else if (p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY)))
-                    colour = kFixed;
+                if (p.Has(audio::Selected) || inside) colour = kSelected;
+                else if (p.Has(audio::Locked) || (p.Has(audio::FixedX) && p.Has(audio::FixedY))) colour = kFixed;
                 const uint8_t kind = colour == line ? 0x01 : colour == kSelected ? 0x02 : 0x04;
-                const bool unsmoothed =
-                    p.SmoothX1 == 0 &&
-                    ((snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) || p.SmoothX2 == 0);
+                const bool unsmoothed = p.SmoothX1 == 0 &&
+                                        ((snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) ||
+                                         p.SmoothX2 == 0);
                 // Where the cell already holds this dot and (for a point without smoothing) a
                 // controller of the least length, the point adds nothing.
-                if (cell != nullptr && (*cell & kind) != 0 && (count < 2 || (unsmoothed && (*cell & 0x08) != 0)))
-                    continue;
+                if (cell != nullptr && (*cell & kind) != 0 && (count < 2 || (unsmoothed && (*cell & 0x08) != 0))) continue;
                 if (count >= 2) {
                     const double s1 = p.SmoothX1;
-                    const double s2 =
-                        (snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1 : p.SmoothX2;
+                    const double s2 = (snapshot.mode == audio::ModeBells || p.Has(audio::LockSides)) ? p.SmoothX1
+                                                                                                     : p.SmoothX2;
                     // Unsmoothed, both ends sit on the point (the limits are finite).
                     int32_t le = px, re = px;
                     if (s1 != 0 || s2 != 0) {

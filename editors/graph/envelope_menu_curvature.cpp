@@ -36,8 +36,7 @@ double IconCurve(int32_t type, double t) {
             const double u = 2 * t - 1;
             return 0.5 + 0.5 * (-0.9 * u * u * u * u + 3.6 * u * u * u - 5.4 * u * u + 3.7 * u);
         }
-        case 5:
-            return t < 0.5 ? 0.5 * std::pow(2 * t, 6.5788135) : 0.5 + 0.5 * std::pow(2 * t - 1, 0.3010300);
+        case 5: return t < 0.5 ? 0.5 * std::pow(2 * t, 6.5788135) : 0.5 + 0.5 * std::pow(2 * t - 1, 0.3010300);
         default:  // the Hermite cubic through (0, 0) with slope 2 and (1, 1) with slope 3
             return ((3 * t - 4) * t + 2) * t;
     }
@@ -84,8 +83,8 @@ void MaskAddDisc(YAlphaMask& mask, int32_t cx, int32_t cy, int32_t r, uint8_t in
     const int32_t a = intensity + 1;
     const int32_t full = (a * 255) >> 8;
     auto cover = [&](int32_t dx, int32_t dy) {
-        const float c = std::clamp(static_cast<float>(r) - std::sqrt(static_cast<float>(dx * dx + dy * dy)) + 1.0f,
-                                   0.0f, 1.0f);
+        const float c = std::clamp(static_cast<float>(r) - std::sqrt(static_cast<float>(dx * dx + dy * dy)) + 1.0f, 0.0f,
+                                   1.0f);
         return static_cast<int32_t>((a * std::lrintf(255.0f * c)) >> 8);
     };
     const int32_t dy0 = std::max(-r, clip.top - cy), dy1 = std::min(r, clip.bottom - cy);
@@ -113,14 +112,21 @@ void CurveTypeIcon::Draw(int32_t type) {
     mask.Fill(0);
     penX = 3, penY = 45;
     if (type == audio::PointStairs) {
-        for (const auto& [x, y] : {std::pair{13.5, 45.0}, {13.5, 31.14}, {24.0, 31.14}, {24.0, 17.28}, {34.5, 17.28},
-                                   {34.5, 3.0}, {45.0, 3.0}})
+        for (const auto& [x, y] :
+             {std::pair{13.5, 45.0}, {13.5, 31.14}, {24.0, 31.14}, {24.0, 17.28}, {34.5, 17.28}, {34.5, 3.0}, {45.0, 3.0}})
             LineTo(x, y);
         return;
     }
     if (type == audio::PointPulses) {
-        for (const auto& [x, y] : {std::pair{3.0, 3.0}, {13.5, 3.0}, {13.5, 45.0}, {24.0, 45.0}, {24.0, 3.0},
-                                   {34.5, 3.0}, {34.5, 45.0}, {45.0, 45.0}, {45.0, 3.0}})
+        for (const auto& [x, y] : {std::pair{3.0, 3.0},
+                                   {13.5, 3.0},
+                                   {13.5, 45.0},
+                                   {24.0, 45.0},
+                                   {24.0, 3.0},
+                                   {34.5, 3.0},
+                                   {34.5, 45.0},
+                                   {45.0, 45.0},
+                                   {45.0, 3.0}})
             LineTo(x, y);
         return;
     }
@@ -143,8 +149,7 @@ void CurveTypeIcon::Draw(int32_t type) {
     if (type == audio::PointMode1 || type == audio::PointMode2 || type == audio::PointMode3 ||
         type == audio::PointDouble1 || type == audio::PointDouble2)
         MaskAddDisc(mask, 24, dotY, 2, 255);
-    else if (type == audio::PointFree1)
-        MaskAddDisc(mask, 45, 37, 2, 255);
+    else if (type == audio::PointFree1) MaskAddDisc(mask, 45, 37, 2, 255);
 }
 
 }  // namespace veltrane::editors

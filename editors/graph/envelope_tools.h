@@ -94,7 +94,7 @@ void OpenExpressionBox(YEnvelopeGraphMenu& menu);
 /// The points of the formula at count equally spaced x over [minX, maxX], y clamped into
 /// [minY, maxY]; false (points unspecified) when the text does not parse, evaluation throws or
 /// any y is not finite. count below 2 counts as 2.
-bool EvaluateFormulaPoints(const YString& formula, int32_t count, double minX, double maxX, double minY,
-                           double maxY, std::vector<EnvelopeToolPoint>& points);
+bool EvaluateFormulaPoints(const YString& formula, int32_t count, double minX, double maxX, double minY, double maxY,
+                           std::vector<EnvelopeToolPoint>& points);
 
 }  // namespace veltrane::editors

@@ -61,8 +61,7 @@ double NumberIn(const YString& line, int32_t start, int32_t end) {
     const std::from_chars_result read = std::from_chars(digits, digits + n, value);
     if (hex || end - i > n || read.ec == std::errc::result_out_of_range)
         value = line.Substring(start, end - start).ToDouble();
-    else if (read.ec != std::errc())
-        value = 0.0;
+    else if (read.ec != std::errc()) value = 0.0;
     return std::isnan(value) ? 0.0 : value;
 }
 
@@ -162,9 +161,10 @@ void ImportEnvelopeCsv(YEnvelopeGraphMenu& menu) {
         if (window.customPanel != nullptr) {
             auto* box = new YCheckBox(window.customPanel, YString("Replace"),
                                       YCaptionRef(YString("Replace existing points"), 24), YCell::Linked(&replace));
-            box->SetHelp(YString("<name>Replace existing points</name> option makes the import replace the existing "
-                                 "points. If you switch this off, the new points will be added to the current set of "
-                                 "points."));
+            box->SetHelp(
+                YString("<name>Replace existing points</name> option makes the import replace the existing "
+                        "points. If you switch this off, the new points will be added to the current set of "
+                        "points."));
             box->enableSaveState = false;  // checked again at every import, whatever the window remembers
             AppendLayout<YSideLayout>(*window.customPanel, YSideLayout::kTop).AddControl(*box);
         }

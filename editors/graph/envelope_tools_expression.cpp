@@ -24,8 +24,8 @@ constexpr int32_t kDefaultCount = 16;
 
 }  // namespace
 
-bool EvaluateFormulaPoints(const YString& formula, int32_t count, double minX, double maxX, double minY,
-                           double maxY, std::vector<EnvelopeToolPoint>& points) {
+bool EvaluateFormulaPoints(const YString& formula, int32_t count, double minX, double maxX, double minY, double maxY,
+                           std::vector<EnvelopeToolPoint>& points) {
     ExpressionEvaluator::Variables variables;
     double* x = variables.Add(YString("x"), 0.0);
     const std::unique_ptr<ExpressionEvaluator::Expression> tree = ExpressionEvaluator::Parse(formula, variables);

@@ -23,8 +23,8 @@ int8_t LevelOf(int64_t v, int64_t major, const GraphAxis::Subdivisions& sub) {
 }
 
 int32_t ClampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A mark being placed: its pixel position and the extent of its caption along the axis.
@@ -136,9 +136,13 @@ void GraphAxis::FillIntegerMarks(int32_t from, int32_t to, int32_t major, bool p
     }
 }
 
-void GraphAxis::SetPercentRange(int32_t from, int32_t to, int32_t major) { FillIntegerMarks(from, to, major, true, false); }
+void GraphAxis::SetPercentRange(int32_t from, int32_t to, int32_t major) {
+    FillIntegerMarks(from, to, major, true, false);
+}
 
-void GraphAxis::SetIntegerRange(int32_t from, int32_t to, int32_t major) { FillIntegerMarks(from, to, major, false, false); }
+void GraphAxis::SetIntegerRange(int32_t from, int32_t to, int32_t major) {
+    FillIntegerMarks(from, to, major, false, false);
+}
 
 void GraphAxis::SetStepRange(int32_t from, int32_t to, int32_t major) { FillIntegerMarks(from, to, major, false, true); }
 
@@ -254,8 +258,9 @@ void GraphAxis::MakeShownTimeMarks(double zoomStart, double zoomEnd, double leng
     const int64_t count = time_.last + 1;
     const bool all = count <= static_cast<int64_t>(std::max(length, 1.0) * kShownMarksPerPixel);
     const int32_t margin = std::max(widestCaption_, 100) + 1;  // room for a caption reaching in
-    if (madeLength_ >= 0.0 && (all ? madeLength_ == 0.0 :
-        madeStart_ == zoomStart && madeEnd_ == zoomEnd && madeLength_ == length && madeMargin_ >= margin)) {
+    if (madeLength_ >= 0.0 &&
+        (all ? madeLength_ == 0.0
+             : madeStart_ == zoomStart && madeEnd_ == zoomEnd && madeLength_ == length && madeMargin_ >= margin)) {
         return;
     }
     marks_.clear();
@@ -290,8 +295,8 @@ void GraphAxis::MakeShownTimeMarks(double zoomStart, double zoomEnd, double leng
     const double high = (zoomStart + (length + margin + 1.0) / length * span) * perValue;
     const int64_t first = low <= 0.0 ? 0 : low >= static_cast<double>(time_.last) ? time_.last : static_cast<int64_t>(low);
     const int64_t last = high >= static_cast<double>(time_.last) ? time_.last
-                         : high <= 0.0                            ? 0
-                                                                  : static_cast<int64_t>(std::ceil(high));
+                         : high <= 0.0                           ? 0
+                                                                 : static_cast<int64_t>(std::ceil(high));
     if (first > 0) AppendTimeMarks(0, 0, 1);
     AppendTimeMarks(first, last, stride);
     if (last < time_.last) AppendTimeMarks(time_.last, time_.last, 1);
@@ -463,9 +468,7 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
     };
     const auto overlaps = [&](int64_t a, int64_t b) { return b >= start && a <= end; };
     // Extents are worked out in 64 bits; a mark far outside the window keeps a clamped rectangle.
-    const auto extent = [](AxisMark& mark, int64_t a, int64_t b) {
-        mark.rect = {ClampToInt32(a), 0, ClampToInt32(b), 0};
-    };
+    const auto extent = [](AxisMark& mark, int64_t a, int64_t b) { mark.rect = {ClampToInt32(a), 0, ClampToInt32(b), 0}; };
 
     std::vector<Placed> placed;
     std::vector<double> gridValues;
@@ -521,8 +524,7 @@ bool GraphAxis::Layout(YDrawer& drawer, const YPixelRect& rect, int32_t orientat
                     const size_t labelAt = LowerBound(result.labels, mark.pixelPosition,
                                                       [](const AxisLabel& e) { return e.pixelPosition; });
                     result.labels.insert(result.labels.begin() + static_cast<std::ptrdiff_t>(labelAt), LabelOf(mark));
-                } else if (gridLevel[level] &&
-                           (!zoomed || (mark.zoomedPosition >= 0.0 && mark.zoomedPosition < 1.0))) {
+                } else if (gridLevel[level] && (!zoomed || (mark.zoomedPosition >= 0.0 && mark.zoomedPosition < 1.0))) {
                     gridValues.push_back(mark.value);
                 }
             }

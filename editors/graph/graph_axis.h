@@ -66,7 +66,7 @@ struct AxisLayout {
 };
 
 struct AxisLayoutOptions {
-    int32_t gap = 4;             // free pixels between two captions
+    int32_t gap = 4;              // free pixels between two captions
     bool measureCaptions = true;  // false: every caption counts as 0 pixels long
 };
 

@@ -117,7 +117,10 @@ void GraphViewRange::Exchange(YXmlExchange& exchange, const YString& name) {
 void InstallViewZoomExchange() {
     audio::SetViewZoomExchange([](YXmlExchange& exchange, audio::ViewZoomRecord& zoom, const YString&) {
         // The generator hands over its "Zoom" element itself.
-        GraphViewRange range{zoom.values[0], zoom.values[1], zoom.values[2], zoom.values[3],
+        GraphViewRange range{zoom.values[0],
+                             zoom.values[1],
+                             zoom.values[2],
+                             zoom.values[3],
                              static_cast<uint8_t>(zoom.values[4] != 0 ? 1 : 0),
                              static_cast<uint8_t>(zoom.values[5] != 0 ? 1 : 0)};
         range.ExchangeKeys(exchange);
@@ -485,8 +488,7 @@ bool YGraphEditor::OnZoomGesture(InputEvent& event, YPixelPoint at, bool& handle
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
     }
     handled = false;
     return false;

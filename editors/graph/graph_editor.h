@@ -86,9 +86,9 @@ public:
         kPositionInfo = 1u << 18,
         kCursorVLine = 1u << 19,
         kCursorHLine = 1u << 20,
-        kDefaultOptions = kZoomX | kZoomY | kShowZoomerX | kShowZoomerY | kShowXLabels | kShowYLabels |
-                          kPositionShowsY | kPositionShowsSecondaryY | kYLabelsFollowZoom |
-                          kSecondaryYLabelsFollowZoom | kVerticalGrid | kHorizontalGrid | kAxisLines,
+        kDefaultOptions = kZoomX | kZoomY | kShowZoomerX | kShowZoomerY | kShowXLabels | kShowYLabels | kPositionShowsY |
+                          kPositionShowsSecondaryY | kYLabelsFollowZoom | kSecondaryYLabelsFollowZoom | kVerticalGrid |
+                          kHorizontalGrid | kAxisLines,
     };
     enum Axes : int32_t { kAxisX = 1, kAxisY = 2 };
 
@@ -230,12 +230,14 @@ private:
                     const YPixelRect& client, bool secondary);
     /// Labels and grid lines of a laid-out axis (0 X, 1 left Y, 2 right Y); grid values are
     /// recorded for snapping.
-    void PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, const PaintColours& colours, int32_t which,
-                        bool labels, bool grid);
+    void PaintAxisMarks(YDrawer& drawer, const AxisLayout& layout, const PaintColours& colours, int32_t which, bool labels,
+                        bool grid);
     bool InPlot(YPixelPoint p) const;
     /// Puts the object's layer control, if any, over the layer rectangle.
     void PlaceLayer(YGraphObjectBase& graph);
-    YPixelPoint Local(const InputEvent& event) const { return {event.x - WindowPosition().x, event.y - WindowPosition().y}; }
+    YPixelPoint Local(const InputEvent& event) const {
+        return {event.x - WindowPosition().x, event.y - WindowPosition().y};
+    }
     static double Snap(std::vector<double>& grid, bool& sorted, double value);
     void ZoomAt(YPixelPoint point, int32_t axes, bool in);
     void RaiseViewChange();

@@ -17,18 +17,22 @@ void YGraphEditor::GetHelp(YXmlNode& node) {
     SetHelpAttribute(node, "controlname", YString("Graph editor"));
     SetHelpAttribute(node, "control", YString("Graph editor will show and edit one or more graphs."));
     if (HasOption(kZoomX) || HasOption(kZoomY)) {
-        AddItem(node, "<control>Zoomers</control> below and on the right control the zoom amount and position of the view.");
+        AddItem(node,
+                "<control>Zoomers</control> below and on the right control the zoom amount and position of the view.");
     }
     if (HasOption(kZoomX) && HasOption(kZoomY)) {
         // No number keys set the zoom, so the wheel's item does not offer them.
-        AddItem(node, "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
-                      "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
-                      "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
-                      "double click</control> and out using <control>Alt + left button double click</control>.");
-        AddItem(node, "<control>Drag a rectangle using the left mouse button while holding Alt</control> zooms into "
-                      "the selected rectangle if possible.");
-        AddItem(node, "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll the "
-                      "view. This is not possible when zoomed all the way out as there is nothing to scroll.");
+        AddItem(node,
+                "<control>Mouse wheel</control> zooms in or out. Hold <control>Shift</control> to move the view "
+                "horizontally instead, without zooming. Hold <control>Ctrl</control> to move the view vertically "
+                "instead, without zooming. Alternatively you can zoom in using <control>Alt + right button "
+                "double click</control> and out using <control>Alt + left button double click</control>.");
+        AddItem(node,
+                "<control>Drag a rectangle using the left mouse button while holding Alt</control> zooms into "
+                "the selected rectangle if possible.");
+        AddItem(node,
+                "<control>Drag using the left mouse button while holding Alt and Ctrl</control> to scroll the "
+                "view. This is not possible when zoomed all the way out as there is nothing to scroll.");
     }
     YString sections;
     for (YGraphObjectBase* graph : graphs) {

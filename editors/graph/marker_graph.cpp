@@ -38,7 +38,9 @@ void YMarkerGraph::Paint(YDrawer& drawer) {
     const uint32_t alpha = colour >> 24;
     const uint32_t rgb = colour & 0x00FFFFFFu;
     LinePaint main{colour, thick ? drawer.ScaleX(3) : 1, BlendMode::AlphaBlend};
-    const auto side = [&](int32_t j) { return LinePaint{rgb | ((alpha / static_cast<uint32_t>(j + 1)) << 24), 1, BlendMode::AlphaBlend}; };
+    const auto side = [&](int32_t j) {
+        return LinePaint{rgb | ((alpha / static_cast<uint32_t>(j + 1)) << 24), 1, BlendMode::AlphaBlend};
+    };
 
     const int32_t markers = std::min(count, 1);
     for (int32_t i = 0; i < markers; ++i) {
@@ -53,8 +55,10 @@ void YMarkerGraph::Paint(YDrawer& drawer) {
         } else {
             const double top = view.y0, bottom = view.y1;
             drawer.LineToF(YPointF{x, top}, YPointF{x, bottom}, main);
-            for (int32_t j = 1; j < leftSideLines; ++j) drawer.LineToF(YPointF{x - j, top}, YPointF{x - j, bottom}, side(j));
-            for (int32_t j = 1; j < rightSideLines; ++j) drawer.LineToF(YPointF{x + j, top}, YPointF{x + j, bottom}, side(j));
+            for (int32_t j = 1; j < leftSideLines; ++j)
+                drawer.LineToF(YPointF{x - j, top}, YPointF{x - j, bottom}, side(j));
+            for (int32_t j = 1; j < rightSideLines; ++j)
+                drawer.LineToF(YPointF{x + j, top}, YPointF{x + j, bottom}, side(j));
         }
     }
 }

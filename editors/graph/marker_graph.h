@@ -25,14 +25,14 @@ public:
     /// False without an editor.
     bool VisibleXRange(double& minimum, double& maximum) const;
 
-    double value = 0.0;              // the position when positionPointer is null
+    double value = 0.0;                       // the position when positionPointer is null
     const double* positionPointer = nullptr;  // borrowed: the owner's position, when set
     int32_t leftSideLines = 0;
     int32_t rightSideLines = 0;
-    int32_t count = 0;               // markers to draw: 0 or 1
-    YEvent24 BeforePaint;            // {0, the marker graph, 0}, raised at the start of every paint
-    bool snapToPixels = false;       // whole-pixel lines (Line) instead of LineToF
-    bool thick = false;              // main line ScaleX(3) wide instead of 1
+    int32_t count = 0;          // markers to draw: 0 or 1
+    YEvent24 BeforePaint;       // {0, the marker graph, 0}, raised at the start of every paint
+    bool snapToPixels = false;  // whole-pixel lines (Line) instead of LineToF
+    bool thick = false;         // main line ScaleX(3) wide instead of 1
 };
 
 }  // namespace veltrane::editors

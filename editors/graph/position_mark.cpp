@@ -40,9 +40,7 @@ YString YPositionMark::FormatValue(double value) const {
     return editor != nullptr ? editor->FormatXValue(value) : YString();
 }
 
-double YPositionMark::LineX() const {
-    return mapping.XToPixel(ValueToAxis(position != nullptr ? *position : 0.0));
-}
+double YPositionMark::LineX() const { return mapping.XToPixel(ValueToAxis(position != nullptr ? *position : 0.0)); }
 
 bool YPositionMark::Grabs(YPixelPoint p) const {
     if (p.x >= labelBox.left && p.x <= labelBox.right && p.y >= labelBox.top && p.y <= labelBox.bottom) return true;
@@ -98,8 +96,8 @@ void YPositionMark::PaintLabel(YDrawer& drawer, const YPixelRect& anchor, uint32
         box.bottom = anchor.bottom;
         box.top = box.bottom - h - 7;
     } else {
-        const int32_t centre =
-            anchor.top + RoundPixel(labelPosition * (static_cast<double>(anchor.bottom) - anchor.top + 1));
+        const int32_t centre = anchor.top +
+                               RoundPixel(labelPosition * (static_cast<double>(anchor.bottom) - anchor.top + 1));
         box.top = centre - (h + 8) / 2;
         box.bottom = box.top + h + 7;
     }
@@ -118,20 +116,18 @@ int32_t YPositionMark::OnMouseEvent(InputEvent& event) {
     const YPixelPoint origin = editor->WindowPosition();
     const YPixelPoint p{event.x - origin.x, event.y - origin.y};
     switch (event.kind) {
-    case InputEvent::kLeftDown:
-        if (!Grabs(p)) return 0;
-        dragReference = p;
-        dragOffset = RoundPixel(LineX()) - p.x;
-        dragPointer = event.pointer;
-        return 1;
-    case InputEvent::kLeftUp:
-        if (event.pointer != dragPointer) return 0;
-        dragPointer = -1;
-        return 1;
-    case InputEvent::kMove:
-        break;
-    default:
-        return 0;
+        case InputEvent::kLeftDown:
+            if (!Grabs(p)) return 0;
+            dragReference = p;
+            dragOffset = RoundPixel(LineX()) - p.x;
+            dragPointer = event.pointer;
+            return 1;
+        case InputEvent::kLeftUp:
+            if (event.pointer != dragPointer) return 0;
+            dragPointer = -1;
+            return 1;
+        case InputEvent::kMove: break;
+        default: return 0;
     }
     if (dragPointer == -1 || event.pointer != dragPointer) return 0;
     if ((event.modifiers & InputEvent::kCtrl) != 0) {

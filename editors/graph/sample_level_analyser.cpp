@@ -32,8 +32,8 @@ bool UsableRate(double rate) { return rate > 0.0 && std::isfinite(rate); }
 
 YString FormatGraphTime(const YGraphEditor&, double seconds) { return FormatMilliseconds(seconds); }
 
-bool AnalyseSampleLevel(const AudioSample& sample, double start, double end, double detail, double minX,
-                        double maxX, double minY, double maxY, SampleLevelResult& result) {
+bool AnalyseSampleLevel(const AudioSample& sample, double start, double end, double detail, double minX, double maxX,
+                        double minY, double maxY, SampleLevelResult& result) {
     result.points.clear();
     result.blockFrames = 0;
     const double rate = sample.SampleRate();
@@ -42,7 +42,9 @@ bool AnalyseSampleLevel(const AudioSample& sample, double start, double end, dou
     // A block of less than one frame would never move on: it counts as one frame. One longer than
     // the sample is the whole sample.
     const double wanted = std::round(rate * detail);
-    const int64_t block = wanted >= static_cast<double>(frames) ? frames : wanted >= 1.0 ? static_cast<int64_t>(wanted) : 1;
+    const int64_t block = wanted >= static_cast<double>(frames) ? frames
+                          : wanted >= 1.0                       ? static_cast<int64_t>(wanted)
+                                                                : 1;
     auto frameAt = [&](double seconds) -> int64_t {
         const double f = std::round(rate * seconds);
         if (!(f > 0.0)) return 0;
@@ -123,8 +125,9 @@ SampleLevelAnalyzer::SampleLevelAnalyzer(YControl* parent, YEnvelopeGraph& envel
     editor->rangeMinY = -1.0;
     editor->rangeMaxY = 1.0;
     SetClientControl(editor);
-    editor->SetHelp(YString("<name>Sample graph</name> shows the analyzed sample and contains a position marks which "
-                            "control the portion of the audio to be analyzed."));
+    editor->SetHelp(
+        YString("<name>Sample graph</name> shows the analyzed sample and contains a position marks which "
+                "control the portion of the audio to be analyzed."));
 }
 
 SampleLevelAnalyzer::~SampleLevelAnalyzer() {

@@ -158,45 +158,44 @@ int32_t StepSequenceGraph::OnMouseEvent(InputEvent& event) {
     PointerSlot& slot = slots_[std::clamp(event.pointer, 0, 15)];
     const bool ctrl = (event.modifiers & InputEvent::kCtrl) != 0;
     switch (event.kind) {
-    case InputEvent::kLeftDown:
-        slot.left = 1;
-        slot.locked = -1;
-        last_ = p;
-        [[fallthrough]];
-    case InputEvent::kMove:
-        if (slot.left) {
-            if (ctrl) {
-                if (slot.locked < 0 && s >= 0) slot.locked = s;
-                if (slot.locked >= 0) {
-                    FineAdjust(slot.locked, p, event.pointer);
+        case InputEvent::kLeftDown:
+            slot.left = 1;
+            slot.locked = -1;
+            last_ = p;
+            [[fallthrough]];
+        case InputEvent::kMove:
+            if (slot.left) {
+                if (ctrl) {
+                    if (slot.locked < 0 && s >= 0) slot.locked = s;
+                    if (slot.locked >= 0) {
+                        FineAdjust(slot.locked, p, event.pointer);
+                        return 1;
+                    }
+                } else if (s >= 0) {
+                    SetAbsolute(s, mapping.PixelToY(p.y));
                     return 1;
                 }
-            } else if (s >= 0) {
-                SetAbsolute(s, mapping.PixelToY(p.y));
-                return 1;
             }
-        }
-        if (!slot.right) return 0;
-        RightAction(s, event.modifiers);
-        return 1;
-    case InputEvent::kRightDown:
-        slot.right = 1;
-        RightAction(s, event.modifiers);
-        return 1;
-    case InputEvent::kRightDoubleClick:
-        if (!slot.right) return 0;
-        RightAction(s, event.modifiers);
-        return 1;
-    case InputEvent::kLeftUp:
-        if (!slot.left) return 0;
-        slot.left = 0;
-        return 1;
-    case InputEvent::kRightUp:
-        if (!slot.right) return 0;
-        slot.right = 0;
-        return 1;
-    default:
-        return 0;
+            if (!slot.right) return 0;
+            RightAction(s, event.modifiers);
+            return 1;
+        case InputEvent::kRightDown:
+            slot.right = 1;
+            RightAction(s, event.modifiers);
+            return 1;
+        case InputEvent::kRightDoubleClick:
+            if (!slot.right) return 0;
+            RightAction(s, event.modifiers);
+            return 1;
+        case InputEvent::kLeftUp:
+            if (!slot.left) return 0;
+            slot.left = 0;
+            return 1;
+        case InputEvent::kRightUp:
+            if (!slot.right) return 0;
+            slot.right = 0;
+            return 1;
+        default: return 0;
     }
 }
 
@@ -240,11 +239,13 @@ void StepSequenceOutputGraph::Paint(YDrawer& drawer) {
             for (int64_t j = previousK + 2; j <= k; ++j) s = std::max(s, render_[j]);
         }
         previousK = k;
-        const double y = v.y1 - height * ((std::clamp(static_cast<double>(s), -1.0, 1.0) + 1) * 0.5 - v.yZoomStart) / ySpan;
+        const double y = v.y1 -
+                         height * ((std::clamp(static_cast<double>(s), -1.0, 1.0) + 1) * 0.5 - v.yZoomStart) / ySpan;
         points_.Append(YPointF{static_cast<double>(x), y});
     }
-    drawer.PaintHorizontalGraph(points_, base, GraphFillColors(WithAlpha(colour, ((a + 1) * 100) >> 8),
-                                                               WithAlpha(colour, ((a + 1) * 100) >> 8)),
+    drawer.PaintHorizontalGraph(points_, base,
+                                GraphFillColors(WithAlpha(colour, ((a + 1) * 100) >> 8),
+                                                WithAlpha(colour, ((a + 1) * 100) >> 8)),
                                 BlendMode::AlphaBlend, {0, 0});
     drawer.PaintHorizontalPolyLine(points_, LinePaint{WithAlpha(colour, a), drawer.ScaleX(2), BlendMode::AlphaBlend},
                                    {0, 0});

@@ -150,8 +150,7 @@ void StepSequence::LoadPreset(YXmlNode& node) {
     if (types_) {
         std::copy(types_, types_ + kMaximumSteps, types);
         audio::ExchangeIntArray(exchange, types, count, YString("Types"), 0, 0);
-        for (int32_t i = 0; i < count; ++i)
-            types[i] = std::clamp(types[i], 0, kStepTypeCount - 1);
+        for (int32_t i = 0; i < count; ++i) types[i] = std::clamp(types[i], 0, kStepTypeCount - 1);
     }
     *count_ = count;
     *quantization_ = quantization;

@@ -60,9 +60,9 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
     };
     graph.StepChanged.Connect(this, &StepSequencerEditor::OnStepChanged);
     if (generator != nullptr) {
-        auto command = std::make_unique<YCommand>(
-            YString("StepBaseLowest"), YCaptionRef(YString("Base on 0%"), 24), false,
-            std::vector<uint8_t>{static_cast<uint8_t>(generator->Modulators.StepBaseLowest ? 1 : 0)});
+        auto command = std::make_unique<YCommand>(YString("StepBaseLowest"), YCaptionRef(YString("Base on 0%"), 24), false,
+                                                  std::vector<uint8_t>{
+                                                      static_cast<uint8_t>(generator->Modulators.StepBaseLowest ? 1 : 0)});
         command->flags |= YCommand::kSwitch;
         command->OnExecute.Connect(this, &StepSequencerEditor::OnBaseLowestClick);
         baseLowestCommand = &AddStateItem(std::move(command));
@@ -92,12 +92,14 @@ StepSequencerEditor::StepSequencerEditor(YControl* owner, const YString& name, c
         quantizationKnob = AddKnob(YString("Quantization"), YString("Quantization"), &quantizationValue, false);
         quantizationKnob->OnChange.Connect(this, &StepSequencerEditor::OnQuantizationChange);
         auto* randomValues = new YButton(this, YString("RandomValues"), YCaptionRef(YString("Random values"), 24));
-        randomValues->SetHelp(YString("<name><img icon=randomize> Random values</name> button generates random sequence "
-                                      "of values, but keeps the shape of each step."));
+        randomValues->SetHelp(
+            YString("<name><img icon=randomize> Random values</name> button generates random sequence "
+                    "of values, but keeps the shape of each step."));
         randomValues->clickEvent.Connect(this, &StepSequencerEditor::OnRandomValuesClick);
         auto* randomShapes = new YButton(this, YString("RandomShapes"), YCaptionRef(YString("Random shapes"), 24));
-        randomShapes->SetHelp(YString("<name><img icon=randomize> Random shapes</name> button generates random sequence "
-                                      "of shapes, but keeps the values of each step."));
+        randomShapes->SetHelp(
+            YString("<name><img icon=randomize> Random shapes</name> button generates random sequence "
+                    "of shapes, but keeps the values of each step."));
         randomShapes->clickEvent.Connect(this, &StepSequencerEditor::OnRandomShapesClick);
     }
     UpdateAxes();
@@ -251,10 +253,9 @@ void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& ge
     DocumentationGenerator::WriteSubWindow(*editor, writer, YString(), -1);
 }
 
-int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY,
-                                 double restY) {
-    StepSequencerEditor editor(&owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count,
-                               values, nullptr);
+int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY, double restY) {
+    StepSequencerEditor editor(&owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
+                               nullptr);
     editor.sequence.Minimum = minY;
     editor.sequence.Maximum = maxY;
     editor.sequence.Base = restY;

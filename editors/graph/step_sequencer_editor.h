@@ -105,7 +105,6 @@ void WriteStepSequencerDocumentation(YControl& owner, audio::SignalGenerator& ge
 /// The envelope menu's step sequencer: a modal "EnvelopeStepSequencerEditor" over count and the
 /// 32 values, showing and editing them in minY..maxY with restY as the base. The modal result
 /// (1 after OK, 2 after Cancel, which has put the values back).
-int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY,
-                                 double restY);
+int32_t RunEnvelopeStepSequencer(YControl& owner, int32_t& count, double* values, double minY, double maxY, double restY);
 
 }  // namespace veltrane::editors

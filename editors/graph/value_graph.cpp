@@ -129,8 +129,7 @@ void YValueGraph::Paint(YDrawer& drawer) {
         const YString text = LengthText();
         if (text.IsEmpty()) return;
         YPixelRect rect = editor->plotRect;
-        drawer.AlignedTextOut(drawer.GetStdFont(lengthFont), rect, text, 2, colour | 0xFF000000u,
-                              BlendMode::AlphaBlend);
+        drawer.AlignedTextOut(drawer.GetStdFont(lengthFont), rect, text, 2, colour | 0xFF000000u, BlendMode::AlphaBlend);
     }
 }
 

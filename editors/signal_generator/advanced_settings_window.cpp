@@ -104,8 +104,7 @@ YCheckBox* MakeCheckBox(YControl& panel, YLayout& grid, const char* name, const 
 
 }  // namespace
 
-OscillatorAdvancedSettings::OscillatorAdvancedSettings(audio::SignalGenerator& generatorRef,
-                                                       SignalGeneratorEditor& editor)
+OscillatorAdvancedSettings::OscillatorAdvancedSettings(audio::SignalGenerator& generatorRef, SignalGeneratorEditor& editor)
     : YPlainControl(GuiContext().rootContainer, Text("SignalGenerator_AdvancedSettings")), generator(&generatorRef) {
     CreateWindow(editor.IsRootContainer() ? nullptr : &editor, Text("Advanced settings"), 0, 0, 1, 1);
     SetCaptionType(2);
@@ -186,10 +185,10 @@ void OscillatorAdvancedSettings::BuildShape(YControl& column) {
     YPanel* panel = MakePanel(column, "Shape", "Shape", kShapeHelp);
     AppendLayout<YGridLayout>(*panel, 4);
     audio::ShapeParameters& shape = generator->PendingShape;
-    AddBoundKnob(*panel, {"Phase", "Phase", kPhaseHelp}, MakeBoundValue<YValuePhase>(shape.Phase, -1, 1, 0, 0.5),
-                 OnChange, &generator->GroupEvents[kPhaseEvent]);
-    AddBoundKnob(*panel, {"Skew", "Skew", kSkewHelp}, MakeBoundValue<YValuePercents>(shape.Skew, -1, 1, 0, 0.5),
-                 OnChange, &generator->GroupEvents[kSkewEvent]);
+    AddBoundKnob(*panel, {"Phase", "Phase", kPhaseHelp}, MakeBoundValue<YValuePhase>(shape.Phase, -1, 1, 0, 0.5), OnChange,
+                 &generator->GroupEvents[kPhaseEvent]);
+    AddBoundKnob(*panel, {"Skew", "Skew", kSkewHelp}, MakeBoundValue<YValuePercents>(shape.Skew, -1, 1, 0, 0.5), OnChange,
+                 &generator->GroupEvents[kSkewEvent]);
     AddBoundKnob(*panel, {"FullSkew", "Full skew", kFullSkewHelp},
                  MakeBoundValue<YValuePercents>(shape.FullSkew, -1, 1, 0, 0.5), OnChange,
                  &generator->GroupEvents[kFullSkewEvent]);
@@ -207,8 +206,8 @@ void OscillatorAdvancedSettings::BuildHarmonics(YControl& column) {
         return control;
     };
     grid.AddControl(*new YLabel(panel, YString(), YCaptionRef(Text("F"), 24)));
-    YValueButton* fundamental =
-        button(Text("F"), MakeBoundValue<YValuePercents>(generator->Modulators.Fundamental, -1, 1, 1, 0.5));
+    YValueButton* fundamental = button(Text("F"),
+                                       MakeBoundValue<YValuePercents>(generator->Modulators.Fundamental, -1, 1, 1, 0.5));
     fundamental->OnChange.Connect(this, &OscillatorAdvancedSettings::OnSignalGeneratorChange);
     grid.Advance();
     audio::ShapeParameters& shape = generator->PendingShape;
@@ -236,9 +235,8 @@ void OscillatorAdvancedSettings::BuildPostProcessing(YControl& column) {
     postEnableCommand->OnExecute.Connect(this, &OscillatorAdvancedSettings::OnPostEnable);
     YCommand& wrap = AddBoundSwitch(*panel, "Wrap", YCaptionRef(Text("Wrap"), 24), shape.PostWrap);
     wrap.OnExecute.Connect(this, &OscillatorAdvancedSettings::OnSwitchCommand);
-    AddBoundKnob(*panel, {"Offset", "Offset", kOffsetHelp},
-                 MakeBoundValue<YValuePercents>(shape.PostAdd, -1, 1, 0, 0.5), OnChange,
-                 &generator->GroupEvents[kPostOffsetEvent]);
+    AddBoundKnob(*panel, {"Offset", "Offset", kOffsetHelp}, MakeBoundValue<YValuePercents>(shape.PostAdd, -1, 1, 0, 0.5),
+                 OnChange, &generator->GroupEvents[kPostOffsetEvent]);
     AddBoundKnob(*panel, {"Scale", "Scale", kScaleHelp}, MakeBoundValue<YValuePercents>(shape.PostScale, 0, 10, 1, 0),
                  OnChange, &generator->GroupEvents[kPostScaleEvent]);
 }

@@ -64,9 +64,9 @@ public:
     void UseCustomSample(AudioSample& sample);
 
     audio::SignalGenerator* generator;
-    EnvelopeEditorGraph* transformGraph = nullptr;   // "Transform", owned by the tree
-    EnvelopeEditorGraph* amplitudeGraph = nullptr;   // "AmplitudeTransform"
-    std::vector<YControl*> customSampleControls;     // the Depth knob and the Clear button
+    EnvelopeEditorGraph* transformGraph = nullptr;  // "Transform", owned by the tree
+    EnvelopeEditorGraph* amplitudeGraph = nullptr;  // "AmplitudeTransform"
+    std::vector<YControl*> customSampleControls;    // the Depth knob and the Clear button
     YPanel* postProcessingPanel = nullptr;
     YPanel* transformationsPanel = nullptr;
     YCommand* postEnableCommand = nullptr;

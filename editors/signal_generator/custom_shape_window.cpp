@@ -8,9 +8,10 @@ namespace veltrane::editors {
 CustomShapeEditorWindow::CustomShapeEditorWindow(YControl* owner, audio::SignalGenerator& generator)
     : EnvelopeEditorWindow(owner, YString("SignalGenerator_EnvelopeEditor"), YString("Edit the signal shape"),
                            &generator.Modulators.Envelope) {
-    SetHelp(YString("<name>Signal generator custom shape editor</name> controls the custom shape. You can edit "
-                    "virtually any shape that you can imagine and then blend it with the standard shapes, the step "
-                    "sequencer etc."));
+    SetHelp(
+        YString("<name>Signal generator custom shape editor</name> controls the custom shape. You can edit "
+                "virtually any shape that you can imagine and then blend it with the standard shapes, the step "
+                "sequencer etc."));
     presetManager.presetSetName = YString("YOscillatorCustomShape");
     if (graphEditor != nullptr) {
         graphEditor->XAxis = &barAxis;

@@ -95,8 +95,7 @@ constexpr const char* kSampleGraphHelp =
     "<name>Sample graph</name> shows the analyzed sample and contains a position mark which shows the position in "
     "the sample which is analyzed and from which the harmonics are extracted. You can drag this vertical line to "
     "change this position.";
-constexpr const char* kPeriodGraphHelp =
-    "<name>Period graph</name> shows the image of one period of the analyzed signal.";
+constexpr const char* kPeriodGraphHelp = "<name>Period graph</name> shows the image of one period of the analyzed signal.";
 
 YString Text(const char* text) { return YString(text); }
 
@@ -166,7 +165,11 @@ void OscillatorHarmonicsGenerator::BuildGenerator(YControl& panel) {
         {{"Harmonicity", "Harmonicity", kHarmonicityHelp}, &h.Harmonicity, -1, 1, 0.5, kHarmonicityEvent},
         {{"Slope", "Slope", kSlopeHelp}, &h.Slope, -1, 1, -0.5, kSlopeEvent},
         {{"Fullness", "Fullness", kFullnessHelp}, &h.Fullness, 0, 1, 0.5, kFullnessEvent},
-        {{"FundamentalMinimum", "Fundamental", kFundamentalHelp}, &h.FundamentalMinimum, 0, 1, 0.75,
+        {{"FundamentalMinimum", "Fundamental", kFundamentalHelp},
+         &h.FundamentalMinimum,
+         0,
+         1,
+         0.75,
          kFundamentalMinimumEvent},
     };
     for (const auto& k : knobs) {
@@ -308,9 +311,9 @@ void OscillatorHarmonicsGenerator::Regenerate(bool apply) {
 void OscillatorHarmonicsGenerator::UpdateAnalyzerState() {
     const bool loaded = analysedSample->Channels() > 0 && analysedSample->Frames() > 0;
     if (sampleRatioKnob != nullptr) sampleRatioKnob->SetVisible(loaded || generator->Source.SampleAvailable);
-    for (YControl* control : {static_cast<YControl*>(sampleGraph), static_cast<YControl*>(periodGraph),
-                              static_cast<YControl*>(logBox), averagingKnob, detectionSwitcher,
-                              static_cast<YControl*>(detectionLabel)})
+    for (YControl* control :
+         {static_cast<YControl*>(sampleGraph), static_cast<YControl*>(periodGraph), static_cast<YControl*>(logBox),
+          averagingKnob, detectionSwitcher, static_cast<YControl*>(detectionLabel)})
         if (control != nullptr) control->SetVisible(loaded);
     if (loaded) {
         ShowSample(sampleDisplay, analysedSample, sampleGraph);
@@ -338,8 +341,7 @@ void OscillatorHarmonicsGenerator::OnAnalysisChange(YEventArgs24&) {
 void OscillatorHarmonicsGenerator::OnLoadFile(YEventArgs32B&) {
     try {
         YString chosen;
-        if (!LoadAudioFileDialog(this, *analysedSample, Text("Analyse audio file"), Text("AudioFileAnalysis"),
-                                 &chosen))
+        if (!LoadAudioFileDialog(this, *analysedSample, Text("Analyse audio file"), Text("AudioFileAnalysis"), &chosen))
             return;
         generator->Source.SampleFilePath = chosen;
         ShowSample(sampleDisplay, analysedSample, sampleGraph);

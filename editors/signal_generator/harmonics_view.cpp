@@ -177,51 +177,50 @@ int32_t HarmonicsView::OnMouseEvent(InputEvent& event) {
     const int32_t pointer = std::clamp(event.pointer, 0, 15);
     PointerState& state = pointers_[pointer];
     switch (event.kind) {
-    case InputEvent::kLeftDown:
-        state.left = 1;
-        state.latched = -1;
-        last_ = p;
-        [[fallthrough]];
-    case InputEvent::kMove:
-        if (state.left) {
-            if ((event.modifiers & InputEvent::kCtrl) != 0) {
-                if (state.latched < 0 && hit >= 0) state.latched = hit;
-                const int32_t target = state.latched;
-                if (target >= 0 && target < n) {
-                    const int32_t delta = last_.y - p.y;
-                    if (delta == 0) return 1;
-                    const double value =
-                        std::clamp(values[target] + delta * (maximum - minimum) * 0.001, minimum, maximum);
-                    if (p.x != last_.x || p.y != last_.y) last_ = editor->SetCursorPos(last_, p, event.pointer > 0);
-                    Store(target, value);
+        case InputEvent::kLeftDown:
+            state.left = 1;
+            state.latched = -1;
+            last_ = p;
+            [[fallthrough]];
+        case InputEvent::kMove:
+            if (state.left) {
+                if ((event.modifiers & InputEvent::kCtrl) != 0) {
+                    if (state.latched < 0 && hit >= 0) state.latched = hit;
+                    const int32_t target = state.latched;
+                    if (target >= 0 && target < n) {
+                        const int32_t delta = last_.y - p.y;
+                        if (delta == 0) return 1;
+                        const double value = std::clamp(values[target] + delta * (maximum - minimum) * 0.001, minimum,
+                                                        maximum);
+                        if (p.x != last_.x || p.y != last_.y) last_ = editor->SetCursorPos(last_, p, event.pointer > 0);
+                        Store(target, value);
+                        return 1;
+                    }
+                } else if (hit >= 0) {
+                    Store(hit, std::clamp(minimum + (maximum - minimum) * mapping.PixelToY(p.y), minimum, maximum));
                     return 1;
                 }
-            } else if (hit >= 0) {
-                Store(hit, std::clamp(minimum + (maximum - minimum) * mapping.PixelToY(p.y), minimum, maximum));
-                return 1;
             }
-        }
-        if (!state.right) return 0;
-        RightAction(hit, event.modifiers);
-        return 1;
-    case InputEvent::kLeftUp:
-        if (!state.left) return 0;
-        state.left = 0;
-        return 1;
-    case InputEvent::kRightDown:
-        state.right = 1;
-        RightAction(hit, event.modifiers);
-        return 1;
-    case InputEvent::kRightDoubleClick:
-        if (!state.right) return 0;
-        RightAction(hit, event.modifiers);
-        return 1;
-    case InputEvent::kRightUp:
-        if (!state.right) return 0;
-        state.right = 0;
-        return 1;
-    default:
-        return 0;
+            if (!state.right) return 0;
+            RightAction(hit, event.modifiers);
+            return 1;
+        case InputEvent::kLeftUp:
+            if (!state.left) return 0;
+            state.left = 0;
+            return 1;
+        case InputEvent::kRightDown:
+            state.right = 1;
+            RightAction(hit, event.modifiers);
+            return 1;
+        case InputEvent::kRightDoubleClick:
+            if (!state.right) return 0;
+            RightAction(hit, event.modifiers);
+            return 1;
+        case InputEvent::kRightUp:
+            if (!state.right) return 0;
+            state.right = 0;
+            return 1;
+        default: return 0;
     }
 }
 

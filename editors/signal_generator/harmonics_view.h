@@ -61,8 +61,8 @@ public:
     /// The cached label of bar i, or null when none was painted yet.
     const HarmonicLabel* Label(int32_t i) const;
 
-    float* values = nullptr;     // the first of *count values; borrowed
-    int32_t* count = nullptr;    // borrowed, shared by both views
+    float* values = nullptr;   // the first of *count values; borrowed
+    int32_t* count = nullptr;  // borrowed, shared by both views
     double minimum = 0.0;
     double maximum = 1.0;
     double defaultValue = 0.0;
@@ -84,7 +84,7 @@ private:
 
     std::unordered_map<int32_t, std::unique_ptr<HarmonicLabel>> labels_;
     PointerState pointers_[16];
-    YPixelPoint last_{0, 0};         // the anchor of a Ctrl drag, relative to the graph editor
+    YPixelPoint last_{0, 0};  // the anchor of a Ctrl drag, relative to the graph editor
     YControl* menuEditor_ = nullptr;
     int32_t menuIndex_ = -1;
     // Expires with the view, so that a menu choice arriving later finds nobody.

@@ -13,16 +13,18 @@
 
 namespace veltrane {
 
-__asm__(".pushsection .rodata,\"a\",@progbits\n"
-        ".balign 16\n"
-        ".globl veltrane_quick_shapes\n"
-        ".hidden veltrane_quick_shapes\n"
-        "veltrane_quick_shapes:\n"
-        ".incbin \"" VELTRANE_QUICK_SHAPES_PATH "\"\n"
-        ".globl veltrane_quick_shapes_end\n"
-        ".hidden veltrane_quick_shapes_end\n"
-        "veltrane_quick_shapes_end:\n"
-        ".popsection\n");
+__asm__(
+    ".pushsection .rodata,\"a\",@progbits\n"
+    ".balign 16\n"
+    ".globl veltrane_quick_shapes\n"
+    ".hidden veltrane_quick_shapes\n"
+    "veltrane_quick_shapes:\n"
+    ".incbin \"" VELTRANE_QUICK_SHAPES_PATH
+    "\"\n"
+    ".globl veltrane_quick_shapes_end\n"
+    ".hidden veltrane_quick_shapes_end\n"
+    "veltrane_quick_shapes_end:\n"
+    ".popsection\n");
 
 extern "C" const uint8_t veltrane_quick_shapes[];
 extern "C" const uint8_t veltrane_quick_shapes_end[];

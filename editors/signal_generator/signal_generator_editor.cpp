@@ -53,8 +53,7 @@ public:
         caption = YCaptionRef(name, 24);
         return true;
     }
-    bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* control, bool quiet,
-                    const YString& name) override {
+    bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* control, bool quiet, const YString& name) override {
         if (preset == nullptr) return false;
         if (!quiet) {
             YPresetNameEditor* names = GetPresetNameEditor();
@@ -147,9 +146,8 @@ void ExchangeCurrentPresetInfo(CurrentPresetInfo& record, YXmlExchange& exchange
 void InstallSignalGeneratorEditor() {
     audio::SetPresetBindingFactory(
         []() -> std::unique_ptr<audio::PresetBinding> { return std::make_unique<GeneratorPresetBinding>(); });
-    SetControlClass(YString("signalgeneratoreditor"), [](YControl& owner) -> YControl* {
-        return new SignalGeneratorEditor(&owner, YString());
-    });
+    SetControlClass(YString("signalgeneratoreditor"),
+                    [](YControl& owner) -> YControl* { return new SignalGeneratorEditor(&owner, YString()); });
 }
 
 // ---- the control ----
@@ -273,8 +271,7 @@ void SignalGeneratorEditor::WriteDocumentation(void* writer) {
         generator->ConvertToHarmonics();
         Actualise();
         SyncModeControls();
-        DocumentationGenerator::WriteWindow(*harmonicsPanel, *static_cast<DocumentationWriter*>(writer), YString("#"),
-                                            1);
+        DocumentationGenerator::WriteWindow(*harmonicsPanel, *static_cast<DocumentationWriter*>(writer), YString("#"), 1);
         generator->Mode = 0;
     } catch (...) {
         restore();

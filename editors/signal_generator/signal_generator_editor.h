@@ -88,9 +88,8 @@ enum class GeneratorWindowKind : int32_t { kAdvancedSettings = 0, kCustomShape =
 /// the generator and its editor; its OnChange reports every edit. The tool windows come with their
 /// own code, which installs the factory; until then (an empty factory) opening one throws
 /// YException (code 1, "Service \"<window class>\" is not implemented.").
-using GeneratorWindowFactory =
-    std::function<std::unique_ptr<YControl>(GeneratorWindowKind kind, audio::SignalGenerator& generator,
-                                            SignalGeneratorEditor& editor)>;
+using GeneratorWindowFactory = std::function<
+    std::unique_ptr<YControl>(GeneratorWindowKind kind, audio::SignalGenerator& generator, SignalGeneratorEditor& editor)>;
 void SetGeneratorWindowFactory(GeneratorWindowFactory factory);
 /// True while a factory is installed.
 bool GeneratorWindowFactoryInstalled();
@@ -197,7 +196,7 @@ public:
     std::array<std::unique_ptr<YBitmap>, kShapeCount> shapeIcons;
     std::array<double, kShapeCount> shapeIconScale{};  // the window scale each icon was drawn for
     YButton* convertButton = nullptr;
-    WavetableView* viewer = nullptr;     // "Viewer"
+    WavetableView* viewer = nullptr;  // "Viewer"
     YAlphaMask sineIcon, rectangleIcon, triangleIcon, sawIcon;
     audio::SignalGenerator* generator = nullptr;
     YKnob* shapeKnob = nullptr;

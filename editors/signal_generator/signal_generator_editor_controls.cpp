@@ -158,8 +158,7 @@ void SignalGeneratorEditor::BuildControls() {
     auto* shapeBox = new EditorContainer(trackers, Text("Shape"));
     trackerRow.AddControl(*shapeBox);
     YLayout& quickRow = AppendLayout<YSideLayout>(*shapeBox, YSideLayout::kBottom);
-    shapeKnob = MakeKnob(*shapeBox, "Shape", "Shape", shapeValue, generator->PendingShape.Shape, kShapeEvent,
-                         kShapeHelp);
+    shapeKnob = MakeKnob(*shapeBox, "Shape", "Shape", shapeValue, generator->PendingShape.Shape, kShapeEvent, kShapeHelp);
     shapeKnob->layoutPlacement = kTop;
     shapeBox->SetClientControl(shapeKnob);
     shapeKnob->valueFlags &= static_cast<uint8_t>(~YValueControl::kTextEntry);
@@ -206,8 +205,8 @@ void SignalGeneratorEditor::BuildControls() {
     ConnectDocumentation(*stepEdit, &SignalGeneratorEditor::OnDocumentStepSequence);
     AppendLayout<YSideLayout>(*step, YSideLayout::kBottom).AddControl(*stepEdit);
 
-    smoothKnob = MakeKnob(*row, "Smooth", "Smooth", smoothnessValue, generator->PendingShape.Smoothness,
-                          kSmoothnessEvent, kSmoothHelp);
+    smoothKnob = MakeKnob(*row, "Smooth", "Smooth", smoothnessValue, generator->PendingShape.Smoothness, kSmoothnessEvent,
+                          kSmoothHelp);
     smoothKnob->layoutPlacement = kTop;
     rowLayout.AddControl(*smoothKnob);
 
@@ -279,8 +278,7 @@ void SignalGeneratorEditor::BuildControls() {
     presetButtons(*harmonicsPresets, AppendLayout<YSideLayout>(*harmonicsPresets, YSideLayout::kTop));
 
     YLayout& graphs = AppendLayout<YStackLayout>(*harmonics, YStackLayout::kVertical);
-    const auto makeGraph = [&](const char* name, const char* help, HarmonicsView& view, float* values,
-                               const char* label) {
+    const auto makeGraph = [&](const char* name, const char* help, HarmonicsView& view, float* values, const char* label) {
         auto* editor = new YGraphEditor(harmonics, Text(name));
         editor->SetHelp(Text(help));
         editor->SetOption(YGraphEditor::kZoomX, true);
@@ -316,8 +314,8 @@ void SignalGeneratorEditor::BuildControls() {
     generator->ReloadEvent.Connect(this, &SignalGeneratorEditor::OnGeneratorChanged);
     for (YEvent24* event : {&generator->GroupEvents[kModeEvent], &generator->GroupEvents[kHarmonicsCountEvent]})
         event->Connect(static_cast<YControl*>(this), &YControl::CallActualise);
-    for (audio::YEnvelope* envelope : {&generator->Modulators.Envelope, &generator->Modulators.Transform,
-                                       &generator->Modulators.AmplitudeTransform})
+    for (audio::YEnvelope* envelope :
+         {&generator->Modulators.Envelope, &generator->Modulators.Transform, &generator->Modulators.AmplitudeTransform})
         envelope->Changed.Connect(static_cast<YControl*>(this), &YControl::CallActualise);
     SyncModeControls();
 }
@@ -359,8 +357,7 @@ void SignalGeneratorEditor::OnQuickShapeButton(YEventArgs32B& args) {
     ExecuteOnChange();
 }
 
-void SignalGeneratorEditor::ToggleToolWindow(std::unique_ptr<YControl>& window, GeneratorWindowKind kind,
-                                             bool reuse) {
+void SignalGeneratorEditor::ToggleToolWindow(std::unique_ptr<YControl>& window, GeneratorWindowKind kind, bool reuse) {
     if (window && reuse) {
         if (IsShown(window.get())) window->Hide();
         else window->ShowWindow();
@@ -468,8 +465,6 @@ void SignalGeneratorEditor::OnPresetsButton(YEventArgs32B& args) {
     presetManager->OnPresetsClick(static_cast<YControl*>(args.sender));
 }
 
-void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B&) {
-    presetManager->Randomize();
-}
+void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B&) { presetManager->Randomize(); }
 
 }  // namespace veltrane::editors

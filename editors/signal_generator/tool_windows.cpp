@@ -14,8 +14,7 @@ void InstallSignalGeneratorToolWindows() {
         switch (kind) {
             case GeneratorWindowKind::kAdvancedSettings:
                 return std::make_unique<OscillatorAdvancedSettings>(generator, editor);
-            case GeneratorWindowKind::kCustomShape:
-                return std::make_unique<CustomShapeEditorWindow>(&editor, generator);
+            case GeneratorWindowKind::kCustomShape: return std::make_unique<CustomShapeEditorWindow>(&editor, generator);
             case GeneratorWindowKind::kHarmonicsGenerator:
                 return std::make_unique<OscillatorHarmonicsGenerator>(generator, editor);
         }

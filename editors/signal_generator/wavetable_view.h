@@ -51,12 +51,12 @@ public:
 private:
     void SetTarget(double value);
 
-    const float* tableContext_;           // sample 0 of table_: the kernels' table argument
-    audio::SignalGenerator* generator_;   // borrowed
-    YPixelPoint anchor_{0, 0};            // where a drag measures from, relative to the control
+    const float* tableContext_;          // sample 0 of table_: the kernels' table argument
+    audio::SignalGenerator* generator_;  // borrowed
+    YPixelPoint anchor_{0, 0};           // where a drag measures from, relative to the control
     bool dragging_ = false;
     SmallArray16 points_;
-    double* dragTarget_ = nullptr;        // borrowed
+    double* dragTarget_ = nullptr;               // borrowed
     float table_[audio::kCycleLength + 3] = {};  // guard, 8192 samples, two guards
 };
 

@@ -48,10 +48,8 @@ inline void SetText(YXmlNode& node, const char* name, const YString& text) {
 /// Through the stored form and back (YBX or XML text, packed or not), as documents come from disk.
 inline void RoundTrip(Input& in, YXmlNode& document) {
     YMemoryStream stream;
-    if (in.Byte() & 1)
-        document.SaveYbx(stream, (in.Byte() & 1) != 0);
-    else
-        document.Save(stream, (in.Byte() & 1) != 0, false);
+    if (in.Byte() & 1) document.SaveYbx(stream, (in.Byte() & 1) != 0);
+    else document.Save(stream, (in.Byte() & 1) != 0, false);
     stream.Seek(0, 0);
     document.Load(stream);
 }

@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == size) {
             FromNative(piece).Split(u';', ticked, YString());
         } else if (records < 4) {
-            std::ofstream(userData / "InstalledProducts" / (std::to_string(records++) + ".xml"), std::ios::binary) << piece;
+            std::ofstream(userData / "InstalledProducts" / (std::to_string(records++) + ".xml"), std::ios::binary)
+                << piece;
         }
         piece.clear();
     }

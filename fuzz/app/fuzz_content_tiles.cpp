@@ -31,12 +31,28 @@ namespace {
 namespace sfs = std::filesystem;
 
 const char* const kNames[] = {"item", "update", "other"};
-const char* const kAttributes[] = {"name",  "type", "essential", "image", "size",    "price",
-                                   "www",   "beta", "minversion", "url",  "version", "md5"};
-const char* const kValues[] = {"",       "0",           "1",         "x",          "../x",         "a/b.yproduct",
-                               "<b>&",   "[p]one[P]",   "99.00",     "Drums",      "//evil.test/", "@evil.test",
-                               "a.png",  "../../a.png", "/abs.png",  "p/Settings.xml", "Tonalith", "%2e%2e/x",
-                               "a\\b",   "15.00"};
+const char* const kAttributes[] = {"name", "type", "essential",  "image", "size",    "price",
+                                   "www",  "beta", "minversion", "url",   "version", "md5"};
+const char* const kValues[] = {"",
+                               "0",
+                               "1",
+                               "x",
+                               "../x",
+                               "a/b.yproduct",
+                               "<b>&",
+                               "[p]one[P]",
+                               "99.00",
+                               "Drums",
+                               "//evil.test/",
+                               "@evil.test",
+                               "a.png",
+                               "../../a.png",
+                               "/abs.png",
+                               "p/Settings.xml",
+                               "Tonalith",
+                               "%2e%2e/x",
+                               "a\\b",
+                               "15.00"};
 
 const sfs::path& Folder() {
     static const sfs::path folder = [] {
@@ -73,8 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto& grid = AppendLayout<YGridLayout>(*content, 4);
         try {
             model.BuildContentPackRecords();
-            for (int32_t i = 0; i < model.addons.Count(); ++i)
-                BuildContentTile(site, *model.addons[i], i, *content, grid);
+            for (int32_t i = 0; i < model.addons.Count(); ++i) BuildContentTile(site, *model.addons[i], i, *content, grid);
         } catch (const YException&) {
         }
         for (AddonItem* pack : model.addons) {

@@ -33,8 +33,8 @@ namespace {
 
 namespace sfs = std::filesystem;
 
-const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..", ".", "../x", "a/../../x", "\\x", "/abs",
-                              "C:x", "", "user.presets", "presets.xml", "link", "x.dll", "Deep.vst3"};
+const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..",           ".",           "../x", "a/../../x", "\\x",
+                              "/abs",  "C:x",   "",    "user.presets", "presets.xml", "link", "x.dll",     "Deep.vst3"};
 const char* const kOps[] = {"create", "update", "delete", "leave", "CREATE", "merge", ""};
 
 struct Site : fuzztree::TempSite {
@@ -52,7 +52,8 @@ struct Site : fuzztree::TempSite {
 
 // Every entry outside the two destination folders, with its bytes.
 std::map<std::string, std::string> Outside(const Site& site) {
-    return fuzztree::Outside(site.root, {site.plugins / "A", site.plugins / "B.vst3", site.root / "home", site.root / "package.arc"});
+    return fuzztree::Outside(site.root,
+                             {site.plugins / "A", site.plugins / "B.vst3", site.root / "home", site.root / "package.arc"});
 }
 
 bool HasPartFile(const sfs::path& folder) {

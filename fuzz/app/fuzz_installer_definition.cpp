@@ -27,8 +27,11 @@ using fuzzcatalogue::SetText;
 // A text of a few fragments that catalogues, settings and attacks are made of.
 YString Text(Input& in) {
     static const char16_t* const kPieces[] = {
-        u"VURAdozavu", u"PKG/", u"..", u".", u"/", u"\\", u"C:", u"x", u"binx64", u"avx2", u"AVX512", u"sse2",
-        u"Kernel", u"17.00", u"\u00e9", u"\xd800", u"\uf72e", u"%2e", u"", u"pack.rhythmorapack", u"a b",
+        u"VURAdozavu", u"PKG/",   u"..",     u".",      u"/",
+        u"\\",         u"C:",     u"x",      u"binx64", u"avx2",
+        u"AVX512",     u"sse2",   u"Kernel", u"17.00",  u"\u00e9",
+        u"\xd800",     u"\uf72e", u"%2e",    u"",       u"pack.rhythmorapack",
+        u"a b",
     };
     return in.Pieces(kPieces, 5);
 }

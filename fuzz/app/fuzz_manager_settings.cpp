@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const YString defaultVst = DefaultVstFolder(document);
     (void)OverrideFolderOf(document);
     for (bool cloud : {false, true}) {
-        const StartupSettings keys =
-            ReadStartupSettings(document, YString("/home/u/Downloads"), defaultVst, YString("/home/u/.vst/Corvanta"), cloud);
+        const StartupSettings keys = ReadStartupSettings(document, YString("/home/u/Downloads"), defaultVst,
+                                                         YString("/home/u/.vst/Corvanta"), cloud);
         if (!EndsWithMaker(keys.downloadPath)) std::abort();
         if (keys.offlineFolderPath.IsEmpty() || keys.installedVersion.IsEmpty()) std::abort();
         if (cloud != keys.vst64PluginsPath.IsEmpty()) std::abort();

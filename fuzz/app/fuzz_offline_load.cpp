@@ -36,9 +36,15 @@ public:
 
 /// A name usable as one folder entry of the fixture: no separators, not "." or "..".
 std::string EntryName(const uint8_t* data, size_t length) {
-    static const char* const kNames[] = {"YINSTALLERDATABASE.ybx", "PKG", "YVeltrane_02_10_setup.exe",
-                                         "YVeltrane_02_10_setup.exe.sig", "a.rhythmorapack", "a.rhythmorapack.md5",
-                                         "b.yproduct", "YInstallerDefinition.ybx", "PRODUCTSX.xml"};
+    static const char* const kNames[] = {"YINSTALLERDATABASE.ybx",
+                                         "PKG",
+                                         "YVeltrane_02_10_setup.exe",
+                                         "YVeltrane_02_10_setup.exe.sig",
+                                         "a.rhythmorapack",
+                                         "a.rhythmorapack.md5",
+                                         "b.yproduct",
+                                         "YInstallerDefinition.ybx",
+                                         "PRODUCTSX.xml"};
     if (length == 1) return kNames[data[0] % 9];
     std::string name(reinterpret_cast<const char*>(data), length);
     for (char& c : name)

@@ -34,8 +34,10 @@ namespace {
 
 namespace sfs = std::filesystem;
 
-const char* const kNames[] = {"a.txt", "b.bin", "Sub", "..", ".", "../x", "a/../../x", "\\x", "/abs", "C:x", "",
-                              "user.presets", "link", "link/keep.txt", "x.dll", "Deep.vst3", "..\\..\\outside"};
+const char* const kNames[] =
+    {"a.txt",          "b.bin", "Sub", "..",           ".",    "../x",          "a/../../x", "\\x",
+     "/abs",           "C:x",   "",    "user.presets", "link", "link/keep.txt", "x.dll",     "Deep.vst3",
+     "..\\..\\outside"};
 
 struct Site : fuzztree::TempSite {
     sfs::path plugins;
@@ -92,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const sfs::path stateFile = site.data / "Uninstall" / "Pkg.state";
     try {
         if (mode & 1) {
-            std::ofstream(stateFile, std::ios::binary).write(reinterpret_cast<const char*>(data + 1),
-                                                             static_cast<std::streamsize>(size > 0 ? size - 1 : 0));
+            std::ofstream(stateFile, std::ios::binary)
+                .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size > 0 ? size - 1 : 0));
         } else {
             const uint8_t tree = in.Byte();
             const uint8_t copies = in.Byte();

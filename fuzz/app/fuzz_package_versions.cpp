@@ -23,13 +23,15 @@ using fuzzcatalogue::Input;
 using fuzzcatalogue::SetText;
 
 YString Version(Input& in) {
-    static const char16_t* const kPieces[] = {u"17", u".", u"02", u"1", u"0", u"-3", u"a", u"b", u"99999999999", u"", u"n.a."};
+    static const char16_t* const kPieces[] = {u"17", u".", u"02",          u"1", u"0",   u"-3",
+                                              u"a",  u"b", u"99999999999", u"",  u"n.a."};
     return in.Pieces(kPieces, 7);
 }
 
 YString Time(Input& in) {
-    static const char16_t* const kPieces[] = {u"2024-01-05", u" ", u"10:00:00", u".5", u"1980-01-01", u"-1", u":",
-                                              u"99999", u"x", u"2024-13-40", u"00:00:60.9999999"};
+    static const char16_t* const kPieces[] =
+        {u"2024-01-05", u" ",     u"10:00:00", u".5",         u"1980-01-01",      u"-1",
+         u":",          u"99999", u"x",        u"2024-13-40", u"00:00:60.9999999"};
     return in.Pieces(kPieces, 5);
 }
 
@@ -75,10 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data + 2, size - 2);
     ManagerModel model;
     try {
-        if (data[0] & 1)
-            Generate(in, model.database);
-        else
-            fuzzcatalogue::LoadBytes(model.database, data + 2, size - 2);
+        if (data[0] & 1) Generate(in, model.database);
+        else fuzzcatalogue::LoadBytes(model.database, data + 2, size - 2);
     } catch (const YException&) {
         return 0;
     }
@@ -91,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[1] & 2) SetInt(files, "archenabled", 0);
     YXmlNode state("item");
     YXmlNode* entries = model.database.FirstChild() ? model.database.LastChild() : nullptr;
-    PackageItem package(&model, &files, &state, entries, (data[1] & 4) ? YString("VURAdozavu_binx64") : YString("Presets_Standard"),
-                        "Presets", "");
+    PackageItem package(&model, &files, &state, entries,
+                        (data[1] & 4) ? YString("VURAdozavu_binx64") : YString("Presets_Standard"), "Presets", "");
     package.installed = (data[1] >> 3) & 1;
     const bool allowBeta = (data[1] >> 4) & 1;
     package.ReadVersionInfo(allowBeta);  // never throws: unreadable entries are skipped

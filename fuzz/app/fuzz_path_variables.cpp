@@ -21,9 +21,29 @@ using fuzzcatalogue::SetText;
 
 YString Text(Input& in) {
     static const char16_t* const kPieces[] = {
-        u"{user}", u"{programfiles64}", u"{PROGRAMFILES32}", u"{destination}", u"{vst3}", u"{temp}",
-        u"{.exe}", u"{", u"}", u"{x}", u"x", u"/", u"\\", u"..", u".", u" (x86)", u"Common Files", u"",
-        u"C:", u"\u00e9", u"\xd800", u"destination", u"vst",
+        u"{user}",
+        u"{programfiles64}",
+        u"{PROGRAMFILES32}",
+        u"{destination}",
+        u"{vst3}",
+        u"{temp}",
+        u"{.exe}",
+        u"{",
+        u"}",
+        u"{x}",
+        u"x",
+        u"/",
+        u"\\",
+        u"..",
+        u".",
+        u" (x86)",
+        u"Common Files",
+        u"",
+        u"C:",
+        u"\u00e9",
+        u"\xd800",
+        u"destination",
+        u"vst",
     };
     return in.Pieces(kPieces, 6);
 }
@@ -58,10 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data + 1, size - 1);
     ManagerModel model;
     try {
-        if (data[0] & 1)
-            Generate(in, model.definition);
-        else
-            fuzzcatalogue::LoadBytes(model.definition, data + 1, size - 1);
+        if (data[0] & 1) Generate(in, model.definition);
+        else fuzzcatalogue::LoadBytes(model.definition, data + 1, size - 1);
     } catch (const YException&) {
         return 0;
     }

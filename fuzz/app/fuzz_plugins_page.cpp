@@ -33,11 +33,11 @@ namespace {
 namespace sfs = std::filesystem;
 
 const char* const kNames[] = {"category", "item", "bundle", "other"};
-const char* const kAttributes[] = {"name",  "columns",  "hidden", "namevisual", "postfix", "bundles", "flags",
-                                   "minkernel", "customgui", "all", "id", "highlight"};
-const char* const kValues[] = {"",          "0",        "1",        "3",       "12",       "-5",      "x",
-                               "Free effects", "Instruments", "(new)", "(alpha)", "../x",   "a/b",     "<b>&",
-                               "17.00.00",  "18.00.00", "Effects",  "effects", "1;12",     "40000"};
+const char* const kAttributes[] = {"name",  "columns",   "hidden",    "namevisual", "postfix", "bundles",
+                                   "flags", "minkernel", "customgui", "all",        "id",      "highlight"};
+const char* const kValues[] =
+    {"",        "0",    "1",   "3",    "12",       "-5",       "x",       "Free effects", "Instruments", "(new)",
+     "(alpha)", "../x", "a/b", "<b>&", "17.00.00", "18.00.00", "Effects", "effects",      "1;12",        "40000"};
 const char* const kSearches[] = {"", "e", "E", "x", "1", "/", "ef", "zz"};
 
 const sfs::path& Folder() {

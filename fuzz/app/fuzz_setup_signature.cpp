@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t half = size / 2;
     // The ed25519 base point's encoding as a key: a valid point, so the whole check runs.
     static const YString key("5866666666666666666666666666666666666666666666666666666666666666");
-    if (SetupSignatureValid(data, half, data + half, size - half, key) && !ReadSetupSignature(data + half, size - half, signature))
+    if (SetupSignatureValid(data, half, data + half, size - half, key) &&
+        !ReadSetupSignature(data + half, size - half, signature))
         std::abort();
     return 0;
 }

@@ -29,8 +29,8 @@ namespace fs = std::filesystem;
 
 std::string g_root;
 
-const char* const kNames[] = {"Corvanta A", "Corvanta B", "Home", "Shared", "..", ".", "a/b", "a\\b", "", "\xc3\xa9",
-                              "Corvanta ", "Audio Plugins", "Missing"};
+const char* const kNames[] = {"Corvanta A", "Corvanta B", "Home",      "Shared",        "..",     ".", "a/b", "a\\b",
+                              "",           "\xc3\xa9",   "Corvanta ", "Audio Plugins", "Missing"};
 
 std::string Folder(const char* relative) { return g_root + "/" + relative; }
 
@@ -42,9 +42,16 @@ public:
     std::string Name() { return kNames[Byte() % (sizeof kNames / sizeof kNames[0])]; }
     std::string UninstallString() {
         const std::string places[] = {
-            Folder("old/Audio Plugins/B/uninstall.exe"), Folder("home/uninstall.exe"), Folder("old/Audio Plugins/x"),
-            Folder("programs/Corvanta/Corvanta A/setup.exe"), Folder("old/Audio Plugins/B/../../../home/x"),
-            Folder("links/Audio Plugins Home/x"), "/", "uninstall.exe", "%ProgramFiles%\\Corvanta\\x", "",
+            Folder("old/Audio Plugins/B/uninstall.exe"),
+            Folder("home/uninstall.exe"),
+            Folder("old/Audio Plugins/x"),
+            Folder("programs/Corvanta/Corvanta A/setup.exe"),
+            Folder("old/Audio Plugins/B/../../../home/x"),
+            Folder("links/Audio Plugins Home/x"),
+            "/",
+            "uninstall.exe",
+            "%ProgramFiles%\\Corvanta\\x",
+            "",
             Folder("old/audio plugins/B\\uninstall.exe"),
         };
         return places[Byte() % (sizeof places / sizeof places[0])];
@@ -68,8 +75,9 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string GenerateRegistry(Input& in) {
-    std::string text = "<registry><key name=\"HKEY_LOCAL_MACHINE\"><key name=\"software\\microsoft\\windows\\"
-                       "currentversion\\uninstall\">";
+    std::string text =
+        "<registry><key name=\"HKEY_LOCAL_MACHINE\"><key name=\"software\\microsoft\\windows\\"
+        "currentversion\\uninstall\">";
     for (int n = in.Byte() % 5; n > 0 && !in.Empty(); --n) {
         text += "<key name=\"" + Escaped(in.Name()) + "\"><value name=\"UninstallString\"";
         if (in.Byte() & 1) text += " type=\"expand_sz\"";
@@ -128,10 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Input in(data + 1, size - 1);
     {
         std::ofstream registry(veltrane::platform::RegistryFilePath(), std::ios::binary | std::ios::trunc);
-        if (data[0] & 1)
-            registry.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-        else
-            registry << GenerateRegistry(in);
+        if (data[0] & 1) registry.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+        else registry << GenerateRegistry(in);
     }
     ManagerModel model;
     DataFolder = FromNative(Folder("home/.local/share/Corvanta/Downloader"));

@@ -41,8 +41,8 @@ struct TempSite {
 inline std::map<std::string, std::string> Outside(const std::filesystem::path& root,
                                                   const std::set<std::filesystem::path>& changeable) {
     std::map<std::string, std::string> tree;
-    for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator();
-         ++it) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root);
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
         if (changeable.count(it->path())) {
             it.disable_recursion_pending();
             continue;

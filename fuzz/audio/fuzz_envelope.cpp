@@ -22,7 +22,7 @@ using veltrane::audio::YEnvelope;
 
 namespace {
 
-constexpr uint32_t kSelected = veltrane::audio::Selected;   // not part of the compact form
+constexpr uint32_t kSelected = veltrane::audio::Selected;  // not part of the compact form
 
 bool Near(double a, double b) { return a == b || std::abs(a - b) < 1e-8 || (std::isnan(a) && std::isnan(b)); }
 
@@ -58,9 +58,9 @@ void RoundTrip(YXmlNode& node, bool preset, bool normalize) {
     for (int32_t i = 0; i < e.Count(); ++i) {
         const EnvelopePoint& p = e.Point(i);
         const EnvelopePoint& q = back.Point(i);
-        Check(Near(p.X, q.X) && Near(p.Y, q.Y) && (p.Flags | kSelected) == (q.Flags | kSelected) && Near(p.SmoothX1, q.SmoothX1) &&
-              Near(p.SmoothX2, q.SmoothX2) && p.SmoothingType == q.SmoothingType);
-        if (i + 1 < e.Count())   // the last point's segment description is never used
+        Check(Near(p.X, q.X) && Near(p.Y, q.Y) && (p.Flags | kSelected) == (q.Flags | kSelected) &&
+              Near(p.SmoothX1, q.SmoothX1) && Near(p.SmoothX2, q.SmoothX2) && p.SmoothingType == q.SmoothingType);
+        if (i + 1 < e.Count())  // the last point's segment description is never used
             Check(p.Type == q.Type && Near(p.Curvature, q.Curvature) && Near(p.CurvatureX, q.CurvatureX));
     }
 }

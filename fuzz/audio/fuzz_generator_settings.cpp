@@ -35,13 +35,14 @@ void Compare(const SignalGenerator& a, const SignalGenerator& b) {
     if (a.Mode == 0) {
         const auto& p = a.PendingShape;
         const auto& q = b.PendingShape;
-        const std::pair<double, double> pairs[] = {
-            {p.Shape, q.Shape}, {p.Smoothness, q.Smoothness}, {p.EnvelopeDepth, q.EnvelopeDepth},
-            {p.StepDepth, q.StepDepth}, {p.Phase, q.Phase}, {p.Skew, q.Skew}, {p.FullSkew, q.FullSkew},
-            {p.Halve, q.Halve}, {p.PostScale, q.PostScale}, {p.PostAdd, q.PostAdd}};
-        for (const auto& [x, y] : pairs)
-            Check(Same(x, y));
-        for (int k = 0; k < 7; ++k) Check(Same(p.Harmonic[k], q.Harmonic[k]) && Same(p.HarmonicPhase[k], q.HarmonicPhase[k]));
+        const std::pair<double, double> pairs[] =
+            {{p.Shape, q.Shape},         {p.Smoothness, q.Smoothness}, {p.EnvelopeDepth, q.EnvelopeDepth},
+             {p.StepDepth, q.StepDepth}, {p.Phase, q.Phase},           {p.Skew, q.Skew},
+             {p.FullSkew, q.FullSkew},   {p.Halve, q.Halve},           {p.PostScale, q.PostScale},
+             {p.PostAdd, q.PostAdd}};
+        for (const auto& [x, y] : pairs) Check(Same(x, y));
+        for (int k = 0; k < 7; ++k)
+            Check(Same(p.Harmonic[k], q.Harmonic[k]) && Same(p.HarmonicPhase[k], q.HarmonicPhase[k]));
         Check(a.Modulators.StepItemCount == b.Modulators.StepItemCount);
         for (int i = 0; i < a.Modulators.StepItemCount; ++i) {
             Check(Same(p.StepValues[i], q.StepValues[i]));

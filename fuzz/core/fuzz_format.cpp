@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             uint64_t bits;
             std::memcpy(&bits, args + 1, 8);
             switch (args[0] & 3) {
-            case 0: f.AddInt(static_cast<int64_t>(bits)); break;
-            case 1: f.AddUInt64(bits); break;
-            case 2: {
-                double d;
-                std::memcpy(&d, &bits, 8);
-                f.AddDouble(d);
-                break;
-            }
-            default: f.AddText(YString::FromLatin1({reinterpret_cast<const char*>(args + 1), 8})); break;
+                case 0: f.AddInt(static_cast<int64_t>(bits)); break;
+                case 1: f.AddUInt64(bits); break;
+                case 2: {
+                    double d;
+                    std::memcpy(&d, &bits, 8);
+                    f.AddDouble(d);
+                    break;
+                }
+                default: f.AddText(YString::FromLatin1({reinterpret_cast<const char*>(args + 1), 8})); break;
             }
             args += 9;
             argBytes -= 9;

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int8_t d = 0;
         double e = 0;
         float f = 0;
-        for (int round = 0; round < 8; ++round) scanner.ReadInt64(a).ReadDouble(e).ReadFloat(f).ReadInt(b).ReadInt16(c).ReadInt8(d);
+        for (int round = 0; round < 8; ++round)
+            scanner.ReadInt64(a).ReadDouble(e).ReadFloat(f).ReadInt(b).ReadInt16(c).ReadInt8(d);
     } catch (const YException&) {
     }
     return 0;

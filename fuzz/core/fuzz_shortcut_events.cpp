@@ -63,12 +63,12 @@ struct Program {
         try {
             switch (op % 10) {
                 case 0:
-                case 1: {   // connect
+                case 1: {  // connect
                     KeyShortcutEvent* event = Event(a);
                     Receiver* receiver = ReceiverAt(b);
                     if (event == nullptr || receiver == nullptr) break;
-                    KeyShortcutFilter filter{65 + (b >> 2 & 3), static_cast<uint8_t>(a & 0x70), static_cast<uint8_t>(a >> 7),
-                                             static_cast<uint8_t>((b >> 6) & 1)};
+                    KeyShortcutFilter filter{65 + (b >> 2 & 3), static_cast<uint8_t>(a & 0x70),
+                                             static_cast<uint8_t>(a >> 7), static_cast<uint8_t>((b >> 6) & 1)};
                     YShortcutPayload payload;
                     static char borrowed = 0;
                     if ((a & 3) == 1) payload = YShortcutPayload::Owned(2, std::make_unique<Payload>());
@@ -78,7 +78,7 @@ struct Program {
                     break;
                 }
                 case 2:
-                case 3: {   // post
+                case 3: {  // post
                     KeyShortcutEvent* event = Event(a);
                     if (event == nullptr) break;
                     KeyShortcutArgs record = Record(b);
@@ -96,11 +96,11 @@ struct Program {
                 case 6:
                     if (KeyShortcutEvent* event = Event(a)) event->CancelPending();
                     break;
-                case 7:   // destroy or make an event
+                case 7:  // destroy or make an event
                     if (events[a % kEvents] != nullptr) events[a % kEvents].reset();
                     else events[a % kEvents] = std::make_unique<KeyShortcutEvent>();
                     break;
-                case 8:   // destroy or make a receiver; its action runs from its handler
+                case 8:  // destroy or make a receiver; its action runs from its handler
                     if (receivers[a % kReceivers] != nullptr && depth == 0) {
                         receivers[a % kReceivers].reset();
                     } else if (receivers[a % kReceivers] == nullptr) {
@@ -121,13 +121,13 @@ struct Program {
 
 void Receiver::On(KeyShortcutArgs& args) {
     if (args.payloadTag == 2 && args.payload != nullptr) {
-        volatile char touch = *static_cast<volatile char*>(args.payload);   // still alive
+        volatile char touch = *static_cast<volatile char*>(args.payload);  // still alive
         (void)touch;
     }
     Program& p = *program;
     if (p.depth > 2 || p.Done() || (action & 1) == 0) return;
     ++p.depth;
-    p.Step();   // may remove listeners, destroy events or post again
+    p.Step();  // may remove listeners, destroy events or post again
     --p.depth;
 }
 
@@ -146,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         program.queue.ExecutePending();
         for (auto& event : program.events) event.reset();
     }
-    if (gAlive != 0) std::abort();   // an owned payload leaked
+    if (gAlive != 0) std::abort();  // an owned payload leaked
     return 0;
 }

@@ -137,7 +137,9 @@ YFont& TextFont() {
     return *font;
 }
 
-bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const YPixelRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 }  // namespace
 
@@ -169,8 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 YPixelRect rect = in.NearRect();
                 drawer.SetOrigin({in.Coordinate() % (1 << 20), in.Coordinate() % (1 << 20)});
                 drawer.SetTextShadowStrength(in.Byte());
-                drawer.AlignedTextOut(TextFont(), rect, in.Text(), in.Byte(), static_cast<uint32_t>(in.Int()),
-                                      in.Mode());
+                drawer.AlignedTextOut(TextFont(), rect, in.Text(), in.Byte(), static_cast<uint32_t>(in.Int()), in.Mode());
                 break;
             }
             case 26:
@@ -208,9 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             }
             case 31: drawer.RoundRectangle(in.Rect(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
-            case 32:
-                drawer.FillRoundRectangle(in.Rect(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode());
-                break;
+            case 32: drawer.FillRoundRectangle(in.Rect(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
             case 33: {
                 StyleShape shape;
                 shape.rect = in.Rect();
@@ -238,7 +237,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 10: drawer.LineToF(); break;
             case 11: drawer.Circle(in.Point(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
             case 12: drawer.FillCircle(in.Point(), in.Radius(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
-            case 13: drawer.FillTriangle(in.Point(), in.Point(), in.Point(), static_cast<uint32_t>(in.Int()), in.Mode()); break;
+            case 13:
+                drawer.FillTriangle(in.Point(), in.Point(), in.Point(), static_cast<uint32_t>(in.Int()), in.Mode());
+                break;
             case 14:
                 MakeList(in, points, [&] { return in.Point(); });
                 drawer.FillPolygon(points, static_cast<uint32_t>(in.Int()), in.Mode(), in.Point());

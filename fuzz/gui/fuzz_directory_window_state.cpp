@@ -57,8 +57,8 @@ size_t CountEntries() {
 }
 
 std::string Piece(uint8_t pick, const uint8_t* data, size_t size) {
-    const char* const pieces[] = {"", "/", "a", "a/b", "a/b/c", "B", "..", "../..", "d/e f", "./a", "//", "a/",
-                                  "missing", "\\d", "/proc", "relative/x"};
+    const char* const pieces[] = {"",      "/",   "a",  "a/b", "a/b/c",   "B",   "..",    "../..",
+                                  "d/e f", "./a", "//", "a/",  "missing", "\\d", "/proc", "relative/x"};
     if (pick % 17 == 16) return std::string(reinterpret_cast<const char*>(data), size);
     return pieces[pick % 17 % 16];
 }
@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 0x80) Set(state, "Path", PathFrom(data[2], data[3], data + 4, size - 4));
     if (data[2] & 0x80) {
         YXmlNode* selected = state.AddChild(YString("tree"))->AddChild(YString("selected"));
-        for (size_t i = 4; i < size && i < 12; ++i) Set(*selected->AddChild(YString("item")), "id", Piece(data[i], data, 0));
+        for (size_t i = 4; i < size && i < 12; ++i)
+            Set(*selected->AddChild(YString("item")), "id", Piece(data[i], data, 0));
     }
     try {
         DirectorySelectionWindow window(nullptr, YString("Fuzz"), YString("Fuzz"), FromNative(Base()));

@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(*edit, before, maxLength);
         const YString& text = edit->GetText();
         for (int32_t i = 0; i < text.Length(); ++i) {
-            const bool old = before.Length() == 0 ? false : before.Find(YString::FromUtf16(std::u16string(1, text[i])), 0) >= 0;
+            const bool old = before.Length() == 0 ? false
+                                                  : before.Find(YString::FromUtf16(std::u16string(1, text[i])), 0) >= 0;
             if (!old && !filter.Accept(text[i])) std::abort();
             if (!edit->IsMultiLine() && text[i] < 32 && !old) std::abort();
         }

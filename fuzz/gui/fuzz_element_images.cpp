@@ -24,20 +24,54 @@ using namespace veltrane;
 
 namespace {
 
-const char* const kNames[] = {"normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled",
-                              "image",  "image",   "image", "other"};
-const char* const kAttributes[] = {
-    "id",           "minw",           "minh",           "hcorner",        "vcorner",         "Oversampling",
-    "hfill",        "vfill",          "fill",           "knobcompression", "changecontrast", "changebrightness",
-    "changesaturation", "multiplysaturation", "changecolortomain0", "changecolortomain3", "colorizewithbrightness",
-    "colorizewithsaturation", "colorizewithsaturation2", "colorizationalgorithm", "width", "height",
-    "minimalsizebycorners", "cornersize", "linewidth", "op", "alpha", "color", "rectanglecolor",
-    "rectangleborderx", "rectangleofsy", "gradient", "gradienttype", "cornertype", "inversion", "borderx",
-    "bordery", "contentoffsetx", "deflayoutbordery", "normalalpha", "HLalpha", "invertclicked"};
-const char* const kValues[] = {"0",        "1",      "2",         "-1",      "7",        "40",     "100000",
-                               "-100000",  "",       "Pattern",   "copy",    "Triangle", "FF8000", "20406080",
-                               "plain",    "strip",  "nostrip",   "shortstrip", "thin",  "missing", "1e300",
-                               "nan",      "-3.5",   "Linear brightness"};
+const char* const kNames[] = {"normal",   "focused", "hl",    "focusedhl", "clicked", "clickedhl",
+                              "disabled", "image",   "image", "image",     "other"};
+const char* const kAttributes[] = {"id",
+                                   "minw",
+                                   "minh",
+                                   "hcorner",
+                                   "vcorner",
+                                   "Oversampling",
+                                   "hfill",
+                                   "vfill",
+                                   "fill",
+                                   "knobcompression",
+                                   "changecontrast",
+                                   "changebrightness",
+                                   "changesaturation",
+                                   "multiplysaturation",
+                                   "changecolortomain0",
+                                   "changecolortomain3",
+                                   "colorizewithbrightness",
+                                   "colorizewithsaturation",
+                                   "colorizewithsaturation2",
+                                   "colorizationalgorithm",
+                                   "width",
+                                   "height",
+                                   "minimalsizebycorners",
+                                   "cornersize",
+                                   "linewidth",
+                                   "op",
+                                   "alpha",
+                                   "color",
+                                   "rectanglecolor",
+                                   "rectangleborderx",
+                                   "rectangleofsy",
+                                   "gradient",
+                                   "gradienttype",
+                                   "cornertype",
+                                   "inversion",
+                                   "borderx",
+                                   "bordery",
+                                   "contentoffsetx",
+                                   "deflayoutbordery",
+                                   "normalalpha",
+                                   "HLalpha",
+                                   "invertclicked"};
+const char* const kValues[] = {"0",      "1",        "2",     "-1",      "7",       "40",
+                               "100000", "-100000",  "",      "Pattern", "copy",    "Triangle",
+                               "FF8000", "20406080", "plain", "strip",   "nostrip", "shortstrip",
+                               "thin",   "missing",  "1e300", "nan",     "-3.5",    "Linear brightness"};
 
 template <class T, size_t N>
 const T& Pick(const T (&list)[N], uint8_t byte) {
@@ -70,12 +104,14 @@ std::string Deflate(const std::string& bytes) {
 
 /// A library whose index is XML text.
 std::string Library() {
-    const std::pair<const char*, std::string> resources[] = {
-        {"plain", Tga(12, 5)},           {"strip", Tga(4, 10)},
-        {"stripalpha", Deflate(std::string(40, '\x90'))},
-        {"nostrip", Tga(4, 8)},          {"shortstrip", Tga(4, 8)},
-        {"shortstripalpha", Deflate(std::string(3, 'a'))},
-        {"thin", Tga(1, 9)},             {"thinalpha", Deflate(std::string(9, 'b'))}};
+    const std::pair<const char*, std::string> resources[] = {{"plain", Tga(12, 5)},
+                                                             {"strip", Tga(4, 10)},
+                                                             {"stripalpha", Deflate(std::string(40, '\x90'))},
+                                                             {"nostrip", Tga(4, 8)},
+                                                             {"shortstrip", Tga(4, 8)},
+                                                             {"shortstripalpha", Deflate(std::string(3, 'a'))},
+                                                             {"thin", Tga(1, 9)},
+                                                             {"thinalpha", Deflate(std::string(9, 'b'))}};
     std::string index = "<ystyle><resources>", data;
     for (const auto& [id, bytes] : resources) {
         index += "<resource id=\"" + std::string(id) + "\" offset=\"" + std::to_string(data.size()) + "\" size=\"" +
@@ -83,8 +119,8 @@ std::string Library() {
         data += bytes;
     }
     index += "</resources></ystyle>";
-    return Int32(0) + Int32(static_cast<uint32_t>(index.size())) + Int32(static_cast<uint32_t>(data.size())) +
-           index + data;
+    return Int32(0) + Int32(static_cast<uint32_t>(index.size())) + Int32(static_cast<uint32_t>(data.size())) + index +
+           data;
 }
 
 /// The plain style at a fixed scale, rounding as the style base does.

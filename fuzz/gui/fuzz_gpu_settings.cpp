@@ -16,8 +16,8 @@ using namespace veltrane;
 namespace {
 std::string Folder() {
     static const std::string folder = [] {
-        std::filesystem::path path =
-            std::filesystem::temp_directory_path() / ("fuzz_gpu_settings." + std::to_string(std::random_device()()));
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("fuzz_gpu_settings." + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
         return path.string();
     }();

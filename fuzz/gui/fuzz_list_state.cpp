@@ -97,9 +97,7 @@ void BuildState(Bytes& in, YXmlNode& state) {
                 value.SetText(TextOf(arg));
                 state.SetAttribute(YHashedName::FromLiteral("selected"), value);
                 break;
-            case 1:
-                item = state.AddChild(YString(arg & 1 ? "item" : "Item"));
-                break;
+            case 1: item = state.AddChild(YString(arg & 1 ? "item" : "Item")); break;
             case 2:
                 if (item == nullptr) break;
                 value.SetText(TextOf(arg));

@@ -19,14 +19,19 @@ using namespace veltrane;
 namespace {
 
 const char* const kElements[] = {"item", "item", "item", "separator", "unknown"};
-const char* const kAttributes[] = {"text",          "icon",        "id",           "columncount",  "itemheight",
-                                   "itemchecks",    "multiselect", "minvisiblerows", "columnwidth", "computecolumncount",
-                                   "selectonmove",  "itemmovable", "selected",     "checkboxes",   "font",
-                                   "enabled",       "help",        "visible"};
+const char* const kAttributes[] = {"text",         "icon",
+                                   "id",           "columncount",
+                                   "itemheight",   "itemchecks",
+                                   "multiselect",  "minvisiblerows",
+                                   "columnwidth",  "computecolumncount",
+                                   "selectonmove", "itemmovable",
+                                   "selected",     "checkboxes",
+                                   "font",         "enabled",
+                                   "help",         "visible"};
 // Numbers stay within what a screen holds: the list settings multiply rows by sizes in 32 bits.
-const char* const kValues[] = {"",     "0",       "1",        "-1",         "-1000",      "12.5",
-                               "7",    "1000",    "help",     "HELP",       "nonsense",   "<b>bold",
-                               "a&b",  "yes",     "2e3",      "downtriangle", "3",        "\xC3\xA9t\xC3\xA9"};
+const char* const kValues[] = {"",    "0",    "1",    "-1",           "-1000",    "12.5",
+                               "7",   "1000", "help", "HELP",         "nonsense", "<b>bold",
+                               "a&b", "yes",  "2e3",  "downtriangle", "3",        "\xC3\xA9t\xC3\xA9"};
 
 }  // namespace
 

@@ -24,8 +24,8 @@ namespace {
 using veltrane::platform::display::ServerEvent;
 
 const char* const kKeys[] = {"row0", "row1", "row2", "row3", "columns0", "columns1", "columns2", "columns3", "x"};
-const char* const kValues[] = {"0",      "1",     "-1",  "2.5",   "100",      "1e308", "-1e308", "nan",
-                               "inf",    "-inf",  "",    "abc",   "2147483648", "1e-300", "50",    "4e9"};
+const char* const kValues[] = {"0",   "1",    "-1", "2.5", "100",        "1e308",  "-1e308", "nan",
+                               "inf", "-inf", "",   "abc", "2147483648", "1e-300", "50",     "4e9"};
 
 /// Bars of 5 pixels between columns and 3 between rows.
 class BarStyle : public YPlainStyle {
@@ -83,9 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (i += 1; i + 2 < size; i += 3) {
                 ServerEvent event;
                 event.window = window->Native()->handle;
-                event.kind = data[i] % 3 == 0 ? InputEvent::kLeftDown : data[i] % 3 == 1 ? InputEvent::kMove
-                                                                                        : InputEvent::kLeftUp;
-                const YPixelPoint at{static_cast<int8_t>(data[i + 1]) * 3 + 150, static_cast<int8_t>(data[i + 2]) * 2 + 100};
+                event.kind = data[i] % 3 == 0   ? InputEvent::kLeftDown
+                             : data[i] % 3 == 1 ? InputEvent::kMove
+                                                : InputEvent::kLeftUp;
+                const YPixelPoint at{static_cast<int8_t>(data[i + 1]) * 3 + 150,
+                                     static_cast<int8_t>(data[i + 2]) * 2 + 100};
                 event.x = at.x;
                 event.y = at.y;
                 gui.headless.Inject(std::move(event));

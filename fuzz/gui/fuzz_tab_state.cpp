@@ -22,12 +22,25 @@ using namespace veltrane;
 namespace {
 
 const char* const kElements[] = {"item", "ITEM", "tabset", "state", "page0", "other"};
-const char* const kAttributes[] = {"selected", "fitallbuttons", "text", "stml", "icon", "bitmap", "font",
-                                   "alignment", "borderx", "bordery", "spacebetweentextandbitmap",
-                                   "collapsed", "enablesavestate", "id", "visible", "layoutratiox"};
-const char* const kValues[] = {"0",   "1",    "2",          "-1",   "3",          "2147483647", "-2147483648",
-                               "yes", "",     "99999999999", "1.5", "<b>Tab</b>", "<table><tr><td>x",
-                               "left", "close", "-100000",    "100000", "nan"};
+const char* const kAttributes[] = {"selected",
+                                   "fitallbuttons",
+                                   "text",
+                                   "stml",
+                                   "icon",
+                                   "bitmap",
+                                   "font",
+                                   "alignment",
+                                   "borderx",
+                                   "bordery",
+                                   "spacebetweentextandbitmap",
+                                   "collapsed",
+                                   "enablesavestate",
+                                   "id",
+                                   "visible",
+                                   "layoutratiox"};
+const char* const kValues[] = {"0",     "1",       "2",           "-1",  "3",          "2147483647",       "-2147483648",
+                               "yes",   "",        "99999999999", "1.5", "<b>Tab</b>", "<table><tr><td>x", "left",
+                               "close", "-100000", "100000",      "nan"};
 
 template <class T, size_t N>
 const T& Pick(const T (&list)[N], uint8_t byte) {

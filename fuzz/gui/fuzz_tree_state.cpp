@@ -20,10 +20,10 @@ using namespace veltrane;
 
 namespace {
 
-const char* const kAttributes[] = {"text", "id",         "check",   "hascheckbox", "enabled",   "open",
-                                   "selected", "showroot", "checkboxes", "itemheight", "minvisiblerows", "alignment"};
-const char* const kValues[] = {"0",   "1",   "2",  "3",   "7",  "255", "-1", "-2147483648",
-                               "A",   "a",   "\xC3\x84", "B", "",   "yes", "1e308", "nan"};
+const char* const kAttributes[] = {"text",     "id",       "check",      "hascheckbox", "enabled",        "open",
+                                   "selected", "showroot", "checkboxes", "itemheight",  "minvisiblerows", "alignment"};
+const char* const kValues[] = {"0", "1", "2",        "3", "7", "255", "-1",    "-2147483648",
+                               "A", "a", "\xC3\x84", "B", "",  "yes", "1e308", "nan"};
 constexpr int32_t kMaxDepth = 64;
 
 template <class T, size_t N>

@@ -98,36 +98,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     tree->OnEvent(e);
                     break;
                 }
-                case 3:
-                    tree->ToggleOpen(RowItem(*tree, a));
-                    break;
-                case 4:
-                    tree->ToggleCheck(RowItem(*tree, a));
-                    break;
+                case 3: tree->ToggleOpen(RowItem(*tree, a)); break;
+                case 4: tree->ToggleCheck(RowItem(*tree, a)); break;
                 case 5:
                     if (YTreeItem* item = RowItem(*tree, a); item != nullptr && (b & 7) != 0) tree->RemoveItem(item, true);
                     break;
-                case 6:
-                    tree->ResetItems(RowItem(*tree, a));
-                    break;
-                case 7:
-                    tree->OpenAll(RowItem(*tree, a), (b & 1) != 0, (b & 2) != 0);
-                    break;
-                case 8:
-                    tree->SetChildrenOpen(RowItem(*tree, a), (b & 1) != 0);
-                    break;
-                case 9:
-                    tree->SelectRow(a, (b & 1) != 0);
-                    break;
+                case 6: tree->ResetItems(RowItem(*tree, a)); break;
+                case 7: tree->OpenAll(RowItem(*tree, a), (b & 1) != 0, (b & 2) != 0); break;
+                case 8: tree->SetChildrenOpen(RowItem(*tree, a), (b & 1) != 0); break;
+                case 9: tree->SelectRow(a, (b & 1) != 0); break;
                 case 10: {
                     YXmlNode saved{YString("saved")};
                     tree->SaveState(saved);
                     tree->LoadState(saved);
                     break;
                 }
-                default:
-                    tree->EnsureVisible(RowItem(*tree, a));
-                    break;
+                default: tree->EnsureVisible(RowItem(*tree, a)); break;
             }
             tree->Actualise();
             treefuzz::CheckRows(*tree);

@@ -69,9 +69,9 @@ struct Bytes {
     bool More(size_t n) const { return at + n <= size; }
 };
 
-constexpr int32_t kKeys[] = {VKey::kLeft,   VKey::kRight, VKey::kUp,    VKey::kDown,     VKey::kHome,
-                             VKey::kEnd,    VKey::kPageUp, VKey::kPageDown, VKey::kEscape, VKey::kBackspace,
-                             VKey::kEnter,  VKey::kTab,   VKey::kA};
+constexpr int32_t kKeys[] = {VKey::kLeft,  VKey::kRight,  VKey::kUp,       VKey::kDown,   VKey::kHome,
+                             VKey::kEnd,   VKey::kPageUp, VKey::kPageDown, VKey::kEscape, VKey::kBackspace,
+                             VKey::kEnter, VKey::kTab,    VKey::kA};
 
 bool Within(double v, double a, double b) { return v >= std::min(a, b) && v <= std::max(a, b); }
 
@@ -150,8 +150,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             new YKnob(window, "rotator", rotatorValue, true),
             new YValueButton(window, "value", buttonValue, true),
             new YScrollBar(window, "scrollbar", 1, 0, 100, 0, 10),
-            new YZoomer(window, "zoomer", 1, 0, 1, YZoomer::kZoomInButton | YZoomer::kZoomOutButton |
-                                                       YZoomer::kZoomDefaultButton | YZoomer::kLockButton, 0.1),
+            new YZoomer(window, "zoomer", 1, 0, 1,
+                        YZoomer::kZoomInButton | YZoomer::kZoomOutButton | YZoomer::kZoomDefaultButton |
+                            YZoomer::kLockButton,
+                        0.1),
         };
         controls[6]->SetContentType(YKnob::kRotatorContent);
         auto* bar = static_cast<YScrollBar*>(controls[8]);
@@ -206,8 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             e.modifiers = modifiers;
             e.key = kKeys[key % std::size(kKeys)];
             switch (op % 12) {
-                case 0: case 1: case 2: case 3: case 4: case 5: e.kind = op % 12; break;  // presses, releases
-                case 6: case 7: e.kind = InputEvent::kMove; break;
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                case 5: e.kind = op % 12; break;  // presses, releases
+                case 6:
+                case 7: e.kind = InputEvent::kMove; break;
                 case 8: e.kind = InputEvent::kWheel, e.wheel = static_cast<int8_t>(key) * 8; break;
                 case 9: e.kind = key & 1 ? InputEvent::kKeyUp : InputEvent::kKeyDown; break;
                 case 10: e.kind = key & 1 ? InputEvent::kLeave : InputEvent::kFocusLost; break;

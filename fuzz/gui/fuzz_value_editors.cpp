@@ -25,10 +25,10 @@ using namespace veltrane;
 namespace {
 
 const char* const kNames[] = {"item", "value", "maxvalue", "Value", "state", "x"};
-const char* const kAttributes[] = {"selected", "name", "text", "type", "min", "max", "default", "color",
-                                   "value", "pos", "columns", "help", "alignment"};
-const char* const kValues[] = {"0",   "1",   "2",        "-1",  "99",      "2147483647", "-2147483648", "",
-                               "x",   "nan", "1e308",    "-5",  "FF0000",  "FF000080",   "3,4",         "0,0",
+const char* const kAttributes[] = {"selected", "name",  "text", "type",    "min",  "max",      "default",
+                                   "color",    "value", "pos",  "columns", "help", "alignment"};
+const char* const kValues[] = {"0",   "1",   "2",        "-1",  "99",     "2147483647", "-2147483648", "",
+                               "x",   "nan", "1e308",    "-5",  "FF0000", "FF000080",   "3,4",         "0,0",
                                "int", "3;4", "12345678", "0.5", "GGGGGG", "inf"};
 
 struct ControlRow {

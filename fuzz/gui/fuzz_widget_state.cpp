@@ -23,8 +23,8 @@ using namespace veltrane;
 namespace {
 
 const char* const kAttributes[] = {"check", "switched", "selected", "value", "gain", "Value", "MaxValue", "x"};
-const char* const kValues[] = {"0",   "1",     "2",    "3",   "7",    "255",  "-1",  "-2147483648",
-                               "1e308", "nan", "inf",  "",    "yes",  "large1", "0x7f", "4294967296"};
+const char* const kValues[] = {"0",     "1",   "2",   "3", "7",   "255",    "-1",   "-2147483648",
+                               "1e308", "nan", "inf", "",  "yes", "large1", "0x7f", "4294967296"};
 
 template <class T, size_t N>
 const T& Pick(const T (&list)[N], uint8_t byte) {

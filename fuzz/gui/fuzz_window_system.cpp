@@ -92,9 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (in.Small(2)) system.UpdateWindow(w);
                 }
                 break;
-            case 4:
-                server.AdvanceClock(in.Small(200));
-                break;
+            case 4: server.AdvanceClock(in.Small(200)); break;
             case 5:
                 if (in.Small(2) && !timers.empty()) {
                     system.KillTimer(timers[in.Small(static_cast<int32_t>(timers.size()))]);
@@ -113,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     } else {
                         // Ended by the first input: injected from the hook.
                         system.SetModalRunHook([&](WindowId running) {
-                            for (auto& c : clients) c.endLoop = [&system, running, value] { system.EndModalLoop(running, value); };
+                            for (auto& c : clients)
+                                c.endLoop = [&system, running, value] { system.EndModalLoop(running, value); };
                             ServerEvent e;
                             e.window = running;
                             e.kind = InputEvent::kMove;

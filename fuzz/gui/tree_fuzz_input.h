@@ -64,8 +64,8 @@ inline size_t BuildState(YXmlNode& state, const uint8_t* data, size_t size) {
 /// A press, double click, key or wheel turn over a 200 x 130 area.
 inline InputEvent Event(uint8_t a, uint8_t b) {
     InputEvent e;
-    const int32_t kinds[] = {InputEvent::kLeftDown, InputEvent::kLeftDoubleClick, InputEvent::kKeyDown,
-                             InputEvent::kKeyUp, InputEvent::kWheel};
+    const int32_t kinds[] = {InputEvent::kLeftDown, InputEvent::kLeftDoubleClick, InputEvent::kKeyDown, InputEvent::kKeyUp,
+                             InputEvent::kWheel};
     e.kind = kinds[a % 5];
     e.x = b % 200;
     e.y = (a / 5) % 130;

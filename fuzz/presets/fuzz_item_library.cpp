@@ -35,7 +35,8 @@ const std::filesystem::path& Folder() {
 }
 
 void Put(const char* name, const uint8_t* data, size_t size) {
-    std::ofstream(Folder() / name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(Folder() / name, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 }  // namespace

@@ -31,8 +31,7 @@ void Build(YXmlNode& root, const uint8_t* data, size_t size) {
             case 0: {
                 at = at->AddChild(YString("Directory"));
                 ++depth;
-                at->SetAttribute(YHashedName::FromLiteral("Name"),
-                                 Text(YString(b & 8 ? "ONLINE EXCHANGE" : "Folder")));
+                at->SetAttribute(YHashedName::FromLiteral("Name"), Text(YString(b & 8 ? "ONLINE EXCHANGE" : "Folder")));
                 break;
             }
             case 1:
@@ -41,16 +40,16 @@ void Build(YXmlNode& root, const uint8_t* data, size_t size) {
                     --depth;
                 }
                 break;
-            case 2:
-                at->AddChild(YString("preset"));
-                break;
+            case 2: at->AddChild(YString("preset")); break;
             default: {
                 YXmlNode* preset = at->AddChild(YString(b & 16 ? "Preset" : "preset"));
                 if (b & 8) preset->SetAttribute(YHashedName::FromLiteral("name"), Text(YString::FromInt(i)));
                 if (b & 32) preset->SetAttribute(YHashedName::FromLiteral("info"), Text(YString(b & 64 ? "" : "i")));
                 if (b & 64) preset->SetAttribute(YHashedName::FromLiteral("Favourite"), Text(YString("0")));
                 if (b & 128) preset->SetAttribute(YHashedName::FromLiteral("ExchangeIndex"), Text(YString::FromInt(b)));
-                if ((b & 3) == 3) preset->AddChild(YString("state"))->SetAttribute(YHashedName::FromLiteral("v"), Text(YString::FromInt(b)));
+                if ((b & 3) == 3)
+                    preset->AddChild(YString("state"))
+                        ->SetAttribute(YHashedName::FromLiteral("v"), Text(YString::FromInt(b)));
                 break;
             }
         }
@@ -88,8 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         YString name;
         if (p->HasAttribute(YHashedName::FromLiteral("name")))
             before.emplace_back(p->GetAttributeText(name, YHashedName::FromLiteral("name"), YString()), Bytes(*p));
-        else if (p->Attributes().Count() > 0 || p->ChildCount() > 0)
-            ++nameless;
+        else if (p->Attributes().Count() > 0 || p->ChildCount() > 0) ++nameless;
     }
 
     const int32_t changes = CompactPresetTree(root);

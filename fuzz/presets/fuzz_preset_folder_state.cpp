@@ -47,7 +47,8 @@ void BuildDocument(YXmlNode& document, uint32_t seed) {
         seed = seed * 1664525u + 1013904223u;
         const uint32_t presets = (seed >> 8) % 3;
         for (uint32_t i = 0; i < presets; ++i) {
-            folder->AddChild(YString("preset"))->SetAttribute(YHashedName::FromLiteral("name"), Text(kNames[(seed >> (12 + i)) % 8]));
+            folder->AddChild(YString("preset"))
+                ->SetAttribute(YHashedName::FromLiteral("name"), Text(kNames[(seed >> (12 + i)) % 8]));
         }
         if (depth >= kMaxFolderDepth) continue;
         const uint32_t count = (seed >> 20) % 5;
@@ -110,14 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 }
                 case 2:
-                    tree->DragOver(window, (b & 1) != 0 ? const_cast<YString*>(&presetType) : const_cast<YString*>(&otherType),
+                    tree->DragOver(window,
+                                   (b & 1) != 0 ? const_cast<YString*>(&presetType) : const_cast<YString*>(&otherType),
                                    {b % 200, a % 130});
                     break;
-                case 3:
-                    PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr);
-                    break;
+                case 3: PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr); break;
                 case 4:
-                    tree->SetOpenAlongPath(tree->RowCount() > 0 ? static_cast<PresetFolderItem*>(tree->Rows()[a % tree->RowCount()]) : nullptr,
+                    tree->SetOpenAlongPath(tree->RowCount() > 0
+                                               ? static_cast<PresetFolderItem*>(tree->Rows()[a % tree->RowCount()])
+                                               : nullptr,
                                            (b & 1) != 0, (b & 2) != 0);
                     break;
                 case 5: {
@@ -126,12 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     tree->LoadState(saved);
                     break;
                 }
-                case 6:
-                    tree->SelectRow(a, (b & 1) != 0);
-                    break;
-                default:
-                    tree->RestoreShownFolder(tree->Root());
-                    break;
+                case 6: tree->SelectRow(a, (b & 1) != 0); break;
+                default: tree->RestoreShownFolder(tree->Root()); break;
             }
             tree->Actualise();
             CheckInvariants(*tree);

@@ -18,7 +18,8 @@ using namespace veltrane;
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path file = fs::temp_directory_path() / ("fuzz_preset_import-" + std::to_string(getpid()) + ".ypresets");
+    static const fs::path file = fs::temp_directory_path() /
+                                 ("fuzz_preset_import-" + std::to_string(getpid()) + ".ypresets");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

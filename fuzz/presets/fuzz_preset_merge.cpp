@@ -26,9 +26,7 @@ void Build(YXmlNode& root, const uint8_t*& data, const uint8_t* end) {
         const uint8_t argument = step >> 3;
         switch (step & 7) {
             case 0:
-            case 1:
-                current->AddChild(YString(kElements[argument % 5]));
-                break;
+            case 1: current->AddChild(YString(kElements[argument % 5])); break;
             case 2:
                 if (current->LastChild() && depth < 40) {
                     current = current->LastChild();
@@ -45,10 +43,8 @@ void Build(YXmlNode& root, const uint8_t*& data, const uint8_t* end) {
             case 5: {
                 YXmlNode* target = current->LastChild() ? current->LastChild() : current;
                 YVariant value;
-                if (argument & 1)
-                    value.SetInt8(static_cast<int8_t>(argument >> 1));
-                else
-                    value.SetText(YString(kNames[(argument >> 1) % 8]));
+                if (argument & 1) value.SetInt8(static_cast<int8_t>(argument >> 1));
+                else value.SetText(YString(kNames[(argument >> 1) % 8]));
                 target->SetAttribute(YHashedName::FromLiteral(kAttributes[(argument >> 2) % 7]), value);
                 break;
             }
@@ -58,8 +54,7 @@ void Build(YXmlNode& root, const uint8_t*& data, const uint8_t* end) {
                     target->Value().SetBuffer(bytes, 1 + argument % 3, (argument & 4) != 0);
                 }
                 break;
-            default:
-                return;  // the next tree
+            default: return;  // the next tree
         }
     }
 }

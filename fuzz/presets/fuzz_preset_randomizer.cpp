@@ -83,32 +83,32 @@ void Fill(YXmlNode& folder, Bytes& in, int32_t depth, int32_t& budget) {
         --budget;
         const uint8_t op = in.Next();
         switch (op % 10) {
-        case 0:
-        case 1:
-        case 2: {
-            YXmlNode* preset = folder.AddChild(YString("preset"));
-            preset->AddChild(YString("Shape"))->SetAttribute(YHashedName::FromLiteral("value"), Number(in.Next()));
-            if (op & 0x10) SetInt(*preset, "Probability", Amount(in));
-            if (op & 0x20) SetInt(*preset, "SharedAttribute" + std::to_string(in.Next() % 4), 1);
-            if (op == 0xF0) preset->SetAttribute(YHashedName::FromLiteral("compressed"), Number(1));
-            break;
-        }
-        case 3:
-        case 4: {
-            if (depth >= 4) break;
-            static const char* const kNames[] = {"Randomizer", "Randomizer Multi", "Pads", "Keys"};
-            YXmlNode* sub = folder.AddChild(YString("Directory"));
-            YVariant name;
-            name.SetText(YString(kNames[in.Next() % 4]));
-            sub->SetAttribute(YHashedName::FromLiteral("Name"), name);
-            Fill(*sub, in, depth + 1, budget);
-            break;
-        }
-        case 5: SetInt(folder, "Merge", Amount(in)); break;
-        case 6: SetInt(folder, "Iterations", Amount(in)); break;
-        case 7: SetInt(folder, "AllowPostProcessing", Amount(in)); break;
-        case 8: SetInt(folder, "Probability", Amount(in)); break;
-        default: return;  // back up one folder
+            case 0:
+            case 1:
+            case 2: {
+                YXmlNode* preset = folder.AddChild(YString("preset"));
+                preset->AddChild(YString("Shape"))->SetAttribute(YHashedName::FromLiteral("value"), Number(in.Next()));
+                if (op & 0x10) SetInt(*preset, "Probability", Amount(in));
+                if (op & 0x20) SetInt(*preset, "SharedAttribute" + std::to_string(in.Next() % 4), 1);
+                if (op == 0xF0) preset->SetAttribute(YHashedName::FromLiteral("compressed"), Number(1));
+                break;
+            }
+            case 3:
+            case 4: {
+                if (depth >= 4) break;
+                static const char* const kNames[] = {"Randomizer", "Randomizer Multi", "Pads", "Keys"};
+                YXmlNode* sub = folder.AddChild(YString("Directory"));
+                YVariant name;
+                name.SetText(YString(kNames[in.Next() % 4]));
+                sub->SetAttribute(YHashedName::FromLiteral("Name"), name);
+                Fill(*sub, in, depth + 1, budget);
+                break;
+            }
+            case 5: SetInt(folder, "Merge", Amount(in)); break;
+            case 6: SetInt(folder, "Iterations", Amount(in)); break;
+            case 7: SetInt(folder, "AllowPostProcessing", Amount(in)); break;
+            case 8: SetInt(folder, "Probability", Amount(in)); break;
+            default: return;  // back up one folder
         }
     }
 }

@@ -57,8 +57,9 @@ struct Input {
     uint8_t Byte() { return at < size ? data[at++] : 0; }
     bool Done() const { return at >= size; }
     YString Text() {
-        const char* const pieces[] = {"", "Lead", "lead", "Lead A", "Bass Z", "warm", "Warm Bass", "Y", "Z",
-                                      "ONLINE EXCHANGE", "Randomizer", "x&y", "a|b", "<b>bold</b>", "caf\xc3\xa9"};
+        const char* const pieces[] = {"",           "Lead",      "lead", "Lead A",      "Bass Z",
+                                      "warm",       "Warm Bass", "Y",    "Z",           "ONLINE EXCHANGE",
+                                      "Randomizer", "x&y",       "a|b",  "<b>bold</b>", "caf\xc3\xa9"};
         const uint8_t pick = Byte();
         if (pick < 240) return YString::FromLatin1(pieces[pick % 15]);
         std::string raw;

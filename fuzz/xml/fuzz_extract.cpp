@@ -83,8 +83,8 @@ struct Site {
 // One path piece per byte: the pieces that matter first, then plain Latin-1 characters.
 void AppendPiece(std::u16string& path, uint8_t b) {
     static const char16_t* const kPieces[] = {
-        u".",        u"..",       u"/",        u"\\",       u"link",     u"filelink", u"C:",
-        u"\U0010FE2E", u"\U0010FE2F", u"\U0010FE5C", u"\U0010FEAE", u"\U0010FE00",
+        u".",  u"..",         u"/",          u"\\",         u"link",       u"filelink",
+        u"C:", u"\U0010FE2E", u"\U0010FE2F", u"\U0010FE5C", u"\U0010FEAE", u"\U0010FE00",
     };
     constexpr uint8_t kCount = sizeof kPieces / sizeof kPieces[0];
     if (b < kCount) {

@@ -180,10 +180,8 @@ void YAlphaMask::Rotate(YAlphaMask& target, bool clockwise) const {
     if (target.bytes_)
         for (int32_t y = 0; y < height_; ++y)
             for (int32_t x = 0; x < width_; ++x) {
-                if (clockwise)
-                    target.Row(x)[height_ - 1 - y] = Row(y)[x];
-                else
-                    target.Row(width_ - 1 - x)[y] = Row(y)[x];
+                if (clockwise) target.Row(x)[height_ - 1 - y] = Row(y)[x];
+                else target.Row(width_ - 1 - x)[y] = Row(y)[x];
             }
     target.MarkChanged();
 }

@@ -22,7 +22,8 @@ struct MaskWriter {
         if (y < clip.top || y > clip.bottom) return;
         first = std::max<int64_t>(first, clip.left);
         last = std::min<int64_t>(last, clip.right);
-        if (first <= last) std::fill(mask.Row(static_cast<int32_t>(y)) + first, mask.Row(static_cast<int32_t>(y)) + last + 1, value);
+        if (first <= last)
+            std::fill(mask.Row(static_cast<int32_t>(y)) + first, mask.Row(static_cast<int32_t>(y)) + last + 1, value);
     }
 };
 

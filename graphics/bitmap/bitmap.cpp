@@ -184,10 +184,8 @@ void YBitmap::MakeSystemBitmap() {
         handle = CreateDIBSection32(width_, height_, &bits);
         if (bits) std::memcpy(bits, pixels_, static_cast<size_t>(width_) * height_ * 4);
     }
-    if (bits)
-        system_ = std::make_unique<YGdiBitmap>(handle, true, width_, height_);
-    else
-        system_ = std::make_unique<YGdiBitmap>(0, true, 0, 0);
+    if (bits) system_ = std::make_unique<YGdiBitmap>(handle, true, width_, height_);
+    else system_ = std::make_unique<YGdiBitmap>(0, true, 0, 0);
 }
 
 void YBitmap::MakeAlphaSystemBitmap() {

@@ -35,11 +35,11 @@ struct AntialiasedLineColour {
 /// What Colorize does to a bitmap.
 struct ColorizeSetting {
     bool enabled = false;
-    uint32_t colour = 0;       // BGRA; its alpha is the strength of the recolouring
-    double brightness = 0.0;   // in units of 255
-    double contrast = 1.0;     // factor
-    double saturation = 0.0;   // in units of 255
-    double hue = 0.0;          // in units of 255
+    uint32_t colour = 0;      // BGRA; its alpha is the strength of the recolouring
+    double brightness = 0.0;  // in units of 255
+    double contrast = 1.0;    // factor
+    double saturation = 0.0;  // in units of 255
+    double hue = 0.0;         // in units of 255
     bool keepSaturation = false;
     bool shiftValue = false;
     int32_t valueMode = 0;
@@ -215,9 +215,9 @@ private:
     }
 
     bool paletteForm_ = false;
-    uint32_t* pixels_ = nullptr;      // 32-bit form
+    uint32_t* pixels_ = nullptr;        // 32-bit form
     PaletteBuffer* palette_ = nullptr;  // palette form
-    bool pixelsInSection_ = false;    // the system bitmap owns pixels_
+    bool pixelsInSection_ = false;      // the system bitmap owns pixels_
     std::unique_ptr<YGdiBitmap> system_;
     std::unique_ptr<YGdiBitmap> alphaSystem_;
     int32_t pixelDensity_ = 1;

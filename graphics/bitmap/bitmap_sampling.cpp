@@ -67,7 +67,8 @@ inline uint32_t ScaleAlpha(uint32_t pixel, uint32_t factor) {
 inline int32_t CubicByte(float p0, float p1, float p2, float p3, float u) {
     const float u2 = u * u;
     const float value = ((p2 - p0) * 0.5f) * u +
-                        ((((p1 - p2) * 3.0f - p0) + p3) * 0.5f * u2 * u + ((p2 + p2 + p0) - (5.0f * p1 + p3) * 0.5f) * u2) +
+                        ((((p1 - p2) * 3.0f - p0) + p3) * 0.5f * u2 * u +
+                         ((p2 + p2 + p0) - (5.0f * p1 + p3) * 0.5f) * u2) +
                         p1;
     if (value <= 0.0f) return 0;
     if (value >= 255.0f) return 255;
@@ -83,12 +84,10 @@ inline uint32_t NearestPixel(const YBitmap& source, float x, float y) {
 /// (a x first + b x second) >> 8 on every byte. With the weights of WeightsOf this is exactly
 /// Mix; no sum passes 16 bits, so the compiler may do it 8 or 16 bytes at a time.
 void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, const uint16_t* __restrict first,
-              const uint16_t* __restrict second, uint8_t* __restrict out,
-              int64_t count) {
+              const uint16_t* __restrict second, uint8_t* __restrict out, int64_t count) {
     for (int64_t j = 0; j < count; ++j)
-        out[j] = static_cast<uint8_t>(static_cast<uint16_t>(static_cast<uint16_t>(a[j] * first[j]) +
-                                                            static_cast<uint16_t>(b[j] * second[j])) >>
-                                      8);
+        out[j] = static_cast<uint8_t>(
+            static_cast<uint16_t>(static_cast<uint16_t>(a[j] * first[j]) + static_cast<uint16_t>(b[j] * second[j])) >> 8);
 }
 
 void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b, uint16_t first, uint16_t second,
@@ -147,8 +146,8 @@ public:
             if (count_ >= 8 && bitmap_sampling::SamplingUsesAvx2())
                 bitmap_sampling::MixDownAvx2(upper, lower, first, second, out, count_);
             else
-                MixBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), first,
-                         second, bytes, 4 * int64_t{count_});
+                MixBytes(reinterpret_cast<const uint8_t*>(upper), reinterpret_cast<const uint8_t*>(lower), first, second,
+                         bytes, 4 * int64_t{count_});
         }
         // A factor of 255 leaves every alpha as it is: ((a + 1) x 255) >> 8 = a.
         if (factor != 255)
@@ -164,7 +163,8 @@ private:
         next_ ^= 1;
         const uint32_t* row = source_.Row(y);
         if (count_ >= 8 && bitmap_sampling::SamplingUsesAvx2()) {
-            bitmap_sampling::MixAcrossAvx2(row, source_.Width(), corners_.data(), first_.data(), second_.data(), mixed_[b].data(), count_);
+            bitmap_sampling::MixAcrossAvx2(row, source_.Width(), corners_.data(), first_.data(), second_.data(),
+                                           mixed_[b].data(), count_);
             mixedRow_[b] = y;
             return mixed_[b].data();
         }
@@ -172,8 +172,9 @@ private:
             gatherLeft_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)]];
             gatherRight_[static_cast<size_t>(i)] = row[corners_[static_cast<size_t>(i)] + 1];
         }
-        MixBytes(reinterpret_cast<const uint8_t*>(gatherLeft_.data()), reinterpret_cast<const uint8_t*>(gatherRight_.data()),
-                 first_.data(), second_.data(), reinterpret_cast<uint8_t*>(mixed_[b].data()), 4 * int64_t{count_});
+        MixBytes(reinterpret_cast<const uint8_t*>(gatherLeft_.data()),
+                 reinterpret_cast<const uint8_t*>(gatherRight_.data()), first_.data(), second_.data(),
+                 reinterpret_cast<uint8_t*>(mixed_[b].data()), 4 * int64_t{count_});
         mixedRow_[b] = y;
         return mixed_[b].data();
     }
@@ -219,11 +220,11 @@ uint32_t YBitmap::SampleBicubic(float x, float y) const {
     return result;
 }
 
-void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap& source, float sourceLeft,
-                          float sourceTop, float sourceRight, float sourceBottom, uint32_t colour, int32_t filter) {
+void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap& source, float sourceLeft, float sourceTop,
+                          float sourceRight, float sourceBottom, uint32_t colour, int32_t filter) {
     stretch_detail::StretchMapping m;
-    if (!stretch_detail::MapStretch(rect, destination.ClipRect(), source.Width(), source.Height(), sourceLeft,
-                                    sourceTop, sourceRight, sourceBottom, m))
+    if (!stretch_detail::MapStretch(rect, destination.ClipRect(), source.Width(), source.Height(), sourceLeft, sourceTop,
+                                    sourceRight, sourceBottom, m))
         return;
     // The source is read as 32-bit pixels; nothing to read, nothing written.
     if (!destination.pixels_ || !source.pixels_ || source.paletteForm_ || destination.paletteForm_) return;
@@ -254,8 +255,8 @@ void YBitmap::StretchCopy(YBitmap& destination, YPixelRect& rect, const YBitmap&
     destination.MarkChanged();
 }
 
-void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceLeft, float sourceTop,
-                          float sourceRight, float sourceBottom, float angle, uint32_t colour) {
+void YBitmap::RotatedCopy(YPixelRect& rect, const YBitmap& source, float sourceLeft, float sourceTop, float sourceRight,
+                          float sourceBottom, float angle, uint32_t colour) {
     const int32_t left0 = rect.left, top0 = rect.top;
     // Spans and offsets in 64 bits: the rectangle may reach anywhere in int32.
     const int64_t dw = int64_t{rect.right} - rect.left, dh = int64_t{rect.bottom} - rect.top;

@@ -29,16 +29,15 @@ inline uint32_t MixPixel(uint32_t a, uint32_t b, uint32_t first, uint32_t second
 
 /// Eight pixels of a and b mixed with 16-bit weights laid out as the bytes' unpacked halves: wLow
 /// for pixels 0, 1, 4, 5 and wHigh for pixels 2, 3, 6, 7 (the order unpacklo/hi leave them in).
-[[gnu::target("avx2")]] inline __m256i Mix8(__m256i a, __m256i b, __m256i firstLow, __m256i firstHigh,
-                                            __m256i secondLow, __m256i secondHigh) {
+[[gnu::target("avx2")]] inline __m256i Mix8(__m256i a, __m256i b, __m256i firstLow, __m256i firstHigh, __m256i secondLow,
+                                            __m256i secondHigh) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i low = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, zero), firstLow),
                                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, zero), secondLow)),
                                           8);
-    const __m256i high = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), firstHigh),
-                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), secondHigh)),
-        8);
+    const __m256i high = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, zero), firstHigh),
+                                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, zero), secondHigh)),
+                                           8);
     return _mm256_packus_epi16(low, high);
 }
 
@@ -54,8 +53,7 @@ inline uint32_t MixPixel(uint32_t a, uint32_t b, uint32_t first, uint32_t second
 bool SamplingUsesAvx2() { return GetInstructionSetLevel() >= 8; }
 
 [[gnu::target("avx2")]] void MixAcrossAvx2(const uint32_t* row, int32_t width, const int32_t* corners,
-                                           const uint16_t* first, const uint16_t* second, uint32_t* out,
-                                           int32_t count) {
+                                           const uint16_t* first, const uint16_t* second, uint32_t* out, int32_t count) {
     const auto* base = reinterpret_cast<const int*>(row);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {

@@ -50,10 +50,8 @@ void YDeviceContext::Release() {
 }
 
 void YDeviceContext::ReleaseHandle() {
-    if (record_->windowContext)
-        gdi::ReleaseDC(record_->window, record_->dc);
-    else
-        gdi::DeleteDC(record_->dc);
+    if (record_->windowContext) gdi::ReleaseDC(record_->window, record_->dc);
+    else gdi::DeleteDC(record_->dc);
 }
 
 void YDeviceContext::MakeRecord(gdi::HWND window, bool windowContext) {
@@ -87,7 +85,8 @@ void YDeviceContext::CreateCompatible(const YDeviceContext& other) {
 }
 
 void YDeviceContext::SelectObject(YGdiObject& object) {
-    if (!object.Record() || !object.Handle()) throw YException("Specified GDI object is not initialized.", YException::kGeneral);
+    if (!object.Record() || !object.Handle())
+        throw YException("Specified GDI object is not initialized.", YException::kGeneral);
     gdi::SetLastError(0);
     const gdi::HGDIOBJ previous = gdi::SelectObject(Handle(), object.Handle());
     if (gdi::GetLastError() != 0) ThrowGdiError();
@@ -132,8 +131,8 @@ void YDeviceContext::BitBlt(int32_t x, int32_t y, int32_t width, int32_t height,
 void YDeviceContext::StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const YDeviceContext& source,
                                 int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight,
                                 uint32_t rop) {
-    Check(gdi::StretchBlt(Handle(), x, y, width, height, source.Handle(), sourceX, sourceY, sourceWidth, sourceHeight,
-                          rop));
+    Check(
+        gdi::StretchBlt(Handle(), x, y, width, height, source.Handle(), sourceX, sourceY, sourceWidth, sourceHeight, rop));
 }
 
 namespace {
@@ -149,9 +148,8 @@ void YDeviceContext::AlphaBlend(int32_t left, int32_t top, int32_t right, int32_
                                 int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
                                 uint8_t alpha, bool perPixelAlpha) {
     if (right < left || bottom < top) return;
-    Check(gdi::AlphaBlend(Handle(), left, top, right - left + 1, bottom - top + 1, source.Handle(), sourceLeft,
-                          sourceTop, sourceRight - sourceLeft + 1, sourceBottom - sourceTop + 1,
-                          Blend(alpha, perPixelAlpha)));
+    Check(gdi::AlphaBlend(Handle(), left, top, right - left + 1, bottom - top + 1, source.Handle(), sourceLeft, sourceTop,
+                          sourceRight - sourceLeft + 1, sourceBottom - sourceTop + 1, Blend(alpha, perPixelAlpha)));
 }
 
 void YDeviceContext::AlphaBlendTiledV(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -164,8 +162,8 @@ void YDeviceContext::AlphaBlendTiledV(int32_t left, int32_t top, int32_t right, 
 void YDeviceContext::AlphaBlendTiledH(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                       const YDeviceContext& source, int32_t sourceLeft, int32_t sourceTop,
                                       int32_t sourceRight, int32_t sourceBottom, uint8_t alpha, bool perPixelAlpha) {
-    AlphaBlendBands(false, {left, top, right, bottom}, source, {sourceLeft, sourceTop, sourceRight, sourceBottom},
-                    alpha, perPixelAlpha);
+    AlphaBlendBands(false, {left, top, right, bottom}, source, {sourceLeft, sourceTop, sourceRight, sourceBottom}, alpha,
+                    perPixelAlpha);
 }
 
 void YDeviceContext::AlphaBlendBands(bool down, YPixelRect target, const YDeviceContext& source, YPixelRect from,

@@ -50,8 +50,8 @@ public:
     // Widths and heights passed as given.
     void BitBlt(int32_t x, int32_t y, int32_t width, int32_t height, const YDeviceContext& source, int32_t sourceX,
                 int32_t sourceY, uint32_t rop);
-    void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const YDeviceContext& source,
-                    int32_t sourceX, int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop);
+    void StretchBlt(int32_t x, int32_t y, int32_t width, int32_t height, const YDeviceContext& source, int32_t sourceX,
+                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop);
     /// Source over with a constant alpha; `perPixelAlpha` for a premultiplied source. An empty
     /// destination draws nothing; sizes that differ stretch.
     void AlphaBlend(int32_t left, int32_t top, int32_t right, int32_t bottom, const YDeviceContext& source,
@@ -59,12 +59,12 @@ public:
                     bool perPixelAlpha);
     /// The source repeated down the destination, stretched across.
     void AlphaBlendTiledV(int32_t left, int32_t top, int32_t right, int32_t bottom, const YDeviceContext& source,
-                          int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
-                          uint8_t alpha, bool perPixelAlpha);
+                          int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom, uint8_t alpha,
+                          bool perPixelAlpha);
     /// The source repeated across the destination, stretched down.
     void AlphaBlendTiledH(int32_t left, int32_t top, int32_t right, int32_t bottom, const YDeviceContext& source,
-                          int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom,
-                          uint8_t alpha, bool perPixelAlpha);
+                          int32_t sourceLeft, int32_t sourceTop, int32_t sourceRight, int32_t sourceBottom, uint8_t alpha,
+                          bool perPixelAlpha);
 
     DeviceContextRecord* Record() const { return record_; }
     veltrane::platform::gdi::HDC Handle() const { return record_ ? record_->dc : 0; }

@@ -63,8 +63,7 @@ YGdiObject CreateRectRegion(int32_t left, int32_t top, int32_t right, int32_t bo
 
 /// An 8-bit top-down DIB section with the 256-entry palette (B, G, R, reserved); rows are exactly
 /// `width` bytes. Null when the system gave no memory.
-veltrane::platform::gdi::HBITMAP CreateDIBSection8(int32_t width, int32_t height, void** pixels,
-                                                   const uint32_t* palette);
+veltrane::platform::gdi::HBITMAP CreateDIBSection8(int32_t width, int32_t height, void** pixels, const uint32_t* palette);
 /// A 32-bit top-down DIB section; null when the system gave no memory.
 veltrane::platform::gdi::HBITMAP CreateDIBSection32(int32_t width, int32_t height, void** pixels);
 

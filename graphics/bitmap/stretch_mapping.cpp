@@ -34,14 +34,13 @@ void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t cl
                                            TruncClamped(inverse * (static_cast<float>(sourceSize - 1) - sourceFirst))));
 }
 
-bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight,
-                float sourceLeft, float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping) {
+bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight, float sourceLeft,
+                float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping) {
     if (rect.IsEmpty() || sourceLeft > sourceRight || sourceTop > sourceBottom) return false;
     // The two axes are independent, so clipping one after the other moves the corners exactly as
     // clipping them side by side would.
     MapStretchAxis(rect.left, rect.right, clip.left, clip.right, sourceWidth, sourceLeft, sourceRight, mapping.stepX);
-    MapStretchAxis(rect.top, rect.bottom, clip.top, clip.bottom, sourceHeight, sourceTop, sourceBottom,
-                   mapping.stepY);
+    MapStretchAxis(rect.top, rect.bottom, clip.top, clip.bottom, sourceHeight, sourceTop, sourceBottom, mapping.stepY);
     mapping.sourceLeft = sourceLeft;
     mapping.sourceTop = sourceTop;
     mapping.rect = rect;

@@ -75,8 +75,8 @@ void MapStretchAxis(int32_t& first, int32_t& last, int32_t clipFirst, int32_t cl
 
 /// Clips the destination rectangle (written back) and the source rectangle; false when nothing
 /// is to be drawn.
-bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight,
-                float sourceLeft, float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping);
+bool MapStretch(YPixelRect& rect, const YPixelRect& clip, int32_t sourceWidth, int32_t sourceHeight, float sourceLeft,
+                float sourceTop, float sourceRight, float sourceBottom, StretchMapping& mapping);
 
 }  // namespace stretch_detail
 

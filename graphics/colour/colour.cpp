@@ -16,9 +16,7 @@ int HexDigit(char16_t c) {
 }
 
 // Saturation of the largest and smallest channel, as the HSV form has it.
-int SaturationOf(int largest, int smallest) {
-    return largest == smallest ? 0 : (largest - smallest) * 255 / largest;
-}
+int SaturationOf(int largest, int smallest) { return largest == smallest ? 0 : (largest - smallest) * 255 / largest; }
 
 }  // namespace
 
@@ -63,12 +61,9 @@ void RgbToHsv(const uint8_t* colour, uint8_t& hue, uint8_t& saturation, uint8_t&
     const int d = largest - smallest;
     saturation = static_cast<uint8_t>(d * 255 / largest);
     int h;
-    if (r == largest)
-        h = (g - b) * 255 / (6 * d);
-    else if (g == largest)
-        h = 85 + (b - r) * 255 / (6 * d);
-    else
-        h = 170 + (r - g) * 255 / (6 * d);
+    if (r == largest) h = (g - b) * 255 / (6 * d);
+    else if (g == largest) h = 85 + (b - r) * 255 / (6 * d);
+    else h = 170 + (r - g) * 255 / (6 * d);
     hue = static_cast<uint8_t>(h & 0xFF);
 }
 

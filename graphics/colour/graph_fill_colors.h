@@ -22,7 +22,7 @@ public:
     /// Declared after the four operations so that they keep the first places of the table.
     virtual ~GraphFillColors() = default;
 
-    uint32_t CurveColor;   // 0xAARRGGBB
+    uint32_t CurveColor;  // 0xAARRGGBB
     uint32_t BaseColor;
 };
 

@@ -79,10 +79,10 @@ public:
     virtual void AlphaMask(YPixelPoint at, const YAlphaMask& mask, uint32_t colour, BlendMode mode);
     /// The whole source with its top-left corner at `at`.
     virtual void BitBlt(YPixelPoint at, const YBitmap& source, uint8_t alpha, BlendMode mode);
-    virtual void StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                             uint8_t alpha, BlendMode mode) = 0;
-    virtual void StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                             uint8_t alpha, BlendMode mode) = 0;
+    virtual void StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                             BlendMode mode) = 0;
+    virtual void StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                             BlendMode mode) = 0;
     /// `angle` in radians.
     virtual void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
                             uint8_t alpha, BlendMode mode) = 0;
@@ -91,8 +91,8 @@ public:
                                double startAngle, double endAngle, uint8_t alpha, BlendMode mode) = 0;
 
     // ---- Text ----
-    virtual void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags,
-                                uint32_t colour, BlendMode mode) = 0;
+    virtual void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
+                                BlendMode mode) = 0;
 
     // ---- Lines ----
     virtual void LineTo(YPixelPoint point, const LinePaint& paint) = 0;
@@ -119,8 +119,7 @@ public:
     virtual void PolyLineF(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) = 0;
     virtual void FillPolygon(const InlinePointArray32& points, uint32_t colour, BlendMode mode,
                              const YPixelPoint& offset) = 0;
-    virtual void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode,
-                             const YPixelPoint& offset) = 0;
+    virtual void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) = 0;
     virtual void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
                                          const YPixelPoint& offset) = 0;
     /// The curve filled down to the baseline. The list may be extended during the call and is

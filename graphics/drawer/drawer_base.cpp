@@ -17,10 +17,14 @@
 namespace veltrane::inline graphics {
 
 const char* const kBitmapLayoutNames[6] = {"Stretch", "HPattern", "VPattern", "Pattern", "Disabled", ""};
-const char* const kGradientTypeNames[9] = {"Vertical",          "Vertical inverted",
-                                           "Vertical double",   "Vertical double inverted",
-                                           "Horizontal",        "Horizontal inverted",
-                                           "Horizontal double", "Horizontal double inverted",
+const char* const kGradientTypeNames[9] = {"Vertical",
+                                           "Vertical inverted",
+                                           "Vertical double",
+                                           "Vertical double inverted",
+                                           "Horizontal",
+                                           "Horizontal inverted",
+                                           "Horizontal double",
+                                           "Horizontal double inverted",
                                            ""};
 
 namespace {
@@ -61,14 +65,13 @@ void YDrawer::PaintBitmapLayout(const YPixelRect& rect, const YBitmap& bitmap, c
         case 1: StretchBltV(rect, bitmap, sourceRect, alpha, mode); return;
         case 2: StretchBltH(rect, bitmap, sourceRect, alpha, mode); return;
         case 3: PatBlt(rect, bitmap, sourceRect, alpha, mode); return;
-        default:
-            throw YException("Invalid bitmap layout flags specified for processing.", YException::kInvalidArgument);
+        default: throw YException("Invalid bitmap layout flags specified for processing.", YException::kInvalidArgument);
     }
 }
 
 double YDrawer::PaintNineSlice(const YPixelRect& rect, const YBitmap& bitmap, const YPixelRect& sourceRect, int32_t cx,
-                               int32_t cy, BitmapLayout centre, BitmapLayout horizontalEdges,
-                               BitmapLayout verticalEdges, uint8_t alpha, BlendMode mode, double scale) {
+                               int32_t cy, BitmapLayout centre, BitmapLayout horizontalEdges, BitmapLayout verticalEdges,
+                               uint8_t alpha, BlendMode mode, double scale) {
     if (bitmap.Width() < 1 || bitmap.Height() < 1) return 1.0;
     const int64_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
     const int64_t sl = sourceRect.left, st = sourceRect.top, sr = sourceRect.right, sb = sourceRect.bottom;
@@ -106,10 +109,8 @@ double YDrawer::PaintNineSlice(const YPixelRect& rect, const YBitmap& bitmap, co
             {RectOf(r - dcx + 1, b - dcy + 1, r, b), RectOf(sr - cx + 1, sb - cy + 1, sr, sb)},
         };
         for (const auto& [destination, source] : corners) {
-            if (scaled)
-                StretchBlt(destination, bitmap, source, alpha, mode);
-            else
-                BitBlt(destination, bitmap, YPixelPoint{source.left, source.top}, alpha, mode);
+            if (scaled) StretchBlt(destination, bitmap, source, alpha, mode);
+            else BitBlt(destination, bitmap, YPixelPoint{source.left, source.top}, alpha, mode);
         }
     }
     if (dcx >= 1) {
@@ -123,8 +124,7 @@ double YDrawer::PaintNineSlice(const YPixelRect& rect, const YBitmap& bitmap, co
     return scale;
 }
 
-void YDrawer::FillGradientLines(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                                BlendMode mode) {
+void YDrawer::FillGradientLines(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) {
     if (rect.IsEmpty()) return;
     const YPixelRect clip = GetClipRect();
     const bool columns = direction == 1;
@@ -164,8 +164,7 @@ void SplitGradient(YDrawer& drawer, const YPixelRect& rect, uint32_t first, uint
 
 }  // namespace
 
-void YDrawer::FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t to, GradientType type,
-                                 BlendMode mode) {
+void YDrawer::FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t to, GradientType type, BlendMode mode) {
     YPixelRect whole = rect;
     switch (type) {
         case GradientType::Vertical: FillRectangleGradient(whole, from, to, 0, mode); return;
@@ -179,8 +178,7 @@ void YDrawer::FillGradientByType(const YPixelRect& rect, uint32_t from, uint32_t
     }
 }
 
-void YDrawer::FillGradientMirrored(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                                   BlendMode mode) {
+void YDrawer::FillGradientMirrored(const YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) {
     SplitGradient(*this, rect, from, to, direction == 2, direction, mode);
 }
 
@@ -225,10 +223,8 @@ void PaintShapeFill(YDrawer& drawer, const StyleShape& shape) {
     const int64_t b = Visible(shape.borderColour) ? shape.borderWidth : 0;
     const YPixelRect& r = shape.rect;
     YPixelRect fill = RectOf(r.left + b, r.top + b, r.right - b, r.bottom - b);
-    if (shape.fillColour == shape.fillColour2)
-        drawer.FillRectangle(fill, shape.fillColour, shape.fillMode);
-    else
-        drawer.FillGradientByType(fill, shape.fillColour, shape.fillColour2, shape.gradient, shape.fillMode);
+    if (shape.fillColour == shape.fillColour2) drawer.FillRectangle(fill, shape.fillColour, shape.fillMode);
+    else drawer.FillGradientByType(fill, shape.fillColour, shape.fillColour2, shape.gradient, shape.fillMode);
 }
 
 /// The border of the side-bar corner types; false for any other type.
@@ -256,8 +252,8 @@ void PaintCutCorners(YDrawer& drawer, const StyleShape& shape) {
     const YPixelPoint origin{};
     InlinePointArray32 points;
     if (b < 2) {
-        AppendPoints(points, {{l, t + d}, {l, bm - d}, {l + d, bm}, {r - d, bm}, {r, bm - d}, {r, t + d}, {r - d, t},
-                              {l + d, t}});
+        AppendPoints(points,
+                     {{l, t + d}, {l, bm - d}, {l + d, bm}, {r - d, bm}, {r, bm - d}, {r, t + d}, {r - d, t}, {l + d, t}});
         if (Visible(shape.fillColour)) drawer.FillPolygon(points, shape.fillColour, shape.fillMode, origin);
         if (Visible(shape.borderColour)) {
             points.Append(points[0]);
@@ -266,8 +262,14 @@ void PaintCutCorners(YDrawer& drawer, const StyleShape& shape) {
         return;
     }
     if (Visible(shape.fillColour)) {
-        AppendPoints(points, {{l + b, t + d}, {l + b, bm - d}, {l + d, bm - b}, {r - d, bm - b}, {r - b + 1, bm - d},
-                              {r - b + 1, t + d}, {r - d, t + b - 1}, {l + d, t + b - 1}});
+        AppendPoints(points, {{l + b, t + d},
+                              {l + b, bm - d},
+                              {l + d, bm - b},
+                              {r - d, bm - b},
+                              {r - b + 1, bm - d},
+                              {r - b + 1, t + d},
+                              {r - d, t + b - 1},
+                              {l + d, t + b - 1}});
         drawer.FillPolygon(points, shape.fillColour, shape.fillMode, origin);
     }
     if (!Visible(shape.borderColour)) return;
@@ -293,8 +295,10 @@ void PaintRoundExterior(YDrawer& drawer, const StyleShape& shape) {
     const int64_t b = shape.borderWidth;
     const YPixelRect squares[4] = {RectOf(l, t, l + b - 1, t + b - 1), RectOf(l, bm - b + 1, l + b - 1, bm),
                                    RectOf(r - b + 1, bm - b + 1, r, bm), RectOf(r - b + 1, t, r, t + b - 1)};
-    const YPixelPoint centres[4] = {{Held(l + b), Held(t + b)}, {Held(l + b), Held(bm - b)},
-                                    {Held(r - b), Held(bm - b)}, {Held(r - b), Held(t + b)}};
+    const YPixelPoint centres[4] = {{Held(l + b), Held(t + b)},
+                                    {Held(l + b), Held(bm - b)},
+                                    {Held(r - b), Held(bm - b)},
+                                    {Held(r - b), Held(t + b)}};
     for (int corner = 0; corner < 4; ++corner) {
         const DrawerClipScope scope(drawer, squares[corner], true);
         if (!scope.Empty()) drawer.FillCircle(centres[corner], shape.borderWidth, shape.borderColour, shape.borderMode);
@@ -357,12 +361,9 @@ void YDrawer::PaintShape(const StyleShape& shape) {
     }
     PaintShapeFill(*this, shape);
     if (!border) return;
-    if (corner == CornerType::RoundExterior)
-        PaintRoundExterior(*this, shape);
-    else if (corner == CornerType::TriangleExterior)
-        PaintTriangleExterior(*this, shape);
-    else
-        PaintShapeBars(*this, shape);
+    if (corner == CornerType::RoundExterior) PaintRoundExterior(*this, shape);
+    else if (corner == CornerType::TriangleExterior) PaintTriangleExterior(*this, shape);
+    else PaintShapeBars(*this, shape);
 }
 
 void YDrawer::AlignedTextOut(YFont& font, YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,

@@ -21,8 +21,7 @@ int64_t PlaceAxis(int32_t low, int32_t high, uint64_t W, uint64_t& w, uint8_t al
 }
 }  // namespace
 
-YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int32_t imageExtentY,
-                        uint8_t alignment) {
+YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int32_t imageExtentY, uint8_t alignment) {
     const int64_t W = Span(destination.left, destination.right);
     const int64_t H = Span(destination.top, destination.bottom);
     if (imageExtentX <= 0 || imageExtentY <= 0 || W <= 0 || H <= 0) return {};
@@ -38,7 +37,8 @@ YPixelRect FitImageRect(const YPixelRect& destination, int32_t imageExtentX, int
         }
     }
     const int64_t x = PlaceAxis(destination.left, destination.right, uW, w, alignment, kFitFillWidth, kFitLeft, kFitRight);
-    const int64_t y = PlaceAxis(destination.top, destination.bottom, uH, h, alignment, kFitFillHeight, kFitTop, kFitBottom);
+    const int64_t y = PlaceAxis(destination.top, destination.bottom, uH, h, alignment, kFitFillHeight, kFitTop,
+                                kFitBottom);
     return {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(x + static_cast<int64_t>(w)),
             static_cast<int32_t>(y + static_cast<int64_t>(h))};
 }

@@ -60,8 +60,8 @@ void YDrawerToYBitmap::SetClipRect(const YPixelRect& rect) {
 
 // ---- Blits ----
 
-void YDrawerToYBitmap::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect,
-                              uint8_t alpha, BlendMode mode) {
+void YDrawerToYBitmap::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect, uint8_t alpha,
+                              BlendMode mode) {
     ExceptionGuard("YDrawerToYBitmap::PatBlt", [&] {
         YBitmap* target = PixelTarget();
         if (!target || !PrepareBitmap(pattern)) return;
@@ -112,8 +112,8 @@ void YDrawerToYBitmap::BitBlt(const YPixelRect& rect, const YBitmap& source, YPi
     });
 }
 
-void YDrawerToYBitmap::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YPixelPoint maskPoint,
-                                 uint32_t colour, BlendMode mode) {
+void YDrawerToYBitmap::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YPixelPoint maskPoint, uint32_t colour,
+                                 BlendMode mode) {
     ExceptionGuard("YDrawerToYBitmap::AlphaMask", [&] {
         YBitmap* target = PixelTarget();
         const MaskBlitKernel kernel = MaskBlitFor(mode);

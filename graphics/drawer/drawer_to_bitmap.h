@@ -78,8 +78,8 @@ public:
     /// Copy goes through YBitmap::RotatedCopy.
     void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
                     uint8_t alpha, BlendMode mode) override;
-    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                       double startAngle, double endAngle, uint8_t alpha, BlendMode mode) override;
+    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, double startAngle,
+                       double endAngle, uint8_t alpha, BlendMode mode) override;
     /// Lays the text out in the rectangle (target coordinates) and paints each glyph mask with
     /// the mask loop of the mode. A font without a face draws nothing.
     void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
@@ -96,8 +96,7 @@ public:
     void Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
     void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
     /// One FillRectangle per column or row (YDrawer::FillGradientLines).
-    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                               BlendMode mode) override;
+    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) override;
     /// Anti-aliased corners; the radius is lowered to half the smaller side (rounded down) and
     /// a negative one counts as 0. Normalises a copy of the rectangle.
     void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
@@ -112,12 +111,11 @@ public:
                      const YPixelPoint& offset) override;
     void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) override;
     /// Draws through PolyLineF with the same arguments.
-    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
-                                 const YPixelPoint& offset) override;
+    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) override;
     void PaintHorizontalGraph(SmallArray16& points, int32_t baseline, const GraphFillColors& colours, BlendMode mode,
                               const YPixelPoint& offset) override;
-    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour,
-                                      BlendMode mode, const YPixelPoint& offset) override;
+    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour, BlendMode mode,
+                                      const YPixelPoint& offset) override;
     void SetPixel(const YPixelPoint& point, uint32_t colour) override;
 
 private:

@@ -29,8 +29,10 @@ void DrawGlyphs(YBitmap& target, const YPixelRect& rect, const YString& text, co
     while (layout.NextGlyph(glyph)) {
         if (!glyph.mask || !glyph.mask->Bytes()) continue;
         YPixelRect block{glyph.maskX, glyph.maskY,
-                         static_cast<int32_t>(std::min<int64_t>(int64_t{glyph.maskX} + glyph.mask->Width() - 1, INT32_MAX)),
-                         static_cast<int32_t>(std::min<int64_t>(int64_t{glyph.maskY} + glyph.mask->Height() - 1, INT32_MAX))};
+                         static_cast<int32_t>(
+                             std::min<int64_t>(int64_t{glyph.maskX} + glyph.mask->Width() - 1, INT32_MAX)),
+                         static_cast<int32_t>(
+                             std::min<int64_t>(int64_t{glyph.maskY} + glyph.mask->Height() - 1, INT32_MAX))};
         YPixelPoint from{};
         if (target.ClipBlitRect(block, *glyph.mask, from)) continue;
         kernel(target, block, *glyph.mask, from, colour);
@@ -40,7 +42,9 @@ void DrawGlyphs(YBitmap& target, const YPixelRect& rect, const YString& text, co
 /// The source rectangle's corners as floats, unchanged.
 struct SourceCorners {
     explicit SourceCorners(const YPixelRect& r)
-        : left(static_cast<float>(r.left)), top(static_cast<float>(r.top)), right(static_cast<float>(r.right)),
+        : left(static_cast<float>(r.left)),
+          top(static_cast<float>(r.top)),
+          right(static_cast<float>(r.right)),
           bottom(static_cast<float>(r.bottom)) {}
     float left, top, right, bottom;
 };
@@ -49,8 +53,8 @@ struct SourceCorners {
 /// target, a source with pixels and a drawing mode, handing the target, the modulating colour and
 /// a copy of the rectangle on.
 template <class Draw>
-void GeometricBlit(const char* context, YBitmap* target, const YPixelRect& rect, const YBitmap& source,
-                   uint8_t alpha, BlendMode mode, Draw&& draw) {
+void GeometricBlit(const char* context, YBitmap* target, const YPixelRect& rect, const YBitmap& source, uint8_t alpha,
+                   BlendMode mode, Draw&& draw) {
     ExceptionGuard(context, [&] {
         if (!target || !YDrawerToYBitmap::PrepareBitmap(source) || !IsDrawingMode(mode)) return;
         const uint32_t modulating = ModulatingColour(alpha);
@@ -93,14 +97,13 @@ void YDrawerToYBitmap::StretchBltV(const YPixelRect& rect, const YBitmap& source
                   });
 }
 
-void YDrawerToYBitmap::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                                  float angle, uint8_t alpha, BlendMode mode) {
+void YDrawerToYBitmap::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
+                                  uint8_t alpha, BlendMode mode) {
     const SourceCorners s(sourceRect);
     GeometricBlit("YDrawerToYBitmap::RotatedBlt", PixelTarget(), rect, source, alpha, mode,
                   [&](YBitmap& target, YPixelRect& block, const uint32_t* modulating) {
                       if (mode != BlendMode::Copy) {
-                          RotateBlitFor(mode)(target, block, source, s.left, s.top, s.right, s.bottom, angle,
-                                              modulating);
+                          RotateBlitFor(mode)(target, block, source, s.left, s.top, s.right, s.bottom, angle, modulating);
                           return;
                       }
                       // The kernels' rules for every mode: a rectangle without a span, or an angle

@@ -55,12 +55,9 @@ void ContinueStrip(YBitmap* target, int32_t& stripCount, Point point, const uint
 /// beyond int32 are held at its ends.
 bool TruncateToPixel(double value, int32_t& pixel) {
     if (!std::isfinite(value)) return false;
-    if (value <= -2147483648.0)
-        pixel = INT32_MIN;
-    else if (value >= 2147483647.0)
-        pixel = INT32_MAX;
-    else
-        pixel = static_cast<int32_t>(value);
+    if (value <= -2147483648.0) pixel = INT32_MIN;
+    else if (value >= 2147483647.0) pixel = INT32_MAX;
+    else pixel = static_cast<int32_t>(value);
     return true;
 }
 
@@ -76,8 +73,8 @@ void AppendEdge(AlignedArray<PolygonEdge>& edges, YPixelPoint previous, YPixelPo
         k |= k >> 1, k |= k >> 2, k |= k >> 4, k |= k >> 8, k |= k >> 16;
     }
     if (static_cast<int32_t>(k) >= edges.Capacity()) edges.SetCapacity(static_cast<int32_t>(k) + 1);
-    edges.Append({static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16), top.x, top.y, bottom.x, bottom.y,
-                  up ? -1 : 1});
+    edges.Append(
+        {static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16), top.x, top.y, bottom.x, bottom.y, up ? -1 : 1});
 }
 
 /// The edges of the closed path through the points: the closing edge first, then the others in
@@ -214,7 +211,8 @@ void YDrawerToYBitmap::FillTriangle(const YPixelPoint& a, const YPixelPoint& b, 
         const SpanFillKernel fill = FillEdgeSpansFor(mode);
         if (!target || !fill) return;
         const YPixelPoint corners[3] = {a, b, c};
-        FillPath(*target, 3, [&](int32_t i) { return corners[i]; }, colour, fill);
+        FillPath(
+            *target, 3, [&](int32_t i) { return corners[i]; }, colour, fill);
     });
 }
 
@@ -224,7 +222,8 @@ void YDrawerToYBitmap::FillPolygon(const InlinePointArray32& points, uint32_t co
         YBitmap* target = PixelTarget();
         const SpanFillKernel fill = FillEdgeSpansFor(mode);
         if (!target || !fill) return;
-        FillPath(*target, points.Count(), [&](int32_t i) { return Offset(points[i], offset); }, colour, fill);
+        FillPath(
+            *target, points.Count(), [&](int32_t i) { return Offset(points[i], offset); }, colour, fill);
     });
 }
 

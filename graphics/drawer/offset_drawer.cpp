@@ -77,8 +77,8 @@ void YOffsetDrawer::SetClipRect(const YPixelRect& rect) {
 
 // ---- Blits ----
 
-void YOffsetDrawer::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect,
-                           uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect, uint8_t alpha,
+                           BlendMode mode) {
     if (target_) target_->PatBlt(Moved(rect), pattern, patternRect, alpha, mode);
 }
 
@@ -92,31 +92,31 @@ void YOffsetDrawer::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YP
     if (target_) target_->AlphaMask(Moved(rect), mask, maskPoint, colour, mode);
 }
 
-void YOffsetDrawer::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                               uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                               BlendMode mode) {
     if (target_) target_->StretchBlt(Moved(rect), source, sourceRect, alpha, mode);
 }
 
-void YOffsetDrawer::StretchBlt(const YRectF& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                               uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::StretchBlt(const YRectF& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                               BlendMode mode) {
     if (!target_) return;
     const double x = Origin().x, y = Origin().y;
-    target_->StretchBlt(YRectF{rect.left + x, rect.top + y, rect.right + x, rect.bottom + y}, source, sourceRect,
-                        alpha, mode);
+    target_->StretchBlt(YRectF{rect.left + x, rect.top + y, rect.right + x, rect.bottom + y}, source, sourceRect, alpha,
+                        mode);
 }
 
-void YOffsetDrawer::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                                uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                                BlendMode mode) {
     if (target_) target_->StretchBltH(Moved(rect), source, sourceRect, alpha, mode);
 }
 
-void YOffsetDrawer::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                                uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                                BlendMode mode) {
     if (target_) target_->StretchBltV(Moved(rect), source, sourceRect, alpha, mode);
 }
 
-void YOffsetDrawer::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                               float angle, uint8_t alpha, BlendMode mode) {
+void YOffsetDrawer::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
+                               uint8_t alpha, BlendMode mode) {
     if (target_) target_->RotatedBlt(Moved(rect), source, sourceRect, angle, alpha, mode);
 }
 
@@ -209,8 +209,7 @@ void YOffsetDrawer::FillPolygon(const InlinePointArray32& points, uint32_t colou
     if (target_) target_->FillPolygon(points, colour, mode, Moved(offset));
 }
 
-void YOffsetDrawer::FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode,
-                                const YPixelPoint& offset) {
+void YOffsetDrawer::FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) {
     if (target_) target_->FillPolygon(points, colour, mode, Moved(offset));
 }
 

@@ -73,8 +73,8 @@ public:
                      BlendMode mode) override;
     void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
                     uint8_t alpha, BlendMode mode) override;
-    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                       double startAngle, double endAngle, uint8_t alpha, BlendMode mode) override;
+    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, double startAngle,
+                       double endAngle, uint8_t alpha, BlendMode mode) override;
     /// Passed on unmoved: the base's aligned-text entry has added the origin already.
     void AlignedTextOut(YFont& font, const YPixelRect& rect, const YString& text, uint8_t flags, uint32_t colour,
                         BlendMode mode) override;
@@ -87,8 +87,7 @@ public:
     /// The rectangle operations hand the target a moved copy; the caller's corners stay as given.
     void Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
     void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
-    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                               BlendMode mode) override;
+    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) override;
     void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void FillRoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void Circle(YPixelPoint centre, int32_t radius, uint32_t colour, BlendMode mode) override;
@@ -101,12 +100,11 @@ public:
     void FillPolygon(const InlinePointArray32& points, uint32_t colour, BlendMode mode,
                      const YPixelPoint& offset) override;
     void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) override;
-    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
-                                 const YPixelPoint& offset) override;
+    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) override;
     void PaintHorizontalGraph(SmallArray16& points, int32_t baseline, const GraphFillColors& colours, BlendMode mode,
                               const YPixelPoint& offset) override;
-    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour,
-                                      BlendMode mode, const YPixelPoint& offset) override;
+    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour, BlendMode mode,
+                                      const YPixelPoint& offset) override;
     void SetPixel(const YPixelPoint& point, uint32_t colour) override;
 
 protected:

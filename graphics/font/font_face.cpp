@@ -23,13 +23,11 @@ YArray<YFontFace*>& Registry() {
 YCriticalSection& RegistryLock() { return LibrarySubsystems::Instance().fontFaceLock; }
 
 constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;  // 0x24
-constexpr double kRetryFactor = 0.8999999761581421;                        // 0.9 in single precision
+constexpr double kRetryFactor = 0.8999999761581421;                       // 0.9 in single precision
 // The largest size in pixels whose 26.6 value FreeType takes (a signed 32-bit number).
 constexpr double kLargestSize = 0x7FFFFFFF / 64.0;
 
-[[noreturn]] void ThrowSizeRefused() {
-    throw YException("Unable to accept required font size.", YException::kGeneral);
-}
+[[noreturn]] void ThrowSizeRefused() { throw YException("Unable to accept required font size.", YException::kGeneral); }
 
 void ReadRest(YStream& stream, std::vector<uint8_t>& bytes) {
     uint8_t chunk[65536];

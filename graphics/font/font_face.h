@@ -32,12 +32,12 @@ struct YGlyph {
     YGlyph(const YGlyph&) = delete;
     YGlyph& operator=(const YGlyph&) = delete;
 
-    uint8_t rendered = 0;     // the code was looked up, whether or not the font has it
-    uint32_t glyphIndex = 0;  // 0: the font has no glyph for the code
-    int32_t advanceX = 0;     // 1/64 pixel
-    int32_t advanceY = 0;     // whole pixels
-    int32_t left = 0;         // pen position to the mask's left column
-    int32_t top = 0;          // baseline up to the mask's top row
+    uint8_t rendered = 0;              // the code was looked up, whether or not the font has it
+    uint32_t glyphIndex = 0;           // 0: the font has no glyph for the code
+    int32_t advanceX = 0;              // 1/64 pixel
+    int32_t advanceY = 0;              // whole pixels
+    int32_t left = 0;                  // pen position to the mask's left column
+    int32_t top = 0;                   // baseline up to the mask's top row
     std::unique_ptr<YAlphaMask> mask;  // null for a glyph without pixels
 };
 

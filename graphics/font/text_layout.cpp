@@ -14,9 +14,7 @@ namespace {
 constexpr int32_t kUnlimited = 0x7ffffffd;
 constexpr int32_t kTallest = 0x7ffffffe;
 
-int32_t Saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 bool HasFace(const YFont* font) { return font && font->Face(); }
 

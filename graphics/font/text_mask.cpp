@@ -80,8 +80,7 @@ const YBitmap& YAlphaMask::GetColoredBitmap(uint32_t colour) const {
     const uint32_t alpha = (colour >> 24) + 1;
     const int64_t count = static_cast<int64_t>(width_) * height_;
     uint32_t* pixels = bitmap->Pixels();
-    for (int64_t i = 0; i < count && pixels; ++i)
-        pixels[i] = (colour & 0x00FFFFFFu) | (((alpha * bytes_[i]) >> 8) << 24);
+    for (int64_t i = 0; i < count && pixels; ++i) pixels[i] = (colour & 0x00FFFFFFu) | (((alpha * bytes_[i]) >> 8) << 24);
     colouredBitmap_ = std::move(bitmap);
     colourKey_ = static_cast<int32_t>(colour);
     return *colouredBitmap_;

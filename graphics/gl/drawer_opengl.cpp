@@ -274,13 +274,13 @@ void YDrawerOpenGL::EndPaint() {
         clip_ = {0, 0, logical_.width - 1, logical_.height - 1};
         clipChanged_ = true;
     }
-    if (owner_ != nullptr &&
-        ((!owner_->IsActive() && (settings_.pluginKeyboardInput || !owner_->IsKeyboardExcluded())) ||
-         owner_->HasOpenModalChild())) {
+    if (owner_ != nullptr && ((!owner_->IsActive() && (settings_.pluginKeyboardInput || !owner_->IsKeyboardExcluded())) ||
+                              owner_->HasOpenModalChild())) {
         glEnable(GL_SCISSOR_TEST);
         glEnable(GL_BLEND);
         uint32_t colour = 0;
-        if (YOpenGLWindowStyle* style = owner_->WindowStyle()) style->GetScaledInstance(*owner_).GetWindowOverlayColor(colour);
+        if (YOpenGLWindowStyle* style = owner_->WindowStyle())
+            style->GetScaledInstance(*owner_).GetWindowOverlayColor(colour);
         if ((colour >> 24) != 0) {
             YPixelRect whole{0, 0, device_.width - 1, device_.height - 1};
             FillRectangle(whole, colour, BlendMode::AlphaBlend);

@@ -128,8 +128,8 @@ public:
                      BlendMode mode) override;
     void RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
                     uint8_t alpha, BlendMode mode) override;
-    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                       double startAngle, double endAngle, uint8_t alpha, BlendMode mode) override;
+    void StretchBltArc(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, double startAngle,
+                       double endAngle, uint8_t alpha, BlendMode mode) override;
 
     // Text, lines, rectangles and polygons (drawer_opengl_shapes.cpp); round rectangles and
     // circles (drawer_opengl_round.cpp); thick polylines and graphs (drawer_opengl_polylines.cpp).
@@ -144,8 +144,7 @@ public:
     void LineToF() override;
     void Rectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
     void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override;
-    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                               BlendMode mode) override;
+    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) override;
     void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void FillRoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override;
     void Circle(YPixelPoint centre, int32_t radius, uint32_t colour, BlendMode mode) override;
@@ -157,12 +156,11 @@ public:
     void FillPolygon(const InlinePointArray32& points, uint32_t colour, BlendMode mode,
                      const YPixelPoint& offset) override;
     void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) override;
-    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
-                                 const YPixelPoint& offset) override;
+    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) override;
     void PaintHorizontalGraph(SmallArray16& points, int32_t baseline, const GraphFillColors& colours, BlendMode mode,
                               const YPixelPoint& offset) override;
-    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour,
-                                      BlendMode mode, const YPixelPoint& offset) override;
+    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour, BlendMode mode,
+                                      const YPixelPoint& offset) override;
     /// Blends the colour into the pixel (unlike the software drawer, which stores it).
     void SetPixel(const YPixelPoint& point, uint32_t colour) override;
 
@@ -184,15 +182,14 @@ private:
     /// The texture rectangle `texture` (image pixels) of the descriptor over the destination.
     void PaintGLTexture(const YPixelRect& rect, const YPixelRect& texture, const YOpenGLTexture* descriptor,
                         BlendMode mode);
-    void PaintGLTexture(const YRectF& rect, const YPixelRect& texture, const YOpenGLTexture* descriptor,
-                        BlendMode mode);
+    void PaintGLTexture(const YRectF& rect, const YPixelRect& texture, const YOpenGLTexture* descriptor, BlendMode mode);
     /// One textured quad at the corners given (already widened by half a pixel).
-    void PaintTexturedQuad(const YRectF& quad, const YPixelRect& texture, const YOpenGLTexture& descriptor,
-                           BlendMode mode, bool magnifiedBoth, bool oneToOne);
+    void PaintTexturedQuad(const YRectF& quad, const YPixelRect& texture, const YOpenGLTexture& descriptor, BlendMode mode,
+                           bool magnifiedBoth, bool oneToOne);
     /// The source's repeating texture with the texel rectangle over the destination (PatBlt and
     /// the one-axis stretches).
-    void RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels, const YBitmap& source,
-                     const YPixelRect& sourceRect, uint8_t alpha, BlendMode mode);
+    void RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels, const YBitmap& source, const YPixelRect& sourceRect,
+                     uint8_t alpha, BlendMode mode);
     /// A point of the open line strip, opening it with the paint's colour, mode and width.
     template <class Emit>
     void StripPoint(const LinePaint& paint, Emit&& vertex);
@@ -209,8 +206,8 @@ private:
     /// Holds back one quad: corners (x, y) in drawing order, texture coordinates (ignored for a
     /// plain quad, texture name 0) and a colour 0xAARRGGBB per corner. A different texture,
     /// filter or mode draws what is held first. The filter is set on `texture` when given.
-    void QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode,
-                   const float (&xy)[8], const float* uv, const uint32_t (&colours)[4]);
+    void QueueQuad(uint32_t name, const YOpenGLTexture* texture, int32_t filter, BlendMode mode, const float (&xy)[8],
+                   const float* uv, const uint32_t (&colours)[4]);
     /// Before a shape drawn on its own: the held quads drawn, the clip applied, no texture bound,
     /// the blend mode left to the shape (forgotten here).
     void BeginImmediate();

@@ -26,7 +26,8 @@ int32_t FilterOf(const YOpenGLTexture& texture, bool magnifiedBoth, bool oneToOn
 }
 
 bool OneToOne(const YPixelRect& d, const YPixelRect& s) {
-    return int64_t{s.right} - s.left == int64_t{d.right} - d.left && int64_t{s.bottom} - s.top == int64_t{d.bottom} - d.top;
+    return int64_t{s.right} - s.left == int64_t{d.right} - d.left &&
+           int64_t{s.bottom} - s.top == int64_t{d.bottom} - d.top;
 }
 
 bool Magnifies(const YPixelRect& d, const YPixelRect& s) {
@@ -61,20 +62,19 @@ bool CutToSource(int32_t& first, int32_t& last, int32_t& source, int32_t extent)
 struct OctantEnd {
     double x, y, ox, oy;
 };
-constexpr OctantEnd kOctantEnds[8] = {{0, 1, -0.5, 0.5},  {0, 0.5, -0.5, 0},  {0, 0, -0.5, -0.5}, {0.5, 0, 0, -0.5},
-                                      {1, 0, 0.5, -0.5},  {1, 0.5, 0.5, 0},   {1, 1, 0.5, 0.5},   {0.5, 1, 0, 0.5}};
+constexpr OctantEnd kOctantEnds[8] = {{0, 1, -0.5, 0.5}, {0, 0.5, -0.5, 0}, {0, 0, -0.5, -0.5}, {0.5, 0, 0, -0.5},
+                                      {1, 0, 0.5, -0.5}, {1, 0.5, 0.5, 0},  {1, 1, 0.5, 0.5},   {0.5, 1, 0, 0.5}};
 
 }  // namespace
 
 void YDrawerOpenGL::PaintGLTexture(const YPixelRect& d, const YPixelRect& s, const YOpenGLTexture* texture,
                                    BlendMode mode) {
     if (texture == nullptr) return;
-    PaintTexturedQuad({d.left - 0.5, d.top - 0.5, d.right + 0.5, d.bottom + 0.5}, s, *texture, mode,
-                      Magnifies(d, s), OneToOne(d, s));
+    PaintTexturedQuad({d.left - 0.5, d.top - 0.5, d.right + 0.5, d.bottom + 0.5}, s, *texture, mode, Magnifies(d, s),
+                      OneToOne(d, s));
 }
 
-void YDrawerOpenGL::PaintGLTexture(const YRectF& d, const YPixelRect& s, const YOpenGLTexture* texture,
-                                   BlendMode mode) {
+void YDrawerOpenGL::PaintGLTexture(const YRectF& d, const YPixelRect& s, const YOpenGLTexture* texture, BlendMode mode) {
     if (texture == nullptr) return;
     const bool magnified = d.right - d.left > s.right - s.left + 1.0 && d.bottom - d.top > s.bottom - s.top + 1.0;
     PaintTexturedQuad({d.left - 0.5, d.top - 0.5, d.right + 0.5, d.bottom + 0.5}, s, *texture, mode, magnified, false);
@@ -95,8 +95,8 @@ void YDrawerOpenGL::PaintTexturedQuad(const YRectF& quad, const YPixelRect& s, c
     });
 }
 
-void YDrawerOpenGL::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect,
-                           uint8_t alpha, BlendMode mode) {
+void YDrawerOpenGL::PatBlt(const YPixelRect& rect, const YBitmap& pattern, const YPixelRect& patternRect, uint8_t alpha,
+                           BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::PatBlt", [&] {
         RepeatedBlt(rect, {0, 0, rect.right - rect.left, rect.bottom - rect.top}, pattern, patternRect, alpha, mode);
     });
@@ -110,8 +110,7 @@ void YDrawerOpenGL::BitBlt(const YPixelRect& rect, const YBitmap& source, YPixel
             !CutToSource(d.top, d.bottom, sourcePoint.y, source.Height())) {
             return;
         }
-        YPixelRect s{sourcePoint.x, sourcePoint.y, sourcePoint.x + (d.right - d.left),
-                     sourcePoint.y + (d.bottom - d.top)};
+        YPixelRect s{sourcePoint.x, sourcePoint.y, sourcePoint.x + (d.right - d.left), sourcePoint.y + (d.bottom - d.top)};
         quadColour_ = AlphaColour(alpha);
         const YOpenGLTexture* texture = YOpenGLTexture::Get(source, s, false);
         PaintGLTexture(d, s, texture, mode);
@@ -137,8 +136,8 @@ void YDrawerOpenGL::AlphaMask(const YPixelRect& rect, const YAlphaMask& mask, YP
     });
 }
 
-void YDrawerOpenGL::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                               uint8_t alpha, BlendMode mode) {
+void YDrawerOpenGL::StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                               BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBlt", [&] {
         quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;
@@ -157,16 +156,16 @@ void YDrawerOpenGL::StretchBlt(const YRectF& rect, const YBitmap& source, const 
     });
 }
 
-void YDrawerOpenGL::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                                uint8_t alpha, BlendMode mode) {
+void YDrawerOpenGL::StretchBltH(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                                BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBltH", [&] {
         RepeatedBlt(rect, {0, 0, sourceRect.right - sourceRect.left, rect.bottom - rect.top}, source, sourceRect, alpha,
                     mode);
     });
 }
 
-void YDrawerOpenGL::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                                uint8_t alpha, BlendMode mode) {
+void YDrawerOpenGL::StretchBltV(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, uint8_t alpha,
+                                BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::StretchBltV", [&] {
         RepeatedBlt(rect, {0, 0, rect.right - rect.left, sourceRect.bottom - sourceRect.top}, source, sourceRect, alpha,
                     mode);
@@ -180,8 +179,8 @@ void YDrawerOpenGL::RepeatedBlt(const YPixelRect& rect, const YPixelRect& texels
     PaintGLTexture(rect, texels, YOpenGLTexture::Get(source, s, true), mode);
 }
 
-void YDrawerOpenGL::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect,
-                               float angle, uint8_t alpha, BlendMode mode) {
+void YDrawerOpenGL::RotatedBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& sourceRect, float angle,
+                               uint8_t alpha, BlendMode mode) {
     ExceptionGuard("YDrawerOpenGL::RotatedBlt", [&] {
         quadColour_ = AlphaColour(alpha);
         YPixelRect s = sourceRect;

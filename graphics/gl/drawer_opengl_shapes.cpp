@@ -202,8 +202,7 @@ void YDrawerOpenGL::FillPolygon(const InlinePointArray32& points, uint32_t colou
     });
 }
 
-void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode,
-                                const YPixelPoint& offset) {
+void YDrawerOpenGL::FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) {
     ExceptionGuard("YDrawerOpenGL::FillPolygon", [&] {
         if (points.Count() < 3) return;
         BeginImmediate();

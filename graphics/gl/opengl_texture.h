@@ -92,7 +92,7 @@ private:
     double vScale_ = 1.0;
     YPixelRect sourceRect_;
     uint64_t uploadSerial_ = 0;
-    mutable int32_t filter_ = 0;  // the filter the texture has, 0 before its upload
+    mutable int32_t filter_ = 0;                                // the filter the texture has, 0 before its upload
     std::vector<std::unique_ptr<YOpenGLTexture>> subTextures_;  // sorted by (left, top, right, bottom)
 };
 

@@ -66,10 +66,8 @@ void YBitmap::LoadGif(YStream& stream) {
 
     uint32_t palette[256];
     std::memset(palette, 0xFF, sizeof(palette));
-    if (gif->SColorMap)
-        CopyColourMap(gif->SColorMap, palette);
-    else
-        FillColorCubePalette(palette);
+    if (gif->SColorMap) CopyColourMap(gif->SColorMap, palette);
+    else FillColorCubePalette(palette);
 
     int transparent = -1;  // from the graphic control extension before the image
     for (;;) {

@@ -99,22 +99,17 @@ bool ReadPngImage(png_structp png, png_infop info, PngIo& io, YBitmap& bitmap) {
                                                              : rowBits / 8 * height;
     if (!StreamCanHold(*io.stream, filtered, 1032)) png_error(png, "image data cut short");
     const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    const bool paletteForm =
-        colourType == PNG_COLOR_TYPE_PALETTE || (colourType == PNG_COLOR_TYPE_GRAY && !hasTrns);
+    const bool paletteForm = colourType == PNG_COLOR_TYPE_PALETTE || (colourType == PNG_COLOR_TYPE_GRAY && !hasTrns);
 
     if (depth == 16) png_set_strip_16(png);
     if (depth < 8) {
-        if (colourType == PNG_COLOR_TYPE_PALETTE)
-            png_set_packing(png);
-        else
-            png_set_expand_gray_1_2_4_to_8(png);
+        if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_packing(png);
+        else png_set_expand_gray_1_2_4_to_8(png);
     }
     if (!paletteForm) {
         if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-        if (hasTrns)
-            png_set_tRNS_to_alpha(png);
-        else if (colourType == PNG_COLOR_TYPE_RGB)
-            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if (hasTrns) png_set_tRNS_to_alpha(png);
+        else if (colourType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
         png_set_bgr(png);
     }
     const int passes = png_set_interlace_handling(png);

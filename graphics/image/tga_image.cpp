@@ -69,8 +69,7 @@ private:
 /// The pixel of one 8-, 16-, 24- or 32-bit sample of an image without colour map.
 uint32_t TgaPixel(const uint8_t* p, int32_t depth, bool attributeBits) {
     switch (depth) {
-        case 8:
-            return 0xFF000000u | p[0] * 0x010101u;
+        case 8: return 0xFF000000u | p[0] * 0x010101u;
         case 16: {
             const uint32_t w = p[0] | static_cast<uint32_t>(p[1]) << 8;
             const uint32_t b = (w & 31) << 3, g = ((w >> 5) & 31) << 3, r = ((w >> 10) & 31) << 3;
@@ -78,8 +77,7 @@ uint32_t TgaPixel(const uint8_t* p, int32_t depth, bool attributeBits) {
             const uint32_t a = !attributeBits ? 255 : (w & 0x8000) ? 128 : 0;
             return a << 24 | r << 16 | g << 8 | b;
         }
-        case 24:
-            return 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+        case 24: return 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
         default:
             return static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
                    static_cast<uint32_t>(p[1]) << 8 | p[0];
@@ -184,11 +182,11 @@ void YBitmap::LoadTga(YStream& stream, bool expand) {
             if (runLength || depth != 32) {
                 TgaSource source(stream);
                 if (runLength)
-                    DecodeRuns(source, count, bytesPerPixel, [&](int64_t i, const uint8_t* p) {
-                        pixels[i] = TgaPixel(p, depth, attributeBits);
-                    });
+                    DecodeRuns(source, count, bytesPerPixel,
+                               [&](int64_t i, const uint8_t* p) { pixels[i] = TgaPixel(p, depth, attributeBits); });
                 else
-                    for (int64_t i = 0; i < count; ++i) pixels[i] = TgaPixel(source.Take(bytesPerPixel), depth, attributeBits);
+                    for (int64_t i = 0; i < count; ++i)
+                        pixels[i] = TgaPixel(source.Take(bytesPerPixel), depth, attributeBits);
             } else {
                 // B, G, R, A in the file is the pixel layout in memory.
                 int64_t done = 0;

@@ -118,7 +118,8 @@ void TiffReader::Open(const YString& path) {
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarningHandler, nullptr);
     // libtiff's own buffers (strips, tag arrays) stay within what an image of the limit needs,
     // with room for the directory of a small one.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::max<int64_t>(ImagePixelLimit() * 8, 16 << 20)));
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options,
+                                        static_cast<tmsize_t>(std::max<int64_t>(ImagePixelLimit() * 8, 16 << 20)));
     const std::string name = ToNative(path);
     // "m": never map the file; the procedures above are the only way in.
     impl_->handle = TIFFClientOpenExt(name.c_str(), "rm", impl_.get(), TiffReadProc, TiffWriteProc, TiffSeekProc,

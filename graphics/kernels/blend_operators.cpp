@@ -47,7 +47,8 @@ void BlendColorPixel_ScreenModulate(const uint32_t* colour, YBitmap& bitmap, int
 void BlendColorPixel_Color(const uint32_t* colour, YBitmap& bitmap, int32_t x, int32_t y, uint32_t coverage) {
     ColourAt<BlendMode::Color>(colour, bitmap, x, y, coverage);
 }
-void BlendColorPixel_ColorWithSaturation(const uint32_t* colour, YBitmap& bitmap, int32_t x, int32_t y, uint32_t coverage) {
+void BlendColorPixel_ColorWithSaturation(const uint32_t* colour, YBitmap& bitmap, int32_t x, int32_t y,
+                                         uint32_t coverage) {
     ColourAt<BlendMode::ColorWithSaturation>(colour, bitmap, x, y, coverage);
 }
 void BlendColorPixel_ColorMulSaturation(const uint32_t* colour, YBitmap& bitmap, int32_t x, int32_t y, uint32_t coverage) {
@@ -119,14 +120,20 @@ void BlendSourcePixel_ScreenModulate(const uint32_t* modulating, YBitmap& bitmap
 void BlendSourcePixel_Color(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source) {
     SourceAt<BlendMode::Color>(modulating, bitmap, x, y, source);
 }
-void BlendSourcePixel_ColorWithSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source) {
+void BlendSourcePixel_ColorWithSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y,
+                                          uint32_t source) {
     SourceAt<BlendMode::ColorWithSaturation>(modulating, bitmap, x, y, source);
 }
-void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source) {
+void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y,
+                                         uint32_t source) {
     SourceAt<BlendMode::ColorMulSaturation>(modulating, bitmap, x, y, source);
 }
 
-void BlendPixel_CopyS(uint8_t* pixel, const uint8_t* colour) { BlendRule<BlendMode::CopyS>::Apply(pixel, colour, colour[3]); }
-void BlendPixel_CopyV(uint8_t* pixel, const uint8_t* colour) { BlendRule<BlendMode::CopyV>::Apply(pixel, colour, colour[3]); }
+void BlendPixel_CopyS(uint8_t* pixel, const uint8_t* colour) {
+    BlendRule<BlendMode::CopyS>::Apply(pixel, colour, colour[3]);
+}
+void BlendPixel_CopyV(uint8_t* pixel, const uint8_t* colour) {
+    BlendRule<BlendMode::CopyV>::Apply(pixel, colour, colour[3]);
+}
 
 }  // namespace veltrane::inline graphics

@@ -44,8 +44,10 @@ void BlendSourcePixel_Screen(const uint32_t* modulating, YBitmap& bitmap, int32_
 void BlendSourcePixel_ModulateScreen(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source);
 void BlendSourcePixel_ScreenModulate(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source);
 void BlendSourcePixel_Color(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source);
-void BlendSourcePixel_ColorWithSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source);
-void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y, uint32_t source);
+void BlendSourcePixel_ColorWithSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y,
+                                          uint32_t source);
+void BlendSourcePixel_ColorMulSaturation(const uint32_t* modulating, YBitmap& bitmap, int32_t x, int32_t y,
+                                         uint32_t source);
 
 // ---- The pixel-level HSV operators; the colour's alpha byte already holds the effective alpha ----
 void BlendPixel_CopyS(uint8_t* pixel, const uint8_t* colour);

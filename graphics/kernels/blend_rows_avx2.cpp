@@ -13,13 +13,13 @@ namespace blend {
 bool RowsUseAvx2() { return GetInstructionSetLevel() >= 8; }
 
 [[gnu::target("avx2")]] void AlphaBlendRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
-                                                RowApply apply) {
+                                               RowApply apply) {
     if (modulatingAlpha == 255) SourceRowOf<RowRule::AlphaBlend, true, 8>(d, s, count, modulatingAlpha, apply);
     else SourceRowOf<RowRule::AlphaBlend, false, 8>(d, s, count, modulatingAlpha, apply);
 }
 
 [[gnu::target("avx2")]] void AddRowAvx2(uint32_t* d, const uint32_t* s, int32_t count, uint32_t modulatingAlpha,
-                                         RowApply apply) {
+                                        RowApply apply) {
     if (modulatingAlpha == 255) SourceRowOf<RowRule::Add, true, 8>(d, s, count, modulatingAlpha, apply);
     else SourceRowOf<RowRule::Add, false, 8>(d, s, count, modulatingAlpha, apply);
 }

@@ -119,8 +119,7 @@ struct HueRule {
         uint8_t r[4] = {0, 0, 0, 0};
         if constexpr (P == HueParts::Color) HsvToRgb(r, sh, ds, dv);
         if constexpr (P == HueParts::ColorWithSaturation) HsvToRgb(r, sh, ss, dv);
-        if constexpr (P == HueParts::ColorMulSaturation)
-            HsvToRgb(r, sh, static_cast<uint8_t>(((ss + 1u) * ds) >> 8), dv);
+        if constexpr (P == HueParts::ColorMulSaturation) HsvToRgb(r, sh, static_cast<uint8_t>(((ss + 1u) * ds) >> 8), dv);
         if constexpr (P == HueParts::CopyS) HsvToRgb(r, dh, ss, dv);
         if constexpr (P == HueParts::CopyV) HsvToRgb(r, dh, ds, sv);
         MixPixel(d, r, a);
@@ -133,8 +132,7 @@ struct BrightnessRule {
     static void Apply(uint8_t* d, const uint8_t* s, uint32_t a) {
         const uint32_t vd = MaxChannel(d), vs = MaxChannel(s);
         uint32_t n;
-        if constexpr (Lighter)
-            n = std::min(vd + ((a * (vs + 1)) >> 8), 255u);
+        if constexpr (Lighter) n = std::min(vd + ((a * (vs + 1)) >> 8), 255u);
         else {
             const uint32_t k = (a * (256 - vs)) >> 8;
             n = vd > k ? vd - k : 0;
@@ -232,10 +230,8 @@ inline void SourceRowFor(uint32_t* d, const uint32_t* s, int32_t count, uint32_t
         else AddRowAvx2(d, s, count, modulatingAlpha, apply);
         return;
     }
-    if (modulatingAlpha == 255)
-        SourceRowOf<R, true, 4>(d, s, count, modulatingAlpha, apply);
-    else
-        SourceRowOf<R, false, 4>(d, s, count, modulatingAlpha, apply);
+    if (modulatingAlpha == 255) SourceRowOf<R, true, 4>(d, s, count, modulatingAlpha, apply);
+    else SourceRowOf<R, false, 4>(d, s, count, modulatingAlpha, apply);
 }
 
 }  // namespace blend
@@ -351,7 +347,8 @@ struct BlendRule<BlendMode::DarkenByContrast> {
     static void Apply(uint8_t* d, const uint8_t* s, uint32_t a) {
         for (int i = 0; i < 3; ++i) {
             const int32_t k = static_cast<int32_t>(((256u - s[i]) * a) >> 8);
-            d[i] = static_cast<uint8_t>(k == 255 ? 0 : std::clamp((static_cast<int32_t>(d[i]) - k) * 255 / (255 - k), 0, 255));
+            d[i] = static_cast<uint8_t>(k == 255 ? 0
+                                                 : std::clamp((static_cast<int32_t>(d[i]) - k) * 255 / (255 - k), 0, 255));
         }
     }
 };

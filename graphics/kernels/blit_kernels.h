@@ -22,15 +22,15 @@ PatternBlitKernel PatternBlitFor(BlendMode mode);
 
 /// One source pixel per target pixel from `sourcePoint` on. Source and target may be the same
 /// bitmap: every pixel reads the source as it was before the call.
-using BitmapBlitKernel = void (*)(YBitmap& target, const YPixelRect& rect, const YBitmap& source,
-                                  YPixelPoint sourcePoint, uint32_t alpha);
+using BitmapBlitKernel = void (*)(YBitmap& target, const YPixelRect& rect, const YBitmap& source, YPixelPoint sourcePoint,
+                                  uint32_t alpha);
 BitmapBlitKernel BitmapBlitFor(BlendMode mode);
 
 /// The colour through the mask from `maskPoint` on, a = ((colour alpha + 1) x coverage) >> 8.
 /// A mask with a span list changes only the pixels of its spans that fall inside the block, in
 /// whatever order the spans come.
-using MaskBlitKernel = void (*)(YBitmap& target, const YPixelRect& rect, const YAlphaMask& mask,
-                                YPixelPoint maskPoint, uint32_t colour);
+using MaskBlitKernel = void (*)(YBitmap& target, const YPixelRect& rect, const YAlphaMask& mask, YPixelPoint maskPoint,
+                                uint32_t colour);
 MaskBlitKernel MaskBlitFor(BlendMode mode);
 
 }  // namespace veltrane::inline graphics

@@ -4,8 +4,8 @@ namespace veltrane::inline graphics {
 
 namespace blit_detail {
 
-constinit const std::array<ModeKernels, kFirstHighMode - 1> kLowModeKernels =
-    KernelsFrom<1>(std::make_index_sequence<kFirstHighMode - 1>());
+constinit const std::array<ModeKernels, kFirstHighMode - 1> kLowModeKernels = KernelsFrom<1>(
+    std::make_index_sequence<kFirstHighMode - 1>());
 
 }  // namespace blit_detail
 

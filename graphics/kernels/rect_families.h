@@ -88,9 +88,9 @@ void RoundOutlineWalk(const YPixelRect& rect, int32_t radius, const YPixelRect& 
     // Every pixel of step i lies in column xr + i or xl - i, or in row yb + i or yt - i: only the
     // steps whose columns or rows meet the clip are taken.
     std::array<std::pair<int64_t, int64_t>, 4> steps = {{{int64_t{clip.left} - xr, int64_t{clip.right} - xr},
-                                                          {xl - clip.right, xl - clip.left},
-                                                          {int64_t{clip.top} - yb, int64_t{clip.bottom} - yb},
-                                                          {yt - clip.bottom, yt - clip.top}}};
+                                                         {xl - clip.right, xl - clip.left},
+                                                         {int64_t{clip.top} - yb, int64_t{clip.bottom} - yb},
+                                                         {yt - clip.bottom, yt - clip.top}}};
     std::sort(steps.begin(), steps.end());
     const int64_t final = shape_detail::FinalArcStep(r);
     const auto visit = [&](int64_t u, int64_t v, uint32_t coverage) {
@@ -176,7 +176,9 @@ void RoundFillWalk(const YPixelRect& rect, int32_t radius, const YPixelRect& cli
 template <BlendMode M>
 struct Painter {
     Painter(YBitmap& target, const uint32_t& colour)
-        : target(target), colour(colour), bytes(reinterpret_cast<const uint8_t*>(&this->colour)),
+        : target(target),
+          colour(colour),
+          bytes(reinterpret_cast<const uint8_t*>(&this->colour)),
           fullAlpha(blend::CoverageAlpha(colour >> 24, 255)) {}
     void Run(int32_t y, int32_t x0, int32_t x1) const {
         ColourRun<M>(target.Row(y) + x0, int64_t{x1} - x0 + 1, colour, fullAlpha);
@@ -194,16 +196,16 @@ template <BlendMode M, class Walk>
 inline void Paint(YBitmap& target, const uint32_t& colour, Walk&& walk) {
     if (!target.Pixels()) return;
     const Painter<M> painter(target, colour);
-    walk(target.ClipRect(), [&](int32_t y, int32_t x0, int32_t x1) { painter.Run(y, x0, x1); },
-         [&](int32_t x, int32_t y, uint32_t coverage) { painter.Pixel(x, y, coverage); });
+    walk(
+        target.ClipRect(), [&](int32_t y, int32_t x0, int32_t x1) { painter.Run(y, x0, x1); },
+        [&](int32_t x, int32_t y, uint32_t coverage) { painter.Pixel(x, y, coverage); });
 }
 
 template <BlendMode M>
 struct RectOutline {
     static void Run(YBitmap& target, const YPixelRect& rect, const uint32_t& colour) {
-        Paint<M>(target, colour, [&](const YPixelRect& clip, auto&& span, auto&& pixel) {
-            PlainOutline(rect, clip, span, pixel);
-        });
+        Paint<M>(target, colour,
+                 [&](const YPixelRect& clip, auto&& span, auto&& pixel) { PlainOutline(rect, clip, span, pixel); });
     }
 };
 

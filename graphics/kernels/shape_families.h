@@ -135,8 +135,8 @@ struct FloatLine {
     static void Run(YBitmap& target, YPointF& from, YPointF& to, const uint32_t& colour) {
         if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y)) return;
         const YPixelRect clip = target.ClipRect();
-        const YRectF rect{static_cast<double>(clip.left), static_cast<double>(clip.top),
-                          static_cast<double>(clip.right), static_cast<double>(clip.bottom)};
+        const YRectF rect{static_cast<double>(clip.left), static_cast<double>(clip.top), static_cast<double>(clip.right),
+                          static_cast<double>(clip.bottom)};
         if (!ClipLineF(rect, from, to)) return;
         // Far-off ends can leave rounding noise or infinities in the cut; the samples must be
         // convertible to int32.
@@ -188,8 +188,7 @@ struct ActiveEdge {
 /// x of the edge on row y in 16.16, recomputed from the endpoints (exact on both end rows).
 inline int64_t EdgeXAt(const PolygonEdge& e, int64_t y) {
     const int64_t dx = int64_t{e.bottomX} - e.topX, rows = y - e.topY, height = int64_t{e.bottomY} - e.topY;
-    if (dx >= -65535 && dx <= 65535 && rows <= INT32_MAX)
-        return int64_t{e.topX} * 65536 + dx * rows * 65536 / height;
+    if (dx >= -65535 && dx <= 65535 && rows <= INT32_MAX) return int64_t{e.topX} * 65536 + dx * rows * 65536 / height;
     return int64_t{e.topX} * 65536 + static_cast<int64_t>(static_cast<__int128>(dx) * rows * 65536 / height);
 }
 
@@ -299,10 +298,8 @@ inline int64_t FinalArcStep(int64_t r) {
         int64_t k;
         uint32_t c;
         ArcStepAt(r, mid, k, c);
-        if (mid + 1 >= k)
-            high = mid;
-        else
-            low = mid + 1;
+        if (mid + 1 >= k) high = mid;
+        else low = mid + 1;
     }
     return low;
 }

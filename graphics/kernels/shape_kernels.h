@@ -42,9 +42,9 @@ FloatLineKernel DrawLineFFor(BlendMode mode);
 
 /// One non-horizontal edge of a closed vertex path, from its upper to its lower end.
 struct PolygonEdge {
-    int32_t xFixed;     // topX in 16.16 (wrapped to 32 bits) when handed over
+    int32_t xFixed;  // topX in 16.16 (wrapped to 32 bits) when handed over
     int32_t topX;
-    int32_t topY;       // the first row the edge is active on
+    int32_t topY;  // the first row the edge is active on
     int32_t bottomX;
     int32_t bottomY;    // the last row; always greater than topY
     int32_t direction;  // +1 when the path runs down the edge, -1 when it runs up

@@ -61,8 +61,8 @@ void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, c
         int32_t corner[kStrip];
         uint32_t first[kStrip], second[kStrip];
         for (int32_t i = 0; i < n; ++i) {
-            const stretch_detail::BilinearColumn c =
-                stretch_detail::ColumnAt(w, At(int64_t{left} + i - m.rect.left, m.stepX, m.sourceLeft));
+            const stretch_detail::BilinearColumn c = stretch_detail::ColumnAt(w, At(int64_t{left} + i - m.rect.left,
+                                                                                    m.stepX, m.sourceLeft));
             corner[i] = c.x0;
             stretch_detail::BilinearWeights(c.weight, first[i], second[i]);
         }
@@ -84,8 +84,8 @@ void BilinearStretch(YBitmap& target, const stretch_detail::StretchMapping& m, c
             const float sy = stretch_detail::ClampCoordinate(At(int64_t{y} - m.rect.top, m.stepY, m.sourceTop),
                                                              static_cast<float>(h - 1));
             const int32_t y0 = stretch_detail::LowerCorner(static_cast<int32_t>(sy), h);
-            const uint32_t t =
-                static_cast<uint32_t>(stretch_detail::RoundEven((sy - static_cast<float>(y0)) * 255.0f)) & 0xFF;
+            const uint32_t t = static_cast<uint32_t>(stretch_detail::RoundEven((sy - static_cast<float>(y0)) * 255.0f)) &
+                               0xFF;
             const uint32_t* upper = across(y0, -1);
             const uint32_t* row = upper;
             if (t != 0) {
@@ -170,8 +170,8 @@ struct StretchBlitH {
 
 template <BlendMode M>
 struct StretchBlitV {
-    static void Run(YBitmap& target, YPixelRect& rect, const YBitmap& source, int32_t x0, float y0, int32_t x1,
-                    float y1, const uint32_t* modulating) {
+    static void Run(YBitmap& target, YPixelRect& rect, const YBitmap& source, int32_t x0, float y0, int32_t x1, float y1,
+                    const uint32_t* modulating) {
         if (rect.IsEmpty() || x0 > x1 || y0 > y1 || !std::isfinite(y0) || !std::isfinite(y1)) return;
         const YPixelRect clip = target.ClipRect();
         const int32_t w = source.Width(), h = source.Height();

@@ -4,8 +4,8 @@ namespace veltrane::inline graphics {
 
 namespace stretch_blit_detail {
 
-constinit const std::array<StretchModeKernels, kFirstHighMode - 1> kLowStretchKernels =
-    StretchKernelsFrom<1>(std::make_index_sequence<kFirstHighMode - 1>());
+constinit const std::array<StretchModeKernels, kFirstHighMode - 1> kLowStretchKernels = StretchKernelsFrom<1>(
+    std::make_index_sequence<kFirstHighMode - 1>());
 
 }  // namespace stretch_blit_detail
 

@@ -322,8 +322,8 @@ int32_t YCaption::GetHeightForWidth(YDrawer& drawer, int32_t width, int32_t* use
         w = static_cast<int64_t>(parts.image.width) + parts.space + t.width;
         h = std::max(parts.image.height, t.height);
     } else {
-        const TextMeasure t =
-            parts.hasText ? MeasureText(*this, drawer, Clamp32(std::max<int64_t>(inner, 1))) : TextMeasure{};
+        const TextMeasure t = parts.hasText ? MeasureText(*this, drawer, Clamp32(std::max<int64_t>(inner, 1)))
+                                            : TextMeasure{};
         w = std::max(parts.image.width, t.width);
         h = static_cast<int64_t>(parts.image.height) + parts.space + t.height;
     }
@@ -422,11 +422,11 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
             PaintBitmapFittedBlend(drawer, imageRect, bitmap, {0, 0, bitmap.Width() - 1, bitmap.Height() - 1},
                                    caption.imageAlignment, imageOpacity, BlendMode::AlphaBlend, bitmap.Size());
         } else {
-            const YAlphaMask& mask =
-                caption.imageKind_ == kMaskImage ? *caption.mask_ : drawer.GetStdIcon(caption.stdIcon_);
+            const YAlphaMask& mask = caption.imageKind_ == kMaskImage ? *caption.mask_
+                                                                      : drawer.GetStdIcon(caption.stdIcon_);
             const uint32_t colour = stml::ScaleAlpha(caption.TextColour(drawer), imageOpacity);
-            drawer.PaintBitmapFitted(imageRect, mask, {0, 0, mask.Width() - 1, mask.Height() - 1},
-                                     caption.imageAlignment, colour, BlendMode::AlphaBlend);
+            drawer.PaintBitmapFitted(imageRect, mask, {0, 0, mask.Width() - 1, mask.Height() - 1}, caption.imageAlignment,
+                                     colour, BlendMode::AlphaBlend);
         }
     }
     if (!parts.hasText || textRect.IsEmpty()) return;
@@ -435,8 +435,8 @@ void YCaption::Paint(const YCaption& caption, YDrawer& drawer, const YPixelRect&
         context.color = stml::ScaleAlpha(context.color, alpha);
         const int32_t height = document->Layout(context, {stml::Extent(textRect.left, textRect.right),
                                                           stml::Extent(textRect.top, textRect.bottom)});
-        document->Paint(context, {textRect.left, textRect.top, textRect.right, Clamp32(textRect.top + int64_t{height} - 1)},
-                        0);
+        document->Paint(context,
+                        {textRect.left, textRect.top, textRect.right, Clamp32(textRect.top + int64_t{height} - 1)}, 0);
         return;
     }
     const YString shown = ShownText(caption);

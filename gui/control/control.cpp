@@ -329,10 +329,8 @@ int32_t YControl::GetBackgroundContentType() const {
             case kControl:
             case kDisplay:
             case kEdit:
-            case kMenu:
-                return control->contentType_;
-            default:
-                break;
+            case kMenu: return control->contentType_;
+            default: break;
         }
         if (control->topWindow_) break;
     }
@@ -417,8 +415,8 @@ int32_t YControl::SetVisible(bool visible) {
     if (!visible && parent_ != nullptr && !topWindow_) {
         // The area it leaves belongs to the parent again.
         const YPixelSize size = CurrentSize();
-        parent_->InvalidateRect({parentOffset_.x, parentOffset_.y, parentOffset_.x + size.width - 1,
-                                 parentOffset_.y + size.height - 1});
+        parent_->InvalidateRect(
+            {parentOffset_.x, parentOffset_.y, parentOffset_.x + size.width - 1, parentOffset_.y + size.height - 1});
     }
     visible_ = visible;
     Moved();

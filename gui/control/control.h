@@ -74,8 +74,13 @@ public:
     /// Draw-state bits.
     enum DrawState : uint8_t { kEnabled = 1, kFocused = 2, kHighlighted = 4, kPressed = 8 };
     /// Caption-bar buttons.
-    enum CaptionButtons : uint8_t { kCloseButton = 1, kMaximizeButton = 2, kMinimizeButton = 4, kHelpButton = 8,
-                                    kCollapseButton = 16 };
+    enum CaptionButtons : uint8_t {
+        kCloseButton = 1,
+        kMaximizeButton = 2,
+        kMinimizeButton = 4,
+        kHelpButton = 8,
+        kCollapseButton = 16
+    };
 
     /// Defaults: content type "control", layout ratios 100, borders 0, placement left (centred
     /// vertically), shown, enabled, tab stop, caption buttons 31; the module and the colorize
@@ -396,34 +401,34 @@ public:
     bool plasticX = false;
     bool plasticY = false;
     bool followsContentSize = false;  // UpdateMinimalSize clears the size first
-    YControlStyleFlags styleFlags;     // what the style reads besides the content type
+    YControlStyleFlags styleFlags;    // what the style reads besides the content type
     int32_t minClientSizeX = 0;       // unscaled
     int32_t minClientSizeY = 0;
     int32_t maxWidth = 0x7fffffff;
     int32_t maxHeight = 0x7fffffff;
-    bool managed = false;          // positioned by a layout or as client control
+    bool managed = false;  // positioned by a layout or as client control
     YLayout* owningLayout = nullptr;
-    int32_t layoutData = 0;        // belongs to the owning layout
-    bool resizableWidth = true;    // a layout line may give it more than its minimal width
+    int32_t layoutData = 0;      // belongs to the owning layout
+    bool resizableWidth = true;  // a layout line may give it more than its minimal width
     bool resizableHeight = true;
-    bool captionPart = false;      // belongs to a window's caption (set by the style's caption code)
+    bool captionPart = false;  // belongs to a window's caption (set by the style's caption code)
     /// The minimal size; the layouts fit it to a plastic control's extent.
     void SetMinimalSize(int32_t width, int32_t height) { minWidth_ = width, minHeight_ = height; }
     YPixelSize CollapsedSize() const { return {collapsedWidth_, collapsedHeight_}; }
 
     // Properties of the GUI definitions (gui/definitions/control_xml.cpp reads and dumps them).
-    bool autoMinimalWidth = false;   // "autodetectminimalsize": the minimal size follows the content
+    bool autoMinimalWidth = false;  // "autodetectminimalsize": the minimal size follows the content
     bool autoMinimalHeight = false;
-    bool overlayControl = false;     // "overlaycontrol": placed over the parent's outer rectangle
-    bool plasticAdaptSize = false;   // "plasticadaptsize"
-    bool collapsible = false;        // "collapsable"
-    bool helpMarker = false;         // "showhelp"
+    bool overlayControl = false;    // "overlaycontrol": placed over the parent's outer rectangle
+    bool plasticAdaptSize = false;  // "plasticadaptsize"
+    bool collapsible = false;       // "collapsable"
+    bool helpMarker = false;        // "showhelp"
     bool helpRoot = false;
     bool showSubControlHelp = true;
-    bool autoSaveState = true;       // "autosavestate"
-    bool saveWindowSize = true;      // "savewindowsize"
-    bool enableSaveState = true;     // "enablesavestate"
-    bool saveSubControlState = true; // "savesubcontrolstate"
+    bool autoSaveState = true;        // "autosavestate"
+    bool saveWindowSize = true;       // "savewindowsize"
+    bool enableSaveState = true;      // "enablesavestate"
+    bool saveSubControlState = true;  // "savesubcontrolstate"
     /// Fills the node with the structure of the control and its descendants (the developer dump).
     void DumpStructure(YXmlNode& node);
 
@@ -433,7 +438,7 @@ public:
     bool hoverHighlight = false;
     bool hover = false;
     bool textShadow = false;
-    bool passesEnabled = true;     // children follow this control's enabled state
+    bool passesEnabled = true;  // children follow this control's enabled state
     bool passCursorToParent = false;
     bool modal = false;
     bool wholeWindowRepaint = false;
@@ -444,21 +449,21 @@ public:
     uint8_t captionButtons = 31;
     uint8_t appearance = 0;
     int32_t modalResult = 0;
-    int32_t modalValue = 0;           // what a button's press ends its window's modal run with
+    int32_t modalValue = 0;             // what a button's press ends its window's modal run with
     YControl* defaultButton = nullptr;  // the window's button that Enter presses
-    bool closeOnEscape = true;        // "closeonescape"
+    bool closeOnEscape = true;          // "closeonescape"
     bool closeOnDeactivation = false;
     bool noActivateOnClick = false;
     bool activateOnPress = false;
-    bool acceptsDrops = false;        // the drop-target mark (set up to the window)
-    bool movesWindow = false;         // a press here drags the window (cursor 4)
+    bool acceptsDrops = false;  // the drop-target mark (set up to the window)
+    bool movesWindow = false;   // a press here drags the window (cursor 4)
     bool resizable = true;
-    bool sizeGrip = false;            // the style paints a resize grip in the bottom-right corner
-    bool parentDrawState = false;     // the draw state is the parent's (the base's GetDrawState)
-    bool active = false;              // the window has the input
-    bool keyboardExcluded = false;    // with "EnablePluginKeyboardInput" 0: no keyboard or mouse
-    bool moveToScreenCenter = true;   // "movetoscreencenter"
-    bool saveWindowPos = true;        // "savewindowpos"
+    bool sizeGrip = false;           // the style paints a resize grip in the bottom-right corner
+    bool parentDrawState = false;    // the draw state is the parent's (the base's GetDrawState)
+    bool active = false;             // the window has the input
+    bool keyboardExcluded = false;   // with "EnablePluginKeyboardInput" 0: no keyboard or mouse
+    bool moveToScreenCenter = true;  // "movetoscreencenter"
+    bool saveWindowPos = true;       // "savewindowpos"
 
     // Events.
     YEvent24 OnChange;
@@ -498,17 +503,17 @@ public:
     /// Loads the window's file and LoadState from it; false when there is none or it cannot be
     /// read (the window keeps its defaults then).
     bool LoadWindowStateFile();
-    bool windowStateFile = true;        // the window loads its file at its first show, saves it at hide
-    bool stateFileRead = false;         // the first show's load has happened
-    bool stateOnlyOnAccept = false;     // the file is written only for the modal results 0 and 1
+    bool windowStateFile = true;     // the window loads its file at its first show, saves it at hide
+    bool stateFileRead = false;      // the first show's load has happened
+    bool stateOnlyOnAccept = false;  // the file is written only for the modal results 0 and 1
     /// A bottom side layout appended with one button "Ok" (icon 45, modal value 1); a non-empty
     /// caption replaces the text.
     YButton* AddOkButton(const YString& caption = YString());
     /// A bottom row first in the layout list: "Ok" (icon 45, modal value 1) and "Cancel" (icon
     /// 46, modal value 2); the default button is Ok, or Cancel with cancelIsDefault. Non-empty
     /// captions replace the texts. Returns Cancel; Ok through `ok` when given.
-    YButton* AddOkCancelButtons(bool cancelIsDefault = false, YButton** ok = nullptr,
-                                const YString& okCaption = YString(), const YString& cancelCaption = YString());
+    YButton* AddOkCancelButtons(bool cancelIsDefault = false, YButton** ok = nullptr, const YString& okCaption = YString(),
+                                const YString& cancelCaption = YString());
     /// A bottom row first in the layout list with one default button "Close" (icon 26, modal 1).
     YButton* AddCloseButton(const YString& caption = YString());
     /// A YKnob over the value (owned by the knob when ownsValue), labelled with the caption,
@@ -720,10 +725,10 @@ private:
     YControl* hoverControl_ = nullptr;
     std::shared_ptr<NativeWindowRecord> native_;
     YWindowSystem* windowSystem_ = nullptr;
-    YPixelRect flushed_;  // what FlushInvalidation handed the native window since the last paint
+    YPixelRect flushed_;               // what FlushInvalidation handed the native window since the last paint
     bool painting_ = false;            // the paint dispatch runs
     bool relayoutAfterPaint_ = false;  // a relayout asked for while painting waits for its end
-    YEvent24 focusCheck_;  // a worker's SetEnabled posts the focus check to the window's thread
+    YEvent24 focusCheck_;              // a worker's SetEnabled posts the focus check to the window's thread
     YControl* ownerWindow_ = nullptr;
     std::vector<YControl*> ownedWindows_;
     std::vector<YControl*> inputSubscribers_;
@@ -731,12 +736,12 @@ private:
     bool asyncModal_ = false;
     bool inModalLoop_ = false;
     int64_t modalStart_ = 0;
-    int32_t frameEdge_ = 0;           // the edge being dragged (cursor code), 0 none
+    int32_t frameEdge_ = 0;  // the edge being dragged (cursor code), 0 none
     YPixelPoint frameStart_;
     YPixelSize frameSize_;
     YPixelPoint windowStart_;
     bool maximized_ = false;
-    bool placeAtShow_ = false;        // created without a position: centred from its real size when first shown
+    bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
     /// Centres the window on its shown owner, else on the work area, whole on the screen.
     void PlaceCentred();
     struct HitBox {
@@ -762,4 +767,3 @@ public:
 };
 
 }  // namespace veltrane::inline gui
-

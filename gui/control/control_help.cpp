@@ -95,8 +95,8 @@ void YControl::GetHelp(YXmlNode& node) {
 void CollectHelp(YControl& control, YXmlNode& node) {
     control.GetHelp(node);
     YXmlNode* into = &node;
-    for (YControl* c = &control; c->useParentHelp && c->Parent() != nullptr && !c->IsTopWindow() &&
-                                 !c->Parent()->IsRootContainer();
+    for (YControl* c = &control;
+         c->useParentHelp && c->Parent() != nullptr && !c->IsTopWindow() && !c->Parent()->IsRootContainer();
          c = c->Parent()) {
         into = into->AddChild(YString("parent"));
         c->Parent()->GetHelp(*into);

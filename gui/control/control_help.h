@@ -23,8 +23,7 @@ public:
     /// Shows `text` in a modal viewer titled `title`, owned by `parent`'s window; with
     /// `fullCaptionBar` the caption bar offers close, maximize, minimize and collapse. True when
     /// the user asked for the page in the web browser.
-    virtual bool RunHelpViewer(YControl* parent, const YCaptionRef& text, const YString& title,
-                               bool fullCaptionBar) = 0;
+    virtual bool RunHelpViewer(YControl* parent, const YCaptionRef& text, const YString& title, bool fullCaptionBar) = 0;
 };
 
 /// Borrowed; null goes back to the slots' help viewer.

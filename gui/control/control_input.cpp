@@ -18,9 +18,7 @@ namespace {
 
 constexpr int64_t kDeactivationGraceMs = 100;
 
-bool IsPointer(int32_t kind) {
-    return (kind >= InputEvent::kLeftDown && kind <= InputEvent::kWheel);
-}
+bool IsPointer(int32_t kind) { return (kind >= InputEvent::kLeftDown && kind <= InputEvent::kWheel); }
 bool IsKey(int32_t kind) {
     return kind == InputEvent::kKeyDown || kind == InputEvent::kKeyUp || kind == InputEvent::kCharacter;
 }
@@ -172,7 +170,8 @@ void YControl::RebuildHitBoxes(uint64_t generation) {
         const int32_t r0 = static_cast<int32_t>((int64_t{box.top} - hitBounds_.top) / hitCellH_);
         const int32_t r1 = static_cast<int32_t>((int64_t{box.bottom} - hitBounds_.top) / hitCellH_);
         for (int32_t r = r0; r <= r1 && r < kGridSide; ++r)
-            for (int32_t c = c0; c <= c1 && c < kGridSide; ++c) hitCells_[static_cast<size_t>(r) * kGridSide + c].push_back(i);
+            for (int32_t c = c0; c <= c1 && c < kGridSide; ++c)
+                hitCells_[static_cast<size_t>(r) * kGridSide + c].push_back(i);
     }
 }
 
@@ -320,10 +319,8 @@ bool YControl::OnEvent(InputEvent& event) {
                 return true;
             }
             return false;
-        case InputEvent::kRightUp:
-            return OpenHelpMenu();
-        default:
-            return false;
+        case InputEvent::kRightUp: return OpenHelpMenu();
+        default: return false;
     }
 }
 

@@ -85,7 +85,8 @@ void YControl::ComputeMinimalSize() {
         clientW = clientControl_->minWidth_ + 2 * clientControl_->effectiveBorderX;
         // Collapsed, the client asks for its collapsed height only, as a collapsed control on a
         // line does (the content it hides keeps no room).
-        const int32_t shownH = clientControl_->IsCollapsed() ? clientControl_->CurrentSize().height : clientControl_->minHeight_;
+        const int32_t shownH = clientControl_->IsCollapsed() ? clientControl_->CurrentSize().height
+                                                             : clientControl_->minHeight_;
         clientH = shownH + 2 * clientControl_->effectiveBorderY;
     }
     int32_t usedW = sums.usedW;
@@ -94,7 +95,8 @@ void YControl::ComputeMinimalSize() {
     if (!hasClient && contentH == 0) usedH = std::max(0, usedH - sums.gapTop - sums.gapBottom);
     const int32_t restW = std::max({sums.restMinW, clientW, style.ScaleSize(minClientSizeX), contentW});
     const int32_t restH = std::max({sums.restMinH, clientH, style.ScaleSize(minClientSizeY), contentH});
-    int32_t width = std::max(usedW + restW + style.Frame(*this, 0), CaptionType() != 0 ? style.CaptionBandWidth(*this) : 0);
+    int32_t width = std::max(usedW + restW + style.Frame(*this, 0),
+                             CaptionType() != 0 ? style.CaptionBandWidth(*this) : 0);
     int32_t height = usedH + restH + style.Frame(*this, 1);
     AdjustMinimalSize(width, height);
     minWidth_ = width;
@@ -180,7 +182,8 @@ namespace {
 // A layout asked for while the window paints runs when the paint ends (PerformPaintDispatch).
 bool DeferredWhilePainting(YControl* window, bool& pending) {
     if (window == nullptr || !window->WindowPainting()) return false;
-    if (!pending) ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
+    if (!pending)
+        ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
     pending = true;
     return true;
 }

@@ -97,8 +97,8 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
     if (IsCollapsed()) return;
     for (YControl* child : children_) {
         if (!child->visible_ || child->topWindow_) continue;
-        const YPixelRect inChild =
-            rect.IsEmpty() ? YPixelRect() : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
+        const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
+                                                  : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
         child->CollectPaintList(inChild, list);
     }
 }

@@ -19,8 +19,7 @@ class YControlStyle;
 
 struct ControlSlots {
     using MakeStyle = std::unique_ptr<YControlStyle> (*)();
-    using RunHelpViewer = bool (*)(YControl* parent, const YCaptionRef& text, const YString& title,
-                                   bool fullCaptionBar);
+    using RunHelpViewer = bool (*)(YControl* parent, const YCaptionRef& text, const YString& title, bool fullCaptionBar);
     using OpenHelpMenu = void (*)(YControl& control);
 
     /// A new style of the kind the GUI paints with when nothing else is asked.

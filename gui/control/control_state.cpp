@@ -142,8 +142,8 @@ void YControl::LoadBaseState(YXmlNode& node) {
         const Pair size = saveWindowSize ? ReadPair(node, "WindowSize") : Pair{};
         const Pair pos = saveWindowPos ? ReadPair(node, "WindowPos") : Pair{};
         if (native_ != nullptr && windowSystem_ != nullptr) {
-            const YWindowSystem::ScreenRect area =
-                pos.found ? windowSystem_->GetWorkArea(pos.x, pos.y) : windowSystem_->GetWorkAreaOfWindow(native_->handle);
+            const YWindowSystem::ScreenRect area = pos.found ? windowSystem_->GetWorkArea(pos.x, pos.y)
+                                                             : windowSystem_->GetWorkAreaOfWindow(native_->handle);
             if (size.found && size.x > 0 && size.y > 0) {
                 // Cut to the work area; the window's layout grows it to its minimal size again
                 // (at once while its layout is enabled, else when it is first shown).

@@ -25,8 +25,7 @@ YPixelPoint KeepInside(int32_t x, int32_t y, int32_t w, int32_t h, const YWindow
 
 }  // namespace
 
-void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, int32_t y, int32_t width,
-                            int32_t height) {
+void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, int32_t y, int32_t width, int32_t height) {
     YControl* root = GuiContext().rootContainer;
     if (root != nullptr && parent_ != root) {
         if (parent_ != nullptr) parent_->RemoveChild(this);
@@ -66,9 +65,8 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
         // Centred in the work area now from the size known so far, and again at the first show
         // from the size the built window has then (a window is mostly filled after it was
         // created), on its owner when that is shown.
-        const auto area = system->GetWorkAreaOfWindow(ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr
-                                                          ? ownerWindow_->native_->handle
-                                                          : 0);
+        const auto area = system->GetWorkAreaOfWindow(
+            ownerWindow_ != nullptr && ownerWindow_->native_ != nullptr ? ownerWindow_->native_->handle : 0);
         MoveWindowTo(area.left + (area.right - area.left + 1 - width_) / 2,
                      area.top + (area.bottom - area.top + 1 - height_) / 2);
         placeAtShow_ = moveToScreenCenter;

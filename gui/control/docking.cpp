@@ -44,7 +44,8 @@ void YControl::Detach(DockRecord& record, YControl* owner, const YString& title)
     // The window it leaves forgets it: cached paint data, focus, capture, hover, subscriptions.
     OnHiddenTree(*this);
     if (YControl* window = TopWindow()) {
-        ForEachInTree(*this, [](YControl& w, YControl& c) { w.ForgetInWindow(&c); }, *window);
+        ForEachInTree(
+            *this, [](YControl& w, YControl& c) { w.ForgetInWindow(&c); }, *window);
     }
     if (owningLayout != nullptr) owningLayout->Remove(*this);
     YControl* formerWindow = record.parent->TopWindow();

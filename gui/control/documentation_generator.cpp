@@ -161,8 +161,7 @@ void DocumentationWriter::Markup(const YString& markup) {
 void DocumentationWriter::Paragraph(const YString& text) { AppendEscaped(body_, text); }
 
 std::string DocumentationWriter::Page(const YString& title) const {
-    std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+    std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
     AppendEscaped(page, title);
     page +=
         "</title><style>.name{color:#c00000;font-size:larger}.shortcut,.control,.value{color:#008000}"

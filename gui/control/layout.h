@@ -19,11 +19,11 @@ class YControl;
 
 /// The eight accumulators of the minimal-size pass, all 0 at its start.
 struct LayoutAccumulators {
-    int32_t usedW = 0;     // room taken at the sides of the client area
+    int32_t usedW = 0;  // room taken at the sides of the client area
     int32_t usedH = 0;
     int32_t restMinW = 0;  // the minimal size the area left over must still have
     int32_t restMinH = 0;
-    int32_t gapLeft = 0;   // spacing between the layout and the area left over
+    int32_t gapLeft = 0;  // spacing between the layout and the area left over
     int32_t gapTop = 0;
     int32_t gapRight = 0;
     int32_t gapBottom = 0;

@@ -28,8 +28,7 @@ public:
     virtual bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) = 0;
     /// Writes the owner's settings into the element; unless quiet, asks name and information
     /// first (false when cancelled).
-    virtual bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* control, bool quiet,
-                            const YString& name) = 0;
+    virtual bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* control, bool quiet, const YString& name) = 0;
     /// Reads the owner's settings from the element; true when they were taken.
     virtual bool LoadPreset(YXmlNode* preset, YControl* control) = 0;
     /// Called after the randomizer loaded random settings into the owner.

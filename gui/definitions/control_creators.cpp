@@ -66,10 +66,10 @@ void Finish(YControl& owner, YControl& control, YXmlNode& element, bool addToLay
 /// The built-in control types, in the order of registration; the widgets install their
 /// constructions (SetBuiltInControl).
 const char* const kBuiltInTypes[] = {
-    "control",  "panel",       "display",  "editor",    "container",   "static",         "label",
-    "multilinestatic", "button", "repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit",
-    "tabset",   "listbox",     "treecontrol", "menubar", "progressbar", "scrollbar",     "tracker",
-    "vtracker", "rotator",     "knob",     "valuebutton", "zoomer",     "splitter",       "switcher",
+    "control",         "panel",   "display",        "editor",      "container",   "static",    "label",
+    "multilinestatic", "button",  "repeaterbutton", "checkbox",    "comboedit",   "edit",      "multilineedit",
+    "tabset",          "listbox", "treecontrol",    "menubar",     "progressbar", "scrollbar", "tracker",
+    "vtracker",        "rotator", "knob",           "valuebutton", "zoomer",      "splitter",  "switcher",
 };
 constexpr int32_t kBuiltInCount = static_cast<int32_t>(std::size(kBuiltInTypes));
 
@@ -257,7 +257,8 @@ void RegisterControlCreators(TypeRegistry& registry) {
     for (const char* name : kBuiltInTypes) {
         registry.RegisterControl(YString(name), std::make_unique<BuiltInCreator>(BuiltInRowOf(name)));
     }
-    for (const char* name : {"selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector"})
+    for (const char* name :
+         {"selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox", "fileselector"})
         installed(name);
     registry.RegisterControl(YString(kGraphEditorType), std::make_unique<GraphEditorCreator>());
     for (const char* name : {"signalgeneratoreditor", "vector2deditor"}) installed(name);

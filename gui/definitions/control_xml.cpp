@@ -62,7 +62,8 @@ void YControl::ReadXml(YXmlNode& element) {
     YString id;
     SetName(element.GetAttributeText(id, YHashedName::FromLiteral("id"), Name()));
     if (YVariant* value = Find(element, "visible")) SetVisible(value->ToBool());
-    if (YVariant* value = Find(element, "controltype")) SetContentType(Keyword(ControlTypeNames(), value->ToString(), kWindow, 0));
+    if (YVariant* value = Find(element, "controltype"))
+        SetContentType(Keyword(ControlTypeNames(), value->ToString(), kWindow, 0));
     if (YVariant* value = Find(element, "enabled")) SetEnabled(value->ToBool());
     ReadFlag(element, "tabstop", tabStop);
     if (YVariant* value = Find(element, "font")) SetFont(Keyword(FontNames(), value->ToString(), 0, 1));
@@ -96,13 +97,16 @@ void YControl::ReadXml(YXmlNode& element) {
     ReadInt(element, "layoutborderx", layoutBorderX);
     ReadInt(element, "layoutbordery", layoutBorderY);
     if (YVariant* value = Find(element, "clientlayout")) {
-        if (value->ToInt() != 0 && Parent() != nullptr && Parent()->ClientControl() != this) Parent()->SetClientControl(this);
+        if (value->ToInt() != 0 && Parent() != nullptr && Parent()->ClientControl() != this)
+            Parent()->SetClientControl(this);
     }
-    if (YVariant* value = Find(element, "layoutplacement")) layoutPlacement = Keyword(PlacementNames(), value->ToString(), 0, 1);
+    if (YVariant* value = Find(element, "layoutplacement"))
+        layoutPlacement = Keyword(PlacementNames(), value->ToString(), 0, 1);
     ReadFlag(element, "layoutsaveratiox", keepRatioX);
     ReadFlag(element, "layoutsaveratioy", keepRatioY);
     if (YVariant* value = Find(element, "caption")) SetCaption(value->ToString(), 2);
-    if (YVariant* value = Find(element, "captiontype")) SetCaptionType(Keyword(CaptionTypeNames(), value->ToString(), 0, 1));
+    if (YVariant* value = Find(element, "captiontype"))
+        SetCaptionType(Keyword(CaptionTypeNames(), value->ToString(), 0, 1));
     // A missing "showhelp" counts as 1; 0 never clears the marker.
     YVariant* showHelp = Find(element, "showhelp");
     if (showHelp == nullptr || showHelp->ToInt() != 0) helpMarker = true;

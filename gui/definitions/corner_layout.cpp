@@ -114,7 +114,8 @@ YPixelRect YCornerLayout::Arrange(YControl& owner, const YPixelRect& area) {
     right_.Arrange(owner, rightRect);
     bottom_.Arrange(owner, bottomRect);
     const auto g = [gap](int32_t x) -> int64_t { return x > 0 ? gap : 0; };
-    return rect(L + f.leftW + g(f.leftW), T + f.topH + g(f.topH), R - f.rightW - g(f.rightW), B - f.bottomH - g(f.bottomH));
+    return rect(L + f.leftW + g(f.leftW), T + f.topH + g(f.topH), R - f.rightW - g(f.rightW),
+                B - f.bottomH - g(f.bottomH));
 }
 
 void YCornerLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&) {

@@ -80,7 +80,8 @@ void YGridLayout::AddControl(YControl& control) {
     // Out of any layout first (this grid too), so that its old cell is emptied before it moves.
     if (control.owningLayout != nullptr) control.owningLayout->Remove(control);
     if (cursorRow_ == RowCount()) AddRow();
-    const size_t index = static_cast<size_t>(cursorRow_) * static_cast<size_t>(columns_) + static_cast<size_t>(cursorColumn_);
+    const size_t index = static_cast<size_t>(cursorRow_) * static_cast<size_t>(columns_) +
+                         static_cast<size_t>(cursorColumn_);
     if (cells_[index] != nullptr) Remove(*cells_[index]);
     Insert(control);
     cells_[index] = &control;
@@ -196,7 +197,8 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
                 if (w <= total) continue;
                 if (total == 0) {
                     colMin[static_cast<size_t>(c)] = w;
-                    colRatio[static_cast<size_t>(c)] = std::max<int64_t>(colRatio[static_cast<size_t>(c)], RatioX(*p.control));
+                    colRatio[static_cast<size_t>(c)] = std::max<int64_t>(colRatio[static_cast<size_t>(c)],
+                                                                         RatioX(*p.control));
                 } else {
                     int64_t excess = w - total, remaining = total;
                     for (int32_t k = c; k < c + s && remaining > 0; ++k) {
@@ -259,14 +261,17 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
         const size_t c = static_cast<size_t>(p.column);
         if (Plastic(*p.control)) colW[c] = std::max<int64_t>(colW[c], PlasticExtent(*p.control, 1, row.height));
         else if (RatioX(*p.control) > 0) colRatio[c] = std::max<int64_t>(colRatio[c], RatioX(*p.control));
-        else colW[c] = std::max<int64_t>(colW[c], int64_t{FixedExtent(*p.control, 0)} + 2 * int64_t{p.control->effectiveBorderX});
+        else
+            colW[c] = std::max<int64_t>(colW[c],
+                                        int64_t{FixedExtent(*p.control, 0)} + 2 * int64_t{p.control->effectiveBorderX});
     }
     // 2. Spanning controls, column by column and row by row.
     std::vector<Placed> spanning;
     for (const Placed& p : cells) {
         if (p.span >= 2 && !rows_[static_cast<size_t>(p.row)].allPlastic) spanning.push_back(p);
     }
-    std::stable_sort(spanning.begin(), spanning.end(), [](const Placed& a, const Placed& b) { return a.column < b.column; });
+    std::stable_sort(spanning.begin(), spanning.end(),
+                     [](const Placed& a, const Placed& b) { return a.column < b.column; });
     {
         for (const Placed& p : spanning) {
             const int32_t c = p.column, s = p.span;

@@ -15,7 +15,8 @@ void MeasurePages(const std::vector<YControl*>& pages, LayoutAccumulators& acc, 
     int32_t hMax = 0;
     for (YControl* page : pages) hMax = std::max(hMax, measure.height(*page));
     int32_t wMax = 0;
-    for (YControl* page : pages) wMax = std::max(wMax, Plastic(*page) ? PlasticExtent(*page, 1, hMax) : measure.width(*page));
+    for (YControl* page : pages)
+        wMax = std::max(wMax, Plastic(*page) ? PlasticExtent(*page, 1, hMax) : measure.width(*page));
     acc.restMinW = std::max(acc.restMinW, wMax);
     acc.restMinH = std::max(acc.restMinH, hMax);
     acc.gapLeft = acc.gapTop = acc.gapRight = acc.gapBottom = 0;

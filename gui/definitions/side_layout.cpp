@@ -40,9 +40,8 @@ int32_t Largest(const std::vector<YControl*>& controls, int32_t (*extent)(const 
 }
 
 bool AnyKeepsRatio(const std::vector<YControl*>& controls) {
-    return std::any_of(controls.begin(), controls.end(), [](YControl* c) {
-        return Shown(*c) && (c->keepRatioX || c->keepRatioY);
-    });
+    return std::any_of(controls.begin(), controls.end(),
+                       [](YControl* c) { return Shown(*c) && (c->keepRatioX || c->keepRatioY); });
 }
 
 /// The single plastic, shown control of a layout that holds exactly one control, else null.
@@ -66,7 +65,8 @@ LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_
         if (Plastic(*control)) {
             // The extent along the line follows from the line's thickness.
             const int32_t border = vertical ? control->effectiveBorderX : control->effectiveBorderY;
-            const int32_t length = PlasticExtent(*control, vertical ? 0 : 1, Clamp32(int64_t{across} - 2 * int64_t{border}));
+            const int32_t length = PlasticExtent(*control, vertical ? 0 : 1,
+                                                 Clamp32(int64_t{across} - 2 * int64_t{border}));
             if (vertical) control->SetSize(control->Width(), length);
             else control->SetSize(length, control->Height());
             (ratio != 0 ? plasticRatio : plasticFixed) += length;
@@ -121,8 +121,8 @@ namespace {
 /// moves on by the length, the gap and its space after. `choose(control, index, pos, available,
 /// sum, shares)` sets `shares` when the control takes its length from the shared part.
 template <class Choose>
-void WalkLine(const std::vector<YControl*>& controls, const YPixelRect& rect, bool vertical, bool reverse,
-              int32_t fixed, int32_t ratioSum, int32_t gap, Choose choose) {
+void WalkLine(const std::vector<YControl*>& controls, const YPixelRect& rect, bool vertical, bool reverse, int32_t fixed,
+              int32_t ratioSum, int32_t gap, Choose choose) {
     const bool keepRatio = AnyKeepsRatio(controls);
     const int64_t start = vertical ? rect.top : rect.left;
     const int64_t end = vertical ? rect.bottom : rect.right;
@@ -176,7 +176,8 @@ void YSideLayout::PlaceRow(const YPixelRect& rect, int32_t fixed, int32_t ratioS
                      // The width of its proportions at the line's height, leaving the minimal
                      // widths of the controls after it.
                      int64_t after = 0;
-                     for (size_t j = static_cast<size_t>(index) + 1; j < controls_.size(); ++j) after += controls_[j]->MinWidth();
+                     for (size_t j = static_cast<size_t>(index) + 1; j < controls_.size(); ++j)
+                         after += controls_[j]->MinWidth();
                      const int64_t inner = int64_t{rect.bottom} - rect.top + 1 - 2 * int64_t{control.effectiveBorderY};
                      shares = true;
                      return std::min((available - after) * control.MinHeight(), inner * control.MinWidth()) /
@@ -202,7 +203,8 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
     if (controls_.empty()) return area;
     const bool vertical = direction == kLeft || direction == kRight;
     if (YControl* plastic = SinglePlastic(controls_)) {
-        if (vertical) plastic->SetMinimalSize(PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
+        if (vertical)
+            plastic->SetMinimalSize(PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
         else plastic->SetMinimalSize(plastic->MinWidth(), PlasticExtent(*plastic, 0, area.right - area.left + 1));
     }
     const SizeMeasure& measure = CurrentSizeMeasure();
@@ -214,10 +216,12 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
         if (!any || w < 1) return area;
         const LineSums sums = SumColumn(w, measure, gap);
         if (direction == kLeft) {
-            PlaceColumn({area.left, area.top, Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed, sums.ratioSum, gap);
+            PlaceColumn({area.left, area.top, Clamp32(int64_t{area.left} + w - 1), area.bottom}, sums.fixed, sums.ratioSum,
+                        gap);
             rest.left = Clamp32(int64_t{area.left} + w + gap);
         } else {
-            PlaceColumn({Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed, sums.ratioSum, gap);
+            PlaceColumn({Clamp32(int64_t{area.right} - w + 1), area.top, area.right, area.bottom}, sums.fixed,
+                        sums.ratioSum, gap);
             rest.right = Clamp32(int64_t{area.right} - w - gap);
         }
     } else {
@@ -225,10 +229,12 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
         if (!any || h < 1) return area;
         const LineSums sums = SumRow(h, measure, gap);
         if (direction == kTop) {
-            PlaceRow({area.left, area.top, area.right, Clamp32(int64_t{area.top} + h - 1)}, sums.fixed, sums.ratioSum, gap);
+            PlaceRow({area.left, area.top, area.right, Clamp32(int64_t{area.top} + h - 1)}, sums.fixed, sums.ratioSum,
+                     gap);
             rest.top = Clamp32(int64_t{area.top} + h + gap);
         } else {
-            PlaceRow({area.left, Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed, sums.ratioSum, gap);
+            PlaceRow({area.left, Clamp32(int64_t{area.bottom} - h + 1), area.right, area.bottom}, sums.fixed,
+                     sums.ratioSum, gap);
             rest.bottom = Clamp32(int64_t{area.bottom} - h - gap);
         }
     }
@@ -259,9 +265,11 @@ void YSideLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& acc) {
     if (YControl* plastic = SinglePlastic(controls_)) {
         YStyleInstance& style = owner.StyleInstance();
         if (direction == kLeft || direction == kRight) {
-            plastic->SetMinimalSize(PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)), plastic->MinHeight());
+            plastic->SetMinimalSize(PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)),
+                                    plastic->MinHeight());
         } else if (direction == kTop || direction == kBottom) {
-            plastic->SetMinimalSize(plastic->MinWidth(), PlasticExtent(*plastic, 0, style.ScaleSize(owner.minClientSizeX)));
+            plastic->SetMinimalSize(plastic->MinWidth(),
+                                    PlasticExtent(*plastic, 0, style.ScaleSize(owner.minClientSizeX)));
         }
     }
     Measure(owner, acc, RatioSizeMeasure());

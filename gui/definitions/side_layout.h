@@ -37,9 +37,13 @@ public:
 
     // The line algorithms, shared with the stack and corner layouts.
     /// Sums a vertical line of width `width`; plastic controls get their heights written.
-    LineSums SumColumn(int32_t width, const SizeMeasure& measure, int32_t gap) { return SumLine(width, measure, gap, true); }
+    LineSums SumColumn(int32_t width, const SizeMeasure& measure, int32_t gap) {
+        return SumLine(width, measure, gap, true);
+    }
     /// Sums a horizontal line of height `height`; plastic controls get their widths written.
-    LineSums SumRow(int32_t height, const SizeMeasure& measure, int32_t gap) { return SumLine(height, measure, gap, false); }
+    LineSums SumRow(int32_t height, const SizeMeasure& measure, int32_t gap) {
+        return SumLine(height, measure, gap, false);
+    }
     /// The minimal height of a vertical line with fixed part `fixed` (at least 0).
     int32_t ColumnMinHeight(int32_t fixed, int32_t ratioSum, const SizeMeasure& measure, int32_t gap) const;
     /// The minimal width of a horizontal line, not clamped.

@@ -21,8 +21,7 @@ void ReadDirectorySettings(YStream& stream, DirectorySettings& settings) {
         const YString name = node.GetAttribute().ToString();
         read.font = name.IsEmpty() ? 0 : std::max(FontNames().Find(name), 0);
     }
-    if (node.HasAttribute(YHashedName::FromLiteral("priority")))
-        read.priority = node.GetAttribute().ToBool() ? 1 : 0;
+    if (node.HasAttribute(YHashedName::FromLiteral("priority"))) read.priority = node.GetAttribute().ToBool() ? 1 : 0;
     settings = read;
 }
 

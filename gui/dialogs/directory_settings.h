@@ -14,8 +14,8 @@ class YStream;
 namespace veltrane::inline gui {
 
 struct DirectorySettings {
-    int32_t font = -1;     // index of the style's standard font; -1: the control's font
-    int8_t priority = 0;   // 1 lists the folder after its siblings without one
+    int32_t font = -1;    // index of the style's standard font; -1: the control's font
+    int8_t priority = 0;  // 1 lists the folder after its siblings without one
 };
 
 /// Files larger than this are not read.

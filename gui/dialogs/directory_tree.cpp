@@ -440,9 +440,9 @@ void YDirectoryTree::OnDelete() {
     YString name = item == Root() ? path : item->Name();
     auto document = std::make_shared<StmlDocument>();
     // The name is shown as text, never read as mark-up.
-    document->Parse(Filled(
-        "Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?",
-        EscapeXmlText(name)));
+    document->Parse(
+        Filled("Are you sure you want to delete directory<p><p singleline=1><cred>{0}</cred><p><p>and all subdirectories?",
+               EscapeXmlText(name)));
     if (!AskQuestion(this, YCaptionRef::FromDocument(document), false, YString("Question"))) return;
     DeleteCurrent();
 }
@@ -503,7 +503,8 @@ void YDirectoryTree::OnDrives() {
     YFile::ListDriveRoots(menuPaths_);
     if (menuPaths_.Count() == 0) return;
     std::vector<std::unique_ptr<YMenuItem>> rows;
-    for (int32_t i = 0; i < menuPaths_.Count(); ++i) rows.push_back(std::make_unique<YMenuItem>(menuPaths_[i], kDriveIcon, i));
+    for (int32_t i = 0; i < menuPaths_.Count(); ++i)
+        rows.push_back(std::make_unique<YMenuItem>(menuPaths_[i], kDriveIcon, i));
     ShowMenu(std::move(rows), false, MenuKind::kDrives);
 }
 
@@ -543,9 +544,8 @@ bool YDirectoryTree::AskFavouritesQuestion(const YString& text) {
 // ---- the GUI definitions' creator and the file manager ----
 
 void InstallDirectoryTreeCreator() {
-    SetControlClass(YString("directorytree"), [](YControl& owner) -> YControl* {
-        return new YDirectoryTree(&owner, YString(), YString(), true);
-    });
+    SetControlClass(YString("directorytree"),
+                    [](YControl& owner) -> YControl* { return new YDirectoryTree(&owner, YString(), YString(), true); });
 }
 
 const char* const kLocateButtonHelp =

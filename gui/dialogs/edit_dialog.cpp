@@ -45,8 +45,7 @@ void Relay(YEdit& edit, YControl& dialog) { edit.OnChange.Connect(&dialog.OnChan
 }  // namespace
 
 YEditDialog::YEditDialog(YControl* parent, const YString& windowName, const YString& title, const YString& text,
-                         bool withCancel, const CharacterFilter& filter, bool hiddenCharacters, int32_t mode,
-                         bool viewer)
+                         bool withCancel, const CharacterFilter& filter, bool hiddenCharacters, int32_t mode, bool viewer)
     : YPlainControl(GuiContext().rootContainer, windowName) {
     CreateWindow(parent, title, 0, 0, 0, 0);
     if (viewer) {
@@ -140,8 +139,8 @@ bool RunEditDialog(YEditDialog& dialog, YString& text, YString* infoText) {
 
 }  // namespace
 
-bool EditDialog(YControl* parent, const YString& title, YString& text, bool withCancel,
-                const CharacterFilter& filter, bool hiddenCharacters) {
+bool EditDialog(YControl* parent, const YString& title, YString& text, bool withCancel, const CharacterFilter& filter,
+                bool hiddenCharacters) {
     YEditDialog dialog(parent, YString("EditDialog"), title, text, withCancel, filter, hiddenCharacters,
                        YEditDialog::kSingleLine, false);
     return RunEditDialog(dialog, text, nullptr);

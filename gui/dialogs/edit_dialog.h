@@ -49,8 +49,8 @@ public:
     /// borrowed for the dialog's lifetime (the framework's filters are process-wide). Opened from
     /// a control inside a window, the dialog stands just below that control. Throws what the
     /// window's creation throws.
-    YEditDialog(YControl* parent, const YString& windowName, const YString& title, const YString& text,
-                bool withCancel, const CharacterFilter& filter, bool hiddenCharacters, int32_t mode, bool viewer);
+    YEditDialog(YControl* parent, const YString& windowName, const YString& title, const YString& text, bool withCancel,
+                const CharacterFilter& filter, bool hiddenCharacters, int32_t mode, bool viewer);
     /// Drops the text-result listeners, then the control.
     ~YEditDialog() override;
 
@@ -83,8 +83,8 @@ private:
 // suspended while the dialog is open. They throw what building or running the dialog throws.
 
 /// "EditDialog": one line; Enter presses Ok.
-bool EditDialog(YControl* parent, const YString& title, YString& text, bool withCancel,
-                const CharacterFilter& filter, bool hiddenCharacters);
+bool EditDialog(YControl* parent, const YString& title, YString& text, bool withCancel, const CharacterFilter& filter,
+                bool hiddenCharacters);
 /// "EditDialogMultiLine": several lines; Enter starts a new line.
 bool EditDialogMultiLine(YControl* parent, const YString& title, YString& text, bool withCancel,
                          const CharacterFilter& filter, bool hiddenCharacters);

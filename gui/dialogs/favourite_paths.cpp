@@ -83,8 +83,9 @@ void YFavouritePaths::OnChosen(int32_t id, FavouritesHost& host) {
         YString favourite = menuPaths_[id];
         if (YFile::IsDirectory(favourite)) {
             host.ShowFavourite(favourite);
-        } else if (host.AskFavouritesQuestion(Filled(
-                       "Directory '{0}' doesn't exist. Do you want to remove it from the favourites?", favourite))) {
+        } else if (host.AskFavouritesQuestion(
+                       Filled("Directory '{0}' doesn't exist. Do you want to remove it from the favourites?",
+                              favourite))) {
             RemoveFromFile(host, favourite);
         }
     }

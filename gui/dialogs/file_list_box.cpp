@@ -200,7 +200,8 @@ void YFileListBox::SortRows() {
     if (count < 2) return;
     // Rows usually come in natural order already (the listing sorts by name): then one pass.
     bool sorted = true;
-    for (size_t i = 1; i < count && sorted; ++i) sorted = CompareNatural(rows[i]->displayName, rows[i - 1]->displayName) >= 0;
+    for (size_t i = 1; i < count && sorted; ++i)
+        sorted = CompareNatural(rows[i]->displayName, rows[i - 1]->displayName) >= 0;
     if (sorted) return;
     std::vector<YFileListItem*> order(count);
     for (size_t i = 0; i < count; ++i) order[i] = rows[i].release();
@@ -259,9 +260,9 @@ void YFileListBox::RenameCurrent() {
     try {
         // The typed text is checked before the extension goes on, so "" never becomes ".wav".
         if (!IsPlainFileName(text)) {
-            throw YException::FromFormat(YString(), YFormat(YString("Could not rename file \"{0}\" to \"{1}\"."))
-                                                            .AddText(oldPath)
-                                                            .AddText(newPath), 0);
+            throw YException::FromFormat(
+                YString(), YFormat(YString("Could not rename file \"{0}\" to \"{1}\".")).AddText(oldPath).AddText(newPath),
+                0);
         }
         YFile::Rename(oldPath, newPath, true);
         row->name = newName;

@@ -44,7 +44,7 @@ public:
     const YBitmap* icon = nullptr;  // from the icon cache; not owned
 
 private:
-    YCaptionRef caption_;           // built for captionName_
+    YCaptionRef caption_;  // built for captionName_
     YString captionName_;
 };
 

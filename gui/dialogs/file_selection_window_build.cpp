@@ -131,12 +131,12 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
     w.minClientSizeX = 600;
     w.currentFilter = 0;
     w.callerFilters = filters;
-    w.SetHelp(YString(
-        "<name>File selection window</name> serves to select a file to save or load data. You can see a file "
-        "selector in the middle of the window. The file selector contains a directory tree that you use to move "
-        "across the file system. In many cases the range is limited to a sub-tree to maintain better "
-        "organisation. Next to the tree you can see the list of files present in the selected directory. There is "
-        "a splitter between both of them that you can use to change the width of both of the lists."));
+    w.SetHelp(
+        YString("<name>File selection window</name> serves to select a file to save or load data. You can see a file "
+                "selector in the middle of the window. The file selector contains a directory tree that you use to move "
+                "across the file system. In many cases the range is limited to a sub-tree to maintain better "
+                "organisation. Next to the tree you can see the list of files present in the selected directory. There is "
+                "a splitter between both of them that you can use to change the width of both of the lists."));
 
     // The top row: the path field and the Locate button.
     YLayout& top = AppendLayout<YSideLayout>(w, YSideLayout::kTop);
@@ -153,8 +153,9 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
                                    YEvent::MakeListener(&w, &FileSelectionWindow::OnLocate));
         locate->layoutRatioX = 0;
         locate->minClientSizeX = 50;
-        locate->SetHelp(YString("<name><img icon=search> Locate</name> button shows the selected folder in the "
-                                "system's file manager."));
+        locate->SetHelp(
+            YString("<name><img icon=search> Locate</name> button shows the selected folder in the "
+                    "system's file manager."));
         top.AddControl(*locate);
     }
 
@@ -177,9 +178,9 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
         w.fileNameEdit->layoutBorderX = 4;
         w.fileNameEdit->layoutBorderY = 4;
         w.fileNameEdit->SetFocus();
-        w.fileNameEdit->SetHelp(YString(
-            "<name>Filename</name> contains the current filename into which to save data. It is modified "
-            "automatically when you select an existing file or you can modify it manually."));
+        w.fileNameEdit->SetHelp(
+            YString("<name>Filename</name> contains the current filename into which to save data. It is modified "
+                    "automatically when you select an existing file or you can modify it manually."));
     }
 
     // The Filter button with more than one filter.
@@ -187,9 +188,9 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
         w.filterButton = new YButton(&w, YString("filter"), YCaptionRef(YString("Filter"), kTextLayout),
                                      YEvent::MakeListener(&w, &FileSelectionWindow::OnFilterButton));
         w.filterButton->SetEnabled(true);
-        w.filterButton->SetHelp(YString(
-            "<name>Filter</name> button changes the current filter, which modifies the set of files shown in the "
-            "file list based on their extension."));
+        w.filterButton->SetHelp(
+            YString("<name>Filter</name> button changes the current filter, which modifies the set of files shown in the "
+                    "file list based on their extension."));
         w.ApplyFilter();
     } else {
         selector->Refresh(YString());
@@ -203,7 +204,8 @@ void FileSelectionContents::Build(FileSelectionWindow& w, int32_t mode, const YS
                              YEvent::MakeListener(&w, &FileSelectionWindow::OnOk));
     w.okButton->SetDefaultButton();
     w.okButton->minClientSizeY = 24;
-    w.cancelButton = new YButton(&w, YString("cancel"), YCaptionRef::FromTextAndStdIcon(YString("Cancel"), kIconCancel, 1));
+    w.cancelButton = new YButton(&w, YString("cancel"),
+                                 YCaptionRef::FromTextAndStdIcon(YString("Cancel"), kIconCancel, 1));
     w.cancelButton->minClientSizeY = 24;
     w.cancelButton->modalValue = 2;
 
@@ -297,8 +299,9 @@ void FileSelectionWindow::OnFilterChosen(YEventArgs24& args) {
 
 void FileSelectionWindow::ShowCurrentPath() {
     if (pathEdit == nullptr) return;
-    const YDirectoryItem* current =
-        fileSelector != nullptr && fileSelector->Tree() != nullptr ? fileSelector->Tree()->Current() : nullptr;
+    const YDirectoryItem* current = fileSelector != nullptr && fileSelector->Tree() != nullptr
+                                        ? fileSelector->Tree()->Current()
+                                        : nullptr;
     pathEdit->SetText(current != nullptr ? GetDirectoryItemRelativePath(*current) : YString());
 }
 
@@ -385,11 +388,12 @@ void FileSelectionWindow::Finish(int32_t result) {
         if (YFile::Exists(path)) {
             const bool several = fileSelector->List() != nullptr && fileSelector->List()->multiSelect;
             // The path is shown as it is: mark-up characters in a file name stay text.
-            const YString text =
-                several ? YString("Are you sure you want to rewrite selected files?")
-                        : YFormat("Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>")
-                              .AddText(EscapeXmlText(path))
-                              .text;
+            const YString text = several
+                                     ? YString("Are you sure you want to rewrite selected files?")
+                                     : YFormat(
+                                           "Are you sure you want to rewrite the file?<p><p singleline=1><cred>{0}</cred>")
+                                           .AddText(EscapeXmlText(path))
+                                           .text;
             auto document = std::make_shared<StmlDocument>();
             document->Parse(text);
             if (!AskQuestion(this, YCaptionRef::FromDocument(document), false, YString())) return;

@@ -100,7 +100,8 @@ void YFileSelector::AddStepButtons() {
                           {"Random", "randomize", 0, &YFileSelector::OnRandom},
                           {"Next", "righttriangle", 1, &YFileSelector::OnStep}};
     for (const Step& step : steps) {
-        auto* button = new YButton(list_, YString(step.name), YCaptionRef::FromStdIcon(StdIconNames().Find(YString(step.icon)), 0),
+        auto* button = new YButton(list_, YString(step.name),
+                                   YCaptionRef::FromStdIcon(StdIconNames().Find(YString(step.icon)), 0),
                                    YEvent::MakeListener(this, step.action));
         if (step.step != 0) button->Attachments().InsertValue(kStepTag, step.step);
         row.AddControl(*button);
@@ -263,9 +264,8 @@ void YFileSelector::PostFileChosen() {
 }
 
 void InstallFileSelectorCreators() {
-    SetControlClass(YString("filelistbox"), [](YControl& owner) -> YControl* {
-        return new YFileListBox(&owner, YString(), true);
-    });
+    SetControlClass(YString("filelistbox"),
+                    [](YControl& owner) -> YControl* { return new YFileListBox(&owner, YString(), true); });
     SetControlClass(YString("fileselector"), [](YControl& owner) -> YControl* {
         return new YFileSelector(&owner, YString(), YString(), nullptr, YFileSelector::kStandardOptions);
     });

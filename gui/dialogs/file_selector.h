@@ -31,8 +31,8 @@ public:
         kDecoratedTree = 0x08,     // folder icons and directory settings
         kFileIcons = 0x10,
         kNoIconsForOnePattern = 0x20,
-        kNoTree = 0x40,            // the tree is hidden and the list fills the selector
-        kStepButtons = 0x80,       // Previous, Random, Next above the list
+        kNoTree = 0x40,       // the tree is hidden and the list fills the selector
+        kStepButtons = 0x80,  // Previous, Random, Next above the list
         kStandardOptions = 0x3E,
     };
 

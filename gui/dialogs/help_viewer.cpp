@@ -22,11 +22,10 @@ bool RunHelpViewer(YControl* parent, const YCaptionRef& text, const YString& tit
     viewer.minClientSizeX = 400;
     viewer.autoSaveState = false;
     if (fullCaptionBar) {
-        viewer.captionButtons =
-            YControl::kCloseButton | YControl::kMaximizeButton | YControl::kMinimizeButton | YControl::kCollapseButton;
+        viewer.captionButtons = YControl::kCloseButton | YControl::kMaximizeButton | YControl::kMinimizeButton |
+                                YControl::kCollapseButton;
     }
-    auto* generate =
-        new YButton(&viewer, YString("Generate"), YCaptionRef(YString("Display in web browser"), 24));
+    auto* generate = new YButton(&viewer, YString("Generate"), YCaptionRef(YString("Display in web browser"), 24));
     generate->modalValue = kWebBrowser;
     generate->SetHelp(YString(kGenerateHelp));
     YLayout& row = *viewer.Layouts().front();  // the Close button's row

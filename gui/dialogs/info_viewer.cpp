@@ -56,9 +56,8 @@ YTextViewer::YTextViewer(YControl* parent, const YString& name, const YCaptionRe
     YWindowSystem* system = GuiContext().windowSystem;
     YControl* window = TopWindow();
     if (system == nullptr) return;
-    const auto area = system->GetWorkAreaOfWindow(window != nullptr && window->Native() != nullptr
-                                                      ? window->Native()->handle
-                                                      : 0);
+    const auto area = system->GetWorkAreaOfWindow(
+        window != nullptr && window->Native() != nullptr ? window->Native()->handle : 0);
     MeasureDrawerScope measure(*text_);
     const YCaptionRef shown = text_->GetCaption(nullptr, 0, 0);
     const YCaption* measured = AsCaption(shown);

@@ -38,7 +38,8 @@ int32_t AxisLabelList::InsertSorted(std::unique_ptr<AxisLabel> label) {
     } else if (!ClearlyBelow(first[0]->position, key)) {
         index = 0;
     } else {
-        index = static_cast<int32_t>(std::partition_point(first, last, [&](const AxisLabel* e) { return !notBelow(e); }) - first);
+        index = static_cast<int32_t>(std::partition_point(first, last, [&](const AxisLabel* e) { return !notBelow(e); }) -
+                                     first);
     }
     std::move_backward(first + index, last, last + 1);
     first[index] = label.release();

@@ -50,17 +50,16 @@ struct RunResult {
 /// Builds the box, suspends the forced cursor, gives the buttons their captions, values and
 /// colours, runs the box modally on this thread and destroys it; the GUI lock is held except
 /// while the run waits.
-RunResult RunBox(YControl* parent, const YCaptionRef& text, int32_t bitmap, const YString& title,
-                 const char* defaultTitle, const std::vector<ButtonSpec>& buttons, int32_t defaultIndex,
-                 bool escapeCloses) {
+RunResult RunBox(YControl* parent, const YCaptionRef& text, int32_t bitmap, const YString& title, const char* defaultTitle,
+                 const std::vector<ButtonSpec>& buttons, int32_t defaultIndex, bool escapeCloses) {
     const YCaptionRef image = MakeIconCaption(bitmap);
     const YString shownTitle = title.IsEmpty() ? YString(defaultTitle) : title;
     YWindowSystem* system = GuiContext().windowSystem;
     if (system == nullptr) throw YException("The GUI has no window system.", YException::kNotInitialized);
     ScopedLock hold(system->GuiLock());
     // Declared before the suspension, so the cursor is restored before the box goes.
-    auto box = std::make_unique<MessageBoxWindow>(parent, shownTitle, text, image,
-                                                  static_cast<int32_t>(buttons.size()), defaultIndex);
+    auto box = std::make_unique<MessageBoxWindow>(parent, shownTitle, text, image, static_cast<int32_t>(buttons.size()),
+                                                  defaultIndex);
     CursorOverrideScope suspension;
     for (size_t i = 0; i < buttons.size(); ++i) {
         YButton* button = box->buttons[i];
@@ -193,7 +192,8 @@ void ShowInformationOk(YControl* parent, const YString& text, const YString& tit
 
 bool AskQuestion(YControl* parent, const YCaptionRef& text, bool yesIsDefault, const YString& title) {
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(yesIsDefault)), Button("No", kIconCancel, 4, Tint(!yesIsDefault))},
+                                 {Button("Yes", kIconOk, 3, Tint(yesIsDefault)),
+                                  Button("No", kIconCancel, 4, Tint(!yesIsDefault))},
                                  yesIsDefault ? 0 : 1, false);
     return run.modalValue == 3;
 }
@@ -206,16 +206,13 @@ int32_t AskYesNoIgnore(YControl* parent, const YCaptionRef& text, int32_t defaul
     const int32_t position = defaultButton == 0 || defaultButton == 1 ? defaultButton : 2;
     // The green tint follows the default button; Ignore keeps its colour.
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(position == 0)), Button("No", kIconCancel, 4, Tint(position == 1)),
-                                  Button("Ignore", kIconHelp, 1)},
+                                 {Button("Yes", kIconOk, 3, Tint(position == 0)),
+                                  Button("No", kIconCancel, 4, Tint(position == 1)), Button("Ignore", kIconHelp, 1)},
                                  position, false);
     switch (run.modalValue) {
-        case 3:
-            return 1;
-        case 1:
-            return -1;
-        default:
-            return 0;  // No, and closing: never Yes, which rewrites what the caller asks about
+        case 3: return 1;
+        case 1: return -1;
+        default: return 0;  // No, and closing: never Yes, which rewrites what the caller asks about
     }
 }
 
@@ -227,7 +224,8 @@ int32_t AskYesNoCancel(YControl* parent, const YCaptionRef& text, int32_t defaul
     static constexpr int32_t kPositionOfAnswer[3] = {1, 0, 2};  // No is the second button
     const int32_t position = defaultAnswer >= 0 && defaultAnswer < 3 ? kPositionOfAnswer[defaultAnswer] : -1;
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {Button("Yes", kIconOk, 3, Tint(position == 0)), Button("No", kIconCancel, 4, Tint(position == 1)),
+                                 {Button("Yes", kIconOk, 3, Tint(position == 0)),
+                                  Button("No", kIconCancel, 4, Tint(position == 1)),
                                   Button("Cancel", kIconCancel, 2, Tint(position == 2))},
                                  position, true);
     return run.modalValue;
@@ -237,11 +235,11 @@ int32_t AskYesNoCancel(YControl* parent, const YString& text, int32_t defaultAns
     return AskYesNoCancel(parent, TextCaption(text), defaultAnswer, title);
 }
 
-int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCaptionRef& first,
-                            const YCaptionRef& second, const YCaptionRef& third, int32_t defaultIndex,
-                            const YString& title) {
+int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCaptionRef& first, const YCaptionRef& second,
+                            const YCaptionRef& third, int32_t defaultIndex, const YString& title) {
     const RunResult run = RunBox(parent, text, kBitmapQuestion, title, "Question",
-                                 {{first, 1, Tint(defaultIndex == 0)}, {second, 2, Tint(defaultIndex == 1)},
+                                 {{first, 1, Tint(defaultIndex == 0)},
+                                  {second, 2, Tint(defaultIndex == 1)},
                                   {third, 3, Tint(defaultIndex == 2)}},
                                  defaultIndex, true);
     // Closing and Escape end the run with 2 as well: they answer 0, never the second button.

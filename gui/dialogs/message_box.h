@@ -25,7 +25,13 @@ class YLayout;
 class YStaticText;
 
 /// Standard bitmap numbers (keyword table "stdbitmap").
-enum StdBitmapNumber : int32_t { kBitmapYes = 0, kBitmapNo = 1, kBitmapNotice = 2, kBitmapQuestion = 3, kBitmapExclamation = 4 };
+enum StdBitmapNumber : int32_t {
+    kBitmapYes = 0,
+    kBitmapNo = 1,
+    kBitmapNotice = 2,
+    kBitmapQuestion = 3,
+    kBitmapExclamation = 4
+};
 
 /// A new caption showing the standard bitmap of that number and nothing else.
 YCaptionRef MakeIconCaption(int32_t bitmap);
@@ -44,10 +50,10 @@ public:
                      int32_t buttonCount, int32_t defaultIndex);
     ~MessageBoxWindow() override;
 
-    YStaticText* info = nullptr;                           // a child
-    YStaticText* image = nullptr;                          // a child
-    std::array<YButton*, kMaxButtons> buttons{};           // children; past the count null
-    YLayout* spareRow = nullptr;                           // owned by the window's layout list
+    YStaticText* info = nullptr;                  // a child
+    YStaticText* image = nullptr;                 // a child
+    std::array<YButton*, kMaxButtons> buttons{};  // children; past the count null
+    YLayout* spareRow = nullptr;                  // owned by the window's layout list
     /// Set when the run was asked to end by the close request or Escape (not by a button).
     bool closeRequested = false;
 
@@ -82,8 +88,7 @@ int32_t AskYesNoCancel(YControl* parent, const YString& text, int32_t defaultAns
 /// Three buttons with the given captions (unchanged) and modal values 1, 2, 3, the one at
 /// `defaultIndex` (0 to 2) default and green; answers 1, 2 or 3 for the button pressed and 0 for
 /// closing, Escape or a run that ended otherwise.
-int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCaptionRef& first,
-                            const YCaptionRef& second, const YCaptionRef& third, int32_t defaultIndex,
-                            const YString& title = YString());
+int32_t AskThreeWayQuestion(YControl* parent, const YCaptionRef& text, const YCaptionRef& first, const YCaptionRef& second,
+                            const YCaptionRef& third, int32_t defaultIndex, const YString& title = YString());
 
 }  // namespace veltrane::inline gui

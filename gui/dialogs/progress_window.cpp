@@ -26,8 +26,8 @@ namespace {
 constexpr double kEpsilon = 1e-10;
 constexpr int64_t kThrottleMs = 100;
 constexpr int32_t kStatisticsPeriodMs = 1000;
-constexpr int32_t kCancelIcon = 46;    // stdicon "cancel"
-constexpr uint8_t kSingleLine = 24;    // text-layout flags of one-line captions
+constexpr int32_t kCancelIcon = 46;  // stdicon "cancel"
+constexpr uint8_t kSingleLine = 24;  // text-layout flags of one-line captions
 constexpr uint8_t kMultiLine = 8;
 
 bool Near(double a, double b) { return std::fabs(a - b) < kEpsilon; }
@@ -90,8 +90,8 @@ YProgressWindow::YProgressWindow(YControl* parent, const YCaptionRef& caption, d
     AppendLayout<YSideLayout>(*statisticsContainer_, YSideLayout::kLeft).AddControl(*image);
     statistics_ = new YStaticText(statisticsContainer_, "Statistics", YCaptionRef(YString(), kMultiLine), true);
     statistics_->minClientSizeX = 250;
-    customStatisticsText_ =
-        new YStaticText(statisticsContainer_, "CustomStatistics", YCaptionRef(YString(), kMultiLine), true);
+    customStatisticsText_ = new YStaticText(statisticsContainer_, "CustomStatistics", YCaptionRef(YString(), kMultiLine),
+                                            true);
     YStackLayout& line = AppendLayout<YStackLayout>(*statisticsContainer_, YStackLayout::kHorizontal);
     line.AddControl(*statistics_);
     line.AddControl(*customStatisticsText_);

@@ -79,8 +79,7 @@ public:
     void Arrange() override;
 
     // ---- The progress port (io's transfers, xml's extraction and merge question) ----
-    void SetRange(int32_t row, double minimum, double maximum, double position, const YString& text,
-                  bool force) override;
+    void SetRange(int32_t row, double minimum, double maximum, double position, const YString& text, bool force) override;
     void SetRowText(int32_t row, const YString& text, bool force) override;
     void AddProgress(int32_t row, double amount, bool force) override;
     /// A non-zero refresh mode forces the refresh.

@@ -19,11 +19,11 @@ namespace veltrane::inline gui {
 /// caption to paint.
 template <class Item>
 concept TreeViewItem = std::derived_from<Item, YTreeItem> &&
-                       requires(Item& item, const Item& constItem, YCaptionRef& caption, uint8_t state) {
-                           item.LoadChildren();
-                           { constItem.IsLeaf() } -> std::convertible_to<bool>;
-                           item.GetCaption(caption, state);
-                       };
+    requires(Item& item, const Item& constItem, YCaptionRef& caption, uint8_t state) {
+    item.LoadChildren();
+    { constItem.IsLeaf() } -> std::convertible_to<bool>;
+    item.GetCaption(caption, state);
+};
 
 /// The common part of every YTreeView: letting go of children, removing items, the root.
 class YTreeViewBase : public YTreeControlBase {

@@ -132,8 +132,7 @@ void StmlContainer::Paint(const StmlContext& context, const YPixelRect& rect, ui
     PaintChildren(context, rect.left, rect.top, rect.right, state);
 }
 
-void StmlContainer::PaintChildren(const StmlContext& context, int32_t left, int32_t top, int32_t right,
-                                  uint32_t state) {
+void StmlContainer::PaintChildren(const StmlContext& context, int32_t left, int32_t top, int32_t right, uint32_t state) {
     int64_t y = top;
     for (auto& child : children) {
         const int64_t bottom = y + child->height - 1;

@@ -78,8 +78,8 @@ public:
 
     /// Paints the block's background (invert, border, fill alpha or fill) and returns the state
     /// for its content.
-    uint32_t PaintBackground(const StmlContext& context, const YPixelRect& rect, uint32_t state,
-                             int32_t borderWidth, uint8_t borderAlpha) const;
+    uint32_t PaintBackground(const StmlContext& context, const YPixelRect& rect, uint32_t state, int32_t borderWidth,
+                             uint8_t borderAlpha) const;
 
     int32_t height = 0;
     uint8_t invert = 0;

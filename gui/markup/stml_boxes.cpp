@@ -44,7 +44,7 @@ int32_t StmlBox::Layout(const StmlContext& context, YPixelSize) {
     int32_t h = natural.height;
     if (height.kind != StmlDimension::kPercent) {
         const int32_t given = height.kind == StmlDimension::kMetric ? context.drawer->GetStdMetric(height.named)
-                                                                     : context.drawer->ScaleY(height.number);
+                                                                    : context.drawer->ScaleY(height.number);
         h = std::max(h, given);
     }
     StmlBlock::height = h;
@@ -148,7 +148,8 @@ void StmlRectangle::PaintContent(const StmlContext& context, const YPixelRect& a
         drawer.Rectangle(outline, drawer.AdjustColor(borderColor), BlendMode::AlphaBlend);
         ++rect.left, ++rect.top, --rect.right, --rect.bottom;
     }
-    if ((color >> 24) != 0 && !rect.IsEmpty()) drawer.FillRectangle(rect, drawer.AdjustColor(color), BlendMode::AlphaBlend);
+    if ((color >> 24) != 0 && !rect.IsEmpty())
+        drawer.FillRectangle(rect, drawer.AdjustColor(color), BlendMode::AlphaBlend);
 }
 
 // ---- StmlIndicator ----

@@ -325,7 +325,8 @@ void StmlDocument::Element(const YString& name, const YXmlAttributeList& attribu
         return;
     }
     if (definingTagSet_) {
-        definingTagSet_->tags.push_back({name, std::make_unique<YXmlAttributeList>(attributes), closing ? uint8_t{1} : uint8_t{0}});
+        definingTagSet_->tags.push_back(
+            {name, std::make_unique<YXmlAttributeList>(attributes), closing ? uint8_t{1} : uint8_t{0}});
         return;
     }
     if (BuiltIn(name, attributes, closing)) return;
@@ -563,7 +564,9 @@ void StmlDocument::CloseRow() {
     currentParagraph_ = nullptr;
 }
 
-void StmlDocument::AppendBlock(std::unique_ptr<StmlBlock> block) { currentContainer_->children.push_back(std::move(block)); }
+void StmlDocument::AppendBlock(std::unique_ptr<StmlBlock> block) {
+    currentContainer_->children.push_back(std::move(block));
+}
 
 void StmlDocument::StartParagraph() {
     auto paragraph = std::make_unique<StmlParagraph>();

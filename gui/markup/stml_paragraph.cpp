@@ -44,8 +44,8 @@ void StmlRunSource::LoadRun() {
     highlight_ = run->highlight;
     if (run->object) return;
     YDrawer& drawer = *context_.drawer;
-    const uint32_t base =
-        stml::ScaleAlpha(run->colorIndex == -1 ? context_.color : drawer.GetStdColor(run->colorIndex), run->alpha);
+    const uint32_t base = stml::ScaleAlpha(run->colorIndex == -1 ? context_.color : drawer.GetStdColor(run->colorIndex),
+                                           run->alpha);
     if ((run->color >> 24) != 0) {
         const uint32_t o = drawer.AdjustColor(stml::ScaleAlpha(run->color, run->alpha));
         const uint32_t v = std::max({(base >> 16) & 0xFF, (base >> 8) & 0xFF, base & 0xFF});
@@ -138,7 +138,9 @@ int32_t StmlParagraph::OrFirstLineHeight(const StmlContext& context, int32_t tex
 
 int32_t StmlParagraph::Layout(const StmlContext& context, YPixelSize size) {
     StmlRunSource source(context, *this);
-    const auto last = [](int32_t extent) { return static_cast<int32_t>(std::max<int64_t>(int64_t{extent} - 1, INT32_MIN)); };
+    const auto last = [](int32_t extent) {
+        return static_cast<int32_t>(std::max<int64_t>(int64_t{extent} - 1, INT32_MIN));
+    };
     TextLayout layout({0, 0, last(size.width), last(size.height)}, source, flags);
     height = OrFirstLineHeight(context, layout.TotalHeight());
     return height;

@@ -83,12 +83,11 @@ void StmlCell::Paint(const StmlContext& context, const YPixelRect& rect, uint32_
 
 // ---- StmlRow ----
 
-int64_t StmlRow::Spaces() const {
-    return children.empty() ? 0 : static_cast<int64_t>(children.size() - 1) * cellSpaces;
-}
+int64_t StmlRow::Spaces() const { return children.empty() ? 0 : static_cast<int64_t>(children.size() - 1) * cellSpaces; }
 
 bool StmlRow::HasFixedHeight() const {
-    return heightSpec.kind == StmlDimension::kMetric || (heightSpec.kind == StmlDimension::kPixels && heightSpec.number != 0);
+    return heightSpec.kind == StmlDimension::kMetric ||
+           (heightSpec.kind == StmlDimension::kPixels && heightSpec.number != 0);
 }
 
 int32_t StmlRow::FixedHeight(const StmlContext& context) const {
@@ -113,7 +112,7 @@ int32_t StmlRow::ComputeCellWidths(const StmlContext& context) {
             if (cell.widthSpec.number == 0) ++sharing;
         } else {
             const int64_t base = cell.widthSpec.kind == StmlDimension::kMetric ? drawer.GetStdMetric(cell.widthSpec.named)
-                                                                                : drawer.ScaleX(cell.widthSpec.number);
+                                                                               : drawer.ScaleX(cell.widthSpec.number);
             cell.width = Clamp32(base + edges);
             fixed += cell.width;
         }

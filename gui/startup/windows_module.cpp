@@ -83,12 +83,9 @@ void StartGui(YModule* module) {
     }
     // A silent run shows nothing, so it never needs a display.
     std::unique_ptr<veltrane::platform::display::WindowServer> server;
-    if (factory)
-        server = factory();
-    else if (YWindows::SilentRun())
-        server = std::make_unique<veltrane::platform::display::HeadlessServer>();
-    else
-        server = veltrane::platform::display::CreateWindowServer();
+    if (factory) server = factory();
+    else if (YWindows::SilentRun()) server = std::make_unique<veltrane::platform::display::HeadlessServer>();
+    else server = veltrane::platform::display::CreateWindowServer();
     const bool headless = std::string(server->Name()) == "headless";
     gui.headless = headless;
     gui.system = std::make_unique<YWindowSystem>(std::move(server));

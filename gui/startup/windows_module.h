@@ -39,8 +39,7 @@ public:
     /// Whether the GUI start chose the headless window server (no display, or asked for).
     static bool Headless();
     /// Where the GUI start gets its window server; null: CreateWindowServer. For tests.
-    static void SetWindowServerFactory(
-        std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory);
+    static void SetWindowServerFactory(std::function<std::unique_ptr<veltrane::platform::display::WindowServer>()> factory);
 };
 
 /// Installs the GPU switch on the window system: OpenGL only while "Enable" and GPUEnabled are

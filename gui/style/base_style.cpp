@@ -276,11 +276,10 @@ YControl* YBaseStyle::GetCommandButton(YCommand*) { return nullptr; }
 
 YPixelSize YBaseStyle::GetOuterSize(const YControl& control, YPixelSize content, bool client) {
     const YPixelPoint border = BorderOf(control, client ? 1 : 0);
-    const int32_t height =
-        control.CaptionType() != 0
-            ? content.height + border.y +
-                  GetCaptionHeight(control.ContentType(), control.CaptionType(), control.styleFlags.frameBorder)
-            : content.height + 2 * border.y;
+    const int32_t height = control.CaptionType() != 0 ? content.height + border.y +
+                                                            GetCaptionHeight(control.ContentType(), control.CaptionType(),
+                                                                             control.styleFlags.frameBorder)
+                                                      : content.height + 2 * border.y;
     return {content.width + 2 * border.x, height};
 }
 

@@ -30,7 +30,7 @@ struct YStyleImageData {
 struct YStyleImageTables {
     const YStyleImageData* largeIcons = nullptr;  // 138 entries, or null
     const YStyleImageData* smallIcons = nullptr;
-    const YStyleImageData* cursors = nullptr;     // 16 entries, or null
+    const YStyleImageData* cursors = nullptr;  // 16 entries, or null
 };
 /// The tables every style reads from; the program's start installs the linked-in ones.
 void SetStyleImageTables(const YStyleImageTables& tables);

@@ -15,16 +15,18 @@
 
 namespace veltrane::inline gui {
 
-__asm__(".pushsection .rodata,\"a\",@progbits\n"
-        ".balign 16\n"
-        ".globl veltrane_style_images\n"
-        ".hidden veltrane_style_images\n"
-        "veltrane_style_images:\n"
-        ".incbin \"" VELTRANE_STYLE_IMAGES_PATH "\"\n"
-        ".globl veltrane_style_images_end\n"
-        ".hidden veltrane_style_images_end\n"
-        "veltrane_style_images_end:\n"
-        ".popsection\n");
+__asm__(
+    ".pushsection .rodata,\"a\",@progbits\n"
+    ".balign 16\n"
+    ".globl veltrane_style_images\n"
+    ".hidden veltrane_style_images\n"
+    "veltrane_style_images:\n"
+    ".incbin \"" VELTRANE_STYLE_IMAGES_PATH
+    "\"\n"
+    ".globl veltrane_style_images_end\n"
+    ".hidden veltrane_style_images_end\n"
+    "veltrane_style_images_end:\n"
+    ".popsection\n");
 
 extern "C" const uint8_t veltrane_style_images[];
 extern "C" const uint8_t veltrane_style_images_end[];

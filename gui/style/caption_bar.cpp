@@ -302,8 +302,8 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
         }
         const bool spacerWanted = count > 0 && (c->flags2 & 0x04) != 0;
         const bool made = UpdateButton(holder->button, true, c->name, c->caption,
-                                       YEvent::MakeListener(&control, &YControl::OnCommandButtonClick), {},
-                                       spacerWanted, c);
+                                       YEvent::MakeListener(&control, &YControl::OnCommandButtonClick), {}, spacerWanted,
+                                       c);
         CaptionButton& b = *holder->button;
         b.command = c;
         if (made) {
@@ -346,10 +346,10 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     standard(help, control.helpMarker && !control.useParentHelp, "Help", kHelpIcon, &CaptionPanel::OnHelpClick);
     standard(collapse, control.collapsible && (mask & YControl::kCollapseButton) != 0, "Collapse", kCollapseIcon,
              &CaptionPanel::OnCollapseClick);
-    standard(minimize, (mask & YControl::kMinimizeButton) != 0 && top && control.CanMinimize(), "Minimize",
-             kMinimizeIcon, &CaptionPanel::OnMinimizeClick);
-    standard(maximize, top && (mask & YControl::kMaximizeButton) != 0 && control.resizable, "Maximize",
-             kMaximizeIcon, &CaptionPanel::OnMaximizeClick);
+    standard(minimize, (mask & YControl::kMinimizeButton) != 0 && top && control.CanMinimize(), "Minimize", kMinimizeIcon,
+             &CaptionPanel::OnMinimizeClick);
+    standard(maximize, top && (mask & YControl::kMaximizeButton) != 0 && control.resizable, "Maximize", kMaximizeIcon,
+             &CaptionPanel::OnMaximizeClick);
     if (maximize != nullptr) {
         maximize->buttonFlags |= YButton::kSwitchable;
         maximize->SetSwitched(control.IsMaximized());

@@ -69,7 +69,8 @@ void ReadCaptionVariant(CaptionVariant& variant, YXmlNode& node, YBaseStyle& sty
         const ElementRectangle& r = variant.set.states[StateImageSet::kNormal].rectangle;
         if (Int(node, "resizeleftborder", 1) != 0) {
             const int32_t e = r.rectangleofsx + r.rectangleborderx;
-            if (variant.contentLeftBorder - e >= 0) variant.contentLeftBorder = e + style.ScaleX(variant.contentLeftBorder - e);
+            if (variant.contentLeftBorder - e >= 0)
+                variant.contentLeftBorder = e + style.ScaleX(variant.contentLeftBorder - e);
         }
         if (Int(node, "resizerightborder", 1) != 0) {
             const int32_t e = r.rectangleborderx - r.rectangleofsx;
@@ -81,9 +82,11 @@ void ReadCaptionVariant(CaptionVariant& variant, YXmlNode& node, YBaseStyle& sty
         variant.captionHeight = variant.captionImageHeight + style.ScaleY(std::max(0, variant.captionHeight - h0));
         if (Int(node, "resizetopborder", 0) != 0) {
             const int32_t e = r.rectangleofsy + r.rectanglebordery;
-            if (variant.contentTopBorder - e >= 0) variant.contentTopBorder = e + style.ScaleY(variant.contentTopBorder - e);
+            if (variant.contentTopBorder - e >= 0)
+                variant.contentTopBorder = e + style.ScaleY(variant.contentTopBorder - e);
         }
-        if (Int(node, "resizebottomborder", 0) != 0) variant.contentBottomBorder = style.ScaleY(variant.contentBottomBorder);
+        if (Int(node, "resizebottomborder", 0) != 0)
+            variant.contentBottomBorder = style.ScaleY(variant.contentBottomBorder);
         variant.topBorder = style.ScaleY(variant.topBorder);
     }
     variant.textOffset = Int(node, "captiontextoffset", 0);
@@ -119,12 +122,8 @@ void GetRectangleColors(const StateImage& state, const YControl& control, uint32
 
 bool ApplyInversion(const StateImage& state, YControl& control, YBaseStyle& style) {
     switch (static_cast<InversionMode>(state.rectangle.inversion)) {
-        case InversionMode::NotInverted:
-            control.styleFlags.invert = false;
-            return false;
-        case InversionMode::Inverted:
-            control.styleFlags.invert = true;
-            return false;
+        case InversionMode::NotInverted: control.styleFlags.invert = false; return false;
+        case InversionMode::Inverted: control.styleFlags.invert = true; return false;
         case InversionMode::ByParent:
             control.styleFlags.invert = control.Parent() != nullptr && control.Parent()->styleFlags.invert;
             return true;
@@ -133,8 +132,8 @@ bool ApplyInversion(const StateImage& state, YControl& control, YBaseStyle& styl
             GetRectangleColors(state, control, fill, border);
             const uint32_t r = (fill >> 16) & 255, g = (fill >> 8) & 255, b = fill & 255;
             const int32_t threshold = style.GetStdMetric(27);
-            const uint32_t brightness =
-                style.GetStdMetric(28) != 0 ? (r * 19595 + g * 38469 + b * 7471) >> 16 : std::max({r, g, b});
+            const uint32_t brightness = style.GetStdMetric(28) != 0 ? (r * 19595 + g * 38469 + b * 7471) >> 16
+                                                                    : std::max({r, g, b});
             control.styleFlags.invert = static_cast<int32_t>(brightness) >= threshold;
             return false;
         }

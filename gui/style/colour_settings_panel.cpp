@@ -46,8 +46,7 @@ const char* const kColorsHelp =
     "unison...<p>Grey - utilities, tools<p>in that order. For some styles (e.g. Quellar) the distinguishing "
     "color is the Background color (the first of the 4 or 5); for others (e.g. Ferrowin) it is the Highlights "
     "color (the fourth of the 4 or 5) and for others (e.g. Lumbrel) both are used.";
-const char* const kColorButtonHelp =
-    "<name>Color</name> button shows a color editor to configure particular color.";
+const char* const kColorButtonHelp = "<name>Color</name> button shows a color editor to configure particular color.";
 const char* const kInvertHelp =
     "<name>Invert</name> button toggles between the normal and inverted state, where bright colors become dark "
     "and vice versa.";
@@ -97,7 +96,8 @@ int32_t ColorSettingsPanel::SizeIndexForResize(double resize) {
 }
 
 ColorSettingsPanel::ColorSettingsPanel(YControl* forControl, YBaseStyle& style)
-    : YBaseStyleConfiguration(forControl, style), size(YString("value"), kSizeNames, kSizeCount, kDefaultSize, &sizeIndex) {
+    : YBaseStyleConfiguration(forControl, style),
+      size(YString("value"), kSizeNames, kSizeCount, kDefaultSize, &sizeIndex) {
     try {
         Build(style);
     } catch (...) {

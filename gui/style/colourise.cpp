@@ -79,8 +79,8 @@ uint32_t ColorizeSettings::ApplyControlColor(uint32_t colour, uint32_t controlCo
     const int32_t weight = which == 0 ? colorizeweight : rectcolorizeweight;
     if (weight <= 0 || (controlColor >> 24) == 0) return colour;
     const uint32_t alpha = (((controlColor >> 24) + 1) * static_cast<uint32_t>(weight & 255)) >> 8;
-    return ColorizeColor(colour, (controlColor & 0x00FFFFFFu) | alpha << 24, controlsaturation != 0,
-                         brightness != 0, algorithm);
+    return ColorizeColor(colour, (controlColor & 0x00FFFFFFu) | alpha << 24, controlsaturation != 0, brightness != 0,
+                         algorithm);
 }
 
 int32_t ReadColorizationAlgorithm(YXmlNode& node, const YString& attribute, int32_t fallback) {
@@ -94,10 +94,10 @@ void ReadColorizeSettings(ColorizeSettings& destination, YXmlNode& node, const C
                           const YString& prefix) {
     ColorizeSettings read;
     for (int32_t i = 0; i < ColorizeSettings::kMainColorCount; ++i) {
-        read.mainweight[i] =
-            static_cast<uint8_t>(Int(node, Composed(prefix, "changecolortomain", i), defaults.mainweight[i]));
-        read.rectmainweight[i] =
-            static_cast<uint8_t>(Int(node, Composed(prefix, "changerectcolortomain", i), defaults.rectmainweight[i]));
+        read.mainweight[i] = static_cast<uint8_t>(
+            Int(node, Composed(prefix, "changecolortomain", i), defaults.mainweight[i]));
+        read.rectmainweight[i] = static_cast<uint8_t>(
+            Int(node, Composed(prefix, "changerectcolortomain", i), defaults.rectmainweight[i]));
     }
     // The weight for main colour 4 (the inactive overlay) does not count.
     const int32_t largest = *std::max_element(read.mainweight, read.mainweight + 4);
@@ -149,8 +149,7 @@ bool AdjustElementBitmap(YBitmap& bitmap, const ImageAdjustments& adjustments, c
         const double factor = std::isnan(adjustments.multiplySaturation)
                                   ? 1.0
                                   : std::clamp(adjustments.multiplySaturation, -65536.0, 65536.0);
-        bitmap.ScaleSaturation(static_cast<int32_t>(TruncBounded(adjustments.saturation)),
-                               static_cast<float>(factor));
+        bitmap.ScaleSaturation(static_cast<int32_t>(TruncBounded(adjustments.saturation)), static_cast<float>(factor));
         saturationRan = true;
     }
     bool coloursRan = false;

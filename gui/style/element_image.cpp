@@ -45,7 +45,7 @@ void ScaleRectangle(ElementRectangle& r, YBaseStyle& style) {
     r.rectangleofsy = style.ScaleY(r.rectangleofsy);
 }
 
-const char* const kAlphaNames[StateImageSet::kStateCount] = {"normalalpha",   "Focusedalpha",  "HLalpha",
+const char* const kAlphaNames[StateImageSet::kStateCount] = {"normalalpha",    "Focusedalpha", "HLalpha",
                                                              "FocusedHLalpha", "Clickedalpha", "ClickedHLalpha",
                                                              "Disabledalpha"};
 
@@ -127,10 +127,8 @@ void StateImageSet::Empty() {
 
 void ClearImageList(ElementImageList& list, bool detachOnly, bool freeStorage) {
     for (auto& image : list) {
-        if (detachOnly)
-            (void)image.release();  // another owner holds it
-        else
-            image.reset();
+        if (detachOnly) (void)image.release();  // another owner holds it
+        else image.reset();
     }
     list.clear();
     if (freeStorage) list.shrink_to_fit();
@@ -198,8 +196,7 @@ void FinishStateImage(StateImage& state, YBaseStyle& style) {
     }
 }
 
-int32_t ReadStateImage(StateImage& state, YXmlNode& node, YBaseStyle& style, const StateImage& defaults,
-                       ScaleMode mode) {
+int32_t ReadStateImage(StateImage& state, YXmlNode& node, YBaseStyle& style, const StateImage& defaults, ScaleMode mode) {
     ReadElementRectangle(state.rectangle, node, style, defaults.rectangle);
     ReadImageSettings(state.settings, node, defaults.settings);
     ClearImageList(state.images, false, true);

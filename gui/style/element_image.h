@@ -92,13 +92,13 @@ struct StateImage {
     ElementRectangle rectangle;  // width and height: the natural size in this state
     int32_t loaded = 0;          // 1 once read, 0 when its node is absent
     ElementImageList images;
-    YPixelSize firstImageSize;   // of the first image's bitmap after scaling
+    YPixelSize firstImageSize;  // of the first image's bitmap after scaling
     /// A knob's current normalised value and the value its arc starts at; null elsewhere. Owned
     /// by the knob element.
     double* valueRef = nullptr;
     double* arcOriginRef = nullptr;
     uint8_t isArc = 0;
-    uint8_t rotates = 0;  // drawn rotated by the value instead of picking a frame
+    uint8_t rotates = 0;     // drawn rotated by the value instead of picking a frame
     double baseAngle = 0.0;  // radians
 
     /// Paints the state into `rect` for the control (its colourise colour picks a recoloured
@@ -151,8 +151,7 @@ struct StateImageSet {
 void ReadStateImageSet(StateImageSet& set, YXmlNode& node, YBaseStyle& style, ScaleMode mode);
 /// Reads one state over the element defaults; returns the oversampling factor divided out of its
 /// images (1 when none was scaled).
-int32_t ReadStateImage(StateImage& state, YXmlNode& node, YBaseStyle& style, const StateImage& defaults,
-                       ScaleMode mode);
+int32_t ReadStateImage(StateImage& state, YXmlNode& node, YBaseStyle& style, const StateImage& defaults, ScaleMode mode);
 /// Reads the image settings, missing attributes from `defaults` ("Oversampling" never
 /// inherited: 1).
 void ReadImageSettings(ImageSettings& destination, YXmlNode& node, const ImageSettings& defaults);

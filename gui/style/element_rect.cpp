@@ -75,8 +75,8 @@ void ReadElementRectangle(ElementRectangle& destination, YXmlNode& node, const Y
     ElementRectangle r;
     r.width = Int(node, YString("width"), defaults.width);
     r.height = Int(node, YString("height"), defaults.height);
-    r.minimalsizebycorners =
-        static_cast<uint8_t>(Int(node, YString("minimalsizebycorners"), defaults.minimalsizebycorners));
+    r.minimalsizebycorners = static_cast<uint8_t>(
+        Int(node, YString("minimalsizebycorners"), defaults.minimalsizebycorners));
     r.cornersize = Int(node, YString("cornersize"), defaults.cornersize);
     r.linewidth = Int(node, YString("linewidth"), defaults.linewidth);
     r.op = defaults.op;
@@ -111,8 +111,8 @@ uint32_t GradientEndColor(uint32_t fill, int32_t gradient) {
     return fill;
 }
 
-StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill,
-                            uint32_t outline, uint8_t alpha, bool hasImages) {
+StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill, uint32_t outline,
+                            uint8_t alpha, bool hasImages) {
     const int32_t opacity = static_cast<int32_t>(((rectangle.alpha + 1u) * alpha) >> 8);
     StyleShape shape;
     shape.rect = {rect.left + rectangle.rectangleborderx + rectangle.rectangleofsx,
@@ -136,8 +136,8 @@ StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect&
     return shape;
 }
 
-void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, const YPixelRect& rect,
-                           uint32_t fill, uint32_t outline, uint8_t alpha, bool hasImages) {
+void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill,
+                           uint32_t outline, uint8_t alpha, bool hasImages) {
     if ((fill >> 24) == 0 && (outline >> 24) == 0) return;
     drawer.PaintShape(MakeElementShape(rectangle, rect, fill, outline, alpha, hasImages));
 }

@@ -37,16 +37,16 @@ struct ElementRectangle {
     int32_t linewidth = 1;
     int32_t op = 1;  // BlendMode, AlphaBlend
     uint8_t alpha = 255;
-    uint32_t color = 0;          // 0xAARRGGBB fill, the gradient's start
-    uint32_t rectanglecolor = 0; // outline
+    uint32_t color = 0;           // 0xAARRGGBB fill, the gradient's start
+    uint32_t rectanglecolor = 0;  // outline
     int32_t rectangleborderx = 0;
     int32_t rectanglebordery = 0;
     int32_t rectangleofsx = 0;
     int32_t rectangleofsy = 0;
-    int32_t gradient = 16;       // value difference to the gradient's other colour; <= 0 none
-    int32_t gradienttype = 2;    // GradientType, Vertical double
-    int32_t cornertype = 1;      // CornerType, Round
-    int32_t inversion = 3;       // InversionMode, Automatic
+    int32_t gradient = 16;     // value difference to the gradient's other colour; <= 0 none
+    int32_t gradienttype = 2;  // GradientType, Vertical double
+    int32_t cornertype = 1;    // CornerType, Round
+    int32_t inversion = 3;     // InversionMode, Automatic
 };
 
 /// The 27 BlendMode names for "op", matched ignoring case.
@@ -74,10 +74,10 @@ uint32_t GradientEndColor(uint32_t fill, int32_t gradient);
 
 /// The shape that paints the rectangle into `rect` with the colours already recoloured for the
 /// control, at state alpha `alpha`; `hasImages` lets a Copy mode blend over the images.
-StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill,
-                            uint32_t outline, uint8_t alpha, bool hasImages);
+StyleShape MakeElementShape(const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill, uint32_t outline,
+                            uint8_t alpha, bool hasImages);
 /// Paints that shape; nothing when both colours have alpha 0.
-void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, const YPixelRect& rect,
-                           uint32_t fill, uint32_t outline, uint8_t alpha, bool hasImages);
+void PaintElementRectangle(YDrawer& drawer, const ElementRectangle& rectangle, const YPixelRect& rect, uint32_t fill,
+                           uint32_t outline, uint8_t alpha, bool hasImages);
 
 }  // namespace veltrane::inline gui

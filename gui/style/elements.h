@@ -28,10 +28,10 @@ class YTexturedStyle;
 
 struct KnobElement {
     uint8_t enabled = 0;
-    StateImageSet image;       // the body
-    StateImageSet imagecenter; // drawn over the body
+    StateImageSet image;        // the body
+    StateImageSet imagecenter;  // drawn over the body
     StateImageSet selector;
-    StateImageSet imagearc;    // the value arc
+    StateImageSet imagearc;  // the value arc
     StateImageSet imagebackground;
     StateImageSet valuebutton;
     double baseangle = std::numbers::pi / 4;
@@ -80,7 +80,7 @@ struct KnobElement {
 
 struct TrackerElement {
     uint8_t vertical = 0;
-    StateImageSet image;  // the track
+    StateImageSet image;     // the track
     StateImageSet selector;  // the thumb
     StateImageSet valuebutton;
     StateImageSet pointer;
@@ -99,10 +99,10 @@ struct TrackerElement {
     /// "None": the value a tracker without that value passes.
     static constexpr double kNone = 1.7e308;
     struct Geometry {
-        YPixelRect track;                   // in: the paint rectangle; out: the track
-        YPixelSize pointer;                 // 0 x 0 without pointers
-        YPixelRect field{0, 0, -1, -1};     // the value field, empty when none
-        int32_t start = 0;                  // the pixels of values 0 and 1
+        YPixelRect track;                // in: the paint rectangle; out: the track
+        YPixelSize pointer;              // 0 x 0 without pointers
+        YPixelRect field{0, 0, -1, -1};  // the value field, empty when none
+        int32_t start = 0;               // the pixels of values 0 and 1
         int32_t end = 0;
     };
     /// Lays out value field, track ends and pointer size over `geometry.track`.

@@ -9,9 +9,7 @@
 namespace veltrane::inline gui {
 
 YBaseStyleConfiguration::YBaseStyleConfiguration(YControl* forControl, YStyle& style)
-    : YControl(GuiContext().rootContainer, "YBaseStyleConfiguration"),
-      style_(&style),
-      openingSettings_(YString("Style")) {
+    : YControl(GuiContext().rootContainer, "YBaseStyleConfiguration"), style_(&style), openingSettings_(YString("Style")) {
     CreateWindow(forControl, "Style configuration", 0, 0, 0, 0);
     autoSaveState = true;
     saveWindowSize = false;

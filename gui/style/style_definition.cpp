@@ -31,14 +31,14 @@ struct MetricDefault {
     int32_t value;
     Scaling scaling;
 };
-constexpr MetricDefault kMetricDefaults[YBaseStyle::kMetricCount] = {
-    {4, kX},    {2, kNone},  {2, kX},     {0, kNone},  {1, kNone},   {8, kX},     {1, kX},     {0, kX},
-    {14, kNone}, {8, kNone}, {14, kNone}, {8, kNone},  {12, kNone},  {12, kNone}, {0, kNone},  {4, kNone},
-    {4, kNone},  {0, kNone}, {16, kX},    {16, kY},    {48, kX},     {48, kY},    {6, kY},     {6, kX},
-    {3, kX},     {3, kX},    {255, kNone}, {128, kNone}, {255, kNone}, {0, kNone}, {0, kNone}, {0, kNone},
-    {0, kNone},  {32, kNone}, {40, kNone}, {200, kNone}, {50, kNone}, {0, kNone},  {70, kNone}, {35, kNone},
-    {140, kNone}, {230, kNone}, {25, kNone}, {255, kNone}, {255, kNone}, {255, kNone}, {255, kNone}, {0, kNone},
-    {0, kNone},  {0, kNone}};
+constexpr MetricDefault kMetricDefaults[YBaseStyle::kMetricCount] =
+    {{4, kX},      {2, kNone},   {2, kX},      {0, kNone},   {1, kNone},   {8, kX},      {1, kX},      {0, kX},
+     {14, kNone},  {8, kNone},   {14, kNone},  {8, kNone},   {12, kNone},  {12, kNone},  {0, kNone},   {4, kNone},
+     {4, kNone},   {0, kNone},   {16, kX},     {16, kY},     {48, kX},     {48, kY},     {6, kY},      {6, kX},
+     {3, kX},      {3, kX},      {255, kNone}, {128, kNone}, {255, kNone}, {0, kNone},   {0, kNone},   {0, kNone},
+     {0, kNone},   {32, kNone},  {40, kNone},  {200, kNone}, {50, kNone},  {0, kNone},   {70, kNone},  {35, kNone},
+     {140, kNone}, {230, kNone}, {25, kNone},  {255, kNone}, {255, kNone}, {255, kNone}, {255, kNone}, {0, kNone},
+     {0, kNone},   {0, kNone}};
 
 const char* const kFallbackFamilies[] = {"Roboto", "D-Din", "Arial", "Tahoma"};
 

@@ -80,8 +80,7 @@ public:
     /// white), each swatchWidth x swatchHeight; the bitmap lives as long as this owner.
     bool GetPresetName(YXmlNode* preset, YCaptionRef& caption) override;
     /// Writes the style's configured main colours and switches into the node.
-    bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet,
-                    const YString& name) override;
+    bool SavePreset(YXmlNode* preset, int32_t presetCount, YControl* window, bool quiet, const YString& name) override;
     /// The style takes the preset's colours (missing ones white) and switches; they show with
     /// the next ReadDefinition.
     bool LoadPreset(YXmlNode* preset, YControl* control) override;

@@ -77,8 +77,8 @@ int32_t ReadSchemeIndex(const YString& text) {
     for (; i < text.Length() && text[i] >= u'0' && text[i] <= u'9'; ++i)
         value = std::min<int64_t>(value * 10 + (text[i] - u'0'), int64_t{1} << 31);
     value = negative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 YString ColourText(uint32_t colour) {
@@ -194,10 +194,8 @@ void YBaseStyle::ApplySettings(YXmlNode* settings) {
     YXmlNode empty;
     YXmlNode& node = settings != nullptr ? *settings : empty;
     YResourceLibrary& root = GetResources();
-    if (Has(node, "Resize"))
-        root.SetAttribute(Name("Resize"), node.GetAttribute());
-    else
-        SetText(root, "Resize", "1");
+    if (Has(node, "Resize")) root.SetAttribute(Name("Resize"), node.GetAttribute());
+    else SetText(root, "Resize", "1");
     colorScheme_ = ReadSchemeIndex(Text(node, "ColorScheme"));
     ApplyDefaultColorScheme(node);
     SetInt32(root, "InvertColors", Int(node, "InvertColors", 0));

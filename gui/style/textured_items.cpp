@@ -41,8 +41,8 @@ const StateImage& PaintChosenState(StateImageSet& set, YControl& control, YDrawe
 }
 
 // A tab or menu-bar item: its item or selecteditem set, then the inversion of what was painted.
-void PaintBarItem(YTexturedStyle& style, ItemElement& element, YControl& control, YDrawer& drawer,
-                  const YPixelRect& rect, bool selected, uint8_t f) {
+void PaintBarItem(YTexturedStyle& style, ItemElement& element, YControl& control, YDrawer& drawer, const YPixelRect& rect,
+                  bool selected, uint8_t f) {
     StateImageSet& set = selected ? element.selecteditem : element.item;
     if (ApplyInversion(PaintChosenState(set, control, drawer, rect, f), control, style))
         control.styleFlags.invert = control.styleFlags.defaultInvert;

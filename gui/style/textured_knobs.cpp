@@ -44,8 +44,7 @@ YPixelSize FirstImageSize(const StateImageSet& set) {
 }
 
 /// A set painted with the state choice, stretched.
-void PaintStateImageSet(StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect,
-                        uint8_t flags) {
+void PaintStateImageSet(StateImageSet& set, YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t flags) {
     set.Paint(control, drawer, rect, flags);
 }
 
@@ -80,8 +79,7 @@ uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFF
 
 /// The text colour recoloured by the label or units settings: toward the control's colourise
 /// colour when its weight applies, else toward the main colours.
-uint32_t RecolourText(const ColorizeSettings& settings, uint32_t colour, const YControl& control,
-                      YTexturedStyle& style) {
+uint32_t RecolourText(const ColorizeSettings& settings, uint32_t colour, const YControl& control, YTexturedStyle& style) {
     const uint32_t target = control.GetColorizeColor();
     if (settings.colorizeweight > 0 && (target >> 24) != 0) return settings.ApplyControlColor(colour, target, 0);
     return settings.ApplyMainColors(colour, style, 0);
@@ -171,7 +169,8 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
         areaLeft = (W - q) / 2;
         areaRight = areaLeft + q - 1;
     }
-    if (hasbackground != 0) PaintStateImageSet(imagebackground, control, drawer, {areaLeft, top, areaRight, bottom}, flags);
+    if (hasbackground != 0)
+        PaintStateImageSet(imagebackground, control, drawer, {areaLeft, top, areaRight, bottom}, flags);
 
     const int32_t areaWidth = areaRight - areaLeft + 1;
     int32_t w = size.width, h = size.height;
@@ -184,8 +183,7 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     const YPixelRect body{areaLeft, bodyTop, areaRight, bodyTop + h - 1};
     if (hascenter != 0 && std::fabs(arcorigin - 0.5) < 0.00001)
         PaintStateImageSet(imagecenter, control, drawer, body, flags);
-    else
-        PaintStateImageSet(image, control, drawer, body, flags);
+    else PaintStateImageSet(image, control, drawer, body, flags);
     if (hasarc != 0) PaintStateImageSet(imagearc, control, drawer, body, flags);
 
     if (enablepointer != 0) {
@@ -399,8 +397,10 @@ bool TrackerElement::Paint(YTexturedStyle& style, YControl& control, YDrawer& dr
     auto* valueControl = dynamic_cast<YValueControl*>(&control);
     const bool first = valueControl != nullptr && valueControl->Value() != nullptr;
     const bool second = valueControl != nullptr && valueControl->MaxValue() != nullptr;
-    const int32_t lo = vert ? (a >= kNone ? t.top : ValuePixel(g, true, a)) : (x >= kNone ? t.left : ValuePixel(g, false, x));
-    const int32_t hi = vert ? (x >= kNone ? t.bottom : ValuePixel(g, true, x)) : (a >= kNone ? t.right : ValuePixel(g, false, a));
+    const int32_t lo = vert ? (a >= kNone ? t.top : ValuePixel(g, true, a))
+                            : (x >= kNone ? t.left : ValuePixel(g, false, x));
+    const int32_t hi = vert ? (x >= kNone ? t.bottom : ValuePixel(g, true, x))
+                            : (a >= kNone ? t.right : ValuePixel(g, false, a));
     if (first) paintPointer(vert ? lo : hi);
     if (second) paintPointer(vert ? hi : lo);
     return false;

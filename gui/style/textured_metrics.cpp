@@ -184,7 +184,8 @@ bool YTexturedStyle::CaptionTextSpace(YControl& control, YControl*& panel, YPixe
     const YControl* space = bar->panel->textSpace;
     const YPixelPoint at = bar->panel->ParentOffset();
     const YPixelPoint inner = space->ParentOffset();
-    textSpace = {at.x + inner.x, at.y + inner.y, at.x + inner.x + space->Width() - 1, at.y + inner.y + space->Height() - 1};
+    textSpace = {at.x + inner.x, at.y + inner.y, at.x + inner.x + space->Width() - 1,
+                 at.y + inner.y + space->Height() - 1};
     return true;
 }
 

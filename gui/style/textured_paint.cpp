@@ -126,8 +126,7 @@ void StateImageSet::Paint(YControl& control, YDrawer& drawer, const YPixelRect& 
     states[&chosen - states].Paint(control, drawer, rect, alphas[AlphaIndex(stateFlags)], mode);
 }
 
-void StateImage::Paint(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t alpha,
-                       StatePaintMode mode) {
+void StateImage::Paint(YControl& control, YDrawer& drawer, const YPixelRect& rect, uint8_t alpha, StatePaintMode mode) {
     const uint32_t colour = control.GetColorizeColor();
     const uint8_t imageAlpha = static_cast<uint8_t>(Opacity(rectangle.alpha, alpha));
     const auto blend = static_cast<BlendMode>(rectangle.op);
@@ -252,8 +251,8 @@ void PaintCheckBox(YTexturedStyle& style, YControl& control, YDrawer& drawer, co
     mark.Paint(control, drawer, {left, top, left + w - 1, top + v - 1}, flags, StatePaintMode::Fitted);
 }
 
-void PaintScrollBar(ScrollBarElement& element, bool horizontal, YControl& control, YDrawer& drawer,
-                    const YPixelRect& rect, uint8_t flags) {
+void PaintScrollBar(ScrollBarElement& element, bool horizontal, YControl& control, YDrawer& drawer, const YPixelRect& rect,
+                    uint8_t flags) {
     bool dark = false;
     if (YControl* parent = control.Parent()) {
         const uint32_t shape = parent->GetStyleColor(1);
@@ -293,7 +292,9 @@ bool YTexturedStyle::PaintBackground(YControl& control, YDrawer& drawer) {
         case kHScrollBar: PaintScrollBar(hscrollbar, true, control, drawer, rect, flags); break;
         case kVScrollBar: PaintScrollBar(vscrollbar, false, control, drawer, rect, flags); break;
         case kSwitcher:
-        case kValue: (valueRef == &value ? value : panels[kEditPanel].background).Paint(control, drawer, rect, flags); break;
+        case kValue:
+            (valueRef == &value ? value : panels[kEditPanel].background).Paint(control, drawer, rect, flags);
+            break;
         case kSelector:
             (selectorRef == &selector ? selector : panels[kEditPanel].background).Paint(control, drawer, rect, flags);
             break;

@@ -153,8 +153,7 @@ void YTexturedStyle::SaveSettings(YXmlNode& settings) {
 
 bool YTexturedStyle::HasSameSettings(const YXmlNode* settings) const {
     const YString name = settings != nullptr ? Text(*settings, "Style") : YString();
-    if (name.Length() != styleName_.Length() || name.CompareNoCase(0, styleName_, 0, name.Length()) != 0)
-        return false;
+    if (name.Length() != styleName_.Length() || name.CompareNoCase(0, styleName_, 0, name.Length()) != 0) return false;
     return YBaseStyle::HasSameSettings(settings);
 }
 
@@ -178,10 +177,8 @@ YStyleInstance& YTexturedStyle::GetScaledInstance(YControl* window) {
     const YVariant previous = hadResize ? YVariant(node->GetAttribute()) : YVariant();
     const double r = Double(*node, "Resize", 1.0);
     auto putBack = [&] {
-        if (hadResize)
-            node->SetAttribute(Name("Resize"), previous);
-        else
-            node->RemoveAttribute(Name("Resize"));
+        if (hadResize) node->SetAttribute(Name("Resize"), previous);
+        else node->RemoveAttribute(Name("Resize"));
     };
     SetDouble(*node, "Resize", s * r / BaseScale());
     try {
@@ -317,10 +314,10 @@ void YTexturedStyle::ReadElements(YXmlNode& root) {
     checkIconAlpha = static_cast<uint8_t>(Int(icons, "alpha", 255) & 255);
 
     YXmlNode& list = child("listcontrol");
-    for (auto [set, parent, name] : {std::tuple{&listSelector, &list, "selector"},
-                                    std::tuple{&listSelectedItem, &list, "selecteditem"},
-                                    std::tuple{&menuSelector, &child("menu"), "selector"},
-                                    std::tuple{&menuSelectedItem, &child("menu"), "selecteditem"}}) {
+    for (auto [set, parent, name] :
+         {std::tuple{&listSelector, &list, "selector"}, std::tuple{&listSelectedItem, &list, "selecteditem"},
+          std::tuple{&menuSelector, &child("menu"), "selector"},
+          std::tuple{&menuSelectedItem, &child("menu"), "selecteditem"}}) {
         set->Empty();
         ReadStateImageSet(*set, *parent->GetOrAddSubItem(name), *this, ScaleMode::OversampledOnly);
     }
@@ -377,9 +374,8 @@ void YTexturedStyle::FillMetrics() {
     const int32_t mark = (markWidth + checkbox.contentspace + 1) / 2;
     metrics_[kCheckBox].border.x += mark;
     metrics_[kCheckBox].contentOffset.x += mark;
-    auto withValueButton = [&](int32_t type, const StateImageSet& image, const StateImageSet& valueButton, uint8_t enabled) {
-        take(type, image, enabled != 0 ? &valueButton : &image, false, true);
-    };
+    auto withValueButton = [&](int32_t type, const StateImageSet& image, const StateImageSet& valueButton,
+                               uint8_t enabled) { take(type, image, enabled != 0 ? &valueButton : &image, false, true); };
     withValueButton(kTracker, tracker.image, tracker.valuebutton, tracker.enablevaluebutton);
     withValueButton(kVTracker, vtracker.image, vtracker.valuebutton, vtracker.enablevaluebutton);
     withValueButton(kProgressBar, progressbar.image, progressbar.valuebutton, progressbar.enablevaluebutton);

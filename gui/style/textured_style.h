@@ -171,8 +171,7 @@ public:
     void PaintMenuBarItem(YControl& control, YDrawer& drawer, const YPixelRect& rect, bool selected,
                           bool enabled) override;
     /// "vimage" for kind 2, else "himage"; the clicked states only while dragging.
-    void PaintSplitter(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t kind,
-                       bool dragging) override;
+    void PaintSplitter(YControl& control, YDrawer& drawer, const YPixelRect& rect, int32_t kind, bool dragging) override;
     /// The arrow buttons' length: the hscrollbar element's scaled width for a horizontal bar,
     /// else the vscrollbar element's scaled height.
     int32_t ScrollBarArrowSize(const YControl& control) const;

@@ -9,7 +9,8 @@
 
 namespace veltrane::inline gui {
 
-YValueEnum::YValueEnum(int32_t fallback) : YValue(true), defaultIndex(fallback), fallback_(fallback), storage_(&own_.i32) {}
+YValueEnum::YValueEnum(int32_t fallback)
+    : YValue(true), defaultIndex(fallback), fallback_(fallback), storage_(&own_.i32) {}
 
 int32_t YValueEnum::IndexOfName(const YString& text) const {
     if (text.IsEmpty()) return fallback_;
@@ -19,7 +20,7 @@ int32_t YValueEnum::IndexOfName(const YString& text) const {
 
 int32_t YValueEnum::IndexAt(double position) const {
     const double bin = std::round(position * Count() - 0.5);  // halves away from zero
-    if (!(bin > 0)) return 0;  // also a position that is not a number
+    if (!(bin > 0)) return 0;                                 // also a position that is not a number
     return bin >= LastIndex() ? LastIndex() : static_cast<int32_t>(bin);
 }
 

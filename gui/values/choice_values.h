@@ -36,9 +36,7 @@ public:
     YString NormalisedToText(double x) const override { return EntryText(IndexAt(x)); }
     double TextToNormalised(const YString& text) const override;
     int32_t GetItemCount() const override { return Count(); }
-    YCaptionRef GetItemCaption(int32_t index) const override {
-        return YCaptionRef(EntryText(index), kValueCaptionLayout);
-    }
+    YCaptionRef GetItemCaption(int32_t index) const override { return YCaptionRef(EntryText(index), kValueCaptionLayout); }
     /// Stores the index, pulled into the list.
     bool SetItemIndex(int32_t index) override;
 
@@ -96,8 +94,7 @@ using YValueCheckBoxState = YValueNamedChoice<3, &CheckBoxStateNames, 0>;
 /// index is clamped into the list on creation.
 class YValueList : public YValueEnum {
 public:
-    YValueList(const YString& valueName, const char* const* names, int32_t count, int32_t defaultEntry,
-               int32_t* cell);
+    YValueList(const YString& valueName, const char* const* names, int32_t count, int32_t defaultEntry, int32_t* cell);
 
 protected:
     int32_t Count() const override { return count_; }

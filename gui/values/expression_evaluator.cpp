@@ -15,39 +15,124 @@ namespace {
 
 // Operation codes, one per row of the operator table (same order).
 enum Op : int32_t {
-    kNegate, kNot,
-    kAdd, kSubtract, kMultiply, kDivide, kPower, kModulo,
-    kMax, kMin,
-    kLimit, kTo01, kFrom01, kToM11, kFromM11,
-    kSqrt, kSqr, kAbs, kExp, kSin, kCos, kTan, kSinh, kCosh, kTanh, kInv, kAsin, kAcos, kAtan, kLn, kLog10,
+    kNegate,
+    kNot,
+    kAdd,
+    kSubtract,
+    kMultiply,
+    kDivide,
+    kPower,
+    kModulo,
+    kMax,
+    kMin,
+    kLimit,
+    kTo01,
+    kFrom01,
+    kToM11,
+    kFromM11,
+    kSqrt,
+    kSqr,
+    kAbs,
+    kExp,
+    kSin,
+    kCos,
+    kTan,
+    kSinh,
+    kCosh,
+    kTanh,
+    kInv,
+    kAsin,
+    kAcos,
+    kAtan,
+    kLn,
+    kLog10,
     kLog,
-    kSgn, kFloor, kCeil, kRound, kRand, kF01, kFFrom01, kFFrom01Limit,
-    kF01Range, kFFrom01Range, kFFrom01RangeLimit,
-    kToDb, kFromDb,
-    kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual,
-    kAnd, kOr, kXor,
-    kConditional, kElse,
+    kSgn,
+    kFloor,
+    kCeil,
+    kRound,
+    kRand,
+    kF01,
+    kFFrom01,
+    kFFrom01Limit,
+    kF01Range,
+    kFFrom01Range,
+    kFFrom01RangeLimit,
+    kToDb,
+    kFromDb,
+    kEqual,
+    kNotEqual,
+    kLess,
+    kLessEqual,
+    kGreater,
+    kGreaterEqual,
+    kAnd,
+    kOr,
+    kXor,
+    kConditional,
+    kElse,
     kOpCount
 };
 
 constexpr int32_t kUnaryClass = 25;  // between "^" "%" and "*" "/"
 
 const std::vector<ExpressionEvaluator::Operator> kTable = {
-    {"-", 1, kUnaryClass}, {"!", 1, kUnaryClass},
-    {"+", 2, 40}, {"-", 2, 40}, {"*", 2, 30}, {"/", 2, 30}, {"^", 2, 20}, {"%", 2, 20},
-    {"max", 2, 0}, {"min", 2, 0},
-    {"limit", 3, 0}, {"to01", 3, 0}, {"from01", 3, 0}, {"tom11", 3, 0}, {"fromm11", 3, 0},
-    {"sqrt", 1, 0}, {"sqr", 1, 0}, {"abs", 1, 0}, {"exp", 1, 0}, {"sin", 1, 0}, {"cos", 1, 0}, {"tan", 1, 0},
-    {"sinh", 1, 0}, {"cosh", 1, 0}, {"tanh", 1, 0}, {"inv", 1, 0}, {"asin", 1, 0}, {"acos", 1, 0},
-    {"atan", 1, 0}, {"ln", 1, 0}, {"log10", 1, 0},
+    {"-", 1, kUnaryClass},
+    {"!", 1, kUnaryClass},
+    {"+", 2, 40},
+    {"-", 2, 40},
+    {"*", 2, 30},
+    {"/", 2, 30},
+    {"^", 2, 20},
+    {"%", 2, 20},
+    {"max", 2, 0},
+    {"min", 2, 0},
+    {"limit", 3, 0},
+    {"to01", 3, 0},
+    {"from01", 3, 0},
+    {"tom11", 3, 0},
+    {"fromm11", 3, 0},
+    {"sqrt", 1, 0},
+    {"sqr", 1, 0},
+    {"abs", 1, 0},
+    {"exp", 1, 0},
+    {"sin", 1, 0},
+    {"cos", 1, 0},
+    {"tan", 1, 0},
+    {"sinh", 1, 0},
+    {"cosh", 1, 0},
+    {"tanh", 1, 0},
+    {"inv", 1, 0},
+    {"asin", 1, 0},
+    {"acos", 1, 0},
+    {"atan", 1, 0},
+    {"ln", 1, 0},
+    {"log10", 1, 0},
     {"log", 2, 0},
-    {"sgn", 1, 0}, {"floor", 1, 0}, {"ceil", 1, 0}, {"round", 1, 0}, {"rand", 1, 0}, {"f01", 1, 0},
-    {"ffrom01", 1, 0}, {"ffrom01limit", 1, 0},
-    {"f01range", 3, 0}, {"ffrom01range", 3, 0}, {"ffrom01rangelimit", 3, 0},
-    {"todb", 1, 0}, {"fromdb", 1, 0},
-    {"==", 2, 50}, {"!=", 2, 50}, {"<", 2, 50}, {"<=", 2, 50}, {">", 2, 50}, {">=", 2, 50},
-    {"&&", 2, 60}, {"||", 2, 60}, {"^^", 2, 60},
-    {"?", 3, 100}, {":", 3, 100},
+    {"sgn", 1, 0},
+    {"floor", 1, 0},
+    {"ceil", 1, 0},
+    {"round", 1, 0},
+    {"rand", 1, 0},
+    {"f01", 1, 0},
+    {"ffrom01", 1, 0},
+    {"ffrom01limit", 1, 0},
+    {"f01range", 3, 0},
+    {"ffrom01range", 3, 0},
+    {"ffrom01rangelimit", 3, 0},
+    {"todb", 1, 0},
+    {"fromdb", 1, 0},
+    {"==", 2, 50},
+    {"!=", 2, 50},
+    {"<", 2, 50},
+    {"<=", 2, 50},
+    {">", 2, 50},
+    {">=", 2, 50},
+    {"&&", 2, 60},
+    {"||", 2, 60},
+    {"^^", 2, 60},
+    {"?", 3, 100},
+    {":", 3, 100},
 };
 static_assert(kOpCount == 56);
 
@@ -77,59 +162,59 @@ double Clamp01(double v) { return std::max(0.0, std::min(1.0, v)); }
 
 double Apply(int32_t op, const double* a) {
     switch (op) {
-    case kNegate: return -a[0];
-    case kNot: return Truth(a[0] == 0.0);
-    case kAdd: return a[0] + a[1];
-    case kSubtract: return a[0] - a[1];
-    case kMultiply: return a[0] * a[1];
-    case kDivide: return a[0] / a[1];
-    case kPower: return std::pow(a[0], a[1]);
-    case kModulo: return std::fmod(a[0], a[1]);
-    case kMax: return std::max(a[0], a[1]);
-    case kMin: return std::min(a[0], a[1]);
-    case kLimit: return std::max(a[1], std::min(a[2], a[0]));
-    case kTo01: return (a[0] - a[1]) / (a[2] - a[1]);
-    case kFrom01: return a[1] + a[0] * (a[2] - a[1]);
-    case kToM11: return 2.0 * (a[0] - a[1]) / (a[2] - a[1]) - 1.0;
-    case kFromM11: return a[1] + (a[0] + 1.0) * 0.5 * (a[2] - a[1]);
-    case kSqrt: return std::sqrt(a[0]);
-    case kSqr: return a[0] * a[0];
-    case kAbs: return std::fabs(a[0]);
-    case kExp: return std::exp(a[0]);
-    case kSin: return std::sin(a[0]);
-    case kCos: return std::cos(a[0]);
-    case kTan: return std::tan(a[0]);
-    case kSinh: return std::sinh(a[0]);
-    case kCosh: return std::cosh(a[0]);
-    case kTanh: return std::tanh(a[0]);
-    case kInv: return 1.0 / a[0];
-    case kAsin: return std::asin(a[0]);
-    case kAcos: return std::acos(a[0]);
-    case kAtan: return std::atan(a[0]);
-    case kLn: return std::log(a[0]);
-    case kLog10: return std::log10(a[0]);
-    case kLog: return std::log(a[0]) / std::log(a[1]);
-    case kSgn: return a[0] > 0.0 ? 1.0 : a[0] < 0.0 ? -1.0 : a[0];
-    case kFloor: return std::floor(a[0]);
-    case kCeil: return std::ceil(a[0]);
-    case kRound: return std::round(a[0]);
-    case kRand: return a[0] * (NextRandom32() / 4294967296.0);
-    case kF01: return std::log(a[0] / kLowHz) / std::log(kHighHz / kLowHz);
-    case kFFrom01: return kLowHz * std::pow(kHighHz / kLowHz, a[0]);
-    case kFFrom01Limit: return kLowHz * std::pow(kHighHz / kLowHz, Clamp01(a[0]));
-    case kF01Range: return std::log(a[0] / a[1]) / std::log(a[2] / a[1]);
-    case kFFrom01Range: return a[1] * std::pow(a[2] / a[1], a[0]);
-    case kFFrom01RangeLimit: return a[1] * std::pow(a[2] / a[1], Clamp01(a[0]));
-    case kToDb: return 20.0 * std::log10(a[0]);
-    case kFromDb: return std::pow(10.0, a[0] / 20.0);
-    case kEqual: return Truth(a[0] == a[1]);
-    case kNotEqual: return Truth(a[0] != a[1]);
-    case kLess: return Truth(a[0] < a[1]);
-    case kLessEqual: return Truth(a[0] <= a[1]);
-    case kGreater: return Truth(a[0] > a[1]);
-    case kGreaterEqual: return Truth(a[0] >= a[1]);
-    case kXor: return Truth((a[0] != 0.0) != (a[1] != 0.0));
-    default: return 0.0;
+        case kNegate: return -a[0];
+        case kNot: return Truth(a[0] == 0.0);
+        case kAdd: return a[0] + a[1];
+        case kSubtract: return a[0] - a[1];
+        case kMultiply: return a[0] * a[1];
+        case kDivide: return a[0] / a[1];
+        case kPower: return std::pow(a[0], a[1]);
+        case kModulo: return std::fmod(a[0], a[1]);
+        case kMax: return std::max(a[0], a[1]);
+        case kMin: return std::min(a[0], a[1]);
+        case kLimit: return std::max(a[1], std::min(a[2], a[0]));
+        case kTo01: return (a[0] - a[1]) / (a[2] - a[1]);
+        case kFrom01: return a[1] + a[0] * (a[2] - a[1]);
+        case kToM11: return 2.0 * (a[0] - a[1]) / (a[2] - a[1]) - 1.0;
+        case kFromM11: return a[1] + (a[0] + 1.0) * 0.5 * (a[2] - a[1]);
+        case kSqrt: return std::sqrt(a[0]);
+        case kSqr: return a[0] * a[0];
+        case kAbs: return std::fabs(a[0]);
+        case kExp: return std::exp(a[0]);
+        case kSin: return std::sin(a[0]);
+        case kCos: return std::cos(a[0]);
+        case kTan: return std::tan(a[0]);
+        case kSinh: return std::sinh(a[0]);
+        case kCosh: return std::cosh(a[0]);
+        case kTanh: return std::tanh(a[0]);
+        case kInv: return 1.0 / a[0];
+        case kAsin: return std::asin(a[0]);
+        case kAcos: return std::acos(a[0]);
+        case kAtan: return std::atan(a[0]);
+        case kLn: return std::log(a[0]);
+        case kLog10: return std::log10(a[0]);
+        case kLog: return std::log(a[0]) / std::log(a[1]);
+        case kSgn: return a[0] > 0.0 ? 1.0 : a[0] < 0.0 ? -1.0 : a[0];
+        case kFloor: return std::floor(a[0]);
+        case kCeil: return std::ceil(a[0]);
+        case kRound: return std::round(a[0]);
+        case kRand: return a[0] * (NextRandom32() / 4294967296.0);
+        case kF01: return std::log(a[0] / kLowHz) / std::log(kHighHz / kLowHz);
+        case kFFrom01: return kLowHz * std::pow(kHighHz / kLowHz, a[0]);
+        case kFFrom01Limit: return kLowHz * std::pow(kHighHz / kLowHz, Clamp01(a[0]));
+        case kF01Range: return std::log(a[0] / a[1]) / std::log(a[2] / a[1]);
+        case kFFrom01Range: return a[1] * std::pow(a[2] / a[1], a[0]);
+        case kFFrom01RangeLimit: return a[1] * std::pow(a[2] / a[1], Clamp01(a[0]));
+        case kToDb: return 20.0 * std::log10(a[0]);
+        case kFromDb: return std::pow(10.0, a[0] / 20.0);
+        case kEqual: return Truth(a[0] == a[1]);
+        case kNotEqual: return Truth(a[0] != a[1]);
+        case kLess: return Truth(a[0] < a[1]);
+        case kLessEqual: return Truth(a[0] <= a[1]);
+        case kGreater: return Truth(a[0] > a[1]);
+        case kGreaterEqual: return Truth(a[0] >= a[1]);
+        case kXor: return Truth((a[0] != 0.0) != (a[1] != 0.0));
+        default: return 0.0;
     }
 }
 
@@ -160,11 +245,12 @@ public:
     Operation(int32_t op, std::vector<Node> args) : op_(op), args_(std::move(args)) {}
     double Evaluate(const Variables& variables) const override {
         switch (op_) {
-        case kAnd: return Truth(args_[0]->Evaluate(variables) != 0.0 && args_[1]->Evaluate(variables) != 0.0);
-        case kOr: return Truth(args_[0]->Evaluate(variables) != 0.0 || args_[1]->Evaluate(variables) != 0.0);
-        case kConditional:
-            return args_[0]->Evaluate(variables) != 0.0 ? args_[1]->Evaluate(variables) : args_[2]->Evaluate(variables);
-        default: break;
+            case kAnd: return Truth(args_[0]->Evaluate(variables) != 0.0 && args_[1]->Evaluate(variables) != 0.0);
+            case kOr: return Truth(args_[0]->Evaluate(variables) != 0.0 || args_[1]->Evaluate(variables) != 0.0);
+            case kConditional:
+                return args_[0]->Evaluate(variables) != 0.0 ? args_[1]->Evaluate(variables)
+                                                            : args_[2]->Evaluate(variables);
+            default: break;
         }
         double values[3] = {0.0, 0.0, 0.0};
         for (size_t i = 0; i < args_.size(); ++i) values[i] = args_[i]->Evaluate(variables);
@@ -246,32 +332,31 @@ private:
         length = 1;
         int32_t op = -1;
         switch (precedence) {
-        case 60:
-            if (c == u'&' && d == u'&') op = kAnd;
-            else if (c == u'|' && d == u'|') op = kOr;
-            else if (c == u'^' && d == u'^') op = kXor;
-            length = 2;
-            break;
-        case 50:
-            if (c == u'=' && d == u'=') op = kEqual, length = 2;
-            else if (c == u'!' && d == u'=') op = kNotEqual, length = 2;
-            else if (c == u'<') op = d == u'=' ? (length = 2, kLessEqual) : kLess;
-            else if (c == u'>') op = d == u'=' ? (length = 2, kGreaterEqual) : kGreater;
-            break;
-        case 40:
-            if (c == u'+') op = kAdd;
-            else if (c == u'-') op = kSubtract;
-            break;
-        case 30:
-            if (c == u'*') op = kMultiply;
-            else if (c == u'/') op = kDivide;
-            break;
-        case 20:
-            if (c == u'^' && d != u'^') op = kPower;
-            else if (c == u'%') op = kModulo;
-            break;
-        default:
-            break;
+            case 60:
+                if (c == u'&' && d == u'&') op = kAnd;
+                else if (c == u'|' && d == u'|') op = kOr;
+                else if (c == u'^' && d == u'^') op = kXor;
+                length = 2;
+                break;
+            case 50:
+                if (c == u'=' && d == u'=') op = kEqual, length = 2;
+                else if (c == u'!' && d == u'=') op = kNotEqual, length = 2;
+                else if (c == u'<') op = d == u'=' ? (length = 2, kLessEqual) : kLess;
+                else if (c == u'>') op = d == u'=' ? (length = 2, kGreaterEqual) : kGreater;
+                break;
+            case 40:
+                if (c == u'+') op = kAdd;
+                else if (c == u'-') op = kSubtract;
+                break;
+            case 30:
+                if (c == u'*') op = kMultiply;
+                else if (c == u'/') op = kDivide;
+                break;
+            case 20:
+                if (c == u'^' && d != u'^') op = kPower;
+                else if (c == u'%') op = kModulo;
+                break;
+            default: break;
         }
         return op;
     }
@@ -433,7 +518,7 @@ double ExpressionEvaluator::Variables::Value(int32_t index) const {
 }
 
 std::unique_ptr<ExpressionEvaluator::Expression> ExpressionEvaluator::Parse(const YString& text,
-                                                                           const Variables& variables) {
+                                                                            const Variables& variables) {
     Parser parser(text, variables);
     return parser.ParseAll();
 }

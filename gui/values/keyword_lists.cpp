@@ -70,9 +70,8 @@ const KeywordTable8& GradientTypeNames() {
 }
 
 const KeywordTable11& PlacementNames() {
-    static const KeywordTable11 table("center,center", "left,center", "right,center", "yyy", "center,top",
-                                      "left,top", "right,top", "xxx", "center,bottom", "left,bottom",
-                                      "right,bottom");
+    static const KeywordTable11 table("center,center", "left,center", "right,center", "yyy", "center,top", "left,top",
+                                      "right,top", "xxx", "center,bottom", "left,bottom", "right,bottom");
     return table;
 }
 
@@ -84,17 +83,17 @@ const KeywordTable11& CornerTypeNames() {
 }
 
 const KeywordTable16& StdCursorNames() {
-    static const char* const names[16] = {"arrow", "wait", "cross", "ibeam", "link",    "no",      "pen",    "eraser",
-                                          "selection", "move", "size", "arrowud", "arrowlr", "hollow", nullptr, nullptr};
+    static const char* const names[16] = {"arrow",     "wait", "cross", "ibeam",   "link",    "no",     "pen",   "eraser",
+                                          "selection", "move", "size",  "arrowud", "arrowlr", "hollow", nullptr, nullptr};
     static const KeywordTable16 table(names);
     return table;
 }
 
 const KeywordTable25& ControlTypeNames() {
-    static const KeywordTable25 table("empty", "nobackground", "window", "panel", "control", "display", "editor",
-                                      "static", "button", "captionbutton", "checkbox", "tracker", "vtracker",
-                                      "rotator", "knob", "hscrollbar", "vscrollbar", "edit", "switcher", "value",
-                                      "selector", "progressbar", "tabset", "menu", "menubar");
+    static const KeywordTable25 table("empty", "nobackground", "window", "panel", "control", "display", "editor", "static",
+                                      "button", "captionbutton", "checkbox", "tracker", "vtracker", "rotator", "knob",
+                                      "hscrollbar", "vscrollbar", "edit", "switcher", "value", "selector", "progressbar",
+                                      "tabset", "menu", "menubar");
     return table;
 }
 

@@ -24,10 +24,10 @@ const KeywordTable8& GradientTypeNames();     // "Vertical" ... "Horizontal doub
 /// Index = horizontal position (0 centre, 1 left, 2 right) + 4 × vertical position (0 centre,
 /// 1 top, 2 bottom); 3 and 7 hold the fillers "yyy" and "xxx". Not found: 0.
 const KeywordTable11& PlacementNames();
-const KeywordTable11& CornerTypeNames();      // "Normal" ... "Triangle exterior"; not found: 1
+const KeywordTable11& CornerTypeNames();  // "Normal" ... "Triangle exterior"; not found: 1
 /// The window system's sixteen cursor kinds; 14 and 15 have no name (they read as "").
 /// Not found: 0.
 const KeywordTable16& StdCursorNames();
-const KeywordTable25& ControlTypeNames();     // "empty" ... "menubar"; not found: 2
+const KeywordTable25& ControlTypeNames();  // "empty" ... "menubar"; not found: 2
 
 }  // namespace veltrane::inline gui

@@ -26,7 +26,10 @@ YString FormatFrequency(double frequency) {
     const double magnitude = std::fabs(frequency);
     if (magnitude < 9.9999e-6) return YString("0 Hz");
     if (magnitude < 999.9999999999) {
-        const uint8_t decimals = magnitude < 0.9999999999 ? 4 : magnitude < 9.9999999999 ? 3 : magnitude < 99.9999999999 ? 2 : 1;
+        const uint8_t decimals = magnitude < 0.9999999999    ? 4
+                                 : magnitude < 9.9999999999  ? 3
+                                 : magnitude < 99.9999999999 ? 2
+                                                             : 1;
         return WithUnit(YString::FromDouble(frequency, decimals), " Hz");
     }
     if (magnitude < 9999.9999999999) return WithUnit(YString::FromDouble(frequency, 0), " Hz");

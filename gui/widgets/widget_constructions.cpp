@@ -58,7 +58,9 @@ YControl* Button(YControl& owner) { return new YButton(&owner, YString(), YCapti
 YControl* RepeaterButton(YControl& owner) {
     return new YRepeaterButton(&owner, YString(), YCaptionRef(YString(), kSingleLine));
 }
-YControl* CheckBox(YControl& owner) { return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kSingleLine), YCell()); }
+YControl* CheckBox(YControl& owner) {
+    return new YCheckBox(&owner, YString(), YCaptionRef(YString(), kSingleLine), YCell());
+}
 YControl* ProgressBar(YControl& owner) { return new YProgressBar(&owner, YString(), 0, 100); }
 YControl* Splitter(YControl& owner) { return new YSplitter(&owner, YString(), false); }
 YControl* ComboEdit(YControl& owner) { return new YComboEdit(&owner, YString(), YString()); }

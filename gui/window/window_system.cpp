@@ -414,12 +414,8 @@ void YWindowSystem::HandleServerEvent(NativeWindowRecord& record, ServerEvent& e
             }
             break;
         }
-        case ServerEvent::kCloseRequest:
-            record.client->OnCloseRequest();
-            break;
-        case ServerEvent::kExpose:
-            Paint(record, true);
-            break;
+        case ServerEvent::kCloseRequest: record.client->OnCloseRequest(); break;
+        case ServerEvent::kExpose: Paint(record, true); break;
         case ServerEvent::kResized:
             ResizeBackBuffer(record, event.width, event.height);
             record.client->OnResized(event.width, event.height);
@@ -431,8 +427,7 @@ void YWindowSystem::HandleServerEvent(NativeWindowRecord& record, ServerEvent& e
             record.client->OnFilesDropped(files, event.x, event.y);
             break;
         }
-        case ServerEvent::kWake:
-            break;
+        case ServerEvent::kWake: break;
     }
 }
 

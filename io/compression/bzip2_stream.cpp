@@ -35,10 +35,8 @@ int32_t YBzip2Stream::BlockSizeOfQuality(int32_t quality) { return std::clamp((q
 
 void YBzip2Stream::EndState() noexcept {
     if (!state_) return;
-    if (compress_)
-        BZ2_bzCompressEnd(&state_->bz);
-    else
-        BZ2_bzDecompressEnd(&state_->bz);
+    if (compress_) BZ2_bzCompressEnd(&state_->bz);
+    else BZ2_bzDecompressEnd(&state_->bz);
     state_.reset();
 }
 
@@ -80,8 +78,7 @@ void YBzip2Stream::Write(const void* data, int64_t length) {
         do {
             bz.next_out = reinterpret_cast<char*>(output_);
             bz.avail_out = sizeof output_;
-            if (BZ2_bzCompress(&bz, BZ_RUN) < 0)
-                throw YException("Data could not be compressed.", YException::kIo);
+            if (BZ2_bzCompress(&bz, BZ_RUN) < 0) throw YException("Data could not be compressed.", YException::kIo);
             const int64_t produced = static_cast<int64_t>(sizeof output_) - bz.avail_out;
             if (produced > 0) inner_->Write(output_, produced);
         } while (bz.avail_in > 0);

@@ -36,10 +36,8 @@ int32_t YZlibStream::LevelOfQuality(int32_t quality) { return std::clamp((qualit
 
 void YZlibStream::EndState() noexcept {
     if (!state_) return;
-    if (compress_)
-        deflateEnd(&state_->z);
-    else
-        inflateEnd(&state_->z);
+    if (compress_) deflateEnd(&state_->z);
+    else inflateEnd(&state_->z);
     state_.reset();
 }
 

@@ -228,8 +228,8 @@ void MontgomerySquare(uint64_t* out, const uint64_t* a, const Montgomery& m) {
 
 // result (n words) = base ^ exponent mod modulus for an odd modulus of n words and a base below
 // it; the exponent has ne significant words.
-void MontgomeryPow(uint32_t* result, const uint32_t* base, const uint32_t* exponent, int32_t ne,
-                   const uint32_t* modulus, int32_t n) {
+void MontgomeryPow(uint32_t* result, const uint32_t* base, const uint32_t* exponent, int32_t ne, const uint32_t* modulus,
+                   int32_t n) {
     Montgomery m;
     const int32_t significant = SignificantWords(modulus, n);
     m.limbs = (significant + 1) / 2;
@@ -302,8 +302,8 @@ int32_t DivideTwoWords(uint32_t* quotient, uint32_t* remainder, uint32_t high, u
     return result;
 }
 
-int32_t DivideWords(uint32_t* quotient, uint32_t* remainder, const uint32_t* dividend, int32_t n,
-                    const uint32_t* divisor, int32_t divisorWords) {
+int32_t DivideWords(uint32_t* quotient, uint32_t* remainder, const uint32_t* dividend, int32_t n, const uint32_t* divisor,
+                    int32_t divisorWords) {
     if (n <= 0) return IsZeroWords(divisor, divisorWords) ? -1 : 0;
     std::fill(quotient, quotient + n, 0u);
     std::fill(remainder, remainder + n, 0u);
@@ -382,8 +382,7 @@ void ModMulWords(uint32_t* result, const uint32_t* a, const uint32_t* b, const u
     std::copy(remainder, remainder + n, result);
 }
 
-int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* exponent, const uint32_t* modulus,
-                    int32_t n) {
+int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* exponent, const uint32_t* modulus, int32_t n) {
     if (n <= 0) return -1;
     CheckModularSize(n);
     const int32_t ne = SignificantWords(exponent, n);
@@ -438,7 +437,7 @@ bool IsProbablePrime(const uint32_t* words, int32_t n, int32_t rounds) {
     CheckModularSize(n);
     const int32_t significant = SignificantWords(words, n);
     if (significant == 1 && words[0] == 1) return false;
-    static const uint32_t kSmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
+    static const uint32_t kSmallPrimes[] = {3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37,  41,  43, 47,
                                             53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107};
     for (uint32_t p : kSmallPrimes) {
         uint64_t rem = 0;

@@ -56,8 +56,8 @@ private:
 
 /// Long division; quotient and remainder get n words each. Returns 0, or -1 for a zero divisor
 /// (quotient and remainder zero).
-int32_t DivideWords(uint32_t* quotient, uint32_t* remainder, const uint32_t* dividend, int32_t n,
-                    const uint32_t* divisor, int32_t divisorWords);
+int32_t DivideWords(uint32_t* quotient, uint32_t* remainder, const uint32_t* dividend, int32_t n, const uint32_t* divisor,
+                    int32_t divisorWords);
 /// (high:low) / divisor for a divisor with its highest bit set. When high is not below the
 /// divisor it is first reduced by it and 1 is returned, else 0; an unnormalised divisor gives -1
 /// with quotient and remainder 0.
@@ -66,8 +66,7 @@ int32_t DivideTwoWords(uint32_t* quotient, uint32_t* remainder, uint32_t high, u
 void ModMulWords(uint32_t* result, const uint32_t* a, const uint32_t* b, const uint32_t* modulus, int32_t n);
 /// result = base ^ exponent mod modulus; result may be base. Returns -1 for n = 0, else 0.
 /// Throws YException for a zero exponent or beyond kMaxModularWords.
-int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* exponent, const uint32_t* modulus,
-                    int32_t n);
+int32_t ModPowWords(uint32_t* result, const uint32_t* base, const uint32_t* exponent, const uint32_t* modulus, int32_t n);
 /// Extended Euclid; throws YException beyond kMaxInverseWords.
 void ModInverseWords(uint32_t* result, const uint32_t* a, const uint32_t* modulus, int32_t n);
 /// Trial division by the odd primes 3 to 107 (which therefore count as not prime), then `rounds`

@@ -164,7 +164,8 @@ int64_t YBlockCipherStream::Read(void* buffer, int64_t length) {
         if (got <= 0) return delivered;
         auto count = static_cast<int32_t>(std::min<int64_t>(got, cipher_.size));
         // A short last block of the plain mode has no defined plaintext; keep it deterministic.
-        if (count < CipherBlockSize()) std::memset(cipher_.data + count, 0, static_cast<size_t>(CipherBlockSize() - count));
+        if (count < CipherBlockSize())
+            std::memset(cipher_.data + count, 0, static_cast<size_t>(CipherBlockSize() - count));
         if (mode_->PrepareDecrypt(cipher_.data, count)) {
             DecryptBlock(cipher_.data, plain_.data);
             mode_->FinishDecrypt(plain_.data);

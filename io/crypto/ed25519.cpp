@@ -28,11 +28,21 @@ inline Fe FeSmall(uint64_t n) { return Fe{{n, 0, 0, 0, 0}}; }
 
 inline void FeCarry(Fe& h) {
     uint64_t c;
-    c = h.v[0] >> 51; h.v[0] &= kMask51; h.v[1] += c;
-    c = h.v[1] >> 51; h.v[1] &= kMask51; h.v[2] += c;
-    c = h.v[2] >> 51; h.v[2] &= kMask51; h.v[3] += c;
-    c = h.v[3] >> 51; h.v[3] &= kMask51; h.v[4] += c;
-    c = h.v[4] >> 51; h.v[4] &= kMask51; h.v[0] += 19 * c;
+    c = h.v[0] >> 51;
+    h.v[0] &= kMask51;
+    h.v[1] += c;
+    c = h.v[1] >> 51;
+    h.v[1] &= kMask51;
+    h.v[2] += c;
+    c = h.v[2] >> 51;
+    h.v[2] &= kMask51;
+    h.v[3] += c;
+    c = h.v[3] >> 51;
+    h.v[3] &= kMask51;
+    h.v[4] += c;
+    c = h.v[4] >> 51;
+    h.v[4] &= kMask51;
+    h.v[0] += 19 * c;
 }
 
 inline Fe FeAdd(const Fe& f, const Fe& g) {
@@ -126,10 +136,14 @@ void FeToBytes(uint8_t s[32], Fe h) {
     q = (h.v[3] + q) >> 51;
     q = (h.v[4] + q) >> 51;  // 1 exactly when h >= p
     h.v[0] += 19 * q;
-    h.v[1] += h.v[0] >> 51; h.v[0] &= kMask51;
-    h.v[2] += h.v[1] >> 51; h.v[1] &= kMask51;
-    h.v[3] += h.v[2] >> 51; h.v[2] &= kMask51;
-    h.v[4] += h.v[3] >> 51; h.v[3] &= kMask51;
+    h.v[1] += h.v[0] >> 51;
+    h.v[0] &= kMask51;
+    h.v[2] += h.v[1] >> 51;
+    h.v[1] &= kMask51;
+    h.v[3] += h.v[2] >> 51;
+    h.v[2] &= kMask51;
+    h.v[4] += h.v[3] >> 51;
+    h.v[3] &= kMask51;
     h.v[4] &= kMask51;  // drops 2^255
     Store64(s, h.v[0] | (h.v[1] << 51));
     Store64(s + 8, (h.v[1] >> 13) | (h.v[2] << 38));
@@ -180,11 +194,21 @@ Fe FePow22523(const Fe& z) {  // z^((p - 5) / 8) = z^(2^252 - 3)
 
 // ---- group elements ----
 
-struct GeP2 { Fe X, Y, Z; };                // x = X/Z, y = Y/Z
-struct GeP3 { Fe X, Y, Z, T; };             // extended: also xy = T/Z
-struct GeP1P1 { Fe X, Y, Z, T; };           // completed: x = X/Z, y = Y/T
-struct GePrecomp { Fe yPlusX, yMinusX, xy2d; };
-struct GeCached { Fe yPlusX, yMinusX, Z, T2d; };
+struct GeP2 {
+    Fe X, Y, Z;
+};  // x = X/Z, y = Y/Z
+struct GeP3 {
+    Fe X, Y, Z, T;
+};  // extended: also xy = T/Z
+struct GeP1P1 {
+    Fe X, Y, Z, T;
+};  // completed: x = X/Z, y = Y/T
+struct GePrecomp {
+    Fe yPlusX, yMinusX, xy2d;
+};
+struct GeCached {
+    Fe yPlusX, yMinusX, Z, T2d;
+};
 
 struct Constants {
     Fe d, d2, sqrtM1;
@@ -195,9 +219,7 @@ const Constants& Curve();
 
 GeP2 ToP2(const GeP1P1& p) { return {FeMul(p.X, p.T), FeMul(p.Y, p.Z), FeMul(p.Z, p.T)}; }
 
-GeP3 ToP3(const GeP1P1& p) {
-    return {FeMul(p.X, p.T), FeMul(p.Y, p.Z), FeMul(p.Z, p.T), FeMul(p.X, p.Y)};
-}
+GeP3 ToP3(const GeP1P1& p) { return {FeMul(p.X, p.T), FeMul(p.Y, p.Z), FeMul(p.Z, p.T), FeMul(p.X, p.Y)}; }
 
 GeP1P1 Double(const GeP2& p) {
     const Fe xx = FeSq(p.X);
@@ -215,9 +237,7 @@ GeP1P1 Double(const GeP2& p) {
 
 GeP1P1 Double(const GeP3& p) { return Double(GeP2{p.X, p.Y, p.Z}); }
 
-GeCached ToCached(const GeP3& p, const Fe& d2) {
-    return {FeAdd(p.Y, p.X), FeSub(p.Y, p.X), p.Z, FeMul(p.T, d2)};
-}
+GeCached ToCached(const GeP3& p, const Fe& d2) { return {FeAdd(p.Y, p.X), FeSub(p.Y, p.X), p.Z, FeMul(p.T, d2)}; }
 
 // p + q when negate is false, p - q when it is true.
 GeP1P1 AddCached(const GeP3& p, const GeCached& q, bool negate) {
@@ -265,8 +285,8 @@ bool DecodePoint(GeP3& h, const uint8_t s[32], const Constants& k) {
     h.Y = FeFromBytes(s);
     h.Z = FeSmall(1);
     const Fe yy = FeSq(h.Y);
-    const Fe u = FeSub(yy, h.Z);                 // y^2 - 1
-    const Fe v = FeAdd(FeMul(yy, k.d), h.Z);     // d y^2 + 1
+    const Fe u = FeSub(yy, h.Z);              // y^2 - 1
+    const Fe v = FeAdd(FeMul(yy, k.d), h.Z);  // d y^2 + 1
     const Fe v3 = FeMul(FeSq(v), v);
     const Fe uv7 = FeMul(FeMul(FeSq(v3), v), u);
     Fe x = FeMul(FeMul(FePow22523(uv7), v3), u);  // candidate root of u / v
@@ -467,7 +487,8 @@ GeP2 DoubleScalarMult(const uint8_t a[32], const GeP3& pointA, const uint8_t b[3
     for (; i >= 0; --i) {
         GeP1P1 t = Double(r);
         if (aSlide[i] != 0) t = AddCached(ToP3(t), aOdd[(aSlide[i] < 0 ? -aSlide[i] : aSlide[i]) / 2], aSlide[i] < 0);
-        if (bSlide[i] != 0) t = AddPrecomp(ToP3(t), k.baseOdd[(bSlide[i] < 0 ? -bSlide[i] : bSlide[i]) / 2], bSlide[i] < 0);
+        if (bSlide[i] != 0)
+            t = AddPrecomp(ToP3(t), k.baseOdd[(bSlide[i] < 0 ? -bSlide[i] : bSlide[i]) / 2], bSlide[i] < 0);
         r = ToP2(t);
     }
     return r;
@@ -475,8 +496,7 @@ GeP2 DoubleScalarMult(const uint8_t a[32], const GeP3& pointA, const uint8_t b[3
 
 }  // namespace
 
-int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t messageLength,
-                    const uint8_t* publicKey) {
+int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t messageLength, const uint8_t* publicKey) {
     if (signature == nullptr || publicKey == nullptr || (message == nullptr && messageLength != 0)) return 0;
     const uint8_t* r = signature;
     const uint8_t* s = signature + 32;

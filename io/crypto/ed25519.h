@@ -14,7 +14,6 @@ namespace veltrane::inline io {
 
 // 1 when `signature` (R then S, 64 bytes) is valid for the message under the 32-byte public key,
 // 0 otherwise. A null pointer, or a null message with a non-zero length, gives 0.
-int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t messageLength,
-                    const uint8_t* publicKey);
+int Ed25519Verifier(const uint8_t* signature, const uint8_t* message, uint64_t messageLength, const uint8_t* publicKey);
 
 }  // namespace veltrane::inline io

@@ -36,8 +36,7 @@ YPublicKeyStream::YPublicKeyStream(YStream* inner, int32_t keyBits) : YCryptoStr
 }
 
 void YPublicKeyStream::SetKeyLength(int32_t keyBits) {
-    if (keyBits <= 0 || keyBits > kMaxKeyBits)
-        throw YException("Invalid key length.", YException::kInvalidArgument);
+    if (keyBits <= 0 || keyBits > kMaxKeyBits) throw YException("Invalid key length.", YException::kInvalidArgument);
     const int32_t w = (keyBits + 63) / 64;
     modulusSize_ = 8 * w;
     SetBlockSizes(4 * w, 8 * w, std::make_unique<YPlainBlockMode>());

@@ -8,9 +8,9 @@
 namespace veltrane::inline io {
 
 struct Sha512Context {
-    uint64_t bitLength = 0;       // bits hashed so far (messages below 2^64 bits)
+    uint64_t bitLength = 0;  // bits hashed so far (messages below 2^64 bits)
     uint64_t state[8] = {};
-    uint32_t buffered = 0;        // bytes waiting in block, always below 128
+    uint32_t buffered = 0;  // bytes waiting in block, always below 128
     uint8_t block[128] = {};
 };
 

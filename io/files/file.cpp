@@ -138,8 +138,8 @@ void YFile::GetFileListRecursed(bool addDirectories, bool addFiles, YString dire
     });
 }
 
-void YFile::AddToFileList(bool addDirectories, bool addFiles, YString base, YString path, bool recurse, YArray<YString>& list,
-                          const FileTypeFilterList* filter) {
+void YFile::AddToFileList(bool addDirectories, bool addFiles, YString base, YString path, bool recurse,
+                          YArray<YString>& list, const FileTypeFilterList* filter) {
     path = NormalizePath(path);
     YString prefix = base.IsEmpty() ? path : MakeRelativePath(path, NormalizePath(base));
     if (IsDirectory(path)) {

@@ -75,8 +75,8 @@ public:
                                     YArray<YString>& list, const FileTypeFilterList* filter);
     /// Appends a directory's entries relative to base (full paths for an empty base) and sorts
     /// the whole list in natural order; a file path is appended alone when it exists and passes.
-    static void AddToFileList(bool addDirectories, bool addFiles, YString base, YString path, bool recurse, YArray<YString>& list,
-                              const FileTypeFilterList* filter);
+    static void AddToFileList(bool addDirectories, bool addFiles, YString base, YString path, bool recurse,
+                              YArray<YString>& list, const FileTypeFilterList* filter);
     /// The path relative to base ("../b/c"); the empty text for equal paths, the path itself
     /// when nothing is shared.
     static YString MakeRelativePath(YString path, YString base);
@@ -143,7 +143,8 @@ public:
     /// With wait, returns the program's exit code (128 + the signal that ended it), else 0.
     /// shellOnly is accepted for callers but starts nothing through a shell either.
     /// Throws "Could not execute file \"{0}\"." with the system's text when it cannot start.
-    static int32_t Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait, bool shellOnly);
+    static int32_t Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait,
+                           bool shellOnly);
     // ---- icons ----
     /// The small picture drawn in front of a path in file lists: a ".directoryicon" picture,
     /// a built-in folder picture or a built-in file picture by extension; null when a folder's

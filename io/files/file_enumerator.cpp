@@ -117,8 +117,7 @@ bool YFileEnumerator::Next(YFileEntry& entry) {
     while (d.reader.Next(found)) {
         entry.name = FromNative(found.name);
         entry.TakeFindData(found.directory, found.link);
-        if (entry.isDirectory ? d.includeDirectories
-                              : d.includeFiles && (!d.filter || d.filter->Accepts(entry.name)))
+        if (entry.isDirectory ? d.includeDirectories : d.includeFiles && (!d.filter || d.filter->Accepts(entry.name)))
             return true;
     }
     return false;

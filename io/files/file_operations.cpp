@@ -156,4 +156,3 @@ void YFile::Move(YString source, YString destination) {
 }
 
 }  // namespace veltrane::inline io
-

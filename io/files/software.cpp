@@ -52,8 +52,7 @@ void SetUninstallStringReader(UninstallStringReader reader) { g_uninstallStringR
 bool YFile::HasSetupState(YString folder) { return Exists(JoinPath(folder, "setup.state")); }
 
 YString YFile::GetRegisteredInstallationFolder(YString product) {
-    if (!g_uninstallStringReader)
-        throw YException("The uninstall registry is not available.", YException::kGeneral);
+    if (!g_uninstallStringReader) throw YException("The uninstall registry is not available.", YException::kGeneral);
     return GetDirectoryPart(NormalizePath(g_uninstallStringReader(product)));
 }
 
@@ -70,11 +69,11 @@ YString YFile::GetSoftwareInstallationPath(YString product) {
     if (HasSetupState(candidate)) return candidate;
     candidate = RemoveAllNoCase(candidate, "Corvanta ");
     if (HasSetupState(candidate)) return candidate;
-    throw YException("Software installation has not been found. Please use the newest installer.",
-                     YException::kGeneral);
+    throw YException("Software installation has not been found. Please use the newest installer.", YException::kGeneral);
 }
 
-int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait, bool /*shellOnly*/) {
+int32_t YFile::Execute(YString program, const YArray<YString>* arguments, YString directory, bool wait,
+                       bool /*shellOnly*/) {
     // The program by its absolute path: no search along PATH, no shell, no "open" of a document.
     YString path = NormalizePath(program);
     std::vector<std::string> argv;

@@ -21,8 +21,7 @@ YString WholeFileTemporaryName(const YString& target) {
     return temporary;
 }
 
-YWholeFileWriter::YWholeFileWriter(const YString& target)
-    : target_(target), temporary_(WholeFileTemporaryName(target)) {
+YWholeFileWriter::YWholeFileWriter(const YString& target) : target_(target), temporary_(WholeFileTemporaryName(target)) {
     try {
         file_.Open(temporary_, YFileStream::kWrite | YFileStream::kCreate);
     } catch (...) {

@@ -174,9 +174,7 @@ YString Latin1UpToZero(std::string_view bytes) {
     return YString::FromLatin1(zero == std::string_view::npos ? bytes : bytes.substr(0, zero));
 }
 
-bool IsAsciiAlnum(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsAsciiAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -405,8 +403,8 @@ struct YHttpClient::Impl {
     // once it has passed its check and reached the file.
     struct BlockInFlight {
         std::string bytes;
-        std::future<bool> checked;   // checked and, when good, written
-        std::future<void> hashed;    // fed into the whole-file digest
+        std::future<bool> checked;  // checked and, when good, written
+        std::future<void> hashed;   // fed into the whole-file digest
     };
     BlockInFlight flight;
 
@@ -449,8 +447,8 @@ struct YHttpClient::Impl {
                 if (fileHashValid)
                     flight.hashed = std::async(std::launch::async,
                                                [this] { fileHash.Write(flight.bytes.data(), kBlockSize); });
-                flight.checked =
-                    std::async(std::launch::async, [this, index] { return CheckAndWrite(index, flight.bytes); });
+                flight.checked = std::async(std::launch::async,
+                                            [this, index] { return CheckAndWrite(index, flight.bytes); });
             } catch (const std::system_error&) {
                 // No thread to spare: the block is done here.
                 const bool hashStarted = flight.hashed.valid();
@@ -684,9 +682,7 @@ YHttpClient::YHttpClient() : impl_(std::make_unique<Impl>()) {
     impl_->InstallHeaders();
 }
 
-YHttpClient::~YHttpClient() {
-    impl_->AbandonFile();
-}
+YHttpClient::~YHttpClient() { impl_->AbandonFile(); }
 
 void YHttpClient::SetCaFile(const YString& path) {
     impl_->caFile = ToNative(path);
@@ -733,8 +729,7 @@ YString JoinFields(const std::vector<YFormField>& fields) {
 
 }  // namespace
 
-void YHttpClient::PrepareGetWithQuery(const YString& base, const YString& path,
-                                      const std::vector<YFormField>* fields) {
+void YHttpClient::PrepareGetWithQuery(const YString& base, const YString& path, const std::vector<YFormField>* fields) {
     impl_->responseCode = -1;
     impl_->postBody.clear();
     impl_->host = base;
@@ -780,8 +775,7 @@ void YHttpClient::PrepareFileDownload(const YString& url, const YString& path, u
         // A resume gives the previous writer of the file a moment to let go of it.
         if (offset != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         bool opened = offset != 0 ? impl_->file.OpenExistingAtEnd(path) : impl_->file.Create(path);
-        if (!opened)
-            throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);
+        if (!opened) throw YException(Concat({"Failed to open file ", path, " for writing."}), YException::kTransfer);
         impl_->target = Impl::Target::kFile;
         if (offset != 0) {
             impl_->HashExistingBytes(path, offset);
@@ -807,7 +801,8 @@ void YHttpClient::AddHeader(const YString& name, const YString& value) {
     // Checked on the bytes that go out: a line break would end this header and start one of the
     // sender's choosing.
     std::string line = ToNative(Concat({name, ": ", value}));
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
     impl_->headerLines.push_back(std::move(line));
 }
 
@@ -853,8 +848,7 @@ bool YHttpClient::Perform(int32_t maxRedirects) {
                 ScopedLock hold(d.state->lock);
                 silent = d.state->progress == 0;
             }
-            throw YException(silent ? YString() : YString("Current donwload has been aborted."),
-                             YException::kTransfer);
+            throw YException(silent ? YString() : YString("Current donwload has been aborted."), YException::kTransfer);
         }
         if (result != CURLE_OK) throw YException(YString(curl_easy_strerror(result)), YException::kTransfer);
         if (d.target == Impl::Target::kFile) {
@@ -887,8 +881,7 @@ YString YHttpClient::GetResponseText() const { return Latin1UpToZero(impl_->resp
 
 void YHttpClient::CopyResponseToStream(YMemoryStream& stream) const {
     stream.Clear();
-    if (!impl_->response.empty())
-        stream.Write(impl_->response.data(), static_cast<int64_t>(impl_->response.size()));
+    if (!impl_->response.empty()) stream.Write(impl_->response.data(), static_cast<int64_t>(impl_->response.size()));
     stream.Seek(0, 0);
 }
 

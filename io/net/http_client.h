@@ -73,8 +73,8 @@ public:
     /// exactly `offset` verified bytes (a whole number of blocks); 0 creates or truncates it.
     /// `state` (borrowed, may be null) receives progress under its lock and may abort the
     /// transfer. Throws YException ("Failed to open file <path> for writing.", 513).
-    void PrepareFileDownload(const YString& url, const YString& path, uint64_t offset,
-                             const YArray<YString>& digests, DownloadState* state);
+    void PrepareFileDownload(const YString& url, const YString& path, uint64_t offset, const YArray<YString>& digests,
+                             DownloadState* state);
     /// The size of the whole file, when the caller knows it; otherwise the state's total size
     /// (the side file's) counts. A file download is complete only at that size.
     void SetExpectedSize(uint64_t bytes);

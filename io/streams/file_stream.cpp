@@ -47,7 +47,8 @@ void YFileStream::Open(const YString& path, int32_t flags) {
         mode = "r+b";
     }
     std::FILE* file = nullptr;
-    if (mode != nullptr && flags == (kRead | kRegularOnly)) file = veltrane::platform::OpenRegularFileForReading(ToNative(name_));
+    if (mode != nullptr && flags == (kRead | kRegularOnly))
+        file = veltrane::platform::OpenRegularFileForReading(ToNative(name_));
     else if (mode != nullptr && !(flags & kRegularOnly)) file = veltrane::platform::OpenFile(ToNative(name_), mode);
     else if (mode != nullptr) errno = EINVAL;
     if (!file) {

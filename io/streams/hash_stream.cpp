@@ -13,8 +13,7 @@ YHashStream::YHashStream(int64_t blockSize) : blockSize_(blockSize) {
 }
 
 void YHashStream::Write(const void* data, int64_t length) {
-    if (blockSize_ <= 0)
-        throw YException("Cryptographic hash stream has not been initialized.", YException::kGeneral);
+    if (blockSize_ <= 0) throw YException("Cryptographic hash stream has not been initialized.", YException::kGeneral);
     if (length <= 0) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     const int64_t room = blockSize_ - pending_;

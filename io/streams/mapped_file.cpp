@@ -46,7 +46,8 @@ void YMappedFile::Open(const YString& path) {
     if (!mapping_->QuerySize(size)) fail("Could not retrieve size of file {0} for mapping. Error: {1}");
     size_ = size;
     if (!mapping_->Map(size))
-        fail(size == 0 ? "Could not create file mapping for {0}. Error: {1}" : "Could not map file {0} to memory. Error: {1}");
+        fail(size == 0 ? "Could not create file mapping for {0}. Error: {1}"
+                       : "Could not map file {0} to memory. Error: {1}");
 }
 
 int64_t YMappedFile::Read(void* buffer, int64_t length) {
@@ -58,8 +59,6 @@ int64_t YMappedFile::Read(void* buffer, int64_t length) {
     return n;
 }
 
-void YMappedFile::Seek(int64_t offset, int32_t origin) {
-    position_ = ClampedSeekTarget(offset, origin, position_, size_);
-}
+void YMappedFile::Seek(int64_t offset, int32_t origin) { position_ = ClampedSeekTarget(offset, origin, position_, size_); }
 
 }  // namespace veltrane::inline io

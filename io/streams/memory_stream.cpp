@@ -40,8 +40,7 @@ void YMemoryStream::Clear() {
 
 void YMemoryStream::EnsureCapacity(int64_t needed) {
     if (needed <= capacity_) return;
-    if (borrowed_)
-        throw YException("The memory stream cannot grow beyond its borrowed block.", YException::kGeneral);
+    if (borrowed_) throw YException("The memory stream cannot grow beyond its borrowed block.", YException::kGeneral);
     const int64_t capacity = capacity_ == 0 ? needed : std::max(RoundUpCapacity(needed), capacity_);
     void* grown = std::realloc(data_, static_cast<size_t>(capacity));
     if (!grown) throw std::bad_alloc();

@@ -33,8 +33,7 @@ void YSizeStream::Write(const void* data, int64_t length) {
     const int64_t n = std::max<int64_t>(0, std::min(length_ - position_, length));
     if (n > 0) inner_->Write(data, n);
     position_ += n;
-    if (n < length)
-        throw YException("The stream cannot be written, because its size is out of range.", YException::kIo);
+    if (n < length) throw YException("The stream cannot be written, because its size is out of range.", YException::kIo);
 }
 
 int64_t YSizeStream::Read(void* buffer, int64_t length) {

@@ -16,8 +16,7 @@ namespace veltrane::inline io {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+-";
 
 // Decoding markers beside the 6-bit values.
 constexpr uint8_t kSkip = 0xFD;
@@ -115,10 +114,8 @@ void YStream::WriteText(const YString& text) { WriteTextBytes(*this, text); }
 
 void YStream::WriteLine(const YString& text, bool lineFeedOnly) {
     WriteText(text);
-    if (lineFeedOnly)
-        Write("\n", 1);
-    else
-        Write("\r\n", 2);
+    if (lineFeedOnly) Write("\n", 1);
+    else Write("\r\n", 2);
 }
 
 void YStream::Seek(int64_t offset, int32_t origin) {
@@ -150,9 +147,7 @@ int64_t ClampedSeekTarget(int64_t offset, int32_t origin, int64_t position, int6
     return std::clamp<int64_t>(target, 0, size);
 }
 
-void YStream::ThrowIncompleteRead() {
-    throw YException("Could not read the required data from stream.", YException::kIo);
-}
+void YStream::ThrowIncompleteRead() { throw YException("Could not read the required data from stream.", YException::kIo); }
 
 void YStream::ReadAllText(YStream& stream, YString& text, bool fromStart) {
     if (fromStart) stream.Seek(0, 0);
@@ -176,17 +171,14 @@ bool YStream::TryReadLineText(YStream& stream, YString& text, bool utf8) {
         status = stream.ReadLine(buffer, sizeof buffer);
         bytes.append(buffer, std::strlen(buffer));
     } while (status == kLineBufferFull);
-    if (utf8)
-        text = YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()));
-    else
-        text = YString::FromLatin1(bytes);
+    if (utf8) text = YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size()));
+    else text = YString::FromLatin1(bytes);
     return !(status == kLineEndOfData && text.IsEmpty());
 }
 
 YString YStream::ReadLineText(YStream& stream, bool utf8) {
     YString text;
-    if (!TryReadLineText(stream, text, utf8))
-        throw YException("Could not load a line from stream.", YException::kIo);
+    if (!TryReadLineText(stream, text, utf8)) throw YException("Could not load a line from stream.", YException::kIo);
     return text;
 }
 
@@ -318,8 +310,6 @@ int64_t CopyStreamBytes(YStream& source, YStream& target, int64_t count) {
     return total;
 }
 
-void GetCrtErrorText(YString& text) {
-    text = SystemErrorText(veltrane::platform::LastErrorNumber());
-}
+void GetCrtErrorText(YString& text) { text = SystemErrorText(veltrane::platform::LastErrorNumber()); }
 
 }  // namespace veltrane::inline io

@@ -240,8 +240,7 @@ const YCodec& YCodec::Utf16() { return g_utf16; }
 const YCodec& YCodec::FindByName(const YString& name) {
     if (name.IsEmpty()) return g_ascii;
     if (CompareTextNoCase(name, YString("utf8")) == 0 || CompareTextNoCase(name, YString("utf-8")) == 0) return g_utf8;
-    if (CompareTextNoCase(name, YString("utf16")) == 0 || CompareTextNoCase(name, YString("utf-16")) == 0)
-        return g_utf16;
+    if (CompareTextNoCase(name, YString("utf16")) == 0 || CompareTextNoCase(name, YString("utf-16")) == 0) return g_utf16;
     static YStringMap<const YCodec*> table;
     static std::once_flag filled;
     std::call_once(filled, [] {
@@ -422,8 +421,7 @@ YString YUtf16Codec::Decode(const YByteBuffer& bytes) const {
     YString text;
     text.Reserve(static_cast<int32_t>(n));
     char16_t* out = text.Data();
-    for (int64_t i = 0; i < n; ++i)
-        out[i] = static_cast<char16_t>(bytes.data[2 * i] | (bytes.data[2 * i + 1] << 8));
+    for (int64_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(bytes.data[2 * i] | (bytes.data[2 * i + 1] << 8));
     text.SetLength(static_cast<int32_t>(n));
     return text;
 }
@@ -484,7 +482,8 @@ const YCodePageCodec& YCodePageCodec::At(int32_t index) {
     static const std::array<YCodePageCodec, kCodePageCount> codecs = [] {
         return [&]<size_t... I>(std::index_sequence<I...>) {
             return std::array<YCodePageCodec, kCodePageCount>{YCodePageCodec(static_cast<int32_t>(I))...};
-        }(std::make_index_sequence<kCodePageCount>());
+        }
+        (std::make_index_sequence<kCodePageCount>());
     }();
     return codecs[static_cast<size_t>(index)];
 }

@@ -32,8 +32,8 @@ struct YByteSource {
     YStream* stream;
     uint8_t* buffer;
     int32_t capacity;
-    int32_t valid = 0;     // bytes in the buffer
-    int32_t position = 0;  // next byte to read
+    int32_t valid = 0;         // bytes in the buffer
+    int32_t position = 0;      // next byte to read
     bool endedAtZero = false;  // the last line read ended at a zero character, not a line feed
 };
 
@@ -41,8 +41,7 @@ struct YByteSource {
 /// buffer its owner provides and go to the stream whenever it is nearly full. The owner writes
 /// the last partial buffer with Flush(). Used by one thread at a time.
 struct YByteSink {
-    YByteSink(YStream& stream, uint8_t* buffer, int64_t capacity)
-        : stream(&stream), buffer(buffer), capacity(capacity) {}
+    YByteSink(YStream& stream, uint8_t* buffer, int64_t capacity) : stream(&stream), buffer(buffer), capacity(capacity) {}
 
     void PutByte(uint8_t b);
     /// Copies the block into the buffer when it fits below the capacity; otherwise writes the

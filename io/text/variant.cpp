@@ -528,8 +528,8 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
             if (!zero) throw DataRangeNotAvailable();
             const int64_t n = static_cast<const uint8_t*>(zero) - (data + body);
             if (n > kMaxInflatedDocument) throw DataRangeNotAvailable();
-            result.SetText(YString::FromLatin1(
-                std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
+            result.SetText(
+                YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
             end = body + n + 1;
             break;
         }

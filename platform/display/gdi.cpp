@@ -23,7 +23,7 @@ struct Object {
     int32_t width = 0, height = 0, bitCount = 32;
     uint8_t* memory = nullptr;  // null for the stock bitmap
     uint32_t colours[256] = {};
-    int32_t selections = 0;     // contexts it is selected into
+    int32_t selections = 0;  // contexts it is selected into
 };
 
 struct Context {
@@ -302,18 +302,16 @@ HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     return s.Add(region);
 }
 
-HBITMAP CreateDIBSection(HDC dc, const BitmapInfo* info, uint32_t usage, void** bits, void* section,
-                         uint32_t offset) {
+HBITMAP CreateDIBSection(HDC dc, const BitmapInfo* info, uint32_t usage, void** bits, void* section, uint32_t offset) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     if (bits) *bits = nullptr;
     const BitmapInfoHeader header = info ? info->header : BitmapInfoHeader{};
-    if (s.Enter("CreateDIBSection",
-                {static_cast<int64_t>(dc), header.width, header.height, header.bitCount, usage}))
+    if (s.Enter("CreateDIBSection", {static_cast<int64_t>(dc), header.width, header.height, header.bitCount, usage}))
         return Fail(kErrorInvalidParameter);
-    if (!info || !bits || section || offset != 0 || header.size != 40 || header.planes != 1 ||
-        header.compression != 0 || (header.bitCount != 32 && header.bitCount != 8) || header.width <= 0 ||
-        header.height >= 0 || usage != kDibRgbColors)
+    if (!info || !bits || section || offset != 0 || header.size != 40 || header.planes != 1 || header.compression != 0 ||
+        (header.bitCount != 32 && header.bitCount != 8) || header.width <= 0 || header.height >= 0 ||
+        usage != kDibRgbColors)
         return Fail(kErrorInvalidParameter);
     const int64_t rowBytes = static_cast<int64_t>(header.width) * (header.bitCount / 8);
     const int64_t bytes = rowBytes * -static_cast<int64_t>(header.height);
@@ -348,12 +346,12 @@ int32_t DeleteObject(HGDIOBJ object) {
 
 // ---- Drawing ----
 
-int32_t BitBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
-               int32_t sourceY, uint32_t rop) {
+int32_t BitBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX, int32_t sourceY,
+               uint32_t rop) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.Enter("BitBlt", {static_cast<int64_t>(dc), x, y, width, height, static_cast<int64_t>(source), sourceX,
-                           sourceY, rop}))
+    if (s.Enter("BitBlt",
+                {static_cast<int64_t>(dc), x, y, width, height, static_cast<int64_t>(source), sourceX, sourceY, rop}))
         return 0;
     View target, from;
     if (rop != kSrcCopy || !GetView(s, dc, target) || !GetView(s, source, from) || target.bitCount != 32)
@@ -369,8 +367,8 @@ int32_t StretchBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, 
                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop) {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (s.Enter("StretchBlt", {static_cast<int64_t>(dc), x, y, width, height, static_cast<int64_t>(source),
-                               sourceX, sourceY, sourceWidth, sourceHeight, rop}))
+    if (s.Enter("StretchBlt", {static_cast<int64_t>(dc), x, y, width, height, static_cast<int64_t>(source), sourceX,
+                               sourceY, sourceWidth, sourceHeight, rop}))
         return 0;
     View target, from;
     if (rop != kSrcCopy || !GetView(s, dc, target) || !GetView(s, source, from) || target.bitCount != 32)

@@ -49,10 +49,10 @@ struct BitmapInfo {
 };
 
 struct BlendFunction {
-    uint8_t operation = 0;       // 0: source over
+    uint8_t operation = 0;  // 0: source over
     uint8_t flags = 0;
     uint8_t constantAlpha = 255;
-    uint8_t alphaFormat = 0;     // 1: per-pixel alpha, source premultiplied
+    uint8_t alphaFormat = 0;  // 1: per-pixel alpha, source premultiplied
 };
 
 // ---- Device contexts ----
@@ -74,14 +74,13 @@ HGDIOBJ CreateSolidBrush(uint32_t colour);
 /// Right and bottom are exclusive.
 HRGN CreateRectRgn(int32_t left, int32_t top, int32_t right, int32_t bottom);
 /// 32 or 8 bits, top-down, uncompressed; `bits` receives the memory (null on failure).
-HBITMAP CreateDIBSection(HDC dc, const BitmapInfo* info, uint32_t usage, void** bits, void* section,
-                         uint32_t offset);
+HBITMAP CreateDIBSection(HDC dc, const BitmapInfo* info, uint32_t usage, void** bits, void* section, uint32_t offset);
 /// Fails (0) for a bitmap still selected into a context. A DIB's memory goes with it.
 int32_t DeleteObject(HGDIOBJ object);
 
 // ---- Drawing ----
-int32_t BitBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
-               int32_t sourceY, uint32_t rop);
+int32_t BitBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX, int32_t sourceY,
+               uint32_t rop);
 /// SRCCOPY with nearest sampling; non-positive sizes draw nothing.
 int32_t StretchBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t sourceX,
                    int32_t sourceY, int32_t sourceWidth, int32_t sourceHeight, uint32_t rop);

@@ -50,9 +50,21 @@ bool HasExtension(const char* list, const char* name) {
     return false;
 }
 
-const EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                    EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16,
-                                    EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+const EGLint kConfigAttributes[] = {EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT,
+                                    EGL_RED_SIZE,
+                                    8,
+                                    EGL_GREEN_SIZE,
+                                    8,
+                                    EGL_BLUE_SIZE,
+                                    8,
+                                    EGL_ALPHA_SIZE,
+                                    8,
+                                    EGL_DEPTH_SIZE,
+                                    16,
+                                    EGL_RENDERABLE_TYPE,
+                                    EGL_OPENGL_BIT,
+                                    EGL_NONE};
 
 /// EGL hands out one display per platform in a process and eglTerminate would end it for every
 /// user, so it is opened once and kept to the end.
@@ -114,9 +126,7 @@ bool g_useX11 = false;
 /// The window surfaces made here (X11), which GlReleaseWindowSurface destroys.
 std::set<void*> g_ownSurfaces;
 
-EGLDisplay Egl() {
-    return g_useX11 ? g_x11.display : static_cast<EGLDisplay>(TheDisplay().shared.display);
-}
+EGLDisplay Egl() { return g_useX11 ? g_x11.display : static_cast<EGLDisplay>(TheDisplay().shared.display); }
 
 int32_t OpenX11Display(const NativeSurface& window) {
     if (window.display == nullptr || window.window == 0) return EGL_BAD_NATIVE_WINDOW;
@@ -160,8 +170,19 @@ int32_t ChooseX11Config(const NativeSurface& window, EGLConfig& chosen) {
         attributes.visual == nullptr) {
         return EGL_BAD_NATIVE_WINDOW;
     }
-    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT | EGL_PBUFFER_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                             EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 16, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_WINDOW_BIT | EGL_PBUFFER_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_DEPTH_SIZE,
+                             16,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_NONE};
     EGLint count = 0;
     if (!eglChooseConfig(g_x11.display, wanted, nullptr, 0, &count)) return LastError();
     if (count <= 0) return EGL_BAD_CONFIG;
@@ -236,8 +257,7 @@ int32_t GlCreateContext(void* config, void* share, void*& context) {
     if (int32_t e = Injected(share ? GlCall::kCreateSharedContext : GlCall::kCreateContext)) return e;
     if (Egl() == EGL_NO_DISPLAY) return EGL_NOT_INITIALIZED;
     if (!eglBindAPI(EGL_OPENGL_API)) return LastError();
-    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                 EGL_NONE};
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     EGLContext made = eglCreateContext(Egl(), static_cast<EGLConfig>(config),
                                        share ? static_cast<EGLContext>(share) : EGL_NO_CONTEXT, attributes);
     if (made == EGL_NO_CONTEXT) return LastError();

@@ -17,13 +17,13 @@ namespace veltrane::platform::display {
 
 /// The calls tests can make fail (FailGlCall).
 enum class GlCall : int32_t {
-    kOpenDisplay,     // the display's start
+    kOpenDisplay,  // the display's start
     kChooseConfig,
     kCreatePbuffer,
     kCreateContext,        // a context that shares with none
     kCreateSharedContext,  // a context that shares another's textures
     kMakeCurrent,
-    kWindowSurface,   // taking over a window's surface
+    kWindowSurface,  // taking over a window's surface
     kSwapBuffers,
     kCount
 };

@@ -126,8 +126,8 @@ void HeadlessServer::Present(WindowId window, const uint32_t* pixels, int32_t wi
     for (int32_t i = 0; i < count; ++i) {
         ScreenRect r = rects[i].ClippedTo(width, height);
         for (int32_t y = r.top; y <= r.bottom && r.left <= r.right; ++y) {
-            std::memcpy(&w->image[static_cast<size_t>(y) * width + r.left], pixels + static_cast<int64_t>(y) * width + r.left,
-                        static_cast<size_t>(r.right - r.left + 1) * 4);
+            std::memcpy(&w->image[static_cast<size_t>(y) * width + r.left],
+                        pixels + static_cast<int64_t>(y) * width + r.left, static_cast<size_t>(r.right - r.left + 1) * 4);
         }
     }
     ++w->presents;

@@ -45,10 +45,14 @@ int32_t VirtualKey(SDL_Keycode key) {
     switch (key) {
         case SDLK_BACKSPACE: return 0x08;
         case SDLK_TAB: return 0x09;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-        case SDLK_LALT: case SDLK_RALT: return 0x12;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return 0x0D;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT:
+        case SDLK_RALT: return 0x12;
         case SDLK_PAUSE: return 0x13;
         case SDLK_CAPSLOCK: return 0x14;
         case SDLK_ESCAPE: return 0x1B;
@@ -327,11 +331,14 @@ public:
         return m;
     }
     void SetCursor(int32_t kind) override {
-        static constexpr SDL_SystemCursor kSystem[16] = {
-            SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_WAIT,     SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
-            SDL_SYSTEM_CURSOR_HAND,   SDL_SYSTEM_CURSOR_NO,       SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,
-            SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_SIZEALL,  SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZENS,
-            SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_ARROW,    SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_HAND};
+        static constexpr SDL_SystemCursor kSystem[16] = {SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
+                                                         SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+                                                         SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,
+                                                         SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_ARROW,
+                                                         SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_SIZEALL,
+                                                         SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZENS,
+                                                         SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,
+                                                         SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_HAND};
         Run([&] {
             if (kind == 13) {
                 SDL_ShowCursor(SDL_DISABLE);
@@ -679,8 +686,7 @@ private:
                     default: return;
                 }
                 break;
-            default:
-                return;
+            default: return;
         }
         if (out.type == ServerEvent::kInput && out.kind != kCharacter && out.kind < kFocusGained && out.kind != kKeyDown &&
             out.kind != kKeyUp) {

@@ -57,10 +57,10 @@ struct ServerEvent {
     int32_t x = 0;  // window coordinates
     int32_t y = 0;
     uint8_t modifiers = 0;
-    int32_t key = 0;          // Windows virtual-key code
-    uint32_t character = 0;   // Unicode code point of a character event
-    int32_t wheel = 0;        // 120 per notch
-    int32_t pointer = 0;      // touch pointer index 1-15, 0 for the mouse
+    int32_t key = 0;         // Windows virtual-key code
+    uint32_t character = 0;  // Unicode code point of a character event
+    int32_t wheel = 0;       // 120 per notch
+    int32_t pointer = 0;     // touch pointer index 1-15, 0 for the mouse
     int32_t width = 0;
     int32_t height = 0;
     std::vector<std::string> files;
@@ -118,8 +118,8 @@ public:
     virtual void DestroyWindow(WindowId window) = 0;
     /// Shows `pixels` (ARGB, rows of `width`) in the window; only `rects` (window coordinates,
     /// inclusive) when given, else all of it. The pixels are read before the call returns.
-    virtual void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height,
-                         const ScreenRect* rects, int32_t count) = 0;
+    virtual void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
+                         int32_t count) = 0;
 
     virtual void SetTitle(WindowId window, const std::string& title) = 0;
     virtual void Move(WindowId window, int32_t x, int32_t y) = 0;
@@ -148,8 +148,7 @@ public:
     /// Kinds 0-15 of the standard cursor table.
     virtual void SetCursor(int32_t kind) = 0;
     /// A cursor from ARGB pixels, rows of `width`.
-    virtual void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX,
-                                 int32_t hotY) = 0;
+    virtual void SetCustomCursor(const uint32_t* pixels, int32_t width, int32_t height, int32_t hotX, int32_t hotY) = 0;
 
     /// False when the clipboard could not be written or read.
     virtual bool SetClipboardText(const std::string& text) = 0;

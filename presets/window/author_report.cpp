@@ -25,7 +25,7 @@ YString MakeAuthorReport(const YXmlNode& folder) {
     static const YString kMarker("Author: ");
     int32_t total = 0;
     int32_t undefined = 0;
-    YArray<YString> order;            // first spellings in the order met
+    YArray<YString> order;  // first spellings in the order met
     std::vector<int32_t> counts;
     // author -> position in `order`; the text comparison folds case and accents, so the map
     // finds every spelling of an author (a hashed map would miss accents in other buckets)

@@ -106,9 +106,9 @@ const YString& PresetDragType() {
 FolderPresetCounts CountFolderPresets(const YXmlNode& folder, const TextFilter* filter) {
     FolderPresetCounts counts;
     counts.total = folder.CountSubItems(YString("preset"));
-    counts.shown = filter != nullptr
-                       ? static_cast<int32_t>(folder.CountMatching(YString("preset"), YString("name"), YString("info"), *filter))
-                       : counts.total;
+    counts.shown = filter != nullptr ? static_cast<int32_t>(folder.CountMatching(YString("preset"), YString("name"),
+                                                                                 YString("info"), *filter))
+                                     : counts.total;
     return counts;
 }
 
@@ -180,8 +180,8 @@ PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, Prese
 
 struct FolderPresetCounter::Folder {
     FolderPresetCounts counts;
-    int32_t parent = -1;      // the nearest item folder around it
-    int32_t firstMatch = 0;   // its first preset's answer in matches_
+    int32_t parent = -1;     // the nearest item folder around it
+    int32_t firstMatch = 0;  // its first preset's answer in matches_
     bool visited = false;
 };
 

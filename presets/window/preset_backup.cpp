@@ -44,8 +44,8 @@ namespace {
 constexpr int32_t kSelectorOptions = 0x3E;
 constexpr int32_t kCopyBlock = 1 << 20;
 // Stored as 3 (zlib entries and definition); written at zlib level 6, since the user waits.
-constexpr uint32_t kBackupFlags =
-    ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition | ArchiveFlags::FastZlib;
+constexpr uint32_t kBackupFlags = ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition |
+                                  ArchiveFlags::FastZlib;
 
 const YHashedName& PathAttribute() {
     static const YHashedName name = YHashedName::FromLiteral("path");
@@ -312,14 +312,16 @@ void RunPresetRestore(PresetWindow& window) {
             result = RestorePresetBackup(GetSystemFolder(kSystemFolderUserData), path);
         }
         const YString paths = result.paths.Join_Strings(YString(", "));
-        const YString text =
-            result.errors.IsEmpty()
-                ? YFormat("Restore has been successful, processed {0} preset files:\n\n{1}").AddInt(result.count).AddText(paths).text
-                : YFormat("There have been errors:\n\n{0}\nProcessed {1} preset files:\n\n{2}")
-                      .AddText(result.errors)
-                      .AddInt(result.count)
-                      .AddText(paths)
-                      .text;
+        const YString text = result.errors.IsEmpty()
+                                 ? YFormat("Restore has been successful, processed {0} preset files:\n\n{1}")
+                                       .AddInt(result.count)
+                                       .AddText(paths)
+                                       .text
+                                 : YFormat("There have been errors:\n\n{0}\nProcessed {1} preset files:\n\n{2}")
+                                       .AddText(result.errors)
+                                       .AddInt(result.count)
+                                       .AddText(paths)
+                                       .text;
         ShowTextDialog(&window, YString("Restore from backup"), text);
     });
     RunReportingErrors(window, [&] { window.presetManager->ReloadPresets(); });

@@ -183,7 +183,9 @@ void PresetCommands::OnLoad(PresetWindow& window) {
 void PresetCommands::OnRandom(PresetWindow& window) {
     const int32_t count = RowCount(window);
     if (count <= 0) return;
-    RunReportingErrors(window, [&] { SelectAndLoad(window, static_cast<int32_t>(NextRandom32() % static_cast<uint32_t>(count))); });
+    RunReportingErrors(window, [&] {
+        SelectAndLoad(window, static_cast<int32_t>(NextRandom32() % static_cast<uint32_t>(count)));
+    });
 }
 
 void PresetCommands::OnPrevious(PresetWindow& window) {

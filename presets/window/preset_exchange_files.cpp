@@ -172,8 +172,8 @@ void RunImportAllFiles(PresetWindow& window) {
     RunWithRecovery(window, [&] {
         YString directory;
         {
-            DirectorySelectionWindow chooser(&window, YString("ImportAllFiles"), YString("Import all files from a directory"),
-                                             YString());
+            DirectorySelectionWindow chooser(&window, YString("ImportAllFiles"),
+                                             YString("Import all files from a directory"), YString());
             if (chooser.RunModal() != 1) {
                 window.RebuildFolderTree();
                 return;

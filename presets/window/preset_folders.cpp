@@ -50,8 +50,7 @@ void MakeCurrent(PresetWindow& window, PresetFolderItem& item) {
 
 void NewFolder(PresetWindow& window, PresetFolderItem& parent) {
     YString name("New folder ");
-    if (!EditDialog(&window, YString("Enter the name of the new folder"), name, true, TheAnyTextFilter(), false))
-        return;
+    if (!EditDialog(&window, YString("Enter the name of the new folder"), name, true, TheAnyTextFilter(), false)) return;
     YXmlNode* element = parent.folder->AddChild(YString("Directory"));
     SetName(*element, name);
     auto made = std::make_unique<PresetFolderItem>();
@@ -65,8 +64,7 @@ void NewFolder(PresetWindow& window, PresetFolderItem& parent) {
 
 void RenameFolder(PresetWindow& window, PresetFolderItem& folder) {
     YString name = folder.name;
-    if (!EditDialog(&window, YString("Enter the new name of the folder"), name, true, TheAnyTextFilter(), false))
-        return;
+    if (!EditDialog(&window, YString("Enter the new name of the folder"), name, true, TheAnyTextFilter(), false)) return;
     SetName(*folder.folder, name);
     folder.name = name;
     window.SavePresets();

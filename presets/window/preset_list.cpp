@@ -120,7 +120,9 @@ void MoveChildElement(YXmlNode& parent, int32_t from, int32_t to) {
     for (YXmlNode* child = parent.FirstChild(); child != nullptr; child = child->NextSibling()) children.push_back(child);
     YXmlNode* moved = children[static_cast<size_t>(from)];
     children.erase(children.begin() + from);
-    const int32_t at = to <= 0 ? 0 : to >= static_cast<int32_t>(children.size()) ? static_cast<int32_t>(children.size()) : to;
+    const int32_t at = to <= 0                                       ? 0
+                       : to >= static_cast<int32_t>(children.size()) ? static_cast<int32_t>(children.size())
+                                                                     : to;
     children.insert(children.begin() + at, moved);
     for (YXmlNode* child : children) {
         parent.RemoveChild(child, true);

@@ -63,7 +63,7 @@ public:
     /// The element of the row being dragged out of the list; null while none is.
     YXmlNode* DraggedElement() const { return dragged_; }
 
-    PresetWindow* window;           // borrowed
+    PresetWindow* window;  // borrowed
 
 private:
     int32_t pressedRow_ = -1;

@@ -54,7 +54,8 @@ YXmlNode* FirstPreset(YXmlNode& root) {
         stack.pop_back();
         if (node != &root && IsNamed(*node, "preset")) return node;
         std::vector<YXmlNode*> children;
-        for (YXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling()) children.push_back(child);
+        for (YXmlNode* child = node->FirstChild(); child != nullptr; child = child->NextSibling())
+            children.push_back(child);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
     return nullptr;
@@ -299,8 +300,9 @@ void PresetWindow::BuildSearchAndInfo() {
     searchEdit->SetColorizeColor(0xFF7F0000);
     searchEdit->textColorIndex = 2;
     searchEdit->OnChange.Connect(this, &PresetWindow::OnSearchChanged);
-    searchEdit->SetHelp(YString("<name>Search</name> filters the list of available presets to those containing the "
-                                "keywords in name or information."));
+    searchEdit->SetHelp(
+        YString("<name>Search</name> filters the list of available presets to those containing the "
+                "keywords in name or information."));
     YButton* clear = AddButton(*this, searchRow, "Clear", Text("Clear"),
                                "<name>Clear</name> button deletes all text in the search field.",
                                PresetWindowCommand::kClearSearch, true);
@@ -316,8 +318,9 @@ void PresetWindow::BuildSearchAndInfo() {
     infoEdit->collapsible = true;
     infoEdit->SetCollapsed(true);
     infoEdit->SetReadOnly(true);
-    infoEdit->SetHelp(YString("<name>Preset information</name> field contains optional information about the preset, "
-                              "which you can edit when creating or renaming the preset."));
+    infoEdit->SetHelp(
+        YString("<name>Preset information</name> field contains optional information about the preset, "
+                "which you can edit when creating or renaming the preset."));
     infoRow.AddControl(*infoEdit);
     YCommand& edit = AddCommand(*infoEdit, "Edit", Text("Edit"), "", PresetWindowCommand::kEditInfo);
     edit.helpText = YString();
@@ -342,9 +345,10 @@ YCommand& PresetWindow::AddCommand(YControl& on, const char* name, const YCaptio
     return on.AddStateItem(std::move(made));
 }
 
-YCommand& PresetWindow::AddSwitch(YControl& on, const char* name, const YCaptionRef& caption, const char* help,
-                                  bool state, void (PresetWindow::*handler)(YEventArgs32B&)) {
-    auto made = std::make_unique<YCommand>(YString(name), caption, true, std::vector<uint8_t>{state ? uint8_t{1} : uint8_t{0}});
+YCommand& PresetWindow::AddSwitch(YControl& on, const char* name, const YCaptionRef& caption, const char* help, bool state,
+                                  void (PresetWindow::*handler)(YEventArgs32B&)) {
+    auto made = std::make_unique<YCommand>(YString(name), caption, true,
+                                           std::vector<uint8_t>{state ? uint8_t{1} : uint8_t{0}});
     made->flags |= YCommand::kSwitch;
     made->helpText = YString(help);
     made->OnExecute.Connect(this, handler);

@@ -37,11 +37,31 @@ class YPresetManager;
 /// The commands of the window's buttons and command buttons, by the handler they reach.
 enum class PresetWindowCommand : int32_t {
     kNone = -1,
-    kBackup, kRestore,
-    kNewFolder, kRenameFolder, kDeleteFolder, kExportFolder, kImportFolder, kImportAllFiles, kAuthorReport,
-    kSubmitPreset, kDownloadPresets,
-    kLoad, kAddPreset, kAddRandomPreset, kRandomRename, kRenamePreset, kReplacePreset, kDeletePreset, kSortPresets,
-    kClearSearch, kFavourite, kRandom, kPrevious, kNext, kEditInfo,
+    kBackup,
+    kRestore,
+    kNewFolder,
+    kRenameFolder,
+    kDeleteFolder,
+    kExportFolder,
+    kImportFolder,
+    kImportAllFiles,
+    kAuthorReport,
+    kSubmitPreset,
+    kDownloadPresets,
+    kLoad,
+    kAddPreset,
+    kAddRandomPreset,
+    kRandomRename,
+    kRenamePreset,
+    kReplacePreset,
+    kDeletePreset,
+    kSortPresets,
+    kClearSearch,
+    kFavourite,
+    kRandom,
+    kPrevious,
+    kNext,
+    kEditInfo,
 };
 
 /// What runs the window's commands on the presets; installed by the commands' own code. Without
@@ -112,7 +132,7 @@ public:
     bool autoOpen = false;
     bool showFavouritesOnly = false;
     bool sortList = false;
-    PresetFolderItem* rootFolder = nullptr;   // owned by the tree
+    PresetFolderItem* rootFolder = nullptr;  // owned by the tree
     PresetFolderTree* folderTree = nullptr;
     PresetFolderItem* shownFolder = nullptr;
     YButton* addFolderButton = nullptr;

@@ -48,7 +48,7 @@ TEST(FrameworkStaticsTest, PredefinedFileTypeLists) {
         EXPECT_EQ(filter->description, YString(c.description));
         ASSERT_EQ(static_cast<size_t>(filter->patterns.Count()), c.extensions.size());
         for (size_t i = 0; i < c.extensions.size(); ++i)
-            EXPECT_EQ(filter->patterns[static_cast<int32_t>(i)], YString(c.extensions[i])) << i;   // sorted
+            EXPECT_EQ(filter->patterns[static_cast<int32_t>(i)], YString(c.extensions[i])) << i;  // sorted
     }
     EXPECT_TRUE(AudioFileTypes().Accepts(YString("/music/take.flac")));
     EXPECT_TRUE(AudioFileTypes().Accepts(YString("LOOP.WAV")));

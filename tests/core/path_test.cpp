@@ -23,19 +23,19 @@ TEST(PathTextTest, SplittingPrefersTheLastBackslash) {
                              PathCase{"C:\\dir/sub/file.txt", "dir/sub/file.txt"}}) {
         EXPECT_EQ(GetFileName(c.path), YString(c.expected)) << c.path;
     }
-    for (const PathCase c : {PathCase{"C:\\dir\\file", "C:\\dir"}, PathCase{"/file", ""}, PathCase{"file", ""},
-                             PathCase{"/a/b/c", "/a/b"}}) {
+    for (const PathCase c :
+         {PathCase{"C:\\dir\\file", "C:\\dir"}, PathCase{"/file", ""}, PathCase{"file", ""}, PathCase{"/a/b/c", "/a/b"}}) {
         EXPECT_EQ(GetDirectoryPart(c.path), YString(c.expected)) << c.path;
     }
 }
 
 TEST(PathTextTest, NameWithoutExtensionAndExtension) {
-    for (const PathCase c : {PathCase{"/a/archive.tar.gz", "archive.tar"}, PathCase{"/a/.hidden", ""},
-                             PathCase{"/a.b/file", "file"}}) {
+    for (const PathCase c :
+         {PathCase{"/a/archive.tar.gz", "archive.tar"}, PathCase{"/a/.hidden", ""}, PathCase{"/a.b/file", "file"}}) {
         EXPECT_EQ(GetFileNameWithoutExtension(c.path), YString(c.expected)) << c.path;
     }
-    for (const PathCase c : {PathCase{"/a/b.c/file", ""}, PathCase{"/a/file.", ""}, PathCase{"/a/file.WAV", "WAV"},
-                             PathCase{"", ""}}) {
+    for (const PathCase c :
+         {PathCase{"/a/b.c/file", ""}, PathCase{"/a/file.", ""}, PathCase{"/a/file.WAV", "WAV"}, PathCase{"", ""}}) {
         EXPECT_EQ(GetFileExtension(c.path), YString(c.expected)) << c.path;
     }
     for (const PathCase c : {PathCase{"Kick.wav", "Kick"}, PathCase{"a.tar.gz", "a.tar"}, PathCase{"Kick", "Kick"},
@@ -46,8 +46,9 @@ TEST(PathTextTest, NameWithoutExtensionAndExtension) {
 }
 
 TEST(PathTextTest, ChangeFileExtensionOnlyTouchesTheFileName) {
-    for (const PathCase c : {PathCase{"C:\\a\\song.mp3", "C:\\a\\song.wav"}, PathCase{"C:\\a.b\\song", "C:\\a.b\\song.wav"},
-                             PathCase{"song.", "song.wav"}, PathCase{"song", "song.wav"}, PathCase{"/x.y/z", "/x.y/z.wav"}}) {
+    for (const PathCase c :
+         {PathCase{"C:\\a\\song.mp3", "C:\\a\\song.wav"}, PathCase{"C:\\a.b\\song", "C:\\a.b\\song.wav"},
+          PathCase{"song.", "song.wav"}, PathCase{"song", "song.wav"}, PathCase{"/x.y/z", "/x.y/z.wav"}}) {
         EXPECT_EQ(ChangeFileExtension(c.path, "wav"), YString(c.expected)) << c.path;
     }
 }
@@ -58,12 +59,12 @@ TEST(PathTextTest, JoinPathStepsUpAndKeepsLeadingParentComponents) {
         const char* relative;
         const char* expected;
     };
-    for (const Case c : {Case{"C:/a/b", "../../x", "C:/x"}, Case{"a", "../x", "x"}, Case{"C:/a/", "/x", "C:/a/x"},
-                         Case{"", "x", "x"}, Case{"C:/a", "", "C:/a"}, Case{"C:/a", "/", "C:/a"},
-                         Case{"../", "../x", "../../x"}, Case{"a/..", "../x", "a/../../x"}, Case{"C:/a/b", "..", "C:/a/"},
-                         Case{"C:\\a", "x", "C:\\a/x"},
-                         // "/" is the root folder on Linux, a base like any other.
-                         Case{"/", "x", "/x"}, Case{"/", "/etc", "/etc"}, Case{"/usr", "../etc", "/etc"}}) {
+    for (const Case c :
+         {Case{"C:/a/b", "../../x", "C:/x"}, Case{"a", "../x", "x"}, Case{"C:/a/", "/x", "C:/a/x"}, Case{"", "x", "x"},
+          Case{"C:/a", "", "C:/a"}, Case{"C:/a", "/", "C:/a"}, Case{"../", "../x", "../../x"},
+          Case{"a/..", "../x", "a/../../x"}, Case{"C:/a/b", "..", "C:/a/"}, Case{"C:\\a", "x", "C:\\a/x"},
+          // "/" is the root folder on Linux, a base like any other.
+          Case{"/", "x", "/x"}, Case{"/", "/etc", "/etc"}, Case{"/usr", "../etc", "/etc"}}) {
         EXPECT_EQ(JoinPath(c.base, c.relative), YString(c.expected)) << c.base << " + " << c.relative;
     }
 }
@@ -73,9 +74,9 @@ TEST(PathTextTest, ConfinedJoinKeepsOutsideNamesInsideTheirBase) {
         const char* name;
         const char* expected;
     };
-    for (const Case c : {Case{"a/b.txt", "/base/a/b.txt"}, Case{"a\\b\\c", "/base/a/b/c"}, Case{"/etc/passwd", "/base/etc/passwd"},
-                         Case{"a/../b", "/base/b"}, Case{"./a//b/.", "/base/a/b"}, Case{"", "/base"}, Case{"a/..", "/base"},
-                         Case{"..a/b..", "/base/..a/b.."}}) {
+    for (const Case c : {Case{"a/b.txt", "/base/a/b.txt"}, Case{"a\\b\\c", "/base/a/b/c"},
+                         Case{"/etc/passwd", "/base/etc/passwd"}, Case{"a/../b", "/base/b"}, Case{"./a//b/.", "/base/a/b"},
+                         Case{"", "/base"}, Case{"a/..", "/base"}, Case{"..a/b..", "/base/..a/b.."}}) {
         EXPECT_EQ(JoinPathConfined("/base", c.name), YString(c.expected)) << c.name;
     }
     EXPECT_EQ(JoinPathConfined("", "a/b"), YString("a/b"));
@@ -107,7 +108,8 @@ TEST(PathTextTest, StrictConfinedJoinRefusesEveryNameThatIsNotPlain) {
             ADD_FAILURE() << name;
         } catch (const YException& e) {
             EXPECT_EQ(e.Code(), YException::kInvalidArgument);
-            EXPECT_EQ(e.Message(), YFormat("Path \"{0}\" is not a plain relative path inside \"/base\".").AddText(name).text);
+            EXPECT_EQ(e.Message(),
+                      YFormat("Path \"{0}\" is not a plain relative path inside \"/base\".").AddText(name).text);
         }
     }
 }

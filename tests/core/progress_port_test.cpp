@@ -47,20 +47,18 @@ TEST(ProgressReporterTest, TheTextRepaintsAtMostEvery100MsUnlessForced) {
         bool force;
         bool repaints;
     } steps[] = {
-        {1000, false, true},   // far from the start value 0
-        {1050, false, false},  // 50 ms later: the caption changes, no repaint
-        {1060, true, true},    // forced: repaints and restarts the period
-        {1159, false, false},
-        {1160, false, true},
-        {900, false, true},    // a clock that went back counts by its distance
+        {1000, false, true},                                            // far from the start value 0
+        {1050, false, false},                                           // 50 ms later: the caption changes, no repaint
+        {1060, true, true},                                             // forced: repaints and restarts the period
+        {1159, false, false}, {1160, false, true}, {900, false, true},  // a clock that went back counts by its distance
         {850, false, false},
     };
     for (const Step& step : steps) {
         text.events.clear();
         g_now = step.now;
         reporter.SetText(YString("abc"), step.force);
-        const std::vector<std::string> expected =
-            step.repaints ? std::vector<std::string>{"caption 3", "repaint"} : std::vector<std::string>{"caption 3"};
+        const std::vector<std::string> expected = step.repaints ? std::vector<std::string>{"caption 3", "repaint"}
+                                                                : std::vector<std::string>{"caption 3"};
         EXPECT_EQ(text.events, expected) << step.now;
     }
 }

@@ -13,6 +13,4 @@ inline std::u16string U16(const YString& s) {
 }
 
 // A text holding these UTF-16 units (inline or heap, never borrowed).
-inline YString Wide(const std::u16string& s) {
-    return YString(s.data(), static_cast<int32_t>(s.size()));
-}
+inline YString Wide(const std::u16string& s) { return YString(s.data(), static_cast<int32_t>(s.size())); }

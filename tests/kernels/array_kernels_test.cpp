@@ -101,7 +101,8 @@ TEST(ElementwiseKernels, ClampWorkedValues) {
 TEST(ElementwiseKernels, AddScaledAndWeightedSum) {
     const float gain = 0.8125f, wa = 0.3f, wb = 0.7f;
     ForEachCase([&](const TestBuild& build, int32_t count, int offset) {
-        const Floats a = RandomFloats(count, -2.0f, 2.0f, count * 3 + 1), b = RandomFloats(count, -2.0f, 2.0f, count * 5 + 2);
+        const Floats a = RandomFloats(count, -2.0f, 2.0f, count * 3 + 1),
+                     b = RandomFloats(count, -2.0f, 2.0f, count * 5 + 2);
         Floats addScaled(a.size()), weighted(a.size());
         for (size_t i = 0; i < a.size(); ++i) {
             addScaled[i] = MulAdd(build.fused, b[i], gain, a[i]);
@@ -130,7 +131,8 @@ TEST(ElementwiseKernels, StereoSpreadsWriteAndAddTheSameProduct) {
     const float gain = -0.6f;
     ForEachCase([&](const TestBuild& build, int32_t count, int offset) {
         const Floats in = RandomFloats(count, -2.0f, 2.0f, count + 3), gains = RandomFloats(count, 0.0f, 1.0f, count + 4);
-        const Floats left0 = RandomFloats(count, -1.0f, 1.0f, count + 5), right0 = RandomFloats(count, -1.0f, 1.0f, count + 6);
+        const Floats left0 = RandomFloats(count, -1.0f, 1.0f, count + 5),
+                     right0 = RandomFloats(count, -1.0f, 1.0f, count + 6);
         Guarded<float> input(in, offset), gainArray(gains, 3 - offset);
         for (int variant = 0; variant < 4; ++variant) {
             const bool add = variant & 1, perSample = variant & 2;
@@ -143,8 +145,10 @@ TEST(ElementwiseKernels, StereoSpreadsWriteAndAddTheSameProduct) {
             }
             if (variant == 0) build.table->scaleToStereo(left.data(), right.data(), input.data(), count, gain);
             if (variant == 1) build.table->addScaledToStereo(left.data(), right.data(), input.data(), count, gain);
-            if (variant == 2) build.table->multiplyToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
-            if (variant == 3) build.table->addMultipliedToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
+            if (variant == 2)
+                build.table->multiplyToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
+            if (variant == 3)
+                build.table->addMultipliedToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
             EXPECT_TRUE(SameBits(expectedL, left.values())) << variant;
             EXPECT_TRUE(SameBits(expectedR, right.values())) << variant;
             EXPECT_TRUE(left.GuardsIntact() && right.GuardsIntact()) << variant;
@@ -169,7 +173,8 @@ TEST(ElementwiseKernels, DeinterleaveCopiesBitsOfWholeFrames) {
 
 TEST(ElementwiseKernels, MultiplyConjugateOverComplexPairs) {
     ForEachCase([](const TestBuild& build, int32_t count, int offset) {
-        const Floats x = RandomFloats(2 * count, -2.0f, 2.0f, count + 7), y = RandomFloats(2 * count, -2.0f, 2.0f, count + 8);
+        const Floats x = RandomFloats(2 * count, -2.0f, 2.0f, count + 7),
+                     y = RandomFloats(2 * count, -2.0f, 2.0f, count + 8);
         Floats expected(x.size());
         for (int32_t i = 0; i < count; ++i) {
             const float a = x[2 * i], b = x[2 * i + 1], c = y[2 * i], d = y[2 * i + 1];

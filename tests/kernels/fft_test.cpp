@@ -28,7 +28,8 @@ std::complex<double> DftBin(const std::vector<float>& x, int32_t k) {
     const double n = static_cast<double>(x.size());
     std::complex<double> sum = 0;
     for (size_t i = 0; i < x.size(); ++i) {
-        const double angle = -2 * M_PI * static_cast<double>((static_cast<int64_t>(k) * static_cast<int64_t>(i)) % x.size()) / n;
+        const double angle = -2 * M_PI *
+                             static_cast<double>((static_cast<int64_t>(k) * static_cast<int64_t>(i)) % x.size()) / n;
         sum += static_cast<double>(x[i]) * std::complex<double>(std::cos(angle), std::sin(angle));
     }
     return sum;

@@ -27,7 +27,8 @@ TEST(KernelDispatchThreads, FirstCallOfAReturningKernelFromManyThreads) {
     std::vector<double> next(8);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < results.size(); ++t)
-        threads.emplace_back([&, t] { next[t] = RunWavetableOscillatorCubic(&table, results[t].data(), 0.1, 0.0123, 1000); });
+        threads.emplace_back(
+            [&, t] { next[t] = RunWavetableOscillatorCubic(&table, results[t].data(), 0.1, 0.0123, 1000); });
     for (auto& t : threads) t.join();
     for (size_t t = 0; t < results.size(); ++t) {
         EXPECT_EQ(results[t], expected);

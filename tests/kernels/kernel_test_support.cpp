@@ -64,8 +64,8 @@ template <class T>
         return ::testing::AssertionFailure() << "sizes " << expected.size() << " and " << actual.size();
     for (size_t i = 0; i < expected.size(); ++i)
         if (std::memcmp(&expected[i], &actual[i], sizeof(T)) != 0)
-            return ::testing::AssertionFailure() << "element " << i << ": expected " << expected[i] << ", got "
-                                                 << actual[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << ": expected " << expected[i] << ", got " << actual[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -88,7 +88,9 @@ template <class T>
 }  // namespace
 
 ::testing::AssertionResult SameBits(const std::vector<float>& e, const std::vector<float>& a) { return CompareBits(e, a); }
-::testing::AssertionResult SameBits(const std::vector<double>& e, const std::vector<double>& a) { return CompareBits(e, a); }
+::testing::AssertionResult SameBits(const std::vector<double>& e, const std::vector<double>& a) {
+    return CompareBits(e, a);
+}
 ::testing::AssertionResult WithinUlps(const std::vector<float>& e, const std::vector<float>& a, int ulps) {
     return CompareUlps<float>(e, a, nullptr, ulps);
 }

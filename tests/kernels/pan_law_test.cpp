@@ -26,7 +26,8 @@ Matrix PanMatrix(bool fused, float gain, float balance, float width) {
     } else {
         r = (1.0f - balance) * gain, o = 0.0f, q = balance * gain, f = gain;
     }
-    return {MulAdd(fused, t, r, u * o), MulAdd(fused, u, r, t * o), MulAdd(fused, t, q, u * f), MulAdd(fused, u, q, t * f)};
+    return {MulAdd(fused, t, r, u * o), MulAdd(fused, u, r, t * o), MulAdd(fused, t, q, u * f),
+            MulAdd(fused, u, q, t * f)};
 }
 
 TEST(PanLaw, FourLoopsMatchTheReference) {
@@ -47,8 +48,8 @@ TEST(PanLaw, FourLoopsMatchTheReference) {
             }
             Guarded<float> outL(Floats(old.begin(), old.begin() + count), (offset + 2) % 4),
                 outR(Floats(old.begin() + count, old.end()), offset);
-            build.table->applyPanLaw(outL.data(), outR.data(), left.data(), right.data(), count, gain, balance, width,
-                                     add, withGains ? gainArray.data() : nullptr);
+            build.table->applyPanLaw(outL.data(), outR.data(), left.data(), right.data(), count, gain, balance, width, add,
+                                     withGains ? gainArray.data() : nullptr);
             EXPECT_TRUE(SameBits(expectedL, outL.values())) << variant;
             EXPECT_TRUE(SameBits(expectedR, outR.values())) << variant;
             EXPECT_TRUE(outL.GuardsIntact() && outR.GuardsIntact()) << variant;

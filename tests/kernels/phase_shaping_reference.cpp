@@ -12,7 +12,7 @@ using Floats = std::vector<float>;
 /// How one element is computed: in a vector step or one at a time, and with which maths.
 struct Step {
     bool vector;
-    bool fused;                    // the build's MulAdd
+    bool fused;                     // the build's MulAdd
     const VectorMathHooks* approx;  // the AVX vector steps' approximations, else null (C runtime)
     bool OneAtATimeFused() const { return fused && !vector; }
 };
@@ -73,8 +73,12 @@ float Shape(int mode, const Step& s, float x, float p) {
             const float d = MulAdd(s.fused, p, 0.99f, 0.01f);
             return x > d ? 0.0f : x / d;
         }
-        case 4: case 5: case 6: return MulAdd(s.fused, p, 15.0f, 1.0f) * x;
-        case 8: case 9: case 10: return MulAdd(s.fused, (x * 15.0f) * p, x, x);
+        case 4:
+        case 5:
+        case 6: return MulAdd(s.fused, p, 15.0f, 1.0f) * x;
+        case 8:
+        case 9:
+        case 10: return MulAdd(s.fused, (x * 15.0f) * p, x, x);
         case 11: return SCurve(s, x, p);
         case 12: return x + p;
         case 13: {
@@ -152,12 +156,19 @@ Floats PhaseShapeReference(int mode, const ShapeCall& call, const TestBuild& bui
     const Floats& phase = call.phase;
     Floats out(phase.size()), second(phase.size());
     switch (mode) {
-        case 7: case 18: case 19: case 20: case 21: case 22: {
+        case 7:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 22: {
             const Floats w = read(phase);
             for (int32_t i = 0; i < count; ++i) out[i] = ShapeValue(mode, step(i), w[i], phase[i], param(i));
             return out;
         }
-        case 17: case 24: case 25: {
+        case 17:
+        case 24:
+        case 25: {
             for (int32_t i = 0; i < count; ++i) second[i] = mode == 24 ? phase[i] + param(i) : Reflect(phase[i]);
             const Floats a = read(phase), b = read(second);
             for (int32_t i = 0; i < count; ++i) {
@@ -168,7 +179,8 @@ Floats PhaseShapeReference(int mode, const ShapeCall& call, const TestBuild& bui
             }
             return out;
         }
-        case 26: case 27: {
+        case 26:
+        case 27: {
             const Floats w = read(phase);
             Floats s = w;
             for (int r = 0; r < mode - 25; ++r) {
@@ -178,7 +190,8 @@ Floats PhaseShapeReference(int mode, const ShapeCall& call, const TestBuild& bui
             for (int32_t i = 0; i < count; ++i) out[i] = MulAdd(build.fused, s[i] - w[i], param(i), w[i]);
             return out;
         }
-        case 28: case 29: {
+        case 28:
+        case 29: {
             out = read(phase);
             const float gain = mode == 28 ? 8.0f : 2.0f;
             for (int pass = 0; pass < mode - 27; ++pass) {

@@ -59,7 +59,9 @@ Floats RunMode(ModeFunction f, const ShapeCall& call, int offset) {
 /// Subnormal numbers computed and read as such for the scope (the module turns flush-to-zero on).
 class SubnormalsOn {
 public:
-    SubnormalsOn() : wasOn_(platform::DenormalsAreZeroAndFlushToZero()) { platform::ClearDenormalsAreZeroAndFlushToZero(); }
+    SubnormalsOn() : wasOn_(platform::DenormalsAreZeroAndFlushToZero()) {
+        platform::ClearDenormalsAreZeroAndFlushToZero();
+    }
     ~SubnormalsOn() {
         if (wasOn_) platform::SetDenormalsAreZeroAndFlushToZero();
     }
@@ -118,7 +120,7 @@ TEST(PhaseShapeModes, ModeTableAndEmptyCalls) {
         Floats viaPointer(8), viaTable(8);
         (*PhaseShapeKernel(mode))(table.holder(), viaPointer.data(), phase.data(), param.data(), 0, 8, 0);
         PhaseShapeOfBuild(KernelBuildForLevel(GetInstructionSetLevel()), mode)(table.holder(), viaTable.data(),
-                                                                              phase.data(), param.data(), 0, 8, 0);
+                                                                               phase.data(), param.data(), 0, 8, 0);
         EXPECT_TRUE(SameBits(viaTable, viaPointer)) << mode;
         for (const TestBuild& build : RunnableBuilds())
             for (int32_t count : {0, -1, -300}) {
@@ -157,15 +159,20 @@ const Wavetable& ConstantTable(float value) {
 // value and self-warp modes).
 TEST(PhaseShapeModes, ExactModesAreBitIdenticalAcrossBuilds) {
     const Floats phase = TestPhases(1024, 21), param = TestParams(1024, 22);
-    struct Case { int mode; const Wavetable* table; };
-    const Case cases[] = {{12, &IdentityTable()}, {16, &IdentityTable()}, {18, &ConstantTable(0.3f)},
-                          {19, &ConstantTable(0.3f)},  {20, &ConstantTable(-0.4f)}, {21, &ConstantTable(0.6f)},
-                          {28, &ConstantTable(0.7f)},  {29, &ConstantTable(-0.2f)}};
+    struct Case {
+        int mode;
+        const Wavetable* table;
+    };
+    const Case cases[] = {{12, &IdentityTable()},     {16, &IdentityTable()},      {18, &ConstantTable(0.3f)},
+                          {19, &ConstantTable(0.3f)}, {20, &ConstantTable(-0.4f)}, {21, &ConstantTable(0.6f)},
+                          {28, &ConstantTable(0.7f)}, {29, &ConstantTable(-0.2f)}};
     for (const Case& c : cases)
         for (bool cubic : {false, true}) {
-            const Floats generic = RunMode(PhaseShapeOfBuild(GenericKernels(), c.mode), {c.table, phase, param, 0, cubic}, 0);
+            const Floats generic = RunMode(PhaseShapeOfBuild(GenericKernels(), c.mode), {c.table, phase, param, 0, cubic},
+                                           0);
             for (const TestBuild& build : RunnableBuilds())
-                EXPECT_TRUE(SameBits(generic, RunMode(PhaseShapeOfBuild(*build.table, c.mode), {c.table, phase, param, 0, cubic}, 1)))
+                EXPECT_TRUE(SameBits(generic, RunMode(PhaseShapeOfBuild(*build.table, c.mode),
+                                                      {c.table, phase, param, 0, cubic}, 1)))
                     << build.name << " mode " << c.mode;
         }
 }
@@ -245,32 +252,75 @@ TEST(PhaseShapeModes, WorkedShapedPhases) {
     SubnormalsOn subnormals;
     const Worked cases[] = {
         // Split: d = 0.98 p + 0.01.
-        {1, 0.005f, 0.0f, 0.25f}, {1, 0.01f, 0.0f, 0.5f}, {1, 0.505f, 0.0f, 0.75f}, {1, 0.495f, 1.0f, 0.25f},
-        {1, 0.99f, 1.0f, 0.5f}, {1, 0.995f, 1.0f, 0.75f}, {1, 0.25f, 0.25f, 0.49019608f}, {1, 0.3f, 0.5f, 0.3f},
+        {1, 0.005f, 0.0f, 0.25f},
+        {1, 0.01f, 0.0f, 0.5f},
+        {1, 0.505f, 0.0f, 0.75f},
+        {1, 0.495f, 1.0f, 0.25f},
+        {1, 0.99f, 1.0f, 0.5f},
+        {1, 0.995f, 1.0f, 0.75f},
+        {1, 0.25f, 0.25f, 0.49019608f},
+        {1, 0.3f, 0.5f, 0.3f},
         // Power.
-        {2, 0.5f, 1.0f, 0.00390625f}, {2, 0.5f, 0.0f, 0.99609375f}, {2, 0.25f, 0.75f, 0.0198206f},
-        {2, 0.25f, 0.25f, 0.5567794f}, {2, 0.3f, 0.5f, 0.3f}, {2, 0.3f, 0.49999997f, 0.3f},
+        {2, 0.5f, 1.0f, 0.00390625f},
+        {2, 0.5f, 0.0f, 0.99609375f},
+        {2, 0.25f, 0.75f, 0.0198206f},
+        {2, 0.25f, 0.25f, 0.5567794f},
+        {2, 0.3f, 0.5f, 0.3f},
+        {2, 0.3f, 0.49999997f, 0.3f},
         // Squeeze (1 reads position 0).
-        {3, 0.005f, 0.0f, 0.5f}, {3, 0.01f, 0.0f, 0.0f}, {3, 0.02f, 0.0f, 0.0f}, {3, 0.25f, 0.5f, 0.4950495f},
-        {3, 0.6f, 0.5f, 0.0f}, {3, 0.3f, 1.0f, 0.3f},
+        {3, 0.005f, 0.0f, 0.5f},
+        {3, 0.01f, 0.0f, 0.0f},
+        {3, 0.02f, 0.0f, 0.0f},
+        {3, 0.25f, 0.5f, 0.4950495f},
+        {3, 0.6f, 0.5f, 0.0f},
+        {3, 0.3f, 1.0f, 0.3f},
         // Sync and chirp (positions wrap: 1.1875 reads 0.1875, 4.25 reads 0.25, 16 reads 0).
-        {4, 0.5f, 1.0f, 0.0f}, {4, 0.3f, 0.0f, 0.3f}, {8, 0.25f, 1.0f, 0.1875f}, {8, 0.5f, 1.0f, 0.25f},
-        {8, 1.0f, 1.0f, 0.0f}, {8, 0.3f, 0.0f, 0.3f},
+        {4, 0.5f, 1.0f, 0.0f},
+        {4, 0.3f, 0.0f, 0.3f},
+        {8, 0.25f, 1.0f, 0.1875f},
+        {8, 0.5f, 1.0f, 0.25f},
+        {8, 1.0f, 1.0f, 0.0f},
+        {8, 0.3f, 0.0f, 0.3f},
         // S-curve.
-        {11, 0.25f, 0.0f, 0.4936924f}, {11, 0.25f, 0.25f, 0.4552291f}, {11, 0.25f, 0.5f, 0.25f},
-        {11, 0.25f, 0.75f, 0.002982926f}, {11, 0.25f, 1.0f, 1.833537e-17f}, {11, 0.75f, 0.0f, 0.5063076f},
-        {11, 0.75f, 0.75f, 0.9970171f}, {11, 0.75f, 1.0f, 0.0f}, {11, 0.5f, 0.9f, 0.5f},
+        {11, 0.25f, 0.0f, 0.4936924f},
+        {11, 0.25f, 0.25f, 0.4552291f},
+        {11, 0.25f, 0.5f, 0.25f},
+        {11, 0.25f, 0.75f, 0.002982926f},
+        {11, 0.25f, 1.0f, 1.833537e-17f},
+        {11, 0.75f, 0.0f, 0.5063076f},
+        {11, 0.75f, 0.75f, 0.9970171f},
+        {11, 0.75f, 1.0f, 0.0f},
+        {11, 0.5f, 0.9f, 0.5f},
         // Offset (0.75 + 0.5 reads 0.25), double cycle, mirrored split.
-        {12, 0.75f, 0.5f, 0.25f}, {12, 0.3f, 0.0f, 0.3f}, {13, 0.75f, 0.75f, 0.0196078f},
-        {13, 0.1f, 0.25f, 0.3921569f}, {13, 0.5f, 0.25f, 0.3288591f}, {13, 0.2f, 0.5f, 0.4f}, {13, 0.7f, 0.5f, 0.4f},
-        {14, 0.5f, 0.3f, 0.0f}, {14, 0.0f, 0.3f, 0.0f}, {14, 0.1f, 0.25f, 0.8657718f}, {14, 0.2f, 0.5f, 0.6f},
+        {12, 0.75f, 0.5f, 0.25f},
+        {12, 0.3f, 0.0f, 0.3f},
+        {13, 0.75f, 0.75f, 0.0196078f},
+        {13, 0.1f, 0.25f, 0.3921569f},
+        {13, 0.5f, 0.25f, 0.3288591f},
+        {13, 0.2f, 0.5f, 0.4f},
+        {13, 0.7f, 0.5f, 0.4f},
+        {14, 0.5f, 0.3f, 0.0f},
+        {14, 0.0f, 0.3f, 0.0f},
+        {14, 0.1f, 0.25f, 0.8657718f},
+        {14, 0.2f, 0.5f, 0.6f},
         // Mirror power.
-        {15, 0.25f, 1.0f, 0.00390625f}, {15, 0.25f, 0.75f, 0.1407857f}, {15, 0.25f, 0.5f, 0.5f},
-        {15, 0.25f, 0.25f, 0.8592143f}, {15, 0.25f, 0.0f, 0.99609375f}, {15, 0.5f, 0.8f, 0.0f}, {15, 0.5f, 0.2f, 0.0f},
+        {15, 0.25f, 1.0f, 0.00390625f},
+        {15, 0.25f, 0.75f, 0.1407857f},
+        {15, 0.25f, 0.5f, 0.5f},
+        {15, 0.25f, 0.25f, 0.8592143f},
+        {15, 0.25f, 0.0f, 0.99609375f},
+        {15, 0.5f, 0.8f, 0.0f},
+        {15, 0.5f, 0.2f, 0.0f},
         // Reverse tail.
-        {16, 0.25f, 0.25f, 0.75f}, {16, 0.0f, 0.0f, 0.0f}, {16, 0.75f, 0.0f, 0.25f}, {16, 0.6f, 1.0f, 0.6f},
+        {16, 0.25f, 0.25f, 0.75f},
+        {16, 0.0f, 0.0f, 0.0f},
+        {16, 0.75f, 0.0f, 0.25f},
+        {16, 0.6f, 1.0f, 0.6f},
         // Quantize.
-        {23, 0.3f, 0.0f, 0.0f}, {23, 0.7f, 0.0f, 0.5f}, {23, 0.95f, 0.15f, 0.9411765f}, {23, 0.5f, 1.0f, 0.5f},
+        {23, 0.3f, 0.0f, 0.0f},
+        {23, 0.7f, 0.0f, 0.5f},
+        {23, 0.95f, 0.15f, 0.9411765f},
+        {23, 0.5f, 1.0f, 0.5f},
         {23, 0.0f, 1.0f, 0.0f},
     };
     for (const TestBuild& build : RunnableBuilds())
@@ -303,7 +353,8 @@ TEST(PhaseShapeModes, FusedSplitPoints) {
 
 /// One sample of `mode` at phase x with parameter p over `table`, the first of a vector step and
 /// the last, one at a time: both are returned.
-std::pair<float, float> OneSample(const TestBuild& build, int mode, const Wavetable& table, float x, float p, bool cubic = false) {
+std::pair<float, float> OneSample(const TestBuild& build, int mode, const Wavetable& table, float x, float p,
+                                  bool cubic = false) {
     Floats phase(5, x), param(5, p), out(5);
     PhaseShapeOfBuild(*build.table, mode)(table.holder(), out.data(), phase.data(), param.data(), 0, 5, cubic);
     return {out[0], out[4]};
@@ -312,34 +363,66 @@ std::pair<float, float> OneSample(const TestBuild& build, int mode, const Waveta
 // Value shaping over constant tables (the reading is the table's value).
 TEST(PhaseShapeModes, WorkedValues) {
     SubnormalsOn subnormals;
-    struct Value { int mode; float w, phase, param, expected; };
+    struct Value {
+        int mode;
+        float w, phase, param, expected;
+    };
     const Value cases[] = {
-        {18, 0.4f, 0.3f, 1.0f, 0.4f}, {18, 0.4f, 0.3f, 0.0f, -0.4f}, {18, 0.4f, 0.0f, 0.0f, 0.4f},
-        {19, 0.25f, 0.3f, 0.5f, 0.75f}, {19, -0.25f, 0.3f, 0.5f, -0.25f}, {19, 0.0f, 0.3f, 0.5f, 1.0f},
-        {19, 1.0f, 0.3f, 1.0f, 1.0f}, {20, -0.3f, 0.3f, 0.5f, 0.0f}, {20, 0.3f, 0.3f, 0.5f, 0.3f},
-        {20, 0.3f, 0.3f, 1.0f, 1.0f}, {21, 0.5f, 0.3f, 0.5f, 0.5f}, {21, -0.49f, 0.3f, 0.5f, 0.0f},
+        {18, 0.4f, 0.3f, 1.0f, 0.4f},
+        {18, 0.4f, 0.3f, 0.0f, -0.4f},
+        {18, 0.4f, 0.0f, 0.0f, 0.4f},
+        {19, 0.25f, 0.3f, 0.5f, 0.75f},
+        {19, -0.25f, 0.3f, 0.5f, -0.25f},
+        {19, 0.0f, 0.3f, 0.5f, 1.0f},
+        {19, 1.0f, 0.3f, 1.0f, 1.0f},
+        {20, -0.3f, 0.3f, 0.5f, 0.0f},
+        {20, 0.3f, 0.3f, 0.5f, 0.3f},
+        {20, 0.3f, 0.3f, 1.0f, 1.0f},
+        {21, 0.5f, 0.3f, 0.5f, 0.5f},
+        {21, -0.49f, 0.3f, 0.5f, 0.0f},
         {21, 0.2f, 0.3f, 0.0f, 0.2f},
-        {22, 0.5f, 0.3f, 0.0f, 0.9659363f}, {22, 0.5f, 0.3f, 0.25f, 0.8564216f}, {22, 0.5f, 0.3f, 0.5f, 0.5f},
-        {22, 0.5f, 0.3f, 0.75f, 0.04505603f}, {22, 0.5f, 0.3f, 1.0f, 9.536743e-07f}, {22, -0.5f, 0.3f, 0.0f, -0.9659363f},
-        {22, -0.5f, 0.3f, 1.0f, -9.536743e-07f}, {22, 1.0f, 0.3f, 0.8f, 1.0f}, {22, -1.0f, 0.3f, 0.1f, -1.0f},
+        {22, 0.5f, 0.3f, 0.0f, 0.9659363f},
+        {22, 0.5f, 0.3f, 0.25f, 0.8564216f},
+        {22, 0.5f, 0.3f, 0.5f, 0.5f},
+        {22, 0.5f, 0.3f, 0.75f, 0.04505603f},
+        {22, 0.5f, 0.3f, 1.0f, 9.536743e-07f},
+        {22, -0.5f, 0.3f, 0.0f, -0.9659363f},
+        {22, -0.5f, 0.3f, 1.0f, -9.536743e-07f},
+        {22, 1.0f, 0.3f, 0.8f, 1.0f},
+        {22, -1.0f, 0.3f, 0.1f, -1.0f},
         // Ring: sin(2 pi x) at p = 0; 0 at the period start whatever the table.
-        {7, 0.5f, 0.25f, 0.0f, 0.5f}, {7, 0.5f, 0.75f, 0.0f, -0.5f}, {7, 0.5f, 0.0f, 0.7f, 0.0f},
+        {7, 0.5f, 0.25f, 0.0f, 0.5f},
+        {7, 0.5f, 0.75f, 0.0f, -0.5f},
+        {7, 0.5f, 0.0f, 0.7f, 0.0f},
         // Windows: 0 at the period start, 1 mid-period; the Tukey window is 1 from 0.25 to 0.75.
-        {5, 0.8f, 0.0f, 0.3f, 0.0f}, {5, 0.8f, 0.5f, 0.3f, 0.8f}, {5, 0.8f, 0.25f, 0.3f, 0.8f},
-        {5, 0.8f, 0.75f, 0.3f, 0.8f}, {6, 0.8f, 0.0f, 0.3f, 0.0f}, {6, 0.8f, 0.5f, 0.3f, 0.8f},
-        {9, 0.8f, 0.0f, 0.3f, 0.0f}, {10, 0.8f, 0.5f, 0.3f, 0.8f}, {5, 0.8f, 0.125f, 0.3f, 0.4f},
+        {5, 0.8f, 0.0f, 0.3f, 0.0f},
+        {5, 0.8f, 0.5f, 0.3f, 0.8f},
+        {5, 0.8f, 0.25f, 0.3f, 0.8f},
+        {5, 0.8f, 0.75f, 0.3f, 0.8f},
+        {6, 0.8f, 0.0f, 0.3f, 0.0f},
+        {6, 0.8f, 0.5f, 0.3f, 0.8f},
+        {9, 0.8f, 0.0f, 0.3f, 0.0f},
+        {10, 0.8f, 0.5f, 0.3f, 0.8f},
+        {5, 0.8f, 0.125f, 0.3f, 0.4f},
         // Self-mix: p = 0 the plain reading; self-warp reads the same constant.
-        {26, 0.3f, 0.4f, 0.0f, 0.3f}, {27, 0.3f, 0.4f, 0.0f, 0.3f}, {26, 0.3f, 0.4f, 1.0f, 0.3f},
-        {28, 0.3f, 0.4f, 0.5f, 0.3f}, {29, 0.3f, 0.4f, -0.5f, 0.3f},
+        {26, 0.3f, 0.4f, 0.0f, 0.3f},
+        {27, 0.3f, 0.4f, 0.0f, 0.3f},
+        {26, 0.3f, 0.4f, 1.0f, 0.3f},
+        {28, 0.3f, 0.4f, 0.5f, 0.3f},
+        {29, 0.3f, 0.4f, -0.5f, 0.3f},
         // Products: 24 squares the constant, 25 at p = 0.5 gives a (1 + b) / 2.
-        {24, 0.5f, 0.4f, 0.3f, 0.25f}, {25, 0.5f, 0.4f, 0.5f, 0.375f}, {25, 0.5f, 0.4f, 0.0f, 0.5f},
+        {24, 0.5f, 0.4f, 0.3f, 0.25f},
+        {25, 0.5f, 0.4f, 0.5f, 0.375f},
+        {25, 0.5f, 0.4f, 0.0f, 0.5f},
     };
     for (const TestBuild& build : RunnableBuilds())
         for (const Value& c : cases) {
             const auto [vector, single] = OneSample(build, c.mode, ConstantTable(c.w), c.phase, c.param);
             const float tolerance = 1e-6f * std::fabs(c.expected) + 2e-7f;
-            EXPECT_NEAR(vector, c.expected, tolerance) << build.name << " mode " << c.mode << " w " << c.w << " p " << c.param;
-            EXPECT_NEAR(single, c.expected, tolerance) << build.name << " mode " << c.mode << " w " << c.w << " p " << c.param;
+            EXPECT_NEAR(vector, c.expected, tolerance)
+                << build.name << " mode " << c.mode << " w " << c.w << " p " << c.param;
+            EXPECT_NEAR(single, c.expected, tolerance)
+                << build.name << " mode " << c.mode << " w " << c.w << " p " << c.param;
         }
 }
 
@@ -392,10 +475,13 @@ TEST(PhaseShapeModes, PositionsOutsideTheRangeStayInsideTheTable) {
         p[3] = 100.0f / 8192.0f, p[299] = 100.0f / 8192.0f, p[300] = 4000.0f / 8192.0f, p[7] = 4000.0f / 8192.0f;
         return p;
     }();
-    struct Case { int mode; Floats param; };
-    const Case cases[] = {{12, Floats(301, -0.7f)}, {24, Floats(301, -3.5f)}, {26, Floats(301, 0.5f)},
-                          {27, Floats(301, 0.5f)},  {28, Floats(301, 128.0f)}, {28, Floats(301, 1e6f)},
-                          {29, Floats(301, 256.0f)}, {29, Floats{-1e20f}}, {28, Floats(301, kNaN)}};
+    struct Case {
+        int mode;
+        Floats param;
+    };
+    const Case cases[] = {{12, Floats(301, -0.7f)},  {24, Floats(301, -3.5f)},  {26, Floats(301, 0.5f)},
+                          {27, Floats(301, 0.5f)},   {28, Floats(301, 128.0f)}, {28, Floats(301, 1e6f)},
+                          {29, Floats(301, 256.0f)}, {29, Floats{-1e20f}},      {28, Floats(301, kNaN)}};
     for (const TestBuild& build : RunnableBuilds())
         for (const Case& c : cases)
             for (bool cubic : {false, true}) {

@@ -32,7 +32,8 @@ int64_t Position(double samples) {
     return scaled >= -0x1p63 && scaled < 0x1p63 ? static_cast<int64_t>(scaled) : INT64_MIN;
 }
 
-Floats ResampleReference(const Channel& source, int32_t count, double start, double rate, bool fused, int32_t* validOut = nullptr) {
+Floats ResampleReference(const Channel& source, int32_t count, double start, double rate, bool fused,
+                         int32_t* validOut = nullptr) {
     const int32_t last = source.sourceLength();
     Floats out(count > 0 ? count : 0, 0.0f);
     int64_t pos = Position(start);
@@ -99,7 +100,8 @@ TEST(ResampleCubic, LongCallsEqualPiecesOf1024) {
         build.table->resampleCubic(whole.data(), 3000, source.data(), source.sourceLength(), start, rate);
         for (int32_t done = 0; done < 3000; done += 1024) {
             const int32_t n = std::min(1024, 3000 - done);
-            build.table->resampleCubic(pieces.data() + done, n, source.data(), source.sourceLength(), start + done * rate, rate);
+            build.table->resampleCubic(pieces.data() + done, n, source.data(), source.sourceLength(), start + done * rate,
+                                       rate);
         }
         EXPECT_TRUE(SameBits(whole, pieces)) << build.name;
     }
@@ -112,8 +114,8 @@ TEST(ResampleCubic, LongCallsEqualPiecesOf1024) {
 TEST(ResampleCubic, ReadsOnlyInsideTheGuards) {
     const Channel source(64, 4);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double cases[][2] = {{-10.0, 1.0}, {3.0, -0.5}, {80.0, -1.0}, {61.0, 0.0}, {nan, 1.0}, {0.0, nan},
-                               {1e300, -1.0}, {-1e300, 1.0}, {0.0, 1e12}};
+    const double cases[][2] = {{-10.0, 1.0}, {3.0, -0.5},   {80.0, -1.0},  {61.0, 0.0}, {nan, 1.0},
+                               {0.0, nan},   {1e300, -1.0}, {-1e300, 1.0}, {0.0, 1e12}};
     for (const TestBuild& build : RunnableBuilds())
         for (const auto& c : cases) {
             Floats out(50, -1.0f);
@@ -127,7 +129,8 @@ TEST(FillPositionRamp, CountsPositionsWhoseNextStaysWithinTheLimit) {
     for (const TestBuild& build : RunnableBuilds()) {
         std::vector<int64_t> positions(120, -1);
         int32_t valid = -5;
-        const int64_t next = build.table->fillPositionRamp(positions.data(), 120, Position(5), Position(1), Position(100), &valid);
+        const int64_t next = build.table->fillPositionRamp(positions.data(), 120, Position(5), Position(1), Position(100),
+                                                           &valid);
         EXPECT_EQ(valid, 95);
         EXPECT_EQ(positions[95], Position(100)) << "the stopping position is written";
         EXPECT_EQ(positions[96], -1);

@@ -130,12 +130,12 @@ struct Shape {
     /// The float forms' value at x (x is the ramp's double or the float input).
     std::function<float(bool fused, double x)> single;
     std::function<double(bool fused, double x)> dbl;
-    double lo, hi;                // inputs
+    double lo, hi;  // inputs
     Ramp ramp = Ramp::Running;
-    double offset = 0;            // added to x (maps) or once to start (ramps) before the formula
+    double offset = 0;  // added to x (maps) or once to start (ramps) before the formula
     Vectors vectors = Vectors::Exact;
     double floatTolerance = 0, doubleTolerance = 0;  // absolute, for approximated vector elements
-    bool adds = false;            // the Gaussian kernels add to out
+    bool adds = false;                               // the Gaussian kernels add to out
     /// The maps call the ScaleThenOffset kernel pointer: fused or not by this processor's level,
     /// whichever table they are called from.
     bool mapsThroughPointer = false;
@@ -150,8 +150,8 @@ Doubles Bytes(const Block& b) {
     return d;
 }
 
-#define SEGMENT_KERNELS(Name)                                                                              \
-    &KernelBuild::segment##Name##RampFloat, &KernelBuild::segment##Name##RampDouble,                       \
+#define SEGMENT_KERNELS(Name)                                                        \
+    &KernelBuild::segment##Name##RampFloat, &KernelBuild::segment##Name##RampDouble, \
         &KernelBuild::segment##Name##MapFloat, &KernelBuild::segment##Name##MapDouble
 #define SEGMENT_MAPS(Name) nullptr, nullptr, &KernelBuild::segment##Name##MapFloat, &KernelBuild::segment##Name##MapDouble
 
@@ -165,11 +165,16 @@ std::vector<Shape> Shapes() {
     std::vector<Shape> shapes;
     {
         const auto p = MakeLinearSegment(0.25, -1.5, 2.0, 3.0);
-        Shape s{"linear", Bytes(p), SEGMENT_KERNELS(Linear),
+        Shape s{"linear",
+                Bytes(p),
+                SEGMENT_KERNELS(Linear),
                 [=](bool fused, double x) {
-                    return MulAdd(fused, static_cast<float>(x), static_cast<float>(p.Slope), static_cast<float>(p.Intercept));
+                    return MulAdd(fused, static_cast<float>(x), static_cast<float>(p.Slope),
+                                  static_cast<float>(p.Intercept));
                 },
-                [=](bool fused, double x) { return MulAdd(fused, x, p.Slope, p.Intercept); }, -1.0, 3.0};
+                [=](bool fused, double x) { return MulAdd(fused, x, p.Slope, p.Intercept); },
+                -1.0,
+                3.0};
         s.ramp = Ramp::Value;
         s.mapsThroughPointer = true;
         shapes.push_back(s);
@@ -192,15 +197,19 @@ std::vector<Shape> Shapes() {
         shapes.push_back(s);
     }
     {
-        const SegmentQuarticPairBlock p{MakeQuarticSegment(0.5, 1.5, -2, 0.7, 3, -1), MakeQuarticSegment(1.5, -1, 0.5, 2, -3, 4),
-                                        1.5};
+        const SegmentQuarticPairBlock p{MakeQuarticSegment(0.5, 1.5, -2, 0.7, 3, -1),
+                                        MakeQuarticSegment(1.5, -1, 0.5, 2, -3, 4), 1.5};
         shapes.push_back({"quartic pair", Bytes(p), SEGMENT_MAPS(QuarticPair), ROUNDED(QuarticPair, p),
                           DIRECT(QuarticPair, p), 0.0, 3.0});
     }
     for (const auto& p : {MakePowerSegment(0.5, 1, 2.5, 4, 0.4), MakePowerSegment(0, 2, 1, -1, -0.5)}) {
-        Shape s{"power", Bytes(p), SEGMENT_KERNELS(Power),
+        Shape s{"power",
+                Bytes(p),
+                SEGMENT_KERNELS(Power),
                 [=](bool, double x) { return Power<float>(p, static_cast<float>(x)); },
-                [=](bool, double x) { return Power<double>(p, x); }, -0.5, 3.0};
+                [=](bool, double x) { return Power<double>(p, x); },
+                -0.5,
+                3.0};
         s.ramp = Ramp::WrittenFirst;
         s.vectors = Vectors::Approximated;
         s.floatTolerance = 1e-6 * (std::fabs(p.Base) + std::fabs(p.Height));
@@ -209,8 +218,8 @@ std::vector<Shape> Shapes() {
     }
     {
         const auto p = MakePowerPairSegment(0, 1, 2, 3, 0.3);
-        shapes.push_back({"power pair", Bytes(p), SEGMENT_MAPS(PowerPair), ROUNDED(PowerPair, p), DIRECT(PowerPair, p),
-                          -0.5, 2.5});
+        shapes.push_back(
+            {"power pair", Bytes(p), SEGMENT_MAPS(PowerPair), ROUNDED(PowerPair, p), DIRECT(PowerPair, p), -0.5, 2.5});
     }
     {
         const auto p = MakeStairsSegment(0.5, 1, 2.5, 3, 5);
@@ -424,19 +433,19 @@ std::vector<T> MapCopies(const TestBuild& build, SegmentMapFloatSignature* Kerne
 }
 
 /// Every element of both forms within `tolerance` of `expected` (0: equal; NaN: NaN).
-#define EXPECT_MAPS_TO(Name, block, x, expected, floatTolerance, doubleTolerance)                                  \
-    for (const TestBuild& build : RunnableBuilds()) {                                                            \
-        SCOPED_TRACE(std::string(build.name) + " x = " + std::to_string(x));                                   \
-        for (float v : MapCopies<float>(build, &KernelBuild::segment##Name##MapFloat,                            \
-                                        &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) {          \
-            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                          \
-            else EXPECT_NEAR(v, static_cast<float>(expected), floatTolerance);                                  \
-        }                                                                                                        \
-        for (double v : MapCopies<double>(build, &KernelBuild::segment##Name##MapFloat,                          \
-                                          &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) {        \
-            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                          \
-            else EXPECT_NEAR(v, expected, doubleTolerance);                                                      \
-        }                                                                                                        \
+#define EXPECT_MAPS_TO(Name, block, x, expected, floatTolerance, doubleTolerance)                         \
+    for (const TestBuild& build : RunnableBuilds()) {                                                     \
+        SCOPED_TRACE(std::string(build.name) + " x = " + std::to_string(x));                              \
+        for (float v : MapCopies<float>(build, &KernelBuild::segment##Name##MapFloat,                     \
+                                        &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) {   \
+            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                    \
+            else EXPECT_NEAR(v, static_cast<float>(expected), floatTolerance);                            \
+        }                                                                                                 \
+        for (double v : MapCopies<double>(build, &KernelBuild::segment##Name##MapFloat,                   \
+                                          &KernelBuild::segment##Name##MapDouble, (block).Params(), x)) { \
+            if (std::isnan(static_cast<double>(expected))) EXPECT_TRUE(std::isnan(v));                    \
+            else EXPECT_NEAR(v, expected, doubleTolerance);                                               \
+        }                                                                                                 \
     }
 
 const double kNan = std::numeric_limits<double>::quiet_NaN();
@@ -465,7 +474,8 @@ TEST(SegmentKernels, PolynomialWorkedValues) {
                                             &KernelBuild::segmentQuadraticMapDouble, big.Params(), 1e-20);
         for (float v : out) EXPECT_FALSE(std::isfinite(v)) << build.name;
         EXPECT_NEAR(MapCopies<double>(build, &KernelBuild::segmentQuadraticMapFloat,
-                                      &KernelBuild::segmentQuadraticMapDouble, big.Params(), 1e-20)[0], 0.1, 1e-16);
+                                      &KernelBuild::segmentQuadraticMapDouble, big.Params(), 1e-20)[0],
+                    0.1, 1e-16);
     }
     // A cubic result beyond the float range is stored as infinity.
     const SegmentCubicBlock cubic{1e30, 0, 0, 0};
@@ -487,30 +497,30 @@ TEST(SegmentKernels, PolynomialWorkedValues) {
 
 TEST(SegmentKernels, PowerWorkedValues) {
     const auto p = MakePowerSegment(0, 4, 2, 12, 0.3);
-    EXPECT_MAPS_TO(Power, p, 2.0, 12.0, 0, 0);        // u = 1
-    EXPECT_MAPS_TO(Power, p, 2.0001, 12.0, 0, 0);     // u past 1: w clamped to 0
-    EXPECT_MAPS_TO(Power, p, 0.0, 4.0, 0, 0);         // u = 0
-    EXPECT_MAPS_TO(Power, p, -1.0, 4.0, 0, 0);        // u below 0 counts as 0, at every position
-    EXPECT_MAPS_TO(Power, p, kNan, kNan, 0, 0);       // NaN at every position
+    EXPECT_MAPS_TO(Power, p, 2.0, 12.0, 0, 0);              // u = 1
+    EXPECT_MAPS_TO(Power, p, 2.0001, 12.0, 0, 0);           // u past 1: w clamped to 0
+    EXPECT_MAPS_TO(Power, p, 0.0, 4.0, 0, 0);               // u = 0
+    EXPECT_MAPS_TO(Power, p, -1.0, 4.0, 0, 0);              // u below 0 counts as 0, at every position
+    EXPECT_MAPS_TO(Power, p, kNan, kNan, 0, 0);             // NaN at every position
     const auto whole = MakePowerSegment(0, 4, 2, 12, 0.0);  // exponents 1: u below 0 is still 0
     EXPECT_MAPS_TO(Power, whole, -1.0, 4.0, 0, 0);
 }
 
 TEST(SegmentKernels, StairsAndPulseTables) {
-    const auto stairs = MakeStairsSegment(1, 10, 3, 20, 4);  // 2 stairs a unit of x, 2.5 high
+    const auto stairs = MakeStairsSegment(1, 10, 3, 20, 4);   // 2 stairs a unit of x, 2.5 high
     const auto pulse = MakePulseSegment(1, 10, 3, 20, 2, 0);  // 2 half periods a unit, A = 10, B = 20
     const double outside = -2147483648.0 * 2.5 + 10;
     const struct {
         double x, stairs, pulse;
     } table[] = {
-        {1.0, 10, 10},      // u = 0
-        {1.4, 10, 10},      // u = 0.8
-        {1.5, 12.5, 20},    // u = 1: the stair that starts there
-        {2.0, 15, 10},      // u = 2
-        {0.6, 10, 10},      // u = -0.8: truncation towards 0
-        {0.5, 7.5, 20},     // u = -1
-        {0.2, 7.5, 20},     // u = -1.6
-        {1e10, outside, 10}, // beyond 32 bits: -2147483648 (even)
+        {1.0, 10, 10},        // u = 0
+        {1.4, 10, 10},        // u = 0.8
+        {1.5, 12.5, 20},      // u = 1: the stair that starts there
+        {2.0, 15, 10},        // u = 2
+        {0.6, 10, 10},        // u = -0.8: truncation towards 0
+        {0.5, 7.5, 20},       // u = -1
+        {0.2, 7.5, 20},       // u = -1.6
+        {1e10, outside, 10},  // beyond 32 bits: -2147483648 (even)
         {kNan, outside, 10},
     };
     for (const auto& row : table) {
@@ -530,8 +540,8 @@ TEST(SegmentKernels, ToothAndTriangleWorkedValues) {
     const auto triangle = MakeTriangleSegment(0, 0.25, 1, 1.25, 1.5, 0);  // Rate 1
     EXPECT_MAPS_TO(Tooth, tooth, 0.375, 1.0, 0, 0);
     EXPECT_MAPS_TO(Tooth, tooth, 0.0, 0.25, 0, 0);
-    EXPECT_MAPS_TO(Tooth, tooth, 0.5, 0.25, 0, 0);      // a tooth boundary
-    EXPECT_MAPS_TO(Tooth, tooth, -0.125, 1.0, 0, 0);    // u = -0.25: the pattern continues backwards
+    EXPECT_MAPS_TO(Tooth, tooth, 0.5, 0.25, 0, 0);    // a tooth boundary
+    EXPECT_MAPS_TO(Tooth, tooth, -0.125, 1.0, 0, 0);  // u = -0.25: the pattern continues backwards
     EXPECT_MAPS_TO(Triangle, triangle, 0.0, 0.25, 0, 0);
     EXPECT_MAPS_TO(Triangle, triangle, 0.5, 1.25, 0, 0);
     EXPECT_MAPS_TO(Triangle, triangle, 2.0, 0.25, 0, 0);
@@ -592,20 +602,14 @@ TEST(SegmentPairs, RampSplitCount) {
         double split, start, step;
         int32_t count, first;
     } table[] = {
-        {1, 0, 0.25, 10, 5},       // up to and including x = 1
-        {1, 0.9, 0.5, 10, 1},
-        {1, 0, 0.25, 3, 3},        // more than count
-        {1, 1, 0.25, 10, 0},       // start at SplitX: all second
-        {1, 2, 0.25, 10, 0},
-        {1, 0, 0.0, 10, 10},       // step 0: the quotient is infinite
-        {1, 0, 1e-300, 10, 10},    // beyond 32 bits
-        {1, 0, -0.1, 10, 0},       // a negative step never reaches SplitX: nothing, never fewer
-        {1, 0, -1e-300, 10, 0},
-        {1, 0.95, -0.1, 10, 1},    // quotient -0.5 truncates to 0
-        {1, kNan, 0.25, 10, 0},
-        {1, 0, kNan, 10, 10},
-        {1, 0, 0.25, 0, 0},
-        {1, 0, 0.25, -5, 0},
+        {1, 0, 0.25, 10, 5},                             // up to and including x = 1
+        {1, 0.9, 0.5, 10, 1},   {1, 0, 0.25, 3, 3},      // more than count
+        {1, 1, 0.25, 10, 0},                             // start at SplitX: all second
+        {1, 2, 0.25, 10, 0},    {1, 0, 0.0, 10, 10},     // step 0: the quotient is infinite
+        {1, 0, 1e-300, 10, 10},                          // beyond 32 bits
+        {1, 0, -0.1, 10, 0},                             // a negative step never reaches SplitX: nothing, never fewer
+        {1, 0, -1e-300, 10, 0}, {1, 0.95, -0.1, 10, 1},  // quotient -0.5 truncates to 0
+        {1, kNan, 0.25, 10, 0}, {1, 0, kNan, 10, 10},   {1, 0, 0.25, 0, 0}, {1, 0, 0.25, -5, 0},
     };
     for (const auto& row : table)
         EXPECT_EQ(PairRampFirstCount(row.split, row.start, row.step, row.count), row.first)
@@ -645,17 +649,18 @@ TEST(SegmentPairs, RampsSendSplitXFirstAndMapsSecond) {
 
 // The seven segment kernels whose AVX-512 level runs the AVX2 build, and no other.
 TEST(SegmentKernels, KernelsSharedByTheAvxLevels) {
-    const std::vector<std::string> shared{"SegmentLinearMapFloat",    "SegmentPowerPairMapFloat",  "SegmentGaussianRampFloat",
-                                          "SegmentGaussianMapFloat",  "SegmentLinearMapDouble",    "SegmentGaussianRampDouble",
+    const std::vector<std::string> shared{"SegmentLinearMapFloat",    "SegmentPowerPairMapFloat",
+                                          "SegmentGaussianRampFloat", "SegmentGaussianMapFloat",
+                                          "SegmentLinearMapDouble",   "SegmentGaussianRampDouble",
                                           "SegmentGaussianMapDouble"};
     std::vector<std::string> found;
-#define VELTRANE_TEST_SHARED(Name, member, levels, Signature)                                              \
-    if (std::string(#Name).rfind("Segment", 0) == 0) {                                                       \
-        if (KernelLevels::levels == KernelLevels::Avx2At512) found.push_back(#Name);                         \
-        else EXPECT_EQ(KernelLevels::levels, KernelLevels::EachLevel) << #Name;                              \
-        if (KernelLevels::levels == KernelLevels::Avx2At512)                                                 \
-            EXPECT_EQ(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name;               \
-        else EXPECT_NE(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name;              \
+#define VELTRANE_TEST_SHARED(Name, member, levels, Signature)                                  \
+    if (std::string(#Name).rfind("Segment", 0) == 0) {                                         \
+        if (KernelLevels::levels == KernelLevels::Avx2At512) found.push_back(#Name);           \
+        else EXPECT_EQ(KernelLevels::levels, KernelLevels::EachLevel) << #Name;                \
+        if (KernelLevels::levels == KernelLevels::Avx2At512)                                   \
+            EXPECT_EQ(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name;  \
+        else EXPECT_NE(KernelBuildForLevel(9).member, KernelBuildForLevel(8).member) << #Name; \
     }
     VELTRANE_KERNEL_LIST(VELTRANE_TEST_SHARED)
 #undef VELTRANE_TEST_SHARED

@@ -30,7 +30,7 @@ std::vector<MathBuild> MathBuilds() {
     return builds;
 }
 
-#define REQUIRE_AVX_BUILD()                                                                 \
+#define REQUIRE_AVX_BUILD() \
     if (MathBuilds().empty()) GTEST_SKIP() << "no AVX build runs on this processor"
 
 Floats Apply(void (*hook)(float*, const float*, int32_t, int32_t), const Floats& in, int32_t lanes) {
@@ -111,7 +111,9 @@ TEST(VectorMath, ExpLogPowAccuracy) {
             for (size_t i = 0; i < x.size(); ++i) {
                 const double exact = std::exp(static_cast<double>(x[i]));
                 ASSERT_NEAR(e[i], exact, 1e-6 * exact) << x[i];
-                ASSERT_NEAR(l[i], std::log(static_cast<double>(b[i])), 1e-6 * std::max(1.0, std::fabs(std::log(static_cast<double>(b[i]))))) << b[i];
+                ASSERT_NEAR(l[i], std::log(static_cast<double>(b[i])),
+                            1e-6 * std::max(1.0, std::fabs(std::log(static_cast<double>(b[i])))))
+                    << b[i];
                 const double power = std::pow(static_cast<double>(b[i]), static_cast<double>(y[i]));
                 // b^y inherits y * ln b's rounding: |y ln b| <= 28 here, so 28 * 2^-24 relative.
                 ASSERT_NEAR(p[i], power, 3e-6 * power) << b[i] << " ^ " << y[i];
@@ -128,7 +130,8 @@ TEST(VectorMath, SpecialValues) {
     for (const MathBuild& build : MathBuilds())
         for (int32_t lanes : build.lanes) {
             SCOPED_TRACE(std::string(build.name) + " lanes " + std::to_string(lanes));
-            const Floats e = Apply(build.hooks->exp, {0.0f, -87.3f, -100.0f, 87.3f, 1000.0f, -87.2f, inf, -inf, nan}, lanes);
+            const Floats e = Apply(build.hooks->exp, {0.0f, -87.3f, -100.0f, 87.3f, 1000.0f, -87.2f, inf, -inf, nan},
+                                   lanes);
             EXPECT_EQ(e[0], 1.0f);
             EXPECT_EQ(e[1], 0.0f);
             EXPECT_EQ(e[2], 0.0f);
@@ -138,7 +141,8 @@ TEST(VectorMath, SpecialValues) {
             EXPECT_EQ(e[6], inf);
             EXPECT_EQ(e[7], 0.0f);
             EXPECT_TRUE(std::isnan(e[8]));
-            const Floats l = Apply(build.hooks->log, {1.0f, 0.5f, subnormal, -0.0f, 0.0f, -1.0f, inf, -inf, -subnormal}, lanes);
+            const Floats l = Apply(build.hooks->log, {1.0f, 0.5f, subnormal, -0.0f, 0.0f, -1.0f, inf, -inf, -subnormal},
+                                   lanes);
             EXPECT_EQ(l[0], 0.0f);
             EXPECT_EQ(l[1], -0.693359375f + 0.00021219444f);
             EXPECT_EQ(l[2], -inf);
@@ -148,7 +152,8 @@ TEST(VectorMath, SpecialValues) {
             EXPECT_EQ(l[6], inf);
             EXPECT_EQ(std::bit_cast<uint32_t>(l[7]), 0x7FC00101u);
             EXPECT_EQ(l[8], -inf);
-            const Floats bases{1.0f, 1.0f, 37.5f, 0.001f, 0.0f, 0.0f, -2.0f}, exponents{12.5f, -3.0f, 0.0f, 0.0f, 2.0f, 0.0f, 2.0f};
+            const Floats bases{1.0f, 1.0f, 37.5f, 0.001f, 0.0f, 0.0f, -2.0f},
+                exponents{12.5f, -3.0f, 0.0f, 0.0f, 2.0f, 0.0f, 2.0f};
             Floats p(bases.size());
             build.hooks->pow(p.data(), bases.data(), exponents.data(), static_cast<int32_t>(p.size()), lanes);
             EXPECT_EQ(p[0], 1.0f);
@@ -169,7 +174,8 @@ TEST(VectorMath, WidthsAgreeLaneForLane) {
         for (auto hook : {build.hooks->sin, build.hooks->cos, build.hooks->exp, build.hooks->log}) {
             const Floats& args = hook == build.hooks->log ? positive : in;
             const Floats narrow = Apply(hook, args, 4);
-            for (int32_t lanes : build.lanes) EXPECT_TRUE(SameBits(narrow, Apply(hook, args, lanes))) << build.name << " " << lanes;
+            for (int32_t lanes : build.lanes)
+                EXPECT_TRUE(SameBits(narrow, Apply(hook, args, lanes))) << build.name << " " << lanes;
         }
 }
 

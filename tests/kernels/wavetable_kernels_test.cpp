@@ -36,8 +36,8 @@ TEST(WavetableReaders, MatchTheReferenceInEveryBuild) {
             EXPECT_TRUE(out.GuardsIntact() && in.GuardsIntact() && inPlace.GuardsIntact());
             if (build.index != 0) {
                 Floats generic(phase.size()), magnitude(phase.size());
-                (cubic ? GenericKernels().wavetableReadCubic : GenericKernels().wavetableReadLinear)(
-                    table.holder(), generic.data(), phase.data(), count);
+                (cubic ? GenericKernels().wavetableReadCubic
+                       : GenericKernels().wavetableReadLinear)(table.holder(), generic.data(), phase.data(), count);
                 for (int32_t i = 0; i < count; ++i) magnitude[i] = 4.0f;  // |y| <= 1: the terms stay below 4
                 EXPECT_TRUE(WithinUlpsOf(generic, out.values(), magnitude, 2));
             }
@@ -65,8 +65,10 @@ TEST(WavetableReaders, WorkedValuesAndTheGuardSamples) {
             EXPECT_EQ(out[2], quarter[0]) << "2.25 reads as 0.25";
             // The vector step wraps to T[0]; the one-at-a-time step reads the guard markers.
             const float t = 0.99999994f * 8192.0f - 8191.0f;
-            EXPECT_NEAR(out[3], cubic ? CatmullRom(false, table[8190], table[8191], table[0], table[1], t)
-                                      : (table[0] - table[8191]) * t + table[8191], 1e-6f);
+            EXPECT_NEAR(out[3],
+                        cubic ? CatmullRom(false, table[8190], table[8191], table[0], table[1], t)
+                              : (table[0] - table[8191]) * t + table[8191],
+                        1e-6f);
             EXPECT_GT(out[4], 150.0f) << "the one-at-a-time step reads the guard at 8192";
             for (int32_t count : {1, 2, 3}) {  // no vector step at all
                 const Floats nearOne(count, below1);
@@ -102,8 +104,14 @@ TEST(WavetableReaders, IdentityTableGivesThePositionAndExactSamples) {
 // build sees any other read.
 TEST(WavetableReaders, PhasesOutsideTheContractStayInsideTheTable) {
     const Wavetable table = RandomTable(4);
-    const Floats phase{-0.3f, -1e-7f, 3e5f, 1e30f, -1e30f, std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity(), -2.5f};
+    const Floats phase{-0.3f,
+                       -1e-7f,
+                       3e5f,
+                       1e30f,
+                       -1e30f,
+                       std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -2.5f};
     for (const TestBuild& build : RunnableBuilds())
         for (auto read : {build.table->wavetableReadLinear, build.table->wavetableReadCubic})
             for (size_t i = 0; i < phase.size(); ++i) {
@@ -158,7 +166,8 @@ TEST(PhaseRamp, WorkedValues) {
         build.table->fillPhaseRamp(second.data(), next, 0.0123, 1);
         const double exact = static_cast<double>(Accumulator(0.3) + 100u * Accumulator(0.0123)) * kToPhase;
         EXPECT_NEAR(second[0], exact, 0x1p-24);
-        EXPECT_EQ(build.table->fillPhaseRamp(first.data(), 2.75, 0.1, 0), static_cast<float>(Accumulator(0.75)) * 0x1p-32f);
+        EXPECT_EQ(build.table->fillPhaseRamp(first.data(), 2.75, 0.1, 0),
+                  static_cast<float>(Accumulator(0.75)) * 0x1p-32f);
     }
 }
 
@@ -173,7 +182,8 @@ TEST(PhaseRamp, NegativeAndNonFinitePhasesConvertAlikeInEveryBuild) {
             const uint32_t p = Accumulator(c[0]), step = Accumulator(c[1]);
             Floats phases(37), samples(37), expected(37);
             build.table->fillPhaseRamp(phases.data(), c[0], c[1], 37);
-            for (uint32_t i = 0; i < 37; ++i) expected[i] = static_cast<float>(static_cast<double>(p + i * step) * kToPhase);
+            for (uint32_t i = 0; i < 37; ++i)
+                expected[i] = static_cast<float>(static_cast<double>(p + i * step) * kToPhase);
             EXPECT_TRUE(SameBits(expected, phases)) << build.name << " " << c[0] << " " << c[1];
             const double next = build.table->runWavetableOscillator(table.holder(), samples.data(), c[0], c[1], 37);
             EXPECT_EQ(next, static_cast<double>(p + 37u * step) * kToPhase) << build.name << " " << c[0] << " " << c[1];
@@ -182,8 +192,8 @@ TEST(PhaseRamp, NegativeAndNonFinitePhasesConvertAlikeInEveryBuild) {
 
 /// The oscillator as each build splits it: `vectorCount` samples with wrapped neighbours and a
 /// separate multiply and add, the rest one at a time with the guards (fused in AVX).
-Floats OscillatorReference(const Wavetable& T, double start, double increment, int32_t count, bool cubic,
-                           bool fused, int32_t vectorCount, double& next) {
+Floats OscillatorReference(const Wavetable& T, double start, double increment, int32_t count, bool cubic, bool fused,
+                           int32_t vectorCount, double& next) {
     uint32_t acc = Accumulator(start);
     const uint32_t step = Accumulator(increment);
     Floats out(count > 0 ? count : 0);
@@ -208,8 +218,8 @@ TEST(Oscillators, MatchTheReferenceInEveryBuild) {
         for (bool cubic : {false, true}) {
             const int32_t vectorCount = build.index == 0 && !cubic ? 0 : count / lanes * lanes;
             double expectedNext;
-            const Floats expected =
-                OscillatorReference(table, start, increment, count, cubic, build.fused, vectorCount, expectedNext);
+            const Floats expected = OscillatorReference(table, start, increment, count, cubic, build.fused, vectorCount,
+                                                        expectedNext);
             Guarded<float> out(count, offset);
             const auto run = cubic ? build.table->runWavetableOscillatorCubic : build.table->runWavetableOscillator;
             EXPECT_EQ(run(table.holder(), out.data(), start, increment, count), expectedNext);

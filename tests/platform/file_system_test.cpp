@@ -33,7 +33,8 @@ std::string ReadAll(const sfs::path& file) {
 struct OtherFileSystem {
     sfs::path folder;
     OtherFileSystem(const sfs::path& near) {
-        struct stat shm {}, here {};
+        struct stat shm {
+        }, here{};
         if (::stat("/dev/shm", &shm) != 0 || ::stat(near.c_str(), &here) != 0 || shm.st_dev == here.st_dev) return;
         folder = "/dev/shm/veltrane-platform-" + std::to_string(::getpid());
         sfs::create_directory(folder);

@@ -75,8 +75,7 @@ TEST(ProcessLaunchTest, TheWorkingFolderIsTheChildsAlone) {
     const std::filesystem::path out = temp.Path() / "out.txt";
     const std::filesystem::path before = std::filesystem::current_path();
     int exitCode = -1;
-    ASSERT_EQ(veltrane::platform::SpawnProgram(ECHO_ARGS_PATH, {out.string(), "0"}, true, exitCode,
-                                               temp.Path().string()),
+    ASSERT_EQ(veltrane::platform::SpawnProgram(ECHO_ARGS_PATH, {out.string(), "0"}, true, exitCode, temp.Path().string()),
               0);
     std::ifstream in(out);
     const std::string echoed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

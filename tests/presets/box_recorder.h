@@ -44,8 +44,7 @@ protected:
         InstallClipboard();
         OnEachBox([this](MessageBoxWindow* box, boxtest::WindowId window) {
             if (box == nullptr) return;
-            boxes.push_back(ToNative(box->GetCaption()) + ": " +
-                            CaptionPlainText(box->info->GetCaption(nullptr, 0, 0)));
+            boxes.push_back(ToNative(box->GetCaption()) + ": " + CaptionPlainText(box->info->GetCaption(nullptr, 0, 0)));
             if (answerNo) system->EndModalLoop(window, 4);
             else AnswerSilently(*box, window);
         });

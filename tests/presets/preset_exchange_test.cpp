@@ -70,8 +70,11 @@ TEST(PresetExchangeText, CompressedXmlAsUpperCaseHexThatLoadsBack) {
 
 TEST(PresetExchangeFields, OrderAndValues) {
     const auto fields = PresetExchangeFields(YString("Echo"), "ABCD", YString("2026-03-02 08:00:00"), YString());
-    const char* expected[][2] = {{"id", "Echo"}, {"cmd", "submit"}, {"preset", "ABCD"},
-                                 {"timestamp", "2026-03-02 08:00:00"}, {"email", ""}};
+    const char* expected[][2] = {{"id", "Echo"},
+                                 {"cmd", "submit"},
+                                 {"preset", "ABCD"},
+                                 {"timestamp", "2026-03-02 08:00:00"},
+                                 {"email", ""}};
     ASSERT_EQ(fields.size(), 5u);
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(fields[i].name, YString(expected[i][0]));
@@ -85,8 +88,8 @@ TEST(PresetExchangeAnswer, FirstLineDecides) {
         bool accepted;
         const char* firstLine;
     } cases[] = {
-        {"OK", true, "OK"},       {" ok \r\nABC", true, "ok"}, {"\tOk\n", true, "Ok"},
-        {"", false, ""},          {"OKAY\n", false, "OKAY"},   {"Database error\nOK", false, "Database error"},
+        {"OK", true, "OK"},  {" ok \r\nABC", true, "ok"}, {"\tOk\n", true, "Ok"},
+        {"", false, ""},     {"OKAY\n", false, "OKAY"},   {"Database error\nOK", false, "Database error"},
         {"\nOK", false, ""},
     };
     for (const Case& c : cases) {
@@ -117,10 +120,9 @@ TEST(PresetExchangeAnswer, BadLinesAreListedAndTheOthersAdded) {
     std::string stray = PresetLine("Stray", "2026-04-01 00:00:00");
     stray[10] = 'x';
     const std::string longLine(static_cast<size_t>(kMaxAnswerPresetLine) + 2, 'A');
-    const std::string answer = "OK\n" + PresetLine("A", "2026-04-01 00:00:00") + "\n" + stray + "\n" +
-                               "789C0300000000\n" + PresetLine("NoStamp", nullptr) + "\n" +
-                               PresetLine("BadStamp", "yesterday") + "\n" + longLine + "\n" +
-                               PresetLine("B", "2026-04-02 00:00:00") + "\n";
+    const std::string answer = "OK\n" + PresetLine("A", "2026-04-01 00:00:00") + "\n" + stray + "\n" + "789C0300000000\n" +
+                               PresetLine("NoStamp", nullptr) + "\n" + PresetLine("BadStamp", "yesterday") + "\n" +
+                               longLine + "\n" + PresetLine("B", "2026-04-02 00:00:00") + "\n";
     const ExchangeAnswerResult result = Read(answer, folder);
     EXPECT_EQ(Names(folder), "A;B;");
     EXPECT_EQ(result.added, 2);
@@ -232,8 +234,7 @@ protected:
     }
 
     YXmlNode* ExchangeFolder() {
-        return manager.presetTree.FindSubItemWithAttribute(YString("Directory"), YString("Name"),
-                                                           Text("ONLINE EXCHANGE"));
+        return manager.presetTree.FindSubItemWithAttribute(YString("Directory"), YString("Name"), Text("ONLINE EXCHANGE"));
     }
 
     class NoOwner : public PresetOwner {
@@ -281,8 +282,9 @@ TEST_F(OnlineExchangeTest, DownloadOnlyPostsTheFieldsInOrderWithAUtcStamp) {
     EXPECT_EQ(folder->ChildCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Information: Preset download has successfully been finished.||No new presets are currently "
-                        "available in the online preset exchange database.");
+    EXPECT_EQ(boxes[0],
+              "Information: Preset download has successfully been finished.||No new presets are currently "
+              "available in the online preset exchange database.");
 }
 
 TEST_F(OnlineExchangeTest, ServerErrorsAndTransferFailures) {
@@ -291,8 +293,9 @@ TEST_F(OnlineExchangeTest, ServerErrorsAndTransferFailures) {
     EXPECT_EQ(manager.OnlineExchange(preset, window), 0);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].rfind("Question: You are going to submit the selected preset Warm via", 0), 0u) << boxes[0];
-    EXPECT_EQ(boxes[1], "Error: Online Preset Exchange server reported an error:\n\nDatabase is down\n  Database is "
-                        "down \nsecond line\n");
+    EXPECT_EQ(boxes[1],
+              "Error: Online Preset Exchange server reported an error:\n\nDatabase is down\n  Database is "
+              "down \nsecond line\n");
     // Refused: the preset does not count as submitted.
     for (const char* name : {"ExchangeIndex", "EMail", "PresetID"}) EXPECT_EQ(Attr(*preset, name), "<none>") << name;
     EXPECT_EQ(ExchangeFolder(), nullptr);
@@ -344,10 +347,11 @@ TEST_F(OnlineExchangeTest, SubmissionIsAskedSentAndMarkedOnceAccepted) {
     EXPECT_EQ(manager.OnlineExchange(preset, window), 0);
     EXPECT_EQ(site.Server().Requests().size(), 1u);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Error: You need to select your own new preset to submit via the online preset "
-                        "exchange!||The selected preset has already been submitted or hasn't been created by yourself. "
-                        "You cannot submit the same preset more than once. The success of the online preset exchange "
-                        "program depends on the community being able and willing to create and share good presets.");
+    EXPECT_EQ(boxes[0],
+              "Error: You need to select your own new preset to submit via the online preset "
+              "exchange!||The selected preset has already been submitted or hasn't been created by yourself. "
+              "You cannot submit the same preset more than once. The success of the online preset exchange "
+              "program depends on the community being able and willing to create and share good presets.");
 }
 
 TEST_F(OnlineExchangeTest, TooLargeAPresetIsRefusedBeforeAnyRequest) {
@@ -387,8 +391,9 @@ TEST_F(OnlineExchangeTest, NewPresetsAddedOthersCountedBadLinesListedAndTheFileW
     EXPECT_EQ(manager.OnlineExchange(nullptr, window), 2);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "Information: There have been errors:\n\nInvalid character to be converted to a number.\n");
-    EXPECT_EQ(boxes[1], "Information: Preset download has successfully been finished.||2 new presets have been added to "
-                        "the folder ONLINE EXCHANGE. 2 presets have already been downloaded previously.");
+    EXPECT_EQ(boxes[1],
+              "Information: Preset download has successfully been finished.||2 new presets have been added to "
+              "the folder ONLINE EXCHANGE. 2 presets have already been downloaded previously.");
 
     // The file holds the new presets, compressed, without the submitter's "Favourite".
     YXmlNode written;

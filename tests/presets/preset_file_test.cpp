@@ -27,7 +27,8 @@ YXmlNode* AddPreset(YXmlNode& parent, const char* name) {
 
 std::vector<std::string> AttributeNames(const YXmlNode& node) {
     std::vector<std::string> names;
-    for (YXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next) names.push_back(Ascii(YString(a->name.Name())));
+    for (YXmlAttribute* a = node.Attributes().First(); a != nullptr; a = a->next)
+        names.push_back(Ascii(YString(a->name.Name())));
     return names;
 }
 
@@ -46,7 +47,8 @@ TEST(CompactPresetTree, CompressedFormKeepsAttributeOrderAndTheWholePreset) {
     preset->SetAttribute(YHashedName::FromLiteral("info"), Text("soft"));
 
     EXPECT_EQ(CompactPresetTree(root), 1);
-    EXPECT_EQ(AttributeNames(*preset), (std::vector<std::string>{"name", "info", "compressed", "Favourite", "ExchangeIndex"}));
+    EXPECT_EQ(AttributeNames(*preset),
+              (std::vector<std::string>{"name", "info", "compressed", "Favourite", "ExchangeIndex"}));
     EXPECT_EQ(Attr(*preset, "ExchangeIndex"), "0");
     EXPECT_EQ(Attr(*preset, "Favourite"), "1");
     EXPECT_EQ(Attr(*preset, "compressed"), "1");
@@ -104,10 +106,10 @@ TEST(CompactPresetTree, FlattensTheExchangeFolderAtAnyDepth) {
 
 TEST(CompactPresetTree, NamelessPresets) {
     YXmlNode root(YString("Echopresets"));
-    root.AddChild(YString("preset"));                 // empty: removed, not counted
+    root.AddChild(YString("preset"));                   // empty: removed, not counted
     YXmlNode* kept = root.AddChild(YString("Preset"));  // content without a name: kept as it is
     kept->SetAttribute(YHashedName::FromLiteral("info"), Text("x"));
-    AddPreset(root, "after");                         // compaction goes on past it
+    AddPreset(root, "after");  // compaction goes on past it
 
     EXPECT_EQ(CompactPresetTree(root), 1);
     ASSERT_EQ(root.ChildCount(), 2);

@@ -57,11 +57,11 @@ TEST_F(PresetOperationsTest, StepsFromNoneTheLastAndTheFirst) {
         int32_t step;
         const char* loaded;
     } cases[] = {
-        {"", +1, "p0"},       // none: Next gives the first
-        {"", -1, "p3"},       // none: Previous gives the one before the last, as it always did
-        {"gone", -1, "p3"},   // a current preset no longer in the file counts as none
-        {"p4", +1, "p0"},     // Next after the last wraps
-        {"p0", -1, "p4"},     // Previous before the first wraps
+        {"", +1, "p0"},      // none: Next gives the first
+        {"", -1, "p3"},      // none: Previous gives the one before the last, as it always did
+        {"gone", -1, "p3"},  // a current preset no longer in the file counts as none
+        {"p4", +1, "p0"},    // Next after the last wraps
+        {"p0", -1, "p4"},    // Previous before the first wraps
         {"p2", +1, "p3"},
     };
     for (const Case& c : cases) {
@@ -140,8 +140,17 @@ TEST_F(PresetOperationsTest, FlatOrderPathsAndIndices) {
     struct Case {
         const char* path;
         int32_t index;
-    } cases[] = {{"Pads~Warm~Slow choir", 4}, {"A~in A", 2}, {"root", 0}, {"~3", 3}, {"~1", 1}, {"~7", -1},
-                 {"~-1", -1}, {"", -1}, {"Pads~Cold~Slow choir", -1}, {"in A", -1}, {"~99999999999", -1}};
+    } cases[] = {{"Pads~Warm~Slow choir", 4},
+                 {"A~in A", 2},
+                 {"root", 0},
+                 {"~3", 3},
+                 {"~1", 1},
+                 {"~7", -1},
+                 {"~-1", -1},
+                 {"", -1},
+                 {"Pads~Cold~Slow choir", -1},
+                 {"in A", -1},
+                 {"~99999999999", -1}};
     for (const Case& c : cases)
         EXPECT_EQ(manager.FindPresetIndex(manager.presetTree, list, YString(c.path)), c.index) << c.path;
     for (size_t i = 0; i < list.size(); ++i) {

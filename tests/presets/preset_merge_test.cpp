@@ -116,8 +116,9 @@ TEST(PresetKeys, NameContentAndCompressedKeys) {
 
 TEST(PresetKeys, NamesAreTrimmedAndRunsShrinkToTheirLastCharacter) {
     YXmlNode tree;
-    Parse(tree, "<preset name=' top '><Directory Name=' a  b '><PRESET name=' Warm  pad\tthing '/>"
-                "<preset name='a \tb'/><other name=' x '/></Directory></preset>");
+    Parse(tree,
+          "<preset name=' top '><Directory Name=' a  b '><PRESET name=' Warm  pad\tthing '/>"
+          "<preset name='a \tb'/><other name=' x '/></Directory></preset>");
     NormalisePresetNames(tree);
     YXmlNode* folder = tree.FirstChild();
     EXPECT_EQ(Attr(tree, "name"), "top");
@@ -129,11 +130,13 @@ TEST(PresetKeys, NamesAreTrimmedAndRunsShrinkToTheirLastCharacter) {
 
 TEST(PresetKeys, FolderWordTable) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Harpsichord", "Arp"}, {"Synth Bass", "Bass"}, {"Keys", "Keyboards"}, {"Effects", "FX"},
-        {"Percussion", "Percussive"}, {"Ambient", "Ambient"}, {"DRUM loops", "Drums"}, {"Soft pads", "Pad"},
-        {"Leads", "Lead"}, {"Organs", "Organ"}, {"Bells", "Bells"}, {"Plucks", "Pluck"}, {"Synths", "Synth"},
-        {"Brass", "Brass"}, {"Gators", "Gator"}, {"Seqs", "Sequences"}, {"Drones", "Drones"},
-        {"Strings", "Strings"}, {"Glitch FX", "FX"},
+        {"Harpsichord", "Arp"},  {"Synth Bass", "Bass"},       {"Keys", "Keyboards"},
+        {"Effects", "FX"},       {"Percussion", "Percussive"}, {"Ambient", "Ambient"},
+        {"DRUM loops", "Drums"}, {"Soft pads", "Pad"},         {"Leads", "Lead"},
+        {"Organs", "Organ"},     {"Bells", "Bells"},           {"Plucks", "Pluck"},
+        {"Synths", "Synth"},     {"Brass", "Brass"},           {"Gators", "Gator"},
+        {"Seqs", "Sequences"},   {"Drones", "Drones"},         {"Strings", "Strings"},
+        {"Glitch FX", "FX"},
     };
     for (const auto& [name, folder] : cases) EXPECT_EQ(S(AutomaticFolderName(Y(name))), folder) << name;
 }
@@ -143,7 +146,9 @@ TEST(PresetTrees, ModesWithCompressedAndPlainSources) {
         int32_t mode;
         int32_t count;
         std::vector<std::string> names;  // the destination's presets afterwards
-    } cases[] = {{0, 1, {"Keep", "Warm", "New"}}, {1, 3, {"keep", "Warm", "New"}}, {2, 3, {"Keep", "Warm", "keep", "New", "warm"}}};
+    } cases[] = {{0, 1, {"Keep", "Warm", "New"}},
+                 {1, 3, {"keep", "Warm", "New"}},
+                 {2, 3, {"Keep", "Warm", "keep", "New", "warm"}}};
     for (const Case& c : cases) {
         YXmlNode destination;
         Parse(destination, "<XML><preset name='Keep' a='1' info='mine'><sub/></preset></XML>");
@@ -186,13 +191,17 @@ TEST(PresetTrees, FoldersAreMergedCopiedAndRenamed) {
     YXmlNode destination;
     Parse(destination, "<XML><preset name='A'/><Directory Name='Pads'><preset name='P1' v='1'/></Directory></XML>");
     YXmlNode source;
-    Parse(source, "<XML><Directory Name='pads'><preset name='P1' v='2'/><preset name='P2'/></Directory>"
-                  "<Directory Name='New'><preset name='N1'/><preset name='N2'/><Directory Name='Deep'><preset name='N3'/></Directory></Directory></XML>");
+    Parse(source,
+          "<XML><Directory Name='pads'><preset name='P1' v='2'/><preset name='P2'/></Directory>"
+          "<Directory Name='New'><preset name='N1'/><preset name='N2'/><Directory Name='Deep'><preset "
+          "name='N3'/></Directory></Directory></XML>");
     EXPECT_EQ(MergePresetTrees(destination, source, 0, 1, false, false), 5);
     EXPECT_EQ(Text(destination),
               "<XML><preset name=\"A\"/><Directory Name=\"Pads\"><preset name=\"P1\" v=\"2\" ExchangeIndex=\"0\"/>"
-              "<preset name=\"P2\" ExchangeIndex=\"0\"/></Directory><Directory Name=\"New\"><preset name=\"N1\" ExchangeIndex=\"0\"/>"
-              "<preset name=\"N2\" ExchangeIndex=\"0\"/><Directory Name=\"Deep\"><preset name=\"N3\" ExchangeIndex=\"0\"/></Directory>"
+              "<preset name=\"P2\" ExchangeIndex=\"0\"/></Directory><Directory Name=\"New\"><preset name=\"N1\" "
+              "ExchangeIndex=\"0\"/>"
+              "<preset name=\"N2\" ExchangeIndex=\"0\"/><Directory Name=\"Deep\"><preset name=\"N3\" "
+              "ExchangeIndex=\"0\"/></Directory>"
               "</Directory></XML>");
     const YXmlNode* copied = destination.LastChild()->FirstChild();
     EXPECT_EQ(copied->Attributes().Find(YHashedName::FromLiteral("ExchangeIndex"))->value.GetKind(), YVariant::kText);
@@ -202,11 +211,13 @@ TEST(PresetTrees, FoldersAreMergedCopiedAndRenamed) {
     YXmlNode empty;
     Parse(empty, "<XML/>");
     YXmlNode loops;
-    Parse(loops, "<XML><Directory Name='Drum Loops'><preset name='L'/></Directory><Directory Name='drum kits'>"
-                 "<preset name='K'/><Directory Name='x'><preset name='K2'/></Directory></Directory></XML>");
+    Parse(loops,
+          "<XML><Directory Name='Drum Loops'><preset name='L'/></Directory><Directory Name='drum kits'>"
+          "<preset name='K'/><Directory Name='x'><preset name='K2'/></Directory></Directory></XML>");
     EXPECT_EQ(MergePresetTrees(empty, loops, -1, 2, true, false), 3);
-    EXPECT_EQ(Text(empty), "<XML><Directory Name=\"Drums\"><preset name=\"L\"/></Directory><Directory Name=\"Drums\">"
-                           "<preset name=\"K\"/><Directory Name=\"x\"><preset name=\"K2\"/></Directory></Directory></XML>");
+    EXPECT_EQ(Text(empty),
+              "<XML><Directory Name=\"Drums\"><preset name=\"L\"/></Directory><Directory Name=\"Drums\">"
+              "<preset name=\"K\"/><Directory Name=\"x\"><preset name=\"K2\"/></Directory></Directory></XML>");
 
     YXmlNode nameless;
     Parse(nameless, "<XML><Directory><preset name='Z'/></Directory></XML>");
@@ -272,14 +283,16 @@ TEST_F(PresetFileMerge, NoFilesCopiesThenUnchangedByTimeOrBytesIsOmitted) {
 }
 
 TEST_F(PresetFileMerge, MergesKeepsACopyAsBackupAndStampsTheTime) {
-    const std::string old = Saved("<XML><preset name=' Warm  pad ' Favourite='1' a='1'/><preset name='Mine' b='1'/></XML>");
+    const std::string old = Saved(
+        "<XML><preset name=' Warm  pad ' Favourite='1' a='1'/><preset name='Mine' b='1'/></XML>");
     WriteFile(dir.File("Echo.presets"), old);
     YString log("Installing Echo.presets");
     EXPECT_EQ(Merge("<XML><preset name='warm pad' a='2'/><preset name='New' c='1'/></XML>", log), 2);
     EXPECT_EQ(S(log), "Installing Echo.presets\n\nMerging.\nReturned count: 2\nSaving backup\nSaving new file " +
                           dir.File("Echo.presets") + "\nAdded presets : 2");
-    EXPECT_EQ(UserText(), "<XML><preset name=\"warm pad\" a=\"2\" ExchangeIndex=\"0\"/><preset name=\"Mine\" b=\"1\"/>"
-                          "<preset name=\"New\" c=\"1\" ExchangeIndex=\"0\"/></XML>");
+    EXPECT_EQ(UserText(),
+              "<XML><preset name=\"warm pad\" a=\"2\" ExchangeIndex=\"0\"/><preset name=\"Mine\" b=\"1\"/>"
+              "<preset name=\"New\" c=\"1\" ExchangeIndex=\"0\"/></XML>");
     EXPECT_EQ(ReadFile(dir.File("Echo.presetsbackup")), old);
     YDateTime written;
     YFile::GetFileTime(User(), nullptr, &written, nullptr);
@@ -322,7 +335,10 @@ TEST_F(PresetFileMerge, InvertedMergeAppendsOnlyUserPresetsTheNewFileLacks) {
 
     // Every user preset already there: the new file still replaces the old one.
     log = YString();
-    EXPECT_EQ(MergePresetFile(nullptr, path, New("<XML><preset a='mine'/><preset a='1'/><preset a='2'/><preset a='3'/></XML>"), Stamp(21), log), 0);
+    EXPECT_EQ(MergePresetFile(nullptr, path,
+                              New("<XML><preset a='mine'/><preset a='1'/><preset a='2'/><preset a='3'/></XML>"), Stamp(21),
+                              log),
+              0);
     EXPECT_NE(S(log).find("Added presets : 0"), std::string::npos) << S(log);
     saved.LoadFile(path);
     EXPECT_EQ(Text(saved), "<XML><preset a=\"mine\"/><preset a=\"1\"/><preset a=\"2\"/><preset a=\"3\"/></XML>");
@@ -332,7 +348,8 @@ TEST_F(PresetFileMerge, ASaveCutByTheFileSizeLimitLeavesTheUsersFileWhole) {
     const std::string old = Saved("<XML><preset name='Mine' a='1'/></XML>");
     WriteFile(dir.File("Echo.presets"), old);
     std::string big = "<XML>";
-    for (int i = 0; i < 2000; ++i) big += "<preset name='P" + std::to_string(i) + "' data='" + std::string(40, 'x') + "'/>";
+    for (int i = 0; i < 2000; ++i)
+        big += "<preset name='P" + std::to_string(i) + "' data='" + std::string(40, 'x') + "'/>";
     big += "</XML>";
     New(big);  // serialised before the limit
 
@@ -341,7 +358,8 @@ TEST_F(PresetFileMerge, ASaveCutByTheFileSizeLimitLeavesTheUsersFileWhole) {
     rlimit limited = saved;
     limited.rlim_cur = 16384;
     if (setrlimit(RLIMIT_FSIZE, &limited) != 0) GTEST_SKIP() << "cannot limit the file size here";
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     const auto cut = [&](const YString& path) {
@@ -397,10 +415,8 @@ TEST_F(PresetMergeQuestion, TheCorruptFileQuestionAnsweredYesNoIgnoreAndClosed) 
             ASSERT_NE(box, nullptr);
             for (int32_t i = 0; i < 3; ++i)
                 if (box->defaultButton == box->buttons[static_cast<size_t>(i)]) defaultIndex = i;
-            if (c.button < 0)
-                CloseRequest(window);
-            else
-                Click(window, *box->buttons[static_cast<size_t>(c.button)]);
+            if (c.button < 0) CloseRequest(window);
+            else Click(window, *box->buttons[static_cast<size_t>(c.button)]);
         });
         YMemoryStream input;
         Fill(input, newBytes);
@@ -475,7 +491,8 @@ TEST_F(PresetMergeQuestion, AnExtractedArchiveOverAnExistingPresetsFileMerges) {
     archive.Extract(Y(destination.string()), reporter, nullptr, nullptr, true);
     YXmlNode merged;
     merged.LoadFile(Y((destination / "Echo.presets").string()));
-    EXPECT_EQ(Text(merged), "<XML><preset name=\"Mine\" b=\"1\"/><preset name=\"New\" a=\"1\" ExchangeIndex=\"0\"/></XML>");
+    EXPECT_EQ(Text(merged),
+              "<XML><preset name=\"Mine\" b=\"1\"/><preset name=\"New\" a=\"1\" ExchangeIndex=\"0\"/></XML>");
     EXPECT_TRUE(fs::exists(destination / "Echo.presetsbackup"));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(ReadFile(destination / "Bad.presets"), "");

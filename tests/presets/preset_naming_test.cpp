@@ -138,7 +138,8 @@ TEST(GetPresetFolderPath, ChainsTheFolderNames) {
 // A child that notes in a shared log when it loads its state; the window notes its refresh.
 class LoggingControl : public YControl {
 public:
-    LoggingControl(YControl* parent, const char* name, std::vector<std::string>& log) : YControl(parent, YString(name)), log_(log) {}
+    LoggingControl(YControl* parent, const char* name, std::vector<std::string>& log)
+        : YControl(parent, YString(name)), log_(log) {}
     void LoadState(YXmlNode& node) override {
         log_.push_back(Ascii(Name()) + ".load");
         YControl::LoadState(node);

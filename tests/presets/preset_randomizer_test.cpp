@@ -216,8 +216,7 @@ TEST_F(PresetRandomizerTest, MergeCountsFollowTheFolderKind) {
         const int32_t coin = std::string(c.folder) == "Randomizer" ? 1 : 0;
         int32_t result = -1;
         // The coin, the main draw, then two draws per merge (pick, the value's coin).
-        EXPECT_EQ(Draws([&] { result = manager.Randomize(); }), coin + 1 + 2 * c.merges)
-            << c.folder << " " << c.presets;
+        EXPECT_EQ(Draws([&] { result = manager.Randomize(); }), coin + 1 + 2 * c.merges) << c.folder << " " << c.presets;
         EXPECT_EQ(result, c.result) << c.folder << " " << c.presets;
     }
 }

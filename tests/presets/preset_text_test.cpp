@@ -30,9 +30,9 @@ YString Draw(const std::string& bytes, uint64_t position) {
 TEST(PresetText, DrawTakesTheLineAfterThePositionTrimmed) {
     const std::string list = "first\n  WARM \r\nlast\n";
     EXPECT_EQ(Utf8(Draw(list, 0)), "WARM");
-    EXPECT_EQ(Utf8(Draw(list, 5)), "WARM");          // on the first line's line feed
-    EXPECT_EQ(Utf8(Draw(list, 6)), "last");          // the drawn line's rest is discarded
-    EXPECT_EQ(Utf8(Draw(list, 20 + 6)), "last");     // positions wrap at the size
+    EXPECT_EQ(Utf8(Draw(list, 5)), "WARM");           // on the first line's line feed
+    EXPECT_EQ(Utf8(Draw(list, 6)), "last");           // the drawn line's rest is discarded
+    EXPECT_EQ(Utf8(Draw(list, 20 + 6)), "last");      // positions wrap at the size
     EXPECT_EQ(Utf8(Draw("a\nno end", 0)), "no end");  // a last line without its line feed
 }
 

@@ -66,7 +66,7 @@ protected:
 TEST_F(StylePresetStoreTest, TheBuiltInStylesSchemesAreItsFactoryFileAndServeByNumber) {
     store.Setup(&owner, StylePresetSetName(YString("Tarnival")));
     EXPECT_TRUE(fs::exists(FactoryFile()));
-    const std::vector<std::string> expected{"Blue", "Green", "Brown", "Grey Blue",
+    const std::vector<std::string> expected{"Blue", "Green",       "Brown",       "Grey Blue",
                                             "Red",  "Cyan Yellow", "Purple Pink", "Grey"};
     EXPECT_EQ(Names(), expected);
 

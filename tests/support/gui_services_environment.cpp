@@ -15,7 +15,7 @@ public:
     void SetUp() override { InstallGuiServices(); }
 };
 
-[[maybe_unused]] ::testing::Environment* const kGuiServices =
-    ::testing::AddGlobalTestEnvironment(new GuiServicesEnvironment);
+[[maybe_unused]] ::testing::Environment* const kGuiServices = ::testing::AddGlobalTestEnvironment(
+    new GuiServicesEnvironment);
 
 }  // namespace

@@ -28,8 +28,7 @@ TestSite::TestSite(bool tls, Certificate certificate) {
         options.keyFile = dir_.File("server.key");
         if (certificate == Certificate::kLoopback)
             ca.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, options.certFile, options.keyFile);
-        else
-            ca.IssueServerCertificate({"other.invalid"}, {}, options.certFile, options.keyFile);
+        else ca.IssueServerCertificate({"other.invalid"}, {}, options.certFile, options.keyFile);
     }
     server_ = std::make_unique<LoopbackServer>(options);
 }
@@ -47,9 +46,7 @@ std::string TestSite::Publish(const std::string& name, const std::string& bytes)
     return path.string();
 }
 
-std::string TestSite::LocalPath(const std::string& name) const {
-    return (dir_.Path() / "local" / name).string();
-}
+std::string TestSite::LocalPath(const std::string& name) const { return (dir_.Path() / "local" / name).string(); }
 
 std::string PatternBytes(size_t size, uint32_t seed) {
     std::mt19937 random(seed);
@@ -64,8 +61,7 @@ std::vector<std::string> BlockDigests(const std::string& bytes, bool lowerCase) 
     for (size_t start = 0; start < bytes.size(); start += kBlock) {
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
-        EVP_Digest(bytes.data() + start, std::min(kBlock, bytes.size() - start), md, &length, EVP_md5(),
-                   nullptr);
+        EVP_Digest(bytes.data() + start, std::min(kBlock, bytes.size() - start), md, &length, EVP_md5(), nullptr);
         static const char* const kUpper = "0123456789ABCDEF";
         static const char* const kLower = "0123456789abcdef";
         const char* hex = lowerCase ? kLower : kUpper;

@@ -23,7 +23,8 @@ YXmlNode& CatalogueBuilder::AddPackage(const YString& path, const YString& name,
     return files;
 }
 
-YXmlNode& CatalogueBuilder::AddKernelVariant(const YString& path, const YString& archmin, const YString& archmax, bool mac) {
+YXmlNode& CatalogueBuilder::AddKernelVariant(const YString& path, const YString& archmin, const YString& archmax,
+                                             bool mac) {
     YXmlNode& files = AddPackage(path, YString("Kernel"));
     if (!archmin.IsEmpty()) SetText(files, "archmin", archmin);
     if (!archmax.IsEmpty()) SetText(files, "archmax", archmax);

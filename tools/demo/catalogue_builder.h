@@ -26,7 +26,8 @@ public:
     static YXmlNode& AddSettingsItem(YXmlNode& settings, const YString& name);
 
     /// An "item" of the content-pack list with "name", "url" and "www".
-    YXmlNode& AddContentPack(const YString& name, const YString& url, const YString& www = YString("https://example.invalid/"));
+    YXmlNode& AddContentPack(const YString& name, const YString& url,
+                             const YString& www = YString("https://example.invalid/"));
     /// An "update" child of a content pack with "version" and "url".
     static YXmlNode& AddUpdate(YXmlNode& pack, int32_t version, const YString& url);
 

@@ -64,8 +64,7 @@ std::string Text(const YString& text) { return ToNative(text); }
 std::string CaptionOf(YControl& control) {
     YString text = control.GetCaption();
     if (text.IsEmpty()) {
-        if (auto* shown = dynamic_cast<YStatic*>(&control))
-            text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
+        if (auto* shown = dynamic_cast<YStatic*>(&control)) text = ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get());
         else if (auto* button = dynamic_cast<YButton*>(&control))
             text = ItemText::Get(button->GetCaption(nullptr, 0, 0).Get());
     }
@@ -175,9 +174,7 @@ public:
         return "\"" + (Environment("DISPLAY").empty() ? Environment("WAYLAND_DISPLAY") : Environment("DISPLAY")) + "\"";
     }
 
-    void Report(const std::string& line) {
-        std::ofstream(options_.report, std::ios::app) << line << std::endl;
-    }
+    void Report(const std::string& line) { std::ofstream(options_.report, std::ios::app) << line << std::endl; }
 
 private:
     YWindowSystem& System() { return *GuiContext().windowSystem; }
@@ -210,7 +207,8 @@ private:
         YControl* chosen = box->defaultButton;
         if (text.find(kSelfUpdateQuestion) != std::string::npos)
             chosen = FindButton(*box, options_.step == "self-update" ? "Yes" : "No");
-        else if (text.find(kOfflineFolderQuestion) != std::string::npos || text.find(kInstallAllQuestion) != std::string::npos)
+        else if (text.find(kOfflineFolderQuestion) != std::string::npos ||
+                 text.find(kInstallAllQuestion) != std::string::npos)
             chosen = FindButton(*box, "Yes");
         const int32_t value = chosen != nullptr ? chosen->modalValue : 2;
         const std::string caption = chosen != nullptr ? CaptionOf(*chosen) : "(closed)";
@@ -233,7 +231,8 @@ private:
             }
         }
         listed_ += ticked;
-        Report("list \"" + Text(window.GetCaption()) + "\": ticked " + (ticked.empty() ? "nothing" : ticked) + " | Ok -> 1");
+        Report("list \"" + Text(window.GetCaption()) + "\": ticked " + (ticked.empty() ? "nothing" : ticked) +
+               " | Ok -> 1");
         System().EndModalLoop(id, 1);
     }
 
@@ -322,8 +321,8 @@ private:
     /// Waits for the end of the run an action started: its closing box (one of the boxes from
     /// number `before` on), then the window idle.
     bool WaitForRunEnd(const std::string& what, size_t before) {
-        const bool ended =
-            WaitForBox("finished", before, 180) && WaitFor([this] { return window_->model.runningAction == 0; }, 30);
+        const bool ended = WaitForBox("finished", before, 180) &&
+                           WaitFor([this] { return window_->model.runningAction == 0; }, 30);
         if (!ended) Report("FAILED: " + what + " did not end");
         return ended;
     }

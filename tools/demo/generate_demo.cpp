@@ -115,8 +115,8 @@ public:
         unsigned char signature[64];
         size_t length = sizeof signature;
         const bool ok = context != nullptr && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_) == 1 &&
-                        EVP_DigestSign(context, signature, &length,
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+                        EVP_DigestSign(context, signature, &length, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       bytes.size()) == 1;
         EVP_MD_CTX_free(context);
         if (!ok) throw std::runtime_error("Ed25519 signing failed");
         return Hex(signature, length, false) + "\n";
@@ -219,8 +219,8 @@ private:
     /// Packs the files into "<download>/<folder>/<name>_<version>.pkgy" with its side file (and
     /// signature when asked). `root` is the archive's definition root; the files go below
     /// `filesParent`, a node inside it.
-    std::string Package(const fs::path& download, const std::string& folder, const std::string& fileName,
-                        YXmlNode& root, const std::vector<SourceFile>& files, bool sign) {
+    std::string Package(const fs::path& download, const std::string& folder, const std::string& fileName, YXmlNode& root,
+                        const std::vector<SourceFile>& files, bool sign) {
         // Every file carries its release time: the installation replaces a file whose time differs.
         const std::string time = fileName.find("_1.1") != std::string::npos || fileName.find("_17.01") != std::string::npos
                                      ? kSecondRelease
@@ -269,7 +269,8 @@ private:
         SetText(vst3, "destination", "{vst3}");
         const std::string inBundle = name + ".vst3/Contents/x86_64-linux/" + name + ".so";
         AddFileEntry(vst3, inBundle);
-        Package(download, "PKG/" + name + "VST3", name + "VST3_" + version + ".pkgy", vst3, {{inBundle, placeholder}}, false);
+        Package(download, "PKG/" + name + "VST3", name + "VST3_" + version + ".pkgy", vst3, {{inBundle, placeholder}},
+                false);
     }
 
     static YVariant Text(const std::string& text) {
@@ -329,14 +330,15 @@ private:
         // The kernel in two processor variants, both named "Kernel".
         for (const char* variant : {"KernelGeneric", "KernelAVX2"}) {
             const bool avx2 = std::string(variant) == "KernelAVX2";
-            YXmlNode& files = catalogue.AddKernelVariant(Y(std::string("PKG/") + variant), avx2 ? YString("avx2") : YString(),
+            YXmlNode& files = catalogue.AddKernelVariant(Y(std::string("PKG/") + variant),
+                                                         avx2 ? YString("avx2") : YString(),
                                                          avx2 ? YString() : YString("avx2"));
             SetText(files, "flags", "global");
             YXmlNode& kernelEntry = catalogue.AddDatabaseEntry(Y(variant));
             Version(kernelEntry, "17.00", kFirstRelease);
             if (generation == 2) Version(kernelEntry, kernelVersion, kSecondRelease);
-            for (const std::string& version : generation == 1 ? std::vector<std::string>{"17.00"}
-                                                              : std::vector<std::string>{"17.00", "17.01"}) {
+            for (const std::string& version :
+                 generation == 1 ? std::vector<std::string>{"17.00"} : std::vector<std::string>{"17.00", "17.01"}) {
                 YXmlNode root{YString("Component")};
                 SetText(root, "name", "Kernel");
                 SetText(root, "destination", "{destination}");
@@ -416,10 +418,8 @@ private:
 
     static void Save(const YXmlNode& node, const fs::path& path, bool ybx) {
         YMemoryStream stream;
-        if (ybx)
-            node.SaveYbx(stream, true);
-        else
-            node.Save(stream, false, false);
+        if (ybx) node.SaveYbx(stream, true);
+        else node.Save(stream, false, false);
         WriteFile(path, std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize())));
     }
 

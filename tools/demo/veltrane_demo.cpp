@@ -75,7 +75,8 @@ public:
         std::cout << "Demo root: " << options_.root << "   server: " << (server ? server : "(none)") << " (demo CA)\n";
         // The window steps' reports and image of an earlier run.
         std::error_code ignored;
-        for (auto it = fs::directory_iterator(demo_, ignored); !ignored && it != fs::directory_iterator(); it.increment(ignored))
+        for (auto it = fs::directory_iterator(demo_, ignored); !ignored && it != fs::directory_iterator();
+             it.increment(ignored))
             if (it->path().filename().string().rfind("window", 0) == 0) fs::remove(it->path(), ignored);
         ignored.clear();
         const std::set<std::string> vstBefore = Tree(home_ / ".vst");
@@ -118,8 +119,8 @@ public:
             std::string reason = Window("repair", options_.root, "window.png");
             if (reason.empty() && ReadFile(Vst3("DemoEcho")).find("DemoEcho 1.1") == std::string::npos)
                 reason = Shown(Vst3("DemoEcho")) + " was not restored";
-            Step(3, "repair", "window: Repair installation", -1, "restored " + Shown(home_ / ".vst3/DemoEcho.vst3") + "/...",
-                 reason);
+            Step(3, "repair", "window: Repair installation", -1,
+                 "restored " + Shown(home_ / ".vst3/DemoEcho.vst3") + "/...", reason);
         }
 
         // 4: an offline folder made with the window, then loaded and installed from on a second
@@ -130,8 +131,7 @@ public:
             fs::remove_all(root2_, ignored);
             fs::create_directories(root2_, ignored);
             std::string reason = Window("offline-make", options_.root, "");
-            if (reason.empty() && !fs::exists(offline_ / "PKG"))
-                reason = "the offline folder has no packages (PKG)";
+            if (reason.empty() && !fs::exists(offline_ / "PKG")) reason = "the offline folder has no packages (PKG)";
             if (reason.empty()) {
                 ServerCommand("down");
                 reason = Window("offline-load", root2_.string(), "");
@@ -145,7 +145,8 @@ public:
             }
             // The pack came along: the load made the second root's download folder for it.
             const fs::path pack = home2 / "Downloads/Corvanta/DemoKit.rhythmorapack";
-            if (reason.empty() && !fs::exists(offline_ / "DemoKit.rhythmorapack")) reason = "Demo Kit is not in the offline folder";
+            if (reason.empty() && !fs::exists(offline_ / "DemoKit.rhythmorapack"))
+                reason = "Demo Kit is not in the offline folder";
             if (reason.empty() && !fs::exists(pack)) reason = "missing " + pack.string();
             Step(4, "offline folder", "window: Make offline folder", -1,
                  "made " + Relative(offline_) + " with Demo Kit; loaded and installed on a second root, server stopped",
@@ -171,8 +172,8 @@ public:
             if (reason.empty() && !Samples().empty()) reason = "Demo Kit's samples are left in " + Shown(DrumFolder());
             if (reason.empty() && !Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts").empty())
                 reason = "the install record of Demo Kit is left";
-            Step(6, "uninstall pack", "window: Uninstall addons", -1,
-                 "Demo Kit's samples and install record removed", reason);
+            Step(6, "uninstall pack", "window: Uninstall addons", -1, "Demo Kit's samples and install record removed",
+                 reason);
         }
 
         // 7: everything removed again.
@@ -214,7 +215,8 @@ private:
     std::set<std::string> Samples() const { return Tree(DrumFolder() / "Demo Kit"); }
     fs::path KernelFile() const {
         for (const char* variant : {"avx2", "generic"}) {
-            const fs::path file = fs::path(options_.root) / "programs/Corvanta" / (std::string("libdemokernel_") + variant + ".so");
+            const fs::path file = fs::path(options_.root) / "programs/Corvanta" /
+                                  (std::string("libdemokernel_") + variant + ".so");
             if (fs::exists(file)) return file;
         }
         return fs::path(options_.root) / "programs/Corvanta/libdemokernel_avx2.so";
@@ -235,8 +237,7 @@ private:
     /// Runs a window step in a child under the root; the reason it failed, empty when it went
     /// as expected. The child's report is kept as <demo>/window-<step>.txt; with an image name the
     /// window's image is saved there, in <demo>, before it closes (headless only).
-    std::string Window(const std::string& step, const std::string& root, const std::string& image,
-                       bool limited = true) {
+    std::string Window(const std::string& step, const std::string& root, const std::string& image, bool limited = true) {
         const fs::path report = demo_ / ("window-" + step + ".txt");
         std::vector<std::string> arguments{"--window", step, "--offline", offline_.string(), "--report", report.string()};
         if (!image.empty()) {
@@ -319,7 +320,9 @@ private:
     }
 
     /// Tells the folder server to serve a generation and waits for its answer.
-    void Serve(const std::string& generation) { ServerCommand("folder " + (fs::path(options_.data) / generation).string()); }
+    void Serve(const std::string& generation) {
+        ServerCommand("folder " + (fs::path(options_.data) / generation).string());
+    }
     void Stop() { Command("stop"); }
     /// Sends a command the server answers "ok" to ("folder", "down", "up") and waits for the answer.
     void ServerCommand(const std::string& command) {
@@ -349,8 +352,8 @@ private:
     /// Runs the program with the arguments and environment; its output goes to a file in the
     /// root. Returns its exit code, or kTimedOut after `limit` times 10 ms (it is then stopped;
     /// a negative limit waits as long as it runs).
-    int Spawn(const std::string& program, const std::vector<std::string>& arguments,
-              std::vector<std::string> environment, int limit) {
+    int Spawn(const std::string& program, const std::vector<std::string>& arguments, std::vector<std::string> environment,
+              int limit) {
         std::vector<std::string> argvText{program};
         argvText.insert(argvText.end(), arguments.begin(), arguments.end());
         std::vector<char*> envp;
@@ -398,8 +401,9 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--window") {
         WindowStepOptions step;
         step.step = argv[2];
-        const std::map<std::string, std::string*> flags = {
-            {"--offline", &step.offlineFolder}, {"--report", &step.report}, {"--image", &step.image}};
+        const std::map<std::string, std::string*> flags = {{"--offline", &step.offlineFolder},
+                                                           {"--report", &step.report},
+                                                           {"--image", &step.image}};
         for (int i = 3; i + 1 < argc; i += 2) {
             const auto flag = flags.find(argv[i]);
             if (flag == flags.end()) {

@@ -78,9 +78,7 @@ struct LoopbackServer::Impl {
     std::vector<RecordedRequest> requests;
 
     std::string Scheme() const { return options.tls ? "https" : "http"; }
-    std::string Origin(const std::string& scheme) const {
-        return scheme + "://127.0.0.1:" + std::to_string(port);
-    }
+    std::string Origin(const std::string& scheme) const { return scheme + "://127.0.0.1:" + std::to_string(port); }
 
     ServerFaults TakeFaults(const std::string& path) {
         std::lock_guard<std::mutex> hold(mutex);
@@ -105,8 +103,7 @@ struct LoopbackServer::Impl {
 
     // Waits until the stall is lifted (faults replaced) or the server stops; false when stopping.
     bool Stall(uint64_t generation) {
-        while (!stopping && faultGeneration == generation)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!stopping && faultGeneration == generation) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return !stopping;
     }
 
@@ -174,36 +171,35 @@ struct LoopbackServer::Impl {
         }
         res.status = partial ? 206 : 200;
         if (partial)
-            res.set_header("Content-Range", "bytes " + std::to_string(start) + "-" + std::to_string(end) +
-                                                "/" + std::to_string(size));
+            res.set_header("Content-Range",
+                           "bytes " + std::to_string(start) + "-" + std::to_string(end) + "/" + std::to_string(size));
         if (announceLength) res.set_header("Content-Length", std::to_string(length));
         else res.set_header("Connection", "close");
 
-        res.set_content_provider(
-            "application/octet-stream",
-            [this, file, f, start, sendLength, length, generation](size_t offset, httplib::DataSink& sink) {
-                int64_t sent = static_cast<int64_t>(offset);
-                if (f.stallAfter >= 0 && sent >= f.stallAfter && !Stall(generation)) return false;
-                if (sent >= sendLength) {
-                    // A cut that announced the full length drops the connection.
-                    if (sendLength < length) return false;
-                    sink.done();
-                    return true;
-                }
-                int64_t n = std::min<int64_t>(kChunk, sendLength - sent);
-                if (f.stallAfter > sent) n = std::min(n, f.stallAfter - sent);
-                if (f.dripBytesPerSecond > 0) {
-                    n = std::min(n, std::max<int64_t>(1, f.dripBytesPerSecond / 10));
-                    if (!DripPause()) return false;
-                }
-                std::string buffer(static_cast<size_t>(n), '\0');
-                ssize_t got = ::pread(file->fd, buffer.data(), buffer.size(), start + sent);
-                if (got != n) return false;
-                int64_t corrupt = f.corruptByte - (start + sent);
-                if (f.corruptByte >= 0 && corrupt >= 0 && corrupt < n)
-                    buffer[static_cast<size_t>(corrupt)] = static_cast<char>(~buffer[static_cast<size_t>(corrupt)]);
-                return sink.write(buffer.data(), buffer.size());
-            });
+        res.set_content_provider("application/octet-stream", [this, file, f, start, sendLength, length,
+                                                              generation](size_t offset, httplib::DataSink& sink) {
+            int64_t sent = static_cast<int64_t>(offset);
+            if (f.stallAfter >= 0 && sent >= f.stallAfter && !Stall(generation)) return false;
+            if (sent >= sendLength) {
+                // A cut that announced the full length drops the connection.
+                if (sendLength < length) return false;
+                sink.done();
+                return true;
+            }
+            int64_t n = std::min<int64_t>(kChunk, sendLength - sent);
+            if (f.stallAfter > sent) n = std::min(n, f.stallAfter - sent);
+            if (f.dripBytesPerSecond > 0) {
+                n = std::min(n, std::max<int64_t>(1, f.dripBytesPerSecond / 10));
+                if (!DripPause()) return false;
+            }
+            std::string buffer(static_cast<size_t>(n), '\0');
+            ssize_t got = ::pread(file->fd, buffer.data(), buffer.size(), start + sent);
+            if (got != n) return false;
+            int64_t corrupt = f.corruptByte - (start + sent);
+            if (f.corruptByte >= 0 && corrupt >= 0 && corrupt < n)
+                buffer[static_cast<size_t>(corrupt)] = static_cast<char>(~buffer[static_cast<size_t>(corrupt)]);
+            return sink.write(buffer.data(), buffer.size());
+        });
     }
 };
 
@@ -221,30 +217,22 @@ LoopbackServer::LoopbackServer(const Options& options) : impl_(std::make_unique<
     // Small answers leave at once: with Nagle's delay on, each waits for the client's delayed
     // acknowledgement (about 40 ms on the loopback), and runs measure that instead of the client.
     server.set_tcp_nodelay(true);
-    server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-        impl->Serve(req, res);
-    });
+    server.Get(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); });
     // A POST is answered with the file at its path, like a GET; its body is recorded.
-    server.Post(".*", [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-        impl->Serve(req, res);
-    });
-    if (options.port > 0)
-        impl_->port = server.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
-    else
-        impl_->port = server.bind_to_any_port("127.0.0.1");
+    server.Post(".*",
+                [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); });
+    if (options.port > 0) impl_->port = server.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
+    else impl_->port = server.bind_to_any_port("127.0.0.1");
     if (impl_->port <= 0) throw std::runtime_error("loopback server: cannot bind to 127.0.0.1");
     impl_->thread = std::thread([&server] { server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackServer::~LoopbackServer() { Stop(); }
 
 int LoopbackServer::Port() const { return impl_->port; }
 
-std::string LoopbackServer::Url(const std::string& path) const {
-    return impl_->Origin(impl_->Scheme()) + "/" + path;
-}
+std::string LoopbackServer::Url(const std::string& path) const { return impl_->Origin(impl_->Scheme()) + "/" + path; }
 
 void LoopbackServer::SetFaults(const ServerFaults& faults) {
     std::lock_guard<std::mutex> hold(impl_->mutex);

@@ -9,16 +9,16 @@ namespace veltrane::test {
 /// Faults the loopback server injects into the answers to file requests. A fault set applies to
 /// the next `requests` file requests (-1: until replaced); afterwards files are served cleanly.
 struct ServerFaults {
-    bool ignoreRange = false;       // answer 200 with the whole file even when a Range is asked for
-    int64_t cutAfter = -1;          // the body ends after this many bytes...
-    bool cutKeepsLength = false;    // ...announcing the full length (a dropped connection) or not
-    int64_t stallAfter = -1;        // after this many body bytes nothing more is sent
-    int64_t dripBytesPerSecond = 0; // above 0: the body trickles out at about this rate
-    int64_t corruptByte = -1;       // file offset of a byte sent with its bits flipped
-    int status = 0;                 // 404 or 204: answered instead of the file
-    bool redirectToHttp = false;    // 302 to the same path over plain http
+    bool ignoreRange = false;        // answer 200 with the whole file even when a Range is asked for
+    int64_t cutAfter = -1;           // the body ends after this many bytes...
+    bool cutKeepsLength = false;     // ...announcing the full length (a dropped connection) or not
+    int64_t stallAfter = -1;         // after this many body bytes nothing more is sent
+    int64_t dripBytesPerSecond = 0;  // above 0: the body trickles out at about this rate
+    int64_t corruptByte = -1;        // file offset of a byte sent with its bits flipped
+    int status = 0;                  // 404 or 204: answered instead of the file
+    bool redirectToHttp = false;     // 302 to the same path over plain http
     int requests = -1;
-    std::string path = {};          // not empty: only requests for this path ("/a/b.pkgy") take the faults
+    std::string path = {};  // not empty: only requests for this path ("/a/b.pkgy") take the faults
 };
 
 /// What the server saw of one request.
@@ -30,7 +30,7 @@ struct RecordedRequest {
     std::string acceptEncoding;  // the Accept-Encoding header, empty when absent
     std::string referer;
     std::string userAgent;
-    std::string body;            // the request body (a POST's form fields)
+    std::string body;  // the request body (a POST's form fields)
 };
 
 /// A HTTP or HTTPS server on 127.0.0.1 with a free port, serving the files of one folder with
@@ -40,11 +40,11 @@ struct RecordedRequest {
 class LoopbackServer {
 public:
     struct Options {
-        std::string root;      // folder whose files are served
+        std::string root;  // folder whose files are served
         bool tls = false;
         std::string certFile;  // PEM certificate and key, when tls
         std::string keyFile;
-        int port = 0;          // 0: a free port
+        int port = 0;  // 0: a free port
     };
 
     explicit LoopbackServer(const Options& options);

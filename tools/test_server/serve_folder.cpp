@@ -24,8 +24,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        veltrane::test::LoopbackServer::Options options{
-            .root = argv[1], .tls = true, .certFile = argv[2], .keyFile = argv[3]};
+        veltrane::test::LoopbackServer::Options options{.root = argv[1],
+                                                        .tls = true,
+                                                        .certFile = argv[2],
+                                                        .keyFile = argv[3]};
         auto server = std::make_unique<veltrane::test::LoopbackServer>(options);
         options.port = server->Port();
         std::cout << "port " << options.port << std::endl;

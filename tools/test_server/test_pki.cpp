@@ -43,8 +43,8 @@ X509* NewCertificate(EVP_PKEY* key, const std::string& commonName, long serial) 
     X509_gmtime_adj(X509_getm_notAfter(cert), 30L * 24 * 3600);
     X509_set_pubkey(cert, key);
     X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName.c_str()), -1,
+                               -1, 0);
     return cert;
 }
 
@@ -96,13 +96,11 @@ void TestCertificateAuthority::WriteCertificate(const std::string& path) const {
 
 void TestCertificateAuthority::IssueServerCertificate(const std::vector<std::string>& dnsNames,
                                                       const std::vector<std::string>& ipAddresses,
-                                                      const std::string& certPath,
-                                                      const std::string& keyPath) const {
+                                                      const std::string& certPath, const std::string& keyPath) const {
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(NewKey(), EVP_PKEY_free);
-    std::string commonName = dnsNames.empty() ? (ipAddresses.empty() ? "server" : ipAddresses[0])
-                                              : dnsNames[0];
-    std::unique_ptr<X509, decltype(&X509_free)> cert(
-        NewCertificate(key.get(), commonName, impl_->nextSerial++), X509_free);
+    std::string commonName = dnsNames.empty() ? (ipAddresses.empty() ? "server" : ipAddresses[0]) : dnsNames[0];
+    std::unique_ptr<X509, decltype(&X509_free)> cert(NewCertificate(key.get(), commonName, impl_->nextSerial++),
+                                                     X509_free);
     X509_set_issuer_name(cert.get(), X509_get_subject_name(impl_->cert));
     std::string altNames;
     for (const auto& dns : dnsNames) altNames += (altNames.empty() ? "DNS:" : ",DNS:") + dns;

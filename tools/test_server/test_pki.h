@@ -18,8 +18,7 @@ public:
 
     /// Issues a server certificate for the given DNS names and IP addresses (text form) and writes
     /// it and its private key as PEM files.
-    void IssueServerCertificate(const std::vector<std::string>& dnsNames,
-                                const std::vector<std::string>& ipAddresses,
+    void IssueServerCertificate(const std::vector<std::string>& dnsNames, const std::vector<std::string>& ipAddresses,
                                 const std::string& certPath, const std::string& keyPath) const;
 
 private:

@@ -25,9 +25,9 @@ class YArchiveEntryStream;
 struct ArchiveFlags {
     static constexpr uint32_t CompressedEntries = 1;     // every entry is one compressed stream of its own
     static constexpr uint32_t CompressedDefinition = 2;  // the definition block is compressed once more
-    static constexpr uint32_t Bzip2 = 4;       // bzip2 (block size 9) for bits 0 and 1; clear: zlib level 9
-    static constexpr uint32_t Sequential = 8;  // writer only: compress on the calling thread
-    static constexpr uint32_t Scrambled = 16;  // zlib-compressed bytes pass through the byte scrambler
+    static constexpr uint32_t Bzip2 = 4;                 // bzip2 (block size 9) for bits 0 and 1; clear: zlib level 9
+    static constexpr uint32_t Sequential = 8;            // writer only: compress on the calling thread
+    static constexpr uint32_t Scrambled = 16;            // zlib-compressed bytes pass through the byte scrambler
     // Writer only, never stored: zlib at level 6 instead of 9 (the same stream format, read alike;
     // for containers written while a user waits, such as preset backups).
     static constexpr uint32_t FastZlib = 32;

@@ -49,8 +49,9 @@ void YArchive::LoadDefinition(YStream& stream) {
     flags_ = static_cast<uint32_t>(number[0]) | static_cast<uint32_t>(number[1]) << 8 |
              static_cast<uint32_t>(number[2]) << 16 | static_cast<uint32_t>(number[3]) << 24;
     if (static_cast<uint64_t>(length) > kMaxDefinitionSize)
-        throw YException(YFormat("Invalid large resource library format (incorrect definition size {0}).").AddInt(length).text,
-                         YException::kGeneral);
+        throw YException(
+            YFormat("Invalid large resource library format (incorrect definition size {0}).").AddInt(length).text,
+            YException::kGeneral);
     // A block that would begin before the file does cannot be whole.
     if (length + kTrailerSize > stream.GetSize()) ThrowCorrupt();
 
@@ -107,7 +108,8 @@ std::unique_ptr<YArchiveEntryStream> YArchive::OpenEntry(YXmlNode& element) {
     const bool mapped = stream_ == &file_ && file_.IsOpen();
     const int64_t fileSize = mapped ? file_.GetSize() : stream_->GetSize();
     if (start < 0 || size < 0 || start > fileSize)
-        throw YException(YFormat("Archive entry \"{0}\" lies outside the file.").AddText(entry->name_).text, YException::kIo);
+        throw YException(YFormat("Archive entry \"{0}\" lies outside the file.").AddText(entry->name_).text,
+                         YException::kIo);
 
     YStream* source;
     if (mapped && start != fileSize) {

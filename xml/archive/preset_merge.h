@@ -19,8 +19,8 @@ namespace veltrane::inline xml {
 /// Merges the presets in the stream (at position 0) into the file at the path, keeping a
 /// backup, and sets the saved file's time; returns the number of presets added and appends a
 /// report to `report`. The owner asks the user when the existing file cannot be loaded.
-using PresetFileMerger = int32_t (*)(YProgressControl& owner, const YString& path, YStream& presets,
-                                     const YDateTime& time, YString& report);
+using PresetFileMerger = int32_t (*)(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,
+                                     YString& report);
 
 /// Installs the merger (null removes it). Call before any extraction runs.
 void SetPresetFileMerger(PresetFileMerger merger);

@@ -17,7 +17,7 @@ struct YXmlAttachmentSlot {
     static constexpr int32_t kHoldsObject = 2;
 
     int32_t state = 0;
-    YXmlAttachment* object = nullptr;  // the held object, owned or borrowed
+    YXmlAttachment* object = nullptr;       // the held object, owned or borrowed
     std::unique_ptr<YXmlAttachment> owned;  // set when the slot owns the object
 
     /// Deletes the object when the slot owns one; the slot ends empty.

@@ -29,8 +29,7 @@ bool YXmlChildIterator::Advance(bool prefixed) noexcept {
         }
         if (!current_) return false;
         ++xmlChildrenVisited;
-        if (prefixed ? XmlNameStartsWith(current_->name_, name_) : XmlNamesEqual(current_->name_, name_))
-            return true;
+        if (prefixed ? XmlNameStartsWith(current_->name_, name_) : XmlNamesEqual(current_->name_, name_)) return true;
     }
 }
 

@@ -13,7 +13,8 @@ template <typename A>
 int32_t CompareNoCase(const A& a, const YString& b, int32_t limit) noexcept {
     const char* narrowA = a.BorrowedBytes();
     const char* narrowB = b.BorrowedBytes();
-    if (narrowA) return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, limit) : CompareTextNoCase_AW(narrowA, b.Units(), limit);
+    if (narrowA)
+        return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, limit) : CompareTextNoCase_AW(narrowA, b.Units(), limit);
     return narrowB ? CompareTextNoCase_WA(a.Units(), narrowB, limit) : CompareTextNoCase_WW(a.Units(), b.Units(), limit);
 }
 
@@ -41,8 +42,6 @@ bool NameStartsWith(const A& name, const YString& prefix) noexcept {
 bool XmlNamesEqual(const YString& a, const YString& b) noexcept { return NamesEqual(a, b); }
 bool XmlNamesEqual(const YShortString& a, const YString& b) noexcept { return NamesEqual(a, b); }
 bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept { return NameStartsWith(name, prefix); }
-bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept {
-    return NameStartsWith(name, prefix);
-}
+bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept { return NameStartsWith(name, prefix); }
 
 }  // namespace veltrane::inline xml

@@ -210,8 +210,9 @@ bool YXmlNode::HasAttribute(const YHashedName& name) {
 
 YVariant& YXmlNode::GetAttribute() {
     if (!attributeCache_) {
-        throw YException(YString("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed."),
-                         YException::kGeneral);
+        throw YException(
+            YString("There is no attribute in the cache. Previous call to HasAttribute probably did not succeed."),
+            YException::kGeneral);
     }
     return attributeCache_->value;
 }
@@ -274,7 +275,8 @@ bool YXmlNode::HasSubItemRecursive(const YString& name) {
 
 YXmlNode* YXmlNode::GetSubItem() {
     if (!subItemCache_) {
-        throw YException(YString("There is no subitem in the cache. Previous call to HasSubItem probably did not succeed."),
+        throw YException(YString(
+                             "There is no subitem in the cache. Previous call to HasSubItem probably did not succeed."),
                          YException::kGeneral);
     }
     return subItemCache_;
@@ -306,8 +308,7 @@ YXmlNode* YXmlNode::GetOrAddSubItem(const YString& name) {
     return AddChild(name);
 }
 
-YXmlNode* YXmlNode::FindSubItemWithAttribute(const YString& name, const YString& attributeName,
-                                             const YVariant& value) {
+YXmlNode* YXmlNode::FindSubItemWithAttribute(const YString& name, const YString& attributeName, const YVariant& value) {
     YHashedName key;
     key.Set(attributeName);
     for (YXmlNode* child = firstChild_; child; child = child->next_) {
@@ -410,9 +411,7 @@ void YXmlNode::Merge(const YXmlNode& other) {
 
 // ---- byte data in the value --------------------------------------------------------------------
 
-void YXmlNode::SetValueBuffer(const void* bytes, int64_t length, bool packed) {
-    value_.SetBuffer(bytes, length, packed);
-}
+void YXmlNode::SetValueBuffer(const void* bytes, int64_t length, bool packed) { value_.SetBuffer(bytes, length, packed); }
 
 void YXmlNode::WriteValueToStream(YStream& stream, bool unpack) const {
     if (value_.IsEmpty()) return;

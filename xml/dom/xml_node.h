@@ -219,7 +219,8 @@ public:
     void CollectSubItems(const YString& name, std::vector<YXmlNode*>& out) const;
     /// Nodes below this one whose name matches and whose text of the first attribute, a blank and
     /// the text of the second passes the filter (a missing attribute counts as empty).
-    uint32_t CountMatching(const YString& name, const YString& first, const YString& second, const TextFilter& filter) const;
+    uint32_t CountMatching(const YString& name, const YString& first, const YString& second,
+                           const TextFilter& filter) const;
     /// Stable sort of the children by their text of the attribute (ignoring case and accents);
     /// children without it come first. Nodes are relinked, nothing is allocated.
     void SortSubItems(const YString& attribute);

@@ -12,8 +12,11 @@ namespace {
 int32_t CompareKeys(const YString& a, const YString& b) noexcept {
     const char* narrowA = a.BorrowedBytes();
     const char* narrowB = b.BorrowedBytes();
-    if (narrowA) return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, kWholeText) : CompareTextNoCase_AW(narrowA, b.Units(), kWholeText);
-    return narrowB ? CompareTextNoCase_WA(a.Units(), narrowB, kWholeText) : CompareTextNoCase_WW(a.Units(), b.Units(), kWholeText);
+    if (narrowA)
+        return narrowB ? CompareTextNoCase_AA(narrowA, narrowB, kWholeText)
+                       : CompareTextNoCase_AW(narrowA, b.Units(), kWholeText);
+    return narrowB ? CompareTextNoCase_WA(a.Units(), narrowB, kWholeText)
+                   : CompareTextNoCase_WW(a.Units(), b.Units(), kWholeText);
 }
 
 // Visits every node below root in document order (root itself excluded), without recursion.

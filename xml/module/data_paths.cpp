@@ -11,7 +11,9 @@ namespace veltrane::inline xml {
 
 namespace {
 
-YString UserPath(const YString& name) { return YFile::NormalizePath(JoinPath(GetSystemFolder(kSystemFolderUserData), name)); }
+YString UserPath(const YString& name) {
+    return YFile::NormalizePath(JoinPath(GetSystemFolder(kSystemFolderUserData), name));
+}
 
 template <typename GlobalPath>
 YString FileUser(const YString& folderName, const YString& fileName, bool copyFromGlobal, GlobalPath&& globalPath) {
@@ -41,7 +43,9 @@ YString YModule::GetDataPath_File_User(const YString& fileName, bool copyFromGlo
     return FileUser(YString(), fileName, copyFromGlobal, [&] { return GetDataPath_File_Global(fileName); });
 }
 
-YString YModule::GetDataPath_File_Global(const YString& fileName) { return JoinPath(GetDataPath_Global(YString()), fileName); }
+YString YModule::GetDataPath_File_Global(const YString& fileName) {
+    return JoinPath(GetDataPath_Global(YString()), fileName);
+}
 
 YString YModule::GetModuleDataPath_File_User(const YString& fileName, bool copyFromGlobal) const {
     return FileUser(moduleName_, fileName, copyFromGlobal, [&] { return GetModuleDataPath_File_Global(fileName); });

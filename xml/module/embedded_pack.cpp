@@ -7,15 +7,17 @@
 
 namespace veltrane::inline xml {
 
-__asm__(".pushsection .rodata,\"a\",@progbits\n"
-        ".balign 16\n"
-        ".globl veltrane_embedded_pack\n"
-        ".type veltrane_embedded_pack, @object\n"
-        "veltrane_embedded_pack:\n"
-        ".incbin \"" VELTRANE_STYLE_PACK_PATH "\"\n"
-        ".globl veltrane_embedded_pack_end\n"
-        "veltrane_embedded_pack_end:\n"
-        ".byte 0\n"
-        ".popsection\n");
+__asm__(
+    ".pushsection .rodata,\"a\",@progbits\n"
+    ".balign 16\n"
+    ".globl veltrane_embedded_pack\n"
+    ".type veltrane_embedded_pack, @object\n"
+    "veltrane_embedded_pack:\n"
+    ".incbin \"" VELTRANE_STYLE_PACK_PATH
+    "\"\n"
+    ".globl veltrane_embedded_pack_end\n"
+    "veltrane_embedded_pack_end:\n"
+    ".byte 0\n"
+    ".popsection\n");
 
 }  // namespace veltrane::inline xml

@@ -61,8 +61,7 @@ std::vector<YString> Components(const YString& path) {
 
 const YXmlNode* FindNamedChild(const YXmlNode& parent, const char* element, const YString& name) {
     for (const YXmlNode* child = parent.FirstChild(); child; child = child->NextSibling())
-        if (IsElement(*child, element) && SameNoCase(NameOf(*child), name))
-            return child;
+        if (IsElement(*child, element) && SameNoCase(NameOf(*child), name)) return child;
     return nullptr;
 }
 

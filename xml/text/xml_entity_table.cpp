@@ -24,8 +24,7 @@ int32_t MatchEntity(const char16_t* text, int32_t length, int32_t at, const char
     int32_t i = 0;
     for (; name[i]; ++i) {
         if (at + i >= length) return 0;
-        if (FoldForCompare(text[at + i]) != FoldForCompare(static_cast<unsigned char>(name[i])))
-            return 0;
+        if (FoldForCompare(text[at + i]) != FoldForCompare(static_cast<unsigned char>(name[i]))) return 0;
     }
     if (at + i >= length || text[at + i] != u';') return 0;
     return i + 1;

@@ -11,9 +11,7 @@ namespace veltrane::inline xml {
 
 namespace {
 
-YString FromUnits(const std::u16string& units) {
-    return YString(units.data(), static_cast<int32_t>(units.size()));
-}
+YString FromUnits(const std::u16string& units) { return YString(units.data(), static_cast<int32_t>(units.size())); }
 
 // Sets a text that the parser reuses for every attribute: short texts stay in its inline
 // storage, so most attributes cost no allocation here.
@@ -164,8 +162,7 @@ YXmlParser::View YXmlParser::ReadToken() {
 void YXmlParser::RefuseZeroBeside(int32_t start, int32_t end) const {
     const bool before = start > 0 ? units_[start - 1] == 0 : zeroBefore_;
     const bool after = end < length_ ? units_[end] == 0 : zeroEnd_;
-    if (before || after)
-        ThrowSyntax("Name contains a NUL character. '{0}'", YString(units_ + start, end - start));
+    if (before || after) ThrowSyntax("Name contains a NUL character. '{0}'", YString(units_ + start, end - start));
 }
 
 void YXmlParser::ReadTextUntil(char16_t delimiter, std::u16string& out) {
@@ -319,8 +316,7 @@ bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
     }
 }
 
-void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList& attributes,
-                               bool& stop) {
+void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList& attributes, bool& stop) {
     const View token = ReadToken();
     if (token.length == 0) ThrowSyntax("No element name found. '{0}'", YString(" "));
     AssignUnits(elementName_, token.units, token.length);
@@ -375,7 +371,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             bool entity = false;
             while (end < length_ && units_[end] != u'"') entity |= units_[end++] == u'&';
             if (end < length_ && !entity) {
-                attributes.Append(YXmlAttribute::CreateText(attributeName_.data(), static_cast<int32_t>(attributeName_.size()),
+                attributes.Append(YXmlAttribute::CreateText(attributeName_.data(),
+                                                            static_cast<int32_t>(attributeName_.size()),
                                                             units_ + position_, end - position_));
                 position_ = end + 1;
                 continue;

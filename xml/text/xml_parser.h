@@ -100,8 +100,8 @@ private:
 
     YXmlTextSource* source_;
     std::array<uint8_t, 256> classes_{};
-    YString text_;              // the current line (stream mode) or the whole input (text mode)
-    std::u16string wide_;       // the input's units when text_ holds 8-bit text
+    YString text_;         // the current line (stream mode) or the whole input (text mode)
+    std::u16string wide_;  // the input's units when text_ holds 8-bit text
     const char16_t* units_ = nullptr;
     int32_t length_ = 0;
     int32_t position_ = 0;

@@ -43,7 +43,8 @@ void CheckName(const Text& name, bool element) {
     const int32_t length = name.Length();
     if (length == 0) throw YException(YString("XML entity cannot have empty name."), YException::kGeneral);
     const bool valid = !(element ? name.CharAt(0) == u'?' : length == 1 && name.CharAt(0) == u'?') &&
-                       (name.Units() ? PlainNameUnits(name.Units(), length) : PlainNameUnits(name.BorrowedBytes(), length));
+                       (name.Units() ? PlainNameUnits(name.Units(), length)
+                                     : PlainNameUnits(name.BorrowedBytes(), length));
     if (!valid)
         throw YException(YFormat(YString("XML entity cannot have the name '{0}'.")).AddText(YString(name)).text,
                          YException::kGeneral);

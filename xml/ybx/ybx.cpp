@@ -221,7 +221,8 @@ void YXmlNode::WriteYbx(YByteSink& writer, int32_t depth) const {
         WriteOpening(writer, *node);
         if (node->firstChild_) {
             // level is 0 at the root, so the child is on level + 2 counting the root as the first.
-            if (level + 2 > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+            if (level + 2 > kMaxXmlDepth)
+                throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
             node = node->firstChild_;
             ++level;
             continue;
@@ -293,7 +294,8 @@ void YXmlNode::ReadYbx(const YByteBuffer& data, int64_t position) {
                 YXmlNode* child = new (AllocXmlNode()) YXmlNode();  // named below, without a copy
                 try {
                     names->ReadElementName(data, position, child->name_);
-                    if (++depth > kMaxXmlDepth) throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
+                    if (++depth > kMaxXmlDepth)
+                        throw YException(YString("XML elements are nested too deeply."), YException::kGeneral);
                 } catch (...) {
                     Delete(child);
                     throw;

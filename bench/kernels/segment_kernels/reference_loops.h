@@ -106,7 +106,8 @@ template <class Tag>
 struct Stairs {
     static float Eval(const SegmentStairsBlock& p, double xd) {
         const float u = (static_cast<float>(xd) - static_cast<float>(p.StartX)) * static_cast<float>(p.StepsPerX);
-        return static_cast<float>(static_cast<int32_t>(u)) * static_cast<float>(p.StepHeight) + static_cast<float>(p.StartY);
+        return static_cast<float>(static_cast<int32_t>(u)) * static_cast<float>(p.StepHeight) +
+               static_cast<float>(p.StartY);
     }
 };
 template <class Tag>
@@ -134,7 +135,8 @@ struct Triangle {
 template <class Tag>
 struct Wave {
     static float Eval(const SegmentWaveBlock& p, double xd) {
-        const float theta = (static_cast<float>(xd) - static_cast<float>(p.StartX)) * static_cast<float>(p.Rate) - 1.5707964f;
+        const float theta = (static_cast<float>(xd) - static_cast<float>(p.StartX)) * static_cast<float>(p.Rate) -
+                            1.5707964f;
         return __builtin_sinf(theta) * static_cast<float>(p.HalfAmplitude) + static_cast<float>(p.Mid);
     }
 };
@@ -173,20 +175,20 @@ struct Gaussian {
 /// In the order of the shapes' kernels.
 template <class Tag>
 inline constexpr LoopTable kLoops{{
-        {"Linear", &Map<Tag, Linear, SegmentLinearBlock>, &Ramp<Tag, Linear, SegmentLinearBlock>},
-        {"Quadratic", &Map<Tag, Quadratic, SegmentQuadraticBlock>, &Ramp<Tag, Quadratic, SegmentQuadraticBlock>},
-        {"Bezier", &Map<Tag, Bezier, SegmentBezierBlock>, &Ramp<Tag, Bezier, SegmentBezierBlock>},
-        {"Cubic", &Map<Tag, Cubic, SegmentCubicBlock>, &Ramp<Tag, Cubic, SegmentCubicBlock>},
-        {"Quartic", &Map<Tag, Quartic, SegmentQuarticBlock>, &Ramp<Tag, Quartic, SegmentQuarticBlock>},
-        {"QuarticPair", &Map<Tag, QuarticPair, SegmentQuarticPairBlock>, nullptr},
-        {"Power", &Map<Tag, Power, SegmentPowerBlock>, &Ramp<Tag, Power, SegmentPowerBlock>},
-        {"PowerPair", &Map<Tag, PowerPair, SegmentPowerPairBlock>, nullptr},
-        {"Stairs", &Map<Tag, Stairs, SegmentStairsBlock>, &Ramp<Tag, Stairs, SegmentStairsBlock>},
-        {"Pulse", &Map<Tag, Pulse, SegmentPulseBlock>, &Ramp<Tag, Pulse, SegmentPulseBlock>},
-        {"Tooth", &Map<Tag, Tooth, SegmentToothBlock>, &Ramp<Tag, Tooth, SegmentToothBlock>},
-        {"Triangle", &Map<Tag, Triangle, SegmentTriangleBlock>, &Ramp<Tag, Triangle, SegmentTriangleBlock>},
-        {"Wave", &Map<Tag, Wave, SegmentWaveBlock>, &Ramp<Tag, Wave, SegmentWaveBlock>},
-        {"Gaussian", &Gaussian<Tag>::MapLoop, &Gaussian<Tag>::RampLoop},
+    {"Linear", &Map<Tag, Linear, SegmentLinearBlock>, &Ramp<Tag, Linear, SegmentLinearBlock>},
+    {"Quadratic", &Map<Tag, Quadratic, SegmentQuadraticBlock>, &Ramp<Tag, Quadratic, SegmentQuadraticBlock>},
+    {"Bezier", &Map<Tag, Bezier, SegmentBezierBlock>, &Ramp<Tag, Bezier, SegmentBezierBlock>},
+    {"Cubic", &Map<Tag, Cubic, SegmentCubicBlock>, &Ramp<Tag, Cubic, SegmentCubicBlock>},
+    {"Quartic", &Map<Tag, Quartic, SegmentQuarticBlock>, &Ramp<Tag, Quartic, SegmentQuarticBlock>},
+    {"QuarticPair", &Map<Tag, QuarticPair, SegmentQuarticPairBlock>, nullptr},
+    {"Power", &Map<Tag, Power, SegmentPowerBlock>, &Ramp<Tag, Power, SegmentPowerBlock>},
+    {"PowerPair", &Map<Tag, PowerPair, SegmentPowerPairBlock>, nullptr},
+    {"Stairs", &Map<Tag, Stairs, SegmentStairsBlock>, &Ramp<Tag, Stairs, SegmentStairsBlock>},
+    {"Pulse", &Map<Tag, Pulse, SegmentPulseBlock>, &Ramp<Tag, Pulse, SegmentPulseBlock>},
+    {"Tooth", &Map<Tag, Tooth, SegmentToothBlock>, &Ramp<Tag, Tooth, SegmentToothBlock>},
+    {"Triangle", &Map<Tag, Triangle, SegmentTriangleBlock>, &Ramp<Tag, Triangle, SegmentTriangleBlock>},
+    {"Wave", &Map<Tag, Wave, SegmentWaveBlock>, &Ramp<Tag, Wave, SegmentWaveBlock>},
+    {"Gaussian", &Gaussian<Tag>::MapLoop, &Gaussian<Tag>::RampLoop},
 }};
 
 }  // namespace veltrane::bench::segments

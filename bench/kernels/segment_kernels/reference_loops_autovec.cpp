@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench::segments {
 
-namespace autovec { struct Tag {}; }
+namespace autovec {
+struct Tag {};
+}  // namespace autovec
 
 const LoopTable& AutoVectorisedLoops() { return kLoops<autovec::Tag>; }
 

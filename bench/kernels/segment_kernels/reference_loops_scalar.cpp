@@ -5,7 +5,9 @@ using namespace veltrane;
 
 namespace veltrane::bench::segments {
 
-namespace scalar { struct Tag {}; }
+namespace scalar {
+struct Tag {};
+}  // namespace scalar
 
 const LoopTable& ScalarLoops() { return kLoops<scalar::Tag>; }
 

@@ -60,7 +60,7 @@ YButton* YButton::YButton_Standard(YControl* parent, const YString& name, int32_
         int32_t icon;
         int32_t modal;
     };
-    static const Kind kKinds[] = {{"Ok", 45, 1}, {"Cancel", 46, 2}, {"Close", 26, 2},
+    static const Kind kKinds[] = {{"Ok", 45, 1},  {"Cancel", 46, 2}, {"Close", 26, 2},
                                   {"Yes", 45, 3}, {"No", 46, 4},     {"Process", 113, 0}};
     YCaptionRef caption;
     int32_t modal = 0;

@@ -36,7 +36,10 @@ public:
     /// "threestate", "default", "check", "radiobutton".
     void ReadXml(YXmlNode& element) override;
     bool OnEvent(InputEvent& event) override;
-    int32_t HitTestFrame(YPixelPoint point) override { (void)point; return 4; }
+    int32_t HitTestFrame(YPixelPoint point) override {
+        (void)point;
+        return 4;
+    }
     bool SaveState(YXmlNode& node) override;
     void LoadState(YXmlNode& node) override;
     void OnStateLoaded() override;

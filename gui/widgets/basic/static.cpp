@@ -140,8 +140,8 @@ void YStatic::Paint(YDrawer& drawer) {
     try {
         ScopedLock hold(ControlLock());
         RefreshVerticalText(&drawer);
-        const YCaptionRef caption =
-            GetCaption(&drawer, content.right - content.left + 1, content.bottom - content.top + 1);
+        const YCaptionRef caption = GetCaption(&drawer, content.right - content.left + 1,
+                                               content.bottom - content.top + 1);
         if (const YCaption* shown = AsCaption(caption)) YCaption::Paint(*shown, drawer, content, nullptr, captionAlpha);
     } catch (...) {
         drawer.SetClipRect(previous);

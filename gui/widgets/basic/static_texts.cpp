@@ -67,7 +67,8 @@ YStatic* MakeMultiLineStatic(YControl* parent, const YString& name) {
 
 // ---- the colour box ----
 
-YColorBoxStatic::YColorBoxStatic(YControl* parent, const YString& name) : YStatic(parent, name, YCaptionRef(YString(), 24)) {
+YColorBoxStatic::YColorBoxStatic(YControl* parent, const YString& name)
+    : YStatic(parent, name, YCaptionRef(YString(), 24)) {
     PlainStaticSettings(*this);
     SetContentType(kNoBackground);
 }

@@ -50,8 +50,7 @@ void SetRatios(YControl& control, const YCollapsibleContainer::Ratios& ratios) {
 
 YCollapsibleContainer::YCollapsibleContainer(YControl* parent, const YString& name, const YString& titleText,
                                              int32_t buttonSide, int32_t panelSide, YControl* expandParent,
-                                             YLayout* expandButtonLayout, bool titleOnCollapseButton,
-                                             bool verticalTitle)
+                                             YLayout* expandButtonLayout, bool titleOnCollapseButton, bool verticalTitle)
     : YControl(parent, name), title(titleText), horizontal(panelSide < 2) {
     tabStop = false;
     passCursorToParent = true;
@@ -59,10 +58,10 @@ YCollapsibleContainer::YCollapsibleContainer(YControl* parent, const YString& na
     helpRoot = true;
     useParentHelp = true;
     const int32_t icon = horizontal ? kIconCollapseSideways : kIconCollapse;
-    const YCaptionRef collapseCaption =
-        titleOnCollapseButton ? YCaptionRef(title, kSingleLine) : YCaptionRef::FromStdIcon(icon, 0);
-    const YCaptionRef expandCaption =
-        (horizontal || title.IsEmpty()) ? YCaptionRef::FromStdIcon(icon, 0) : YCaptionRef(title, kSingleLine);
+    const YCaptionRef collapseCaption = titleOnCollapseButton ? YCaptionRef(title, kSingleLine)
+                                                              : YCaptionRef::FromStdIcon(icon, 0);
+    const YCaptionRef expandCaption = (horizontal || title.IsEmpty()) ? YCaptionRef::FromStdIcon(icon, 0)
+                                                                      : YCaptionRef(title, kSingleLine);
 
     YString contentName(name);
     contentName.Append(YString("Container"));

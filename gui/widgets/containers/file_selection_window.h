@@ -91,9 +91,9 @@ public:
     // The contents, set by the builder (children of the window, borrowed).
     YEdit* pathEdit = nullptr;
     YFileSelector* fileSelector = nullptr;
-    YEdit* fileNameEdit = nullptr;  // save mode only
+    YEdit* fileNameEdit = nullptr;    // save mode only
     YButton* filterButton = nullptr;  // with more than one filter only
-    YPanel* customPanel = nullptr;  // for the caller's own controls
+    YPanel* customPanel = nullptr;    // for the caller's own controls
     const FileTypeFilterList* callerFilters = nullptr;
     int32_t currentFilter = 0;  // index into callerFilters
     /// A list the window owns (empty at first): a copy of the current filter for the selector.

@@ -29,9 +29,7 @@ int32_t Trunc32(double size) {
     return static_cast<int32_t>(std::clamp(size, -2147483648.0, 2147483647.0));
 }
 
-int32_t Clamp32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 /// The name of a state key: the prefix followed by the index ("row0", "columns2").
 YHashedName IndexedName(const char* prefix, int32_t index) {
@@ -43,8 +41,8 @@ YHashedName IndexedName(const char* prefix, int32_t index) {
 }
 
 /// Where each column (or row) starts and ends from the first pixel on, with `gap` pixels between.
-void CellSpans(const std::vector<YSplitter::SizeRecord>& records, int32_t first, int32_t gap,
-               std::vector<int32_t>& starts, std::vector<int32_t>& ends) {
+void CellSpans(const std::vector<YSplitter::SizeRecord>& records, int32_t first, int32_t gap, std::vector<int32_t>& starts,
+               std::vector<int32_t>& ends) {
     starts.clear();
     ends.clear();
     int64_t at = first;
@@ -330,8 +328,7 @@ bool YSplitter::OnEvent(InputEvent& event) {
             dragColumn = dragRow = -1;
             Invalidate();
             return true;
-        default:
-            return YControl::OnEvent(event);
+        default: return YControl::OnEvent(event);
     }
 }
 
@@ -355,8 +352,7 @@ void YSplitter::ReadXml(YXmlNode& element) {
     int32_t rows = 1;
     if (YVariant* v = widgetxml::Find(element, "columns")) columns = v->ToInt();
     if (YVariant* v = widgetxml::Find(element, "rows")) rows = v->ToInt();
-    if (columns < 0 || rows < 0 || columns > kMaxCount || rows > kMaxCount ||
-        int64_t{columns} * rows > kMaxCells) {
+    if (columns < 0 || rows < 0 || columns > kMaxCount || rows > kMaxCount || int64_t{columns} * rows > kMaxCells) {
         throw YException("The splitter grid is too large.", 0);
     }
     SetGrid(columns, rows);

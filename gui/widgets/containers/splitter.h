@@ -107,8 +107,7 @@ private:
     /// The gap between two columns (or two rows): the bar and the spacing on both sides.
     int32_t Gap(bool betweenColumns);
     /// Moves the dragged bar of the axis to the pointer; false when nothing changed.
-    bool DragBar(std::vector<SizeRecord>& records, int32_t bar, int32_t pointer, int32_t grab, int32_t start,
-                 int32_t gap);
+    bool DragBar(std::vector<SizeRecord>& records, int32_t bar, int32_t pointer, int32_t grab, int32_t start, int32_t gap);
 
     std::vector<Cell> cells_;  // row * columns + column
     int32_t columns_ = 0;

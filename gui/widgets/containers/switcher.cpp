@@ -29,7 +29,9 @@ const char* const kHelpItems[] = {
     "<control>mouse-wheel</control> increase or decrease the value.",
 };
 
-bool Inside(const YPixelRect& r, YPixelPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+bool Inside(const YPixelRect& r, YPixelPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
 
 }  // namespace
 

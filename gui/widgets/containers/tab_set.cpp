@@ -39,7 +39,9 @@ const char* const kHelpItems[] = {
     "Click on one of the buttons on the border to scroll the control and show tabs that are currently invisible.",
 };
 
-bool Inside(const YPixelRect& r, YPixelPoint p) { return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom; }
+bool Inside(const YPixelRect& r, YPixelPoint p) {
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
 bool IsEmpty(const YPixelRect& r) { return r.right < r.left || r.bottom < r.top; }
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -73,8 +75,7 @@ YTabSet::TabItem::~TabItem() {
 YTabSet::YTabSet(YControl* parent, const YString& name, bool fitAll) : YControl(parent, name) {
     SetContentType(kContentType);
     if (fitAll) mode |= kFitAll;
-    const auto make = [&](const char* buttonName, int32_t icon, int32_t side,
-                          void (YTabSet::*handler)(YEventArgs32B&)) {
+    const auto make = [&](const char* buttonName, int32_t icon, int32_t side, void (YTabSet::*handler)(YEventArgs32B&)) {
         auto* button = new YRepeaterButton(this, YString(buttonName), YCaptionRef::FromStdIcon(icon, 0),
                                            YEvent::MakeListener(this, handler));
         AppendLayout<YSideLayout>(*this, side).AddControl(*button);

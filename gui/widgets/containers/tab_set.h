@@ -33,10 +33,10 @@ public:
     /// One tab. Destroying it docks a popped-out page back and releases the caption handle.
     struct TabItem {
         virtual ~TabItem();
-        YControl* page = nullptr;  // borrowed; null for a tab read from a definition
-        YCaptionRef caption;       // shared with whoever made the tab
-        int32_t measuredWidth = 0; // the caption's natural width (GetContentSize writes it)
-        DockRecord dock;           // dock.window is the page while it is popped out
+        YControl* page = nullptr;   // borrowed; null for a tab read from a definition
+        YCaptionRef caption;        // shared with whoever made the tab
+        int32_t measuredWidth = 0;  // the caption's natural width (GetContentSize writes it)
+        DockRecord dock;            // dock.window is the page while it is popped out
     };
 
     /// Content type "tabset", selection 0, no hot tab; the "Left" (icon 9) and "Right" (icon 8)
@@ -126,7 +126,7 @@ public:
     int32_t hotTab = -1;
     int32_t scrollOffset = 0;
     uint8_t mode = 0;
-    YRepeaterButton* leftButton = nullptr;   // children
+    YRepeaterButton* leftButton = nullptr;  // children
     YRepeaterButton* rightButton = nullptr;
 
 private:

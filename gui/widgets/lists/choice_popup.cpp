@@ -31,7 +31,8 @@ public:
     void ShowMenu(YControl& owner, const std::vector<ChoiceEntry>& entries, int32_t columns) override {
         std::vector<std::unique_ptr<YMenuItem>> rows;
         rows.reserve(entries.size());
-        for (const ChoiceEntry& entry : entries) rows.push_back(std::make_unique<ChoiceMenuRow>(entry.caption, entry.index));
+        for (const ChoiceEntry& entry : entries)
+            rows.push_back(std::make_unique<ChoiceMenuRow>(entry.caption, entry.index));
         YControl* control = &owner;
         ShowPopupMenu(owner, YString("Menu"), std::move(rows), columns, [control](int32_t index) {
             if (auto* valueControl = dynamic_cast<YValueControl*>(control)) valueControl->OnChoiceSelected(index);
@@ -177,8 +178,7 @@ std::vector<ChoiceSection> BuildChoiceSections(const YValue& value, const Choice
             const bool joinsPrevious = SameGroup(entry.group, previous) && (hash || !entry.group.IsEmpty());
             if (joinsPrevious) {
                 ++joins;
-            } else if (hash || joins > 0 ||
-                       (!last && !entry.group.IsEmpty() && SameGroup(entry.group, groupAt(p + 1)))) {
+            } else if (hash || joins > 0 || (!last && !entry.group.IsEmpty() && SameGroup(entry.group, groupAt(p + 1)))) {
                 startSection = true;
             } else {
                 entry.group = YString();

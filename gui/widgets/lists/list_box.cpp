@@ -36,7 +36,8 @@ int32_t CompareNoCaseNoAccent(const YString& a, const YString& b) {
     const char* nb = b.BorrowedBytes();
     if (wa == nullptr && na == nullptr) na = "";
     if (wb == nullptr && nb == nullptr) nb = "";
-    if (wa != nullptr) return wb != nullptr ? CompareTextNoCase_WW(wa, wb, kWholeText) : CompareTextNoCase_WA(wa, nb, kWholeText);
+    if (wa != nullptr)
+        return wb != nullptr ? CompareTextNoCase_WW(wa, wb, kWholeText) : CompareTextNoCase_WA(wa, nb, kWholeText);
     return wb != nullptr ? CompareTextNoCase_AW(na, wb, kWholeText) : CompareTextNoCase_AA(na, nb, kWholeText);
 }
 
@@ -478,14 +479,16 @@ void YListBox::GetHelp(YXmlNode& node) {
     YControl::GetHelp(node);
     widgetxml::SetText(node, "controlname", YString(multiSelect ? "Multi-selection listbox" : "Listbox"));
     const auto line = [&](const char* text) { node.AddChild(YString("controlitem"))->Value().SetText(YString(text)); };
-    line("<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
-         "checked/unchecked.");
+    line(
+        "<control>Left mouse button</control> selects an item. If you click on a check-box, the item will be "
+        "checked/unchecked.");
     if (itemMovable) {
         line("<control>Left mouse button drag</control> changes the order of items by moving the selected item(s).");
     }
     line("<control>Mouse-wheel</control> scrolls the view.");
-    line("<control>Arrow keys</control>, <control>Page Up</control> and <control> Page Down</control> move the "
-         "selection.");
+    line(
+        "<control>Arrow keys</control>, <control>Page Up</control> and <control> Page Down</control> move the "
+        "selection.");
     line("<control>Space</control> checks or unchecks the selected item(s).");
     line("<control>Home</control> key selects the first item, <control>End</control> selects the last one.");
     if (multiSelect) {

@@ -188,16 +188,16 @@ public:
 
     YListItemSource* itemSource = nullptr;
     YStateCell<int32_t> currentIndex{0, true};
-    int32_t anchorIndex = 0;         // the other end of a Shift range
-    bool buttonHeld = false;         // a left press inside the rows is in progress
-    bool doubleClickPress = false;   // that press came from a double-click
+    int32_t anchorIndex = 0;        // the other end of a Shift range
+    bool buttonHeld = false;        // a left press inside the rows is in progress
+    bool doubleClickPress = false;  // that press came from a double-click
     int32_t dragStartIndex = -1;
     int32_t dragCurrentIndex = -1;
-    int32_t pendingScrollIndex = -1; // scrolled to once the row height is known
-    YPixelPoint grabOffset{-1, -1};  // press point relative to the grabbed row; -1: none grabbed
-    YEvent32B OnCheckChanged;        // posted with (queue, sender, 0, item)
-    YEvent32B OnItemsReordered;      // run at once with the packed (drag start, drag current)
-    YEvent32B OnItemMoved;           // posted with the packed (from, to) when a drag ends
+    int32_t pendingScrollIndex = -1;  // scrolled to once the row height is known
+    YPixelPoint grabOffset{-1, -1};   // press point relative to the grabbed row; -1: none grabbed
+    YEvent32B OnCheckChanged;         // posted with (queue, sender, 0, item)
+    YEvent32B OnItemsReordered;       // run at once with the packed (drag start, drag current)
+    YEvent32B OnItemMoved;            // posted with the packed (from, to) when a drag ends
     bool ownsItemSource = true;
     bool multiSelect = false;
     bool keepOneSelected = true;

@@ -330,7 +330,8 @@ void YListBox::OnItemClicked(InputEvent& event, int32_t index) {
         YListItemBase* item = itemSource->GetItem(index);
         bool taken = false;
         if (event.kind == InputEvent::kLeftDown) taken = item->OnPress(*this) || OnItemPress(event, index);
-        else if (event.kind == InputEvent::kLeftDoubleClick) taken = item->OnDoubleClick(*this) || OnItemDoubleClick(event, index);
+        else if (event.kind == InputEvent::kLeftDoubleClick)
+            taken = item->OnDoubleClick(*this) || OnItemDoubleClick(event, index);
         else taken = item->OnRightPress(*this) || OnItemRightPress(event, index);
         if (taken) {
             buttonHeld = false;

@@ -21,8 +21,13 @@ class YControl;
 class YListItemBase {
 public:
     /// State bits.
-    enum State : uint8_t { kCheckMask = 0x03, kStateEnabled = 0x04, kStateSelected = 0x08, kStateReserved = 0x10,
-                          kStateCheckBox = 0x20 };
+    enum State : uint8_t {
+        kCheckMask = 0x03,
+        kStateEnabled = 0x04,
+        kStateSelected = 0x08,
+        kStateReserved = 0x10,
+        kStateCheckBox = 0x20
+    };
 
     virtual ~YListItemBase() = default;
     /// Bits 0-1 the check byte's low bits, bit 2 enabled, bit 3 selected, bit 4 the reserved

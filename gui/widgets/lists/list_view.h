@@ -42,16 +42,16 @@ public:
     bool PostSelectionChanged();
     bool PostActivate();
 
-    int32_t rowHeight = 0;             // 0 until the first metrics update
-    YScrollBar* scrollBar = nullptr;   // a child, owned as children are
+    int32_t rowHeight = 0;            // 0 until the first metrics update
+    YScrollBar* scrollBar = nullptr;  // a child, owned as children are
     YEvent24 OnSelectionChanged;
     YEvent24 OnActivate;
-    bool itemChecks = false;           // rows carry a check box
-    bool itemHeightInPixels = false;   // itemHeight is used unscaled
+    bool itemChecks = false;          // rows carry a check box
+    bool itemHeightInPixels = false;  // itemHeight is used unscaled
     int32_t checkBoxSize = 0;
     int32_t checkBoxSpacing = 4;
     int32_t minVisibleRows = 2;
-    int32_t itemHeight = 0;            // 0 or less: the list box measures its rows
+    int32_t itemHeight = 0;  // 0 or less: the list box measures its rows
 
 protected:
     /// The tree's view of its rows: how many rows it shows, and where a row to be made current

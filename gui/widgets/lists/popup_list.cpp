@@ -137,7 +137,9 @@ void YPopupList::GetContentSize(int32_t& width, int32_t& height) {
     if (drawer != nullptr) {
         std::vector<YCaptionRef> captions(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i) items_->GetItem(i)->GetCaption(captions[static_cast<size_t>(i)], *this, 0);
-        const auto shown = [&](int32_t i) { return dynamic_cast<const YCaption*>(captions[static_cast<size_t>(i)].Get()); };
+        const auto shown = [&](int32_t i) {
+            return dynamic_cast<const YCaption*>(captions[static_cast<size_t>(i)].Get());
+        };
         bool wrap = false;
         for (int32_t i = 0; i < count; ++i) {
             const YCaption* caption = shown(i);
@@ -181,9 +183,7 @@ bool YPopupList::OnEvent(InputEvent& event) {
     if (event.kind == InputEvent::kKeyDown) {
         switch (event.key) {
             case VKey::kEnter:
-            case ' ':
-                ChooseCurrent();
-                return true;
+            case ' ': ChooseCurrent(); return true;
             case VKey::kEscape:
                 chosenValue = -1;
                 Root()->EndChain(2);
@@ -210,8 +210,7 @@ bool YPopupList::OnEvent(InputEvent& event) {
                 }
                 return true;
             }
-            default:
-                return YListBox::OnEvent(event);
+            default: return YListBox::OnEvent(event);
         }
     }
     if (event.kind == InputEvent::kKeyUp) {
@@ -220,10 +219,8 @@ bool YPopupList::OnEvent(InputEvent& event) {
             case VKey::kEscape:
             case ' ':
             case VKey::kLeft:
-            case VKey::kRight:
-                return true;
-            default:
-                return YListBox::OnEvent(event);
+            case VKey::kRight: return true;
+            default: return YListBox::OnEvent(event);
         }
     }
     if (event.kind == InputEvent::kActivation && event.extra[0] == 0 && modalResult == 0 && closeOnDeactivation) {

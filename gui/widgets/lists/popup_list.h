@@ -95,13 +95,13 @@ public:
     /// Hides every popup below this one and clears their links.
     void CloseChainBelow();
 
-    YMenuItem* chosenItem = nullptr;    // chosen last in the chain whose root this is; not owned
-    int64_t chosenValue = -1;           // -1: nothing chosen
-    uint8_t hasSubmenus = 0;            // some row has a child popup (set by GetContentSize)
-    YPopupList* openChild = nullptr;    // the child popup open beside a row; owned by its row
-    YPopupList* parentMenu = nullptr;   // null for the root of a chain
-    YControl* owner = nullptr;          // told when the chain ends (a menu bar); only the root's
-    int32_t arrowGap = 12;              // added to the arrow icon's width for the arrow column
+    YMenuItem* chosenItem = nullptr;   // chosen last in the chain whose root this is; not owned
+    int64_t chosenValue = -1;          // -1: nothing chosen
+    uint8_t hasSubmenus = 0;           // some row has a child popup (set by GetContentSize)
+    YPopupList* openChild = nullptr;   // the child popup open beside a row; owned by its row
+    YPopupList* parentMenu = nullptr;  // null for the root of a chain
+    YControl* owner = nullptr;         // told when the chain ends (a menu bar); only the root's
+    int32_t arrowGap = 12;             // added to the arrow icon's width for the arrow column
     /// Posted once per choice with (null sender, the chosen value).
     YEvent24 OnItemChosen;
 

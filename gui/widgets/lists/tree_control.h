@@ -190,7 +190,7 @@ public:
     /// Where the row's item paints its check box and caption and where its tree line runs
     /// (the row rectangle as PaintRow gets it).
     struct RowGeometry {
-        YPixelRect checkBox;   // empty when the item shows none
+        YPixelRect checkBox;  // empty when the item shows none
         YPixelRect caption;
         int32_t lineX = 0;     // the item's line column
         int32_t middle = 0;    // the row's middle
@@ -224,7 +224,10 @@ protected:
     virtual void LoadChildren(YTreeItem& item) { (void)item; }
     virtual bool IsLeaf(const YTreeItem& item) const { return !item.HasChildren(); }
     /// Lets go of a closed item's children and clears its loaded mark; whether it did.
-    virtual bool DropChildren(YTreeItem& item) { (void)item; return false; }
+    virtual bool DropChildren(YTreeItem& item) {
+        (void)item;
+        return false;
+    }
     /// Closes the open items that are not the item or one of its ancestors, going down only
     /// along the item's path (single-click mode).
     void CloseOtherBranches(YTreeItem& item);

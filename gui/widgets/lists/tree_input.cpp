@@ -130,7 +130,8 @@ void YTreeControlBase::PaintRow(YDrawer& drawer, const YPixelRect& rect, const Y
     }
     YCaptionRef shown;
     GetItemCaption(shown, item, itemState);
-    if (const auto* full = dynamic_cast<const YCaption*>(shown.Get())) YCaption::Paint(*full, drawer, g.caption, nullptr, 255);
+    if (const auto* full = dynamic_cast<const YCaption*>(shown.Get()))
+        YCaption::Paint(*full, drawer, g.caption, nullptr, 255);
     if (!g.checkBox.IsEmpty() && style != nullptr) style->PaintItemCheckBox(*this, drawer, item.CheckState(), g.checkBox);
     drawer.SetStateFlags(oldFlags);
 }
@@ -176,45 +177,34 @@ bool YTreeControlBase::KeyDown(int32_t key) {
     const int32_t n = RowCount();
     const int32_t i = RowOf(current);
     const int32_t pageRows = rowHeight > 0 ? scrollBar->page / rowHeight : 0;
-    const auto select = [&](int64_t row) { SelectRow(static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(n - 1, row))), true); };
+    const auto select = [&](int64_t row) {
+        SelectRow(static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(n - 1, row))), true);
+    };
     switch (key) {
-        case VKey::kEnter:
-            ToggleOpen(current);
-            return true;
+        case VKey::kEnter: ToggleOpen(current); return true;
         case 32:
             if (itemChecks && current->HasCheckBox()) ToggleCheck(current);
             else ToggleOpen(current);
             return true;
-        case VKey::kPageUp:
-            select(static_cast<int64_t>(i) - pageRows);
-            return true;
-        case VKey::kPageDown:
-            select(static_cast<int64_t>(i) + pageRows);
-            return true;
-        case VKey::kEnd:
-            SelectRow(n - 1, true);
-            return true;
-        case VKey::kHome:
-            SelectRow(0, true);
-            return true;
+        case VKey::kPageUp: select(static_cast<int64_t>(i) - pageRows); return true;
+        case VKey::kPageDown: select(static_cast<int64_t>(i) + pageRows); return true;
+        case VKey::kEnd: SelectRow(n - 1, true); return true;
+        case VKey::kHome: SelectRow(0, true); return true;
         case VKey::kUp:
             if (i >= 0) SelectRow(i - 1, true);
             return true;
         case VKey::kDown:
             SelectRow(i + 1, true);  // row 0 when the current item is not a row
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
 bool YTreeControlBase::OnEvent(InputEvent& event) {
     if (root == nullptr) return YControl::OnEvent(event);
     switch (event.kind) {
-        case InputEvent::kLeftDown:
-            return MousePress(event, false);
-        case InputEvent::kLeftDoubleClick:
-            return MousePress(event, true);
+        case InputEvent::kLeftDown: return MousePress(event, false);
+        case InputEvent::kLeftDoubleClick: return MousePress(event, true);
         case InputEvent::kWheel:
             if ((event.modifiers & (InputEvent::kCtrl | InputEvent::kAlt | InputEvent::kShift)) == 0) {
                 return scrollBar->OnEvent(event);
@@ -225,14 +215,17 @@ bool YTreeControlBase::OnEvent(InputEvent& event) {
             return YControl::OnEvent(event);
         case InputEvent::kKeyUp:
             switch (event.key) {
-                case VKey::kEnter: case 32: case VKey::kPageUp: case VKey::kPageDown:
-                case VKey::kEnd: case VKey::kHome: case VKey::kUp: case VKey::kDown:
-                    return true;
-                default:
-                    return YControl::OnEvent(event);
+                case VKey::kEnter:
+                case 32:
+                case VKey::kPageUp:
+                case VKey::kPageDown:
+                case VKey::kEnd:
+                case VKey::kHome:
+                case VKey::kUp:
+                case VKey::kDown: return true;
+                default: return YControl::OnEvent(event);
             }
-        default:
-            return YControl::OnEvent(event);
+        default: return YControl::OnEvent(event);
     }
 }
 

@@ -336,9 +336,7 @@ bool YMenuBar::OnEvent(InputEvent& event) {
         case InputEvent::kFocusGained:
             if (current_ < 0) SetCurrent(0);
             return YControl::OnEvent(event);
-        case InputEvent::kFocusLost:
-            SetCurrent(-1);
-            return YControl::OnEvent(event);
+        case InputEvent::kFocusLost: SetCurrent(-1); return YControl::OnEvent(event);
         case InputEvent::kPopupChainEnded: {
             armed_ = false;
             // The first extra word is the chain's root popup, the second the result.
@@ -352,8 +350,7 @@ bool YMenuBar::OnEvent(InputEvent& event) {
             if (YControl* window = TopWindow()) window->ActivateWindow();
             return true;
         }
-        default:
-            return YControl::OnEvent(event);
+        default: return YControl::OnEvent(event);
     }
 }
 

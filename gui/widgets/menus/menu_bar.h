@@ -52,7 +52,7 @@ public:
     static constexpr int32_t kLinkTag = YAttachmentTable::MakeTag("MbIC");
 
     YCaptionRef caption;
-    int32_t width = 0;   // the caption size YMenuBar::MeasureItems found
+    int32_t width = 0;  // the caption size YMenuBar::MeasureItems found
     int32_t height = 0;
     /// Posted with (the item, 0) when the item, having no menu, is clicked.
     YEvent24 OnChosen;

@@ -37,17 +37,19 @@ std::shared_ptr<StmlDocument> Parsed(const YString& markup) {
 }  // namespace
 
 YString MenuItemMarkup(const YString& text, int32_t icon, bool emphasised) {
-    return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
-                   "padding=3><center>{0}</center></td><td valign=center><left>{1}</td></tr>")
+    return YFormat(
+               "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+               "padding=3><center>{0}</center></td><td valign=center><left>{1}</td></tr>")
         .AddText(IconMarkup(icon))
         .AddText(RowText(text, emphasised, false))
         .text;
 }
 
 YString MenuItemMarkupWithHelp(const YString& text, const YString& help, int32_t icon, bool emphasised) {
-    return YFormat("<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
-                   "padding=3><center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha "
-                   "value=128>{2}</td></tr>")
+    return YFormat(
+               "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX fillalpha=50 "
+               "padding=3><center>{0}</center></td><td valign=center autosize=1><left><b>{1}</b><p><alpha "
+               "value=128>{2}</td></tr>")
         .AddText(IconMarkup(icon))
         .AddText(RowText(text, emphasised, true))
         .AddText(help)
@@ -58,8 +60,7 @@ YMenuItem::YMenuItem(const YString& text, int32_t icon, int64_t commandValue, bo
     : value(commandValue), caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkup(text, icon, emphasised)))) {}
 
 YMenuItem::YMenuItem(const YString& text, const YString& help, int32_t icon, int64_t commandValue)
-    : value(commandValue),
-      caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkupWithHelp(text, help, icon, false)))) {}
+    : value(commandValue), caption(YCaptionRef::FromDocument(Parsed(MenuItemMarkupWithHelp(text, help, icon, false)))) {}
 
 YMenuItem::YMenuItem(YCaptionRef rowCaption, int64_t commandValue) : value(commandValue), caption(std::move(rowCaption)) {}
 
@@ -123,6 +124,7 @@ constexpr uint8_t kSingleLineMiddle = 0x18;
 
 }  // namespace
 
-YComboListItem::YComboListItem(const YString& rowText) : YMenuItem(YCaptionRef(rowText, kSingleLineMiddle), 0), text(rowText) {}
+YComboListItem::YComboListItem(const YString& rowText)
+    : YMenuItem(YCaptionRef(rowText, kSingleLineMiddle), 0), text(rowText) {}
 
 }  // namespace veltrane::inline gui

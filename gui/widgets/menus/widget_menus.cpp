@@ -62,8 +62,9 @@ std::vector<std::unique_ptr<YMenuItem>> WidgetMenuRows(const std::vector<WidgetM
     std::vector<std::unique_ptr<YMenuItem>> rows;
     rows.reserve(items.size());
     for (const WidgetMenuItem& item : items) {
-        rows.push_back(item.help.IsEmpty() ? std::make_unique<YMenuItem>(item.caption, item.icon, item.command)
-                                           : std::make_unique<YMenuItem>(item.caption, item.help, item.icon, item.command));
+        rows.push_back(item.help.IsEmpty()
+                           ? std::make_unique<YMenuItem>(item.caption, item.icon, item.command)
+                           : std::make_unique<YMenuItem>(item.caption, item.help, item.icon, item.command));
         rows.back()->SetEnabled(item.enabled ? 1 : 0);
     }
     return rows;

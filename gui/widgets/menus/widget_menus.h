@@ -47,8 +47,8 @@ WidgetMenuService* GetWidgetMenuService();
 /// GUI's current popup (which deletes the previous one), else it stays with the root container.
 /// A choice calls `chosen` with the row's value at the next frame tick, unless the owner was
 /// deleted by then. Throws what the popup window's creation throws (nothing is left behind).
-YMenu* ShowPopupMenu(YControl& owner, const YString& name, std::vector<std::unique_ptr<YMenuItem>> rows,
-                     int32_t columns, std::function<void(int32_t value)> chosen);
+YMenu* ShowPopupMenu(YControl& owner, const YString& name, std::vector<std::unique_ptr<YMenuItem>> rows, int32_t columns,
+                     std::function<void(int32_t value)> chosen);
 /// The rows of the items: a title and a help line where `help` is set, disabled where asked,
 /// each with its command as value.
 std::vector<std::unique_ptr<YMenuItem>> WidgetMenuRows(const std::vector<WidgetMenuItem>& items);

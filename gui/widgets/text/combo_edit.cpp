@@ -10,7 +10,8 @@
 namespace veltrane::inline gui {
 
 YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& text) : YEdit(parent, name, text, true) {
-    dropButton_ = new YButton(this, YString("Menu"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
+    dropButton_ = new YButton(this, YString("Menu"),
+                              YCaptionRef::FromStdIcon(StdIconNames().Find(YString("downtriangle")), 0));
     dropButton_->clickEvent.Connect(this, &YComboEdit::OnDropButton);
     dropButton_->layoutRatioX = 0;
     AppendLayout<YSideLayout>(*this, 1).AddControl(*dropButton_);
@@ -18,9 +19,7 @@ YComboEdit::YComboEdit(YControl* parent, const YString& name, const YString& tex
 
 YComboEdit::~YComboEdit() { delete list_; }
 
-void YComboEdit::SetItems(const std::vector<YString>& texts) {
-    items_ = texts;
-}
+void YComboEdit::SetItems(const std::vector<YString>& texts) { items_ = texts; }
 
 void YComboEdit::ReadXml(YXmlNode& element) {
     YEdit::ReadXml(element);

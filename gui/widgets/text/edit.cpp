@@ -366,12 +366,8 @@ void YEdit::PasteFromClipboard() {
 
 void YEdit::OnMenuCommand(int32_t command) {
     switch (command) {
-        case 0:
-            CopyToClipboard();
-            break;
-        case 1:
-            PasteFromClipboard();
-            break;
+        case 0: CopyToClipboard(); break;
+        case 1: PasteFromClipboard(); break;
         case 2:
             // The selection goes only once it is safely on the clipboard.
             if (!CopySelection()) break;
@@ -384,11 +380,8 @@ void YEdit::OnMenuCommand(int32_t command) {
             Invalidate();
             PostOnChange();
             break;
-        case 4:
-            SetSelection(0, 0x7fffffff);
-            break;
-        default:
-            break;
+        case 4: SetSelection(0, 0x7fffffff); break;
+        default: break;
     }
 }
 
@@ -467,49 +460,38 @@ bool YEdit::OnEvent(InputEvent& event) {
             Invalidate();
             return true;
         }
-        case InputEvent::kRightDown:
-            return true;
-        case InputEvent::kRightUp:
-            OpenContextMenu();
-            return true;
+        case InputEvent::kRightDown: return true;
+        case InputEvent::kRightUp: OpenContextMenu(); return true;
         case InputEvent::kWheel:
             if ((event.modifiers & (InputEvent::kCtrl | InputEvent::kAlt | InputEvent::kShift)) != 0 || !IsMultiLine())
                 return YControl::OnEvent(event);
             return YControl::SendEvent(vBar_, event);
-        case InputEvent::kKeyDown:
-            return OnKeyDown(event);
+        case InputEvent::kKeyDown: return OnKeyDown(event);
         case InputEvent::kKeyUp:
             if (IsReadOnly()) return YControl::OnEvent(event);
             switch (event.key) {
-                case VKey::kEnter:
-                    return IsMultiLine() || OnEnter.ListenerCount() > 0 ? true : YControl::OnEvent(event);
-                case VKey::kEscape:
-                    return YControl::OnEvent(event);
+                case VKey::kEnter: return IsMultiLine() || OnEnter.ListenerCount() > 0 ? true : YControl::OnEvent(event);
+                case VKey::kEscape: return YControl::OnEvent(event);
                 case VKey::kUp:
-                case VKey::kDown:
-                    return IsMultiLine() ? true : YControl::OnEvent(event);
+                case VKey::kDown: return IsMultiLine() ? true : YControl::OnEvent(event);
                 case VKey::kF1:
                     if (WidgetMenuService* service = GetWidgetMenuService())
                         service->ShowHelpWindow(TopWindow() != nullptr ? *TopWindow() : *this);
                     return true;
-                default:
-                    return true;
+                default: return true;
             }
         case InputEvent::kCharacter:
             if (!IsReadOnly() && event.character >= 32 && event.character <= 0xFFFF && text_.Length() < maxLength_ &&
                 filter_->Accept(static_cast<char16_t>(event.character)))
                 InsertChar(static_cast<char16_t>(event.character));
             return true;
-        case InputEvent::kFocusGained:
-            StartCaret();
-            return YControl::OnEvent(event);
+        case InputEvent::kFocusGained: StartCaret(); return YControl::OnEvent(event);
         case InputEvent::kFocusLost:
             caretPhase_ = false;
             Invalidate();
             YTimer::Stop();
             return YControl::OnEvent(event);
-        default:
-            return YControl::OnEvent(event);
+        default: return YControl::OnEvent(event);
     }
 }
 
@@ -555,8 +537,7 @@ bool YEdit::OnKeyDown(InputEvent& event) {
                 args.sender = this;
                 return OnEnter.Post(&GlobalEventQueue(), args) ? true : YControl::OnEvent(event);
             }
-        case VKey::kEscape:
-            return YControl::OnEvent(event);
+        case VKey::kEscape: return YControl::OnEvent(event);
         case VKey::kPageUp:
         case VKey::kPageDown:
         case VKey::kUp:
@@ -627,8 +608,7 @@ bool YEdit::OnKeyDown(InputEvent& event) {
         case VKey::kV:
             if (!readOnly && (flags & kClipboardKeys) && ctrlOnly) PasteFromClipboard();
             return true;
-        default:
-            return readOnly ? YControl::OnEvent(event) : true;
+        default: return readOnly ? YControl::OnEvent(event) : true;
     }
 }
 

@@ -58,8 +58,8 @@ public:
     /// An on-screen keyboard window named `name` under `parent` (which owns it), not shown, with
     /// the keys of the filter and the multi-line switch, typing into `target` (null: the edit
     /// that PlaceEdit puts into it).
-    virtual YControl* CreateKeyboard(YControl& parent, const YString& name, const CharacterFilter& filter,
-                                     bool multiLine, YEdit* target) = 0;
+    virtual YControl* CreateKeyboard(YControl& parent, const YString& name, const CharacterFilter& filter, bool multiLine,
+                                     YEdit* target) = 0;
     /// Puts the edit (a child of the keyboard) into the keyboard's text area as its target.
     virtual void PlaceEdit(YControl& keyboard, YEdit& edit) = 0;
     /// Adds a button (a child of the keyboard) to the keyboard's button row.
@@ -226,8 +226,6 @@ public:
 /// The line table of a text at a width, shared by the edit and its benchmark: wrapped at blanks
 /// and tabs (at least one character a line) or split at line feeds only, with the widest line's
 /// width when not wrapping. Never empty.
-std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap,
-                                     int32_t* widest);
+std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap, int32_t* widest);
 
 }  // namespace veltrane::inline gui
-

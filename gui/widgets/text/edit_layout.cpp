@@ -72,8 +72,7 @@ int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 
 
 }  // namespace
 
-std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap,
-                                     int32_t* widest) {
+std::vector<EditLine> BuildEditLines(const YFont& font, const YString& text, int32_t width, bool wrap, int32_t* widest) {
     std::vector<EditLine> lines;
     WidthCache widths(font);
     const int32_t length = text.Length();
@@ -279,7 +278,8 @@ void YEdit::Paint(YDrawer& drawer) {
                 }
             }
             if (caret && i == cursorLine) {
-                const int32_t x = x0 + Clamp32(widths.Range(text_, line.start, std::clamp(cursor_ - line.start, 0, line.length)));
+                const int32_t x = x0 + Clamp32(widths.Range(text_, line.start,
+                                                            std::clamp(cursor_ - line.start, 0, line.length)));
                 drawer.Line({x, t}, {x, t + lineHeight - 1}, caretPaint);
             }
         }

@@ -25,14 +25,12 @@ constexpr uint8_t kSymbolGroups = 0x16;
 
 // The symbols, one text row per pixel row: '#' full coverage, '+' half, '.' none.
 const char* const kEnterRows[] = {
-    "...................####.", "...................####.", "...................####.",
-    "...................####.", "......+#...........####.", ".....+##...........####.",
-    "....+#################+.", "...+##################..", "....+#################..",
-    ".....+##................", "......+#................", "........................",
+    "...................####.", "...................####.", "...................####.", "...................####.",
+    "......+#...........####.", ".....+##...........####.", "....+#################+.", "...+##################..",
+    "....+#################..", ".....+##................", "......+#................", "........................",
 };
 const char* const kBackspaceRows[] = {
-    "..+#................", ".+##................", "####################",
-    ".+##................", "..+#................",
+    "..+#................", ".+##................", "####################", ".+##................", "..+#................",
 };
 const char* const kKeyButtonRows[] = {
     "###################", "#.................#", "#.#.#.#.#.#.#.#.#.#", "#.................#",
@@ -41,7 +39,8 @@ const char* const kKeyButtonRows[] = {
 };
 
 void PutInt32(std::vector<uint8_t>& block, int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        block.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
 }
 
 template <size_t Height>
@@ -90,7 +89,9 @@ YButton* MakeKey(YControl& parent, const YString& name, const YCaptionRef& capti
     return button;
 }
 
-bool IsLetterOrDigit(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool IsLetterOrDigit(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+}
 
 uint32_t Lower(uint32_t key) { return key >= 'A' && key <= 'Z' ? key + 32 : key; }
 
@@ -216,7 +217,8 @@ YVirtualKeyboard::YVirtualKeyboard(YControl* parent, const YString& name, const 
                      {"CapsLock", " Caps Lock ", YCell::Linked(&capsLock)},
                      {"NoCapsLock", " Disabled ", YCell()}};
         for (const auto& mode : modes) {
-            auto* box = new YCheckBox(caps, YString(mode.name), YCaptionRef(YString(mode.caption), kSingleLine), mode.cell);
+            auto* box = new YCheckBox(caps, YString(mode.name), YCaptionRef(YString(mode.caption), kSingleLine),
+                                      mode.cell);
             box->tabStop = false;
             capsGroup.Add(*box);
             boxes.AddControl(*box);

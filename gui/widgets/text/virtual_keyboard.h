@@ -58,8 +58,8 @@ public:
     uint8_t autoCaps = 1;  // bound to " Auto Caps "
     uint8_t capsLock = 0;  // bound to " Caps Lock "
     YRadioGroup capsGroup;
-    YAlphaMask enterMask;      // 24 x 12, the Enter key's symbol
-    YAlphaMask backspaceMask;  // 20 x 5, the Backspace key's symbol
+    YAlphaMask enterMask;              // 24 x 12, the Enter key's symbol
+    YAlphaMask backspaceMask;          // 20 x 5, the Backspace key's symbol
     YLayout* displayLayout = nullptr;  // borrowed from the own layouts
     YLayout* buttonLayout = nullptr;
 

@@ -44,15 +44,9 @@ void YColorField::RebuildStrip() {
         const uint8_t component = static_cast<uint8_t>(c);
         uint32_t colour;
         switch (mode) {
-            case kHueStrip:
-                colour = Hsv(component, 255, 255);
-                break;
-            case kSaturationStrip:
-                colour = Hsv(hue, component, value);
-                break;
-            default:
-                colour = Hsv(hue, saturation, component);
-                break;
+            case kHueStrip: colour = Hsv(component, 255, 255); break;
+            case kSaturationStrip: colour = Hsv(hue, component, value); break;
+            default: colour = Hsv(hue, saturation, component); break;
         }
         std::fill(strip.Row(row) + left, strip.Row(row) + right + 1, colour);
     }
@@ -179,12 +173,9 @@ void YColorField::SquareComponents(uint8_t& x, uint8_t& y) const {
 
 uint8_t YColorField::StripComponent() const {
     switch (mode) {
-        case kHueStrip:
-            return hue;
-        case kSaturationStrip:
-            return saturation;
-        default:
-            return value;
+        case kHueStrip: return hue;
+        case kSaturationStrip: return saturation;
+        default: return value;
     }
 }
 
@@ -204,8 +195,8 @@ void YColorField::Paint(YDrawer& drawer) {
     const int32_t markerRow = kSquareSize - 1 - y;
     drawer.Circle({left + x, top + markerRow}, 4, MarkerColour(square.Pixel(x, markerRow)), BlendMode::AlphaBlend);
 
-    drawer.BitBlt({left + kStripLeft, top, left + kStripLeft + kStripWidth - 1, top + kSquareSize - 1}, strip, {0, 0},
-                  255, BlendMode::Copy);
+    drawer.BitBlt({left + kStripLeft, top, left + kStripLeft + kStripWidth - 1, top + kSquareSize - 1}, strip, {0, 0}, 255,
+                  BlendMode::Copy);
     const int32_t stripRow = top + kSquareSize - 1 - StripComponent();
     LinePaint mark;
     mark.colour = drawer.GetStdColor(1);
@@ -226,15 +217,9 @@ void YColorField::Pick(int32_t px, int32_t py) {
     const uint8_t t = static_cast<uint8_t>(255 - Clamp255(py));
     if (px >= kStripPickFrom) {
         switch (mode) {
-            case kHueStrip:
-                hue = t;
-                break;
-            case kSaturationStrip:
-                saturation = t;
-                break;
-            default:
-                value = t;
-                break;
+            case kHueStrip: hue = t; break;
+            case kSaturationStrip: saturation = t; break;
+            default: value = t; break;
         }
         RebuildSquare();
     } else {

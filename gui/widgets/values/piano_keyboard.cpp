@@ -19,8 +19,8 @@
 namespace veltrane::inline gui {
 
 const PianoKeyGeometry kPianoKeyGeometry[12] = {
-    {9, 15, false},  {19, 15, true},  {27, 31, false}, {37, 31, true},  {46, 46, false},  {55, 62, false},
-    {65, 62, true},  {73, 78, false}, {83, 78, true},  {91, 94, false}, {101, 94, true}, {110, 110, false},
+    {9, 15, false}, {19, 15, true},  {27, 31, false}, {37, 31, true},  {46, 46, false}, {55, 62, false},
+    {65, 62, true}, {73, 78, false}, {83, 78, true},  {91, 94, false}, {101, 94, true}, {110, 110, false},
 };
 
 namespace {
@@ -42,9 +42,7 @@ const char* const kHelpItems[] = {
 // To the nearest integer, halves away from zero.
 int32_t Near(double x) { return static_cast<int32_t>(std::lround(x)); }
 
-int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
-}
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); }
 
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
@@ -130,8 +128,7 @@ int32_t YPianoKeyboard::TotalWidth() const {
 
 void YPianoKeyboard::GetContentSize(int32_t& width, int32_t& height) {
     const int32_t z = std::clamp(zoom.Get(), 1, kMaxZoom);
-    width = zoomer_ == nullptr ? Clamp32(static_cast<int64_t>(std::max(noteCount, 0)) * ScaleX(z * kOctaveUnits) / 12)
-                               : 1;
+    width = zoomer_ == nullptr ? Clamp32(static_cast<int64_t>(std::max(noteCount, 0)) * ScaleX(z * kOctaveUnits) / 12) : 1;
     height = ScaleY(kKeysHeight + keyAreaHeight);
 }
 
@@ -233,8 +230,7 @@ void YPianoKeyboard::Paint(YDrawer& drawer) {
             drawer.FillRectangle(box, WithAlpha(kBlackKey, s), BlendMode::AlphaBlend);
             const uint8_t flags = octaveNames != nullptr ? (kTextCentre | kTextMiddle | kTextSingleLine)
                                                          : (kTextMiddle | kTextSingleLine);
-            drawer.AlignedTextOut(font, box, OctaveLabel(i / 12), flags, WithAlpha(kWhiteKey, s),
-                                  BlendMode::AlphaBlend);
+            drawer.AlignedTextOut(font, box, OctaveLabel(i / 12), flags, WithAlpha(kWhiteKey, s), BlendMode::AlphaBlend);
         }
     }
     drawer.SetClipRect(previous);
@@ -350,9 +346,7 @@ void YPianoKeyboard::GetHelp(YXmlNode& node) {
 bool YPianoKeyboard::OnEvent(InputEvent& event) {
     const YPixelPoint at{event.x - WindowPosition().x, event.y - WindowPosition().y};
     switch (event.kind) {
-        case InputEvent::kLeftDown:
-            PressKeyAt(at);
-            return true;
+        case InputEvent::kLeftDown: PressKeyAt(at); return true;
         case InputEvent::kMove: {
             const int32_t key = KeyAt(at);
             if (key != hoverKey_) {
@@ -380,8 +374,7 @@ bool YPianoKeyboard::OnEvent(InputEvent& event) {
             SetScrollPosition(Clamp32(static_cast<int64_t>(CurrentPosition()) + kWheelStep * steps));
             return true;
         }
-        default:
-            break;
+        default: break;
     }
     return YControl::OnEvent(event);
 }

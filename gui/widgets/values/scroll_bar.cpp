@@ -35,8 +35,8 @@ YStyle* StyleOf(const YControl& control) { return dynamic_cast<YStyle*>(&control
 
 }  // namespace
 
-YScrollBar::YScrollBar(YControl* parent, const YString& name, int32_t orientation, int32_t min, int32_t max,
-                       int32_t pos, int32_t pageSize)
+YScrollBar::YScrollBar(YControl* parent, const YString& name, int32_t orientation, int32_t min, int32_t max, int32_t pos,
+                       int32_t pageSize)
     : YControl(parent, name), page(pageSize), minimum(min), maximum(max) {
     tabStop = false;
     hoverHighlight = true;
@@ -240,8 +240,7 @@ bool YScrollBar::OnEvent(InputEvent& event) {
         case InputEvent::kKeyUp:
             if (event.key >= VKey::kPageUp && event.key <= VKey::kDown) return true;
             return YControl::OnEvent(event);
-        default:
-            return YControl::OnEvent(event);
+        default: return YControl::OnEvent(event);
     }
 }
 

@@ -94,7 +94,7 @@ public:
     int32_t position = 0;  // first visible unit
     int32_t page = 1;      // units visible at once
     int32_t minimum = 0;
-    int32_t maximum = 0;   // last unit, inclusive
+    int32_t maximum = 0;  // last unit, inclusive
     bool hideWhenUseless = false;
     int32_t dragOffset = -1;  // the thumb drag: where it was grabbed from the thumb start, -1 when none
     bool dragging = false;

@@ -221,9 +221,7 @@ bool YSelector::OnEvent(InputEvent& event) {
                 return true;
             }
             break;
-        case InputEvent::kMove:
-            SetHover(ItemAt(at));
-            return true;
+        case InputEvent::kMove: SetHover(ItemAt(at)); return true;
         case InputEvent::kRightUp:
             if (ResetToDefault(&event)) {
                 if (YValue* value = Value()) Select(ChoiceOf(*value), true);
@@ -248,8 +246,7 @@ bool YSelector::OnEvent(InputEvent& event) {
         case InputEvent::kKeyUp:
             if (event.key == VKey::kRight || event.key == VKey::kLeft) return true;
             break;
-        default:
-            break;
+        default: break;
     }
     return YControl::OnEvent(event);
 }

@@ -31,8 +31,7 @@ public:
     };
 
     /// With a value and `fill`, the items are the value's choices and its choice is selected.
-    YSelector(YControl* parent, const YString& name, YValue* value = nullptr, bool ownsValue = false,
-              bool fill = true);
+    YSelector(YControl* parent, const YString& name, YValue* value = nullptr, bool ownsValue = false, bool fill = true);
     ~YSelector() override;
 
     /// Appends an item showing the caption (centred both ways); returns its index.

@@ -221,10 +221,8 @@ bool YTracker::OnEvent(InputEvent& event) {
     const uint8_t modifiers = event.modifiers;
     const bool ctrl = Held(modifiers, InputEvent::kCtrl);
     switch (event.kind) {
-        case InputEvent::kLeftDown:
-            return OnLeftPress(event, at);
-        case InputEvent::kLeftDoubleClick:
-            return OnDoubleClick(event, at, false);
+        case InputEvent::kLeftDown: return OnLeftPress(event, at);
+        case InputEvent::kLeftDoubleClick: return OnDoubleClick(event, at, false);
         case InputEvent::kLeftUp: {
             if (!pressedLeft) break;  // the press began elsewhere
             if (dragState & kPositionDrag) {
@@ -240,10 +238,8 @@ bool YTracker::OnEvent(InputEvent& event) {
             }
             return true;
         }
-        case InputEvent::kRightDown:
-            return OnRightPress(event, at);
-        case InputEvent::kRightDoubleClick:
-            return OnDoubleClick(event, at, true);
+        case InputEvent::kRightDown: return OnRightPress(event, at);
+        case InputEvent::kRightDoubleClick: return OnDoubleClick(event, at, true);
         case InputEvent::kRightUp:
             if (!pressedRight || !IsInterval()) break;
             dragState &= ~kFineDrag;
@@ -262,9 +258,7 @@ bool YTracker::OnEvent(InputEvent& event) {
             anchor = at;
             SavePosition(TargetsMaximum(modifiers));
             return true;
-        case InputEvent::kMiddleUp:
-            dragState &= ~kFineDrag;
-            return true;
+        case InputEvent::kMiddleUp: dragState &= ~kFineDrag; return true;
         case InputEvent::kMove:
             if (dragState & kFineDrag) {
                 FineDragTo(event, at);
@@ -300,22 +294,13 @@ bool YTracker::OnEvent(InputEvent& event) {
                     if (!IsDragging()) break;
                     RestoreSavedPosition();
                     return true;
-                case VKey::kEnd:
-                    SetNormalisedValue(1.0, onMaximum);
-                    return true;
-                case VKey::kHome:
-                    SetNormalisedValue(0.0, onMaximum);
-                    return true;
+                case VKey::kEnd: SetNormalisedValue(1.0, onMaximum); return true;
+                case VKey::kHome: SetNormalisedValue(0.0, onMaximum); return true;
                 case VKey::kLeft:
-                case VKey::kDown:
-                    StepValue(ctrl ? -1 : -10, onMaximum);
-                    return true;
+                case VKey::kDown: StepValue(ctrl ? -1 : -10, onMaximum); return true;
                 case VKey::kUp:
-                case VKey::kRight:
-                    StepValue(ctrl ? 1 : 10, onMaximum);
-                    return true;
-                default:
-                    break;
+                case VKey::kRight: StepValue(ctrl ? 1 : 10, onMaximum); return true;
+                default: break;
             }
             break;
         }
@@ -323,8 +308,7 @@ bool YTracker::OnEvent(InputEvent& event) {
             if (event.key >= VKey::kEnd && event.key <= VKey::kDown) return true;
             if ((event.key == VKey::kEscape || event.key == VKey::kBackspace) && (dragState & kFineDrag)) return true;
             break;
-        default:
-            break;
+        default: break;
     }
     return YValueControl::OnEvent(event);
 }

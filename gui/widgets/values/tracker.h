@@ -45,9 +45,9 @@ public:
     bool IsDragging() const { return (dragState & (kFineDrag | kPositionDrag)) != 0; }
 
     uint8_t dragState = 0;
-    YPixelPoint anchor;          // control coordinates where the fine drag holds the pointer
-    double savedPosition = 0;    // normalised value when the running drag began
-    bool savedOnMaximum = false; // the saved position belongs to the maximum value
+    YPixelPoint anchor;           // control coordinates where the fine drag holds the pointer
+    double savedPosition = 0;     // normalised value when the running drag began
+    bool savedOnMaximum = false;  // the saved position belongs to the maximum value
 
 private:
     bool OnLeftPress(const InputEvent& event, YPixelPoint at);

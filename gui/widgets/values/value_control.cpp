@@ -106,7 +106,8 @@ void YValueControl::UpdateValueText() {
             if (captionTintMetric >= 0) {
                 const uint32_t base = style.GetStdColor(1, this, GetDrawState());
                 const uint32_t tint = style.GetStdColor(kValueColourIndex, this, GetDrawState());
-                const uint32_t a = (((tint >> 24) + 1) * static_cast<uint32_t>(style.GetStdMetric(captionTintMetric))) >> 8;
+                const uint32_t a = (((tint >> 24) + 1) * static_cast<uint32_t>(style.GetStdMetric(captionTintMetric))) >>
+                                   8;
                 uint32_t mixed = base;
                 if (a >= 255) {
                     mixed = (base & 0xFF000000u) | (tint & 0x00FFFFFFu);
@@ -257,7 +258,8 @@ bool YValueControl::ResetToDefault(const InputEvent* event) {
 void YValueControl::ShowParameterMenu() {
     WidgetMenuService* service = GetWidgetMenuService();
     if (service == nullptr) return;
-    service->OpenMenu(*this, YString("Menu"), ParameterMenuItems(*this), [this](int32_t command) { OnParameterMenu(command); });
+    service->OpenMenu(*this, YString("Menu"), ParameterMenuItems(*this),
+                      [this](int32_t command) { OnParameterMenu(command); });
 }
 
 void YValueControl::OnParameterMenu(int32_t command) {

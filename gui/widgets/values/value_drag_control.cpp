@@ -132,15 +132,13 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
                 return true;
             }
             if (dragFlags & (kClickOpensList | kClickCycles)) return true;  // acts on release
-            if (WantsTextEntry(event.modifiers, at)) return true;         // opens on release
+            if (WantsTextEntry(event.modifiers, at)) return true;           // opens on release
             StartDrag(at, true);
             return true;
         case InputEvent::kMiddleDown:  // a drag of its own: Esc goes back to where this one began
             StartDrag(at, false);
             return true;
-        case InputEvent::kMiddleUp:
-            EndDrag();
-            return true;
+        case InputEvent::kMiddleUp: EndDrag(); return true;
         case InputEvent::kLeftUp:
             if (!pressedLeft) return true;  // the press began elsewhere
             if (dragFlags & kDragging) {
@@ -197,9 +195,7 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
             ResetToDefault(&event);
             return true;
         case InputEvent::kLeave:  // the capture was lost
-        case InputEvent::kFocusLost:
-            EndDrag();
-            return YValueControl::OnEvent(event);
+        case InputEvent::kFocusLost: EndDrag(); return YValueControl::OnEvent(event);
         case InputEvent::kMove:
             if ((dragFlags & kDragging) == 0) return YValueControl::OnEvent(event);
             DragTo(event, at);
@@ -220,29 +216,19 @@ bool YValueDragControl::OnEvent(InputEvent& event) {
                     gui::ExecuteOnChange(*this);
                     Actualise();
                     return true;
-                case VKey::kEnd:
-                    SetNormalisedValue(1, false);
-                    return true;
-                case VKey::kHome:
-                    SetNormalisedValue(0, false);
-                    return true;
+                case VKey::kEnd: SetNormalisedValue(1, false); return true;
+                case VKey::kHome: SetNormalisedValue(0, false); return true;
                 case VKey::kLeft:
-                case VKey::kDown:
-                    StepValue(ctrl ? -1 : -10, false);
-                    return true;
+                case VKey::kDown: StepValue(ctrl ? -1 : -10, false); return true;
                 case VKey::kUp:
-                case VKey::kRight:
-                    StepValue(ctrl ? 1 : 10, false);
-                    return true;
-                default:
-                    return YValueControl::OnEvent(event);
+                case VKey::kRight: StepValue(ctrl ? 1 : 10, false); return true;
+                default: return YValueControl::OnEvent(event);
             }
         case InputEvent::kKeyUp:
             if (event.key >= VKey::kEnd && event.key <= VKey::kDown) return true;
             if ((event.key == VKey::kBackspace || event.key == VKey::kEscape) && (dragFlags & kDragging)) return true;
             return YValueControl::OnEvent(event);
-        default:
-            return YValueControl::OnEvent(event);
+        default: return YValueControl::OnEvent(event);
     }
 }
 

@@ -82,8 +82,8 @@ void YZoomer::BuildParts(bool horizontal, int32_t buttons) {
     }
 }
 
-YButton* YZoomer::AddButton(bool horizontal, const YString& name, int32_t icon,
-                            void (YZoomer::*handler)(YEventArgs32B&), uint8_t* lockCell) {
+YButton* YZoomer::AddButton(bool horizontal, const YString& name, int32_t icon, void (YZoomer::*handler)(YEventArgs32B&),
+                            uint8_t* lockCell) {
     YCaptionRef caption = YCaptionRef::FromStdIcon(icon, 0);
     if (auto* content = dynamic_cast<YCaption*>(&caption.Detach())) {
         content->SetBorders(horizontal ? 4 : 0, horizontal ? 0 : 4);

@@ -33,8 +33,8 @@ public:
     /// From code: position = minimum, page = maximum - minimum; orientation 1 gives a horizontal
     /// scroll bar, any other a vertical one; then the buttons of the set (ZoomDefault, ZoomOut,
     /// ZoomIn, ZoomLock) and the scroll bar's range, without change event.
-    YZoomer(YControl* parent, const YString& name, int32_t orientation, double minimum, double maximum,
-            int32_t buttons, double minimalPage);
+    YZoomer(YControl* parent, const YString& name, int32_t orientation, double minimum, double maximum, int32_t buttons,
+            double minimalPage);
     /// The bare control the "zoomer" creator makes (range 0..1, page 1, minimal page 0.1); its
     /// ReadXml adds the scroll bar and the four buttons.
     YZoomer(YControl* parent, const YString& name);

@@ -131,12 +131,13 @@ TEST_F(AddonItemTest, KernelMeetsTheMinimumVersionPartByPart) {
         const char* kernel;
         const char* minimum;
         bool sufficient;
-    } cases[] = {
-        {"17.00.00", "16.5.10", true},  // a whole number per part, not the first four characters
-        {"17.00.00", "15.00", true},    {"17.00.00", "17.05", false}, {"", "17.00", true},
-        {"", "17.01", false},           {"17.00.00", "17.00a.00", false}, {"100.0", "99.9", true},
-        {"17.00", "17.00.01", false},  // a missing part reads as 0
-    };
+    } cases[] =
+        {
+            {"17.00.00", "16.5.10", true},  // a whole number per part, not the first four characters
+            {"17.00.00", "15.00", true},   {"17.00.00", "17.05", false},     {"", "17.00", true},
+            {"", "17.01", false},          {"17.00.00", "17.00a.00", false}, {"100.0", "99.9", true},
+            {"17.00", "17.00.01", false},  // a missing part reads as 0
+        };
     YXmlNode& product = Pack();
     AddonItem pack(&model, &product, nullptr);
     for (const Case& c : cases) {

@@ -37,7 +37,10 @@ TEST_F(PackageItemTest, MapProgressStaysInsideTheShare) {
     struct Case {
         float done, total, start, end, expected;
     } cases[] = {
-        {5, 10, 0.2f, 0.6f, 0.4f}, {20, 10, 0.2f, 0.6f, 0.6f}, {10, 10, 0.8f, 1.2f, 1.0f}, {-5, 10, 0.2f, 0.6f, 0.2f},
+        {5, 10, 0.2f, 0.6f, 0.4f},
+        {20, 10, 0.2f, 0.6f, 0.6f},
+        {10, 10, 0.8f, 1.2f, 1.0f},
+        {-5, 10, 0.2f, 0.6f, 0.2f},
     };
     PackageItem package = Binaries();
     for (const Case& c : cases) {
@@ -51,8 +54,11 @@ TEST_F(PackageItemTest, BinaryPackageNames) {
     struct Case {
         const char* name;
         bool binary;
-    } cases[] = {{"VURAdozavu_binx64", true}, {"vuradozavu_BINX64", true}, {"VURAdozavuMac_bin", true},
-                 {"VURAdozavu_binx64_old", false}, {"Presets_Standard", false}};
+    } cases[] = {{"VURAdozavu_binx64", true},
+                 {"vuradozavu_BINX64", true},
+                 {"VURAdozavuMac_bin", true},
+                 {"VURAdozavu_binx64_old", false},
+                 {"Presets_Standard", false}};
     YXmlNode& files = catalogue.AddPackage("x");
     for (const Case& c : cases) {
         PackageItem package(&model, &files, nullptr, nullptr, c.name, "x", "");

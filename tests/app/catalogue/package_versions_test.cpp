@@ -11,7 +11,7 @@ namespace {
 
 struct Entry {
     const char* version;
-    int day;          // release day in January 2024; 0 leaves "time" out, -1 writes a bad one
+    int day;  // release day in January 2024; 0 leaves "time" out, -1 writes a bad one
     bool beta = false;
     int size = 0;
 };
@@ -28,7 +28,8 @@ protected:
                 YXmlNode& entry = *database->AddChild(YString("package"));
                 widgetxml::SetText(entry, "version", e.version);
                 if (e.day > 0) {
-                    const std::string time = (e.day < 10 ? "2024-01-0" : "2024-01-") + std::to_string(e.day) + " 10:00:00.5";
+                    const std::string time = (e.day < 10 ? "2024-01-0" : "2024-01-") + std::to_string(e.day) +
+                                             " 10:00:00.5";
                     widgetxml::SetText(entry, "time", YString::FromLatin1(time));
                 }
                 if (e.day < 0) widgetxml::SetText(entry, "time", "yesterday");
@@ -59,7 +60,8 @@ TEST_F(PackageVersionsTest, NewestStableAndBetaAndTheUpdateVersion) {
         bool newerBeta;
     } cases[] = {{20, true, "17.03", true}, {20, false, "17.04", true}, {5, true, "17.04", false}};
     for (const Case& c : cases) {
-        PackageItem& p = Package("Presets_Standard", {{"17.02", 1}, {"17.03", c.betaDay, true, 30}, {"17.04", 10, false, 40}});
+        PackageItem& p = Package("Presets_Standard",
+                                 {{"17.02", 1}, {"17.03", c.betaDay, true, 30}, {"17.04", 10, false, 40}});
         p.ReadVersionInfo(c.allowBeta);
         EXPECT_EQ(p.newestStableVersion, YString("17.04"));
         EXPECT_EQ(p.newestBetaVersion, YString("17.03"));
@@ -80,7 +82,8 @@ TEST_F(PackageVersionsTest, NewestStableAndBetaAndTheUpdateVersion) {
 }
 
 TEST_F(PackageVersionsTest, AnEntryWithoutAReadableTimeIsSkipped) {
-    PackageItem& p = Package("Presets_Standard", {{"17.01", 1, false, 10}, {"17.02", -1, false, 20}, {"17.03", 0, false, 30}});
+    PackageItem& p = Package("Presets_Standard",
+                             {{"17.01", 1, false, 10}, {"17.02", -1, false, 20}, {"17.03", 0, false, 30}});
     EXPECT_NO_THROW(p.ReadVersionInfo(false));
     EXPECT_EQ(p.newestStableVersion, YString("17.01"));
     EXPECT_EQ(p.updateVersion, YString("17.01"));
@@ -99,14 +102,14 @@ TEST_F(PackageVersionsTest, UpdateAvailablePartByPart) {
         bool allowBeta;
         bool available;
     } cases[] = {
-        {"17.02.01", "17.02.10", "", false, true},   // the third part decides
-        {"17.02", "17.02.01", "", false, false},     // equal over the common parts
+        {"17.02.01", "17.02.10", "", false, true},  // the third part decides
+        {"17.02", "17.02.01", "", false, false},    // equal over the common parts
         {"17.03", "17.02", "", false, false},
         {"17.04", "17.04", "17.05", true, true},
         {"17.04", "17.04", "17.05", false, false},
-        {"17.04", "17.05", "17.03", true, true},     // above the beta, below the stable
-        {"17.04", "", "", true, false},              // no newest version: no update
-        {"17.00b", "17.00c", "", false, true},       // the letter in the third place
+        {"17.04", "17.05", "17.03", true, true},  // above the beta, below the stable
+        {"17.04", "", "", true, false},           // no newest version: no update
+        {"17.00b", "17.00c", "", false, true},    // the letter in the third place
     };
     PackageItem& p = Package("Presets_Standard", {});
     for (const Case& c : cases) {
@@ -126,9 +129,9 @@ TEST_F(PackageVersionsTest, TheNewestStableEntryNotNewerThanAsked) {
     } cases[] = {
         {{{"17.05", 1, false, 5}, {"17.03", 2, false, 3}, {"17.01", 3, false, 1}}, "17.03", "17.03", 3},
         {{{"17.01", 1, false, 1}, {"17.03", 2, false, 3}, {"17.05", 3, false, 5}}, "17.03", "17.03", 3},
-        {{{"17.01", 1, false, 1}, {"17.03", 2, true, 3}}, "17.03", "17.01", 1},    // betas are never picked
+        {{{"17.01", 1, false, 1}, {"17.03", 2, true, 3}}, "17.03", "17.01", 1},  // betas are never picked
         {{{"17.02", 1, false, 2}, {"17.02.05", 2, false, 7}}, "17.03", "17.02.05", 7},
-        {{{"17.05", 1, false, 5}}, "16.00", "old", 0},                              // none qualifies
+        {{{"17.05", 1, false, 5}}, "16.00", "old", 0},  // none qualifies
     };
     for (const Case& c : cases) {
         PackageItem& p = Package("Presets_Standard", c.entries);
@@ -146,11 +149,11 @@ TEST_F(PackageVersionsTest, SelectingAVersionMarksInstalledPackages) {
         const char* requested;
         bool marked, downloadOnly;
     } cases[] = {
-        {"Presets_Standard", true, "17.03", true, false},     // changed
-        {"Presets_Standard", true, "17.02", false, false},    // unchanged
-        {"VURAdozavu_binx64", true, "17.02", true, true},     // unchanged binaries: download only
+        {"Presets_Standard", true, "17.03", true, false},   // changed
+        {"Presets_Standard", true, "17.02", false, false},  // unchanged
+        {"VURAdozavu_binx64", true, "17.02", true, true},   // unchanged binaries: download only
         {"VURAdozavu_binx64", true, "17.03", true, false},
-        {"Presets_Standard", false, "17.03", false, false},   // not installed: never marked
+        {"Presets_Standard", false, "17.03", false, false},  // not installed: never marked
     };
     for (const Case& c : cases) {
         PackageItem& p = Package(c.name, {{"17.02", 1}, {"17.03", 2}});

@@ -182,10 +182,10 @@ TEST(LiesInFolderTest, ComponentByComponent) {
         const char* folder;
         bool inside;
     } cases[] = {
-        {"/a/b/c", "/a/b", true},     {"/a/b", "/a/b/", true},      {"/a//b/./c", "/a/b", true},
-        {"\\a\\b\\c", "/a/b", true},  {"/a/bc", "/a/b", false},     {"/a", "/a/b", false},
-        {"/a/b/../c", "/a/b", false}, {"a/b", "a", false},          {"/a/b", "/a/../a", false},
-        {"/A/b", "/a", false},        {"/x", "/", true},            {"", "/", false},
+        {"/a/b/c", "/a/b", true},     {"/a/b", "/a/b/", true},  {"/a//b/./c", "/a/b", true},
+        {"\\a\\b\\c", "/a/b", true},  {"/a/bc", "/a/b", false}, {"/a", "/a/b", false},
+        {"/a/b/../c", "/a/b", false}, {"a/b", "a", false},      {"/a/b", "/a/../a", false},
+        {"/A/b", "/a", false},        {"/x", "/", true},        {"", "/", false},
     };
     for (const Case& c : cases) EXPECT_EQ(LiesInFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }

@@ -61,9 +61,9 @@ TEST_F(PluginItemTest, KernelVersionChecks) {
         bool sufficient;
         bool selectable;  // the tile starts unselectable, so equal versions leave it so
     } cases[] = {
-        {"17.05.00", "17.04.10", true, true},   {"17.00.00", "17.01.00", false, false},
-        {"17.00.00", "17.00.00", true, false},  {"17.00.00", "17.00a.00", false, false},
-        {"17.00", "17.00.05", true, false},     // only the parts both have
+        {"17.05.00", "17.04.10", true, true},  {"17.00.00", "17.01.00", false, false},
+        {"17.00.00", "17.00.00", true, false}, {"17.00.00", "17.00a.00", false, false},
+        {"17.00", "17.00.05", true, false},  // only the parts both have
         {"100.00.00", "99.00.00", true, true},
     };
     PluginItem plugin = Plugin("");

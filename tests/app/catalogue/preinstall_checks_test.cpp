@@ -56,10 +56,12 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
         const char* samples;
         const char* message;  // null: the check passes
     } cases[] = {
-        {"", "/s", "Please specify the Rhythmora factory path first. Even if you are not using Rhythmora, some of our "
-                   "plugins still require its resources."},
-        {"/r", "", "Please specify the Tonalith sample path first. Even if you are not using Tonalith, some of our "
-                   "plugins still require its resources."},
+        {"", "/s",
+         "Please specify the Rhythmora factory path first. Even if you are not using Rhythmora, some of our "
+         "plugins still require its resources."},
+        {"/r", "",
+         "Please specify the Tonalith sample path first. Even if you are not using Tonalith, some of our "
+         "plugins still require its resources."},
         {"/Content/Drums", "/content/DRUMS",
          "Please make sure the <cgreen>Tonalith sample path</cgreen> and <cgreen>Rhythmora factory path</cgreen> are "
          "different. Keeping them identical could make things very messy and chaotic."},
@@ -105,9 +107,11 @@ TEST_F(PreinstallChecks, RequiredPacksAreOfferedOnlyForTheTwoInstruments) {
     answers = {3, 4};  // Yes for the first pack, No for the second
     model.AskForRequiredPacks("rhythmora");
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].text, "rhythmora plugin requires pack (Core Kit) in order to work properly. Do you want to install it now?");
+    EXPECT_EQ(boxes[0].text,
+              "rhythmora plugin requires pack (Core Kit) in order to work properly. Do you want to install it now?");
     EXPECT_EQ(boxes[0].defaultValue, 4) << "No is the default";
-    EXPECT_EQ(boxes[1].text, "rhythmora plugin requires pack (Second Kit) in order to work properly. Do you want to install it now?");
+    EXPECT_EQ(boxes[1].text,
+              "rhythmora plugin requires pack (Second Kit) in order to work properly. Do you want to install it now?");
     EXPECT_EQ(first.download, 1);
     EXPECT_EQ(first.install, 1);
     EXPECT_EQ(plain.download + installed.download + second.download, 0);

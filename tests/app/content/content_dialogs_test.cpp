@@ -20,14 +20,19 @@ class WatchedDialogs : public DialogMessages {
 public:
     class Watched : public YProgressWindowControl {
     public:
-        Watched(std::unique_ptr<YProgressWindowControl> inner, int& alive) : inner_(std::move(inner)), alive_(alive) { ++alive_; }
+        Watched(std::unique_ptr<YProgressWindowControl> inner, int& alive) : inner_(std::move(inner)), alive_(alive) {
+            ++alive_;
+        }
         ~Watched() override { --alive_; }
-        void SetRange(int32_t row, double minimum, double maximum, double position, const YString& text, bool force) override {
+        void SetRange(int32_t row, double minimum, double maximum, double position, const YString& text,
+                      bool force) override {
             inner_->SetRange(row, minimum, maximum, position, text, force);
         }
         void SetRowText(int32_t row, const YString& text, bool force) override { inner_->SetRowText(row, text, force); }
         void AddProgress(int32_t row, double amount, bool force) override { inner_->AddProgress(row, amount, force); }
-        void SetProgress(double value, int32_t row, int32_t refreshMode) override { inner_->SetProgress(value, row, refreshMode); }
+        void SetProgress(double value, int32_t row, int32_t refreshMode) override {
+            inner_->SetProgress(value, row, refreshMode);
+        }
 
     private:
         std::unique_ptr<YProgressWindowControl> inner_;

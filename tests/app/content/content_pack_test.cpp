@@ -174,8 +174,9 @@ TEST_F(ContentPackTest, UninstallRemovesFlaggedPacksAndReports) {
     EXPECT_EQ(record.installed, 0);
     EXPECT_EQ(record.version, 1);
     EXPECT_TRUE(messages.reports.empty());
-    EXPECT_EQ(Statuses(), (std::vector<std::string>{"Uninstalling GROOVE...", "Uninstallation of GROOVE completed successfully.",
-                                                    "Uninstallation of all items completed successfully."}));
+    EXPECT_EQ(Statuses(),
+              (std::vector<std::string>{"Uninstalling GROOVE...", "Uninstallation of GROOVE completed successfully.",
+                                        "Uninstallation of all items completed successfully."}));
     EXPECT_TRUE(fs::exists(dir.File("Settings.xml")));
 }
 
@@ -251,9 +252,9 @@ TEST_F(ContentPackTest, SectionsGoToTheirOwnFolders) {
 }
 
 TEST_F(ContentPackTest, FlaggedCountsWeighTheProgress) {
-    AddLog("A.xml", "A", true);       // no "count": 1,000
+    AddLog("A.xml", "A", true);  // no "count": 1,000
     AddLog("B.xml", "B", true, 0);
-    AddLog("C.xml", "C", false, 5);   // not flagged: left out
+    AddLog("C.xml", "C", false, 5);  // not flagged: left out
     EXPECT_DOUBLE_EQ(UninstallProgressStep(model), 1.0 / 1000);
     AddLog("D.xml", "D", true, 1000);
     EXPECT_DOUBLE_EQ(UninstallProgressStep(model), 1.0 / 2000);

@@ -21,7 +21,8 @@ class RecordingBar : public YProgressBarControl {
 public:
     void SetRangeAndValue(double minimum, double maximum, double value, bool) override {
         calls.push_back("range " + std::to_string(static_cast<int64_t>(minimum)) + ".." +
-                        std::to_string(static_cast<int64_t>(maximum)) + " at " + std::to_string(static_cast<int64_t>(value)));
+                        std::to_string(static_cast<int64_t>(maximum)) + " at " +
+                        std::to_string(static_cast<int64_t>(value)));
     }
     void Increment(double amount, bool) override { calls.push_back("+" + std::to_string(static_cast<int64_t>(amount))); }
     void SetValue(double, bool) override {}
@@ -36,7 +37,8 @@ TEST_F(DrumPackTest, ConfigDefaultsRoundTripsAndKeepsTheRestOfTheFile) {
 
     // A path written with backslashes and a trailing one comes back with slashes and without it.
     WriteFile(Ascii(RhythmoraConfigPath()),
-              "<?xml version=\"1.0\"?>\n<RhythmoraConfig Path=\"/data\\drums\\factory\\\" Skin=\"dark\"><Extra/></RhythmoraConfig>");
+              "<?xml version=\"1.0\"?>\n<RhythmoraConfig Path=\"/data\\drums\\factory\\\" "
+              "Skin=\"dark\"><Extra/></RhythmoraConfig>");
     EXPECT_EQ(Ascii(LoadRhythmoraConfig()), "/data/drums/factory");
     SaveRhythmoraConfig(Text(dir.File("New\\")));
     EXPECT_EQ(Ascii(LoadRhythmoraConfig()), dir.File("New"));
@@ -91,14 +93,15 @@ TEST_F(DrumPackTest, SideFileFaultsFailBeforeAnythingIsExtracted) {
         bool downloaded;
         std::string message;
     } cases[] = {
-        {"one byte short", md5 + "\n" + std::to_string(fs::file_size(pack) + 1) + "\n",  true,
+        {"one byte short", md5 + "\n" + std::to_string(fs::file_size(pack) + 1) + "\n", true,
          "Rhythmora pack is corrupt, size should be " + std::to_string(fs::file_size(pack) + 1) + " but is " + size + "."},
         {"wrong digest", std::string(32, '0') + "\n" + size + "\n", true,
          "Rhythmora pack is corrupt, MD5 does not match, should be " + std::string(32, '0') + " but is "},
         {"from disk, side file beside it", std::string(32, '0') + "\n" + size + "\n", false,
          "Rhythmora pack is corrupt, MD5 does not match, should be " + std::string(32, '0') + " but is "},
         {"one line", md5 + "\n", true, "Could not load a line from stream."},
-        {"downloaded without side file", "-", true, "The security information file \"" + pack.string() + ".md5\" is missing."},
+        {"downloaded without side file", "-", true,
+         "The security information file \"" + pack.string() + ".md5\" is missing."},
     };
     for (const auto& c : cases) {
         fs::remove(pack.string() + ".md5");

@@ -16,7 +16,8 @@ using namespace contenttest;
 class SoundLibraryTest : public ContentTest {
 protected:
     /// A library with a preset, a device file and a sample; `pluginId` empty: none.
-    fs::path MakeLibrary(const std::string& fileName, const std::string& pluginId, const char* presetName = "  Warm   Pad ") {
+    fs::path MakeLibrary(const std::string& fileName, const std::string& pluginId,
+                         const char* presetName = "  Warm   Pad ") {
         PackBuilder pack(dir.Path() / "src" / fileName);
         if (!pluginId.empty()) SetText(pack.root, "PluginID", pluginId);
         YXmlNode* preset = pack.Section("Presets").AddChild(YString("preset"));
@@ -37,7 +38,8 @@ protected:
         YXmlNode tree;
         tree.LoadFile(Text(UserData() / (productId + "presets")));
         std::vector<std::string> names;
-        for (YXmlNode* child = tree.FirstChild(); child; child = child->NextSibling()) names.push_back(Attribute(*child, "name"));
+        for (YXmlNode* child = tree.FirstChild(); child; child = child->NextSibling())
+            names.push_back(Attribute(*child, "name"));
         return names;
     }
 };
@@ -48,9 +50,14 @@ TEST_F(SoundLibraryTest, ProductIdentifiersNameTheirDeviceFolders) {
         bool plain;
         const char* folder;
     } cases[] = {
-        {"Tonalith", true, "TonalithInstruments"}, {"tonalith", true, "TonalithInstruments"},
-        {"YXXX", true, "Corvanta YXXX/ActivePresets"}, {"My Synth-2_b", true, "My Synth-2_bDevices"},
-        {"", false, nullptr}, {"..", false, nullptr}, {"a/b", false, nullptr}, {"a\\b", false, nullptr},
+        {"Tonalith", true, "TonalithInstruments"},
+        {"tonalith", true, "TonalithInstruments"},
+        {"YXXX", true, "Corvanta YXXX/ActivePresets"},
+        {"My Synth-2_b", true, "My Synth-2_bDevices"},
+        {"", false, nullptr},
+        {"..", false, nullptr},
+        {"a/b", false, nullptr},
+        {"a\\b", false, nullptr},
         {"\xc3\xa9t\xc3\xa9", false, nullptr},
     };
     for (const auto& c : cases) {

@@ -18,17 +18,27 @@ class EnableActionsTest : public widgettest::WidgetTest {
 protected:
     EnableActionsTest() {
         ActionControls& c = enabler.controls;
-        for (auto [name, slot] : std::initializer_list<std::pair<const char*, YControl**>>{
-                 {"install", &c.installChangeButton}, {"uninstallAll", &c.uninstallAllButton},
-                 {"repair", &c.repairButton}, {"deletePackages", &c.deletePackagesButton},
-                 {"beta", &c.allowBetaCheck}, {"version", &c.versionSelector},
-                 {"downloadOffline", &c.downloadOfflineDataButton}, {"loadOffline", &c.loadOfflineDataButton},
-                 {"vstFolder", &c.vst64FolderEdit}, {"vst", &c.vstCheck}, {"vst3", &c.vst3Check},
-                 {"aax", &c.aaxCheck}, {"tonalith", &c.tonalithInstrumentsCheck},
-                 {"offlinePC", &c.offlineInstallerPCCheck}, {"offlineMac", &c.offlineInstallerMacCheck},
-                 {"offlineAddons", &c.offlineAddonsButton}, {"offlineFolder", &c.offlineFolderEdit},
-                 {"installAllAddons", &c.installAllAddonsButton}, {"uninstallAddons", &c.uninstallAddonsButton},
-                 {"installManually", &c.installManuallyButton}}) {
+        for (auto [name, slot] :
+             std::initializer_list<std::pair<const char*, YControl**>>{{"install", &c.installChangeButton},
+                                                                       {"uninstallAll", &c.uninstallAllButton},
+                                                                       {"repair", &c.repairButton},
+                                                                       {"deletePackages", &c.deletePackagesButton},
+                                                                       {"beta", &c.allowBetaCheck},
+                                                                       {"version", &c.versionSelector},
+                                                                       {"downloadOffline", &c.downloadOfflineDataButton},
+                                                                       {"loadOffline", &c.loadOfflineDataButton},
+                                                                       {"vstFolder", &c.vst64FolderEdit},
+                                                                       {"vst", &c.vstCheck},
+                                                                       {"vst3", &c.vst3Check},
+                                                                       {"aax", &c.aaxCheck},
+                                                                       {"tonalith", &c.tonalithInstrumentsCheck},
+                                                                       {"offlinePC", &c.offlineInstallerPCCheck},
+                                                                       {"offlineMac", &c.offlineInstallerMacCheck},
+                                                                       {"offlineAddons", &c.offlineAddonsButton},
+                                                                       {"offlineFolder", &c.offlineFolderEdit},
+                                                                       {"installAllAddons", &c.installAllAddonsButton},
+                                                                       {"uninstallAddons", &c.uninstallAddonsButton},
+                                                                       {"installManually", &c.installManuallyButton}}) {
             controls[name] = std::make_unique<YPlainControl>(root.get(), name);
             *slot = controls[name].get();
         }
@@ -59,14 +69,21 @@ TEST_F(EnableActionsTest, TheControlsThatFollowOnlineOfflineAndDuringAnOfflineJo
         std::string changed;
     };
     const Case cases[] = {
-        {false, 0, true, "aax beta deletePackages downloadOffline install repair tonalith uninstallAll version vst vst3 vstFolder"},
-        {false, 0, false, "aax beta deletePackages downloadOffline install repair tonalith uninstallAll version vst vst3 vstFolder"},
+        {false, 0, true,
+         "aax beta deletePackages downloadOffline install repair tonalith uninstallAll version vst vst3 vstFolder"},
+        {false, 0, false,
+         "aax beta deletePackages downloadOffline install repair tonalith uninstallAll version vst vst3 vstFolder"},
         // OFFLINE: enabling never enables the download button; beta and versions stay as they are.
         {true, 0, true, "aax deletePackages install loadOffline repair tonalith uninstallAll vst vst3 vstFolder"},
-        {true, 0, false, "aax deletePackages downloadOffline install loadOffline repair tonalith uninstallAll vst vst3 vstFolder"},
+        {true, 0, false,
+         "aax deletePackages downloadOffline install loadOffline repair tonalith uninstallAll vst vst3 vstFolder"},
         // A job: the offline panel instead of the offline buttons and the formats.
-        {false, 2, true, "beta deletePackages install installAllAddons installManually offlineAddons offlineFolder offlineMac offlinePC repair uninstallAddons uninstallAll version"},
-        {true, 1, false, "deletePackages install installAllAddons installManually offlineAddons offlineFolder offlineMac offlinePC repair uninstallAddons uninstallAll"},
+        {false, 2, true,
+         "beta deletePackages install installAllAddons installManually offlineAddons offlineFolder offlineMac offlinePC "
+         "repair uninstallAddons uninstallAll version"},
+        {true, 1, false,
+         "deletePackages install installAllAddons installManually offlineAddons offlineFolder offlineMac offlinePC repair "
+         "uninstallAddons uninstallAll"},
     };
     for (const Case& c : cases) {
         OfflineMode = c.offline;

@@ -159,7 +159,8 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
     }
     DownloadItem(context, &item);
     EXPECT_EQ(item.download, 0);
-    EXPECT_EQ(ToNative(context.runFailure), "Download of Drums failed after 5 attempts: The server answered 404 for Drums.");
+    EXPECT_EQ(ToNative(context.runFailure),
+              "Download of Drums failed after 5 attempts: The server answered 404 for Drums.");
     EXPECT_EQ(Status(), ToNative(context.runFailure));
     EXPECT_TRUE(installed.empty());
 }
@@ -249,17 +250,19 @@ TEST_F(ItemDownloadTest, OfflineEndsTakeItemsOutOfTheQueue) {
     AddonItem& item = Pack(PatternBytes(5000, 1));
     OfflineMode = true;
     DownloadItem(context, &item);
-    EXPECT_EQ(Status(), "Cannot download Drums addon in offline mode. Addon is not present in offline installation "
-                        "data. You have to i.e. install this addon manually by clicking button 'Install manually/3rd "
-                        "party addons', or include it in offline installation data.");
+    EXPECT_EQ(Status(),
+              "Cannot download Drums addon in offline mode. Addon is not present in offline installation "
+              "data. You have to i.e. install this addon manually by clicking button 'Install manually/3rd "
+              "party addons', or include it in offline installation data.");
     EXPECT_EQ(item.download, 0);
 
     item.download = 1;
     std::filesystem::create_directories(dir.File("packs"));
     WriteWholeFile(LocalFile() + ".md5", SideFile(PatternBytes(5000, 1)));
     DownloadItem(context, &item);
-    EXPECT_EQ(Status(), "Cannot download Drums addon in offline mode. You have to install this addon manually by "
-                        "clicking button 'Install manually/3rd party addons'.");
+    EXPECT_EQ(Status(),
+              "Cannot download Drums addon in offline mode. You have to install this addon manually by "
+              "clicking button 'Install manually/3rd party addons'.");
     EXPECT_EQ(item.download, 0);
 
     YXmlNode& files = catalogue.AddPackage("PKG/x");

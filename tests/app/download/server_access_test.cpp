@@ -100,11 +100,16 @@ TEST_F(ServerAccessTest, OnlyPlainHttpsAddressesAreTaken) {
         const char* address;
         bool plain;
     } cases[] = {
-        {"https://downloads.example", true},   {"HTTPS://host:8443/base", true},
-        {"http://host", false},                {"https://", false},
-        {"https://user@host", false},          {"https://host/?q=1", false},
-        {"https://host/#part", false},         {"ftp://host", false},
-        {"https://host/a b", false},           {"file:///etc", false},
+        {"https://downloads.example", true},
+        {"HTTPS://host:8443/base", true},
+        {"http://host", false},
+        {"https://", false},
+        {"https://user@host", false},
+        {"https://host/?q=1", false},
+        {"https://host/#part", false},
+        {"ftp://host", false},
+        {"https://host/a b", false},
+        {"file:///etc", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsPlainHttpsAddress(YString(c.address)), c.plain) << c.address;
 
@@ -131,10 +136,8 @@ TEST_F(ServerAccessTest, EnvironmentThenSettingThenBuiltInBase) {
     EXPECT_EQ(ConfiguredServerBase(&settings), YString("https://downloads.veltrane.example"));
     setenv("VELTRANE_SERVER", "https://env.example", 1);
     EXPECT_EQ(ConfiguredServerBase(&settings), YString("https://env.example"));
-    if (saved)
-        setenv("VELTRANE_SERVER", keep.c_str(), 1);
-    else
-        unsetenv("VELTRANE_SERVER");
+    if (saved) setenv("VELTRANE_SERVER", keep.c_str(), 1);
+    else unsetenv("VELTRANE_SERVER");
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ TEST_F(WorkerTest, TheOfflineJobBuildsTheFolderOrReportsItCancelled) {
         Step();
         EXPECT_EQ(ran, std::vector<std::string>{"create offline data"});
         EXPECT_EQ(model.offlineDataFinished.load(), built ? 1 : 0);
-        EXPECT_EQ(S(ManagerDownload.statusText), built ? "before" : "Download of offline installation data was cancelled.");
+        EXPECT_EQ(S(ManagerDownload.statusText),
+                  built ? "before" : "Download of offline installation data was cancelled.");
         EXPECT_EQ(model.offlineJob, 0);
     }
     // A settings file that cannot be written changes nothing of the end.

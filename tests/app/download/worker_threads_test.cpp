@@ -64,8 +64,7 @@ TEST_F(WorkerThreadsTest, TheGuiQueuesAndSwitchesWhileTheWorkerRuns) {
     for (int wait = 0; wait < 2000; ++wait) {
         {
             ScopedLock hold(model.contentPackRequestLock);
-            if (model.addonInstallQueue.Count() == 0 && model.addonRequestFlags.load() == 0 &&
-                model.runActive.load() == 0)
+            if (model.addonInstallQueue.Count() == 0 && model.addonRequestFlags.load() == 0 && model.runActive.load() == 0)
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -76,8 +76,9 @@ TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     std::string list = veltrane::test::ReadFile(products);
     const size_t at = list.find("\t<item name=\"Demo Kit\"");
     ASSERT_NE(at, std::string::npos) << list;
-    list.insert(at, "\t<item name=\"Broken Kit\" url=\"/download/content/BrokenKit.rhythmorapack\" "
-                    "www=\"https://example.invalid/\" image=\"/download/content/DemoKit.png\"/>\n");
+    list.insert(at,
+                "\t<item name=\"Broken Kit\" url=\"/download/content/BrokenKit.rhythmorapack\" "
+                "www=\"https://example.invalid/\" image=\"/download/content/DemoKit.png\"/>\n");
     veltrane::test::WriteFile(products, list);
     server->SetRoot(copy.string());
 
@@ -88,9 +89,9 @@ TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     EXPECT_TRUE(Has(report, "status line: Installation of 1 addon failed.")) << report;
     // The box and the log name the pack, its file and the entry without a path.
     EXPECT_TRUE(Has(report, "box: Error These addons could not be installed:")) << report;
-    const std::string failure = "Broken Kit: Error installing pack '" +
-                                (Home() / "Downloads/Corvanta/BrokenKit.rhythmorapack").string() +
-                                "'.\n\nCould not find required attribute (path) of entry 1 (\"dir\" named \"Broken Kit\").";
+    const std::string failure =
+        "Broken Kit: Error installing pack '" + (Home() / "Downloads/Corvanta/BrokenKit.rhythmorapack").string() +
+        "'.\n\nCould not find required attribute (path) of entry 1 (\"dir\" named \"Broken Kit\").";
     EXPECT_TRUE(Has(Log(), "Installation of 1 addon failed.\n" + failure)) << Log();
     EXPECT_EQ(Tree(Samples()), (std::set<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
     EXPECT_FALSE(fs::exists(root.Path() / "programs/Rhythmora/Broken Kit"));

@@ -73,7 +73,8 @@ protected:
     /// as the program does (closing the window closes the log).
     int32_t RunSilently() {
         Close();
-        if (!LogFile.IsOpen()) LogFile.Open(managertest::Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+        if (!LogFile.IsOpen())
+            LogFile.Open(managertest::Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         SilentMode = SilentAllPlugins = true;
         EXPECT_EQ(Build(), "");
         if (!window) return -1;

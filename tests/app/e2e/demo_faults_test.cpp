@@ -65,7 +65,8 @@ std::string Repack(const fs::path& original, const fs::path& target, const std::
         // The demo's entries are stored as they are: the definition follows the last one.
         EXPECT_EQ(archive.Flags(), 0u);
         int64_t end = 0;
-        for (YXmlNode* file : files) end = std::max(end, IntAttribute(*file, "filestart") + IntAttribute(*file, "filesize"));
+        for (YXmlNode* file : files)
+            end = std::max(end, IntAttribute(*file, "filestart") + IntAttribute(*file, "filesize"));
         adjust(archive);
         YMemoryStream definition;
         YArchive::WriteDefinition(archive, definition, archive.Flags());
@@ -113,7 +114,8 @@ TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk)
                                           .tls = true,
                                           .certFile = (kData / "server.pem").string(),
                                           .keyFile = (kData / "server.key").string()});
-    dying.SetFaults({.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/PKG/DemoKeys/DemoKeys_1.0.pkgy"});
+    dying.SetFaults(
+        {.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/PKG/DemoKeys/DemoKeys_1.0.pkgy"});
     env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(dying.Port());
     const fs::path local = DataFolder() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     std::atomic<bool> ended = false;
@@ -159,8 +161,8 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     const Outcome outcome = Run({"/silent"});
     EXPECT_EQ(outcome.exitCode, 5) << Log();
     // The end of the run names the package and the folder.
-    EXPECT_TRUE(Has(Log(), "DemoEcho: Not enough free space in " + (Home() / ".vst/Corvanta").string() +
-                               ": 1048576 GB needed, "))
+    EXPECT_TRUE(
+        Has(Log(), "DemoEcho: Not enough free space in " + (Home() / ".vst/Corvanta").string() + ": 1048576 GB needed, "))
         << Log();
     EXPECT_EQ(Fingerprint(Vst("DemoEcho")), before);
     // The run went on with the other packages: each is whole in its new version.
@@ -214,9 +216,8 @@ TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstall
     const fs::path package = Offline() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     const fs::path original = root.Path() / "DemoKeys_1.0.pkgy";
     fs::copy_file(package, original);
-    Repack(original, package, {}, [](YXmlNode& definition) {
-        definition.AddChild(YString("execute"))->Value().SetText(YString("setup.sh"));
-    });
+    Repack(original, package, {},
+           [](YXmlNode& definition) { definition.AddChild(YString("execute"))->Value().SetText(YString("setup.sh")); });
     veltrane::test::WriteFile(package.string() + ".sig", std::string(128, '0') + "\n");
 
     const fs::path second = SecondRootWithTheServerStopped();

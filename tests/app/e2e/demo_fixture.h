@@ -122,8 +122,10 @@ protected:
         EXPECT_EQ(Tree(Home() / ".vst3"), std::set<std::string>{});
     }
     fs::path Maker() const { return root.Path() / "programs/Corvanta"; }
-    std::string Kernel() const { return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
-                                        veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so"); }
+    std::string Kernel() const {
+        return veltrane::test::ReadFile(Maker() / "libdemokernel_avx2.so") +
+               veltrane::test::ReadFile(Maker() / "libdemokernel_generic.so");
+    }
 
     static inline veltrane::test::LoopbackServer* server = nullptr;
     std::string report;

@@ -245,10 +245,8 @@ TEST_F(DemoHonestRuns, ASilentInstallWithoutTheInstallerDefinitionFailsWithTheRe
         SCOPED_TRACE(c.what);
         fs::remove_all(root.Path() / "home");
         const fs::path download = ServeCopy("gen1");
-        if (c.status != 0)
-            server->SetFaults({.status = c.status, .path = "/download/YInstallerDefinition.ybx"});
-        else
-            veltrane::test::WriteFile(download / "YInstallerDefinition.ybx", c.contents);
+        if (c.status != 0) server->SetFaults({.status = c.status, .path = "/download/YInstallerDefinition.ybx"});
+        else veltrane::test::WriteFile(download / "YInstallerDefinition.ybx", c.contents);
         const Outcome outcome = Run({"/silent"});
         server->ClearFaults();
         EXPECT_EQ(outcome.exitCode, 5) << Log();

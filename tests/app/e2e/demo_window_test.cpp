@@ -33,10 +33,10 @@ TEST_F(DemoEndToEnd, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWith
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
     EXPECT_TRUE(Has(report, "list \"Select which addons to download\": ticked Demo Kit | Ok -> 1")) << report;
-    for (const char* file : {"YINSTALLERDATABASE.ybx", "PRODUCTSX.xml", "YInstallerDefinition.ybx",
-                             "PKG/DemoEcho/DemoEcho_1.0.pkgy", "PKG/DemoEcho/DemoEcho_1.0.pkgy.md5",
-                             "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy", "PKG/FactoryPresets/FactoryPresets_1.0.pkgy",
-                             "DemoKit.rhythmorapack", "DemoKit.rhythmorapack.md5"})
+    for (const char* file :
+         {"YINSTALLERDATABASE.ybx", "PRODUCTSX.xml", "YInstallerDefinition.ybx", "PKG/DemoEcho/DemoEcho_1.0.pkgy",
+          "PKG/DemoEcho/DemoEcho_1.0.pkgy.md5", "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy",
+          "PKG/FactoryPresets/FactoryPresets_1.0.pkgy", "DemoKit.rhythmorapack", "DemoKit.rhythmorapack.md5"})
         EXPECT_TRUE(fs::exists(Offline() / file)) << file;
 
     const fs::path second = SecondRootWithTheServerStopped();

@@ -194,11 +194,11 @@ TEST_F(FileInstallerTest, ItemDetectionWithPostfixAndAliases) {
         const char* file;
         bool expect;
     } cases[] = {
-        {"WidgetMB", "", true, "Widget.dll", true},     // "MB" dropped
-        {"WidgetMB", "", false, "Widget.dll", false},   // sought as it is
+        {"WidgetMB", "", true, "Widget.dll", true},    // "MB" dropped
+        {"WidgetMB", "", false, "Widget.dll", false},  // sought as it is
         {"WidgetMB", "", false, "WidgetMB.dll", true},
-        {"Widgetmb", "", true, "Widget.dll", false},    // lower-case "mb" stays
-        {"yBalvenlx", "", true, "YBalven.dll", true},   // alias, any case
+        {"Widgetmb", "", true, "Widget.dll", false},   // lower-case "mb" stays
+        {"yBalvenlx", "", true, "YBalven.dll", true},  // alias, any case
         {"YCordisZ", "", true, "YCordis.dll", true},
         {"Echo", "Presets", false, "EchoPresets.xml", true},
         {"Echo", "Presets", false, "Echo.xml", false},
@@ -231,7 +231,7 @@ TEST_F(FileInstallerTest, DetectionIgnoresNamesAboveTheDestination) {
     File(*bundle, "inner.dll", "e");
     Run(false, echoFolder);
     Commit();
-    EXPECT_FALSE(fs::exists(echoFolder / "Delay.dll"));  // "Echo" only above the destination
+    EXPECT_FALSE(fs::exists(echoFolder / "Delay.dll"));                // "Echo" only above the destination
     EXPECT_EQ(ReadFile(echoFolder / "Echo.vst3" / "inner.dll"), "e");  // inside a detected folder
     EXPECT_TRUE(Has(Lines(), "    Omitting file " + (echoFolder / "Delay.dll").string() + " because disabled"));
     EXPECT_EQ(engine->filesDone, 2);
@@ -286,11 +286,11 @@ protected:
         madeMaker = fs::create_directories(maker);
     }
     void TearDown() override {
-        for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "Echopresets.xml",
-                                 "StepSequencepresets.xml", "YTexturedStyles", "Corvanta IR", "YDelaypresets.xml"})
+        for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "Echopresets.xml", "StepSequencepresets.xml",
+                                 "YTexturedStyles", "Corvanta IR", "YDelaypresets.xml"})
             fs::remove_all(parent / name);
-        for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "YStepSequencepresets.xml",
-                                 "YTexturedStyles", "YDelaypresets.xml", "a.txt", "b.txt"})
+        for (const char* name : {"YEchopresets.xml", "yEcho.presets.active", "YStepSequencepresets.xml", "YTexturedStyles",
+                                 "YDelaypresets.xml", "a.txt", "b.txt"})
             fs::remove_all(maker / name);
         if (madeMaker) fs::remove_all(maker);  // other tests of the root may rely on the folder
         FileInstallerTest::TearDown();

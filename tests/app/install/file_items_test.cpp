@@ -41,7 +41,8 @@ TEST_F(FileInstallerTest, WritesStampsAndSkipsACurrentFile) {
     EXPECT_EQ(engine->filesDone, 1);
     EXPECT_EQ(engine->doneBytes, 5);
     const std::string second = Lines().substr(Lines().size() - (Log().size() - before) + 0);
-    EXPECT_TRUE(Has(Lines(), "    File " + Dest("Echo.dll") + " has identical timestamp (2021-03-04 05:06:07). Ignoring.\n"));
+    EXPECT_TRUE(
+        Has(Lines(), "    File " + Dest("Echo.dll") + " has identical timestamp (2021-03-04 05:06:07). Ignoring.\n"));
 
     // Same time, other size: noted and rewritten, without a "Creating directory" line.
     WriteFile(Dest("Echo.dll"), "123");
@@ -52,7 +53,8 @@ TEST_F(FileInstallerTest, WritesStampsAndSkipsACurrentFile) {
     Run();
     Commit();
     const std::string third = Lines();
-    EXPECT_TRUE(Has(third, "        Note: file size is not matching, installed 5, current 3. Proceeding with installation."));
+    EXPECT_TRUE(
+        Has(third, "        Note: file size is not matching, installed 5, current 3. Proceeding with installation."));
     EXPECT_FALSE(Has(third, "Creating directory"));
     EXPECT_TRUE(Has(third, "    File exists=1 rewritable=1 mergepresets=0"));
     EXPECT_EQ(ReadFile(Dest("Echo.dll")), "12345");
@@ -196,11 +198,11 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
         bool cancelled;
         int asked;
     } cases[] = {
-        {{2}, false, false, false, 1},  // Ignore: the user's file stays, the rest goes on
-        {{1}, false, true, false, 1},   // Try again once the cause is gone: merged
+        {{2}, false, false, false, 1},    // Ignore: the user's file stays, the rest goes on
+        {{1}, false, true, false, 1},     // Try again once the cause is gone: merged
         {{1, 3}, false, false, true, 2},  // Try again, then Cancel
-        {{0}, false, false, true, 1},   // closed: Cancel
-        {{}, true, false, true, 0},     // silent: three tries, then Cancel
+        {{0}, false, false, true, 1},     // closed: Cancel
+        {{}, true, false, true, 0},       // silent: three tries, then Cancel
     };
     const std::string mine = "<XML><preset name=\"Mine\"/></XML>";
     for (const Case& c : cases) {

@@ -115,9 +115,9 @@ TEST_F(PackageRunUnitTest, InstallsThenUninstallsAPackage) {
     const std::string path = S(package.localFilePath);
     std::vector<std::string> texts;
     for (const Status& status : window.statuses) texts.push_back(status.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"Installing package " + path + "...",
-                                               "Package Data_Pack installed sucessfully.",
-                                               "Installation of " + path + " package finished successfully."}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Installing package " + path + "...", "Package Data_Pack installed sucessfully.",
+                                        "Installation of " + path + " package finished successfully."}));
     EXPECT_NE(Log().find("  INSTALLING package " + path), std::string::npos);
 
     package.uninstall = 1;

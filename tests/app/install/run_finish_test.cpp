@@ -19,7 +19,8 @@ TEST_F(RunFinishTest, SilentRunsStartTheInstallationAfterAnUpdateOrStopTheWorker
         int stops;
         int exitCode;
     };
-    for (const Case& c : {Case{4, false, 1, 0, 0}, Case{1, false, 0, 1, 0}, Case{1, true, 0, 1, 5}, Case{4, true, 0, 1, 5}}) {
+    for (const Case& c :
+         {Case{4, false, 1, 0, 0}, Case{1, false, 0, 1, 0}, Case{1, true, 0, 1, 5}, Case{4, true, 0, 1, 5}}) {
         SilentMode = true;
         window.installChanges = window.workerStops = 0;
         model.exitCode = 0;
@@ -97,7 +98,8 @@ TEST_F(RunFinishTest, AnInstallRunWithTheWindowTellsTheOutcome) {
             EXPECT_EQ(messages.errors, std::vector<std::string>{"Beta: broken"});
             EXPECT_EQ(window.statuses.back().text, "Beta: broken");
         } else {
-            EXPECT_EQ(messages.infos, std::vector<std::string>{"Install/change of selected plugins finished successfully."});
+            EXPECT_EQ(messages.infos,
+                      std::vector<std::string>{"Install/change of selected plugins finished successfully."});
             EXPECT_EQ(window.statuses.back().text, "Install/change of selected plugins finished successfully. ");
         }
         EXPECT_TRUE(window.captions.empty());  // a plug-in is installed: the label stays

@@ -50,7 +50,8 @@ TEST_F(UninstallItemTest, AdvancesByOneShareAndFinishesOnceNothingIsMarked) {
     const double expected[] = {0.25, 0.5, 0.75, 1.0, 0.0};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(progress[i].second, expected[i], 1e-6) << i;
     const std::string done = "Uninstallation of all plugins finished successfully.";
-    EXPECT_EQ(progress[0].first, "Unistallation of " + S(model.packages[0]->localFilePath) + " package finished successfully.");
+    EXPECT_EQ(progress[0].first,
+              "Unistallation of " + S(model.packages[0]->localFilePath) + " package finished successfully.");
     EXPECT_EQ(progress[3].first, done);
     EXPECT_EQ(progress[4].first, done);
     int finals = 0;
@@ -75,7 +76,7 @@ TEST_F(UninstallItemTest, AFailureIsNamedAndTheRunGoesOn) {
     PackageItem& beta = *model.packages[1];
     PackageItem& gamma = *model.packages[2];
     EXPECT_FALSE(model.packages[0]->installed);
-    EXPECT_TRUE(beta.installed && gamma.installed);  // still there, so still installed
+    EXPECT_TRUE(beta.installed && gamma.installed);   // still there, so still installed
     EXPECT_FALSE(beta.uninstall || gamma.uninstall);  // withdrawn, so the run can end
     const std::string error = S(model.runError);
     EXPECT_NE(error.find("Beta: File "), std::string::npos);

@@ -19,7 +19,8 @@ protected:
         OfflineTest::SetUp();
         folder = dir.File("InstalledProducts");
         fs::create_directories(folder);
-        choose = [this](const YString& name, const YString& title, const YArray<YString>& texts, std::vector<bool>& ticked) {
+        choose = [this](const YString& name, const YString& title, const YArray<YString>& texts,
+                        std::vector<bool>& ticked) {
             shownAs = Ascii(name) + "|" + Ascii(title);
             rows.clear();
             for (const YString& text : texts) rows.push_back(Ascii(text));
@@ -85,8 +86,9 @@ TEST_F(UninstallAddonsTest, RecordsListedFlaggedAndRequested) {
     rows.clear();
     Open();
     EXPECT_TRUE(rows.empty());
-    EXPECT_EQ(messages.infos, std::vector<std::string>{
-                                  "Addon(s) uninstallation already in progress, please wait until it's finished and try again."});
+    EXPECT_EQ(messages.infos,
+              std::vector<std::string>{
+                  "Addon(s) uninstallation already in progress, please wait until it's finished and try again."});
     EXPECT_EQ(model.installLogs.size(), 4u);
 }
 
@@ -96,9 +98,10 @@ TEST_F(UninstallAddonsTest, NoRecordsNoWindow) {
     Open();
     EXPECT_EQ(shownAs, "none");
     ASSERT_EQ(messages.infos.size(), 1u);
-    EXPECT_EQ(messages.infos[0].rfind("<b>There are no addons, that could be uninstalled.</b><p><p>Note that addon installed "
-                                      "prior to version 14.09",
-                                      0),
+    EXPECT_EQ(messages.infos[0]
+                  .rfind("<b>There are no addons, that could be uninstalled.</b><p><p>Note that addon installed "
+                         "prior to version 14.09",
+                         0),
               0u);
     EXPECT_EQ(model.addonRequestFlags.load(), 0);
     // A tick that matches no record raises nothing.

@@ -26,7 +26,8 @@ namespace {
 
 class ContentPageTest : public ManagerWindowTest {
 protected:
-    YXmlNode& Pack(const char* name, const char* type, std::initializer_list<std::pair<const char*, const char*>> more = {}) {
+    YXmlNode& Pack(const char* name, const char* type,
+                   std::initializer_list<std::pair<const char*, const char*>> more = {}) {
         YXmlNode& pack = catalogue.AddContentPack(Y(name), Y(std::string("packs/") + name + ".yproduct"), Y("packs/page"));
         pack.SetAttribute(YHashedName::FromLiteral("type"), Text(type));
         for (const auto& [key, value] : more) {
@@ -154,7 +155,8 @@ TEST(ContentTileTexts, MarkupPictureFileAndWebAddress) {
                  {"//evil.test\\x", "https://site.test/evil%2Etest/x"}};
     for (const auto& p : pages) EXPECT_EQ(Ascii(AddonWebAddress(Y("https://site.test"), Y(p.www))), p.address) << p.www;
 
-    for (const char* name : {"a.yproduct", "/x/c.RHYTHMORAPACK", "d.YProduct"}) EXPECT_TRUE(IsContentPackFile(Y(name))) << name;
+    for (const char* name : {"a.yproduct", "/x/c.RHYTHMORAPACK", "d.YProduct"})
+        EXPECT_TRUE(IsContentPackFile(Y(name))) << name;
     for (const char* name : {"b.txt", "yproduct", "x.yproduct.zip"}) EXPECT_FALSE(IsContentPackFile(Y(name))) << name;
 }
 
@@ -342,8 +344,8 @@ TEST_F(ContentPageTest, APictureIsLoadedAndKept) {
     YMemoryStream png;
     picture.SavePng(png);
     Pack("A1", "A", {{"image", "download/AddonPictures/a.png"}});
-    web.Publish("download/AddonPictures/a.png", std::string(reinterpret_cast<const char*>(png.Data()),
-                                                             static_cast<size_t>(png.GetSize())));
+    web.Publish("download/AddonPictures/a.png",
+                std::string(reinterpret_cast<const char*>(png.Data()), static_cast<size_t>(png.GetSize())));
     BuildWithoutWorker();
     EXPECT_EQ(Record("A1").picture.Width(), 4);
     EXPECT_TRUE(fs::exists(Ascii(AddonPictureFile(Y("download/AddonPictures/a.png")))));

@@ -44,10 +44,8 @@ inline YString Y(const std::string& text) { return FromNative(text); }
 /// The document as compressed YBX bytes or as XML text.
 inline std::string Bytes(const YXmlNode& node, bool ybx) {
     YMemoryStream stream;
-    if (ybx)
-        node.SaveYbx(stream, true);
-    else
-        node.Save(stream, false, false);
+    if (ybx) node.SaveYbx(stream, true);
+    else node.Save(stream, false, false);
     return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
 }
 

@@ -162,7 +162,8 @@ protected:
                 for (int32_t x = 0; x < w; ++x) {
                     const uint32_t a = shown[static_cast<size_t>(y) * w + x], b = image.Pixel(x, y);
                     for (int shift = 0; shift < 24; shift += 8) {
-                        if (std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)) > near)
+                        if (std::abs(static_cast<int32_t>((a >> shift) & 0xFF) -
+                                     static_cast<int32_t>((b >> shift) & 0xFF)) > near)
                             return false;
                     }
                 }
@@ -213,8 +214,7 @@ TEST_F(ManagerWindowGlTest, WithoutAContextItFallsBackToSoftwareWithTheGpuWarnin
     EXPECT_EQ(GlobalGuiSettings().enable, 0) << "GPU drawing is off for the rest of the run";
     ASSERT_EQ(server->warnings.size(), 1u);
     EXPECT_EQ(server->warnings[0].rfind("Sorry, your system is out of GPU resources.", 0), 0u);
-    EXPECT_NE(server->warnings[0].find("\n\nInformation: Error creating OpenGL context. EGL_BAD_ALLOC"),
-              std::string::npos)
+    EXPECT_NE(server->warnings[0].find("\n\nInformation: Error creating OpenGL context. EGL_BAD_ALLOC"), std::string::npos)
         << server->warnings[0];
     EXPECT_TRUE(OnScreen(shot));
 }

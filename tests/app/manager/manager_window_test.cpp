@@ -69,7 +69,8 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     EXPECT_EQ(Ascii(window->model.installedVersion), "17");
     EXPECT_EQ(Ascii(window->model.vst3CustomPath), "");
     EXPECT_EQ(Ascii(window->model.offlineFolderPath), Ascii(DownloadPath));
-    EXPECT_EQ(Ascii(window->model.vst64PluginsPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
+    EXPECT_EQ(Ascii(window->model.vst64PluginsPath),
+              Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
     for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
         EXPECT_TRUE(fs::exists(dir.File(std::string("data/") + file))) << file;
     EXPECT_NE(ReadFile(dir.File("data/SettingsPackage.xml")).find("VeltranePackagesSettings"), std::string::npos);
@@ -172,10 +173,8 @@ TEST_F(ManagerWindowTest, VstFolderRules) {
     };
     for (const auto& c : cases) {
         CloudMode = c.cloud;
-        if (c.storedEmpty)
-            WritePackageSettings({{"VST64PluginsPath", ""}});
-        else
-            fs::remove(dir.File("data/SettingsPackage.xml"));
+        if (c.storedEmpty) WritePackageSettings({{"VST64PluginsPath", ""}});
+        else fs::remove(dir.File("data/SettingsPackage.xml"));
         ASSERT_EQ(Build(), "");
         EXPECT_EQ(Ascii(window->model.vst64PluginsPath), c.expected ? c.expected : fallback.c_str());
         window.reset();
@@ -234,8 +233,7 @@ TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn)
     const std::string log = Log();
     EXPECT_NE(log.find("Could not download file InstallerDefinition.ybx."), std::string::npos);
     EXPECT_NE(log.find("Could not download the list of available addons."), std::string::npos);
-    EXPECT_NE(log.find("Could not download the list of available packages - INSTALLERDATABASE.xml."),
-              std::string::npos);
+    EXPECT_NE(log.find("Could not download the list of available packages - INSTALLERDATABASE.xml."), std::string::npos);
     for (const char* text : {"Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.",
                              "Could not download the list of available addons.\nPlease check",
                              "INSTALLERDATABASE.xml.\nPlease check your internet connection."}) {
@@ -410,12 +408,22 @@ TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {
 
     YXmlNode stored;
     LoadManagerDocument(stored, Y(dir.File("data/SettingsPackage.xml")));
-    const char* keys[] = {"InstalledVersion",   "CheckBeta",           "CheckTNLInstr",       "ManualPluginVersion",
-                          "CheckVST",           "CheckVST3",           "CheckAAX",            "CheckAutoPkgUpdate",
-                          "CheckAutoSelfUpdate", "CheckAutoClearPkgs", "CheckOffInstallerPC", "CheckOffInstallerMac",
+    const char* keys[] = {"InstalledVersion",
+                          "CheckBeta",
+                          "CheckTNLInstr",
+                          "ManualPluginVersion",
+                          "CheckVST",
+                          "CheckVST3",
+                          "CheckAAX",
+                          "CheckAutoPkgUpdate",
+                          "CheckAutoSelfUpdate",
+                          "CheckAutoClearPkgs",
+                          "CheckOffInstallerPC",
+                          "CheckOffInstallerMac",
                           "VST64PluginsPath"};
     std::vector<std::string> order;
-    for (YXmlAttribute* a = stored.Attributes().First(); a != nullptr; a = a->next) order.push_back(Ascii(YString(a->name.Name())));
+    for (YXmlAttribute* a = stored.Attributes().First(); a != nullptr; a = a->next)
+        order.push_back(Ascii(YString(a->name.Name())));
     std::vector<std::string> expected(std::begin(keys), std::end(keys));
     std::vector<std::string> tail;
     for (const std::string& name : order)
@@ -509,7 +517,7 @@ TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     EXPECT_EQ(style->ScaleX(100), 100);
 
     window->OnScaleUp();
-    EXPECT_EQ(style->ScaleX(100), 110);  // sizes and borders follow the zoom
+    EXPECT_EQ(style->ScaleX(100), 110);                            // sizes and borders follow the zoom
     EXPECT_GT(window->GetFont().GetTextWidth(sample), textWidth);  // the fonts are read at the new size
     window->OnScaleDown();
     window->OnScaleDown();

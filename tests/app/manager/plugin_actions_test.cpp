@@ -125,8 +125,9 @@ void Press(YButton* button) {
 TEST_F(PluginActionsTest, InstallChangeWithNothingSelected) {
     AddPlugin("Echo");
     actions.InstallChange(false, false);
-    EXPECT_EQ(Texts(), Strings{"No plugin or instrument is selected for install!\nYou have to select some i.e. by clicking "
-                               "its image or using some bundle."});
+    EXPECT_EQ(Texts(),
+              Strings{"No plugin or instrument is selected for install!\nYou have to select some i.e. by clicking "
+                      "its image or using some bundle."});
     EXPECT_EQ(model.runningAction, 0);
 
     // Silently the same selection goes to the request resolution, which finds nothing: the run ends.
@@ -270,8 +271,9 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
     actions.UninstallAll();
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Logged("Error: No pkg is installed and attempting to uninstall some plugin!"));
-    EXPECT_TRUE(Logged("Maybe the plugins have been completely uninstalled by Veltrane with GUI and later is someone "
-                       "attempting to uninstall plugin(s) silently, i.e. via VORuvid app. Exitting the app."));
+    EXPECT_TRUE(
+        Logged("Maybe the plugins have been completely uninstalled by Veltrane with GUI and later is someone "
+               "attempting to uninstall plugin(s) silently, i.e. via VORuvid app. Exitting the app."));
     EXPECT_FALSE(echo.installed || echo.install || echo.uninstall);
     EXPECT_TRUE(actions.exitAtStart);
     EXPECT_EQ(model.runningAction, 0);
@@ -285,8 +287,9 @@ TEST_F(PluginActionsTest, SilentUninstallWithoutTheCatalogueFails) {
     PluginItem& echo = InstalledPlugin("Echo");
     actions.UninstallAll();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_TRUE(Logged("Uninstall: the list of packages is not available (no installer definition or database could be "
-                       "loaded); nothing was uninstalled."));
+    EXPECT_TRUE(
+        Logged("Uninstall: the list of packages is not available (no installer definition or database could be "
+               "loaded); nothing was uninstalled."));
     EXPECT_TRUE(echo.installed);
     EXPECT_TRUE(actions.exitAtStart);
     EXPECT_EQ(model.exitCode, 5);
@@ -322,7 +325,8 @@ TEST_F(PluginActionsTest, SilentUninstallTakesTheListedPluginsOrEndsAtOnce) {
 TEST_F(PluginActionsTest, RepairWithNothingInstalled) {
     AddPlugin("Echo");
     actions.RepairInstallation();
-    EXPECT_EQ(Texts(), Strings{"No plugins or instruments are installed; there is nothing to repair in this installation!"});
+    EXPECT_EQ(Texts(),
+              Strings{"No plugins or instruments are installed; there is nothing to repair in this installation!"});
 }
 
 TEST_F(PluginActionsTest, RepairChoices) {
@@ -336,7 +340,8 @@ TEST_F(PluginActionsTest, RepairChoices) {
     };
     const char* redownloadAll = "Do you want to re-download all the installation packages?";
     const char* noPackages =
-        "No installation packages were found. All packages must be re-downloaded. Do you want to continue with the repair?";
+        "No installation packages were found. All packages must be re-downloaded. Do you want to continue with the "
+        "repair?";
     const Case cases[] = {
         {true, true, 0, "", true, false},
         {true, false, 2, redownloadAll, false, false},
@@ -374,7 +379,8 @@ TEST_F(PluginActionsTest, StoredVersionIndexIsClamped) {
         const char* stored;  // null: no key
         int index;
     };
-    const Case cases[] = {{3, nullptr, 2}, {3, "1", 1}, {3, "7", 2}, {3, "-4", 0}, {0, nullptr, 0}, {0, "5", 0}, {1, "0", 0}};
+    const Case cases[] = {{3, nullptr, 2}, {3, "1", 1}, {3, "7", 2}, {3, "-4", 0},
+                          {0, nullptr, 0}, {0, "5", 0}, {1, "0", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.names) + " " + (c.stored ? c.stored : "missing"));
         model.database.RemoveAllSubItems();
@@ -418,8 +424,9 @@ TEST_F(VersionSwitchTest, ChoosingAnOlderVersion) {
     EXPECT_TRUE(Logged("Update: VST64 folder OK"));
     EXPECT_EQ(model.selectedFormats[0], 1);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "You are about to change the version of installed plugins to 17.01.\nThis will download any "
-                             "missing packages and re - install all installed packages. Are you sure you want to proceed?");
+    EXPECT_EQ(boxes[0].text,
+              "You are about to change the version of installed plugins to 17.01.\nThis will download any "
+              "missing packages and re - install all installed packages. Are you sure you want to proceed?");
     EXPECT_EQ(actions.confirmedPluginVersion, 0);
     EXPECT_EQ(echo.selectedVersion, YString("17.01"));
     EXPECT_TRUE(Marked(echo));
@@ -509,10 +516,11 @@ TEST_F(PluginActionsTest, ThePageControlsStartTheActions) {
     Press(controls.repairButton);
     Press(controls.uninstallAllButton);
     Press(controls.installChangeButton);
-    EXPECT_EQ(Texts(), (Strings{"No plugins or instruments are installed; there is nothing to repair in this installation!",
-                                "Nothing to uninstall, you have to install some plugin first!",
-                                "No plugin or instrument is selected for install!\nYou have to select some i.e. by "
-                                "clicking its image or using some bundle."}));
+    EXPECT_EQ(Texts(),
+              (Strings{"No plugins or instruments are installed; there is nothing to repair in this installation!",
+                       "Nothing to uninstall, you have to install some plugin first!",
+                       "No plugin or instrument is selected for install!\nYou have to select some i.e. by "
+                       "clicking its image or using some bundle."}));
 
     // A declined beta switch puts the box back.
     boxes.clear();
@@ -557,7 +565,8 @@ TEST_F(UpdateTest, AnAskedUpdateDeclinedKeepsTheVersions) {
     PackageItem& binaries = Binaries("17.01");
     answers.push_back(4);
     EXPECT_FALSE(actions.CheckForUpdates(false));
-    EXPECT_EQ(Texts(), Strings{"A new version 17.02 of the installed plugins is available. Would you like to update now?"});
+    EXPECT_EQ(Texts(),
+              Strings{"A new version 17.02 of the installed plugins is available. Would you like to update now?"});
     EXPECT_EQ(binaries.selectedVersion, YString("17.01"));
     EXPECT_FALSE(Marked(binaries));
     EXPECT_EQ(model.runningAction, 0);
@@ -642,10 +651,10 @@ TEST_F(PluginActionsTest, ClearOldPackageFilesKeepsTheSelectedFiles) {
         {"PKG/Echo/old/Echo_data_17.02.pkgy", false},
         {"PKG/Echo/Shared_17.05.pkgy", true},  // a package sharing the folder
         {"PKG/Echo/Shared_17.04.pkgy", false},
-        {"PKG/Loose_1.pkgy", true},            // beside the folders: never below a package folder
-        {"PKG/Other/Old_1.pkgy", true},        // in the store, but in no package's folder
-        {"PKG/Echoes/Old_1.pkgy", true},       // a folder whose name only begins like one
-        {"Outside/Evil_1.pkgy", true},         // a package folder outside "PKG" is not touched
+        {"PKG/Loose_1.pkgy", true},       // beside the folders: never below a package folder
+        {"PKG/Other/Old_1.pkgy", true},   // in the store, but in no package's folder
+        {"PKG/Echoes/Old_1.pkgy", true},  // a folder whose name only begins like one
+        {"Outside/Evil_1.pkgy", true},    // a package folder outside "PKG" is not touched
         {"Top_1.pkgy", true},
     };
     for (const Case& c : cases) {

@@ -240,19 +240,22 @@ TEST_F(PluginsPageTest, CheckBoxesFollowTheHashBuckets) {
     EXPECT_EQ(order, expected);
     // Each box names its own heading.
     for (YCheckBox* box : page->categoryBoxes)
-        EXPECT_EQ(CaptionText(headings[static_cast<size_t>(box->Attachments().FindValue(kRecordTag))]), Ascii(box->Name()));
+        EXPECT_EQ(CaptionText(headings[static_cast<size_t>(box->Attachments().FindValue(kRecordTag))]),
+                  Ascii(box->Name()));
 }
 
 TEST_F(PluginsPageTest, BadColumnsAndMissingNames) {
     Build(R"x(<r><category name="Zero" columns="none"><item name="A"/><item name="B"/></category></r>)x");
-    EXPECT_NE(Log().find("Plugin category Zero: \"columns\" is not a positive number; one column is used."), std::string::npos);
+    EXPECT_NE(Log().find("Plugin category Zero: \"columns\" is not a positive number; one column is used."),
+              std::string::npos);
     for (auto& layout : page->scroller->Content()->Layouts())
         if (auto* grid = dynamic_cast<YGridLayout*>(layout.get())) {
             EXPECT_EQ(grid->Columns(), 1);
         }
 
-    for (const char* bad : {R"x(<r><category columns="1"/></r>)x", R"x(<r><category name="X"><item name="A"/></category></r>)x",
-                            R"x(<r><category name="X" columns="1"><item/></category></r>)x", R"x(<r><bundle name="N"/></r>)x"}) {
+    for (const char* bad :
+         {R"x(<r><category columns="1"/></r>)x", R"x(<r><category name="X"><item name="A"/></category></r>)x",
+          R"x(<r><category name="X" columns="1"><item/></category></r>)x", R"x(<r><bundle name="N"/></r>)x"}) {
         model.definition.Clear();
         YMemoryStream stream;
         stream.Write(bad, static_cast<int64_t>(std::char_traits<char>::length(bad)));
@@ -342,8 +345,8 @@ TEST(PluginTileTextTest, BundleIdsMatchWholeNumbers) {
         const char* bundles;
         const char* id;
         bool member;
-    } cases[] = {{"1;12", "1", true}, {"12", "1", false}, {"12", "12", true}, {"3,13", "3", true},
-                 {"13;23", "3", false}, {"", "1", false}, {"7", "", false}, {"b1a", "1", true}};
+    } cases[] = {{"1;12", "1", true},   {"12", "1", false}, {"12", "12", true}, {"3,13", "3", true},
+                 {"13;23", "3", false}, {"", "1", false},   {"7", "", false},   {"b1a", "1", true}};
     for (const Case& c : cases) EXPECT_EQ(BundlesHaveId(c.bundles, c.id), c.member) << c.bundles << " / " << c.id;
 }
 

@@ -132,8 +132,9 @@ TEST_F(PreviousInstallation, TwoProductsAreAskedForAndTheirSetupsRunOnYes) {
 
 TEST_F(PreviousInstallation, OnlyTheSetupInTheRegisteredFolderRuns) {
     // Found in program-files without a registry entry: listed, but its setup is not run.
-    const fs::path unregistered =
-        Install("Corvanta Stray", fs::path(Folder(kSystemFolderProgramFiles)) / "Corvanta" / "Corvanta Stray", false);
+    const fs::path unregistered = Install("Corvanta Stray",
+                                          fs::path(Folder(kSystemFolderProgramFiles)) / "Corvanta" / "Corvanta Stray",
+                                          false);
     Lists({"Corvanta Stray", "../../escape", "a/b"});
     uint8_t repair = 0;
     answers = {3};
@@ -208,13 +209,15 @@ TEST_F(PreviousInstallation, FoldersTheSilentRemovalKeeps) {
 TEST_F(PreviousInstallation, SharedDataOfTheOldGeneration) {
     const fs::path data = Folder(kSystemFolderData);
     fs::remove_all(data);
-    for (const char* file : {"a.presets", "b.PRESETS", "c.devices", "d.YTemplate", "keep.txt", "presets", "LIB/YVeltrane.exe",
-                             "LIB/old.dll", "LIB/Sub/x", "Synth devices/x", "fonts/x", "DATA/x", "Keep/x", "tmp/x", "Menu/x",
-                             "Corvanta YXXX/x", "TonalithInstruments/x", "SYSTEM/x", "devicesX/x"})
+    for (const char* file :
+         {"a.presets", "b.PRESETS", "c.devices", "d.YTemplate", "keep.txt", "presets", "LIB/YVeltrane.exe", "LIB/old.dll",
+          "LIB/Sub/x", "Synth devices/x", "fonts/x", "DATA/x", "Keep/x", "tmp/x", "Menu/x", "Corvanta YXXX/x",
+          "TonalithInstruments/x", "SYSTEM/x", "devicesX/x"})
         WriteFile(data / file, "x");
     RemovePreviousSharedData();
     std::set<std::string> left;
-    for (const auto& entry : fs::recursive_directory_iterator(data)) left.insert(fs::relative(entry.path(), data).string());
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        left.insert(fs::relative(entry.path(), data).string());
     EXPECT_EQ(left, (std::set<std::string>{"keep.txt", "presets", "LIB", "LIB/YVeltrane.exe", "Keep", "Keep/x", "devicesX",
                                            "devicesX/x"}));
 

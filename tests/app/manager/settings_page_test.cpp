@@ -52,9 +52,9 @@ TEST_F(SettingsPageTest, BoxesTakeTheStoredKeysAndCheckMissingOnes) {
         SCOPED_TRACE(c.value ? c.value : "missing");
         std::vector<std::pair<std::string, std::string>> keys;
         if (c.value != nullptr)
-            for (const char* key : {"CheckVST", "CheckVST3", "CheckAAX", "CheckTNLInstr", "CheckAutoPkgUpdate",
-                                    "CheckAutoSelfUpdate", "CheckAutoClearPkgs", "CheckOffInstallerPC",
-                                    "CheckOffInstallerMac"})
+            for (const char* key :
+                 {"CheckVST", "CheckVST3", "CheckAAX", "CheckTNLInstr", "CheckAutoPkgUpdate", "CheckAutoSelfUpdate",
+                  "CheckAutoClearPkgs", "CheckOffInstallerPC", "CheckOffInstallerMac"})
                 keys.emplace_back(key, c.value);
         WritePackageSettings(keys);
         BuildWithoutWorker();

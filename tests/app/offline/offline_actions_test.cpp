@@ -63,7 +63,8 @@ TEST_F(OfflineActionsTest, ChosenPacksThenPackagesThenTheFolder) {
     OnDownloadOfflineInstallData(context);  // the question's default is No
     EXPECT_EQ(model.offlineJob, 0);
     ASSERT_EQ(messages.questions.size(), 1u);
-    EXPECT_EQ(messages.questions[0].rfind("This process takes some time. Do you really want to prepare the folder", 0), 0u);
+    EXPECT_EQ(messages.questions[0].rfind("This process takes some time. Do you really want to prepare the folder", 0),
+              0u);
 
     messages.answers.push_back(true);
     OnDownloadOfflineInstallData(context);
@@ -148,7 +149,8 @@ TEST_F(OfflineActionsTest, CancelAndNoPacksChosen) {
     OnDownloadOfflineInstallData(context);
     EXPECT_EQ(model.offlineJob, 0);
     EXPECT_EQ(window.caption, kOfflineDownloadCaption);
-    EXPECT_EQ(messages.errors.back(), "No target folder for offline installation data is set. Please set correct folder first!");
+    EXPECT_EQ(messages.errors.back(),
+              "No target folder for offline installation data is set. Please set correct folder first!");
 }
 
 TEST_F(OfflineActionsTest, PackSelectionKeepsTheOldChoiceOnCancel) {

@@ -90,7 +90,8 @@ protected:
     AddonItem& AddPack(const std::string& name, int updates, bool onDisk = true) {
         YXmlNode& product = catalogue.AddContentPack(Text(name), Text("/download/packs/" + name + ".yproduct"));
         for (int i = 0; i < updates; ++i)
-            CatalogueBuilder::AddUpdate(product, i + 2, Text("/download/packs/" + name + "_" + std::to_string(i + 2) + ".yproduct"));
+            CatalogueBuilder::AddUpdate(product, i + 2,
+                                        Text("/download/packs/" + name + "_" + std::to_string(i + 2) + ".yproduct"));
         YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.settings, Text(name));
         auto* pack = new AddonItem(&model, &product, &state);
         model.addons.Append_String(pack);

@@ -61,8 +61,9 @@ TEST_F(OfflineJobTest, APackWithTwoUpdatesPackagesDatabaseAndBothSetups) {
     }
     EXPECT_FALSE(fs::exists(Offline("Other.yproduct")));
     const std::string packs = dir.File("packs");
-    const auto order = Positions({"Copying file: " + packs + "/Drums.yproduct to", "Copying file: " + packs + "/Drums.yproduct.md5",
-                                  "Copying file: " + packs + "/Drums_2.yproduct to", "Copying file: " + packs + "/Drums_3.yproduct.md5"});
+    const auto order = Positions(
+        {"Copying file: " + packs + "/Drums.yproduct to", "Copying file: " + packs + "/Drums.yproduct.md5",
+         "Copying file: " + packs + "/Drums_2.yproduct to", "Copying file: " + packs + "/Drums_3.yproduct.md5"});
     for (size_t i = 0; i < order.size(); ++i) ASSERT_NE(order[i], std::string::npos) << i;
     EXPECT_TRUE(order[0] < order[1] && order[1] < order[2] && order[2] < order[3]);
 
@@ -108,7 +109,8 @@ TEST_F(OfflineJobTest, SetupStepsAndOldSetups) {
         std::vector<double> fetchedAt;
         double end;
     };
-    for (const Case& c : {Case{true, false, {0.9, 0.9}, 0.95}, Case{false, true, {0.9, 0.9}, 0.95}, Case{false, false, {}, 0.9}}) {
+    for (const Case& c :
+         {Case{true, false, {0.9, 0.9}, 0.95}, Case{false, true, {0.9, 0.9}, 0.95}, Case{false, false, {}, 0.9}}) {
         pc = c.pc;
         mac = c.mac;
         steps.clear();
@@ -120,7 +122,8 @@ TEST_F(OfflineJobTest, SetupStepsAndOldSetups) {
         EXPECT_DOUBLE_EQ(Progress(), c.end);
         EXPECT_FALSE(fs::exists(Offline("YVeltrane_01_05_setup.exe")));
         EXPECT_FALSE(fs::exists(Offline("YVeltrane_01_05_setupmac.pkg")));
-        for (const char* kept : {"yveltrane_01_05_setup.exe", "YVeltrane_02_09_setup.exe", "YVeltrane_x_setup.exe", "notes.txt"})
+        for (const char* kept :
+             {"yveltrane_01_05_setup.exe", "YVeltrane_02_09_setup.exe", "YVeltrane_x_setup.exe", "notes.txt"})
             EXPECT_TRUE(fs::exists(Offline(kept))) << kept;
     }
     // The setup already in the folder is not fetched again (the fetcher leaves it as it was).
@@ -219,7 +222,7 @@ TEST_F(OfflineJobTest, PrepareRefusesOwnFoldersAndCreatesNewOnes) {
              {data + "/Offline", false, "The folder " + data + "/Offline is"},
              {dir.File("PACKS"), false, "The folder " + dir.File("PACKS") + " is"},
              {dir.Path().string(), false, "holds or lies inside"},
-             {dir.File("a/b/") , true, ""},
+             {dir.File("a/b/"), true, ""},
          }) {
         messages.errors.clear();
         model.offlineFolderPath = Text(c.folder);
@@ -268,15 +271,14 @@ TEST(SetupNames, WholeNamesOnly) {
         SetupKind kind;
         const char* version;
     };
-    for (const Case& c : {Case{"YVeltrane_02_10_setup.exe", SetupKind::kWindows, "02_10"},
-                          Case{"YVeltrane_02_10.1_setupmac.zip", SetupKind::kMacZip, "02_10.1"},
-                          Case{"YVeltrane_01_05_setupmac.pkg", SetupKind::kMacPkg, "01_05"},
-                          Case{"YVeltrane__setup.exe", SetupKind::kNone, ""},
-                          Case{"YVeltrane_02_10_setup.exe.sig", SetupKind::kNone, ""},
-                          Case{"xYVeltrane_02_10_setup.exe", SetupKind::kNone, ""},
-                          Case{"YVeltrane_../x_setup.exe", SetupKind::kNone, ""},
-                          Case{"yveltrane_02_10_setup.exe", SetupKind::kNone, ""},
-                          Case{"YVeltrane_02_10_SETUP.exe", SetupKind::kNone, ""}}) {
+    for (const Case& c :
+         {Case{"YVeltrane_02_10_setup.exe", SetupKind::kWindows, "02_10"},
+          Case{"YVeltrane_02_10.1_setupmac.zip", SetupKind::kMacZip, "02_10.1"},
+          Case{"YVeltrane_01_05_setupmac.pkg", SetupKind::kMacPkg, "01_05"},
+          Case{"YVeltrane__setup.exe", SetupKind::kNone, ""}, Case{"YVeltrane_02_10_setup.exe.sig", SetupKind::kNone, ""},
+          Case{"xYVeltrane_02_10_setup.exe", SetupKind::kNone, ""}, Case{"YVeltrane_../x_setup.exe", SetupKind::kNone, ""},
+          Case{"yveltrane_02_10_setup.exe", SetupKind::kNone, ""},
+          Case{"YVeltrane_02_10_SETUP.exe", SetupKind::kNone, ""}}) {
         YString version;
         EXPECT_EQ(ParseSetupName(Text(std::string(c.name)), version), c.kind) << c.name;
         if (c.kind != SetupKind::kNone) {

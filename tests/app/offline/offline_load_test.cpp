@@ -69,7 +69,8 @@ protected:
         return Ascii(out);
     }
     bool Loaded() const {
-        return !messages.infos.empty() && messages.infos.back() == "Offline installation data has been successfully loaded.";
+        return !messages.infos.empty() &&
+               messages.infos.back() == "Offline installation data has been successfully loaded.";
     }
 
     KeyPair keys, otherKeys;
@@ -172,8 +173,9 @@ TEST_F(OfflineLoadTest, IncompleteFolders) {
     MakeFolder(true, false);
     Load();
     ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_EQ(messages.errors[0], "Folder with offline installation data is incomplete: missing folder with packages. "
-                                  "\nPlease download the offline installation data again.");
+    EXPECT_EQ(messages.errors[0],
+              "Folder with offline installation data is incomplete: missing folder with packages. "
+              "\nPlease download the offline installation data again.");
     EXPECT_TRUE(fs::exists(dir.File("data/YINSTALLERDATABASE.ybx")));
     EXPECT_TRUE(fs::exists(dir.File("packs/Drums.yproduct")));
     EXPECT_FALSE(Loaded());
@@ -189,7 +191,8 @@ TEST_F(OfflineLoadTest, IncompleteFolders) {
     messages.infos.clear();
     Load();
     ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_EQ(messages.errors[0].rfind("Cannot copy file: " + Offline("Drums.yproduct") + "to :" + dir.File("packs"), 0), 0u);
+    EXPECT_EQ(messages.errors[0].rfind("Cannot copy file: " + Offline("Drums.yproduct") + "to :" + dir.File("packs"), 0),
+              0u);
     EXPECT_EQ(ReadFile(dir.File("data/PKG/Effects/Kernel_1.0.pkgy")), "package");
     EXPECT_TRUE(Loaded());
     fs::remove_all(dir.File("data/PKG"));

@@ -89,9 +89,8 @@ std::vector<std::string> EmptySlots(ManagerWindow& window, const std::string& fo
         YPresetManager presets;
         expect("PresetWindow", MakePresetWindow(presets, &window) != nullptr);
     });
-    ask("FileSelectionWindow::Build", [&] {
-        FileSelectionWindow files(&window, YString("slots"), 0, YString("Slots"), nullptr, here, 0);
-    });
+    ask("FileSelectionWindow::Build",
+        [&] { FileSelectionWindow files(&window, YString("slots"), 0, YString("Slots"), nullptr, here, 0); });
     // The settings page's "Browse": the folder selection runs (the headless run answers it).
     YPathEdit* browse = FirstPathEdit(window);
     expect("the settings page's path field", browse != nullptr);

@@ -20,19 +20,17 @@ TEST_F(ProgramTest, ExitCodesWithoutTheWindow) {
         int exitCode;
     };
     const Case cases[] = {
-        {{"/help"}, 3},
-        {{"/uninstall", "/help"}, 3},
-        {{"--help"}, 0},
-        {{"-h", "/help"}, 0},
-        {{"/uninstall"}, 5},  // a window run with no display
+        {{"/help"}, 3},       {{"/uninstall", "/help"}, 3}, {{"--help"}, 0},
+        {{"-h", "/help"}, 0}, {{"/uninstall"}, 5},  // a window run with no display
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         const Outcome outcome = Run(c.arguments);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
         if (c.exitCode == 3 || c.exitCode == 0) {
-            EXPECT_EQ(outcome.out, "Usage: {yveltrane} [/silent {list_of_plugins}] [/uninstall]\nIf list_of_plugins is "
-                                   "empty, all will be (un)installed \n");
+            EXPECT_EQ(outcome.out,
+                      "Usage: {yveltrane} [/silent {list_of_plugins}] [/uninstall]\nIf list_of_plugins is "
+                      "empty, all will be (un)installed \n");
             EXPECT_TRUE(Has(outcome.err, kUsage));  // the box nobody sees
             EXPECT_TRUE(Has(Log(), kUsage));
         }

@@ -51,7 +51,7 @@ TEST(SilentWaitTest, ExitCodesOfASilentRun) {
         bool started;
         int32_t codeBefore, codeAfter;  // the window's exit code before and after the worker's end
         bool database, uninstall;
-        int32_t runningSteps;           // sleeps until the worker ends; -1: never
+        int32_t runningSteps;  // sleeps until the worker ends; -1: never
         int32_t workerEnd;
         int32_t expected;
         int32_t sleeps;

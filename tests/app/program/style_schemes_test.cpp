@@ -70,10 +70,8 @@ protected:
     ~StyleSchemes() override {
         unsetenv("VELTRANE_SERVER");
         unsetenv("VELTRANE_HEADLESS");
-        if (previousRoot_.empty())
-            unsetenv("VELTRANE_ROOT");
-        else
-            setenv("VELTRANE_ROOT", previousRoot_.c_str(), 1);
+        if (previousRoot_.empty()) unsetenv("VELTRANE_ROOT");
+        else setenv("VELTRANE_ROOT", previousRoot_.c_str(), 1);
     }
 
     // One start of the program; `step` runs with the style configuration window opened as the
@@ -139,7 +137,7 @@ TEST_F(StyleSchemes, ASavedSchemeIsListedChosenAndKeptForTheNextStart) {
         // Another scheme chosen, then the saved one again.
         ASSERT_TRUE(presets.ApplyPreset(*schemes[0], &panel));
         EXPECT_EQ(Highlights(window.GetStyle()), 0xFF4FA3E0u);  // "Blue"
-        EXPECT_EQ(panel.colors[3], 0xFF4FA3E0u);                 // and its button shows it
+        EXPECT_EQ(panel.colors[3], 0xFF4FA3E0u);                // and its button shows it
         ASSERT_TRUE(presets.ApplyPreset(*schemes[8], &panel));
         EXPECT_EQ(Highlights(window.GetStyle()), kSaved);
     });

@@ -61,7 +61,8 @@ TEST(ManagerLog, LinesCarryTheLocalTimeAndEndInCarriageReturnLineFeed) {
 TEST(ManagerLog, AFailedLineIsFollowedByTheErrorWithoutATimeStamp) {
     FailingStream log(1);
     WriteLogLine(log, "lost line");
-    EXPECT_EQ(log.Text(), "Exception in WriteToLog! Error writing to file \"log.txt\", error \"No space left on device\".\r\n");
+    EXPECT_EQ(log.Text(),
+              "Exception in WriteToLog! Error writing to file \"log.txt\", error \"No space left on device\".\r\n");
 
     FailingStream broken(5);
     EXPECT_THROW(WriteLogLine(broken, "lost line"), YException);  // the error line fails too

@@ -72,13 +72,13 @@ std::string Text(const YString& text) { return ToNative(text); }
 // ---- what a window showed ----
 
 struct ShownCaption {
-    std::string text;          // empty for a caption that shows only an image
-    YPixelRect rect;           // where it paints, in window pixels, cut to what its parents show
-    YPixelSize natural;        // its size unwrapped
-    int32_t heightForWidth;    // its height at the rectangle's width
+    std::string text;        // empty for a caption that shows only an image
+    YPixelRect rect;         // where it paints, in window pixels, cut to what its parents show
+    YPixelSize natural;      // its size unwrapped
+    int32_t heightForWidth;  // its height at the rectangle's width
     bool wraps = false;
     bool enabled = true;
-    bool band = false;         // the window's title band
+    bool band = false;               // the window's title band
     std::vector<const void*> chain;  // the control and its parents (identities only: they are gone by the checks)
 };
 
@@ -89,8 +89,8 @@ std::vector<const void*> ChainOf(const YControl* control) {
 }
 
 struct Shot {
-    std::string failure;       // why the window could not be built (the case is skipped)
-    YBitmap image;             // the window's pixels
+    std::string failure;  // why the window could not be built (the case is skipped)
+    YBitmap image;        // the window's pixels
     std::vector<ShownCaption> captions;
     YWindowSystem::ScreenRect frame;
     YWindowSystem::ScreenRect screen;
@@ -211,8 +211,8 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
             const YCaptionRef ref = shown->GetCaption(nullptr, child->ClientRect().right - child->ClientRect().left + 1,
                                                       child->ClientRect().bottom - child->ClientRect().top + 1);
             const auto* caption = dynamic_cast<const YCaption*>(ref.Get());
-            if (caption != nullptr && (caption->Image() != YCaption::kNoImage || !ItemText::Get(caption).IsEmpty() ||
-                                       caption->Document())) {
+            if (caption != nullptr &&
+                (caption->Image() != YCaption::kNoImage || !ItemText::Get(caption).IsEmpty() || caption->Document())) {
                 ShownCaption c;
                 c.text = TextOf(*caption);
                 c.rect = Visible(*child, child->ClientRect());
@@ -222,7 +222,9 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
                 if (YDrawer* drawer = measure.drawer()) {
                     c.natural = caption->GetNaturalSize(*drawer);
                     c.wraps = caption->CanWrap();
-                    c.heightForWidth = caption->GetHeightForWidth(*drawer, child->ClientRect().right - child->ClientRect().left + 1, nullptr);
+                    c.heightForWidth = caption->GetHeightForWidth(*drawer,
+                                                                  child->ClientRect().right - child->ClientRect().left + 1,
+                                                                  nullptr);
                 }
                 if (!c.rect.IsEmpty()) out.push_back(c);
             }
@@ -291,8 +293,8 @@ void Take(const std::string& name, YControl& window, bool idle = true) {
             const std::vector<uint32_t> grabbed = Xvfb()->Grab(x0, y0, gw, gh);
             for (int32_t y = 0; y < gh; ++y)
                 for (int32_t x = 0; x < gw; ++x)
-                    shot.image.Row(y0 - shot.frame.top + y)[x0 - shot.frame.left + x] =
-                        0xFF000000u | grabbed[static_cast<size_t>(y) * gw + x];
+                    shot.image.Row(y0 - shot.frame.top +
+                                   y)[x0 - shot.frame.left + x] = 0xFF000000u | grabbed[static_cast<size_t>(y) * gw + x];
         }
     } else {
         shot.image.SetSize(own.Size());
@@ -360,7 +362,8 @@ void TakeEverything(ManagerWindow& window) {
 
     Guarded("file-selection", [&] {
         if (GetFileSelectionBuilder() == nullptr)
-            throw YException(YString("The file-selection window's builder is not installed (service missing)."), YException::kGeneral);
+            throw YException(YString("The file-selection window's builder is not installed (service missing)."),
+                             YException::kGeneral);
         FileSelectionWindow files(&window, YString("Screens"), 0, YString("Open"), nullptr, YString(), 0);
         files.ShowModalAsync();
         Take("file-selection", files);
@@ -385,8 +388,8 @@ void TakeEverything(ManagerWindow& window) {
     envelope.MinY = -1.0;
     envelope.ResetToLine(-1.0, 1.0);
     Guarded("envelope-editor", [&] {
-        auto editor = std::make_unique<veltrane::editors::EnvelopeEditorWindow>(
-            &window, YString("Screens_EnvelopeEditor"), YString("Custom shape"), &envelope);
+        auto editor = std::make_unique<veltrane::editors::EnvelopeEditorWindow>(&window, YString("Screens_EnvelopeEditor"),
+                                                                                YString("Custom shape"), &envelope);
         editor->ShowWindow();
         Take("envelope-editor", *editor);
         editor->CloseWindow();
@@ -416,7 +419,8 @@ void TakeEverything(ManagerWindow& window) {
                      {"harmonics-generator", veltrane::editors::GeneratorWindowKind::kHarmonicsGenerator}};
         for (const auto& tool : tools) {
             Guarded(tool.name, [&] {
-                std::unique_ptr<YControl> shown = veltrane::editors::MakeGeneratorWindow(tool.kind, editor->Generator(), *editor);
+                std::unique_ptr<YControl> shown = veltrane::editors::MakeGeneratorWindow(tool.kind, editor->Generator(),
+                                                                                         *editor);
                 shown->ShowWindow();
                 Take(tool.name, *shown);
                 shown->CloseWindow();
@@ -586,7 +590,8 @@ std::string Ocr(const fs::path& file, const std::vector<const char*>& wanted) {
         // One thread: tesseract's parallel passes wait busily for each other, which on a loaded
         // machine (the stage's two back ends, the sanitizer builds beside it) takes minutes
         // instead of seconds for the same text.
-        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() + "' --psm 11 >/dev/null 2>&1";
+        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() +
+                                 "' --psm 11 >/dev/null 2>&1";
         if (std::system(read.c_str()) != 0) return "(tesseract failed)";
         std::ifstream in(text.string() + ".txt");
         std::stringstream all;
@@ -606,7 +611,8 @@ std::string Ocr(const fs::path& file, const std::vector<const char*>& wanted) {
 std::string Squeezed(const std::string& text) {
     std::string out;
     for (char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -622,7 +628,7 @@ bool Related(const ShownCaption& a, const ShownCaption& b) {
 
 struct WindowCase {
     const char* name;
-    std::vector<const char*> fixed;  // captions OCR must read
+    std::vector<const char*> fixed;    // captions OCR must read
     const char* knownFault = nullptr;  // a fault not mended yet: the image is saved, the case skipped
 };
 
@@ -644,8 +650,7 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
         // (c) it fits its rectangle
         if (c.natural.width > 0) {
             const int32_t w = c.rect.right - c.rect.left + 1, h = c.rect.bottom - c.rect.top + 1;
-            if (c.wraps)
-                EXPECT_LE(c.heightForWidth, h) << "\"" << c.text << "\" does not fit " << w << " x " << h;
+            if (c.wraps) EXPECT_LE(c.heightForWidth, h) << "\"" << c.text << "\" does not fit " << w << " x " << h;
             else
                 EXPECT_TRUE(c.natural.width <= w && c.natural.height <= h)
                     << "\"" << c.text << "\" needs " << c.natural.width << " x " << c.natural.height << ", has " << w
@@ -667,8 +672,9 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
 
 const std::vector<WindowCase>& Cases() {
     static const std::vector<WindowCase> cases = {
-        {"plugins", {"PLUGINS", "SETTINGS", "FILTER PLUGINS", "INSTRUMENTS", "EFFECTS", "SEARCH", "INSTALL / CHANGE",
-                     "REPAIR INSTALLATION", "UNINSTALL ALL", "CLOSE", "DEMOECHO"}},
+        {"plugins",
+         {"PLUGINS", "SETTINGS", "FILTER PLUGINS", "INSTRUMENTS", "EFFECTS", "SEARCH", "INSTALL / CHANGE",
+          "REPAIR INSTALLATION", "UNINSTALL ALL", "CLOSE", "DEMOECHO"}},
         {"content", {"PLUGINS", "SETTINGS", "CLOSE"}},
         {"settings", {"PLUGINS", "SETTINGS", "BROWSE", "CLOSE"}},
         {"message-box", {"YES", "NO", "CANCEL", "INSTALLATION PACKAGES"}},

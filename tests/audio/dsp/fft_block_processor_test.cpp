@@ -64,13 +64,13 @@ TEST(FftBlockProcessor, HooksSeeTheHannWindowAndThePackedSpectrum) {
     p.Process(x.data(), 8);
     ASSERT_EQ(p.spectra.size(), 1u);
     Floats expectedFrame(8);
-    for (int32_t i = 0; i < 8; ++i)
-        expectedFrame[i] = x[i] * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / 7));
+    for (int32_t i = 0; i < 8; ++i) expectedFrame[i] = x[i] * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / 7));
     for (int32_t i = 0; i < 8; ++i) EXPECT_NEAR(p.windowed[0][i], expectedFrame[i], 1e-6);
     const Floats& s = p.spectra[0];
     for (int32_t k = 0; k <= 4; ++k) {
         std::complex<double> bin = 0;
-        for (int32_t i = 0; i < 8; ++i) bin += static_cast<double>(expectedFrame[i]) * std::polar(1.0, -2 * M_PI * k * i / 8);
+        for (int32_t i = 0; i < 8; ++i)
+            bin += static_cast<double>(expectedFrame[i]) * std::polar(1.0, -2 * M_PI * k * i / 8);
         const double re = k == 0 ? s[0] : k == 4 ? s[1] : s[2 * k];
         EXPECT_NEAR(re, bin.real(), 1e-5) << "bin " << k;
         if (k > 0 && k < 4) {

@@ -71,7 +71,7 @@ TEST(EnableCommandTest, DrivesEnabledStateOrChildLink) {
 
     EnableCommand none(nullptr, &cell, nullptr, false);
     cell = true;
-    none.OnChange();   // nothing to drive
+    none.OnChange();  // nothing to drive
     EXPECT_TRUE(none.IsOn());
 }
 

@@ -139,9 +139,9 @@ TEST(EnvelopeCurveTest, SmoothOneAfterSmoothOneEndsFlat) {
     Add(e, 0.6, 0.9, PointSmooth1);
     Add(e, 1, 0.2);
     EnvelopeCurve c(e);
-    EXPECT_NEAR(c.Segments[2].SlopeLeft(0.3), 1, 1e-4);   // slope of the line before
-    EXPECT_NEAR(c.Segments[2].SlopeLeft(0.6), 0, 1e-9);   // next was still a placeholder
-    EXPECT_NEAR(c.Segments[3].SlopeLeft(1.0), 0, 1e-9);   // the final constant is flat
+    EXPECT_NEAR(c.Segments[2].SlopeLeft(0.3), 1, 1e-4);  // slope of the line before
+    EXPECT_NEAR(c.Segments[2].SlopeLeft(0.6), 0, 1e-9);  // next was still a placeholder
+    EXPECT_NEAR(c.Segments[3].SlopeLeft(1.0), 0, 1e-9);  // the final constant is flat
 }
 
 TEST(EnvelopeCurveTest, CornerSmoothingPiece) {
@@ -256,14 +256,16 @@ TEST(EnvelopeCurveTest, RebuildAfterAnEditEqualsAFullBuild) {
         {"move two points apart", [](YEnvelope& e) { e.Point(8).Y = 0.2, e.Point(50).Y = 0.8; }},
         {"smooth a point", [](YEnvelope& e) { e.Point(25).SmoothX1 = 0.5; }},
         {"select a point", [](YEnvelope& e) { e.Point(25).Flags |= Selected; }},
-        {"a run of cubics", [](YEnvelope& e) {
+        {"a run of cubics",
+         [](YEnvelope& e) {
              for (int32_t i = 30; i < 45; ++i) e.Point(i).Type = PointSmooth1;
          }},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         YEnvelope e;
-        const int32_t types[] = {PointMode2, PointSmooth1, PointSmooth2, PointStairs, PointMode1, PointFree1, PointSmooth1};
+        const int32_t types[] = {PointMode2, PointSmooth1, PointSmooth2, PointStairs,
+                                 PointMode1, PointFree1,   PointSmooth1};
         for (int32_t i = 0; i < 64; ++i)
             Add(e, i / 63.0, 0.5 + 0.4 * std::sin(i * 0.7), types[i % 7], i % 3 == 0 ? 0.4 : 0);
         e.BumpStamp();

@@ -114,21 +114,22 @@ TEST(EnvelopeTest, SortMatchesTheFullMergeSort) {
                           {{0, 0.3, 0.3, 0.3, 1}, {2}},
                           {{0, 1e-10, 2e-10, 3e-10}, {0, 2}},
                           {{0, nan, 0.5, 1}, {}},
-                          {{0, 0.1, 0.2, 0.3, 0.75, 0.4, 0.5, 0.6, 0.7, 0.8, 1}, {}},     // one moved right
-                          {{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.05, 0.6, 0.7, 0.8, 1}, {}},     // one moved left
-                          {{0.9, 0.1, 0.2, 0.3, 0.4}, {}},                                // the first, to the end
-                          {{0, 0.1, 0.2, 0.3 + 5e-11, 0.3, 0.4}, {4}},                    // onto a near-equal x
-                          {{0, 0.6, 0.2, 0.3, 0.05, 0.7}, {}},                            // two moved
+                          {{0, 0.1, 0.2, 0.3, 0.75, 0.4, 0.5, 0.6, 0.7, 0.8, 1}, {}},  // one moved right
+                          {{0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.05, 0.6, 0.7, 0.8, 1}, {}},  // one moved left
+                          {{0.9, 0.1, 0.2, 0.3, 0.4}, {}},                             // the first, to the end
+                          {{0, 0.1, 0.2, 0.3 + 5e-11, 0.3, 0.4}, {4}},                 // onto a near-equal x
+                          {{0, 0.6, 0.2, 0.3, 0.05, 0.7}, {}},                         // two moved
                           {{0, 0.1, 0.2, nan, 0.3}, {}},
-                          {{0, 0.5, 0.5, 0.5, 0.5, 1}, {}},          // ties as a drag leaves them
-                          {{0, 0.3, 0.3, 0.3, 1}, {1, 2}},           // fixed ties first already
-                          {{0, 0.3, 0.3 + 5e-11, 0.4}, {2}}};        // a fixed point just after a free one
+                          {{0, 0.5, 0.5, 0.5, 0.5, 1}, {}},    // ties as a drag leaves them
+                          {{0, 0.3, 0.3, 0.3, 1}, {1, 2}},     // fixed ties first already
+                          {{0, 0.3, 0.3 + 5e-11, 0.4}, {2}}};  // a fixed point just after a free one
     for (const Case& c : cases) {
         YEnvelope e;
         std::vector<EnvelopePoint*> expected;
         for (size_t i = 0; i < c.xs.size(); ++i) {
             const bool fixed = std::find(c.fixedBoth.begin(), c.fixedBoth.end(), static_cast<int>(i)) != c.fixedBoth.end();
-            EnvelopePoint* p = P(c.xs[i], static_cast<double>(i), fixed ? kNewPointFlags | FixedX | FixedY : kNewPointFlags);
+            EnvelopePoint* p = P(c.xs[i], static_cast<double>(i),
+                                 fixed ? kNewPointFlags | FixedX | FixedY : kNewPointFlags);
             e.AppendPoint(p);
             expected.push_back(p);
         }
@@ -230,7 +231,7 @@ TEST(EnvelopePointTest, DescribeShapeAndCopyStyle) {
         {PointStairs, 0, 0, kNewPointFlags, "1 stair"},
         {PointStairs, 0.5, 0, kNewPointFlags, "16 stairs"},
         {PointPulses, 0.5, 0, 0, "16 pulses"},
-        {PointSaw, 0.2, 0, 0, "3 teeth"},           // r = 2.56, not integral
+        {PointSaw, 0.2, 0, 0, "3 teeth"},  // r = 2.56, not integral
         {PointSines, 0.1, 0, kNewPointFlags, "1 wave"},
         {PointFree1, -0.5, 0.125, 0, "13% x -50%"},
         {PointMode2, -0.125, 0, 0, "-13%"},

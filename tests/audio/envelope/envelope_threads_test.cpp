@@ -60,8 +60,9 @@ TEST(EnvelopeThreadsTest, EvaluateWhileAnotherThreadLoads) {
     YEnvelope e;
     e.Lock = &lock;
     e.ResetToLine(0, 1);
-    const std::string texts[2] = {"<Envelope ENVPRESET=\"8\"/>",
-                                  "<Envelope><Point y=\"0.5\"/><Point x=\"0.5\" y=\"0.5\"/><Point x=\"1\" y=\"0.5\"/></Envelope>"};
+    const std::string texts[2] =
+        {"<Envelope ENVPRESET=\"8\"/>",
+         "<Envelope><Point y=\"0.5\"/><Point x=\"0.5\" y=\"0.5\"/><Point x=\"1\" y=\"0.5\"/></Envelope>"};
     YXmlNode nodes[2];
     for (int i = 0; i < 2; ++i) {
         YMemoryStream s;

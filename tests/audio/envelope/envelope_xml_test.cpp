@@ -70,8 +70,8 @@ TEST(EnvelopeXmlTest, CompactForms) {
     for (const Case& c : cases) {
         YEnvelope e;
         e.ResetToLine(c.y0, c.y1);
-        e.Point(1).Type = PointSaw;     // the last point's type is not part of the test
-        e.Point(0).Flags |= Selected;   // nor is selection
+        e.Point(1).Type = PointSaw;    // the last point's type is not part of the test
+        e.Point(0).Flags |= Selected;  // nor is selection
         YXmlNode node(YString("Envelope"));
         Save(e, node);
         EXPECT_EQ(Attr(node, "ENVPRESET"), std::to_string(c.code));
@@ -100,7 +100,7 @@ TEST(EnvelopeXmlTest, FullFormWhenTheLineWouldNotComeBack) {
     EXPECT_EQ(Attr(*node.FirstChild(), "Type"), "Mode 2");
     EXPECT_EQ(Attr(*node.FirstChild(), "FlagsB"), "-115");
 
-    YEnvelope plain;   // points made by hand (flags 0x8C, no FixedX) are not ResetToLine's
+    YEnvelope plain;  // points made by hand (flags 0x8C, no FixedX) are not ResetToLine's
     Add(plain, 0, 0);
     Add(plain, 1, 1);
     YXmlNode other(YString("Envelope"));
@@ -146,7 +146,7 @@ TEST(EnvelopeXmlTest, StoreRanges) {
     e.OptionBits = YEnvelope::StoreRanges;
     e.MinX = -2;
     e.MaxY = 10;
-    e.ResetToLine(0, 10);   // compact form is never used with stored ranges
+    e.ResetToLine(0, 10);  // compact form is never used with stored ranges
     YXmlNode node(YString("Envelope"));
     Save(e, node);
     EXPECT_EQ(Attr(node, "ENVPRESET"), "<none>");
@@ -183,10 +183,10 @@ TEST(EnvelopeXmlTest, LegacyKeysNamesAndDefaults) {
     EXPECT_EQ(e.Point(2).SmoothingType, 1);
     EXPECT_EQ(e.Point(3).Type, PointMode2);
     EXPECT_EQ(e.Point(3).Flags, 0x0Du);
-    EXPECT_EQ(e.Point(3).SmoothX2, 0.3);   // LockSides: SmoothX2 follows SmoothX1
+    EXPECT_EQ(e.Point(3).SmoothX2, 0.3);  // LockSides: SmoothX2 follows SmoothX1
     EXPECT_EQ(e.Point(4).Flags, 0x8Cu);
-    EXPECT_EQ(e.Point(4).X, 0);            // not finite: the default
-    EXPECT_EQ(e.Point(4).Y, 0);            // (flags differ from the first point's: both kept)
+    EXPECT_EQ(e.Point(4).X, 0);  // not finite: the default
+    EXPECT_EQ(e.Point(4).Y, 0);  // (flags differ from the first point's: both kept)
 
     auto bells = Parse("<Envelope mode=\"Bells\"/>");
     Load(e, *bells);
@@ -222,7 +222,7 @@ TEST(EnvelopeXmlTest, SavingTwiceReplacesWhatTheSaveOwns) {
     node.SetAttribute(YHashedName::FromLiteral("DrawingMode"), YVariant());
     Save(e, node);
     Save(e, node);
-    EXPECT_EQ(node.ChildCount(), 3);   // "Zoom" stays, two points once
+    EXPECT_EQ(node.ChildCount(), 3);  // "Zoom" stays, two points once
     YEnvelope back;
     Load(back, node);
     ExpectSamePoints(e, back);
@@ -230,7 +230,7 @@ TEST(EnvelopeXmlTest, SavingTwiceReplacesWhatTheSaveOwns) {
 
     YEnvelope line;
     line.ResetToLine(0, 1);
-    Save(line, node);   // now compact: the points and the full-form keys go
+    Save(line, node);  // now compact: the points and the full-form keys go
     EXPECT_EQ(node.ChildCount(), 1);
     EXPECT_EQ(Attr(node, "Mode"), "<none>");
 }
@@ -242,7 +242,7 @@ TEST(EnvelopeXmlTest, PresetDocumentsRescale) {
     YXmlNode& envelopeNode = *root->FirstChild();
     YEnvelope plain;
     Load(plain, envelopeNode);
-    EXPECT_EQ(plain.Point(0).X, 5);   // not marked: no rescale
+    EXPECT_EQ(plain.Point(0).X, 5);  // not marked: no rescale
     SetPresetDocument(envelopeNode, true);
     EXPECT_TRUE(IsPresetDocument(*root));
     YEnvelope e;
@@ -254,7 +254,7 @@ TEST(EnvelopeXmlTest, PresetDocumentsRescale) {
     auto flat = Parse("<Envelope minx=\"3\" maxx=\"3\" miny=\"-1\" maxy=\"1\"><Point x=\"0.25\" y=\"0\"/></Envelope>");
     SetPresetDocument(*flat, true);
     Load(e, *flat);
-    EXPECT_EQ(e.Point(0).X, 0.25);         // no width: the axis is left alone
+    EXPECT_EQ(e.Point(0).X, 0.25);  // no width: the axis is left alone
     EXPECT_DOUBLE_EQ(e.Point(0).Y, 0.5);
 }
 

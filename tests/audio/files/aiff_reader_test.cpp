@@ -44,7 +44,8 @@ TEST(AiffReader, DepthsByteOrdersAndCompressionTypes) {
         ReadAiffBytes(s, AiffFile(c.form, {AiffChunk("COMM", CommBody(1, 1, c.bits, 8000.0, c.compression)),
                                            AiffChunk("SSND", SsndBody(c.data))}));
         ASSERT_EQ(s.Frames(), 1) << c.form << " " << c.bits;
-        EXPECT_FLOAT_EQ(s.Data(0)[0], c.expected) << c.form << " " << (c.compression ? c.compression : "") << " " << c.bits;
+        EXPECT_FLOAT_EQ(s.Data(0)[0], c.expected)
+            << c.form << " " << (c.compression ? c.compression : "") << " " << c.bits;
     }
 }
 
@@ -80,11 +81,15 @@ TEST(AiffReader, MalformedFilesFail) {
         {Bytes{'F', 'O'}, "Could not read the required data from stream.", 256},
         {AiffFile("AIFF", {comm}), "Could not read the required data from stream.", 256},  // no sound data
         {AiffFile("AIFF", {ssnd, comm}), "Invalid file contents. Sound data chunk before the COMM chunk.", 256},
-        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(0, 2, 16, 8000.0)), ssnd}), "Invalid file contents. Invalid channel count.", 256},
+        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(0, 2, 16, 8000.0)), ssnd}),
+         "Invalid file contents. Invalid channel count.", 256},
         {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 12, 8000.0)), ssnd}), "Invalid source bitrate.", 0},
-        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, 0.0)), ssnd}), "Invalid file contents. Invalid sample rate.", 256},
-        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, -8000.0)), ssnd}), "Invalid file contents. Invalid sample rate.", 256},
-        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, 0.25)), ssnd}), "Invalid file contents. Invalid sample rate.", 256},
+        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, 0.0)), ssnd}),
+         "Invalid file contents. Invalid sample rate.", 256},
+        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, -8000.0)), ssnd}),
+         "Invalid file contents. Invalid sample rate.", 256},
+        {AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 2, 16, 0.25)), ssnd}),
+         "Invalid file contents. Invalid sample rate.", 256},
         {infinite, "Invalid file contents. Invalid sample rate.", 256},
         {AiffFile("AIFC", {AiffChunk("COMM", CommBody(1, 2, 16, 8000.0, "ulaw")), ssnd}),
          "Invalid file contents. Unsupported AIFC compression type.", 256},

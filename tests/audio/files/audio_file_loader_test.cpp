@@ -22,7 +22,8 @@ Bytes TinyWav() {
 Bytes TinyAiff() {
     ByteWriter data;
     data.BE16(1000).BE16(2000).BE16(3000);
-    return AiffFile("AIFC", {AiffChunk("COMM", CommBody(1, 3, 16, 11025.0, "NONE")), AiffChunk("SSND", SsndBody(data.bytes))});
+    return AiffFile("AIFC",
+                    {AiffChunk("COMM", CommBody(1, 3, 16, 11025.0, "NONE")), AiffChunk("SSND", SsndBody(data.bytes))});
 }
 
 TEST(AudioFileLoader, TheExtensionChoosesTheReader) {
@@ -57,8 +58,7 @@ TEST(AudioFileLoader, UnknownFormatsAndEmptyFiles) {
     TempDir dir;
     AudioSample s;
     const YString ogg = WriteBytes(dir.File("x.ogg"), EncodeMp3(1, 44100, 4000, 440.0));
-    ExpectYException([&] { AudioFileLoader(s, ogg); },
-                     ("Unknown audio format " + dir.File("x.ogg") + ".").c_str(), 0);
+    ExpectYException([&] { AudioFileLoader(s, ogg); }, ("Unknown audio format " + dir.File("x.ogg") + ".").c_str(), 0);
     // A WAV without a data chunk: empty without error by its own extension, an error otherwise.
     const Bytes noData = WavFile({RiffChunk("fmt ", WavFormatBody(1, 1, 8000, 16))});
     const YString wav = WriteBytes(dir.File("empty.wav"), noData);

@@ -152,8 +152,8 @@ Bytes YafFile(int32_t rate, int32_t channels, int32_t frames, float scale, const
 
 namespace {
 
-FLAC__StreamEncoderWriteStatus AppendEncoded(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes,
-                                             uint32_t, uint32_t, void* data) {
+FLAC__StreamEncoderWriteStatus AppendEncoded(const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t,
+                                             uint32_t, void* data) {
     auto* out = static_cast<Bytes*>(data);
     out->insert(out->end(), buffer, buffer + bytes);
     return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;

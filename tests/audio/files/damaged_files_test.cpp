@@ -56,7 +56,8 @@ void Survives(const Reader& read, const Bytes& file, int64_t maxFrames, const st
 
 void EveryCut(const Reader& read, const Bytes& file, int64_t maxFrames) {
     for (size_t n = 0; n < file.size(); ++n)
-        Survives(read, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)), maxFrames, "cut " + std::to_string(n));
+        Survives(read, Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)), maxFrames,
+                 "cut " + std::to_string(n));
 }
 
 void EveryFieldValue(const Reader& read, const Bytes& file, const std::vector<Field>& fields, int64_t maxFrames) {
@@ -92,16 +93,27 @@ TEST(DamagedFiles, Wav) {
     ByteWriter pcm;
     for (int i = 0; i < 12; ++i) pcm.LE16(static_cast<uint16_t>(i * 1000));
     const Bytes wav = WavFile({RiffChunk("LIST", {'a', 'b', 'c'}), RiffChunk("fmt ", WavFormatBody(1, 2, 8000, 16)),
-                               RiffChunk("smpl", SmplBody()), RiffChunk("data", pcm.bytes), RiffChunk("inst", Bytes(7, 1))});
+                               RiffChunk("smpl", SmplBody()), RiffChunk("data", pcm.bytes),
+                               RiffChunk("inst", Bytes(7, 1))});
     const int64_t bound = static_cast<int64_t>(wav.size());
     EveryCut(ReadWavWithChunks, wav, bound);
     // RIFF size; LIST length; fmt length, tag, channels, rate, byte rate, alignment, bits; smpl
     // length and loop count; data length; inst length.
     const size_t fmt = 12 + 12, smpl = fmt + 24, data = smpl + 8 + 60, inst = data + 8 + 24;
     EveryFieldValue(ReadWavWithChunks, wav,
-                    {{4, 4, false}, {16, 4, false}, {fmt + 4, 4, false}, {fmt + 8, 2, false}, {fmt + 10, 2, false},
-                     {fmt + 12, 4, false}, {fmt + 16, 4, false}, {fmt + 20, 2, false}, {fmt + 22, 2, false},
-                     {smpl + 4, 4, false}, {smpl + 8 + 28, 4, false}, {data + 4, 4, false}, {inst + 4, 4, false}},
+                    {{4, 4, false},
+                     {16, 4, false},
+                     {fmt + 4, 4, false},
+                     {fmt + 8, 2, false},
+                     {fmt + 10, 2, false},
+                     {fmt + 12, 4, false},
+                     {fmt + 16, 4, false},
+                     {fmt + 20, 2, false},
+                     {fmt + 22, 2, false},
+                     {smpl + 4, 4, false},
+                     {smpl + 8 + 28, 4, false},
+                     {data + 4, 4, false},
+                     {inst + 4, 4, false}},
                     bound);
 
     ByteWriter floats;
@@ -116,15 +128,25 @@ TEST(DamagedFiles, Aiff) {
     for (int i = 0; i < 8; ++i) pcm.BE16(static_cast<uint16_t>(i * 1000));
     for (const char* form : {"AIFF", "AIFC"}) {
         const bool aifc = form[3] == 'C';
-        const Bytes aiff = AiffFile(form, {AiffChunk("NAME", {'x'}), AiffChunk("COMM", CommBody(2, 4, 16, 44100.0, aifc ? "sowt" : nullptr)),
+        const Bytes aiff = AiffFile(form, {AiffChunk("NAME", {'x'}),
+                                           AiffChunk("COMM", CommBody(2, 4, 16, 44100.0, aifc ? "sowt" : nullptr)),
                                            AiffChunk("SSND", SsndBody(pcm.bytes, 2))});
         const int64_t bound = static_cast<int64_t>(aiff.size());
         EveryCut(ReadAiffBytes, aiff, bound);
         const size_t comm = 12 + 10, ssnd = comm + 8 + (aifc ? 24 : 18);
         EveryFieldValue(ReadAiffBytes, aiff,
-                        {{4, 4, true}, {16, 4, true}, {comm + 4, 4, true}, {comm + 8, 2, true}, {comm + 10, 4, true},
-                         {comm + 14, 2, true}, {comm + 16, 2, true}, {comm + 18, 4, true}, {comm + 22, 4, true},
-                         {ssnd + 4, 4, true}, {ssnd + 8, 4, true}, {ssnd + 12, 4, true}},
+                        {{4, 4, true},
+                         {16, 4, true},
+                         {comm + 4, 4, true},
+                         {comm + 8, 2, true},
+                         {comm + 10, 4, true},
+                         {comm + 14, 2, true},
+                         {comm + 16, 2, true},
+                         {comm + 18, 4, true},
+                         {comm + 22, 4, true},
+                         {ssnd + 4, 4, true},
+                         {ssnd + 8, 4, true},
+                         {ssnd + 12, 4, true}},
                         bound);
     }
 }

@@ -69,7 +69,7 @@ TEST(Mp3Reader, ADamagedFrameInTheMiddleIsSkipped) {
     ASSERT_EQ(s.Channels(), 2);
     EXPECT_GE(s.Frames(), static_cast<int32_t>((frames.size() - 4) * 1152));
     EXPECT_LT(s.Frames(), static_cast<int32_t>(frames.size() * 1152));
-    EXPECT_NEAR(Peak(s.Data(0), 2000, 15000), 0.49, 0.05);                      // before it
+    EXPECT_NEAR(Peak(s.Data(0), 2000, 15000), 0.49, 0.05);                            // before it
     EXPECT_NEAR(Peak(s.Data(0), s.Frames() - 12000, s.Frames() - 2000), 0.49, 0.05);  // after it
 }
 

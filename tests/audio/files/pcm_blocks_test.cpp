@@ -38,7 +38,8 @@ float Expected(const uint8_t* p, int bits, bool bigEndian, bool signed8) {
         case 24: {
             const uint8_t lo = bigEndian ? p[2] : p[0], mid = p[1], hi = bigEndian ? p[0] : p[2];
             const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(lo) << 8 | static_cast<uint32_t>(mid) << 16 |
-                                                   static_cast<uint32_t>(hi) << 24) >> 8;
+                                                   static_cast<uint32_t>(hi) << 24) >>
+                              8;
             return static_cast<float>(v) * (1.0f / 8388607.0f);
         }
         default: {
@@ -59,7 +60,8 @@ void ExpectSamples(const AudioSample& s, const Bytes& data, int channels, int bi
     int wrong = 0;
     for (int f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c) {
-            const float want = Expected(data.data() + (static_cast<size_t>(f) * channels + c) * width, bits, bigEndian, signed8);
+            const float want = Expected(data.data() + (static_cast<size_t>(f) * channels + c) * width, bits, bigEndian,
+                                        signed8);
             if (std::memcmp(&want, s.Data(c) + f, 4) != 0 && ++wrong < 5)
                 ADD_FAILURE() << "frame " << f << " channel " << c << ": " << s.Data(c)[f] << " != " << want;
         }

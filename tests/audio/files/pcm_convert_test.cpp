@@ -10,8 +10,8 @@ using namespace veltrane;
 
 namespace {
 
-using veltrane::test::ByteWriter;
 using veltrane::test::Bytes;
+using veltrane::test::ByteWriter;
 
 float ConvertOne(const Bytes& bytes, int32_t bits, bool isFloat) {
     AudioSample s;

@@ -61,7 +61,8 @@ TEST(WavReader, DepthsAndFormats) {
 
 TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     // 16-bit stereo claiming 10 frames, holding 4 and a half.
-    Bytes file = SimpleWav(kPcm, 2, 44100, 16, Samples16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    Bytes file = SimpleWav(kPcm, 2, 44100, 16,
+                           Samples16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     file.resize(file.size() - 11 * 2);
     AudioSample s;
     ReadWavBytes(s, file);
@@ -91,8 +92,9 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
 
 TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
     AudioSample s;
-    ReadWavBytes(s, WavFile({RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}), RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)),
-                             RiffChunk("junk", {1, 2, 3}), RiffChunk("data", Samples16({-32767, 32767}))}));
+    ReadWavBytes(s, WavFile({RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}),
+                             RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)), RiffChunk("junk", {1, 2, 3}),
+                             RiffChunk("data", Samples16({-32767, 32767}))}));
     ASSERT_EQ(s.Frames(), 2);
     EXPECT_FLOAT_EQ(s.Data(0)[0], -1.0f);
     EXPECT_EQ(s.SampleRate(), 22050.0);
@@ -160,9 +162,12 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
          "Invalid file contents. Invalid WAVe file format tag contents.", 256},
         // What the format leaves open is refused before anything is allocated.
         {WavFile({data, fmt16}), "Invalid file contents. Data chunk before the format chunk.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 0, 8000, 16, 0)), data}), "Invalid file contents. Invalid channel count.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, -2, 8000, 16, 0)), data}), "Invalid file contents. Invalid channel count.", 256},
-        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 0, 16, 0)), data}), "Invalid file contents. Invalid sample rate.", 256},
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 0, 8000, 16, 0)), data}),
+         "Invalid file contents. Invalid channel count.", 256},
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, -2, 8000, 16, 0)), data}),
+         "Invalid file contents. Invalid channel count.", 256},
+        {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 0, 16, 0)), data}),
+         "Invalid file contents. Invalid sample rate.", 256},
         {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 4, 0)), data}), "Invalid source bitrate.", 0},
         {WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 12, 0)), data}), "Invalid source bitrate.", 0},
         {smallFmt, "Invalid file contents. Invalid format chunk length.", 256},
@@ -189,9 +194,9 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
     TempDir dir;
     const Bytes inst = {60, 0xFE, 3, 0, 127, 1, 127};
     const YString path = WriteBytes(dir.File("loop.wav"),
-                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("smpl", SmplBody(1)),
-                                             RiffChunk("data", Samples16({1, 2, 3})), RiffChunk("inst", inst),
-                                             RiffChunk("LIST", {'a', 'b', 'c'})}));
+                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
+                                             RiffChunk("smpl", SmplBody(1)), RiffChunk("data", Samples16({1, 2, 3})),
+                                             RiffChunk("inst", inst), RiffChunk("LIST", {'a', 'b', 'c'})}));
     AudioSample s;
     s.LoadWavFile(path);
     EXPECT_EQ(s.Frames(), 3);
@@ -214,8 +219,9 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
     EXPECT_EQ(s.ChunkList(), nullptr);
 
     // A sampler chunk without loops.
-    const YString plain = WriteBytes(dir.File("plain.wav"), WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
-                                                                      RiffChunk("data", Samples16({1})), RiffChunk("smpl", SmplBody(0))}));
+    const YString plain = WriteBytes(dir.File("plain.wav"),
+                                     WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
+                                              RiffChunk("data", Samples16({1})), RiffChunk("smpl", SmplBody(0))}));
     s.LoadWavFile(plain);
     ASSERT_NE(s.ChunkList(), nullptr);
     EXPECT_TRUE(s.ChunkList()->hasSampler);
@@ -226,9 +232,9 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
 TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
     TempDir dir;
     const YString path = WriteBytes(dir.File("big.wav"),
-                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)), RiffChunk("data", Samples16({5})),
-                                             RiffChunk("note", {1, 2}), RiffChunk("huge", Bytes(1048577, 9)),
-                                             RiffChunk("last", {3, 4})}));
+                                    WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
+                                             RiffChunk("data", Samples16({5})), RiffChunk("note", {1, 2}),
+                                             RiffChunk("huge", Bytes(1048577, 9)), RiffChunk("last", {3, 4})}));
     AudioSample s;
     s.LoadWavFile(path);
     EXPECT_EQ(s.Frames(), 1);

@@ -78,8 +78,9 @@ TEST(GeneratorSettings, ModeNamesSmoothnessAndStepLevels) {
         int32_t mode;
         double smoothness;
     };
-    for (const Case c : {Case{"<s Mode=\"harmonics\" Smoothness=\"2.5\"/>", 1, 0}, Case{"<s Mode=\"Pulse\" Smoothness=\"2.5\"/>", 0, 1},
-                         Case{"<s Mode=\"\" Smoothness=\"-1\"/>", 0, 0}, Case{"<s Smoothness=\"nan\"/>", 0, 0}}) {
+    for (const Case c :
+         {Case{"<s Mode=\"harmonics\" Smoothness=\"2.5\"/>", 1, 0}, Case{"<s Mode=\"Pulse\" Smoothness=\"2.5\"/>", 0, 1},
+          Case{"<s Mode=\"\" Smoothness=\"-1\"/>", 0, 0}, Case{"<s Smoothness=\"nan\"/>", 0, 0}}) {
         SignalGenerator g;
         Load(g, *Parse(c.text));
         EXPECT_EQ(g.Mode, c.mode) << c.text;

@@ -24,13 +24,15 @@ TEST_F(ShapeTables, OscillatorSamples) {
     EXPECT_EQ(sine[4096], 0.0f);
     EXPECT_EQ(sine[6144], -1.0f);
     for (int32_t shape : {0, 1, 2, 3, 4, 5, 9, 10})  // the mirrored shapes are odd about 4096
-        for (int32_t k = 1; k < 4096; k += 97) ASSERT_EQ(OscillatorTable(shape)[4096 + k], -OscillatorTable(shape)[4096 - k]);
+        for (int32_t k = 1; k < 4096; k += 97)
+            ASSERT_EQ(OscillatorTable(shape)[4096 + k], -OscillatorTable(shape)[4096 - k]);
     const float* rect = OscillatorTable(ShapeRectangle);
     struct At {
         int32_t k;
         float v;
     };
-    for (const At a : {At{0, 0}, At{15, 1}, At{4080, 1}, At{4095, 0}, At{4096, 0}, At{4111, -1}, At{8176, -1}, At{8191, 0}})
+    for (const At a :
+         {At{0, 0}, At{15, 1}, At{4080, 1}, At{4095, 0}, At{4096, 0}, At{4111, -1}, At{8176, -1}, At{8191, 0}})
         EXPECT_EQ(rect[a.k], a.v) << a.k;
     EXPECT_EQ(RawSquareTable()[0], 1.0f);
     EXPECT_EQ(RawSquareTable()[4096], -1.0f);
@@ -64,9 +66,9 @@ TEST_F(ShapeTables, ShapeMixText) {
         double shape;
         const char* text;
     };
-    for (const Case c : {Case{0, "Exponential"}, Case{15, "Mess"}, Case{20, "Mess"}, Case{-3, "Exponential"},
-                         Case{4.996, "Sine"}, Case{2.25, "75% Sine power 8, 25% Sine power 4"},
-                         Case{5.3, "70% Sine, 30% Harmonics"}})
+    for (const Case c :
+         {Case{0, "Exponential"}, Case{15, "Mess"}, Case{20, "Mess"}, Case{-3, "Exponential"}, Case{4.996, "Sine"},
+          Case{2.25, "75% Sine power 8, 25% Sine power 4"}, Case{5.3, "70% Sine, 30% Harmonics"}})
         EXPECT_EQ(ToNative(FormatShapeMixText(c.shape)), c.text) << c.shape;
     // The value types show the same text once the tables are built.
     EXPECT_EQ(ToNative(::FormatShapeMixText(5.3)), "70% Sine, 30% Harmonics");

@@ -40,8 +40,7 @@ Floats Table(int32_t shape) { return Floats(OscillatorTable(shape), OscillatorTa
 
 TEST(SignalGenerator, ANewGeneratorHoldsASineAndGuards) {
     SignalGenerator g;
-    for (int32_t k = 0; k < kCycleLength; k += 61)
-        ASSERT_NEAR(g.Table()[k], std::sin(2 * M_PI * k / 8192), 1e-6) << k;
+    for (int32_t k = 0; k < kCycleLength; k += 61) ASSERT_NEAR(g.Table()[k], std::sin(2 * M_PI * k / 8192), 1e-6) << k;
     EXPECT_EQ(g.Table()[-1], g.Table()[8191]);
     EXPECT_EQ(g.Table()[8192], g.Table()[0]);
     EXPECT_EQ(g.Table()[8193], g.Table()[1]);
@@ -228,8 +227,7 @@ TEST(Harmonics, DefaultsRenderASineAndCountZeroSilence) {
     SignalGenerator g;
     g.Mode = 1;
     g.Recompute();
-    for (int32_t k = 0; k < kCycleLength; k += 61)
-        ASSERT_NEAR(g.Table()[k], std::sin(2 * M_PI * k / 8192), 1e-5) << k;
+    for (int32_t k = 0; k < kCycleLength; k += 61) ASSERT_NEAR(g.Table()[k], std::sin(2 * M_PI * k / 8192), 1e-5) << k;
     Floats out(kCycleLength, 1.0f);
     g.Source.Count = 0;
     g.RenderHarmonics(g.ActiveHarmonics, out.data(), false);

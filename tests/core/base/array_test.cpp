@@ -155,9 +155,9 @@ TEST(YString, Split) {
         const char* text;
         std::vector<std::u16string> fields;
     } cases[] = {
-        {"a;;b", {u"a", u"P", u"b"}}, {";a", {u"P", u"a"}},   {"a;", {u"a"}},
-        {"a;;", {u"a", u"P"}},        {";;", {u"P", u"P"}},   {"", {}},
-        {"x;y;", {u"x", u"y"}},       {"abc", {u"abc"}},      {";", {u"P"}},
+        {"a;;b", {u"a", u"P", u"b"}}, {";a", {u"P", u"a"}}, {"a;", {u"a"}},
+        {"a;;", {u"a", u"P"}},        {";;", {u"P", u"P"}}, {"", {}},
+        {"x;y;", {u"x", u"y"}},       {"abc", {u"abc"}},    {";", {u"P"}},
     };
     for (const Case& c : cases) {
         YArray<YString> target;

@@ -24,12 +24,14 @@ TEST(Format, TextArgumentsAndPlaceholderOrder) {
         {"{}-{x}", u"-3"},  // both index 0: the later one takes it
         {"{0} and {0}", u" and 3"},
         {"Value: {2}", u"Value: "},  // never filled
-        {"{1}{2}{0}", u"5" u"3"},
+        {"{1}{2}{0}",
+         u"5"
+         u"3"},
         {"trailing}", u"trailing"},
         {"ab{{cd}}ef{0}gh x", u"ab{cd}ef3gh x"},
-        {"{32} {-1} {0}", u"{32} {-1} 3"},         // outside 0..31: kept as written
-        {"{0:063}|{1}", u"{0:063}|5"},             // width beyond 62: kept as written
-        {"{0.-1}{1}", u"{0.-1}5"},                 // negative precision: kept as written
+        {"{32} {-1} {0}", u"{32} {-1} 3"},  // outside 0..31: kept as written
+        {"{0:063}|{1}", u"{0:063}|5"},      // width beyond 62: kept as written
+        {"{0.-1}{1}", u"{0.-1}5"},          // negative precision: kept as written
     };
     for (const Case& c : cases) {
         YFormat f{YString(c.format)};
@@ -75,12 +77,8 @@ TEST(Format, DoubleOptions) {
         double value;
         std::u16string expected;
     } cases[] = {
-        {"{0}", 3.14159265, u"3.1416"},
-        {"{0.1}", 3.14159265, u"3.1"},
-        {"{0.0}", 3.14159265, u"3"},
-        {"{0;+.02}", 2.5, u"+2.50"},
-        {"{0+}", 1e-12, u"0.0000"},
-        {"{0.12}", 1234.5678, u"1234.5678"},
+        {"{0}", 3.14159265, u"3.1416"}, {"{0.1}", 3.14159265, u"3.1"}, {"{0.0}", 3.14159265, u"3"},
+        {"{0;+.02}", 2.5, u"+2.50"},    {"{0+}", 1e-12, u"0.0000"},    {"{0.12}", 1234.5678, u"1234.5678"},
     };
     for (const Case& c : cases) {
         YFormat f{YString(c.format)};

@@ -46,9 +46,8 @@ TEST(InlineArray, CapacityRunsForOtherInlineSizes) {
     YInlineArray<void*, 5> five;
     EXPECT_EQ(run(five, 17), (std::vector<int32_t>{1, 2, 3, 4, 5, 8, 16, 32}));
     YInlineArray<void*, 32> many;
-    EXPECT_EQ(run(many, 65), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                                   17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                                                   31, 32, 64, 128}));
+    EXPECT_EQ(run(many, 65), (std::vector<int32_t>{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                                   18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 64, 128}));
 }
 
 TEST(InlineArray, SetCapacityBringsEntriesBackInline) {

@@ -91,8 +91,18 @@ TEST(NumberText, FromDouble) {
 // The fixed notation is exactly printf's "%.*f": ties of the binary value, negatives, large and
 // small magnitudes, infinities.
 TEST(NumberText, FromDoubleMatchesPrintf) {
-    std::vector<double> values = {0.125, 0.375, 2.675, -1.005, 999.99995, 1e15 + 0.5, 123456.789, 0.000001,
-                                  -0.0000015, 5e-5, std::numeric_limits<double>::infinity(), -1e300};
+    std::vector<double> values = {0.125,
+                                  0.375,
+                                  2.675,
+                                  -1.005,
+                                  999.99995,
+                                  1e15 + 0.5,
+                                  123456.789,
+                                  0.000001,
+                                  -0.0000015,
+                                  5e-5,
+                                  std::numeric_limits<double>::infinity(),
+                                  -1e300};
     for (uint32_t state = 12345, i = 0; i < 2000; ++i) {
         state = state * 1664525u + 1013904223u;
         values.push_back((static_cast<double>(state) / 4294967296.0 - 0.5) * std::pow(10.0, static_cast<int>(i % 13) - 4));

@@ -15,7 +15,9 @@ YString Repeat(char c, int n) {
 }
 
 TEST(YStringTest, HeapBlockSizeIsSmallestPowerOfTwoForTextHeaderAndTerminator) {
-    struct Case { int32_t n, bytes; };
+    struct Case {
+        int32_t n, bytes;
+    };
     for (const Case c : {Case{60, 256}, Case{123, 256}, Case{124, 512}, Case{0, 16}, Case{3, 16}, Case{4, 32}}) {
         EXPECT_EQ(YString::HeapBlockSizeFor(c.n), c.bytes) << c.n;
     }

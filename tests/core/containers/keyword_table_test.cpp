@@ -30,8 +30,8 @@ TEST(KeywordTable, EveryCoreTableFindsAllItsNames) {
     static NameTable<3> envelope("Normal", "Drawing", "Bells");
     static NameTable<2> modes("Mode 1", "Mode 2");
     static NameTable<2> generator("Normal", "Harmonics");
-    static NameTable<13> shapes("Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1",
-                                "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles", "Sines");
+    static NameTable<13> shapes("Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1", "Smooth 2",
+                                "Stairs", "Pulses", "Saw", "Triangles", "Sines");
     auto check = [](const auto& table) {
         for (int32_t i = 0; i < table.Count(); ++i) {
             std::string upper = table.Name(i);
@@ -51,8 +51,8 @@ TEST(KeywordTable, EveryCoreTableFindsAllItsNames) {
 }
 
 TEST(KeywordTable, BuildPlacesEveryNameOnTheChainOfItsHomeSlot) {
-    const char* names[] = {"Mode 1", "Mode 2", "Mode 3", "Free 1", "Double 1", "Double 2", "Smooth 1",
-                           "Smooth 2", "Stairs", "Pulses", "Saw", "Triangles", "Sines"};
+    const char* names[] = {"Mode 1",   "Mode 2", "Mode 3", "Free 1", "Double 1",  "Double 2", "Smooth 1",
+                           "Smooth 2", "Stairs", "Pulses", "Saw",    "Triangles", "Sines"};
     const int32_t n = 13;
     int32_t slot[n], next[n];
     const int32_t p = keyword_detail::Build(names, n, slot, next);

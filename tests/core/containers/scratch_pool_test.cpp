@@ -17,9 +17,8 @@ struct SizeCase {
 
 TEST(ScratchPoolTest, PicksTheSmallestClassThatHolds) {
     const SizeCase cases[] = {
-        {0, 0, 256},          {1, 0, 256},        {256, 0, 256},        {257, 1, 1024},
-        {1024, 1, 1024},      {1025, 2, 4096},    {16384, 3, 16384},    {16385, 4, 65536},
-        {65536, 4, 65536},    {65537, -1, 65537}, {100000, -1, 100000},
+        {0, 0, 256},       {1, 0, 256},       {256, 0, 256},     {257, 1, 1024},     {1024, 1, 1024},      {1025, 2, 4096},
+        {16384, 3, 16384}, {16385, 4, 65536}, {65536, 4, 65536}, {65537, -1, 65537}, {100000, -1, 100000},
     };
     std::vector<ScratchBlock*> held;
     for (const SizeCase& c : cases) {
@@ -54,8 +53,7 @@ TEST(ScratchPoolTest, LastReleasedBlockComesBackFirst) {
 TEST(ScratchPoolTest, LargeBlocksAreReusedOrGrown) {
     // Empty the large list so that only this test's blocks are on it.
     std::vector<ScratchBlock*> others;
-    while (ScratchPool::FreeCount(ScratchPool::kLargeClass) > 0)
-        others.push_back(ScratchPool::Acquire(65537));
+    while (ScratchPool::FreeCount(ScratchPool::kLargeClass) > 0) others.push_back(ScratchPool::Acquire(65537));
 
     ScratchBlock* small = ScratchPool::Acquire(100000);
     ScratchBlock* big = ScratchPool::Acquire(200000);

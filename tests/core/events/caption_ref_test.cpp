@@ -16,19 +16,14 @@ public:
     CountedCaption() { ++alive; }
     CountedCaption(const CountedCaption& other) : YPlainCaption(other) { ++alive; }
     ~CountedCaption() override { --alive; }
-    std::unique_ptr<YCaptionContent> Clone() const override {
-        return std::make_unique<CountedCaption>(*this);
-    }
+    std::unique_ptr<YCaptionContent> Clone() const override { return std::make_unique<CountedCaption>(*this); }
     static inline int alive = 0;
 };
 
-const YPlainCaption& Plain(const YCaptionRef& ref) {
-    return dynamic_cast<const YPlainCaption&>(*ref.Get());
-}
+const YPlainCaption& Plain(const YCaptionRef& ref) { return dynamic_cast<const YPlainCaption&>(*ref.Get()); }
 
 TEST(CaptionRefTest, EachWayOfMakingACaption) {
-    auto document = std::shared_ptr<StmlDocument>(reinterpret_cast<StmlDocument*>(0x1000),
-                                                  [](StmlDocument*) {});
+    auto document = std::shared_ptr<StmlDocument>(reinterpret_cast<StmlDocument*>(0x1000), [](StmlDocument*) {});
     auto* bitmap = reinterpret_cast<const YBitmap*>(0x2000);
     auto* mask = reinterpret_cast<const YAlphaMask*>(0x3000);
     struct Case {
@@ -74,9 +69,7 @@ TEST(CaptionRefTest, EachWayOfMakingACaption) {
 }
 
 TEST(CaptionRefTest, CopiesShareUntilOneChanges) {
-    SetCaptionFactory([]() -> std::unique_ptr<YCaptionContent> {
-        return std::make_unique<CountedCaption>();
-    });
+    SetCaptionFactory([]() -> std::unique_ptr<YCaptionContent> { return std::make_unique<CountedCaption>(); });
     {
         YCaptionRef first(YString("One"), 24);
         YCaptionRef second = first;
@@ -85,7 +78,7 @@ TEST(CaptionRefTest, CopiesShareUntilOneChanges) {
         EXPECT_EQ(first.ShareCount(), 3);
         EXPECT_EQ(CountedCaption::alive, 1);
 
-        third.Detach().SetText(YString("Three"));   // the copy detaches first
+        third.Detach().SetText(YString("Three"));  // the copy detaches first
         EXPECT_EQ(first.ShareCount(), 2);
         EXPECT_EQ(third.ShareCount(), 1);
         EXPECT_TRUE(Plain(first).Text() == YString("One"));
@@ -94,13 +87,13 @@ TEST(CaptionRefTest, CopiesShareUntilOneChanges) {
 
         YCaptionRef empty;
         EXPECT_EQ(empty.Get(), nullptr);
-        empty.Detach();   // the first change makes an empty caption
+        empty.Detach();  // the first change makes an empty caption
         EXPECT_EQ(empty.Get()->flags, 0);
         EXPECT_EQ(empty.Get()->textLayout, 8);
         first = std::move(empty);
         EXPECT_EQ(second.ShareCount(), 1);
     }
-    EXPECT_EQ(CountedCaption::alive, 0);   // each caption destroyed once, by its last handle
+    EXPECT_EQ(CountedCaption::alive, 0);  // each caption destroyed once, by its last handle
     SetCaptionFactory(nullptr);
 }
 

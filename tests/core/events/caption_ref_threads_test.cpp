@@ -17,7 +17,7 @@ TEST(CaptionRefThreadsTest, HandlesToOneBlockCopiedAndReleasedOnManyThreads) {
             for (int i = 0; i < 5000; ++i) {
                 YCaptionRef copy = shared;
                 YCaptionRef another(copy);
-                if (i % 100 == 0) another.Detach().textLayout = 25;   // a private copy
+                if (i % 100 == 0) another.Detach().textLayout = 25;  // a private copy
             }
         });
     }

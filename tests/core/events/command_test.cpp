@@ -20,7 +20,7 @@ YCaptionRef Caption(const char* text) { return YCaptionRef::FromCString(text, 25
 TEST(CommandTest, ConstructionDefaults) {
     YCaptionRef caption = Caption("Up");
     YCommand command(YString("ScaleUp"), caption, false);
-    EXPECT_EQ(caption.ShareCount(), 2);   // shares the given caption
+    EXPECT_EQ(caption.ShareCount(), 2);  // shares the given caption
     EXPECT_EQ(command.flags, 0xD3);
     EXPECT_EQ(YCommand(YString("Enable"), caption, true).flags, 0xF3);
     EXPECT_EQ(command.flags2, 1);
@@ -57,19 +57,19 @@ TEST(CommandTest, CaptionBarButtonsAndHelp) {
     ASSERT_EQ(buttons.size(), 4u);
     std::string order;
     for (const YCaptionBarButton& button : buttons) order += Text(button.command->name);
-    EXPECT_EQ(order, "BDAC");   // ascending code; A before C as registered
+    EXPECT_EQ(order, "BDAC");  // ascending code; A before C as registered
     EXPECT_EQ(buttons[0].opacity, 255);
     EXPECT_EQ(buttons[1].opacity, 180);
     EXPECT_TRUE(buttons[0].toggles);
     EXPECT_NE(buttons[0].switchedCaption.Get(), nullptr);
     EXPECT_EQ(buttons[1].switchedCaption.Get(), nullptr);
     EXPECT_FALSE(buttons[3].shown);
-    EXPECT_FALSE(buttons[0].enabled);   // enabled only while the window allows
-    EXPECT_TRUE(buttons[1].enabled);    // enabled regardless
+    EXPECT_FALSE(buttons[0].enabled);  // enabled only while the window allows
+    EXPECT_TRUE(buttons[1].enabled);   // enabled regardless
     EXPECT_TRUE(CaptionBarButtons(list, true)[0].enabled);
 
     std::vector<YString> help = CommandHelpTexts(list);
-    ASSERT_EQ(help.size(), 1u);   // C is not shown, B and D have no help text
+    ASSERT_EQ(help.size(), 1u);  // C is not shown, B and D have no help text
     EXPECT_EQ(Text(help[0]), "<name>A</name> does a");
 }
 
@@ -83,7 +83,7 @@ TEST(CommandTest, DestructionDisconnects) {
     {
         YCommand command(YString("Enable"), Caption("On"), true);
         command.OnExecute.Connect(&handler, &Handler::OnExecute);
-        other.Connect(&command.OnClick, &YEvent32B::Raise);   // a button forwards its clicks
+        other.Connect(&command.OnClick, &YEvent32B::Raise);  // a button forwards its clicks
         EXPECT_EQ(handler.ConnectionCount(), 1);
     }
     EXPECT_EQ(handler.ConnectionCount(), 0);

@@ -46,10 +46,10 @@ TEST(EventTest, CallsListenersInConnectionOrder) {
 
     event.Connect(&a, &Listener::OnEvent);
     event.Connect(&b, &Listener::OnEvent);
-    event.Connect(&a, &Listener::OnEvent);          // a duplicate is called again
-    event.ConnectOnce(&b, &Listener::OnEvent);      // not added: b is connected with this member
+    event.Connect(&a, &Listener::OnEvent);      // a duplicate is called again
+    event.ConnectOnce(&b, &Listener::OnEvent);  // not added: b is connected with this member
     EXPECT_EQ(event.ListenerCount(), 3);
-    event.ConnectRecord(YEvent::MakeListener(&b, &Listener::OnEvent));   // prepared: no test
+    event.ConnectRecord(YEvent::MakeListener(&b, &Listener::OnEvent));  // prepared: no test
     EXPECT_EQ(event.ListenerCount(), 4);
     EXPECT_EQ(a.ConnectionCount(), 1);
 
@@ -141,7 +141,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     };
     event.Connect(&thrower, &Listener::OnEvent);
     YEventArgs24 args = Args(1);
-    EXPECT_FALSE(event.ExecuteImmediately(args));   // the only listener failed
+    EXPECT_FALSE(event.ExecuteImmediately(args));  // the only listener failed
     // A YException is swallowed and reported with its message and the guard's place.
     const std::string swallowed = ToNative(lastReport);
     // The place is the source path the compiler was given (relative or absolute, by build folder).
@@ -215,7 +215,7 @@ TEST(EventTest, ChainedEventsForwardAndDisconnect) {
         queue.ExecutePending();
         EXPECT_EQ(log, (Log{"r:5", "r:6"}));
     }
-    EXPECT_EQ(source.ListenerCount(), 0);   // the destroyed chained event left the source
+    EXPECT_EQ(source.ListenerCount(), 0);  // the destroyed chained event left the source
 }
 
 TEST(EventTest, RemoveListenerAtChecksTheIndexAndKeepsConnectionsTrue) {
@@ -234,7 +234,7 @@ TEST(EventTest, RemoveListenerAtChecksTheIndexAndKeepsConnectionsTrue) {
         }
     }
     event.RemoveListenerAt(0);
-    EXPECT_EQ(a.ConnectionCount(), 1);   // one record left
+    EXPECT_EQ(a.ConnectionCount(), 1);  // one record left
     event.RemoveListenerAt(0);
     EXPECT_EQ(a.ConnectionCount(), 0);
 }
@@ -249,24 +249,24 @@ TEST(EventQueueTest, PostedRecordsRunInPostingOrder) {
     event.Connect(&a, &Listener::OnEvent);
 
     YEventArgs24 refused = Args(0);
-    EXPECT_FALSE(silent.Post(&queue, refused));   // no listeners: nothing queued
+    EXPECT_FALSE(silent.Post(&queue, refused));  // no listeners: nothing queued
     EXPECT_EQ(refused.queue, nullptr);
     EXPECT_EQ(queue.Count(), 0);
 
     for (int64_t value : {1, 2, 3}) {
         YEventArgs24 args = Args(value);
         EXPECT_TRUE(event.Post(&queue, args));
-        EXPECT_EQ(args.queue, &queue);            // the caller's record names the queue
+        EXPECT_EQ(args.queue, &queue);  // the caller's record names the queue
     }
     EXPECT_EQ(queue.Count(), 3);
     EXPECT_EQ(event.PendingCount(), 3);
-    event.ExecutePendingEvent();   // the oldest record, outside of the queue run
+    event.ExecutePendingEvent();  // the oldest record, outside of the queue run
     EXPECT_EQ(log, (Log{"a:1"}));
-    EXPECT_EQ(queue.Count(), 2);   // its queue entry went with it
+    EXPECT_EQ(queue.Count(), 2);  // its queue entry went with it
     queue.ExecutePending();
     EXPECT_EQ(log, (Log{"a:1", "a:2", "a:3"}));
     EXPECT_EQ(queue.Count(), 0);
-    queue.ExecutePending();        // empty queue: nothing happens
+    queue.ExecutePending();  // empty queue: nothing happens
     EXPECT_EQ(log.size(), 3u);
 }
 
@@ -343,7 +343,7 @@ TEST(EventQueueTest, QueueDestroyedBeforeItsEvents) {
         YEventArgs24 args = Args(1);
         event.Post(&queue, args);
     }
-    EXPECT_EQ(event.PendingCount(), 0);   // the records went with the queue, unrun
+    EXPECT_EQ(event.PendingCount(), 0);  // the records went with the queue, unrun
     event.CancelPending();
     EXPECT_TRUE(log.empty());
 }

@@ -85,7 +85,7 @@ TEST_F(EventThreadsTest, ConnectingOnOneThreadWhileAnotherRaises) {
     }
     stop.store(true);
     changer.join();
-    EXPECT_EQ(steady.calls.load(), kRaises);   // the listener that stayed was never skipped
+    EXPECT_EQ(steady.calls.load(), kRaises);  // the listener that stayed was never skipped
     EXPECT_EQ(flicker.ConnectionCount(), 0);
 }
 

@@ -70,15 +70,15 @@ TEST(KeyShortcutEventTest, ModifierSubsetsKindsAndButtonBits) {
         bool matches;
     } cases[] = {
         {{65, kCtrl, 0, 0}, 65, kCtrl, 0, true},
-        {{65, kCtrl, 0, 0}, 65, kCtrl | kShift, 0, false},   // exact modifiers wanted
-        {{65, kCtrl, 1, 0}, 65, kCtrl | kShift, 0, true},    // subset: more may be held
+        {{65, kCtrl, 0, 0}, 65, kCtrl | kShift, 0, false},  // exact modifiers wanted
+        {{65, kCtrl, 1, 0}, 65, kCtrl | kShift, 0, true},   // subset: more may be held
         {{65, kCtrl, 1, 0}, 65, kShift, 0, false},
         {{65, kCtrl | kAlt, 1, 0}, 65, kCtrl, 0, false},
         {{65, 0, 1, 0}, 65, kAlt, 0, true},
-        {{65, kCtrl, 0, 0}, 65, kCtrl | 0x01 | 0x04, 0, true},   // mouse-button bits never count
+        {{65, kCtrl, 0, 0}, 65, kCtrl | 0x01 | 0x04, 0, true},  // mouse-button bits never count
         {{65, 0, 0, 0}, 65, 0x07, 0, true},
         {{65, kCtrl, 0, 0}, 66, kCtrl, 0, false},
-        {{65, kCtrl, 0, 3}, 65, kCtrl, 0, false},              // kinds must be equal
+        {{65, kCtrl, 0, 3}, 65, kCtrl, 0, false},  // kinds must be equal
         {{65, kCtrl, 0, 3}, 65, kCtrl, 3, true},
     };
     for (const Case& c : cases) {
@@ -93,7 +93,7 @@ TEST(KeyShortcutEventTest, ModifierSubsetsKindsAndButtonBits) {
         Handler handler(log, "h");
         event.ConnectRecord(&handler, &Handler::On, c.filter);
         EXPECT_EQ(event.Post(&queue, record), c.matches);
-        EXPECT_EQ(record.modifiers & 0x07, 0);   // cleared for the match
+        EXPECT_EQ(record.modifiers & 0x07, 0);  // cleared for the match
         queue.ExecutePending();
         EXPECT_EQ(log.size(), c.matches ? 1u : 0u);
     }
@@ -108,20 +108,21 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         event.ConnectRecord(&a, &Handler::On, {65, 0x10}, Owned(1));
         event.ConnectRecord(&b, &Handler::On, {66, 0x10}, Owned(2));
         Counted borrowed(3);
-        event.ConnectRecord(&c, &Handler::On, {65, 0x10, 1}, YShortcutPayload::Borrowed(YShortcutPayload::kObject, &borrowed));
+        event.ConnectRecord(&c, &Handler::On, {65, 0x10, 1},
+                            YShortcutPayload::Borrowed(YShortcutPayload::kObject, &borrowed));
         EXPECT_EQ(Counted::alive, 3);
 
         // Two posts run in order, each with every listener that matches it.
         KeyShortcutArgs first = Key(65, 0x10);
         KeyShortcutArgs second = Key(66, 0x10);
-        EXPECT_TRUE(event.Post(&queue, first, Owned(9)));   // the posted payload reaches no handler
+        EXPECT_TRUE(event.Post(&queue, first, Owned(9)));  // the posted payload reaches no handler
         EXPECT_TRUE(event.Post(&queue, second));
         EXPECT_EQ(first.queue, &queue);
         EXPECT_EQ(queue.Count(), 2);
         EXPECT_EQ(Counted::alive, 4);
         queue.ExecutePending();
         EXPECT_EQ(log, (Log{"a:65/1", "c:65/3", "b:66/2"}));
-        EXPECT_EQ(Counted::alive, 3);   // the posted payload went with its record, once
+        EXPECT_EQ(Counted::alive, 3);  // the posted payload went with its record, once
 
         // Posts without a listener for the key, or without any, queue nothing and release.
         KeyShortcutArgs other = Key(70);
@@ -136,14 +137,14 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         // Removing a listener releases its own payload, only once; disconnection too.
         event.RemoveListener(&a);
         EXPECT_EQ(Counted::alive, 2);
-        YShortcutPayload kept = event.RemoveListenerAt(0);   // b's, handed back
+        YShortcutPayload kept = event.RemoveListenerAt(0);  // b's, handed back
         EXPECT_EQ(Counted::alive, 2);
         EXPECT_TRUE(kept.Owns());
         kept.Reset();
         EXPECT_EQ(Counted::alive, 1);
         event.ConnectRecord(&a, &Handler::On, {65, 0}, Owned(12));
         event.ConnectRecord(&a, &Handler::On, {66, 0}, Owned(13));
-    }   // the event goes with two owned payloads; the borrowed one is not touched
+    }  // the event goes with two owned payloads; the borrowed one is not touched
     EXPECT_EQ(Counted::alive, 0);
 }
 
@@ -154,7 +155,7 @@ TEST(KeyShortcutEventTest, ConnectRecordAllowsDuplicatesConnectOnceDoesNot) {
     Handler a(log, "a");
     event.ConnectRecord(&a, &Handler::On, {65, 0});
     event.ConnectRecord(&a, &Handler::On, {65, 0});
-    event.ConnectOnce(&a, &Handler::On, {65, 0}, Owned(1));   // connected already: payload released
+    event.ConnectOnce(&a, &Handler::On, {65, 0}, Owned(1));  // connected already: payload released
     EXPECT_EQ(event.ListenerCount(), 2);
     EXPECT_EQ(Counted::alive, 0);
     KeyShortcutArgs key = Key(65);
@@ -222,7 +223,7 @@ TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
     EXPECT_EQ(queue.Count(), 2);
     EXPECT_EQ(Counted::alive, 2);
 
-    event.RemovePendingAt(0);   // its payload and one queue entry go
+    event.RemovePendingAt(0);  // its payload and one queue entry go
     EXPECT_EQ(Counted::alive, 1);
     EXPECT_EQ(queue.Count(), 1);
     queue.ExecutePending();
@@ -269,14 +270,14 @@ TEST(EventPendingCapacityTest, ReserveKeepsPendingRecordsInOrder) {
         args.value = v;
         event.Post(&queue, args);
     }
-    event.SetPendingCapacity(1);   // never below the pending records
+    event.SetPendingCapacity(1);  // never below the pending records
     EXPECT_EQ(event.PendingCount(), 3);
     queue.ExecutePending();
     EXPECT_EQ(values.seen, (std::vector<int64_t>{1, 2, 3}));
     event.SetPendingCapacity(0);
     YEventArgs24 again;
     again.value = 4;
-    EXPECT_TRUE(event.Post(&queue, again));   // grows again from nothing
+    EXPECT_TRUE(event.Post(&queue, again));  // grows again from nothing
     queue.ExecutePending();
     EXPECT_EQ(values.seen.back(), 4);
 

@@ -98,19 +98,15 @@ TEST(CompareFoldedTest, AccentsFoldCaseCounts) {
         int32_t count;
         int32_t expected;
     } cases[] = {
-        {u"\u00e9", 0, u"e", 0, 1, 0},
-        {u"E", 0, u"e", 0, 1, 'E' - 'e'},
-        {u"abc", 0, u"abd", 0, 2, 0},
-        {u"abc", 0, u"abd", 0, 3, 'c' - 'd'},
-        {u"xab", 1, u"ab", 0, 5, 0},       // both end together
-        {u"ab", 0, u"abc", 0, 3, -'c'},    // the first text ends first
-        {u"abc", 0, u"xyz", 0, 0, 0},      // nothing compared
-        {u"abc", 0, u"xyz", 0, -3, 0},
-        {u"\u00c9t\u00e9", 0, u"Ete", 0, 3, 0},
+        {u"\u00e9", 0, u"e", 0, 1, 0},  {u"E", 0, u"e", 0, 1, 'E' - 'e'},
+        {u"abc", 0, u"abd", 0, 2, 0},   {u"abc", 0, u"abd", 0, 3, 'c' - 'd'},
+        {u"xab", 1, u"ab", 0, 5, 0},     // both end together
+        {u"ab", 0, u"abc", 0, 3, -'c'},  // the first text ends first
+        {u"abc", 0, u"xyz", 0, 0, 0},    // nothing compared
+        {u"abc", 0, u"xyz", 0, -3, 0},  {u"\u00c9t\u00e9", 0, u"Ete", 0, 3, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Wide(c.a).CompareFolded(c.aStart, Wide(c.b), c.bStart, c.count), c.expected)
-            << "case " << (&c - cases);
+        EXPECT_EQ(Wide(c.a).CompareFolded(c.aStart, Wide(c.b), c.bStart, c.count), c.expected) << "case " << (&c - cases);
     }
     // A borrowed 8-bit text reads as Latin-1.
     EXPECT_EQ(YString("caf\xe9").CompareFolded(0, YString("cafe"), 0, 4), 0);

@@ -16,7 +16,12 @@ TEST(TextCompare, NoCaseAndNoAccent) {
     EXPECT_EQ(CompareTextNoAccent_WW(u"\u00C9ole", u"EOLE", kWholeText), u'o' - u'O');
     EXPECT_EQ(CompareTextNoCase_AW("\xE9", u"e", kWholeText), 0);
     EXPECT_EQ(CompareTextNoCase_WA(u"E", "\xE9", kWholeText), 0);
-    EXPECT_EQ(CompareTextNoCase_AA("Stra\xDF" "e", "STRA\xDF" "E", kWholeText), 0);
+    EXPECT_EQ(CompareTextNoCase_AA("Stra\xDF"
+                                   "e",
+                                   "STRA\xDF"
+                                   "E",
+                                   kWholeText),
+              0);
     EXPECT_EQ(CompareTextNoCase_WW(u"abc", u"abcd", kWholeText), -u'd');
     EXPECT_EQ(CompareTextNoCase_AA("abcd", "abc", kWholeText), u'd');
     EXPECT_EQ(CompareTextNoCase_AA("abcX", "abcY", 3), 0);
@@ -34,9 +39,15 @@ TEST(TextCompare, NoCaseAndNoAccent) {
 // Each key stands for the text exactly where its comparison counts texts equal, whatever
 // their storage (8-bit or 16-bit).
 TEST(TextCompare, KeysMatchTheComparisons) {
-    const YString texts[] = {YString("Cafe"), Wide(u"Caf\u00E9"), YString("Caf\xE9"), YString("cafe"),
-                             Wide(u"CAF\u00C9"), YString(""), Wide(std::u16string(u"Cafe\0x", 6)),
-                             Wide(u"\u00C6"), YString("A")};
+    const YString texts[] = {YString("Cafe"),
+                             Wide(u"Caf\u00E9"),
+                             YString("Caf\xE9"),
+                             YString("cafe"),
+                             Wide(u"CAF\u00C9"),
+                             YString(""),
+                             Wide(std::u16string(u"Cafe\0x", 6)),
+                             Wide(u"\u00C6"),
+                             YString("A")};
     for (const YString& a : texts) {
         for (const YString& b : texts) {
             const std::u16string keyA = TextNoCaseKey(a), keyB = TextNoCaseKey(b);
@@ -96,10 +107,22 @@ TEST(TextCompare, VersionPart) {
         const char* other;
         int result;
     } cases[] = {
-        {"05", "5", 0},    {"10", "9", 1},    {"00a", "00", 1}, {"00", "00a", -1}, {"00a", "00b", -1},
-        {"123", "124", -1}, {"", "0", 0},     {"-1", "0", -1},  {"7", "07", 0},    {"1x", "1", 0},
+        {"05", "5", 0},
+        {"10", "9", 1},
+        {"00a", "00", 1},
+        {"00", "00a", -1},
+        {"00a", "00b", -1},
+        {"123", "124", -1},
+        {"", "0", 0},
+        {"-1", "0", -1},
+        {"7", "07", 0},
+        {"1x", "1", 0},
         // The whole digit run counts; a letter is only a third character outside it.
-        {"100", "99", 1},  {"99", "100", -1}, {"123", "12a", 1}, {"00a", "0", 1}, {"-1a", "-1", 1},
+        {"100", "99", 1},
+        {"99", "100", -1},
+        {"123", "12a", 1},
+        {"00a", "0", 1},
+        {"-1a", "-1", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareVersionPart(YString(c.own), YString(c.other)), c.result) << c.own << " | " << c.other;
@@ -112,9 +135,9 @@ TEST(TextCompare, VersionsNewer) {
         const char* other;
         bool newer;
     } cases[] = {
-        {"1.10", "1.9", true},  {"1.9", "1.10", false}, {"1.2.1", "1.2", false}, {"1.2", "1.2.1", false},
-        {"2.0", "2.0", false},  {"2.0beta", "1.9", true}, {"2.0BETA", "2.0beta", false},
-        {"17.0.3", "17.0.2", true}, {"", "1", false},
+        {"1.10", "1.9", true},         {"1.9", "1.10", false},     {"1.2.1", "1.2", false},
+        {"1.2", "1.2.1", false},       {"2.0", "2.0", false},      {"2.0beta", "1.9", true},
+        {"2.0BETA", "2.0beta", false}, {"17.0.3", "17.0.2", true}, {"", "1", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareVersionsNewer(YString(c.own), YString(c.other)), c.newer) << c.own << " | " << c.other;

@@ -163,16 +163,22 @@ TEST(TextOperations, SplitTextAtASeparatorText) {
         const char* separator;
         std::vector<std::u16string> fields;
     } cases[] = {
-        {"a;b", ";", {u"a", u"b"}},      {"a;;b", ";", {u"a", u"", u"b"}}, {"a;", ";", {u"a"}},
-        {";a", ";", {u"", u"a"}},        {"abc", ";", {u"abc"}},           {"", ";", {}},
-        {"17.00.00", ".", {u"17", u"00", u"00"}}, {"xANDyandz", "and", {u"x", u"y", u"z"}},
+        {"a;b", ";", {u"a", u"b"}},
+        {"a;;b", ";", {u"a", u"", u"b"}},
+        {"a;", ";", {u"a"}},
+        {";a", ";", {u"", u"a"}},
+        {"abc", ";", {u"abc"}},
+        {"", ";", {}},
+        {"17.00.00", ".", {u"17", u"00", u"00"}},
+        {"xANDyandz", "and", {u"x", u"y", u"z"}},
     };
     for (const Case& c : cases) {
         YArray<YString> out;
         out.Append_String("kept");
         YString(c.text).SplitText(YString(c.separator), out);
         ASSERT_EQ(out.Count(), static_cast<int32_t>(c.fields.size()) + 1) << c.text;
-        for (size_t i = 0; i < c.fields.size(); ++i) EXPECT_EQ(U16(out[static_cast<int32_t>(i) + 1]), c.fields[i]) << c.text;
+        for (size_t i = 0; i < c.fields.size(); ++i)
+            EXPECT_EQ(U16(out[static_cast<int32_t>(i) + 1]), c.fields[i]) << c.text;
     }
 }
 

@@ -28,10 +28,9 @@ TEST(BaseLetter, FoldsAccentedLettersOnly) {
     struct Case {
         char16_t in, out;
     } cases[] = {
-        {u'A', u'A'},     {0x00BF, 0x00BF}, {0x00C0, u'A'},   {0x00C9, u'E'},   {0x00E7, u'c'},
-        {0x00E9, u'e'},   {0x00C6, 0x00C6}, {0x0130, u'I'},   {0x1E9B, 0x017F}, {0x2260, u'='},
-        {0x304C, 0x304B}, {0xFB4E, 0x05E4}, {0x212B, 0x212B}, {0x0344, 0x0344}, {0xAC00, 0xAC00},
-        {0xFF21, 0xFF21}, {0xFFFF, 0xFFFF},
+        {u'A', u'A'},     {0x00BF, 0x00BF}, {0x00C0, u'A'},   {0x00C9, u'E'},   {0x00E7, u'c'},   {0x00E9, u'e'},
+        {0x00C6, 0x00C6}, {0x0130, u'I'},   {0x1E9B, 0x017F}, {0x2260, u'='},   {0x304C, 0x304B}, {0xFB4E, 0x05E4},
+        {0x212B, 0x212B}, {0x0344, 0x0344}, {0xAC00, 0xAC00}, {0xFF21, 0xFF21}, {0xFFFF, 0xFFFF},
     };
     for (const Case& c : cases) EXPECT_EQ(FoldToBaseLetter(c.in), c.out) << std::hex << int(c.in);
 }
@@ -58,25 +57,25 @@ TEST(Utf8Decode, WellFormedAndBrokenInput) {
         std::u16string out;
     } cases[] = {
         {{0xEF, 0xBB, 0xBF, 0x41}, u"A"},
-        {{0x41, 0xEF, 0xBB, 0xBF, 0x42}, u"AB"},             // a BOM anywhere is dropped
+        {{0x41, 0xEF, 0xBB, 0xBF, 0x42}, u"AB"},  // a BOM anywhere is dropped
         {{0xC3, 0xA9}, u"\u00E9"},
         {{0xE2, 0x82, 0xAC}, u"\u20AC"},
         {{0xF0, 0x9F, 0x98, 0x80}, u"\U0001F600"},
         {{0xF4, 0x8F, 0xBF, 0xBF}, u"\U0010FFFF"},
-        {{0xC3, 0x41, 0x42}, u"\u0001AB"},                    // interrupted: the 'A' stays
-        {{'c', 'a', 'f', 0xE9, '/', 'h'}, u"caf\u0001/h"},     // ... and so does a separator
-        {{0xE2, 0x82, 0xC3, 0xA9}, u"\u0001\u00E9"},          // the interrupting byte starts anew
-        {{0xE2, 0x82}, u""},                                  // cut short at the end: dropped
-        {{0x41, 0x00, 0x42}, u"A"},                           // zero ends the text
-        {{0xC3, 0x00, 0x42}, u""},                            // ... inside a sequence too
-        {{0x80, 0xBF, 0xF8, 0xFF, 0x41}, u"A"},               // stray bytes skipped
-        {{0xC0, 0x80}, u"\uFFFD"},                            // over-long zero
-        {{0xC1, 0xBF}, u"\uFFFD"},                            // over-long 2-byte
-        {{0xE0, 0x80, 0xAF}, u"\uFFFD"},                      // over-long 3-byte
-        {{0xF0, 0x8F, 0xBF, 0xBF}, u"\uFFFD"},                // over-long 4-byte
-        {{0xED, 0xA0, 0x80}, u"\uFFFD"},                      // encoded surrogate
+        {{0xC3, 0x41, 0x42}, u"\u0001AB"},                  // interrupted: the 'A' stays
+        {{'c', 'a', 'f', 0xE9, '/', 'h'}, u"caf\u0001/h"},  // ... and so does a separator
+        {{0xE2, 0x82, 0xC3, 0xA9}, u"\u0001\u00E9"},        // the interrupting byte starts anew
+        {{0xE2, 0x82}, u""},                                // cut short at the end: dropped
+        {{0x41, 0x00, 0x42}, u"A"},                         // zero ends the text
+        {{0xC3, 0x00, 0x42}, u""},                          // ... inside a sequence too
+        {{0x80, 0xBF, 0xF8, 0xFF, 0x41}, u"A"},             // stray bytes skipped
+        {{0xC0, 0x80}, u"\uFFFD"},                          // over-long zero
+        {{0xC1, 0xBF}, u"\uFFFD"},                          // over-long 2-byte
+        {{0xE0, 0x80, 0xAF}, u"\uFFFD"},                    // over-long 3-byte
+        {{0xF0, 0x8F, 0xBF, 0xBF}, u"\uFFFD"},              // over-long 4-byte
+        {{0xED, 0xA0, 0x80}, u"\uFFFD"},                    // encoded surrogate
         {{0xED, 0xBF, 0xBF, 0x41}, u"\uFFFDA"},
-        {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD"},                // above U+10FFFF
+        {{0xF4, 0x90, 0x80, 0x80}, u"\uFFFD"},  // above U+10FFFF
         {{0xF7, 0xBF, 0xBF, 0xBF}, u"\uFFFD"},
         {{}, u""},
     };
@@ -110,7 +109,7 @@ TEST(Utf8Encode, CodePointsSurrogatesAndRawBytes) {
     EXPECT_EQ(Encode(Wide(u"\u00E9")), (V{0xC3, 0xA9}));
     EXPECT_EQ(Encode(Wide(u"\U0001F600x")), (V{0xF0, 0x9F, 0x98, 0x80, 0x78}));
     EXPECT_EQ(Encode(Wide(u"\u20AC")), (V{0xE2, 0x82, 0xAC}));
-    EXPECT_EQ(Encode(Wide(u"\U0010FE00")), (V{0xF4, 0x8F, 0xB8, 0x80}));  // below the escapes
+    EXPECT_EQ(Encode(Wide(u"\U0010FE00")), (V{0xF4, 0x8F, 0xB8, 0x80}));    // below the escapes
     EXPECT_EQ(Encode(YString("caf\xE9")), (V{'c', 'a', 'f', 0xC3, 0xA9}));  // borrowed Latin-1
     EXPECT_EQ(Encode(YString("ab"), true), (V{'a', 'b', 0}));
     EXPECT_EQ(Encode(YString(""), true), V{0});
@@ -136,10 +135,10 @@ TEST(Utf8Encode, EscapesStandOnlyForHighBytesAndLoneSurrogatesBecomeReplacements
              // An archive entry "../name" in disguise: U+10FE2E U+10FE2E U+10FE2F, then the name.
              Case{Decode({0xF4, 0x8F, 0xB8, 0xAE, 0xF4, 0x8F, 0xB8, 0xAE, 0xF4, 0x8F, 0xB8, 0xAF, 'n'}),
                   join({fffd, fffd, fffd, {'n'}})},
-             Case{u"\U0010FE0D\U0010FE0A", join({fffd, fffd})},     // CR LF in a header line
+             Case{u"\U0010FE0D\U0010FE0A", join({fffd, fffd})},                      // CR LF in a header line
              Case{u"\U0010FE5C\U0010FE00", join({fffd, {0xF4, 0x8F, 0xB8, 0x80}})},  // '\'; U+10FE00 is a character
              Case{u"\U0010FE01\U0010FE7F\U0010FE80\U0010FEFF", join({fffd, fffd, {0x80, 0xFF}})},
-             Case{std::u16string(u"..") + low, join({{'.', '.'}, fffd})},  // stays a name, never ".."
+             Case{std::u16string(u"..") + low, join({{'.', '.'}, fffd})},      // stays a name, never ".."
              Case{std::u16string(1, high) + u"/x", join({fffd, {'/', 'x'}})},  // the unit after it is kept
              Case{std::u16string(u"a") + high, join({{'a'}, fffd})},
              Case{std::u16string{low, high, low}, join({fffd, {0xF0, 0x90, 0x80, 0x80}})},
@@ -167,15 +166,16 @@ TEST(Utf8, RoundTripsEveryCodePoint) {
 // Names the system reports come back to it byte for byte, whatever they hold.
 TEST(Native, EveryNameRoundTripsAndBrokenBytesBecomeEscapes) {
     const std::string cases[] = {
-        "caf\xE9/home",                  // Latin-1 before a separator
-        "caf\xE9",                       // ... at the end
-        "\xC3/\xE2\x82/\xF0\x9F\x98/x",  // sequences cut short by separators
-        "\x80\xBF\xF8\xFF\xFE",          // stray bytes
-        "\xC0\xAF\xE0\x80\xAF",          // over-long '/' forms
-        "\xED\xA0\x80\xED\xBF\xBF",      // encoded surrogates
-        "\xF4\x90\x80\x80",              // above U+10FFFF
+        "caf\xE9/home",                      // Latin-1 before a separator
+        "caf\xE9",                           // ... at the end
+        "\xC3/\xE2\x82/\xF0\x9F\x98/x",      // sequences cut short by separators
+        "\x80\xBF\xF8\xFF\xFE",              // stray bytes
+        "\xC0\xAF\xE0\x80\xAF",              // over-long '/' forms
+        "\xED\xA0\x80\xED\xBF\xBF",          // encoded surrogates
+        "\xF4\x90\x80\x80",                  // above U+10FFFF
         "\xF4\x8F\xB8\xAE\xF4\x8F\xBA\x80",  // the encodings of escapes themselves
-        "\xEF\xBB\xBF" "a\xEF\xBB\xBF",  // byte-order marks stay
+        "\xEF\xBB\xBF"
+        "a\xEF\xBB\xBF",  // byte-order marks stay
         "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xB8\x80",
         "",
     };

@@ -78,7 +78,7 @@ TEST(TaskSchedulerTest, HigherLevelsFirstAndOldestFirstWithinALevel) {
     {
         Blocker blocker(scheduler);
         EXPECT_TRUE(scheduler.AddTask(&a, 0));
-        EXPECT_FALSE(scheduler.AddTask(&a, 3));   // already queued: left alone
+        EXPECT_FALSE(scheduler.AddTask(&a, 3));  // already queued: left alone
         EXPECT_TRUE(scheduler.AddTask(&notReady, 4));
         EXPECT_TRUE(scheduler.AddTask(&b, 4));
         EXPECT_TRUE(scheduler.AddTask(&c, 0));
@@ -88,9 +88,9 @@ TEST(TaskSchedulerTest, HigherLevelsFirstAndOldestFirstWithinALevel) {
         EXPECT_EQ(scheduler.QueuedCount(4), 3);
     }
     for (FunctionTask* t : {&a, &b, &c, &d, &e}) t->WaitDone();
-    EXPECT_EQ(order, "bdeac");   // the task that was not ready was passed over
+    EXPECT_EQ(order, "bdeac");  // the task that was not ready was passed over
     EXPECT_EQ(notReady.GetState(), YTask::kQueued);
-    notReady.ready = true;       // the workers keep looking and find it now
+    notReady.ready = true;  // the workers keep looking and find it now
     notReady.WaitDone();
     EXPECT_EQ(order, "bdeacn");
     EXPECT_EQ(a.runs.load(), 1);
@@ -102,7 +102,7 @@ TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
     FunctionTask first, second, third, cancelled, dropped;
 
     first.SetNext(&second);
-    first.SetNext(&second);   // the same successor again is accepted
+    first.SetNext(&second);  // the same successor again is accepted
     try {
         first.SetNext(&third);
         ADD_FAILURE() << "a second successor was accepted";
@@ -125,7 +125,7 @@ TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
     EXPECT_EQ(cancelled.runs.load(), 0);
     EXPECT_EQ(dropped.GetState(), YTask::kIdle);
     EXPECT_EQ(dropped.runs.load(), 0);
-    EXPECT_TRUE(scheduler.AddTask(&cancelled, 1));   // queuing clears the cancellation
+    EXPECT_TRUE(scheduler.AddTask(&cancelled, 1));  // queuing clears the cancellation
     cancelled.WaitDone();
     EXPECT_EQ(cancelled.runs.load(), 1);
 
@@ -136,7 +136,7 @@ TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
     });
     scheduler.AddTask(&again, 2);
     while (again.GetState() != YTask::kRunning) std::this_thread::yield();
-    EXPECT_FALSE(scheduler.AddTask(&again, 2));         // without chain: left alone
+    EXPECT_FALSE(scheduler.AddTask(&again, 2));  // without chain: left alone
     EXPECT_TRUE(scheduler.AddTask(&again, 2, true));
     go = true;
     again.WaitDone();
@@ -154,9 +154,7 @@ TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
     YTaskScheduler scheduler;
     scheduler.SetWorkerCount(false, 1);
     int calls = 0;
-    FunctionTask framework([&] {
-        throw YException(YString::FromLatin1("failure " + std::to_string(++calls)), 0);
-    });
+    FunctionTask framework([&] { throw YException(YString::FromLatin1("failure " + std::to_string(++calls)), 0); });
     FunctionTask other([] { throw std::runtime_error("not ours"); });
     FunctionTask unknown([] { throw 42; });
     FunctionTask after;
@@ -174,7 +172,7 @@ TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
         EXPECT_EQ(Text(task->Errors()), "SYSTEM EXCEPTION! YTask::Execute");
         EXPECT_EQ(Text(lastReport), "SYSTEM EXCEPTION! YTask::Execute");
     }
-    scheduler.AddTask(&after, 2);   // the one worker is still there
+    scheduler.AddTask(&after, 2);  // the one worker is still there
     after.WaitDone();
     EXPECT_EQ(after.runs.load(), 1);
     EXPECT_TRUE(after.Errors().IsEmpty());
@@ -186,9 +184,9 @@ TEST(TaskSchedulerTest, WorkerCountAndManyTasksFromManyThreads) {
     int32_t expected = static_cast<int32_t>(std::max(8u, veltrane::platform::HardwareThreadCount()));
     scheduler.SetWorkerCount(false, -1);
     EXPECT_EQ(scheduler.WorkerCount(), expected);
-    scheduler.SetWorkerCount(false, -1);   // the same number: nothing changes
+    scheduler.SetWorkerCount(false, -1);  // the same number: nothing changes
     EXPECT_EQ(scheduler.WorkerCount(), expected);
-    scheduler.SetWorkerPriority(4);        // above normal; refused quietly without privileges
+    scheduler.SetWorkerPriority(4);  // above normal; refused quietly without privileges
     EXPECT_EQ(scheduler.WorkerPriority(), 4);
 
     // Tasks added from several threads and from inside running tasks all run once.
@@ -206,8 +204,7 @@ TEST(TaskSchedulerTest, WorkerCountAndManyTasksFromManyThreads) {
     std::vector<std::thread> adders;
     for (int t = 0; t < 4; ++t) {
         adders.emplace_back([&, t] {
-            for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i)
-                scheduler.AddTask(parents[i].get(), i % 5);
+            for (int i = t * kPerThread; i < (t + 1) * kPerThread; ++i) scheduler.AddTask(parents[i].get(), i % 5);
         });
     }
     for (std::thread& adder : adders) adder.join();
@@ -230,7 +227,7 @@ TEST(TaskSchedulerTest, SchedulerWithoutWorkersLeavesItsTasksToTheirOwners) {
         scheduler.AddTask(&queued, 3);
         EXPECT_EQ(queued.GetState(), YTask::kQueued);
     }
-    EXPECT_EQ(queued.GetState(), YTask::kIdle);   // unlinked, not run, not deleted
+    EXPECT_EQ(queued.GetState(), YTask::kIdle);  // unlinked, not run, not deleted
     EXPECT_EQ(queued.runs.load(), 0);
     queued.WaitDone();
     EXPECT_FALSE(queued.GetDebugName().IsEmpty());

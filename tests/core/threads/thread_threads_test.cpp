@@ -63,7 +63,7 @@ TEST_F(ThreadTest, StartRaisesStartOnTheThreadAndPostsFinishToTheQueue) {
         bodyThread = std::this_thread::get_id();
         return 7;
     });
-    EXPECT_TRUE(thread.Wait(0));   // never started: at once
+    EXPECT_TRUE(thread.Wait(0));  // never started: at once
     EXPECT_EQ(thread.State(), YThread::kIdle);
 
     thread.Start();
@@ -72,7 +72,7 @@ TEST_F(ThreadTest, StartRaisesStartOnTheThreadAndPostsFinishToTheQueue) {
     EXPECT_EQ(started.threads[0], bodyThread.load());
     EXPECT_EQ(started.senders[0], &thread);
     EXPECT_EQ(started.queues[0], nullptr);
-    EXPECT_EQ(finished.threads[0], std::this_thread::get_id());   // delivered by the queue run
+    EXPECT_EQ(finished.threads[0], std::this_thread::get_id());  // delivered by the queue run
     EXPECT_EQ(finished.senders[0], &thread);
     EXPECT_EQ(finished.queues[0], &queue);
 
@@ -99,7 +99,7 @@ TEST_F(ThreadTest, FinishListenerDeletesItsThread) {
     EventProbe after;
     auto* thread = new YThread;
     thread->OnFinish.Connect(&reaper, &Reaper::OnFinish);
-    thread->OnFinish.Connect(&after, &EventProbe::OnEvent);   // gone with the thread
+    thread->OnFinish.Connect(&after, &EventProbe::OnEvent);  // gone with the thread
     thread->SetFinishQueue(&queue);
     thread->SetBody([] { return 0; });
     thread->Start();
@@ -119,10 +119,10 @@ TEST_F(ThreadTest, StopCounterAndTimedWaits) {
         while (!thread.StopRequested()) std::this_thread::yield();
         return 3;
     });
-    thread.RequestStop();   // before Start: Start resets the counter
+    thread.RequestStop();  // before Start: Start resets the counter
     thread.Start();
     EXPECT_EQ(thread.StopCount(), 0);
-    EXPECT_FALSE(thread.Wait(20));   // the time runs out; the thread is still there
+    EXPECT_FALSE(thread.Wait(20));  // the time runs out; the thread is still there
     EXPECT_EQ(thread.State(), YThread::kRunning);
     // On a loaded machine the body may not have begun yet; a stop raised before it begins would
     // skip it (tested below), so stop only a body that runs.
@@ -154,7 +154,7 @@ TEST_F(ThreadTest, TerminateStopsAndJoinsWithinItsBound) {
     EXPECT_TRUE(polite.Terminate());
     EXPECT_EQ(polite.State(), YThread::kIdle);
     EXPECT_EQ(polite.StopCount(), 0);
-    EXPECT_TRUE(polite.Terminate());   // not running: nothing to do
+    EXPECT_TRUE(polite.Terminate());  // not running: nothing to do
 
     // A body that ignores the stop request is left running rather than killed.
     std::atomic<bool> release{false}, inBody{false};
@@ -220,11 +220,11 @@ TEST_F(ThreadTest, PriorityBeforeStartHoldsTheCreatedThread) {
     YThread thread;
     std::atomic<int> runs{0};
     thread.SetBody([&] { return ++runs; });
-    thread.SetPriority(2);   // lowering is always allowed
+    thread.SetPriority(2);  // lowering is always allowed
     EXPECT_EQ(thread.Priority(), 2);
-    EXPECT_EQ(runs.load(), 0);   // created, held before its body
+    EXPECT_EQ(runs.load(), 0);  // created, held before its body
     EXPECT_EQ(thread.State(), YThread::kIdle);
-    thread.SetPriority(5);   // a raise the system may refuse passes quietly
+    thread.SetPriority(5);  // a raise the system may refuse passes quietly
     EXPECT_EQ(thread.Priority(), 5);
     thread.Start();
     while (thread.State() == YThread::kRunning) std::this_thread::yield();

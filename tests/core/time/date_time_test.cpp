@@ -79,9 +79,9 @@ TEST(DateTimeTest, FileTimesRoundTripAndRefuseImpossibleDates) {
     EXPECT_EQ(seconds, 1709212455);
     EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(seconds), DateTimeOf(2024, 2, 29, 13, 14, 15)), 0);
     EXPECT_EQ(YDateTime::Compare(YDateTime::FromFileTime(-1), DateTimeOf(1969, 12, 31, 23, 59, 59)), 0);
-    for (const YDateTime& bad : {DateTimeOf(2023, 2, 29), DateTimeOf(2023, 4, 31), DateTimeOf(2023, 13, 1),
-                                 DateTimeOf(2023, 1, 0), DateTimeOf(2023, 1, 1, 24), DateTimeOf(2023, 1, 1, 0, 60),
-                                 DateTimeOf(1600, 12, 31)}) {
+    for (const YDateTime& bad :
+         {DateTimeOf(2023, 2, 29), DateTimeOf(2023, 4, 31), DateTimeOf(2023, 13, 1), DateTimeOf(2023, 1, 0),
+          DateTimeOf(2023, 1, 1, 24), DateTimeOf(2023, 1, 1, 0, 60), DateTimeOf(1600, 12, 31)}) {
         EXPECT_FALSE(bad.ToFileTime(seconds)) << ::testing::PrintToString(bad.ToString());
     }
 }
@@ -123,9 +123,10 @@ TEST(QuantityTextTest, MillisecondsSecondsAndPercent) {
         bool prefer;
         const char* text;
     };
-    for (const SecondsCase c : {SecondsCase{0, false, "0 s"}, SecondsCase{3000, false, "3 s"}, SecondsCase{2500, false, "2,5"},
-                                SecondsCase{2500, true, "2500ms"}, SecondsCase{2000, true, "2 s"}, SecondsCase{1250, false, "1,25"},
-                                SecondsCase{1020, false, "1,02"}, SecondsCase{1001, false, "1,001"}}) {
+    for (const SecondsCase c :
+         {SecondsCase{0, false, "0 s"}, SecondsCase{3000, false, "3 s"}, SecondsCase{2500, false, "2,5"},
+          SecondsCase{2500, true, "2500ms"}, SecondsCase{2000, true, "2 s"}, SecondsCase{1250, false, "1,25"},
+          SecondsCase{1020, false, "1,02"}, SecondsCase{1001, false, "1,001"}}) {
         EXPECT_EQ(FormatSeconds(c.ms, c.prefer), YString(c.text)) << c.ms;
     }
     for (const DoubleCase c : {DoubleCase{-0.5, "-50.0%"}, DoubleCase{0.005, "0.50%"}, DoubleCase{0.5, "50.0%"}}) {

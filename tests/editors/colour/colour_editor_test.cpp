@@ -57,7 +57,7 @@ protected:
 
     /// The components as the values show them: r, g, b, a, h, s, v.
     std::vector<int32_t> Components() const {
-        return {editor->red.Get(), editor->green.Get(), editor->blue.Get(), editor->alpha.Get(),
+        return {editor->red.Get(), editor->green.Get(),      editor->blue.Get(), editor->alpha.Get(),
                 editor->hue.Get(), editor->saturation.Get(), editor->value.Get()};
     }
     std::vector<uint32_t> PaletteColours() const {
@@ -94,8 +94,8 @@ TEST_F(ColourEditorTest, PartsBeforeTheFirstSetColor) {
     EXPECT_TRUE(editor->previous->Clickable());
     EXPECT_FALSE(editor->current->Clickable());
     ASSERT_EQ(editor->trackers.size(), 7u);
-    for (const char* name : {"field", "Red", "Redlabel", "Alpha", "Huelabel", "Valuelabel", "Value", "hex",
-                             "ColorBox", "ColorBoxPrevious"})
+    for (const char* name :
+         {"field", "Red", "Redlabel", "Alpha", "Huelabel", "Valuelabel", "Value", "hex", "ColorBox", "ColorBoxPrevious"})
         EXPECT_NE(Named(*editor, name), nullptr) << name;
     EXPECT_EQ(editor->modeGroup.members.size(), 3u);
     EXPECT_EQ(editor->modeGroup.checked, Named(*editor, "Huelabel"));

@@ -33,8 +33,8 @@ YString Native(const fs::path& path) { return FromNative(path.string()); }
 
 void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 /// A mono 16-bit PCM WAV at 44.1 kHz holding the samples.
@@ -52,8 +52,8 @@ std::vector<uint8_t> Wav(const std::vector<int16_t>& samples) {
     tag("WAVE");
     tag("fmt ");
     le(16, 4);
-    le(1, 2);          // PCM
-    le(1, 2);          // mono
+    le(1, 2);  // PCM
+    le(1, 2);  // mono
     le(44100, 4);
     le(88200, 4);
     le(2, 2);
@@ -92,8 +92,8 @@ protected:
             }
             auto* files = dynamic_cast<FileSelectionWindow*>(window);
             if (files == nullptr) return;
-            windowRuns.push_back({files->Name(), files->GetCaption(), files->fileSelector->CurrentDirectory(),
-                            files->GetFilterText(0)});
+            windowRuns.push_back(
+                {files->Name(), files->GetCaption(), files->fileSelector->CurrentDirectory(), files->GetFilterText(0)});
             if (!pickFolder.IsEmpty()) files->GoToPath(pickFolder);
             if (pick != nullptr) files->fileSelector->List()->SelectByName(YString(pick));
             const char* name = button;

@@ -45,8 +45,16 @@ TEST(Spectrogram, FftSizeFollowsTheRateWithinItsLimits) {
         int32_t size;
     };
     const Case cases[] = {
-        {48000, 4096}, {44100, 4096}, {96000, 8192},  {22050, 2048}, {8000, 512}, {192000, 16384},
-        {1e9, 65536},  {0, 32},       {-48000, 32},   {std::numeric_limits<double>::quiet_NaN(), 32},
+        {48000, 4096},
+        {44100, 4096},
+        {96000, 8192},
+        {22050, 2048},
+        {8000, 512},
+        {192000, 16384},
+        {1e9, 65536},
+        {0, 32},
+        {-48000, 32},
+        {std::numeric_limits<double>::quiet_NaN(), 32},
         {std::numeric_limits<double>::infinity(), 65536},
     };
     for (const Case& c : cases) EXPECT_EQ(SpectrogramFftSize(c.rate), c.size) << c.rate;
@@ -113,9 +121,15 @@ TEST(Spectrogram, GradientColourRule) {
     };
     const uint32_t gradient[5] = {0x00000000, 0xFF143C78, 0xFFBE6E00, 0xFFFFBE00, 0xFFFFFFFF};
     const Case cases[] = {
-        {0.0f, 0x00000000},  {-3.0f, 0x00000000}, {std::numeric_limits<float>::quiet_NaN(), 0x00000000},
-        {0.2f, 0xFF143C78},  {0.4f, 0xFFBE6E00},  {0.6f, 0xFFFFBE00},
-        {0.8f, 0xFFFFFFFF},  {0.95f, 0xFFFFFFFF}, {7.0f, 0xFFFFFFFF},
+        {0.0f, 0x00000000},
+        {-3.0f, 0x00000000},
+        {std::numeric_limits<float>::quiet_NaN(), 0x00000000},
+        {0.2f, 0xFF143C78},
+        {0.4f, 0xFFBE6E00},
+        {0.6f, 0xFFFFBE00},
+        {0.8f, 0xFFFFFFFF},
+        {0.95f, 0xFFFFFFFF},
+        {7.0f, 0xFFFFFFFF},
         // Half way from stop 1 to stop 2: t = 128, (upper 128 + lower 127) >> 8 per byte (alpha too).
         {0.3f, 0xFE68543B},
     };

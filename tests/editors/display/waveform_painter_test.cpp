@@ -33,12 +33,10 @@ TEST(WaveformPainter, ScalesFollowTheirFormulas) {
         double expected;
     };
     const Case cases[] = {
-        {0, -0.5f, -0.5},  {7, -0.5f, -0.5},         {1, -0.5f, 0.5},     {2, -0.5f, 0.25},
-        {3, 1.0f, 1.0},    {3, -0.1f, 0.75},         {3, 9.99e-5f, 0.0},  {3, 1e-4f, 0.0},
-        {4, 0.001f, 0.5},  {4, -9.9e-7f, 0.0},       {4, 1e-6f, 0.0},
+        {0, -0.5f, -0.5},   {7, -0.5f, -0.5}, {1, -0.5f, 0.5},  {2, -0.5f, 0.25},   {3, 1.0f, 1.0},  {3, -0.1f, 0.75},
+        {3, 9.99e-5f, 0.0}, {3, 1e-4f, 0.0},  {4, 0.001f, 0.5}, {4, -9.9e-7f, 0.0}, {4, 1e-6f, 0.0},
     };
-    for (const Case& c : cases)
-        EXPECT_NEAR(ApplyWaveformScale(c.scale, c.x), c.expected, 1e-6) << c.scale << " " << c.x;
+    for (const Case& c : cases) EXPECT_NEAR(ApplyWaveformScale(c.scale, c.x), c.expected, 1e-6) << c.scale << " " << c.x;
     // Just above the floor the formula is used, not the floor's 0.
     EXPECT_LT(ApplyWaveformScale(3, 1.1e-4f), 0.02);
     EXPECT_GT(ApplyWaveformScale(3, 1.1e-4f), 0.0);
@@ -49,7 +47,7 @@ TEST(WaveformPainter, RefusesAnEmptyBitmapAndIgnoresAnEmptySample) {
     MakeSample(sample, 1, 10, [](int32_t) { return 0.5f; });
     YBitmap empty;
     test::ExpectYException([&] { PaintWaveform(sample, empty, false, 0, 9, -1, 1, kEven, kOdd, 0); },
-                     "Bitmap is not initialized.", 0);
+                           "Bitmap is not initialized.", 0);
     AudioSample silent;
     YBitmap bitmap = Transparent(40, 20);
     PaintWaveform(silent, bitmap, false, 0, 100, -1, 1, kEven, kOdd, 0);

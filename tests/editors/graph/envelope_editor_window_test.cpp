@@ -20,8 +20,8 @@ using namespace veltrane;
 namespace veltrane::editors {
 namespace {
 
-using audio::YEnvelope;
 using audio::EnvelopePoint;
+using audio::YEnvelope;
 
 using Listener = EnvelopeListener;
 

@@ -180,10 +180,10 @@ TEST_F(EnvelopeMenuTest, ClearPointsTakesOnlyListedPointsInAnyListOrder) {
         std::vector<int32_t> listed;
         std::vector<double> keptX;
     };
-    const Case cases[] = {{{1, 3}, {0, 0.2, 0.4, 0.6}},            // part of the envelope, in order
-                          {{4, 1, 3, 2}, {0, 0.2, 0.6}},           // out of order
-                          {{0, 4, 5, 1}, {0.2, 0.3, 0.6}},         // in order, then out of order
-                          {{3, 3, 1}, {0, 0.2, 0.4, 0.6}}};        // a point listed twice
+    const Case cases[] = {{{1, 3}, {0, 0.2, 0.4, 0.6}},      // part of the envelope, in order
+                          {{4, 1, 3, 2}, {0, 0.2, 0.6}},     // out of order
+                          {{0, 4, 5, 1}, {0.2, 0.3, 0.6}},   // in order, then out of order
+                          {{3, 3, 1}, {0, 0.2, 0.4, 0.6}}};  // a point listed twice
     for (const Case& c : cases) {
         SetPoints({{0, 0}, {0.1, 0}, {0.2, 0}, {0.3, 0}, {0.4, 0}, {0.6, 0}});
         P(2).Flags |= audio::FixedX;
@@ -305,7 +305,7 @@ TEST_F(EnvelopeMenuTest, ToolsCallTheRegisteredHandler) {
     SetPoints({{0, 0}, {1, 0}});
     auto menu = Open({0, 1});
     SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ExportCsv, nullptr);  // the start-up installs the real one
-    menu->OnTool(EnvelopeMenuTool::ExportCsv);  // none registered: swallowed by the guard
+    menu->OnTool(EnvelopeMenuTool::ExportCsv);                         // none registered: swallowed by the guard
     int32_t calls = 0;
     SetEnvelopeMenuToolHandler(EnvelopeMenuTool::ImportCsv, [&](YEnvelopeGraphMenu&) { ++calls; });
     menu->OnTool(EnvelopeMenuTool::ImportCsv);
@@ -363,8 +363,8 @@ TEST(EnvelopeModeValue, NamesAndPositions) {
     EXPECT_FALSE(value.SetFromText(YString("Bells")));
     EXPECT_TRUE(value.SetFromText(YString("Fast")));
     EXPECT_EQ(mode, 0);
-    const std::pair<double, const char*> positions[] = {
-        {0, "Normal"}, {1.0 / 3 - 0.01, "Normal"}, {1.0 / 3, "Drawing"}, {0.5, "Drawing"}, {5.0 / 6, "Bells"}, {1, "Bells"}};
+    const std::pair<double, const char*> positions[] = {{0, "Normal"},    {1.0 / 3 - 0.01, "Normal"}, {1.0 / 3, "Drawing"},
+                                                        {0.5, "Drawing"}, {5.0 / 6, "Bells"},         {1, "Bells"}};
     for (const auto& [x, name] : positions) EXPECT_EQ(value.NormalisedToText(x), YString(name)) << x;
 }
 
@@ -391,9 +391,9 @@ TEST(MaskRoutines, LineAndDiscPixels) {
     EXPECT_EQ(mask.Row(10)[10], 255);
     EXPECT_EQ(mask.Row(10)[7], 0);
     EXPECT_EQ(mask.Row(13)[10], 0);
-    EXPECT_EQ(mask.Row(8)[8], 0);   // dy = -2 spans dx -1..1
+    EXPECT_EQ(mask.Row(8)[8], 0);  // dy = -2 spans dx -1..1
     EXPECT_NE(mask.Row(8)[9], 0);
-    EXPECT_NE(mask.Row(9)[8], 0);   // dy = -1 spans dx -2..2
+    EXPECT_NE(mask.Row(9)[8], 0);  // dy = -1 spans dx -2..2
 
     mask.Fill(0);
     MaskAddDisc(mask, 10, 10, 0, 255);  // below 1: nothing
@@ -406,9 +406,9 @@ TEST(MaskRoutines, StairsIconOutline) {
     icon.Draw(audio::PointStairs);
     EXPECT_EQ(icon.penX, 45);
     EXPECT_EQ(icon.penY, 3);
-    EXPECT_NE(icon.mask.Row(45)[8], 0);   // the bottom step
-    EXPECT_NE(icon.mask.Row(3)[40], 0);   // the top step
-    EXPECT_EQ(icon.mask.Row(10)[8], 0);   // nothing above the first step
+    EXPECT_NE(icon.mask.Row(45)[8], 0);  // the bottom step
+    EXPECT_NE(icon.mask.Row(3)[40], 0);  // the top step
+    EXPECT_EQ(icon.mask.Row(10)[8], 0);  // nothing above the first step
 }
 
 }  // namespace

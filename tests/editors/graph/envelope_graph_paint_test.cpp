@@ -89,9 +89,9 @@ TEST_F(EnvelopePaintTest, ColoursOfADarkGraph) {
     const uint32_t line = 0xC8202040u;
     ASSERT_EQ(d.fills, (std::vector<uint32_t>{0x64202040u}));
     EXPECT_EQ(d.lineColour, line);
-    ASSERT_EQ(d.strips.size(), 1u);  // the segments join where one ends and the next begins
-    EXPECT_EQ(d.Count("FillCircle", line), 3);          // the points
-    EXPECT_EQ(d.Count("FillCircle", 0xC87F7FFFu), 2);   // curvature circles: the contrast colour
+    ASSERT_EQ(d.strips.size(), 1u);                    // the segments join where one ends and the next begins
+    EXPECT_EQ(d.Count("FillCircle", line), 3);         // the points
+    EXPECT_EQ(d.Count("FillCircle", 0xC87F7FFFu), 2);  // curvature circles: the contrast colour
     EXPECT_EQ(d.Count("Circle", line), 2);
     EXPECT_EQ(d.Fills().size(), 9u);  // a bar and two caps per smoothing controller
     // An editable segment ends on the pixel of its end point (a vertex on the pixel before is

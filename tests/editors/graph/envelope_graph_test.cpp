@@ -105,7 +105,8 @@ TEST_F(EnvelopeGraphTest, SmoothingLimits) {
     };
     for (const Case& c : cases) {
         Env().Mode = c.mode;
-        P(c.index).Flags = c.proportional ? (P(c.index).Flags | audio::Proportional) : (P(c.index).Flags & ~audio::Proportional);
+        P(c.index).Flags = c.proportional ? (P(c.index).Flags | audio::Proportional)
+                                          : (P(c.index).Flags & ~audio::Proportional);
         double l = 0, r = 0;
         GetSmoothingLimits(Env(), c.index, l, r);
         EXPECT_NEAR(l, c.left, 1e-12) << c.index << " " << c.mode;
@@ -191,7 +192,8 @@ TEST_F(EnvelopeGraphTest, HelpHasSixItemsOnlyWhenEditable) {
         items.push_back(ToNative(item->Value().ToString()));
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].rfind("<control>Left mouse button</control> can be used", 0), 0u);
-    EXPECT_EQ(items[5], "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all selected points.");
+    EXPECT_EQ(items[5],
+              "<control>Ctrl+A</control> selects all points. <control>Delete</control> deletes all selected points.");
 
     graph.flags &= ~YGraphObjectBase::kInteractive;
     YXmlNode none(YString("help"));
@@ -241,8 +243,8 @@ TEST_F(EnvelopeGraphTest, WheelChangesSmoothing) {
         bool lockSides;
         double x1, x2;
     };
-    for (const Case c : {Case{60, false, 0.05, 0.05}, Case{240, false, 0.1, 0.1}, Case{-120, false, 0, 0},
-                         Case{240, true, 0.1, 0.1}}) {
+    for (const Case c :
+         {Case{60, false, 0.05, 0.05}, Case{240, false, 0.1, 0.1}, Case{-120, false, 0, 0}, Case{240, true, 0.1, 0.1}}) {
         P(1).SmoothX1 = 0;
         P(1).SmoothX2 = c.lockSides ? 0.7 : 0;
         P(1).Flags = c.lockSides ? (P(1).Flags | audio::LockSides) : (P(1).Flags & ~audio::LockSides);
@@ -289,7 +291,7 @@ TEST_F(EnvelopeGraphTest, PenKeepsLockedAndSnappedPoints) {
     SetPoints({{0, 0}, {0.5, 0.2}, {1, 0}});
     P(1).Flags |= audio::Locked;
     graph.DrawAt(*editor, 0, X(0.5), Y(0.9), X(0.5));
-    ASSERT_EQ(Env().Count(), 3);  // nothing inserted where a point stays
+    ASSERT_EQ(Env().Count(), 3);    // nothing inserted where a point stays
     EXPECT_DOUBLE_EQ(P(1).Y, 0.2);  // and the locked point keeps its value
 
     P(1).Flags &= ~audio::Locked;
@@ -362,7 +364,7 @@ TEST_F(EnvelopeGraphTest, CursorsByWhatLiesUnderThePointer) {
     EXPECT_EQ(graph.GetCursor(X(0.5), Y(0.8)), 9);
     EXPECT_EQ(graph.GetCursor(X(cx), Y(cy)), 4);
     EXPECT_EQ(graph.GetCursor(X(0.5) + 40, Y(0.8)), 0);  // no smoothing yet: only the point's own reach
-    P(1).SmoothX1 = 1;  // lock-sides: both sides
+    P(1).SmoothX1 = 1;                                   // lock-sides: both sides
     EXPECT_EQ(graph.GetCursor(X(0.5) + 40, Y(0.8)), 12);
     EXPECT_EQ(graph.GetCursor(X(0.5) - 40, Y(0.8)), 12);
     EXPECT_EQ(graph.GetCursor(X(0.5), Y(0.1)), 0);

@@ -55,9 +55,7 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 /// A 16-bit PCM WAV: `channels` interleaved from the per-channel sample lists (equal lengths).
 std::string Wav(const std::vector<std::vector<float>>& channels, uint32_t rate) {
@@ -134,8 +132,9 @@ protected:
         auto record = system->Find(id);
         YControl* client = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
         if (auto* box = dynamic_cast<MessageBoxWindow*>(client)) {
-            boxes.push_back(ToNative(box->GetCaption()) + ": " +
-                            ToNative(box->info != nullptr ? widgettest::CaptionText(*box->info->GetCaptionRef()) : YString()));
+            boxes.push_back(
+                ToNative(box->GetCaption()) + ": " +
+                ToNative(box->info != nullptr ? widgettest::CaptionText(*box->info->GetCaptionRef()) : YString()));
             system->EndModalLoop(id, 1);
         } else if (auto* files = dynamic_cast<FileSelectionWindow*>(client)) {
             fileWindows.push_back(ToNative(files->Name()) + ": " + ToNative(files->GetCaption()) + ": " +
@@ -173,7 +172,7 @@ protected:
     std::function<void(YControl&, dialogtest::WindowId)> other;
     std::vector<std::string> boxes;
     std::vector<std::string> fileWindows;
-    YCheckBox* replaceBox = nullptr;  // the open window's, while it runs
+    YCheckBox* replaceBox = nullptr;     // the open window's, while it runs
     std::vector<int32_t> replaceStates;  // as each import window opened
 };
 

@@ -44,10 +44,10 @@ TEST(GraphAxisTest, ChooseSubdivisionsRows) {
         int32_t major;
         GraphAxis::Subdivisions expected;
     };
-    const Row rows[] = {{-5, {1, 1, 1}},    {9, {1, 1, 1}},       {10, {2, 1, 1}},      {12, {2, 1, 1}},
-                        {20, {5, 1, 1}},    {25, {5, 1, 1}},      {50, {10, 2, 1}},     {60, {20, 5, 1}},
-                        {100, {20, 5, 1}},  {180, {60, 10, 2}},   {16, {2, 1, 1}},      {24, {4, 1, 1}},
-                        {36, {6, 1, 1}},    {14, {7, 7, 7}},      {11, {11, 11, 11}},   {1000, {200, 40, 8}}};
+    const Row rows[] = {{-5, {1, 1, 1}},   {9, {1, 1, 1}},     {10, {2, 1, 1}},    {12, {2, 1, 1}},
+                        {20, {5, 1, 1}},   {25, {5, 1, 1}},    {50, {10, 2, 1}},   {60, {20, 5, 1}},
+                        {100, {20, 5, 1}}, {180, {60, 10, 2}}, {16, {2, 1, 1}},    {24, {4, 1, 1}},
+                        {36, {6, 1, 1}},   {14, {7, 7, 7}},    {11, {11, 11, 11}}, {1000, {200, 40, 8}}};
     for (const Row& row : rows) EXPECT_EQ(GraphAxis::ChooseSubdivisions(row.major), row.expected) << row.major;
 }
 
@@ -141,8 +141,8 @@ TEST(GraphAxisTest, TimeMarks) {
 TEST(GraphAxisTest, BarBeatMarks) {
     BarBeatAxis axis;
     ASSERT_EQ(axis.MarkCount(), 17);
-    const char* const texts[] = {"1", "1.2", "1.3", "1.4", "2", "2.2", "2.3", "2.4", "3",
-                                 "3.2", "3.3", "3.4", "4", "4.2", "4.3", "4.4", ""};
+    const char* const texts[] = {"1",   "1.2", "1.3", "1.4", "2",   "2.2", "2.3", "2.4", "3",
+                                 "3.2", "3.3", "3.4", "4",   "4.2", "4.3", "4.4", ""};
     for (int32_t i = 0; i < 17; ++i) {
         EXPECT_EQ(Text(axis, i), texts[i]);
         EXPECT_DOUBLE_EQ(axis.Mark(i).value, i * 0.0625);
@@ -313,8 +313,8 @@ TEST_F(AxisLayoutTest, FontIndexGoesToACopyOfASharedCaption) {
     axis.Layout(*drawer, {0, 0, 200, 10}, 1, layout, {}, 0, 1, 3);
     EXPECT_EQ(dynamic_cast<const YCaption&>(*shared.Get()).fontIndex, -1);
     EXPECT_EQ(dynamic_cast<const YCaption&>(*layout.labels[0].caption.Get()).fontIndex, 3);
-    EXPECT_EQ(layout.labels[0].captionSize, dynamic_cast<const YCaption&>(*layout.labels[0].caption.Get())
-                                                .GetNaturalSize(*drawer).width);
+    EXPECT_EQ(layout.labels[0].captionSize,
+              dynamic_cast<const YCaption&>(*layout.labels[0].caption.Get()).GetNaturalSize(*drawer).width);
     // The label copies stay valid after the axis is refilled.
     axis.SetPercentRange(0, 10, 1);
     EXPECT_EQ(ItemText::Get(layout.labels[1].caption.Get()), YString("50%"));
@@ -375,7 +375,8 @@ TEST_F(AxisLayoutTest, DenseLevelsAreThinnedToWhatThePixelsCanShow) {
 
 std::vector<std::pair<std::string, YPixelRect>> Labels(const AxisLayout& layout) {
     std::vector<std::pair<std::string, YPixelRect>> labels;
-    for (const AxisLabel& label : layout.labels) labels.emplace_back(ToNative(ItemText::Get(label.caption.Get())), label.rect);
+    for (const AxisLabel& label : layout.labels)
+        labels.emplace_back(ToNative(ItemText::Get(label.caption.Get())), label.rect);
     return labels;
 }
 
@@ -408,8 +409,8 @@ TEST_F(AxisLayoutTest, ShownTimeRangeHoldsMarksBoundedByThePixels) {
     struct Normal {
         double seconds, major, z0, z1;
     };
-    for (const Normal& c : {Normal{2, 0.1, 0, 1}, Normal{20, 0.1, 0, 1}, Normal{20, 0.1, 0.3005, 0.4005},
-                            Normal{2.00005, 0.1, 0, 1}}) {
+    for (const Normal& c :
+         {Normal{2, 0.1, 0, 1}, Normal{20, 0.1, 0, 1}, Normal{20, 0.1, 0.3005, 0.4005}, Normal{2.00005, 0.1, 0, 1}}) {
         GraphAxis all;
         GraphAxis shown;
         all.SetTimeRange(0, c.seconds, c.major);

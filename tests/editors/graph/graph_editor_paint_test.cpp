@@ -59,8 +59,11 @@ TEST(ContrastColorTest, Rows) {
     struct Row {
         uint32_t in, out;
     };
-    const Row rows[] = {{0x80202040, 0x807F7FFF}, {0xFFC86432, 0xFF000000}, {0x40000000, 0x40FFFFFF},
-                        {0xFF7F0000, 0xFFFF0000}, {0xFF808080, 0xFF000000}};
+    const Row rows[] = {{0x80202040, 0x807F7FFF},
+                        {0xFFC86432, 0xFF000000},
+                        {0x40000000, 0x40FFFFFF},
+                        {0xFF7F0000, 0xFFFF0000},
+                        {0xFF808080, 0xFF000000}};
     for (const Row& row : rows) EXPECT_EQ(ContrastColor(row.in), row.out) << std::hex << row.in;
 }
 

@@ -93,7 +93,8 @@ TEST_F(GraphEditorTest, NewEditorDefaultsAndGeometry) {
     const YPixelRect client = editor->ClientRect();
     EXPECT_EQ(editor->plotRect, (YPixelRect{client.left + 41, client.top + 5, client.right - 5, client.bottom - 17}));
     EXPECT_EQ(editor->frameRect.left, editor->plotRect.left - 2);
-    EXPECT_EQ(editor->layerRect, (YPixelRect{editor->plotRect.left - 2, client.top, client.right, editor->plotRect.bottom + 2}));
+    EXPECT_EQ(editor->layerRect,
+              (YPixelRect{editor->plotRect.left - 2, client.top, client.right, editor->plotRect.bottom + 2}));
 
     editor->SetOption(YGraphEditor::kShowSecondaryYLabels, true);
     editor->SetOption(YGraphEditor::kShowXLabels, false);
@@ -227,7 +228,7 @@ TEST_F(GraphEditorTest, SnapToThePaintedGrid) {
     editor->xGrid = {0.5, 0.25};
     EXPECT_EQ(editor->SnapX(0.34), 0.25);
     EXPECT_EQ(editor->SnapX(0.375), 0.5);  // a tie goes up
-    EXPECT_EQ(editor->SnapX(0.1), 0.0);   // 0 and 1 join the list
+    EXPECT_EQ(editor->SnapX(0.1), 0.0);    // 0 and 1 join the list
     EXPECT_EQ(editor->SnapX(0.9), 1.0);
     EXPECT_EQ(editor->SnapX(-3), 0.0);
     EXPECT_EQ(editor->SnapY(0.7), 0.7);
@@ -302,8 +303,12 @@ struct ViewRangeCase {
 
 TEST(GraphViewRangeTest, Loads) {
     const ViewRangeCase cases[] = {
-        {"0.5", "0.2", 0.5, 0.5 + 1e-10}, {"1", nullptr, 0.9999999999, 1.0}, {"0.2", "3", 0.2, 1.0},
-        {"nan", "inf", 0.0, 1.0},          {nullptr, nullptr, 0.0, 1.0},      {"-inf", "0.4", 0.0, 0.4},
+        {"0.5", "0.2", 0.5, 0.5 + 1e-10},
+        {"1", nullptr, 0.9999999999, 1.0},
+        {"0.2", "3", 0.2, 1.0},
+        {"nan", "inf", 0.0, 1.0},
+        {nullptr, nullptr, 0.0, 1.0},
+        {"-inf", "0.4", 0.0, 0.4},
         {"-1e300", "-1e300", -1e300, -1e300},  // far from 0: the next double up
     };
     for (const ViewRangeCase& c : cases) {

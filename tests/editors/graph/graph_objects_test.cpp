@@ -129,7 +129,7 @@ TEST_F(GraphObjectsTest, ValueGraphHuesFromTheStyleOrTheOwnColour) {
     uint32_t a = 0, b = 0;
     graph.WaveformColours(*drawer, a, b);
     uint8_t s = 0, v = 0;
-    EXPECT_EQ(a, 0xFFA00000u);  // red at value 160
+    EXPECT_EQ(a, 0xFFA00000u);           // red at value 160
     EXPECT_NEAR(Hue(b, &s, &v), 96, 1);  // 8-bit HSV round trips may land one step off
     EXPECT_EQ(s, 255);
     EXPECT_EQ(v, 160);
@@ -155,8 +155,8 @@ TEST_F(GraphObjectsTest, ValueGraphLengthText) {
         double rate;
         const char* text;
     };
-    const Row rows[] = {{96000, 48000.0, "2.000"}, {1, 48000.0, "0.000"}, {48, 48000.0, "0.001"},
-                        {100000, 44100.0, "2.268"}, {10, 0.0, ""}, {10, -1.0, ""}};
+    const Row rows[] = {{96000, 48000.0, "2.000"},  {1, 48000.0, "0.000"}, {48, 48000.0, "0.001"},
+                        {100000, 44100.0, "2.268"}, {10, 0.0, ""},         {10, -1.0, ""}};
     for (const Row& row : rows) {
         sample.Create(1, row.rate > 0 ? row.rate : 1.0, row.frames, true);
         sample.SetSampleRate(row.rate);
@@ -565,7 +565,8 @@ TEST_F(GraphObjectsTest, ALayerPaintsItsObjectInTheEditorsCoordinates) {
     EXPECT_EQ(drawer->Fills().back().rect,
               (YPixelRect{plot.left - layer.left, plot.top - layer.top, plot.left - layer.left, plot.top - layer.top}));
     // Input and cursor questions over the layer go to the editor.
-    EXPECT_EQ(graph.layerControl->HitTestFrame({0, plot.bottom - layer.top + 5}), editor->HitTestFrame({layer.left, plot.bottom + 5}));
+    EXPECT_EQ(graph.layerControl->HitTestFrame({0, plot.bottom - layer.top + 5}),
+              editor->HitTestFrame({layer.left, plot.bottom + 5}));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST_F(MarkerGraphTest, FreeMarkerUsesFractionalColumnsAndThickMainLine) {
     marker.value = 0.106;
     marker.thick = true;
     style.scale = 2;
-    marker.leftSideLines = 2;  // one line on the left
+    marker.leftSideLines = 2;   // one line on the left
     marker.rightSideLines = 1;  // none on the right
     marker.Paint(drawer);
     ASSERT_EQ(drawer.lines.size(), 2u);

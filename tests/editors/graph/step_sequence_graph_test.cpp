@@ -41,7 +41,8 @@ class StepGraphTest : public widgettest::WidgetTest {
 protected:
     explicit StepGraphTest(audio::SignalGenerator* generator = nullptr, int32_t width = 400)
         : sequence(generator ? StepSequence(*generator) : StepSequence(&count, values, nullptr)),
-          graph(sequence), bitmap(YPixelSize{400, 300}) {
+          graph(sequence),
+          bitmap(YPixelSize{400, 300}) {
         AcquireFontLibrary();
         window = MakeWindow(400, 300);
         editor = new YGraphEditor(window, "graph");
@@ -67,7 +68,9 @@ protected:
     int32_t StepX(int32_t i) const {
         return static_cast<int32_t>(graph.mapping.XToPixel((i + 0.5) / sequence.Count())) + editor->WindowPosition().x;
     }
-    int32_t FractionY(double f) const { return static_cast<int32_t>(graph.mapping.YToPixel(f)) + editor->WindowPosition().y; }
+    int32_t FractionY(double f) const {
+        return static_cast<int32_t>(graph.mapping.YToPixel(f)) + editor->WindowPosition().y;
+    }
     int32_t Offer(int32_t kind, int32_t x, int32_t y, uint8_t mods = 0) {
         InputEvent e;
         e.kind = kind;
@@ -97,7 +100,7 @@ TEST_F(StepGraphTest, BarsFromTheBaseWithGaps) {
     const auto fills = Paint().Fills();
     ASSERT_EQ(fills.size(), 4u);
     const int32_t zeroRow = fills[3].rect.top;
-    EXPECT_EQ(fills[3].rect.bottom, zeroRow);  // a value at the base: one row
+    EXPECT_EQ(fills[3].rect.bottom, zeroRow);   // a value at the base: one row
     EXPECT_EQ(fills[0].rect.top, view.y0 + 1);  // the top of the range, kept inside
     EXPECT_EQ(fills[0].rect.bottom, zeroRow);
     EXPECT_EQ(fills[1].rect.top, zeroRow);

@@ -63,8 +63,8 @@ TEST_F(StepEditorTest, PlainEditorClampsTheCountAndKeepsItsDefault) {
 TEST_F(StepEditorTest, UpdateAxesKeepsTheCallersRangeAndBase) {
     int32_t count = 4;
     double values[32] = {};
-    StepSequencerEditor editor(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count,
-                               values, nullptr);
+    StepSequencerEditor editor(owner, YString("EnvelopeStepSequencerEditor"), YString("Step sequencer"), &count, values,
+                               nullptr);
     editor.sequence.Minimum = 0;
     editor.sequence.Maximum = 2;
     editor.sequence.Base = 0.5;

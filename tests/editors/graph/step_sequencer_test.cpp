@@ -41,7 +41,9 @@ struct Plain {
 };
 
 TEST(StepSequence, CountAndItsDefaultAreClampedAndWrittenBack) {
-    struct Case { int32_t given, count; } cases[] = {{40, 32}, {0, 2}, {-7, 2}, {5, 5}};
+    struct Case {
+        int32_t given, count;
+    } cases[] = {{40, 32}, {0, 2}, {-7, 2}, {5, 5}};
     for (const Case& c : cases) {
         Plain p;
         p.count = c.given;
@@ -52,7 +54,10 @@ TEST(StepSequence, CountAndItsDefaultAreClampedAndWrittenBack) {
 }
 
 TEST(StepSequence, RandomValuesTakeTheQuantizationLevelsAndLeaveTypesAlone) {
-    struct Case { int32_t q; std::set<double> levels; } cases[] = {{2, {-1.0, 1.0}}, {3, {-1.0, 0.0, 1.0}}};
+    struct Case {
+        int32_t q;
+        std::set<double> levels;
+    } cases[] = {{2, {-1.0, 1.0}}, {3, {-1.0, 0.0, 1.0}}};
     audio::SignalGenerator g;
     StepSequence s(g);
     s.SetCount(32);
@@ -150,7 +155,12 @@ TEST(StepSequence, LoadReadsBothFormsAndLeavesLaterTypes) {
 }
 
 TEST(StepSequence, OutsidePresetsAreBroughtIntoRange) {
-    struct Case { const char* xml; int32_t count; int32_t type0; double item0; } cases[] = {
+    struct Case {
+        const char* xml;
+        int32_t count;
+        int32_t type0;
+        double item0;
+    } cases[] = {
         {R"(<p Count="1000" Types0="99" Item0="5"/>)", 32, 36, 5.0},
         {R"(<p Count="-5" Types0="-3" Item0="1e999"/>)", 2, 0, 0.0},
         {R"(<p Count="abc" Item0="nan"/>)", 2, 0, 0.0},
@@ -183,8 +193,9 @@ TEST(StepSequence, MouseValuesSnapAndFineAdjust) {
     Plain p;
     StepSequence s(&p.count, p.values, nullptr);
     s.SetQuantization(4);
-    struct Case { double fraction, value; } cases[] = {
-        {0.0, -1.0}, {0.1, -1.0}, {0.3, -1.0 / 3}, {0.6, 1.0 / 3}, {0.9, 1.0}, {1.5, 1.0}, {-2.0, -1.0}};
+    struct Case {
+        double fraction, value;
+    } cases[] = {{0.0, -1.0}, {0.1, -1.0}, {0.3, -1.0 / 3}, {0.6, 1.0 / 3}, {0.9, 1.0}, {1.5, 1.0}, {-2.0, -1.0}};
     for (const Case& c : cases) EXPECT_NEAR(s.ValueAt(c.fraction), c.value, 1e-12) << c.fraction;
     EXPECT_NEAR(s.FineAdjusted(0.5, 1), 0.502, 1e-12);
     EXPECT_NEAR(s.FineAdjusted(0.5, -3), 0.494, 1e-12);

@@ -79,8 +79,8 @@ void WriteSineWav(const fs::path& path, int32_t frames, double hz) {
     le(dataSize, 4);
     for (int32_t i = 0; i < frames; ++i)
         le(static_cast<uint16_t>(static_cast<int16_t>(20000 * std::sin(2 * M_PI * hz * i / 48000))), 2);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
-                                                static_cast<std::streamsize>(out.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
 }
 
 struct Recorder : YEventReceiver {
@@ -277,8 +277,8 @@ TEST_F(GeneratorToolWindowsTest, AdvancedPanelsStandInTwoColumnsAboveTheTransfor
     };
     // Each column holds its panels one below the other, each as wide as the column (panels the
     // test style gives no height, those made of knobs only, are not placed at all).
-    const std::vector<std::pair<const char*, std::vector<const char*>>> columns = {
-        {"Left", {"Settings", "CustomSample", "Shape"}}, {"Right", {"Harmonics", "PostProcessing"}}};
+    const std::vector<std::pair<const char*, std::vector<const char*>>> columns =
+        {{"Left", {"Settings", "CustomSample", "Shape"}}, {"Right", {"Harmonics", "PostProcessing"}}};
     for (const auto& [name, panels] : columns) {
         const YPixelRect column = at(name);
         int32_t below = column.top - 1;
@@ -449,8 +449,8 @@ TEST_F(GeneratorToolWindowsTest, DetectionModeNames) {
         const char* text;
         int32_t index;
     };
-    for (const Row& row : {Row{"Quick", 0}, Row{"accurate by DETECTION", 1}, Row{"Accurate by pitch", 2},
-                           Row{"nonsense", 2}, Row{"", 2}}) {
+    for (const Row& row :
+         {Row{"Quick", 0}, Row{"accurate by DETECTION", 1}, Row{"Accurate by pitch", 2}, Row{"nonsense", 2}, Row{"", 2}}) {
         mode = 0;
         value.SetFromText(YString(row.text));
         EXPECT_EQ(mode, row.index) << row.text;
@@ -469,8 +469,8 @@ TEST_F(GeneratorToolWindowsTest, LoadingAFileShowsTheAnalyserButAnalysesOnlyAtTh
     OscillatorHarmonicsGenerator* window = OpenGenerator();
     ASSERT_NE(window, nullptr);
     // Nothing loaded: only the generator and the post-processor; the label goes with its switcher.
-    for (const char* name : {"SampleRatio", "Sample", "SamplePeriod", "Log", "SampleAveraging", "DetectionMode",
-                             "DetectionModeLabel"})
+    for (const char* name :
+         {"SampleRatio", "Sample", "SamplePeriod", "Log", "SampleAveraging", "DetectionMode", "DetectionModeLabel"})
         EXPECT_FALSE(Named(*window, name)->IsVisible()) << name;
     EXPECT_TRUE(Named(*window, "File")->IsVisible());
 
@@ -483,8 +483,8 @@ TEST_F(GeneratorToolWindowsTest, LoadingAFileShowsTheAnalyserButAnalysesOnlyAtTh
     EXPECT_EQ(Gen().Source.SampleFilePath, Native(pick));
     EXPECT_EQ(Gen().Source.AnalysisReport, log);
     EXPECT_EQ(Gen().Source.AnalysedCycle.Frames(), 0);
-    for (const char* name : {"SampleRatio", "Sample", "SamplePeriod", "Log", "SampleAveraging", "DetectionMode",
-                             "DetectionModeLabel"})
+    for (const char* name :
+         {"SampleRatio", "Sample", "SamplePeriod", "Log", "SampleAveraging", "DetectionMode", "DetectionModeLabel"})
         EXPECT_TRUE(Named(*window, name)->IsVisible()) << name;
 
     // Moving the mark analyses.

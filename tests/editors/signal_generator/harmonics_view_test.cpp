@@ -100,7 +100,7 @@ TEST(HarmonicsViewCaptions, OctavesAreNamed) {
     struct Case {
         int32_t index;
         const char* caption;
-    } cases[] = {{0, "Fundamental"}, {1, "+1 oct"}, {2, ""},  {3, "+2 oct"},   {5, ""},
+    } cases[] = {{0, "Fundamental"}, {1, "+1 oct"},  {2, ""},        {3, "+2 oct"},   {5, ""},
                  {7, "+3 oct"},      {15, "+4 oct"}, {31, "+5 oct"}, {127, "+7 oct"}, {255, "+8 oct"}};
     for (const Case& c : cases) EXPECT_EQ(HarmonicsView::Caption(c.index), YString(c.caption)) << c.index;
 }
@@ -118,7 +118,8 @@ TEST_F(HarmonicsViewTest, BarsBandsCaptionsAndColours) {
     std::vector<int32_t> bands;
     int32_t bar = 0;
     for (const auto& fill : fills) {
-        if (fill.colour >> 24 == ((c4 >> 24) + 1) * 100 / 256 && fill.rect.top == plot.y0 + 1 && fill.rect.bottom == plot.y1 - 1) {
+        if (fill.colour >> 24 == ((c4 >> 24) + 1) * 100 / 256 && fill.rect.top == plot.y0 + 1 &&
+            fill.rect.bottom == plot.y1 - 1) {
             EXPECT_EQ(fill.colour & 0xFFFFFF, c4 & 0xFFFFFF);
             bands.push_back(bar);
             continue;

@@ -108,8 +108,8 @@ TEST_F(SignalGeneratorEditorTest, BuildsTheFaceBoundToItsGenerator) {
     EXPECT_EQ(editor->ContentType(), 5);
     EXPECT_EQ(editor->GetPlasticAxes(), 3);
     for (const char* name : {"ModeShape", "ConvertToHarmonics", "ModeHarmonics", "ModeNormal", "Shape", "sin", "tri",
-                             "rect", "saw", "CustomShapeDepth", "StepDepth", "Smooth", "Advanced", "Viewer",
-                             "Harmonics", "Generator", "Random", "Magnitudes", "Phases"})
+                             "rect", "saw", "CustomShapeDepth", "StepDepth", "Smooth", "Advanced", "Viewer", "Harmonics",
+                             "Generator", "Random", "Magnitudes", "Phases"})
         EXPECT_NE(FindNamed(*editor, name), nullptr) << name;
     // The four pictures: 32 x 22, each drawn, no two alike.
     const YAlphaMask* masks[] = {&editor->sineIcon, &editor->triangleIcon, &editor->rectangleIcon, &editor->sawIcon};
@@ -281,14 +281,18 @@ TEST_F(SignalGeneratorEditorTest, CurrentPresetIdentityTable) {
         const char* wantId;
         const char* wantName;
     } cases[] = {
-        {"A~B~Choir", nullptr, "A~B~Choir", "Choir"}, {"Choir", nullptr, "Choir", "Choir"},
-        {"A~B~", nullptr, "A~B~", ""},               {nullptr, nullptr, "", ""},
-        {"A~B~Choir", "Mine", "A~B~Choir", "Mine"},  {nullptr, "Mine", "", "Mine"},
+        {"A~B~Choir", nullptr, "A~B~Choir", "Choir"},
+        {"Choir", nullptr, "Choir", "Choir"},
+        {"A~B~", nullptr, "A~B~", ""},
+        {nullptr, nullptr, "", ""},
+        {"A~B~Choir", "Mine", "A~B~Choir", "Mine"},
+        {nullptr, "Mine", "", "Mine"},
     };
     for (const auto& c : cases) {
         YXmlNode node(YString("value"));
         YVariant text;
-        if (c.id != nullptr) text.SetText(YString(c.id)), node.SetAttribute(YHashedName::FromLiteral("CurrentPresetID"), text);
+        if (c.id != nullptr)
+            text.SetText(YString(c.id)), node.SetAttribute(YHashedName::FromLiteral("CurrentPresetID"), text);
         if (c.name != nullptr)
             text.SetText(YString(c.name)), node.SetAttribute(YHashedName::FromLiteral("CurrentPresetName"), text);
         CurrentPresetInfo loaded{YString("old"), YString("old")};

@@ -159,9 +159,17 @@ TEST_F(WavetableViewTest, WheelStepsAndDoubleClick) {
         double change;
         int32_t events;
     } cases[] = {
-        {120, 0, 0.01, 1},  {60, 0, 0.01, 1},  {240, 0, 0.02, 1},  {-360, 0, -0.03, 1}, {-1, 0, -0.01, 1},
-        {0, 0, 0.0, 1},     {119, 0, 0.01, 1}, {-119, 0, -0.01, 1},
-        {120, InputEvent::kShift, 0, 0}, {120, InputEvent::kCtrl, 0, 0}, {120, InputEvent::kAlt, 0, 0},
+        {120, 0, 0.01, 1},
+        {60, 0, 0.01, 1},
+        {240, 0, 0.02, 1},
+        {-360, 0, -0.03, 1},
+        {-1, 0, -0.01, 1},
+        {0, 0, 0.0, 1},
+        {119, 0, 0.01, 1},
+        {-119, 0, -0.01, 1},
+        {120, InputEvent::kShift, 0, 0},
+        {120, InputEvent::kCtrl, 0, 0},
+        {120, InputEvent::kAlt, 0, 0},
     };
     for (const Case& c : cases) {
         target = 0.5;
@@ -195,9 +203,8 @@ TEST_F(WavetableViewTest, ContentHeightFollowsTheWindowScale) {
 }
 
 TEST_F(WavetableViewTest, PaintColoursAndPoints) {
-    for (const auto& [colour, alphas] :
-         {std::pair{0xFF204060u, std::vector<uint32_t>{80, 100, 200, 78}},
-          std::pair{0xC8606060u, std::vector<uint32_t>{62, 78, 157, 61}}}) {
+    for (const auto& [colour, alphas] : {std::pair{0xFF204060u, std::vector<uint32_t>{80, 100, 200, 78}},
+                                         std::pair{0xC8606060u, std::vector<uint32_t>{62, 78, 157, 61}}}) {
         style.shape = colour;
         generator.HighlightPosition = 0.5;
         CurveDrawer& d = PaintSized(101, 61);  // right - left = 100
@@ -239,9 +246,9 @@ TEST_F(WavetableViewTest, SmallAndReversedRectangles) {
         int32_t lines;
         int32_t points;  // -1: no curve
     } cases[] = {
-        {0, 50, 0, -1}, {50, 0, 0, -1},   // right < left or bottom < top: nothing at all
+        {0, 50, 0, -1},  {50, 0, 0, -1},                    // right < left or bottom < top: nothing at all
         {10, 11, 1, -1}, {10, 40, 1, -1}, {40, 11, 1, -1},  // right - left = 9 or bottom - top = 10
-        {11, 12, 1, 1},                   // a single point, which draws nothing
+        {11, 12, 1, 1},                                     // a single point, which draws nothing
         {12, 12, 1, 2},
     };
     for (const Case& c : cases) {
@@ -265,8 +272,8 @@ TEST_F(WavetableViewTest, MarkerPositions) {
         bool shown;
         int32_t x;  // -1: no marker
     } cases[] = {
-        {-1.0, true, -1}, {-0.01, true, -1}, {0.0, true, 5}, {0.5, true, 51}, {1.25, true, 28},
-        {1.0, true, 96},  {3.75, true, 73},  {0.5, false, -1},
+        {-1.0, true, -1}, {-0.01, true, -1}, {0.0, true, 5},   {0.5, true, 51},
+        {1.25, true, 28}, {1.0, true, 96},   {3.75, true, 73}, {0.5, false, -1},
     };
     for (const Case& c : cases) {
         generator.HighlightPosition = c.position;
@@ -313,8 +320,8 @@ TEST_F(WavetableViewTest, DepthTexts) {
 
 // Rows of the window image that differ from the background, above and below the centre line,
 // over the first half of the cycle.
-std::pair<int32_t, int32_t> FilledAboveAndBelow(const std::vector<uint32_t>& image, int32_t stride, int32_t x0,
-                                               int32_t y0, int32_t width, int32_t height) {
+std::pair<int32_t, int32_t> FilledAboveAndBelow(const std::vector<uint32_t>& image, int32_t stride, int32_t x0, int32_t y0,
+                                                int32_t width, int32_t height) {
     const uint32_t background = image[static_cast<size_t>(y0) * stride + x0];
     const int32_t mid = y0 + (height - 1) / 2;
     int32_t above = 0, below = 0;

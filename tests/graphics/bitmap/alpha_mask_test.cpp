@@ -17,7 +17,8 @@ namespace {
 
 std::string Int32(int32_t v) {
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<size_t>(i)] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
     return s;
 }
 
@@ -70,12 +71,12 @@ TEST(AlphaMask, BadStreamsFailAndLeaveTheMaskUnchanged) {
         {MaskStream(1, 1, "").substr(0, 10), incomplete, 256},
         {MaskStream(-1, 4, ""), invalid, 0},
         {MaskStream(4, -1, ""), invalid, 0},
-        {MaskStream(20000, 20000, ""), invalid, 0},           // past the image limit, nothing allocated
+        {MaskStream(20000, 20000, ""), invalid, 0},                       // past the image limit, nothing allocated
         {MaskStream(1000, 1000, std::string(10, 'x')), incomplete, 256},  // more than the stream holds
     };
     for (const Case& c : cases) {
         YAlphaMask mask;
-    LoadMask(mask, 2, 1, {9, 8});
+        LoadMask(mask, 2, 1, {9, 8});
         YMemoryStream stream;
         stream.Write(c.data.data(), static_cast<int64_t>(c.data.size()));
         stream.Seek(0, 0);
@@ -98,8 +99,8 @@ TEST(AlphaMask, BadStreamsFailAndLeaveTheMaskUnchanged) {
     // A lowered limit refuses sizes above it.
     SetImagePixelLimit(8);
     const std::string nine = MaskStream(3, 3, std::string(9, 'x'));
-    veltrane::test::ExpectYException(
-        [&] { mask.LoadFromMemory(nine.data(), static_cast<int64_t>(nine.size()), false); }, invalid, 0);
+    veltrane::test::ExpectYException([&] { mask.LoadFromMemory(nine.data(), static_cast<int64_t>(nine.size()), false); },
+                                     invalid, 0);
     SetImagePixelLimit(0);
     mask.LoadFromMemory(nine.data(), static_cast<int64_t>(nine.size()), false);
     EXPECT_EQ(mask.Size(), (YPixelSize{3, 3}));
@@ -134,11 +135,14 @@ TEST(AlphaMask, StretchCopyFactorsAndFilters) {
         int32_t filter;
         uint8_t first, second;
     } cases[] = {
-        {255, 0, 255, 0}, {128, 0, 128, 0}, {255, 1, 255, 0}, {128, 2, 128, 0},
+        {255, 0, 255, 0},
+        {128, 0, 128, 0},
+        {255, 1, 255, 0},
+        {128, 2, 128, 0},
     };
     for (const Case& c : cases) {
         YAlphaMask target;
-    LoadMask(target, 2, 1, {7, 7});
+        LoadMask(target, 2, 1, {7, 7});
         YPixelRect rect{0, 0, 1, 0};
         YAlphaMask::StretchCopy(target, rect, source, 0, 0, 1, 0, c.factor, c.filter);
         EXPECT_EQ(target.Row(0)[0], c.first);

@@ -64,12 +64,12 @@ TEST(AntialiasedLine, ShallowStepsShareTheirCoverageTowardsTheLine) {
         YBitmap bitmap = Transparent(10, 6);
         const int32_t y0 = up ? 4 : 1, s = up ? -1 : 1;
         bitmap.DrawAntialiasedLine({0, y0}, {8, y0 + 2 * s}, {kColour, 240});
-        EXPECT_EQ(bitmap.Pixel(1, y0), 0xBF102030u);          // weight (256 * 191) >> 8
-        EXPECT_EQ(bitmap.Pixel(1, y0 + s), 0x40102030u);      // weight 64, alpha (241 * 64) >> 8 below it
-        EXPECT_EQ(bitmap.Pixel(1, y0 - s) , 0u);
-        EXPECT_EQ(bitmap.Pixel(2, y0 + s), 0x7F102030u);      // the walk has stepped: 127
-        EXPECT_EQ(bitmap.Pixel(2, y0), 0x80102030u);          // and the pixel it left: 128
-        EXPECT_EQ(bitmap.Pixel(8, y0 + 2 * s), kColour);      // the end point at full weight
+        EXPECT_EQ(bitmap.Pixel(1, y0), 0xBF102030u);      // weight (256 * 191) >> 8
+        EXPECT_EQ(bitmap.Pixel(1, y0 + s), 0x40102030u);  // weight 64, alpha (241 * 64) >> 8 below it
+        EXPECT_EQ(bitmap.Pixel(1, y0 - s), 0u);
+        EXPECT_EQ(bitmap.Pixel(2, y0 + s), 0x7F102030u);  // the walk has stepped: 127
+        EXPECT_EQ(bitmap.Pixel(2, y0), 0x80102030u);      // and the pixel it left: 128
+        EXPECT_EQ(bitmap.Pixel(8, y0 + 2 * s), kColour);  // the end point at full weight
     }
 }
 
@@ -77,7 +77,7 @@ TEST(AntialiasedLine, StrengthRaisesAlphaAndTheEndPointGetsItWhole) {
     YBitmap bitmap = Transparent(8, 3);
     bitmap.DrawAntialiasedLine({0, 1}, {5, 1}, {0x40102030, 240});
     EXPECT_EQ(bitmap.Pixel(0, 1), 0xF0102030u);  // weight 64, alpha raised to 240
-    EXPECT_EQ(Alpha(bitmap.Pixel(5, 1)), 240u);   // (240 * 255 + 255) >> 8
+    EXPECT_EQ(Alpha(bitmap.Pixel(5, 1)), 240u);  // (240 * 255 + 255) >> 8
     // On an opaque pixel the line meets the colour half way and leaves alpha as it was.
     YBitmap white({8, 3});
     white.DrawAntialiasedLine({0, 1}, {5, 1}, {0xFF000000, 240});
@@ -90,9 +90,9 @@ TEST(AntialiasedLine, WritesNothingOutsideTheClipRectangle) {
     bitmap.Fill(kBackground);
     bitmap.SetClipRect({5, 5, 14, 14});
     const YPixelPoint lines[][2] = {
-        {{-100, -50}, {200, 130}}, {{0, 10}, {23, 10}},  {{5, 0}, {6, 23}},   {{14, 23}, {13, 0}},
-        {{0, 5}, {23, 6}},         {{23, 14}, {0, 13}},  {{-5000, 9}, {9, 4}}, {{30, 30}, {40, 2}},
-        {{INT32_MIN / 2, 0}, {INT32_MAX / 2, 20}},
+        {{-100, -50}, {200, 130}}, {{0, 10}, {23, 10}}, {{5, 0}, {6, 23}},
+        {{14, 23}, {13, 0}},       {{0, 5}, {23, 6}},   {{23, 14}, {0, 13}},
+        {{-5000, 9}, {9, 4}},      {{30, 30}, {40, 2}}, {{INT32_MIN / 2, 0}, {INT32_MAX / 2, 20}},
     };
     for (const auto& line : lines) bitmap.DrawAntialiasedLine(line[0], line[1], {kColour, 240});
     int32_t inside = 0;

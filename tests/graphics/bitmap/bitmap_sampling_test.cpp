@@ -145,7 +145,8 @@ TEST(BitmapStretch, BilinearCopyIsTheSameAtEveryInstructionSetLevel) {
         const float stepY = 60.0f / static_cast<float>(size.height - 1);
         for (int32_t y = 0; y < size.height; ++y)
             for (int32_t x = 0; x < size.width; ++x) {
-                const uint32_t expected = source.SampleBilinear(static_cast<float>(x) * stepX, static_cast<float>(y) * stepY);
+                const uint32_t expected = source.SampleBilinear(static_cast<float>(x) * stepX,
+                                                                static_cast<float>(y) * stepY);
                 ASSERT_EQ(levels[0].Pixel(x, y), expected) << size.width << "x" << size.height << " at " << x << "," << y;
                 ASSERT_EQ(levels[1].Pixel(x, y), expected) << size.width << "x" << size.height << " at " << x << "," << y;
             }
@@ -266,7 +267,7 @@ TEST(BitmapOperations, FillsCopiesAndSpans) {
     span.Row(2)[0] = 0x80FFFFFF;
     span.BlendVerticalSpan(0, 5, -5, 0x80FF0000);
     const uint32_t o = (0x80 * 255 + 255) >> 8;  // 128
-    EXPECT_EQ(span.Pixel(0, 0), 0x80FF0000u);     // transparent pixels take the colour
+    EXPECT_EQ(span.Pixel(0, 0), 0x80FF0000u);    // transparent pixels take the colour
     EXPECT_EQ(span.Pixel(0, 1), 0xFF000000u | ((255 * o) >> 8) << 16);
     EXPECT_EQ(span.Pixel(0, 2) >> 24, 255u);
     span.BlendVerticalSpan(1, 0, 2, 0xFF000000);  // right of the clip: nothing

@@ -202,20 +202,26 @@ TEST(Bitmap, SystemBitmapsAndClearing) {
 
     YBitmap bitmap;
     gdi::FailNextCalls("CreateDIBSection", 1);
-    veltrane::test::ExpectYException([&] { bitmap.CreateSystemBitmap({4, 4}); },
-                                     "Could not create system bitmap with direct access.", 0);
+    veltrane::test::ExpectYException(
+        [&] {
+            bitmap.CreateSystemBitmap({4, 4});
+        },
+        "Could not create system bitmap with direct access.", 0);
     EXPECT_TRUE(bitmap.IsEmpty());
     uint32_t palette[256] = {};
     gdi::FailNextCalls("CreateDIBSection", 1);
-    veltrane::test::ExpectYException([&] { bitmap.CreatePaletteSystemBitmap({4, 4}, palette); },
-                                     "Could not create system bitmap with direct access.", 0);
+    veltrane::test::ExpectYException(
+        [&] {
+            bitmap.CreatePaletteSystemBitmap({4, 4}, palette);
+        },
+        "Could not create system bitmap with direct access.", 0);
 
     bitmap.SetSize({2, 1});
     bitmap.Pixels()[0] = 0x80FF4020;
     bitmap.Pixels()[1] = 0x00FFFFFF;
     gdi::FailNextCalls("CreateDIBSection", 1);
-    veltrane::test::ExpectYException([&] { bitmap.MakeAlphaSystemBitmap(); },
-                                     "Could not create system bitmap with alpha.", 0);
+    veltrane::test::ExpectYException([&] { bitmap.MakeAlphaSystemBitmap(); }, "Could not create system bitmap with alpha.",
+                                     0);
     bitmap.MakeAlphaSystemBitmap();
     ASSERT_NE(bitmap.AlphaSystemBitmap(), nullptr);
     // The premultiplied copy, read back through GDI.
@@ -290,7 +296,8 @@ TEST(Bitmap, MasksReleaseTheirAttachmentsWithThemselves) {
         auto masks = std::make_unique<std::array<YAlphaMask, 64>>();
         for (int32_t i = 0; i < 64; ++i) {
             (*masks)[static_cast<size_t>(i)].SetSize({i + 1, 2});
-            (*masks)[static_cast<size_t>(i)].Slot(i % YImageBase::kSlotCount) = {i, 2, new CountedAttachment(deaths), true};
+            (*masks)[static_cast<size_t>(i)].Slot(i % YImageBase::kSlotCount) = {i, 2, new CountedAttachment(deaths),
+                                                                                 true};
         }
     }
     EXPECT_EQ(deaths, 64);

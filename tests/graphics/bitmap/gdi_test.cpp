@@ -140,8 +140,8 @@ TEST_F(Gdi, ShapesPassInclusiveRectanglesAndFail) {
     YDeviceContext source;
     source.CreateForDesktop();
     ExpectYException([&] { context.BitBlt(0, 0, 1, 1, source, 0, 0, gdi::kSrcCopy); }, "GDI operation error.", 768);
-    ExpectYException([&] { context.StretchBlt(0, 0, 1, 1, source, 0, 0, 1, 1, gdi::kSrcCopy); },
-                     "GDI operation error.", 768);
+    ExpectYException([&] { context.StretchBlt(0, 0, 1, 1, source, 0, 0, 1, 1, gdi::kSrcCopy); }, "GDI operation error.",
+                     768);
     ExpectYException([&] { context.AlphaBlend(0, 0, 1, 1, source, 0, 0, 1, 1, 255, true); }, "GDI operation error.", 768);
     gdi::TakeCallLog();
     context.AlphaBlend(5, 5, 4, 9, source, 0, 0, 1, 1, 255, true);  // empty: no call, no failure
@@ -231,7 +231,7 @@ TEST_F(Gdi, BlitsMovePixels) {
     ASSERT_EQ(bands.size(), 3u);
     EXPECT_EQ(bands[2].arguments[3], 100);  // stretched across
     EXPECT_EQ(bands[2].arguments[4], 10);
-    EXPECT_EQ(bands[2].arguments[9], 10);   // only the rows that fit
+    EXPECT_EQ(bands[2].arguments[9], 10);  // only the rows that fit
     bigContext.AlphaBlendTiledH(0, 0, 99, 49, tileContext, 0, 0, 29, 19, 255, true);
     bands = CallsNamed("AlphaBlend");
     ASSERT_EQ(bands.size(), 4u);
@@ -254,7 +254,6 @@ TEST_F(Gdi, BlitsMovePixels) {
     RestoreGdiObject(*tile.SystemBitmap(), tileContext);
     RestoreGdiObject(*source.SystemBitmap(), from);
     RestoreGdiObject(*target.SystemBitmap(), to);
-
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST(Colour, HexTextBothWays) {
         const char* text;
         uint32_t colour;
     } cases[] = {
-        {"FF0000", 0xFFFF0000},   {"FF000080", 0x80FF0000}, {"#FF0000", 0xFF000000},  // '#' stops the scan
+        {"FF0000", 0xFFFF0000},   {"FF000080", 0x80FF0000}, {"#FF0000", 0xFF000000},   // '#' stops the scan
         {"F00", 0xFF000F00},      {"12G456", 0xFF000012},   {"ffffzzzz", 0xFF0000FF},  // 8 long, read as RRGGBBAA
         {"10203080", 0x80102030}, {"", 0xFF000000},
     };
@@ -61,7 +61,10 @@ TEST(Colour, HsvToRgbWorkedValuesKeepAlpha) {
     struct Case {
         uint8_t h, s, v, r, g, b;
     } cases[] = {
-        {85, 255, 255, 1, 255, 0}, {170, 255, 255, 0, 3, 255}, {0, 255, 255, 255, 0, 0}, {123, 0, 77, 77, 77, 77},
+        {85, 255, 255, 1, 255, 0},
+        {170, 255, 255, 0, 3, 255},
+        {0, 255, 255, 255, 0, 0},
+        {123, 0, 77, 77, 77, 77},
     };
     for (const Case& c : cases) {
         uint8_t colour[4] = {9, 9, 9, 0x42};

@@ -8,7 +8,7 @@ namespace {
 
 TEST(GraphFillColorsTest, UniformAndScaledAlpha) {
     GraphFillColors c(0xFF102030, 0x01102030);
-    EXPECT_FALSE(c.IsUniform());   // alpha counts
+    EXPECT_FALSE(c.IsUniform());  // alpha counts
     EXPECT_EQ(c.GetCurveColor(0.3), 0xFF102030u);
     EXPECT_EQ(c.GetBaseColor(0.9), 0x01102030u);
     c.ScaleAlpha(0.5);

@@ -46,8 +46,7 @@ public:
     void BitBlt(const YPixelRect& rect, const YBitmap&, YPixelPoint from, uint8_t alpha, BlendMode mode) override {
         Note("BitBlt", rect, from, alpha, mode);
     }
-    void AlphaMask(const YPixelRect& rect, const YAlphaMask&, YPixelPoint from, uint32_t colour,
-                   BlendMode mode) override {
+    void AlphaMask(const YPixelRect& rect, const YAlphaMask&, YPixelPoint from, uint32_t colour, BlendMode mode) override {
         Note("AlphaMask", rect, from, colour, mode);
     }
     void StretchBlt(const YPixelRect& rect, const YBitmap& source, const YPixelRect& from, uint8_t alpha,
@@ -55,8 +54,7 @@ public:
         lastSource = &source;
         Note("StretchBlt", rect, from, alpha, mode);
     }
-    void StretchBlt(const YRectF& rect, const YBitmap&, const YPixelRect& from, uint8_t alpha,
-                    BlendMode mode) override {
+    void StretchBlt(const YRectF& rect, const YBitmap&, const YPixelRect& from, uint8_t alpha, BlendMode mode) override {
         Note("StretchBltF", rect.left, rect.top, rect.right, rect.bottom, from, alpha, mode);
     }
     using YDrawer::AlignedTextOut;
@@ -95,8 +93,7 @@ public:
     void FillRectangle(YPixelRect& rect, uint32_t colour, BlendMode mode) override {
         Note("FillRectangle", rect, colour, mode);
     }
-    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction,
-                               BlendMode mode) override {
+    void FillRectangleGradient(YPixelRect& rect, uint32_t from, uint32_t to, int32_t direction, BlendMode mode) override {
         Note("FillRectangleGradient", rect, from, to, direction, mode);
     }
     void RoundRectangle(const YPixelRect& rect, int32_t radius, uint32_t colour, BlendMode mode) override {
@@ -128,16 +125,15 @@ public:
     void FillPolygon(const SmallArray16& points, uint32_t colour, BlendMode mode, const YPixelPoint& offset) override {
         Note("FillPolygonF", points.Count(), colour, mode, offset);
     }
-    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint,
-                                 const YPixelPoint& offset) override {
+    void PaintHorizontalPolyLine(const SmallArray16& points, const LinePaint& paint, const YPixelPoint& offset) override {
         Note("PaintHorizontalPolyLine", points.Count(), paint, offset);
     }
     void PaintHorizontalGraph(SmallArray16& points, int32_t baseline, const GraphFillColors&, BlendMode mode,
                               const YPixelPoint& offset) override {
         Note("PaintHorizontalGraph", points.Count(), baseline, mode, offset);
     }
-    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour,
-                                      BlendMode mode, const YPixelPoint& offset) override {
+    void PaintHorizontalIntervalGraph(SmallArray16& upper, const SmallArray16& lower, uint32_t colour, BlendMode mode,
+                                      const YPixelPoint& offset) override {
         Note("PaintHorizontalIntervalGraph", upper.Count(), lower.Count(), colour, mode, offset);
     }
     void SetPixel(const YPixelPoint& point, uint32_t colour) override { Note("SetPixel", point, colour); }

@@ -117,7 +117,7 @@ TEST(NineSlice, CornersThatDoNotFitAreScaledDown) {
     EXPECT_EQ(drawer.calls[0].rect, (YPixelRect{9, 0, 10, 1}));
     EXPECT_EQ(drawer.calls[0].source, (YPixelRect{15, 0, 15, 3}));
     EXPECT_EQ(drawer.calls[2].op, "StretchBlt");
-    EXPECT_EQ(drawer.calls[2].rect, (YPixelRect{0, 0, 8, 1}));  // 9 x 2
+    EXPECT_EQ(drawer.calls[2].rect, (YPixelRect{0, 0, 8, 1}));     // 9 x 2
     EXPECT_EQ(drawer.calls[2].source, (YPixelRect{0, 0, 14, 3}));  // 15 x 4
     EXPECT_EQ(drawer.calls[6].op, "StretchBltV");
     EXPECT_EQ(drawer.calls[6].rect, (YPixelRect{0, 2, 8, 37}));

@@ -19,7 +19,9 @@ using rule_check::Expected;
 using rule_check::FillVaried;
 using rule_check::FollowsRule;
 
-bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const YPixelRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 YPixelRect Intersect(const YPixelRect& a, const YPixelRect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -46,11 +48,14 @@ TEST(PatBlt, EveryModeFollowsTheRuleInsideDestinationAndClip) {
             const YBitmap before(scene.target);
             scene.drawer.SetClipRect(clip);
             scene.drawer.PatBlt(rect, pattern, tile, alpha, static_cast<BlendMode>(m));
-            EXPECT_TRUE(FollowsRule(static_cast<BlendMode>(m), before, scene.target, [&](int32_t x, int32_t y) {
-                if (!Inside(Intersect(rect, clip), x, y)) return Expected{};
-                const uint32_t s = pattern.Pixel(tile.left + Mod(x - rect.left, 3), tile.top + Mod(y - rect.top, 3));
-                return Expected{true, s, blend::SourceAlpha(s >> 24, alpha)};
-            })) << "alpha " << int{alpha};
+            EXPECT_TRUE(FollowsRule(static_cast<BlendMode>(m), before, scene.target,
+                                    [&](int32_t x, int32_t y) {
+                                        if (!Inside(Intersect(rect, clip), x, y)) return Expected{};
+                                        const uint32_t s = pattern.Pixel(tile.left + Mod(x - rect.left, 3),
+                                                                         tile.top + Mod(y - rect.top, 3));
+                                        return Expected{true, s, blend::SourceAlpha(s >> 24, alpha)};
+                                    }))
+                << "alpha " << int{alpha};
         }
 }
 
@@ -98,21 +103,25 @@ TEST(BitBlt, EveryModeFollowsTheRuleWithClipAndSourceOffsets) {
     const YPixelPoint points[] = {{-3, 1}, {2, -2}, {4, 3}};
     for (const YPixelPoint from : points)
         for (const uint8_t alpha : {uint8_t{255}, uint8_t{140}})
-        for (int32_t m = 1; m < kBlendModeCount; ++m) {
-            const auto mode = static_cast<BlendMode>(m);
-            Scene scene({20, 14}, static_cast<uint32_t>(m));
-            const YBitmap before(scene.target);
-            scene.drawer.SetClipRect(clip);
-            const YPixelRect rect{0, 2, 15, 13};
-            scene.drawer.BitBlt(rect, source, from, alpha, mode);
-            EXPECT_TRUE(FollowsRule(mode, before, scene.target, [&](int32_t x, int32_t y) {
-                const int32_t sx = from.x + x - rect.left, sy = from.y + y - rect.top;
-                if (!Inside(Intersect(rect, clip), x, y) || sx < 0 || sy < 0 || sx >= 9 || sy >= 7) return Expected{};
-                const uint32_t s = source.Pixel(sx, sy);
-                // Copy stores the source pixel whole, whatever the alpha argument.
-                return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, alpha)};
-            })) << "from (" << from.x << ", " << from.y << ")";
-        }
+            for (int32_t m = 1; m < kBlendModeCount; ++m) {
+                const auto mode = static_cast<BlendMode>(m);
+                Scene scene({20, 14}, static_cast<uint32_t>(m));
+                const YBitmap before(scene.target);
+                scene.drawer.SetClipRect(clip);
+                const YPixelRect rect{0, 2, 15, 13};
+                scene.drawer.BitBlt(rect, source, from, alpha, mode);
+                EXPECT_TRUE(FollowsRule(
+                    mode, before, scene.target,
+                    [&](int32_t x, int32_t y) {
+                        const int32_t sx = from.x + x - rect.left, sy = from.y + y - rect.top;
+                        if (!Inside(Intersect(rect, clip), x, y) || sx < 0 || sy < 0 || sx >= 9 || sy >= 7)
+                            return Expected{};
+                        const uint32_t s = source.Pixel(sx, sy);
+                        // Copy stores the source pixel whole, whatever the alpha argument.
+                        return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, alpha)};
+                    }))
+                    << "from (" << from.x << ", " << from.y << ")";
+            }
 }
 
 TEST(BitBlt, CopyAtAlphaZeroStillCopiesAndMarksTheTarget) {
@@ -136,11 +145,14 @@ TEST(BitBlt, OverlappingBlockWithinOneBitmapReadsTheOriginal) {
             const YBitmap before(scene.target);
             const YPixelRect rect{3 + shift.x, 3 + shift.y, 8 + shift.x, 7 + shift.y};
             scene.drawer.BitBlt(rect, scene.target, {3, 3}, 255, mode);
-            EXPECT_TRUE(FollowsRule(mode, before, scene.target, [&](int32_t x, int32_t y) {
-                if (!Inside(rect, x, y)) return Expected{};
-                const uint32_t s = before.Pixel(x - shift.x, y - shift.y);
-                return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, 255)};
-            })) << kBlendModeNames[static_cast<int32_t>(mode)] << " by (" << shift.x << ", " << shift.y << ")";
+            EXPECT_TRUE(FollowsRule(
+                mode, before, scene.target,
+                [&](int32_t x, int32_t y) {
+                    if (!Inside(rect, x, y)) return Expected{};
+                    const uint32_t s = before.Pixel(x - shift.x, y - shift.y);
+                    return Expected{true, s, mode == BlendMode::Copy ? s >> 24 : blend::SourceAlpha(s >> 24, 255)};
+                }))
+                << kBlendModeNames[static_cast<int32_t>(mode)] << " by (" << shift.x << ", " << shift.y << ")";
         }
 }
 
@@ -193,16 +205,20 @@ TEST(AlphaMaskBlit, EveryModeFollowsTheRuleWithAndWithoutSpans) {
                 const YBitmap before(scene.target);
                 scene.drawer.SetClipRect(clip);
                 scene.drawer.AlphaMask(rect, mask, from, colour, mode);
-                EXPECT_TRUE(FollowsRule(mode, before, scene.target, [&](int32_t x, int32_t y) {
-                    const int32_t u = from.x + x - rect.left, v = from.y + y - rect.top;
-                    if (!Inside(Intersect(rect, clip), x, y) || u >= 8 || v >= 6) return Expected{};
-                    if (withSpans) {
-                        bool inSpan = false;
-                        for (const YMaskSpan& s : spans) inSpan |= s.row == v && u >= s.first && u <= s.last;
-                        if (!inSpan) return Expected{};
-                    }
-                    return Expected{true, colour, blend::CoverageAlpha(colour >> 24, mask.Row(v)[u])};
-                })) << (withSpans ? "spans" : "whole") << " colour 0x" << std::hex << colour;
+                EXPECT_TRUE(
+                    FollowsRule(mode, before, scene.target,
+                                [&](int32_t x, int32_t y) {
+                                    const int32_t u = from.x + x - rect.left, v = from.y + y - rect.top;
+                                    if (!Inside(Intersect(rect, clip), x, y) || u >= 8 || v >= 6) return Expected{};
+                                    if (withSpans) {
+                                        bool inSpan = false;
+                                        for (const YMaskSpan& s : spans)
+                                            inSpan |= s.row == v && u >= s.first && u <= s.last;
+                                        if (!inSpan) return Expected{};
+                                    }
+                                    return Expected{true, colour, blend::CoverageAlpha(colour >> 24, mask.Row(v)[u])};
+                                }))
+                    << (withSpans ? "spans" : "whole") << " colour 0x" << std::hex << colour;
             }
 }
 

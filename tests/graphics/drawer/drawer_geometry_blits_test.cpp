@@ -42,9 +42,7 @@ std::vector<Operation> AllFive() {
         [=](YDrawerToYBitmap& d, const YBitmap& s, BlendMode m) { d.StretchBltH(rect, s, source, 255, m); },
         [=](YDrawerToYBitmap& d, const YBitmap& s, BlendMode m) { d.StretchBltV(rect, s, source, 255, m); },
         [=](YDrawerToYBitmap& d, const YBitmap& s, BlendMode m) { d.RotatedBlt(rect, s, source, 0.3f, 255, m); },
-        [=](YDrawerToYBitmap& d, const YBitmap& s, BlendMode m) {
-            d.StretchBltArc(rect, s, source, 0, 7, 255, m);
-        },
+        [=](YDrawerToYBitmap& d, const YBitmap& s, BlendMode m) { d.StretchBltArc(rect, s, source, 0, 7, 255, m); },
     };
 }
 
@@ -105,7 +103,8 @@ TEST(DrawerGeometryBlits, StretchBltHRepeatsTheSourceRowsFromTheUnclippedTop) {
         scene.drawer.SetClipRect({0, clipTop, 3, 7});
         scene.drawer.StretchBltH({0, 0, 3, 7}, source, {0, 0, 3, 2}, 255, BlendMode::AlphaBlend);
         const int32_t rows[] = {0, 1, 2, 0, 1, 2, 0, 1};
-        for (int32_t y = clipTop; y < 8; ++y) EXPECT_EQ(scene.target.Pixel(2, y) >> 8 & 0xFF, static_cast<uint32_t>(rows[y])) << y;
+        for (int32_t y = clipTop; y < 8; ++y)
+            EXPECT_EQ(scene.target.Pixel(2, y) >> 8 & 0xFF, static_cast<uint32_t>(rows[y])) << y;
     }
 }
 

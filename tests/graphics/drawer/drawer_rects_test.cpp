@@ -28,9 +28,13 @@ struct Scene {
 template <class Walk>
 Coverages Visited(Walk&& walk) {
     Coverages map;
-    walk([&](int32_t y, int32_t x0, int32_t x1) {
-        for (int32_t x = x0; x <= x1; ++x) map[{x, y}] = 255;
-    }, [&](int32_t x, int32_t y, uint32_t coverage) { map[{x, y}] = coverage; });
+    walk(
+        [&](int32_t y, int32_t x0, int32_t x1) {
+            for (int32_t x = x0; x <= x1; ++x) map[{x, y}] = 255;
+        },
+        [&](int32_t x, int32_t y, uint32_t coverage) {
+            map[{x, y}] = coverage;
+        });
     return map;
 }
 
@@ -53,30 +57,34 @@ TEST(DrawerRects, EveryModeFollowsTheRule) {
     const Coverages plain = cut(Visited([&](auto&& span, auto&& pixel) {
         rect_detail::PlainOutline(rect, {-99, -99, 99, 99}, span, pixel);
     }));
-    ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        YPixelRect r = reversed;
-        d.Rectangle(r, c, m);
-    }, plain, clip);
+    ExpectEveryModeFollowsTheRule(
+        [&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            YPixelRect r = reversed;
+            d.Rectangle(r, c, m);
+        },
+        plain, clip);
     Coverages area;
     for (int32_t y = 2; y <= 19; ++y)
         for (int32_t x = 3; x <= 29; ++x) area[{x, y}] = 255;
-    ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        YPixelRect r = reversed;
-        d.FillRectangle(r, c, m);
-    }, cut(area), clip, true);
+    ExpectEveryModeFollowsTheRule(
+        [&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            YPixelRect r = reversed;
+            d.FillRectangle(r, c, m);
+        },
+        cut(area), clip, true);
     for (const int32_t radius : {0, 1, 2, 6, 40}) {
         const Coverages outline = cut(Visited([&](auto&& span, auto&& pixel) {
             rect_detail::RoundOutlineWalk(rect, radius, {-99, -99, 99, 99}, span, pixel);
         }));
-        ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-            d.RoundRectangle(reversed, radius, c, m);
-        }, outline, clip);
+        ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c,
+                                          BlendMode m) { d.RoundRectangle(reversed, radius, c, m); },
+                                      outline, clip);
         const Coverages fill = cut(Visited([&](auto&& span, auto&& pixel) {
             rect_detail::RoundFillWalk(rect, radius, {-99, -99, 99, 99}, span, pixel);
         }));
-        ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-            d.FillRoundRectangle(reversed, radius, c, m);
-        }, fill, clip);
+        ExpectEveryModeFollowsTheRule([&](YDrawerToYBitmap& d, uint32_t c,
+                                          BlendMode m) { d.FillRoundRectangle(reversed, radius, c, m); },
+                                      fill, clip);
     }
 }
 
@@ -207,8 +215,8 @@ TEST(DrawerRects, RoundRectanglesWithoutRadiusArePlain) {
             Scene scene(c.background);
             scene.drawer.RoundRectangle({2, 2, 9, 7}, radius, c.colour, c.mode);
             for (const auto& [x, y] : {std::pair{2, 2}, {9, 2}, {2, 7}, {9, 7}, {5, 2}, {2, 4}})
-                EXPECT_EQ(scene.target.Pixel(x, y), c.edge) << kBlendModeNames[static_cast<int32_t>(c.mode)] << " "
-                                                             << x << ", " << y << " radius " << radius;
+                EXPECT_EQ(scene.target.Pixel(x, y), c.edge)
+                    << kBlendModeNames[static_cast<int32_t>(c.mode)] << " " << x << ", " << y << " radius " << radius;
             EXPECT_EQ(scene.target.Pixel(1, 1), c.background);
             EXPECT_EQ(scene.target.Pixel(10, 8), c.background);
             Scene filled(c.background);

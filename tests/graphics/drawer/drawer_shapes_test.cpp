@@ -61,31 +61,42 @@ void Fill(Array& array, std::initializer_list<Point> points) {
 // ---- Every family against the blend rules ----
 
 TEST(DrawerShapes, EveryFamilyFollowsTheBlendRules) {
-    ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        d.Line({2, 3}, {31, 17}, Pen(c, m));
-    }, {3, 0, 25, 29});
+    ExpectEveryModeFollowsTheRule(
+        [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            d.Line({2, 3}, {31, 17}, Pen(c, m));
+        },
+        {3, 0, 25, 29});
     ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
         d.LineToF({7.3, 4.6}, {7.3, 4.6}, Pen(c, m));  // one footprint: four pixels, once each
     });
-    ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        d.FillTriangle({1, 1}, {30, 6}, {9, 27}, c, m);
-    }, {4, 2, 35, 20});
-    ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.Circle({15, 14}, 11, c, m); },
-                                  {0, 0, 22, 29});
-    ExpectEveryModeFollowsTheRule([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        d.FillCircle({15, 14}, 12, c, m);
-    }, {0, 5, 35, 29});
+    ExpectEveryModeFollowsTheRule(
+        [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            d.FillTriangle({1, 1}, {30, 6}, {9, 27}, c, m);
+        },
+        {4, 2, 35, 20});
+    ExpectEveryModeFollowsTheRule(
+        [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            d.Circle({15, 14}, 11, c, m);
+        },
+        {0, 0, 22, 29});
+    ExpectEveryModeFollowsTheRule(
+        [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            d.FillCircle({15, 14}, 12, c, m);
+        },
+        {0, 5, 35, 29});
 }
 
 // ---- Integer lines ----
 
 TEST(IntegerLine, CoveragesOfAShallowSegmentAndItsReverse) {
-    const Coverages want = {{{0, 0}, 255}, {{1, 0}, 191}, {{1, 1}, 64},  {{2, 1}, 127},
+    const Coverages want = {{{0, 0}, 255}, {{1, 0}, 191}, {{1, 1}, 64}, {{2, 1}, 127},
                             {{2, 0}, 128}, {{3, 1}, 191}, {{3, 0}, 64}, {{4, 1}, 255}};
     EXPECT_EQ(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.Line({0, 0}, {4, 1}, Pen(c, m)); }), want);
     EXPECT_EQ(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.Line({4, 1}, {0, 0}, Pen(c, m)); }), want);
     const Coverages single = {{{6, 7}, 255}};
-    EXPECT_EQ(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.Line({6, 7}, {6, 7}, Pen(c, m)); }),
+    EXPECT_EQ(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+                  d.Line({6, 7}, {6, 7}, Pen(c, m));
+              }),
               single);
 }
 
@@ -156,8 +167,9 @@ TEST(FloatLine, HalfRowSplitsItsCoverage) {
 }
 
 TEST(FloatLine, EitherDirectionPaintsTheSame) {
-    const std::pair<YPointF, YPointF> segments[] = {
-        {{2.25, 3.5}, {33.7, 21.1}}, {{12.4, 2.2}, {12.41, 25.9}}, {{30.5, 1.5}, {2.5, 28.25}}};
+    const std::pair<YPointF, YPointF> segments[] = {{{2.25, 3.5}, {33.7, 21.1}},
+                                                    {{12.4, 2.2}, {12.41, 25.9}},
+                                                    {{30.5, 1.5}, {2.5, 28.25}}};
     for (const auto& [p, q] : segments) {
         Scene forward, backward;
         FillVaried(forward.target, 5);
@@ -171,13 +183,16 @@ TEST(FloatLine, EitherDirectionPaintsTheSame) {
 
 TEST(FloatLine, DegenerateClipsAndNonFiniteEndsDrawNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    EXPECT_TRUE(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        d.LineToF({0, 3}, {39, 3}, Pen(c, m));
-    }, {40, 30}, {5, 0, 5, 29}).empty());
+    EXPECT_TRUE(CoveragesOf(
+                    [](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+                        d.LineToF({0, 3}, {39, 3}, Pen(c, m));
+                    },
+                    {40, 30}, {5, 0, 5, 29})
+                    .empty());
     for (const auto& ends : {std::pair<YPointF, YPointF>{{nan, 1}, {5, 5}}, {{1, 1}, {5, inf}}, {{-inf, 1}, {5, 5}}})
         EXPECT_TRUE(CoveragesOf([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-            d.LineToF(ends.first, ends.second, Pen(c, m));
-        }).empty());
+                        d.LineToF(ends.first, ends.second, Pen(c, m));
+                    }).empty());
     // Huge but finite ends are cut to the clip.
     const Coverages far = CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
         d.LineToF({-1e300, 4}, {1e300, 4}, Pen(c, m));
@@ -203,12 +218,15 @@ TEST(FloatLine, StripRepeatsAndModesNone) {
 
 // ---- Triangles and polygons ----
 
-Coverages Polygon(std::initializer_list<YPixelPoint> points, YPixelPoint offset = {}, YPixelRect clip = {0, 0, 1000, 1000}) {
-    return CoveragesOf([&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        InlinePointArray32 list;
-        Fill(list, points);
-        d.FillPolygon(list, c, m, offset);
-    }, {40, 30}, clip);
+Coverages Polygon(std::initializer_list<YPixelPoint> points, YPixelPoint offset = {},
+                  YPixelRect clip = {0, 0, 1000, 1000}) {
+    return CoveragesOf(
+        [&](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+            InlinePointArray32 list;
+            Fill(list, points);
+            d.FillPolygon(list, c, m, offset);
+        },
+        {40, 30}, clip);
 }
 
 int32_t RowLength(const Coverages& map, int32_t y) {
@@ -291,8 +309,14 @@ TEST(Circle, OutlineCoverages) {
         for (const auto& [at, c] : map) centred[{at.first - 15, at.second - 15}] = c;
         return centred;
     };
-    EXPECT_EQ(ring(1), (Coverages{{{0, 1}, 255}, {{0, -1}, 255}, {{1, 0}, 255}, {{-1, 0}, 255},
-                                  {{1, 1}, 0}, {{1, -1}, 0}, {{-1, 1}, 0}, {{-1, -1}, 0}}));
+    EXPECT_EQ(ring(1), (Coverages{{{0, 1}, 255},
+                                  {{0, -1}, 255},
+                                  {{1, 0}, 255},
+                                  {{-1, 0}, 255},
+                                  {{1, 1}, 0},
+                                  {{1, -1}, 0},
+                                  {{-1, 1}, 0},
+                                  {{-1, -1}, 0}}));
     const Coverages r2 = ring(2);
     EXPECT_EQ(r2.size(), 16u);
     EXPECT_EQ(r2.at({1, -2}), 186u);
@@ -312,8 +336,8 @@ TEST(Circle, OutlineCoverages) {
     EXPECT_TRUE(ring(-3).empty());
     EXPECT_TRUE(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.Circle({5, 5}, 46341, c, m); }).empty());
     EXPECT_TRUE(CoveragesOf([](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
-        d.Circle({INT32_MAX - 5, 5}, 10, c, m);
-    }).empty());
+                    d.Circle({INT32_MAX - 5, 5}, 10, c, m);
+                }).empty());
 }
 
 TEST(Circle, RadiusZeroBlendsTheCentreOnce) {
@@ -324,8 +348,11 @@ TEST(Circle, RadiusZeroBlendsTheCentreOnce) {
 
 TEST(FillCircle, DiscCoveragesAndRows) {
     const auto disc = [](int32_t r, YPixelRect clip = {0, 0, 1000, 1000}) {
-        Coverages map = CoveragesOf([r](YDrawerToYBitmap& d, uint32_t c, BlendMode m) { d.FillCircle({15, 15}, r, c, m); },
-                                    {40, 30}, clip);
+        Coverages map = CoveragesOf(
+            [r](YDrawerToYBitmap& d, uint32_t c, BlendMode m) {
+                d.FillCircle({15, 15}, r, c, m);
+            },
+            {40, 30}, clip);
         Coverages centred;
         for (const auto& [at, c] : map) centred[{at.first - 15, at.second - 15}] = c;
         return centred;

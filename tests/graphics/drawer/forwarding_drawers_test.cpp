@@ -36,13 +36,18 @@ struct Forwarder {
 };
 
 const Forwarder kForwarders[] = {
-    {"offset", [](Delegate* d) -> std::unique_ptr<YDrawer> { return std::make_unique<YForwardingOffsetDrawer>(d, YPixelPoint{5, 5}); }},
-    {"window", [](Delegate* d) -> std::unique_ptr<YDrawer> {
+    {"offset",
+     [](Delegate* d) -> std::unique_ptr<YDrawer> {
+         return std::make_unique<YForwardingOffsetDrawer>(d, YPixelPoint{5, 5});
+     }},
+    {"window",
+     [](Delegate* d) -> std::unique_ptr<YDrawer> {
          auto drawer = std::make_unique<YWindowBitmapDrawer>();
          if (d) drawer->SetDelegate(d);
          return drawer;
      }},
-    {"opengl", [](Delegate* d) -> std::unique_ptr<YDrawer> {
+    {"opengl",
+     [](Delegate* d) -> std::unique_ptr<YDrawer> {
          auto drawer = std::make_unique<YDrawerOpenGL>();
          if (d) drawer->SetDelegate(d);
          return drawer;

@@ -43,27 +43,67 @@ TEST(OffsetDrawer, EveryOperationReachesTheTargetMovedByTheOrigin) {
         std::function<void()> call;
         std::string expected;
     } cases[] = {
-        {[&] { drawer.PatBlt({0, 0, 9, 9}, bitmap, src, 7, kMode); }, "PatBlt 100 50 109 59 0 0 3 3 7 1"},
-        {[&] { drawer.BitBlt({1, 2, 3, 4}, bitmap, {2, 3}, 9, kMode); }, "BitBlt 101 52 103 54 2 3 9 1"},
-        {[&] { drawer.AlphaMask({1, 2, 3, 4}, mask, {1, 1}, 0x80FFFFFFu, kMode); },
+        {[&] {
+             drawer.PatBlt({0, 0, 9, 9}, bitmap, src, 7, kMode);
+         },
+         "PatBlt 100 50 109 59 0 0 3 3 7 1"},
+        {[&] {
+             drawer.BitBlt({1, 2, 3, 4}, bitmap, {2, 3}, 9, kMode);
+         },
+         "BitBlt 101 52 103 54 2 3 9 1"},
+        {[&] {
+             drawer.AlphaMask({1, 2, 3, 4}, mask, {1, 1}, 0x80FFFFFFu, kMode);
+         },
          "AlphaMask 101 52 103 54 1 1 80ffffff 1"},
-        {[&] { drawer.StretchBlt(YPixelRect{0, 0, 9, 9}, bitmap, src, 5, kMode); },
+        {[&] {
+             drawer.StretchBlt(YPixelRect{0, 0, 9, 9}, bitmap, src, 5, kMode);
+         },
          "StretchBlt 100 50 109 59 0 0 3 3 5 1"},
-        {[&] { drawer.StretchBlt(YRectF{0.25, 0.5, 9.75, 9.5}, bitmap, src, 5, kMode); },
+        {[&] {
+             drawer.StretchBlt(YRectF{0.25, 0.5, 9.75, 9.5}, bitmap, src, 5, kMode);
+         },
          "StretchBltF 100.25 50.5 109.75 59.5 0 0 3 3 5 1"},
-        {[&] { drawer.StretchBltH({0, 0, 9, 9}, bitmap, src, 5, kMode); }, "StretchBltH 100 50 109 59 0 0 3 3 5 1"},
-        {[&] { drawer.StretchBltV({0, 0, 9, 9}, bitmap, src, 5, kMode); }, "StretchBltV 100 50 109 59 0 0 3 3 5 1"},
-        {[&] { drawer.RotatedBlt({0, 0, 9, 9}, bitmap, src, 0.5f, 5, kMode); },
+        {[&] {
+             drawer.StretchBltH({0, 0, 9, 9}, bitmap, src, 5, kMode);
+         },
+         "StretchBltH 100 50 109 59 0 0 3 3 5 1"},
+        {[&] {
+             drawer.StretchBltV({0, 0, 9, 9}, bitmap, src, 5, kMode);
+         },
+         "StretchBltV 100 50 109 59 0 0 3 3 5 1"},
+        {[&] {
+             drawer.RotatedBlt({0, 0, 9, 9}, bitmap, src, 0.5f, 5, kMode);
+         },
          "RotatedBlt 100 50 109 59 0 0 3 3 0.5 5 1"},
-        {[&] { drawer.StretchBltArc({0, 0, 9, 9}, bitmap, src, 0.25, 1.5, 5, kMode); },
+        {[&] {
+             drawer.StretchBltArc({0, 0, 9, 9}, bitmap, src, 0.25, 1.5, 5, kMode);
+         },
          "StretchBltArc 100 50 109 59 0 0 3 3 0.25 1.5 5 1"},
         // The base's convenience forms go through this drawer's own AlphaMask and BitBlt.
-        {[&] { drawer.AlphaMask(YPixelPoint{1, 2}, mask, 0xFF000000u, kMode); }, "AlphaMask 101 52 103 53 0 0 ff000000 1"},
-        {[&] { drawer.BitBlt(YPixelPoint{1, 2}, bitmap, 200, kMode); }, "BitBlt 101 52 104 55 0 0 200 1"},
-        {[&] { drawer.LineTo({1, 2}, paint); }, "LineTo 101 52 ff112233 2 1"},
-        {[&] { drawer.Line({1, 2}, {3, 4}, paint); }, "Line 101 52 103 54 ff112233 2 1"},
-        {[&] { drawer.LineToF(YPointF{1.5, 2.5}, paint); }, "LineToF 101.5 52.5 ff112233 2 1"},
-        {[&] { drawer.LineToF(YPointF{1.5, 2.5}, YPointF{3, 4}, paint); }, "LineToF 101.5 52.5 103 54 ff112233 2 1"},
+        {[&] {
+             drawer.AlphaMask(YPixelPoint{1, 2}, mask, 0xFF000000u, kMode);
+         },
+         "AlphaMask 101 52 103 53 0 0 ff000000 1"},
+        {[&] {
+             drawer.BitBlt(YPixelPoint{1, 2}, bitmap, 200, kMode);
+         },
+         "BitBlt 101 52 104 55 0 0 200 1"},
+        {[&] {
+             drawer.LineTo({1, 2}, paint);
+         },
+         "LineTo 101 52 ff112233 2 1"},
+        {[&] {
+             drawer.Line({1, 2}, {3, 4}, paint);
+         },
+         "Line 101 52 103 54 ff112233 2 1"},
+        {[&] {
+             drawer.LineToF(YPointF{1.5, 2.5}, paint);
+         },
+         "LineToF 101.5 52.5 ff112233 2 1"},
+        {[&] {
+             drawer.LineToF(YPointF{1.5, 2.5}, YPointF{3, 4}, paint);
+         },
+         "LineToF 101.5 52.5 103 54 ff112233 2 1"},
         {[&] { drawer.LineToF(); }, "LineToF"},
         {[&] {
              YPixelRect r{0, 0, 9, 9};
@@ -80,21 +120,62 @@ TEST(OffsetDrawer, EveryOperationReachesTheTargetMovedByTheOrigin) {
              drawer.FillRectangleGradient(r, 1, 2, 1, kMode);
          },
          "FillRectangleGradient 100 50 109 59 1 2 1 1"},
-        {[&] { drawer.RoundRectangle({0, 0, 9, 9}, 3, 0xFFu, kMode); }, "RoundRectangle 100 50 109 59 3 ff 1"},
-        {[&] { drawer.FillRoundRectangle({0, 0, 9, 9}, 3, 0xFFu, kMode); }, "FillRoundRectangle 100 50 109 59 3 ff 1"},
-        {[&] { drawer.Circle({5, 6}, 4, 0xFFu, kMode); }, "Circle 105 56 4 ff 1"},
-        {[&] { drawer.FillCircle({5, 6}, 4, 0xFFu, kMode); }, "FillCircle 105 56 4 ff 1"},
-        {[&] { drawer.FillTriangle({0, 0}, {5, 0}, {0, 5}, 0xFFu, kMode); }, "FillTriangle 100 50 105 50 100 55 ff 1"},
-        {[&] { drawer.PolyLine(points, paint, {1, 1}); }, "PolyLine 1 ff112233 2 1 101 51"},
-        {[&] { drawer.PolyLineF(pointsF, paint, {1, 1}); }, "PolyLineF 2 ff112233 2 1 101 51"},
-        {[&] { drawer.FillPolygon(points, 0xFFu, kMode, {1, 1}); }, "FillPolygon 1 ff 1 101 51"},
-        {[&] { drawer.FillPolygon(pointsF, 0xFFu, kMode, {1, 1}); }, "FillPolygonF 2 ff 1 101 51"},
-        {[&] { drawer.PaintHorizontalPolyLine(pointsF, paint, {0, 0}); }, "PaintHorizontalPolyLine 2 ff112233 2 1 100 50"},
-        {[&] { drawer.PaintHorizontalGraph(pointsF, 9, colours, kMode, {0, 0}); }, "PaintHorizontalGraph 2 9 1 100 50"},
-        {[&] { drawer.PaintHorizontalIntervalGraph(pointsF, pointsF, 0xFFu, kMode, {0, 0}); },
+        {[&] {
+             drawer.RoundRectangle({0, 0, 9, 9}, 3, 0xFFu, kMode);
+         },
+         "RoundRectangle 100 50 109 59 3 ff 1"},
+        {[&] {
+             drawer.FillRoundRectangle({0, 0, 9, 9}, 3, 0xFFu, kMode);
+         },
+         "FillRoundRectangle 100 50 109 59 3 ff 1"},
+        {[&] {
+             drawer.Circle({5, 6}, 4, 0xFFu, kMode);
+         },
+         "Circle 105 56 4 ff 1"},
+        {[&] {
+             drawer.FillCircle({5, 6}, 4, 0xFFu, kMode);
+         },
+         "FillCircle 105 56 4 ff 1"},
+        {[&] {
+             drawer.FillTriangle({0, 0}, {5, 0}, {0, 5}, 0xFFu, kMode);
+         },
+         "FillTriangle 100 50 105 50 100 55 ff 1"},
+        {[&] {
+             drawer.PolyLine(points, paint, {1, 1});
+         },
+         "PolyLine 1 ff112233 2 1 101 51"},
+        {[&] {
+             drawer.PolyLineF(pointsF, paint, {1, 1});
+         },
+         "PolyLineF 2 ff112233 2 1 101 51"},
+        {[&] {
+             drawer.FillPolygon(points, 0xFFu, kMode, {1, 1});
+         },
+         "FillPolygon 1 ff 1 101 51"},
+        {[&] {
+             drawer.FillPolygon(pointsF, 0xFFu, kMode, {1, 1});
+         },
+         "FillPolygonF 2 ff 1 101 51"},
+        {[&] {
+             drawer.PaintHorizontalPolyLine(pointsF, paint, {0, 0});
+         },
+         "PaintHorizontalPolyLine 2 ff112233 2 1 100 50"},
+        {[&] {
+             drawer.PaintHorizontalGraph(pointsF, 9, colours, kMode, {0, 0});
+         },
+         "PaintHorizontalGraph 2 9 1 100 50"},
+        {[&] {
+             drawer.PaintHorizontalIntervalGraph(pointsF, pointsF, 0xFFu, kMode, {0, 0});
+         },
          "PaintHorizontalIntervalGraph 2 2 ff 1 100 50"},
-        {[&] { drawer.SetPixel({3, 4}, 0xFF123456u); }, "SetPixel 103 54 ff123456"},
-        {[&] { drawer.SetClipRect({0, 0, 9, 9}); }, "SetClipRect 100 50 109 59"},
+        {[&] {
+             drawer.SetPixel({3, 4}, 0xFF123456u);
+         },
+         "SetPixel 103 54 ff123456"},
+        {[&] {
+             drawer.SetClipRect({0, 0, 9, 9});
+         },
+         "SetClipRect 100 50 109 59"},
     };
     for (const Case& c : cases) {
         target.calls.clear();

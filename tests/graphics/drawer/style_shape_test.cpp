@@ -24,9 +24,7 @@ public:
         std::vector<YPixelPoint> points;
     };
     void Rectangle(YPixelRect& r, uint32_t colour, BlendMode) override { Record("Rectangle", r, colour); }
-    void FillRectangle(YPixelRect& r, uint32_t colour, BlendMode) override {
-        Record("FillRectangle", r, colour);
-    }
+    void FillRectangle(YPixelRect& r, uint32_t colour, BlendMode) override { Record("FillRectangle", r, colour); }
     void FillRectangleGradient(YPixelRect& r, uint32_t from, uint32_t, int32_t direction, BlendMode) override {
         Record("FillRectangleGradient", r, from, direction);
     }

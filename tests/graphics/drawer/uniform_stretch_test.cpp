@@ -49,8 +49,8 @@ std::string FirstOther(const YBitmap& bitmap, uint32_t expected) {
     for (int32_t y = 0; y < bitmap.Height(); ++y)
         for (int32_t x = 0; x < bitmap.Width(); ++x)
             if (bitmap.Pixel(x, y) != expected)
-                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(bitmap.Pixel(x, y)) +
-                       ", not " + Hex(expected);
+                return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + Hex(bitmap.Pixel(x, y)) + ", not " +
+                       Hex(expected);
     return {};
 }
 
@@ -139,10 +139,10 @@ TEST(UniformStretch, EveryDrawerBlitAndModeGivesTheUnscaledResult) {
                                 drawn += p == expected;
                                 wrong += p != expected && (blit.whole || p != kBackground);
                             }
-                        EXPECT_EQ(wrong, 0) << blit.name << " mode " << m << " colour " << Hex(colour) << " alpha "
-                                            << int{alpha} << " " << s.source.width << "x" << s.source.height << " -> "
-                                            << s.target.width << "x" << s.target.height << ": "
-                                            << FirstOther(target, expected);
+                        EXPECT_EQ(wrong, 0)
+                            << blit.name << " mode " << m << " colour " << Hex(colour) << " alpha " << int{alpha} << " "
+                            << s.source.width << "x" << s.source.height << " -> " << s.target.width << "x"
+                            << s.target.height << ": " << FirstOther(target, expected);
                         if (expected != kBackground) {
                             EXPECT_GT(drawn, 0) << blit.name << " mode " << m;
                         }

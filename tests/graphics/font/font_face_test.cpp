@@ -86,7 +86,9 @@ TEST_F(FontFaceTest, StylesAreSynthesisedWhereTheFileLacksThem) {
     const struct {
         bool bold, italic;
         int32_t widening, shear;
-    } cases[] = {{true, true, 0x14000, 0x4000}, {true, false, 0x14000, 0}, {false, true, 0x10000, 0x4000},
+    } cases[] = {{true, true, 0x14000, 0x4000},
+                 {true, false, 0x14000, 0},
+                 {false, true, 0x10000, 0x4000},
                  {false, false, 0x10000, 0}};
     for (const auto& c : cases) {
         YFontFace* face = GetFontFace(Descriptor(Roboto("Roboto-Regular.ttf"), "Roboto", c.bold, c.italic), 12, 0);
@@ -230,8 +232,8 @@ TEST_F(FontFaceTest, PrivateFaceFromMemory) {
 
     // Over bytes that outlive it, the same face without a copy of its own.
     YFont inPlace;
-    inPlace.SetFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()), false,
-                          true, 14, 0);
+    inPlace.SetFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()), false, true,
+                          14, 0);
     ASSERT_NE(inPlace.Face(), nullptr);
     EXPECT_FALSE(inPlace.Face()->IsRegistered());
     EXPECT_EQ(inPlace.Face()->Shear(), 0x4000);

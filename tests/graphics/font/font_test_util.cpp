@@ -27,8 +27,7 @@ namespace {
 uint32_t Read32(const std::string& bytes, size_t offset) {
     return static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset])) << 24 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + 1])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + 2])) << 8 |
-           static_cast<uint8_t>(bytes[offset + 3]);
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + 2])) << 8 | static_cast<uint8_t>(bytes[offset + 3]);
 }
 
 void Write32(std::string& bytes, size_t offset, uint32_t value) {

@@ -182,8 +182,8 @@ TEST_F(SystemFontsTest, LookupCacheEntriesOutsideTheFontFoldersOrGoneAreResolved
     const struct {
         std::string cachedPath;
     } cases[] = {
-        {DejaVu("DejaVuSans.ttf")},                     // a real font, but outside the font folders
-        {SystemFontFolder() + "/a/DejaVuSans.ttf"},     // inside, but the file was removed
+        {DejaVu("DejaVuSans.ttf")},                       // a real font, but outside the font folders
+        {SystemFontFolder() + "/a/DejaVuSans.ttf"},       // inside, but the file was removed
         {SystemFontFolder() + "/b/../b/DejaVuSans.ttf"},  // not a plain path
     };
     for (const auto& c : cases) {
@@ -265,10 +265,14 @@ TEST_F(SystemFontsTest, RepeatedRequestsGiveTheSameAnswers) {
         const char* name;
         bool bold, italic, acceptOtherStyles;
     } requests[] = {
-        {"DejaVu Sans Book", false, false, false}, {"DejaVu Sans", true, false, false},
-        {"DejaVu Sans", false, true, true},        {"Roboto", false, false, false},
-        {"ROBOTO", true, false, true},             {"Roboto", false, true, false},
-        {"Roboto", true, true, false},             {"No Such Font", false, false, true},
+        {"DejaVu Sans Book", false, false, false},
+        {"DejaVu Sans", true, false, false},
+        {"DejaVu Sans", false, true, true},
+        {"Roboto", false, false, false},
+        {"ROBOTO", true, false, true},
+        {"Roboto", false, true, false},
+        {"Roboto", true, true, false},
+        {"No Such Font", false, false, true},
     };
     auto answers = [&] {
         std::vector<std::string> out;
@@ -386,7 +390,8 @@ TEST_F(SystemFontsTest, FontFoldersAreListedWhenTheyExist) {
     EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts"}));
     fs::create_directories(user);
     fs::create_directories(root + "/home/.local/share/fonts");
-    EXPECT_EQ(listed(), (std::vector<std::string>{own, root + "/usr/share/fonts", root + "/home/.local/share/fonts", user}));
+    EXPECT_EQ(listed(),
+              (std::vector<std::string>{own, root + "/usr/share/fonts", root + "/home/.local/share/fonts", user}));
     fs::remove_all(user, ignored);
     fs::remove_all(root + "/home/.local/share/fonts", ignored);
 }

@@ -51,7 +51,8 @@ TEST(SystemFontsThreads, LookupsFromSeveralThreads) {
     const fs::path fonts = g_root / "usr/share/fonts";
     fs::create_directories(fonts);
     for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
-        fs::copy_file(fs::path("/usr/share/fonts/truetype/dejavu") / file, fonts / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path("/usr/share/fonts/truetype/dejavu") / file, fonts / file,
+                      fs::copy_options::overwrite_existing);
     for (const char* file : {"Roboto-Regular.ttf", "Roboto-Italic.ttf"})
         fs::copy_file(fs::path("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF") / file, fonts / file,
                       fs::copy_options::overwrite_existing);

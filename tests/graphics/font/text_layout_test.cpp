@@ -125,7 +125,8 @@ TEST_F(TextLayoutTest, AlignmentAndJustification) {
     const struct {
         uint8_t flags;
         int32_t firstLeft;
-    } aligned[] = {{kTextRight | kTextSingleLine, 10 - line}, {kTextCentre | kTextSingleLine, (10 - line + 1) >> 1},
+    } aligned[] = {{kTextRight | kTextSingleLine, 10 - line},
+                   {kTextCentre | kTextSingleLine, (10 - line + 1) >> 1},
                    {kTextSingleLine, 0}};
     for (const auto& t : aligned) EXPECT_EQ(Lay(u"abcd", 10, t.flags).front().x, t.firstLeft) << int(t.flags);
 

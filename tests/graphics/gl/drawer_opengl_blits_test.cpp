@@ -60,7 +60,7 @@ TEST(DrawerOpenGLBlitsTest, NegativeOriginsMoveTheDestinationAndEmptyBlitsDrawNo
     FillMask(mask, 16, 16);
     window.Frame([&](YDrawerOpenGL& d) {
         d.BitBlt({10, 10, 40, 40}, source, {-4, -2}, 255, BlendMode::Copy);
-        d.BitBlt({0, 50, 10, 60}, source, {16, 0}, 255, BlendMode::Copy);   // no source left
+        d.BitBlt({0, 50, 10, 60}, source, {16, 0}, 255, BlendMode::Copy);    // no source left
         d.AlphaMask({50, 0, 60, 10}, mask, {0, 20}, kRed, BlendMode::Copy);  // no mask left
     });
     YBitmap shot = window.Shot();
@@ -173,9 +173,13 @@ TEST(DrawerOpenGLBlitsTest, BothDrawersAgree) {
     FillMask(mask, 16, 12);
     const Scene scenes[] = {
         {"BitBlt AlphaBlend", 2,
-         [](YDrawer& d, const YBitmap& s, const YAlphaMask&) { d.BitBlt({5, 7, 40, 40}, s, {0, 0}, 200, BlendMode::AlphaBlend); }},
+         [](YDrawer& d, const YBitmap& s, const YAlphaMask&) {
+             d.BitBlt({5, 7, 40, 40}, s, {0, 0}, 200, BlendMode::AlphaBlend);
+         }},
         {"BitBlt Copy", 2,
-         [](YDrawer& d, const YBitmap& s, const YAlphaMask&) { d.BitBlt({5, 7, 40, 40}, s, {2, 1}, 255, BlendMode::Copy); }},
+         [](YDrawer& d, const YBitmap& s, const YAlphaMask&) {
+             d.BitBlt({5, 7, 40, 40}, s, {2, 1}, 255, BlendMode::Copy);
+         }},
         {"AlphaMask", 2,
          [](YDrawer& d, const YBitmap&, const YAlphaMask& m) {
              d.AlphaMask({3, 4, 60, 60}, m, {0, 0}, 0xC080FF20u, BlendMode::AlphaBlend);

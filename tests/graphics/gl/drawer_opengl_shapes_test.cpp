@@ -184,7 +184,7 @@ TEST(DrawerOpenGLShapesTest, ThickPolylineNormals) {
         d.PolyLineF(PointsF({{5, 20}, {35, 20}}), {kWhite, 3, BlendMode::AlphaBlend}, {});
         ASSERT_EQ(d.Normals().size(), 4u);
         EXPECT_DOUBLE_EQ(d.Normals()[0], 0.0);
-        EXPECT_DOUBLE_EQ(d.Normals()[1], 1.0);  // core half width 1, pointing down the screen
+        EXPECT_DOUBLE_EQ(d.Normals()[1], 1.0);    // core half width 1, pointing down the screen
         EXPECT_FLOAT_EQ(d.Vertices()[1], 21.0f);  // the last strip drawn: the core, 21 to 19
         EXPECT_FLOAT_EQ(d.Vertices()[3], 19.0f);
 
@@ -237,7 +237,7 @@ TEST(DrawerOpenGLShapesTest, GraphsColourTheirBaseLineAndPairOnlyWhatBothListsHa
         EXPECT_EQ(curve.Count(), 4);
         ASSERT_EQ(d.VertexColours().size(), 8u * 4);
         for (int32_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(d.VertexColours()[8 * i + 1], 0xFF);  // the curve's green
+            EXPECT_EQ(d.VertexColours()[8 * i + 1], 0xFF);                                       // the curve's green
             EXPECT_EQ(d.VertexColours()[8 * i + 6], static_cast<uint8_t>(i * 0.25 * 255)) << i;  // base blue at i / n
         }
         PointsF upper({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {39, 0}});
@@ -280,7 +280,9 @@ TEST(DrawerOpenGLShapesTest, BothDrawersAgree) {
     REQUIRE_GL(window);
     const Scene scenes[] = {
         {"FillTriangle", 2, 0.03,
-         [](YDrawer& d) { d.FillTriangle({10, 10}, {120, 30}, {40, 140}, 0xC0FF8000u, BlendMode::AlphaBlend); }},
+         [](YDrawer& d) {
+             d.FillTriangle({10, 10}, {120, 30}, {40, 140}, 0xC0FF8000u, BlendMode::AlphaBlend);
+         }},
         {"FillPolygon", 2, 0.03,
          [](YDrawer& d) {
              d.FillPolygon(Points({{20, 20}, {100, 15}, {140, 80}, {90, 140}, {15, 100}}), 0xFF3080FFu, BlendMode::Copy,
@@ -326,11 +328,17 @@ TEST(DrawerOpenGLShapesTest, BothDrawersAgree) {
              d.FillRoundRectangle({5, 40, 150, 150}, 10, 0xC080FF20u, BlendMode::AlphaBlend);
          }},
         {"FillRoundRectangle 64", 128, 0.02,
-         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 64, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+         [](YDrawer& d) {
+             d.FillRoundRectangle({5, 5, 154, 154}, 64, 0xE0FFC000u, BlendMode::AlphaBlend);
+         }},
         {"FillRoundRectangle 65", 128, 0.02,
-         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 65, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+         [](YDrawer& d) {
+             d.FillRoundRectangle({5, 5, 154, 154}, 65, 0xE0FFC000u, BlendMode::AlphaBlend);
+         }},
         {"FillRoundRectangle 100", 128, 0.02,
-         [](YDrawer& d) { d.FillRoundRectangle({5, 5, 154, 154}, 100, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+         [](YDrawer& d) {
+             d.FillRoundRectangle({5, 5, 154, 154}, 100, 0xE0FFC000u, BlendMode::AlphaBlend);
+         }},
         {"RoundRectangle 0 2 10 65", 128, 0.6,
          [](YDrawer& d) {
              d.RoundRectangle({5, 5, 40, 30}, 0, kWhite, BlendMode::AlphaBlend);
@@ -344,8 +352,14 @@ TEST(DrawerOpenGLShapesTest, BothDrawersAgree) {
              d.FillCircle({20, 20}, 1, kWhite, BlendMode::AlphaBlend);
              d.FillCircle({40, 20}, 2, 0xFFFF0000u, BlendMode::AlphaBlend);
          }},
-        {"FillCircle 64", 128, 0.02, [](YDrawer& d) { d.FillCircle({80, 80}, 64, 0xE0FFC000u, BlendMode::AlphaBlend); }},
-        {"FillCircle 65", 128, 0.02, [](YDrawer& d) { d.FillCircle({80, 80}, 65, 0xE0FFC000u, BlendMode::AlphaBlend); }},
+        {"FillCircle 64", 128, 0.02,
+         [](YDrawer& d) {
+             d.FillCircle({80, 80}, 64, 0xE0FFC000u, BlendMode::AlphaBlend);
+         }},
+        {"FillCircle 65", 128, 0.02,
+         [](YDrawer& d) {
+             d.FillCircle({80, 80}, 65, 0xE0FFC000u, BlendMode::AlphaBlend);
+         }},
         // The software drawer's lines are one pixel wide whatever the pen says, so only width 1
         // compares; OpenGL's smoothed lines shade their ends and edges their own way.
         {"PolyLineF", 128, 0.2,

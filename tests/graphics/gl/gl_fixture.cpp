@@ -54,7 +54,8 @@ PixelDifference ComparePixels(const YBitmap& a, const YBitmap& b) {
         for (int32_t x = 0; x < a.Width(); ++x) {
             const uint32_t pa = a.Pixel(x, y), pb = b.Pixel(x, y);
             for (int shift = 0; shift < 32; shift += 8) {
-                const int32_t diff = std::abs(static_cast<int32_t>((pa >> shift) & 0xFF) - static_cast<int32_t>((pb >> shift) & 0xFF));
+                const int32_t diff = std::abs(static_cast<int32_t>((pa >> shift) & 0xFF) -
+                                              static_cast<int32_t>((pb >> shift) & 0xFF));
                 if (diff > d.worst) d = {diff, x, y, pa, pb};
             }
         }
@@ -67,7 +68,8 @@ namespace {
 int32_t ChannelDistance(uint32_t a, uint32_t b) {
     int32_t worst = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
+        worst = std::max(worst,
+                         std::abs(static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF)));
     }
     return worst;
 }

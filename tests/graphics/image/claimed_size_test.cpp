@@ -81,8 +81,8 @@ std::string TiffClaiming(int side) {
     const struct {
         int tag, type;
         uint32_t value;
-    } entries[] = {{256, 4, s}, {257, 4, s}, {258, 3, 8}, {259, 3, 1}, {262, 3, 1},
-                   {273, 4, 8 + 2 + 9 * 12 + 4}, {277, 3, 1}, {278, 4, s}, {279, 4, s * s}};
+    } entries[] = {{256, 4, s}, {257, 4, s}, {258, 3, 8},    {259, 3, 1}, {262, 3, 1}, {273, 4, 8 + 2 + 9 * 12 + 4},
+                   {277, 3, 1}, {278, 4, s}, {279, 4, s * s}};
     std::string tiff = std::string("II*\0", 4) + Le32(8) + Le16(9);
     for (const auto& e : entries) tiff += Le16(e.tag) + Le16(e.type) + Le32(1) + Le32(e.value);
     return tiff + Le32(0) + std::string(16, '\x55');
@@ -102,11 +102,16 @@ TEST(ClaimedSize, FewBytesClaimingAHugePictureAllocateNothing) {
          "Could not read the required data from stream."},
         {"JPEG", JpegClaiming(kClaimed), &YBitmap::LoadJpeg, "Error loading JPEG file - Premature end of JPEG file"},
         {"GIF", GifClaiming(kClaimed), &YBitmap::LoadGif, "Error loading GIF image data."},
-        {"TGA", TgaFile(0, 2, 0, 0, kClaimed, kClaimed, 24, 0x20, "abc"), nullptr, "Could not read the required data from stream."},
-        {"TGA 32-bit", TgaFile(0, 2, 0, 0, kClaimed, kClaimed, 32, 0x20, "abcd"), nullptr, "TGA image file is corrupt."},
-        {"TGA runs", TgaFile(0, 10, 0, 0, kClaimed, kClaimed, 24, 0x20, "\xFF" "abc"), nullptr,
+        {"TGA", TgaFile(0, 2, 0, 0, kClaimed, kClaimed, 24, 0x20, "abc"), nullptr,
          "Could not read the required data from stream."},
-        {"TGA palette", TgaFile(1, 1, 2, 24, kClaimed, kClaimed, 8, 0x20, "abcdef\x01"), nullptr, "TGA image file is corrupt."},
+        {"TGA 32-bit", TgaFile(0, 2, 0, 0, kClaimed, kClaimed, 32, 0x20, "abcd"), nullptr, "TGA image file is corrupt."},
+        {"TGA runs",
+         TgaFile(0, 10, 0, 0, kClaimed, kClaimed, 24, 0x20,
+                 "\xFF"
+                 "abc"),
+         nullptr, "Could not read the required data from stream."},
+        {"TGA palette", TgaFile(1, 1, 2, 24, kClaimed, kClaimed, 8, 0x20, "abcdef\x01"), nullptr,
+         "TGA image file is corrupt."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,10 +119,8 @@ TEST(ClaimedSize, FewBytesClaimingAHugePictureAllocateNothing) {
         YMemoryStream stream;
         AttachBytes(stream, bytes);
         YBitmap bitmap;
-        if (c.reader)
-            EXPECT_EQ(MessageOf([&] { (bitmap.*c.reader)(stream); }), c.message);
-        else
-            EXPECT_EQ(MessageOf([&] { bitmap.LoadTga(stream, false); }), c.message);
+        if (c.reader) EXPECT_EQ(MessageOf([&] { (bitmap.*c.reader)(stream); }), c.message);
+        else EXPECT_EQ(MessageOf([&] { bitmap.LoadTga(stream, false); }), c.message);
         EXPECT_TRUE(bitmap.IsEmpty());
         EXPECT_EQ(bitmap.Width(), 0);
     }
@@ -157,7 +160,10 @@ TEST(ClaimedSize, PicturesThatCompressWellStillLoad) {
 
     // Runs of 128 pixels in 4 bytes: the best run-length coding there is.
     std::string runs;
-    for (int i = 0; i < 1024 * 1024 / 128; ++i) runs += "\xFF" "abc";
+    for (int i = 0; i < 1024 * 1024 / 128; ++i)
+        runs +=
+            "\xFF"
+            "abc";
     YBitmap tga;
     std::string tgaFile = TgaFile(0, 10, 0, 0, 1024, 1024, 24, 0x20, runs);
     YMemoryStream stream;

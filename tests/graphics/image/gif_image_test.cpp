@@ -26,7 +26,8 @@ GifSpec Picture() {
 void ExpectIndices(const YBitmap& bitmap, const GifSpec& spec) {
     ASSERT_TRUE(bitmap.IsPalette());
     ASSERT_EQ(bitmap.Size(), (YPixelSize{spec.width, spec.height}));
-    for (int i = 0; i < spec.width * spec.height; ++i) EXPECT_EQ(bitmap.Indices()[i], spec.indices[static_cast<size_t>(i)]) << i;
+    for (int i = 0; i < spec.width * spec.height; ++i)
+        EXPECT_EQ(bitmap.Indices()[i], spec.indices[static_cast<size_t>(i)]) << i;
 }
 
 TEST(GifImage, ColourMapsAndLayouts) {

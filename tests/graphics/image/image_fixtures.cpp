@@ -22,14 +22,10 @@ namespace {
 
 int PngChannels(int colourType) {
     switch (colourType) {
-        case PNG_COLOR_TYPE_GRAY_ALPHA:
-            return 2;
-        case PNG_COLOR_TYPE_RGB:
-            return 3;
-        case PNG_COLOR_TYPE_RGB_ALPHA:
-            return 4;
-        default:
-            return 1;
+        case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
+        case PNG_COLOR_TYPE_RGB: return 3;
+        case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
+        default: return 1;
     }
 }
 
@@ -91,7 +87,8 @@ ColorMapObject* MakeGifMap(const std::vector<uint32_t>& colours) {
     if (colours.empty()) return nullptr;
     std::vector<GifColorType> entries;
     for (uint32_t c : colours)
-        entries.push_back({static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8), static_cast<GifByteType>(c)});
+        entries.push_back(
+            {static_cast<GifByteType>(c >> 16), static_cast<GifByteType>(c >> 8), static_cast<GifByteType>(c)});
     return GifMakeMapObject(static_cast<int>(entries.size()), entries.data());
 }
 
@@ -176,7 +173,8 @@ void WriteTiff(const std::string& path, const TiffSpec& spec) {
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, kinds);
     }
     if (!spec.colourMap.empty())
-        TIFFSetField(tiff, TIFFTAG_COLORMAP, spec.colourMap.data(), spec.colourMap.data() + 256, spec.colourMap.data() + 512);
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, spec.colourMap.data(), spec.colourMap.data() + 256,
+                     spec.colourMap.data() + 512);
     const int bytes = spec.bitsPerSample / 8;
     if (spec.planar == PLANARCONFIG_CONTIG) {
         const size_t rowBytes = static_cast<size_t>(spec.width * spec.samplesPerPixel * bytes);
@@ -233,7 +231,8 @@ std::string EncodeGif(const GifSpec& spec) {
             for (int y = 0; y < spec.height; ++y) order.push_back(y);
         }
         for (int y : order) {
-            std::vector<GifPixelType> row(spec.indices.begin() + y * spec.width, spec.indices.begin() + (y + 1) * spec.width);
+            std::vector<GifPixelType> row(spec.indices.begin() + y * spec.width,
+                                          spec.indices.begin() + (y + 1) * spec.width);
             EXPECT_EQ(EGifPutLine(gif, row.data(), spec.width), GIF_OK);
         }
     }

@@ -46,7 +46,7 @@ struct TiffSpec {
     int orientation = 0;   // 0: no tag
     int extraSample = -1;  // EXTRASAMPLE_* of a last sample, -1 none
     int compression = 1;
-    std::vector<uint8_t> samples;   // as stored, row-major (16-bit: native order)
+    std::vector<uint8_t> samples;     // as stored, row-major (16-bit: native order)
     std::vector<uint16_t> colourMap;  // 768 values for palette images
 };
 void WriteTiff(const std::string& path, const TiffSpec& spec);
@@ -59,7 +59,7 @@ struct GifSpec {
     bool interlace = false;
     bool commentFirst = false;
     int transparent = -1;
-    bool noImage = false;  // screen descriptor and trailer only
+    bool noImage = false;          // screen descriptor and trailer only
     std::vector<uint8_t> indices;  // row-major, top row first
 };
 std::string EncodeGif(const GifSpec& spec);

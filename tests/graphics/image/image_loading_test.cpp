@@ -27,12 +27,12 @@ std::string PixelBytes(std::initializer_list<uint32_t> pixels) {
 YBitmap DecodeYimg(std::string bytes) { return DecodeWith(&YBitmap::LoadYimg, std::move(bytes)); }
 
 std::string GreyJpeg(int width, int height, uint8_t value) {
-    return EncodeJpeg(width, height, 1, JCS_GRAYSCALE, std::vector<uint8_t>(static_cast<size_t>(width * height), value), false);
+    return EncodeJpeg(width, height, 1, JCS_GRAYSCALE, std::vector<uint8_t>(static_cast<size_t>(width * height), value),
+                      false);
 }
 
 TEST(Yimg, Kinds) {
-    const YBitmap plain =
-        DecodeYimg(YimgFile(2, 1, 0, 0, 0, 0, Deflate(PixelBytes({0x80102030u, 0x01020304u}))));
+    const YBitmap plain = DecodeYimg(YimgFile(2, 1, 0, 0, 0, 0, Deflate(PixelBytes({0x80102030u, 0x01020304u}))));
     ASSERT_EQ(plain.Size(), (YPixelSize{2, 1}));
     EXPECT_EQ(plain.Pixel(0, 0), 0x80102030u);
     EXPECT_EQ(plain.Pixel(1, 0), 0x01020304u);
@@ -45,8 +45,8 @@ TEST(Yimg, Kinds) {
     // Kind 2: a JPEG part, then the alpha bytes coded against the first row.
     const std::string jpeg = GreyJpeg(2, 2, 100);
     const std::string alpha = Deflate(std::string("\xC8\x64\x80\x8A", 4));  // 200, 100, 128, 138
-    const YBitmap masked = DecodeYimg(YimgFile(2, 2, 1, 2, static_cast<int>(jpeg.size()), static_cast<int>(alpha.size()),
-                                               jpeg + alpha));
+    const YBitmap masked = DecodeYimg(
+        YimgFile(2, 2, 1, 2, static_cast<int>(jpeg.size()), static_cast<int>(alpha.size()), jpeg + alpha));
     ASSERT_EQ(masked.Size(), (YPixelSize{2, 2}));
     const uint32_t alphas[4] = {200, 100, 200, 110};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(masked.Pixel(i % 2, i / 2) >> 24, alphas[i]);

@@ -61,7 +61,8 @@ TEST(JpegImage, TruncatedDataEndsWithTheImageItHas) {
 }
 
 TEST(JpegImage, RefusedInputs) {
-    const std::string cmyk = EncodeJpeg(16, 16, 4, JCS_CMYK, Quarters(4, {{0, 0, 0, 0}, {9, 9, 9, 9}, {1, 2, 3, 4}, {5, 5, 5, 5}}), false);
+    const std::string cmyk = EncodeJpeg(16, 16, 4, JCS_CMYK,
+                                        Quarters(4, {{0, 0, 0, 0}, {9, 9, 9, 9}, {1, 2, 3, 4}, {5, 5, 5, 5}}), false);
     EXPECT_EQ(MessageOf([&] { Decode(cmyk); }), "Error loading JPEG file - CMYK and YCCK images are not supported.");
     EXPECT_EQ(MessageOf([] { Decode(""); }), "Error loading JPEG file - Empty input file");
     EXPECT_EQ(MessageOf([] { Decode("\xFF\xD8\xFF\xE0 not really"); }).rfind("Error loading JPEG file - ", 0), 0u);

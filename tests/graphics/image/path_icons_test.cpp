@@ -77,7 +77,8 @@ TEST_F(PathIcons, BuiltInPicturesByKind) {
     if (!testRoot || !*testRoot) GTEST_SKIP() << "VELTRANE_ROOT is not set";
     const YString documents = GetSystemFolder(kSystemFolderDocuments);
     const YString home = GetSystemFolder(kSystemFolderHome);
-    for (const YString& folder : {documents, home, GetSystemFolder(kSystemFolderDownloads), GetSystemFolder(kSystemFolderDesktop)})
+    for (const YString& folder :
+         {documents, home, GetSystemFolder(kSystemFolderDownloads), GetSystemFolder(kSystemFolderDesktop)})
         fs::create_directories(ToNative(folder));
     // A folder spelled in other case is compared without regard to it (it exists here too, as it
     // would on a file system that ignores case).
@@ -90,8 +91,15 @@ TEST_F(PathIcons, BuiltInPicturesByKind) {
     YBitmap* image = Icon(root / "photo.jpeg");
     YBitmap* text = Icon(root / "notes.txt");
     YBitmap* file = Icon(root / "README");
-    const YBitmap* distinct[] = {folder, documentsIcon, YFile::GetIcon(home), YFile::GetIcon(GetSystemFolder(kSystemFolderDownloads)),
-                                 YFile::GetIcon(GetSystemFolder(kSystemFolderDesktop)), audio, image, text, file};
+    const YBitmap* distinct[] = {folder,
+                                 documentsIcon,
+                                 YFile::GetIcon(home),
+                                 YFile::GetIcon(GetSystemFolder(kSystemFolderDownloads)),
+                                 YFile::GetIcon(GetSystemFolder(kSystemFolderDesktop)),
+                                 audio,
+                                 image,
+                                 text,
+                                 file};
     for (size_t i = 0; i < std::size(distinct); ++i) {
         ASSERT_NE(distinct[i], nullptr) << i;
         EXPECT_EQ(distinct[i]->Size(), (YPixelSize{32, 32})) << i;

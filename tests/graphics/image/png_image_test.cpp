@@ -38,9 +38,7 @@ void Build(const PngCase& c, PngSpec& spec, std::vector<uint32_t>& expected) {
         const uint32_t v = static_cast<uint32_t>(i * 37 + 11);
         return static_cast<uint16_t>(c.depth == 16 ? (v % 256) * 257 + static_cast<uint32_t>(i) : v % (top + 1));
     };
-    const auto eight = [&](uint16_t v) -> uint32_t {
-        return c.depth == 16 ? v >> 8 : c.depth == 8 ? v : v * 255 / top;
-    };
+    const auto eight = [&](uint16_t v) -> uint32_t { return c.depth == 16 ? v >> 8 : c.depth == 8 ? v : v * 255 / top; };
     if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
         const int entries = 1 << std::min(c.depth, 3);
         for (int i = 0; i < entries; ++i) spec.palette.push_back(0x102030u * static_cast<uint32_t>(i + 1) & 0xFFFFFF);
@@ -106,31 +104,30 @@ TEST_P(PngKinds, LoadWithTheirColoursAndAlpha) {
             EXPECT_EQ(ColourAt(bitmap, x, y), expected[static_cast<size_t>(y * 5 + x)]) << "pixel " << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ColourTypes, PngKinds,
-    testing::Values(PngCase{"grey1", PNG_COLOR_TYPE_GRAY, 1, false, false, true},
-                    PngCase{"grey2", PNG_COLOR_TYPE_GRAY, 2, false, false, true},
-                    PngCase{"grey4", PNG_COLOR_TYPE_GRAY, 4, false, false, true},
-                    PngCase{"grey8", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
-                    PngCase{"grey16", PNG_COLOR_TYPE_GRAY, 16, false, false, true},
-                    PngCase{"grey8Trns", PNG_COLOR_TYPE_GRAY, 8, false, true, false},
-                    PngCase{"grey4Trns", PNG_COLOR_TYPE_GRAY, 4, false, true, false},
-                    PngCase{"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, false},
-                    PngCase{"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, false},
-                    PngCase{"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, false},
-                    PngCase{"rgb16", PNG_COLOR_TYPE_RGB, 16, false, false, false},
-                    PngCase{"rgb8Trns", PNG_COLOR_TYPE_RGB, 8, false, true, false},
-                    PngCase{"rgb16Trns", PNG_COLOR_TYPE_RGB, 16, false, true, false},
-                    PngCase{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, false},
-                    PngCase{"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, false},
-                    PngCase{"palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false, true},
-                    PngCase{"palette2Trns", PNG_COLOR_TYPE_PALETTE, 2, false, true, true},
-                    PngCase{"palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false, true},
-                    PngCase{"palette8Trns", PNG_COLOR_TYPE_PALETTE, 8, false, true, true},
-                    PngCase{"interlacedRgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, false},
-                    PngCase{"interlacedPalette2", PNG_COLOR_TYPE_PALETTE, 2, true, false, true},
-                    PngCase{"interlacedGrey16", PNG_COLOR_TYPE_GRAY, 16, true, false, true}),
-    [](const testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ColourTypes, PngKinds,
+                         testing::Values(PngCase{"grey1", PNG_COLOR_TYPE_GRAY, 1, false, false, true},
+                                         PngCase{"grey2", PNG_COLOR_TYPE_GRAY, 2, false, false, true},
+                                         PngCase{"grey4", PNG_COLOR_TYPE_GRAY, 4, false, false, true},
+                                         PngCase{"grey8", PNG_COLOR_TYPE_GRAY, 8, false, false, true},
+                                         PngCase{"grey16", PNG_COLOR_TYPE_GRAY, 16, false, false, true},
+                                         PngCase{"grey8Trns", PNG_COLOR_TYPE_GRAY, 8, false, true, false},
+                                         PngCase{"grey4Trns", PNG_COLOR_TYPE_GRAY, 4, false, true, false},
+                                         PngCase{"greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, false},
+                                         PngCase{"greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, false},
+                                         PngCase{"rgb8", PNG_COLOR_TYPE_RGB, 8, false, false, false},
+                                         PngCase{"rgb16", PNG_COLOR_TYPE_RGB, 16, false, false, false},
+                                         PngCase{"rgb8Trns", PNG_COLOR_TYPE_RGB, 8, false, true, false},
+                                         PngCase{"rgb16Trns", PNG_COLOR_TYPE_RGB, 16, false, true, false},
+                                         PngCase{"rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, false},
+                                         PngCase{"rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, false},
+                                         PngCase{"palette1", PNG_COLOR_TYPE_PALETTE, 1, false, false, true},
+                                         PngCase{"palette2Trns", PNG_COLOR_TYPE_PALETTE, 2, false, true, true},
+                                         PngCase{"palette4", PNG_COLOR_TYPE_PALETTE, 4, false, false, true},
+                                         PngCase{"palette8Trns", PNG_COLOR_TYPE_PALETTE, 8, false, true, true},
+                                         PngCase{"interlacedRgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, false},
+                                         PngCase{"interlacedPalette2", PNG_COLOR_TYPE_PALETTE, 2, true, false, true},
+                                         PngCase{"interlacedGrey16", PNG_COLOR_TYPE_GRAY, 16, true, false, true}),
+                         [](const testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
 
 TEST(PngImage, GreyPaletteHoldsEveryGreyLevel) {
     PngSpec spec;

@@ -56,7 +56,8 @@ TEST(TgaImage, PixelFormats) {
         const YBitmap raw = Decode(TgaFile(0, c.depth == 8 ? 3 : 2, 0, 0, 1, 1, c.depth, c.descriptor, c.pixel));
         EXPECT_EQ(raw.Pixel(0, 0), c.expected);
         // The same pixel as a run of four.
-        const YBitmap run = Decode(TgaFile(0, c.depth == 8 ? 11 : 10, 0, 0, 2, 2, c.depth, c.descriptor, "\x83" + c.pixel));
+        const YBitmap run = Decode(
+            TgaFile(0, c.depth == 8 ? 11 : 10, 0, 0, 2, 2, c.depth, c.descriptor, "\x83" + c.pixel));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(run.Pixel(i % 2, i / 2), c.expected);
     }
 }

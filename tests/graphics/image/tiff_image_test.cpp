@@ -33,32 +33,42 @@ TiffSpec Spec(int samples, int photometric, std::vector<uint8_t> data, int extra
 
 std::vector<TiffCase> Cases() {
     std::vector<TiffCase> cases;
-    cases.push_back({"rgb", Spec(3, PHOTOMETRIC_RGB, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}),
-                     {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0A141Eu}, false});
+    cases.push_back({"rgb",
+                     Spec(3, PHOTOMETRIC_RGB, {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}),
+                     {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF0A141Eu},
+                     false});
     TiffCase lzw = cases.back();
     lzw.name = "rgbLzw";
     lzw.spec.compression = COMPRESSION_LZW;
     cases.push_back(lzw);
-    cases.push_back({"rgbaUnassociated",
-                     Spec(4, PHOTOMETRIC_RGB, {255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 255, 10, 20, 30, 40},
-                          EXTRASAMPLE_UNASSALPHA),
-                     {0x80FF0000u, 0x0000FF00u, 0xFF0000FFu, 0x280A141Eu}, false});
-    cases.push_back({"rgbaAssociated",
-                     Spec(4, PHOTOMETRIC_RGB, {100, 50, 0, 200, 0, 0, 0, 0, 0, 0, 255, 255, 64, 64, 64, 128},
-                          EXTRASAMPLE_ASSOCALPHA),
-                     {0xC8804000u, 0x00000000u, 0xFF0000FFu, 0x80808080u}, false});
-    cases.push_back({"greyBlackIsZero", Spec(1, PHOTOMETRIC_MINISBLACK, {0, 100, 200, 255}),
-                     {0xFF000000u, 0xFF646464u, 0xFFC8C8C8u, 0xFFFFFFFFu}, false});
-    cases.push_back({"greyWhiteIsZero", Spec(1, PHOTOMETRIC_MINISWHITE, {0, 100, 200, 255}),
-                     {0xFFFFFFFFu, 0xFF9B9B9Bu, 0xFF373737u, 0xFF000000u}, false});
-    cases.push_back({"greyAlpha", Spec(2, PHOTOMETRIC_MINISBLACK, {50, 0, 60, 255, 70, 10, 80, 20}, EXTRASAMPLE_UNASSALPHA),
-                     {0x00323232u, 0xFF3C3C3Cu, 0x0A464646u, 0x14505050u}, false});
+    cases.push_back(
+        {"rgbaUnassociated",
+         Spec(4, PHOTOMETRIC_RGB, {255, 0, 0, 128, 0, 255, 0, 0, 0, 0, 255, 255, 10, 20, 30, 40}, EXTRASAMPLE_UNASSALPHA),
+         {0x80FF0000u, 0x0000FF00u, 0xFF0000FFu, 0x280A141Eu},
+         false});
+    cases.push_back(
+        {"rgbaAssociated",
+         Spec(4, PHOTOMETRIC_RGB, {100, 50, 0, 200, 0, 0, 0, 0, 0, 0, 255, 255, 64, 64, 64, 128}, EXTRASAMPLE_ASSOCALPHA),
+         {0xC8804000u, 0x00000000u, 0xFF0000FFu, 0x80808080u},
+         false});
+    cases.push_back({"greyBlackIsZero",
+                     Spec(1, PHOTOMETRIC_MINISBLACK, {0, 100, 200, 255}),
+                     {0xFF000000u, 0xFF646464u, 0xFFC8C8C8u, 0xFFFFFFFFu},
+                     false});
+    cases.push_back({"greyWhiteIsZero",
+                     Spec(1, PHOTOMETRIC_MINISWHITE, {0, 100, 200, 255}),
+                     {0xFFFFFFFFu, 0xFF9B9B9Bu, 0xFF373737u, 0xFF000000u},
+                     false});
+    cases.push_back({"greyAlpha",
+                     Spec(2, PHOTOMETRIC_MINISBLACK, {50, 0, 60, 255, 70, 10, 80, 20}, EXTRASAMPLE_UNASSALPHA),
+                     {0x00323232u, 0xFF3C3C3Cu, 0x0A464646u, 0x14505050u},
+                     false});
     TiffCase palette{"palette", Spec(1, PHOTOMETRIC_PALETTE, {0, 1, 2, 255}), {}, true};
     palette.spec.colourMap.assign(768, 0);
     for (int i = 0; i < 256; ++i) {
-        palette.spec.colourMap[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 257);             // red
+        palette.spec.colourMap[static_cast<size_t>(i)] = static_cast<uint16_t>(i * 257);                // red
         palette.spec.colourMap[static_cast<size_t>(256 + i)] = static_cast<uint16_t>((255 - i) * 257);  // green
-        palette.spec.colourMap[static_cast<size_t>(512 + i)] = 0x7F00;                                // blue
+        palette.spec.colourMap[static_cast<size_t>(512 + i)] = 0x7F00;                                  // blue
     }
     palette.expected = {0xFF00FF7Fu, 0xFF01FE7Fu, 0xFF02FD7Fu, 0xFFFF007Fu};
     cases.push_back(palette);
@@ -120,8 +130,7 @@ TEST(TiffImage, DamageReportsLibtiffsMessageWithItsArguments) {
     EXPECT_EQ(message.find('%'), std::string::npos) << message;
 
     WriteFile(path, "not a tiff at all");
-    EXPECT_EQ(MessageOf([&] { YBitmap().LoadTiff(YString::FromLatin1(path)); }),
-              "Error opening file \"" + path + "\".");
+    EXPECT_EQ(MessageOf([&] { YBitmap().LoadTiff(YString::FromLatin1(path)); }), "Error opening file \"" + path + "\".");
 }
 
 TEST(TiffImage, ReaderClosesOnEveryPath) {

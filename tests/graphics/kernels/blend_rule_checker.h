@@ -79,9 +79,9 @@ inline void FillVaried(YBitmap& bitmap, uint32_t seed) {
             state = state * 1664525u + 1013904223u;
             uint32_t pixel = state;
             switch ((state >> 28) & 3) {
-                case 0: pixel &= 0x00FFFFFFu; break;         // transparent
-                case 1: pixel |= 0xFF000000u; break;         // opaque
-                default: break;                              // anything
+                case 0: pixel &= 0x00FFFFFFu; break;  // transparent
+                case 1: pixel |= 0xFF000000u; break;  // opaque
+                default: break;                       // anything
             }
             bitmap.Row(y)[x] = pixel;
         }

@@ -107,11 +107,16 @@ TEST(BlendRules, WorkedValues) {
 bool ChangesAtAlphaZero(BlendMode mode) { return mode == M::Copy || mode == M::Overlay || mode == M::Average; }
 bool Mixes(BlendMode mode) {
     switch (mode) {
-        case M::Copy: case M::Add: case M::Subtract: case M::Lighten: case M::Darken:
-        case M::LightenByContrast: case M::DarkenByContrast: case M::Overlay: case M::Average:
-            return false;
-        default:
-            return true;
+        case M::Copy:
+        case M::Add:
+        case M::Subtract:
+        case M::Lighten:
+        case M::Darken:
+        case M::LightenByContrast:
+        case M::DarkenByContrast:
+        case M::Overlay:
+        case M::Average: return false;
+        default: return true;
     }
 }
 
@@ -145,8 +150,8 @@ void ExpectRowsMatchPixels(const char* name) {
                     for (int32_t i = 0; i < count; ++i)
                         BlendSource<Mode>(reinterpret_cast<uint8_t*>(expected.data() + offset + i),
                                           reinterpret_cast<const uint8_t*>(source.data() + 2 * offset + i), modulating);
-                    EXPECT_EQ(row, expected) << name << " level " << level << " alpha " << modulating << " count "
-                                             << count << " offset " << offset;
+                    EXPECT_EQ(row, expected) << name << " level " << level << " alpha " << modulating << " count " << count
+                                             << " offset " << offset;
                 }
     }
     LimitInstructionSetLevel(-1);
@@ -205,24 +210,39 @@ using SourceOperator = void (*)(const uint32_t*, YBitmap&, int32_t, int32_t, uin
 // The named operators give the same pixels as the rules the families inline.
 TEST(BlendRules, NamedOperatorsFollowTheRules) {
     const std::pair<BlendMode, ColourOperator> colourOps[] = {
-        {M::AlphaBlend, BlendColorPixel_AlphaBlend}, {M::Combine, BlendColorPixel_Combine},
-        {M::Modulate, BlendColorPixel_Modulate}, {M::Screen, BlendColorPixel_Screen},
-        {M::ModulateScreen, BlendColorPixel_ModulateScreen}, {M::ScreenModulate, BlendColorPixel_ScreenModulate},
-        {M::Color, BlendColorPixel_Color}, {M::ColorWithSaturation, BlendColorPixel_ColorWithSaturation},
-        {M::ColorMulSaturation, BlendColorPixel_ColorMulSaturation}, {M::CopyS, BlendColorPixel_CopyS},
-        {M::CopyV, BlendColorPixel_CopyV}, {M::Overlay, BlendColorPixel_Overlay},
-        {M::Invert, BlendColorPixel_Invert}, {M::Add, BlendColorPixel_Add},
-        {M::Subtract, BlendColorPixel_Subtract}, {M::Average, BlendColorPixel_Average},
-        {M::Min, BlendColorPixel_Min}, {M::Max, BlendColorPixel_Max},
-        {M::Lighten, BlendColorPixel_Lighten}, {M::Darken, BlendColorPixel_Darken},
-        {M::Difference, BlendColorPixel_Difference}, {M::IncContrast, BlendColorPixel_IncContrast},
-        {M::DecContrast, BlendColorPixel_DecContrast}, {M::LightenByContrast, BlendColorPixel_LightenByContrast},
+        {M::AlphaBlend, BlendColorPixel_AlphaBlend},
+        {M::Combine, BlendColorPixel_Combine},
+        {M::Modulate, BlendColorPixel_Modulate},
+        {M::Screen, BlendColorPixel_Screen},
+        {M::ModulateScreen, BlendColorPixel_ModulateScreen},
+        {M::ScreenModulate, BlendColorPixel_ScreenModulate},
+        {M::Color, BlendColorPixel_Color},
+        {M::ColorWithSaturation, BlendColorPixel_ColorWithSaturation},
+        {M::ColorMulSaturation, BlendColorPixel_ColorMulSaturation},
+        {M::CopyS, BlendColorPixel_CopyS},
+        {M::CopyV, BlendColorPixel_CopyV},
+        {M::Overlay, BlendColorPixel_Overlay},
+        {M::Invert, BlendColorPixel_Invert},
+        {M::Add, BlendColorPixel_Add},
+        {M::Subtract, BlendColorPixel_Subtract},
+        {M::Average, BlendColorPixel_Average},
+        {M::Min, BlendColorPixel_Min},
+        {M::Max, BlendColorPixel_Max},
+        {M::Lighten, BlendColorPixel_Lighten},
+        {M::Darken, BlendColorPixel_Darken},
+        {M::Difference, BlendColorPixel_Difference},
+        {M::IncContrast, BlendColorPixel_IncContrast},
+        {M::DecContrast, BlendColorPixel_DecContrast},
+        {M::LightenByContrast, BlendColorPixel_LightenByContrast},
         {M::DarkenByContrast, BlendColorPixel_DarkenByContrast},
     };
     const std::pair<BlendMode, SourceOperator> sourceOps[] = {
-        {M::Combine, BlendSourcePixel_Combine}, {M::Screen, BlendSourcePixel_Screen},
-        {M::ModulateScreen, BlendSourcePixel_ModulateScreen}, {M::ScreenModulate, BlendSourcePixel_ScreenModulate},
-        {M::Color, BlendSourcePixel_Color}, {M::ColorWithSaturation, BlendSourcePixel_ColorWithSaturation},
+        {M::Combine, BlendSourcePixel_Combine},
+        {M::Screen, BlendSourcePixel_Screen},
+        {M::ModulateScreen, BlendSourcePixel_ModulateScreen},
+        {M::ScreenModulate, BlendSourcePixel_ScreenModulate},
+        {M::Color, BlendSourcePixel_Color},
+        {M::ColorWithSaturation, BlendSourcePixel_ColorWithSaturation},
         {M::ColorMulSaturation, BlendSourcePixel_ColorMulSaturation},
     };
     YBitmap before(YPixelSize{7, 5});

@@ -18,22 +18,27 @@ using Visits = std::map<std::pair<int32_t, int32_t>, std::vector<uint32_t>>;  //
 template <class Walk>
 Visits Collect(Walk&& walk, const YPixelRect& clip) {
     Visits visits;
-    walk(clip, [&](int32_t y, int32_t x0, int32_t x1) {
-        for (int32_t x = x0; x <= x1; ++x) visits[{x, y}].push_back(255);
-    }, [&](int32_t x, int32_t y, uint32_t coverage) { visits[{x, y}].push_back(coverage); });
+    walk(
+        clip,
+        [&](int32_t y, int32_t x0, int32_t x1) {
+            for (int32_t x = x0; x <= x1; ++x) visits[{x, y}].push_back(255);
+        },
+        [&](int32_t x, int32_t y, uint32_t coverage) {
+            visits[{x, y}].push_back(coverage);
+        });
     return visits;
 }
 
 Visits Outline(const YPixelRect& rect, int32_t radius, const YPixelRect& clip = {-100, -100, 1000, 1000}) {
-    return Collect([&](const YPixelRect& c, auto&& span, auto&& pixel) {
-        rect_detail::RoundOutlineWalk(rect, radius, c, span, pixel);
-    }, clip);
+    return Collect([&](const YPixelRect& c, auto&& span,
+                       auto&& pixel) { rect_detail::RoundOutlineWalk(rect, radius, c, span, pixel); },
+                   clip);
 }
 
 Visits Fill(const YPixelRect& rect, int32_t radius, const YPixelRect& clip = {-100, -100, 1000, 1000}) {
-    return Collect([&](const YPixelRect& c, auto&& span, auto&& pixel) {
-        rect_detail::RoundFillWalk(rect, radius, c, span, pixel);
-    }, clip);
+    return Collect([&](const YPixelRect& c, auto&& span,
+                       auto&& pixel) { rect_detail::RoundFillWalk(rect, radius, c, span, pixel); },
+                   clip);
 }
 
 uint32_t At(const Visits& visits, int32_t x, int32_t y) {
@@ -44,8 +49,8 @@ uint32_t At(const Visits& visits, int32_t x, int32_t y) {
 ::testing::AssertionResult OnceInside(const Visits& visits, const YPixelRect& rect) {
     for (const auto& [p, coverages] : visits) {
         if (coverages.size() != 1)
-            return ::testing::AssertionFailure() << "(" << p.first << ", " << p.second << ") visited "
-                                                 << coverages.size() << " times";
+            return ::testing::AssertionFailure()
+                   << "(" << p.first << ", " << p.second << ") visited " << coverages.size() << " times";
         if (p.first < rect.left || p.first > rect.right || p.second < rect.top || p.second > rect.bottom)
             return ::testing::AssertionFailure() << "(" << p.first << ", " << p.second << ") outside";
     }
@@ -88,8 +93,8 @@ TEST(RoundRectWalks, ClippedWalksAreTheWholeWalkCut) {
     const Visits wholeOutline = Outline(rect, 180), wholeFill = Fill(rect, 180);
     for (const YPixelRect clip : {YPixelRect{-60, -60, 0, 0}, YPixelRect{380, 300, 460, 400},
                                   YPixelRect{100, -45, 140, 500}, YPixelRect{-70, 100, 500, 101}}) {
-        for (const auto& [whole, part] : {std::pair{wholeOutline, Outline(rect, 180, clip)},
-                                          std::pair{wholeFill, Fill(rect, 180, clip)}}) {
+        for (const auto& [whole, part] :
+             {std::pair{wholeOutline, Outline(rect, 180, clip)}, std::pair{wholeFill, Fill(rect, 180, clip)}}) {
             Visits cut;
             for (const auto& [p, c] : whole)
                 if (shape_detail::InClip(clip, p.first, p.second)) cut[p] = c;
@@ -114,13 +119,13 @@ TEST(RoundRectWalks, OutlineCoverages) {
     EXPECT_EQ(At(six, 2, 11), 255u);
     const uint32_t steps[][3] = {{1, 233, 22}, {2, 167, 88}, {3, 50, 205}};
     for (const auto& [i, outer, inner] : steps) {
-        EXPECT_EQ(At(six, 15 + i, 17), outer) << i;      // (xr + i, yb + k)
-        EXPECT_EQ(At(six, 15 + i, 16), inner) << i;      // (xr + i, yb + k - 1)
-        EXPECT_EQ(At(six, 21, 11 + i), outer) << i;      // (xr + k, yb + i)
-        EXPECT_EQ(At(six, 8 - i, 2), outer) << i;        // (xl - i, yt - k)
+        EXPECT_EQ(At(six, 15 + i, 17), outer) << i;  // (xr + i, yb + k)
+        EXPECT_EQ(At(six, 15 + i, 16), inner) << i;  // (xr + i, yb + k - 1)
+        EXPECT_EQ(At(six, 21, 11 + i), outer) << i;  // (xr + k, yb + i)
+        EXPECT_EQ(At(six, 8 - i, 2), outer) << i;    // (xl - i, yt - k)
     }
-    EXPECT_EQ(At(six, 19, 16), 120u);  // final step i = 4, k = 5
-    EXPECT_EQ(At(six, 19, 15), 135u);  // its diagonal pixel
+    EXPECT_EQ(At(six, 19, 16), 120u);                  // final step i = 4, k = 5
+    EXPECT_EQ(At(six, 19, 15), 135u);                  // its diagonal pixel
     EXPECT_EQ(six.size(), 14u + 6 + 4 + 3 * 16 + 12);  // edges, single pixels, arc steps
 
     const Visits two = Outline({0, 0, 9, 9}, 2);
@@ -179,13 +184,30 @@ uint32_t Blended(const RuleCase& c) {
     };
     switch (c.mode) {
 #define VELTRANE_CASE(m) \
-    case BlendMode::m: table.template operator()<BlendMode::m>(); break;
-        VELTRANE_CASE(Combine) VELTRANE_CASE(Modulate) VELTRANE_CASE(Screen) VELTRANE_CASE(ModulateScreen)
-        VELTRANE_CASE(ScreenModulate) VELTRANE_CASE(Color) VELTRANE_CASE(ColorWithSaturation)
-        VELTRANE_CASE(ColorMulSaturation) VELTRANE_CASE(CopyS) VELTRANE_CASE(CopyV) VELTRANE_CASE(Invert)
-        VELTRANE_CASE(Add) VELTRANE_CASE(Subtract) VELTRANE_CASE(Average) VELTRANE_CASE(Min) VELTRANE_CASE(Max)
-        VELTRANE_CASE(Lighten) VELTRANE_CASE(Darken) VELTRANE_CASE(Difference) VELTRANE_CASE(IncContrast)
-        VELTRANE_CASE(DecContrast) VELTRANE_CASE(LightenByContrast) VELTRANE_CASE(DarkenByContrast)
+    case BlendMode::m: table.template operator()<BlendMode::m>(); break
+        VELTRANE_CASE(Combine);
+        VELTRANE_CASE(Modulate);
+        VELTRANE_CASE(Screen);
+        VELTRANE_CASE(ModulateScreen);
+        VELTRANE_CASE(ScreenModulate);
+        VELTRANE_CASE(Color);
+        VELTRANE_CASE(ColorWithSaturation);
+        VELTRANE_CASE(ColorMulSaturation);
+        VELTRANE_CASE(CopyS);
+        VELTRANE_CASE(CopyV);
+        VELTRANE_CASE(Invert);
+        VELTRANE_CASE(Add);
+        VELTRANE_CASE(Subtract);
+        VELTRANE_CASE(Average);
+        VELTRANE_CASE(Min);
+        VELTRANE_CASE(Max);
+        VELTRANE_CASE(Lighten);
+        VELTRANE_CASE(Darken);
+        VELTRANE_CASE(Difference);
+        VELTRANE_CASE(IncContrast);
+        VELTRANE_CASE(DecContrast);
+        VELTRANE_CASE(LightenByContrast);
+        VELTRANE_CASE(DarkenByContrast);
 #undef VELTRANE_CASE
         default: break;
     }

@@ -23,12 +23,12 @@ struct ClipCase {
 TEST(ClipLineToRect, CutsTruncatesAndRejects) {
     const YPixelRect r{0, 0, 99, 99};
     const ClipCase cases[] = {
-        {r, {-10, 5}, {-1, 50}, false, {}, {}},               // left of the rectangle
-        {r, {-10, 5}, {5, -10}, false, {}, {}},               // outside a corner
-        {{5, 5, 4, 9}, {0, 0}, {9, 9}, false, {}, {}},        // empty rectangle
-        {r, {50, 50}, {10, 10}, true, {10, 10}, {50, 50}},    // the left end comes first
-        {r, {-10, 0}, {20, 3}, true, {0, 1}, {20, 3}},        // 3 x 10 / 30 = 1
-        {r, {90, 0}, {110, 7}, true, {90, 0}, {99, 4}},       // 7 - 7 x 11 / 20 = 4 (truncated)
+        {r, {-10, 5}, {-1, 50}, false, {}, {}},             // left of the rectangle
+        {r, {-10, 5}, {5, -10}, false, {}, {}},             // outside a corner
+        {{5, 5, 4, 9}, {0, 0}, {9, 9}, false, {}, {}},      // empty rectangle
+        {r, {50, 50}, {10, 10}, true, {10, 10}, {50, 50}},  // the left end comes first
+        {r, {-10, 0}, {20, 3}, true, {0, 1}, {20, 3}},      // 3 x 10 / 30 = 1
+        {r, {90, 0}, {110, 7}, true, {90, 0}, {99, 4}},     // 7 - 7 x 11 / 20 = 4 (truncated)
         {r, {10, -20}, {30, 20}, true, {20, 0}, {30, 20}},
         {r, {10, 120}, {30, 80}, true, {20, 99}, {30, 80}},
         // Products beyond 32 bits: the cut is still the true intersection, truncated.

@@ -23,7 +23,9 @@ using rule_check::FollowsRule;
 constexpr uint32_t kOpaque = 0xFFFFFFFFu;
 constexpr double kPi = std::numbers::pi;
 
-bool Inside(const YPixelRect& r, int32_t x, int32_t y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+bool Inside(const YPixelRect& r, int32_t x, int32_t y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
 
 /// Opaque pixels that name their own position: 0xFF00yyxx.
 YBitmap Coded(int32_t width, int32_t height) {
@@ -83,31 +85,46 @@ TEST(StretchFamilies, EveryModeFollowsTheRule) {
     const YPixelRect clip{3, 2, 20, 14};
     // Unscaled mappings sample exact pixels, so each target pixel shows one source pixel.
     const std::vector<FamilyCase> cases = {
-        {"StretchBlt", {2, 1, 9, 6},
+        {"StretchBlt",
+         {2, 1, 9, 6},
          [](BlendMode m, YBitmap& t, YPixelRect& r, const YBitmap& s, const uint32_t* c) {
              StretchBlitFor(m)(t, r, s, 0, 0, 7, 5, c, YBitmap::kBilinear);
          },
-         [](int32_t x, int32_t y) { return YPixelPoint{x - 2, y - 1}; }},
-        {"StretchBltH", {2, 1, 9, 12},
+         [](int32_t x, int32_t y) {
+             return YPixelPoint{x - 2, y - 1};
+         }},
+        {"StretchBltH",
+         {2, 1, 9, 12},
          [](BlendMode m, YBitmap& t, YPixelRect& r, const YBitmap& s, const uint32_t* c) {
              StretchBlitHFor(m)(t, r, s, 0, 1, 7, 3, c);
          },
-         [](int32_t x, int32_t y) { return YPixelPoint{x - 2, 1 + (y - 1) % 3}; }},
-        {"StretchBltV", {2, 1, 12, 6},
+         [](int32_t x, int32_t y) {
+             return YPixelPoint{x - 2, 1 + (y - 1) % 3};
+         }},
+        {"StretchBltV",
+         {2, 1, 12, 6},
          [](BlendMode m, YBitmap& t, YPixelRect& r, const YBitmap& s, const uint32_t* c) {
              StretchBlitVFor(m)(t, r, s, 2, 0, 4, 5, c);
          },
-         [](int32_t x, int32_t y) { return YPixelPoint{2 + (x - 2) % 3, y - 1}; }},
-        {"RotatedBlt", {2, 1, 9, 6},
+         [](int32_t x, int32_t y) {
+             return YPixelPoint{2 + (x - 2) % 3, y - 1};
+         }},
+        {"RotatedBlt",
+         {2, 1, 9, 6},
          [](BlendMode m, YBitmap& t, YPixelRect& r, const YBitmap& s, const uint32_t* c) {
              RotateBlitFor(m)(t, r, s, 0, 0, 7, 5, 0.0f, c);
          },
-         [](int32_t x, int32_t y) { return YPixelPoint{x - 2, y - 1}; }},
-        {"StretchBltArc", {2, 1, 9, 6},
+         [](int32_t x, int32_t y) {
+             return YPixelPoint{x - 2, y - 1};
+         }},
+        {"StretchBltArc",
+         {2, 1, 9, 6},
          [](BlendMode m, YBitmap& t, YPixelRect& r, const YBitmap& s, const uint32_t* c) {
              ArcBlitFor(m)(t, r, s, 0, 0, 7, 5, 0.0, 2 * kPi, c);
          },
-         [](int32_t x, int32_t y) { return YPixelPoint{x - 2, y - 1}; }},
+         [](int32_t x, int32_t y) {
+             return YPixelPoint{x - 2, y - 1};
+         }},
     };
     for (const FamilyCase& family : cases)
         for (const uint32_t alpha : {0u, 200u, 255u})
@@ -120,12 +137,14 @@ TEST(StretchFamilies, EveryModeFollowsTheRule) {
                 const uint32_t modulating = alpha << 24 | 0xFFFFFFu;
                 YPixelRect rect = family.rect;
                 family.draw(mode, target, rect, source, &modulating);
-                EXPECT_TRUE(FollowsRule(mode, before, target, [&](int32_t x, int32_t y) {
-                    if (!Inside(family.rect, x, y) || !Inside(clip, x, y)) return Expected{};
-                    const YPixelPoint p = family.sourceOf(x, y);
-                    const uint32_t s = source.Pixel(p.x, p.y);
-                    return Expected{true, s, blend::SourceAlpha(s >> 24, alpha)};
-                })) << family.name << ", alpha " << alpha;
+                EXPECT_TRUE(FollowsRule(mode, before, target,
+                                        [&](int32_t x, int32_t y) {
+                                            if (!Inside(family.rect, x, y) || !Inside(clip, x, y)) return Expected{};
+                                            const YPixelPoint p = family.sourceOf(x, y);
+                                            const uint32_t s = source.Pixel(p.x, p.y);
+                                            return Expected{true, s, blend::SourceAlpha(s >> 24, alpha)};
+                                        }))
+                    << family.name << ", alpha " << alpha;
             }
 }
 
@@ -204,8 +223,7 @@ TEST(StretchBlit, OnePixelWideSourceSamplesTheNearestRowTiesToEven) {
     YBitmap target = Blank(1, 19);
     YPixelRect rect{0, 0, 0, 18};
     StretchBlitFor(BlendMode::Copy)(target, rect, source, 0, 0, 0, 9, &kOpaque, YBitmap::kBicubic);
-    EXPECT_EQ(Rows(target, 0, 0, 18),
-              (std::vector<int32_t>{0, 0, 1, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 7, 8, 8, 8, 9}));
+    EXPECT_EQ(Rows(target, 0, 0, 18), (std::vector<int32_t>{0, 0, 1, 2, 2, 2, 3, 4, 4, 4, 5, 6, 6, 6, 7, 8, 8, 8, 9}));
 }
 
 TEST(StretchBlit, UnknownSamplingTypeDrawsOnlyForNarrowSources) {

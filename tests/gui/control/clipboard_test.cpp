@@ -34,8 +34,12 @@ protected:
 };
 
 TEST_F(ClipboardTest, TextRoundTripAndFormats) {
-    YClipboard::SetText(FromNative("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"));
-    EXPECT_EQ(ToNative(YClipboard::GetText()), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");
+    YClipboard::SetText(
+        FromNative("Gr\xC3\xBC\xC3\x9F"
+                   "e \xE2\x82\xAC"));
+    EXPECT_EQ(ToNative(YClipboard::GetText()),
+              "Gr\xC3\xBC\xC3\x9F"
+              "e \xE2\x82\xAC");
 
     // An empty text still puts one zero unit there, so the other formats are gone.
     PutBytes(YClipboard::kText, {'a', 0});
@@ -59,7 +63,9 @@ TEST_F(ClipboardTest, TextRoundTripAndFormats) {
 }
 
 TEST_F(ClipboardTest, LineBreaksAndControlCharacters) {
-    YClipboard::SetText(YString::FromUtf16(u"a\r\nb\rc\n\td\x01\x1F" u"e\r\r\n"));
+    YClipboard::SetText(
+        YString::FromUtf16(u"a\r\nb\rc\n\td\x01\x1F"
+                           u"e\r\r\n"));
     EXPECT_EQ(YClipboard::GetText(), YString::FromUtf16(u"a\nb\nc\n\tde\n\n"));
 }
 
@@ -78,10 +84,8 @@ TEST_F(ClipboardTest, FailuresNameTheStepAndCloseTheClipboard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         headless->SetClipboardFailures(c.open, c.set, c.read);
-        if (c.writing)
-            ExpectYException([] { YClipboard::SetText("after"); }, c.message, 0);
-        else
-            ExpectYException([] { SizeUnder(YClipboard::kUnicodeText); }, c.message, 0);
+        if (c.writing) ExpectYException([] { YClipboard::SetText("after"); }, c.message, 0);
+        else ExpectYException([] { SizeUnder(YClipboard::kUnicodeText); }, c.message, 0);
         EXPECT_FALSE(headless->ClipboardIsOpen());
         headless->SetClipboardFailures(false, false, false);
         EXPECT_EQ(ToNative(YClipboard::GetText()), "before");

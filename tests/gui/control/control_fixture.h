@@ -28,7 +28,8 @@ namespace controltest {
 /// Fills its own area with `colour` (Copy) and counts its paints and the events it got.
 class SolidControl : public YControl {
 public:
-    SolidControl(YControl* parent, const YString& name, uint32_t fill = 0xFFC00000) : YControl(parent, name), colour(fill) {}
+    SolidControl(YControl* parent, const YString& name, uint32_t fill = 0xFFC00000)
+        : YControl(parent, name), colour(fill) {}
 
     void Paint(YDrawer& drawer) override {
         ++paints;

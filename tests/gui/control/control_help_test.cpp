@@ -67,7 +67,7 @@ TEST_F(HelpTest, TheNodeHoldsTheTextTheListedCommandsAndAContainersChildren) {
     window.SetHelp(YString("<name>Window</name> does things."));
     auto listed = MakeCommand("listed", "<name>Listed</name>", 0xD3);
     auto notInHelp = MakeCommand("hidden", "never shown", 0x53);  // bit 7 missing
-    auto silent = MakeCommand("silent", "", 0xD3);                 // no help text
+    auto silent = MakeCommand("silent", "", 0xD3);                // no help text
     window.AddStateItem(std::move(listed));
     window.AddStateItem(std::move(notInHelp));
     window.AddStateItem(std::move(silent));
@@ -149,8 +149,8 @@ TEST_F(HelpTest, TheViewersTrueAnswerOpensTheWindowsPageFromTheTemporaryFolder) 
     window->SetHelp(YString("The main window"));
     window->ShowHelpFor();
     ASSERT_EQ(launcher.opened.size(), 1u);
-    const std::string expected =
-        ToNative(JoinPath(GetSystemFolder(kSystemFolderUserTemp), YString("Documentation_Main.html")));
+    const std::string expected = ToNative(
+        JoinPath(GetSystemFolder(kSystemFolderUserTemp), YString("Documentation_Main.html")));
     EXPECT_EQ(launcher.opened[0], expected);
     EXPECT_TRUE(std::filesystem::exists(expected));
 

@@ -227,8 +227,8 @@ TEST_F(InputTest, FrameEdgesCursorsAndResizing) {
     struct Case {
         YPixelPoint at;
         int32_t cursor;
-    } cases[] = {{{50, 0}, 11}, {{50, 79}, 11}, {{0, 40}, 12}, {{99, 40}, 12}, {{0, 0}, 10},
-                 {{99, 79}, 10}, {{50, 50}, 0}};
+    } cases[] = {{{50, 0}, 11}, {{50, 79}, 11}, {{0, 40}, 12}, {{99, 40}, 12},
+                 {{0, 0}, 10},  {{99, 79}, 10}, {{50, 50}, 0}};
     for (const Case& c : cases) EXPECT_EQ(window->HitTestFrame(c.at), c.cursor) << c.at.x << "," << c.at.y;
     EXPECT_EQ(grip->HitTestFrame({3, 3}), 4);
     EXPECT_EQ(inner->HitTestFrame({1, 1}), 4);  // asks its parent
@@ -334,7 +334,8 @@ TEST_F(InputTest, HitTestingManyOverlappingChildrenMatchesAPlainScan) {
     }
     for (int round = 0; round < 3; ++round) {
         for (int32_t y = -30; y < 560; y += 7)
-            for (int32_t x = -60; x < 1000; x += 11) ASSERT_EQ(parent.HitControl({x, y}), BruteHit(&parent, {x, y})) << x << "," << y;
+            for (int32_t x = -60; x < 1000; x += 11)
+                ASSERT_EQ(parent.HitControl({x, y}), BruteHit(&parent, {x, y})) << x << "," << y;
         // Move, hide, disable and collapse some; the boxes follow.
         for (int i = 0; i < 20; ++i) {
             YControl* c = children[next() % children.size()];

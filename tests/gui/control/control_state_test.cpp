@@ -72,10 +72,9 @@ protected:
 
 TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     YPlainControl* window = NewWindow("Editor", 120, 80, 400, 300);
-    YCommand& sw = window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true,
-                                                                  std::vector<uint8_t>{1}));
-    window->AddStateItem(std::make_unique<YCommand>(YString("Reset"), YCaptionRef(), false,
-                                                    std::vector<uint8_t>{1}));
+    YCommand& sw = window->AddStateItem(
+        std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true, std::vector<uint8_t>{1}));
+    window->AddStateItem(std::make_unique<YCommand>(YString("Reset"), YCaptionRef(), false, std::vector<uint8_t>{1}));
     auto* kept = new Keeper(window, "Kept");
     kept->kept = 7;
     auto* missing = new Keeper(window, "Missing");
@@ -443,4 +442,3 @@ TEST_F(StateTest, PresetProtocolDefaults) {
 }
 
 }  // namespace
-

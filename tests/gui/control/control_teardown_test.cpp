@@ -84,7 +84,7 @@ TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoI
     Listener destroyed;
     destroyed.check = [&] {
         gLog.push_back("destroy listener");
-        EXPECT_EQ(panel->Children().size(), 2u);   // nothing released yet
+        EXPECT_EQ(panel->Children().size(), 2u);  // nothing released yet
         EXPECT_EQ(panel->Parent(), window);
         EXPECT_EQ(panel->owningLayout, layout);
         EXPECT_EQ(Counted::alive, 1);
@@ -158,8 +158,8 @@ TEST_F(TeardownTest, NoLayoutPassRunsUntilTheWindowsFlagIsBack) {
     panel->OnDestroy.Connect(&destroyed, &Listener::On);
     delete panel;
     EXPECT_EQ(enabledDuring, (std::vector<bool>{false, false}));
-    EXPECT_EQ(layout->arranges, arranged);   // the relayout requests waited
-    EXPECT_TRUE(window->LayoutEnabled());    // and the flag is back
+    EXPECT_EQ(layout->arranges, arranged);  // the relayout requests waited
+    EXPECT_TRUE(window->LayoutEnabled());   // and the flag is back
     window->LayoutWindow();
     EXPECT_GT(layout->arranges, arranged);
 }
@@ -181,11 +181,11 @@ TEST_F(TeardownTest, AWindowClosesItsOwnedWindowsAndLeavesItsOwner) {
     owned->OnClose.Connect(&closed, &Listener::On);
     delete middle;
     EXPECT_TRUE(owner->OwnedWindows().empty());
-    EXPECT_EQ(owned->OwnerWindow(), nullptr);   // no way back to the dead owner
-    EXPECT_FALSE(owned->IsVisible());            // closed, not deleted
+    EXPECT_EQ(owned->OwnerWindow(), nullptr);  // no way back to the dead owner
+    EXPECT_FALSE(owned->IsVisible());          // closed, not deleted
     GlobalEventQueue().ExecutePending();
     EXPECT_EQ(closed.calls, 1);
-    EXPECT_EQ(root->Children().size(), 2u);      // the owner and the closed window
+    EXPECT_EQ(root->Children().size(), 2u);  // the owner and the closed window
 }
 
 TEST_F(TeardownTest, TheRootContainerSkipsTheUnlinkingButDeletesItsWindows) {
@@ -199,9 +199,9 @@ TEST_F(TeardownTest, TheRootContainerSkipsTheUnlinkingButDeletesItsWindows) {
         container.AddStateItem(std::make_unique<CountedCommand>());
         EXPECT_EQ(Counted::alive, 1);
     }
-    EXPECT_EQ(rootDestroyed.calls, 0);   // the root is linked nowhere: no destroy event
+    EXPECT_EQ(rootDestroyed.calls, 0);  // the root is linked nowhere: no destroy event
     EXPECT_EQ(windowDestroyed.calls, 1);
-    EXPECT_EQ(Counted::alive, 0);        // its own members are released
+    EXPECT_EQ(Counted::alive, 0);  // its own members are released
 }
 
 // Runs under ASan in CI: nothing of the window leaks and its posted records never run.

@@ -118,7 +118,7 @@ TEST_F(ControlTest, AttachmentTableWrapsFromSlotFiveAndRefusesWhenFull) {
         } catch (const YException& e) {
             EXPECT_EQ(e.Message(), YString("The attachment table of the control is full."));
         }
-        EXPECT_EQ(Counted::alive, 0);  // refused, not leaked
+        EXPECT_EQ(Counted::alive, 0);                                                 // refused, not leaked
         for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(table.FindValue(100 + i, -1), i);  // nothing overwritten
 
         EXPECT_TRUE(table.Remove(108));
@@ -184,8 +184,8 @@ TEST_F(ControlTest, PlaceInRect) {
         control->PlaceInRect({10, 20, 109, 69});
         const YPixelPoint at = control->ParentOffset();
         const YPixelRect placed{at.x, at.y, at.x + control->Width() - 1, at.y + control->Height() - 1};
-        EXPECT_EQ(placed, c.expected) << c.what << ": " << placed.left << "," << placed.top << "," << placed.right
-                                      << "," << placed.bottom;
+        EXPECT_EQ(placed, c.expected) << c.what << ": " << placed.left << "," << placed.top << "," << placed.right << ","
+                                      << placed.bottom;
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(ControlTest, EventsCarryTheControlAndChangesCanWaitForTheQueue) {
     EXPECT_EQ(listener.records[0].value, 0);
 
     SolidControl quiet(nullptr, "quiet");
-    EXPECT_FALSE(quiet.PostOnChange());   // nobody listens: nothing queued
+    EXPECT_FALSE(quiet.PostOnChange());  // nobody listens: nothing queued
     EXPECT_TRUE(control->PostOnChange());
     EXPECT_EQ(listener.records.size(), 1u);
     GlobalEventQueue().ExecutePending();
@@ -347,8 +347,10 @@ TEST_F(ControlTest, SettersUpdateCaptionHelpAndFont) {
         int32_t type;
         bool backgrounds, widgets;
         uint32_t expected;
-    } cases[] = {{YControl::kPanel, true, false, 0xFF204080}, {YControl::kPanel, false, true, 0x00204080},
-                 {YControl::kCheckBox, false, true, 0xFF204080}, {YControl::kCheckBox, true, false, 0x00204080}};
+    } cases[] = {{YControl::kPanel, true, false, 0xFF204080},
+                 {YControl::kPanel, false, true, 0x00204080},
+                 {YControl::kCheckBox, false, true, 0xFF204080},
+                 {YControl::kCheckBox, true, false, 0x00204080}};
     for (const Case& c : cases) {
         control.SetContentType(c.type);
         GlobalGuiSettings().colorizeBackgrounds = c.backgrounds;

@@ -73,9 +73,8 @@ TEST_F(WindowTest, CreateWindowTakesTheOwnersStyleAndLeavesSmallSizesToTheLayout
 TEST_F(WindowTest, EscapeEndsAModalRunWithTwoAndPostsOnClose) {
     auto* box = new YPlainControl(root.get(), "box");
     box->CreateWindow(nullptr, "Box", 10, 10, 80, 40);
-    system->SetModalRunHook([&](veltrane::platform::display::WindowId) {
-        headless->Inject(Key(box, InputEvent::kKeyDown, 27));
-    });
+    system->SetModalRunHook(
+        [&](veltrane::platform::display::WindowId) { headless->Inject(Key(box, InputEvent::kKeyDown, 27)); });
     struct Closed : YEventReceiver {
         void On(YEventArgs24& args) { sender = args.sender; }
         void* sender = nullptr;
@@ -159,8 +158,8 @@ TEST_F(WindowTest, PopupsStayInTheWorkAreaOfTheMonitorUnderThePointer) {
         YPixelPoint pointer, expected;
     } cases[] = {
         {{100, 100}, {100, 100}},
-        {{1900, 1030}, {1920 - 60, 1040 - 30}},   // kept on the first monitor
-        {{1930, 5}, {1930, 30}},                   // below the second monitor's panel
+        {{1900, 1030}, {1920 - 60, 1040 - 30}},  // kept on the first monitor
+        {{1930, 5}, {1930, 30}},                 // below the second monitor's panel
         {{3190, 1000}, {3200 - 60, 1024 - 30}},
     };
     for (const Case& c : cases) {

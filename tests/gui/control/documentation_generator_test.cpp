@@ -123,9 +123,13 @@ TEST_F(DocumentationTest, OnlyPagesInTheTemporaryFolderReachTheBrowser) {
     const YString temp = GetSystemFolder(kSystemFolderUserTemp);
     const YString page = DocumentationGenerator::WritePage(*window);
     EXPECT_TRUE(DocumentationGenerator::OpenPage(page));
-    const YString refused[] = {YString("/etc/passwd"), temp, JoinPath(temp, YString("")),
-                               FromNative(ToNative(temp) + "/../x.html"), FromNative(ToNative(temp) + "/./x.html"),
-                               FromNative(ToNative(temp) + "x.html"), YString("x.html")};
+    const YString refused[] = {YString("/etc/passwd"),
+                               temp,
+                               JoinPath(temp, YString("")),
+                               FromNative(ToNative(temp) + "/../x.html"),
+                               FromNative(ToNative(temp) + "/./x.html"),
+                               FromNative(ToNative(temp) + "x.html"),
+                               YString("x.html")};
     for (const YString& path : refused) EXPECT_FALSE(DocumentationGenerator::OpenPage(path)) << ToNative(path);
     ASSERT_EQ(launcher.opened.size(), 1u);
     EXPECT_EQ(launcher.opened[0], ToNative(page));

@@ -41,8 +41,7 @@ public:
     }
     void Paint(YDrawer& drawer) override {
         SolidControl::Paint(drawer);
-        placed[0] = drawer.PaintBitmapFitted({0, 0, 19, 19}, graded, {0, 0, 7, 5}, 0, kMaskColour,
-                                             BlendMode::AlphaBlend);
+        placed[0] = drawer.PaintBitmapFitted({0, 0, 19, 19}, graded, {0, 0, 7, 5}, 0, kMaskColour, BlendMode::AlphaBlend);
         placed[1] = drawer.PaintBitmapFitted({20, 0, 39, 19}, large, {0, 0, 29, 29}, 0, kShrunkColour,
                                              BlendMode::AlphaBlend);
     }
@@ -89,8 +88,8 @@ TEST_P(FittedMaskWindowTest, PresentedImageEqualsPixelsComputedFromTheMask) {
     YBitmap coloured(YPixelSize{30, 30}), shrunk(YPixelSize{20, 20});
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 30; ++x)
-            coloured.Row(y)[x] =
-                (kShrunkColour & 0xFFFFFFu) | blend::CoverageAlpha(kShrunkColour >> 24, Coverage(x, y)) << 24;
+            coloured.Row(y)[x] = (kShrunkColour & 0xFFFFFFu) | blend::CoverageAlpha(kShrunkColour >> 24, Coverage(x, y))
+                                                                   << 24;
     shrunk.Fill(kBackground);
     YDrawerToYBitmap reference;
     reference.SetTarget(&shrunk);
@@ -100,8 +99,7 @@ TEST_P(FittedMaskWindowTest, PresentedImageEqualsPixelsComputedFromTheMask) {
         for (int32_t x = 5; x < 45; ++x) {
             const int32_t cx = x - 5, cy = y - 5;
             uint32_t expected = kBackground;
-            if (cx >= 20)
-                expected = shrunk.Pixel(cx - 20, cy);
+            if (cx >= 20) expected = shrunk.Pixel(cx - 20, cy);
             else if (cx >= 6 && cx <= 13 && cy >= 7 && cy <= 12)
                 expected = Mixed(kBackground, kMaskColour, Coverage(cx - 6, cy - 7));
             if (shown.Pixel(x, y) != expected) {

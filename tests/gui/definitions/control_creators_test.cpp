@@ -35,13 +35,30 @@ namespace {
 using definitiontest::MessageOf;
 using definitiontest::Parse;
 
-const char* const kAllNames[] = {
-    "grid", "top", "left", "right", "bottom", "corner", "vertical", "horizontal", "overlay", "occupyborder",
-    "control", "panel", "display", "editor", "container", "static", "label", "multilinestatic", "button",
-    "repeaterbutton", "checkbox", "comboedit", "edit", "multilineedit", "tabset", "listbox", "treecontrol",
-    "menubar", "progressbar", "scrollbar", "tracker", "vtracker", "rotator", "knob", "valuebutton", "zoomer",
-    "splitter", "switcher", "selector", "directorytree", "coloreditor", "colorselectbutton", "filelistbox",
-    "fileselector", "grapheditor", "signalgeneratoreditor", "vector2deditor"};
+const char* const kAllNames[] = {"grid",          "top",
+                                 "left",          "right",
+                                 "bottom",        "corner",
+                                 "vertical",      "horizontal",
+                                 "overlay",       "occupyborder",
+                                 "control",       "panel",
+                                 "display",       "editor",
+                                 "container",     "static",
+                                 "label",         "multilinestatic",
+                                 "button",        "repeaterbutton",
+                                 "checkbox",      "comboedit",
+                                 "edit",          "multilineedit",
+                                 "tabset",        "listbox",
+                                 "treecontrol",   "menubar",
+                                 "progressbar",   "scrollbar",
+                                 "tracker",       "vtracker",
+                                 "rotator",       "knob",
+                                 "valuebutton",   "zoomer",
+                                 "splitter",      "switcher",
+                                 "selector",      "directorytree",
+                                 "coloreditor",   "colorselectbutton",
+                                 "filelistbox",   "fileselector",
+                                 "grapheditor",   "signalgeneratoreditor",
+                                 "vector2deditor"};
 
 /// Stands in for a class from elsewhere: a plain control that counts its definition reads.
 class ClassDouble : public YControl {
@@ -175,8 +192,8 @@ TEST_F(CreatorTest, ControlsBuiltHereWithTheirSettings) {
     Read(R"(<panel><control/><panel/><display/><editor/><container/><static/><label/><multilinestatic/><button/>
               <repeaterbutton/><checkbox/><progressbar/><splitter/></panel>)");
     ASSERT_EQ(window->Children().size(), 13u);
-    const int32_t contentTypes[] = {YControl::kControl, YControl::kPanel, YControl::kDisplay, YControl::kEditor,
-                                    YControl::kEmpty, YControl::kStatic, YControl::kStatic};
+    const int32_t contentTypes[] = {YControl::kControl, YControl::kPanel,  YControl::kDisplay, YControl::kEditor,
+                                    YControl::kEmpty,   YControl::kStatic, YControl::kStatic};
     for (size_t i = 0; i < std::size(contentTypes); ++i) EXPECT_EQ(Child(i)->ContentType(), contentTypes[i]) << i;
     EXPECT_NE(dynamic_cast<YPanel*>(Child(1)), nullptr);
     auto* container = dynamic_cast<YContainer*>(Child(4));

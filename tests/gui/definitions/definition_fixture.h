@@ -62,4 +62,4 @@ namespace veltrane::inline graphics {
 inline void PrintTo(const YPixelRect& r, std::ostream* out) {
     *out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
 }
-}  // namespace veltrane::graphics
+}  // namespace veltrane::inline graphics

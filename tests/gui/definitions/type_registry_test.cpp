@@ -67,8 +67,11 @@ TEST(TypeRegistry, CreatesEveryValueTypeByName) {
     }
     EXPECT_TRUE(valuetest::Create({{"type", "FREQUENCY"}}));  // case does not matter
     EXPECT_FALSE(valuetest::Create({{"type", "decibels"}}));
-    veltrane::test::ExpectYException([] { valuetest::Create({{"id", "untyped"}}); },
-                                     "Could not find required attribute (type).", 0);
+    veltrane::test::ExpectYException(
+        [] {
+            valuetest::Create({{"id", "untyped"}});
+        },
+        "Could not find required attribute (type).", 0);
 }
 
 TEST(TypeRegistry, FindsRegisteredControlNamesIgnoringCase) {

@@ -29,7 +29,8 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 Strings ChildNames(const YDirectoryItem& item) {
     Strings names;
-    for (const YTreeItem* child : item.children) names.push_back(ToNative(static_cast<const YDirectoryItem*>(child)->Name()));
+    for (const YTreeItem* child : item.children)
+        names.push_back(ToNative(static_cast<const YDirectoryItem*>(child)->Name()));
     return names;
 }
 
@@ -60,16 +61,11 @@ TEST(DirectorySettingsTest, FontAndPriorityFromTheRootElement) {
         int32_t font;
         int8_t priority;
     } cases[] = {
-        {R"(<s font="large2"/>)", 5, 0},
-        {R"(<any font="LARGE2" priority="0"/>)", 5, 0},
-        {R"(<s font="italic"/>)", 2, 0},
-        {R"(<s font=""/>)", 0, 0},
-        {R"(<s font="huge"/>)", 0, 0},
-        {R"(<s/>)", -1, 0},
-        {R"(<s priority="1"/>)", -1, 1},
-        {R"(<s priority="12abc"/>)", -1, 1},
-        {R"(<s priority="no"/>)", -1, 0},
-        {R"(<s><font>bold</font></s>)", -1, 0},  // only attributes of the root count
+        {R"(<s font="large2"/>)", 5, 0},  {R"(<any font="LARGE2" priority="0"/>)", 5, 0},
+        {R"(<s font="italic"/>)", 2, 0},  {R"(<s font=""/>)", 0, 0},
+        {R"(<s font="huge"/>)", 0, 0},    {R"(<s/>)", -1, 0},
+        {R"(<s priority="1"/>)", -1, 1},  {R"(<s priority="12abc"/>)", -1, 1},
+        {R"(<s priority="no"/>)", -1, 0}, {R"(<s><font>bold</font></s>)", -1, 0},  // only attributes of the root count
     };
     for (const Case& c : cases) {
         const DirectorySettings s = Read(c.document);
@@ -176,7 +172,8 @@ TEST(DirectoryItemTest, NamesDifferingInCaseAreBothListedAndFoundExactly) {
     ASSERT_EQ(root->children.size(), 4u);
     const auto found = [&](const char* name) {
         const int32_t index = root->FindChild(YString(name));
-        return index < 0 ? std::string("-") : ToNative(static_cast<YDirectoryItem*>(root->children[static_cast<size_t>(index)])->Name());
+        return index < 0 ? std::string("-")
+                         : ToNative(static_cast<YDirectoryItem*>(root->children[static_cast<size_t>(index)])->Name());
     };
     EXPECT_EQ(found("kick"), "kick");
     EXPECT_EQ(found("Kick"), "Kick");

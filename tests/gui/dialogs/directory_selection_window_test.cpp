@@ -56,11 +56,12 @@ protected:
     }
     /// Each window run: `started` gets the folder it opened at, the user picks `folder`, then Ok.
     void ChooseOnRun(std::string& started, const std::string& folder) {
-        OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })}, [&started, folder](YControl& w) {
-            auto& window = static_cast<DirectorySelectionWindow&>(w);
-            started = Native(window.GetSelectedPath());
-            window.Tree()->GoToPath(Text(folder), false);
-        });
+        OnRun({dialogtest::Click([](YControl& w) { return dialogtest::Named(w, "Ok"); })},
+              [&started, folder](YControl& w) {
+                  auto& window = static_cast<DirectorySelectionWindow&>(w);
+                  started = Native(window.GetSelectedPath());
+                  window.Tree()->GoToPath(Text(folder), false);
+              });
     }
     veltrane::test::TempDir dir;
 };
@@ -109,11 +110,11 @@ TEST_F(DirectoryWindowTest, StoredTextsNeverResolveAgainstTheWorkingFolder) {
         std::string wantRoot;
         std::string wantPath;
     } cases[] = {
-        {Path(), "a/b", Path(), Path("a/b")},          // relative: below the root
-        {Path(), "../../..", Path(), Path()},          // leaves the root: the root
-        {Path(), Path("missing/x"), Path(), Path()},   // gone: the deepest existing folder
-        {"relative/root", Path("c"), "", Path("c")},   // a relative root is not taken
-        {Path("a"), "/", Path("a"), Path("a")},        // outside the root: the root
+        {Path(), "a/b", Path(), Path("a/b")},         // relative: below the root
+        {Path(), "../../..", Path(), Path()},         // leaves the root: the root
+        {Path(), Path("missing/x"), Path(), Path()},  // gone: the deepest existing folder
+        {"relative/root", Path("c"), "", Path("c")},  // a relative root is not taken
+        {Path("a"), "/", Path("a"), Path("a")},       // outside the root: the root
     };
     for (const auto& c : cases) {
         YXmlNode state("state");

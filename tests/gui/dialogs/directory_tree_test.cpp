@@ -111,7 +111,8 @@ TEST_F(DirectoryTreeTest, TheDrivesViewShowsOneItalicRootRowWithAnEmptyPath) {
     EXPECT_EQ(full->fontIndex, 2);
     EXPECT_EQ(tree->GetSelectedPath(), YString());
     std::vector<std::string> names;
-    for (const YTreeItem* child : tree->Root()->children) names.push_back(Native(static_cast<const YDirectoryItem*>(child)->Name()));
+    for (const YTreeItem* child : tree->Root()->children)
+        names.push_back(Native(static_cast<const YDirectoryItem*>(child)->Name()));
     EXPECT_NE(std::find(names.begin(), names.end(), "/"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home + "/Documents"), names.end());
@@ -132,11 +133,11 @@ TEST_F(DirectoryTreeTest, GoToPathSelectsTheDeepestExistingFolderInsideTheRoot) 
         std::string selected;
     } cases[] = {
         {Path("a/b"), Path("a/b")},
-        {Path("a/b/missing"), Path("a/b")},       // a missing leaf: its parent
+        {Path("a/b/missing"), Path("a/b")},  // a missing leaf: its parent
         {Path("a/missing/deeper"), Path("a")},
         {Path("a/c/"), Path("a/c")},
         {Path(), Path()},
-        {"/", Path()},                            // outside the root: the root
+        {"/", Path()},  // outside the root: the root
         {dir.Path().parent_path().string(), Path()},
     };
     for (const auto& c : cases) {
@@ -196,7 +197,12 @@ TEST_F(DirectoryTreeTest, CreateTrimsTheNameAndRefusesNamesThatAreNotOnePlainNam
         std::u16string typed;
         std::string shown;
     } refused[] = {
-        {u"", ""}, {u"   ", ""}, {u".", "."}, {u" .. ", ".."}, {u"x/y", "x/y"}, {u"x\\y", "x\\y"},
+        {u"", ""},
+        {u"   ", ""},
+        {u".", "."},
+        {u" .. ", ".."},
+        {u"x/y", "x/y"},
+        {u"x\\y", "x\\y"},
         {std::u16string(u"x\0y", 3), ""},
     };
     for (const auto& c : refused) {
@@ -270,8 +276,8 @@ TEST_F(DirectoryTreeTest, DeleteRefusesRootsHomePersonalFoldersAndTheirAncestors
         {Native(GetSystemFolder(kSystemFolderDownloads)), true},
         {fs::path(home).parent_path().string(), true},  // an ancestor of home
         {Native(drives[drives.Count() - 1]), true},
-        {home + "/Documents/project", false},           // below a personal folder
-        {home + "2", false},                            // beside home, not above it
+        {home + "/Documents/project", false},  // below a personal folder
+        {home + "2", false},                   // beside home, not above it
         {Path("a"), false},
     };
     for (const auto& c : cases) EXPECT_EQ(YDirectoryTree::DeleteRefused(Text(c.path)), c.refused) << c.path;
@@ -287,7 +293,8 @@ TEST_F(DirectoryTreeTest, DeleteRemovesTheFolderAndItsRowButNeverFollowsALink) {
     fs::create_directory_symlink(Path("keep"), Path("a/c/link"));
     YDirectoryTree* tree = Make(Path());
     tree->GoToPath(Text(Path("a/c")), false);
-    YDirectoryItem* a = tree->Current()->parent == nullptr ? nullptr : static_cast<YDirectoryItem*>(tree->Current()->parent);
+    YDirectoryItem* a = tree->Current()->parent == nullptr ? nullptr
+                                                           : static_cast<YDirectoryItem*>(tree->Current()->parent);
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(tree->DeleteCurrent());
     EXPECT_FALSE(fs::exists(Path("a/c")));

@@ -58,8 +58,8 @@ TEST_F(EditDialogTest, EachModeBuildsItsEditsKeyboardButtonsAndPanel) {
     } cases[] = {{0, false, true, false}, {1, false, false, true}, {2, false, true, false}, {1, true, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.viewer);
-        YEditDialog dialog(nullptr, YString("Probe"), YString("Title"), YString("hello"), c.cancel,
-                           TheAnyTextFilter(), false, c.mode, c.viewer);
+        YEditDialog dialog(nullptr, YString("Probe"), YString("Title"), YString("hello"), c.cancel, TheAnyTextFilter(),
+                           false, c.mode, c.viewer);
         EXPECT_EQ(dialog.Name(), YString("Probe"));
         EXPECT_EQ(dialog.GetCaption(), YString("Title"));
         EXPECT_TRUE(dialog.IsTopWindow());
@@ -136,8 +136,7 @@ TEST_F(EditDialogTest, CancelEscapeAndClosingLeaveTheTextUnchanged) {
         YString info("info");
         EXPECT_FALSE(EditDialog(nullptr, YString("T"), text, true, TheAnyTextFilter(), false));
         EXPECT_EQ(Ascii(text), "kept");
-        EXPECT_FALSE(EditDialogWithInfo(nullptr, YString("T"), text, YString("I"), info, true, TheAnyTextFilter(),
-                                        false));
+        EXPECT_FALSE(EditDialogWithInfo(nullptr, YString("T"), text, YString("I"), info, true, TheAnyTextFilter(), false));
         EXPECT_EQ(Ascii(text), "kept");
         EXPECT_EQ(Ascii(info), "info");
     }
@@ -185,7 +184,9 @@ TEST_F(EditDialogTest, TheNonModalDialogRaisesItsTextOnceAndOnlyOnOk) {
     struct Ending {
         std::vector<Act> acts;
         int results;
-    } endings[] = {{{Type(u"42"), Key(kEnter)}, 1}, {{Type(u"42"), Key(kEscape)}, 0}, {{Click(CancelOf)}, 0},
+    } endings[] = {{{Type(u"42"), Key(kEnter)}, 1},
+                   {{Type(u"42"), Key(kEscape)}, 0},
+                   {{Click(CancelOf)}, 0},
                    {{CloseRequest()}, 0}};
     for (const Ending& ending : endings) {
         ResultListener listener;
@@ -232,9 +233,11 @@ TEST_F(EditDialogTest, ADialogOpenedFromAButtonStandsJustBelowIt) {
 TEST_F(EditDialogTest, ValueTextEntryOpensTheValueByTextDialogAtThePointer) {
     YControl* owner = MakeWindow(200, 100);
     std::vector<std::string> texts;
-    std::unique_ptr<YControl> dialog = DialogTextEntryService().OpenValueDialog(
-        *owner, YString("Enter new value"), YString("1.5"), TheNumberFilter(),
-        [&texts](const YString& text) { texts.push_back(Ascii(text)); });
+    std::unique_ptr<YControl> dialog = DialogTextEntryService().OpenValueDialog(*owner, YString("Enter new value"),
+                                                                                YString("1.5"), TheNumberFilter(),
+                                                                                [&texts](const YString& text) {
+                                                                                    texts.push_back(Ascii(text));
+                                                                                });
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->Name(), YString("ValueByText"));
     EXPECT_TRUE(dialog->IsVisible());

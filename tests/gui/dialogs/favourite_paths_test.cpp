@@ -74,8 +74,9 @@ TEST_F(FavouritePathsTest, WithoutFileTheMenuHoldsOnlyAddAndRemove) {
 }
 
 TEST_F(FavouritePathsTest, FavouritesAreSortedWithoutRegardToCaseThenASeparator) {
-    Write("<?xml version=\"1.0\"?><Favs a=\"1\"><Path>/srv/b</Path><Other>x</Other><Path>/srv/A</Path>"
-          "<Path>/srv/c</Path></Favs>");
+    Write(
+        "<?xml version=\"1.0\"?><Favs a=\"1\"><Path>/srv/b</Path><Other>x</Other><Path>/srv/A</Path>"
+        "<Path>/srv/c</Path></Favs>");
     EXPECT_EQ(Menu(), (std::vector<std::string>{"/srv/A", "/srv/b", "/srv/c", "-", kAdd, kRemove}));
     std::vector<FavouriteMenuEntry> menu = favourites.BuildMenu();
     EXPECT_EQ(menu[1].id, 1);
@@ -150,8 +151,8 @@ TEST_F(FavouritePathsTest, ChoosingAFavourite) {
     EXPECT_EQ(host.shown, (std::vector<std::string>{loops}));
 
     Choose(0);
-    EXPECT_EQ(host.questions,
-              (std::vector<std::string>{"Directory '/gone/x' doesn't exist. Do you want to remove it from the favourites?"}));
+    EXPECT_EQ(host.questions, (std::vector<std::string>{
+                                  "Directory '/gone/x' doesn't exist. Do you want to remove it from the favourites?"}));
     EXPECT_EQ(Menu().size(), 6u);  // No: unchanged
     host.answer = true;
     Choose(0);

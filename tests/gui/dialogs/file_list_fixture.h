@@ -73,7 +73,8 @@ protected:
             const Reply reply = pending.front();
             pending.pop_front();
             if (reply.kind == Reply::kEdit && edit != nullptr) {
-                if (auto* field = dynamic_cast<YEdit*>(dialogtest::Named(*edit, "Editor"))) field->SetText(YString(reply.text.data(), static_cast<int32_t>(reply.text.size())));
+                if (auto* field = dynamic_cast<YEdit*>(dialogtest::Named(*edit, "Editor")))
+                    field->SetText(YString(reply.text.data(), static_cast<int32_t>(reply.text.size())));
                 YButton* button = reply.cancel ? edit->CancelButton() : edit->OkButton();
                 Inject(*window, id, dialogtest::Click([button](YControl&) { return button; }));
             } else if (auto* box = dynamic_cast<MessageBoxWindow*>(window)) {

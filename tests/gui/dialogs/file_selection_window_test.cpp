@@ -73,7 +73,8 @@ protected:
             auto record = system->Find(id);
             auto* box = record != nullptr ? dynamic_cast<MessageBoxWindow*>(record->client) : nullptr;
             if (box == nullptr) return;
-            boxes.push_back({box->GetCaption(), box->info != nullptr ? widgettest::CaptionText(*box->info->GetCaptionRef()) : YString()});
+            boxes.push_back({box->GetCaption(),
+                             box->info != nullptr ? widgettest::CaptionText(*box->info->GetCaptionRef()) : YString()});
             system->EndModalLoop(id, answer);
         });
     }
@@ -111,9 +112,7 @@ protected:
 
     static YString ButtonText(YButton& button) { return widgettest::CaptionText(*button.GetCaptionRef()); }
 
-    static YString WindowFolder(FileSelectionWindow& w) {
-        return w.fileSelector->CurrentDirectory();
-    }
+    static YString WindowFolder(FileSelectionWindow& w) { return w.fileSelector->CurrentDirectory(); }
 
     YCriticalSection styleLock;
     std::unique_ptr<YWindows> windows;

@@ -108,8 +108,8 @@ TEST_F(ViewerTest, TheInformationViewerAnswersTrueOnlyForItsFirstButton) {
                           YString("Remove"));
             }
         });
-        EXPECT_EQ(ShowInformationViewer(nullptr, YCaptionRef(YString("Some errors occured"), 24), YString(),
-                                        c.okAndCancel, YString(c.okAndCancel ? "Remove" : ""), YString()),
+        EXPECT_EQ(ShowInformationViewer(nullptr, YCaptionRef(YString("Some errors occured"), 24), YString(), c.okAndCancel,
+                                        YString(c.okAndCancel ? "Remove" : ""), YString()),
                   c.expected);
     }
 }

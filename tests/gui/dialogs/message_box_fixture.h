@@ -36,9 +36,7 @@ protected:
     }
 
     /// What the silent run does: the default button's value (else 2), logged.
-    void AnswerSilently(MessageBoxWindow& box, WindowId window) {
-        system->EndModalLoop(window, SilentModalAnswer(box));
-    }
+    void AnswerSilently(MessageBoxWindow& box, WindowId window) { system->EndModalLoop(window, SilentModalAnswer(box)); }
 
     void Key(WindowId window, int32_t key) {
         for (int32_t kind : {InputEvent::kKeyDown, InputEvent::kKeyUp}) {

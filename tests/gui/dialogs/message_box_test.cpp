@@ -108,7 +108,8 @@ std::vector<BoxCase> Boxes() {
     };
     const auto threeWay = [](int32_t index) {
         return [index](YControl* p, const YString& t) {
-            return AskThreeWayQuestion(p, Text("File locked."), Text("Cancel"), Text("Ignore"), Text("Try again"), index, t);
+            return AskThreeWayQuestion(p, Text("File locked."), Text("Cancel"), Text("Ignore"), Text("Try again"), index,
+                                       t);
         };
     };
     const std::vector<std::string> yesNo{"Yes", "No"};
@@ -116,35 +117,152 @@ std::vector<BoxCase> Boxes() {
     const std::vector<std::string> yesNoCancel{"Yes", "No", "Cancel"};
     const std::vector<std::string> locked{"Cancel", "Ignore", "Try again"};
     return {
-        {"error", error, "Error", 4, {"Close"}, {26}, {1}, {kKept}, 0, true,
+        {"error",
+         error,
+         "Error",
+         4,
+         {"Close"},
+         {26},
+         {1},
+         {kKept},
+         0,
+         true,
          {{End::kEnter, 0, 0}, {End::kEscape, 0, 0}, {End::kClose, 0, 0}}},
-        {"information", info, "Information", 2, {"Close"}, {26}, {1}, {kKept}, 0, true,
+        {"information",
+         info,
+         "Information",
+         2,
+         {"Close"},
+         {26},
+         {1},
+         {kKept},
+         0,
+         true,
          {{End::kEnter, 0, 0}, {End::kEscape, 0, 0}}},
-        {"information ok", infoOk, "Information", 2, {"Ok"}, {45}, {1}, {kKept}, 0, true,
+        {"information ok",
+         infoOk,
+         "Information",
+         2,
+         {"Ok"},
+         {45},
+         {1},
+         {kKept},
+         0,
+         true,
          {{End::kEnter, 0, 0}, {End::kClose, 0, 0}}},
         // Escape does nothing (the click after it answers); closing answers false.
-        {"question, yes default", ask(true), "Question", 3, yesNo, {45, 46}, {3, 4}, {kGreen, kRed}, 0, false,
+        {"question, yes default",
+         ask(true),
+         "Question",
+         3,
+         yesNo,
+         {45, 46},
+         {3, 4},
+         {kGreen, kRed},
+         0,
+         false,
          {{End::kEnter, 0, 1}, {End::kEscape, 0, 1}, {End::kClose, 0, 0}, {End::kClick, 1, 0}}},
-        {"question, no default", ask(false), "Question", 3, yesNo, {45, 46}, {3, 4}, {kRed, kGreen}, 1, false,
+        {"question, no default",
+         ask(false),
+         "Question",
+         3,
+         yesNo,
+         {45, 46},
+         {3, 4},
+         {kRed, kGreen},
+         1,
+         false,
          {{End::kEnter, 0, 0}, {End::kEscape, 0, 1}, {End::kClick, 0, 1}}},
         // The argument is a button position; the green tint follows it; closing answers No.
-        {"yes-no-ignore 0", ignore(0), "Question", 3, yesNoIgnore, {45, 46, 30}, {3, 4, 1}, {kGreen, kRed, kKept}, 0,
-         false, {{End::kEnter, 0, 1}, {End::kEscape, 2, -1}, {End::kClose, 0, 0}}},
-        {"yes-no-ignore 1", ignore(1), "Question", 3, yesNoIgnore, {45, 46, 30}, {3, 4, 1}, {kRed, kGreen, kKept}, 1,
-         false, {{End::kEnter, 0, 0}, {End::kClose, 0, 0}, {End::kClick, 0, 1}, {End::kClick, 2, -1}}},
-        {"yes-no-ignore 7", ignore(7), "Question", 3, yesNoIgnore, {45, 46, 30}, {3, 4, 1}, {kRed, kRed, kKept}, 2,
-         false, {{End::kEnter, 0, -1}, {End::kClose, 0, 0}}},
+        {"yes-no-ignore 0",
+         ignore(0),
+         "Question",
+         3,
+         yesNoIgnore,
+         {45, 46, 30},
+         {3, 4, 1},
+         {kGreen, kRed, kKept},
+         0,
+         false,
+         {{End::kEnter, 0, 1}, {End::kEscape, 2, -1}, {End::kClose, 0, 0}}},
+        {"yes-no-ignore 1",
+         ignore(1),
+         "Question",
+         3,
+         yesNoIgnore,
+         {45, 46, 30},
+         {3, 4, 1},
+         {kRed, kGreen, kKept},
+         1,
+         false,
+         {{End::kEnter, 0, 0}, {End::kClose, 0, 0}, {End::kClick, 0, 1}, {End::kClick, 2, -1}}},
+        {"yes-no-ignore 7",
+         ignore(7),
+         "Question",
+         3,
+         yesNoIgnore,
+         {45, 46, 30},
+         {3, 4, 1},
+         {kRed, kRed, kKept},
+         2,
+         false,
+         {{End::kEnter, 0, -1}, {End::kClose, 0, 0}}},
         // The default answer maps to a position through {1, 0, 2}; Escape and closing give 2.
-        {"yes-no-cancel 0", cancel(0), "Question", 3, yesNoCancel, {45, 46, 46}, {3, 4, 2}, {kRed, kGreen, kRed}, 1,
-         true, {{End::kEnter, 0, 4}, {End::kEscape, 0, 2}, {End::kClose, 0, 2}, {End::kClick, 0, 3}}},
-        {"yes-no-cancel 1", cancel(1), "Question", 3, yesNoCancel, {45, 46, 46}, {3, 4, 2}, {kGreen, kRed, kRed}, 0,
-         true, {{End::kEnter, 0, 3}, {End::kClick, 2, 2}}},
-        {"yes-no-cancel 2", cancel(2), "Question", 3, yesNoCancel, {45, 46, 46}, {3, 4, 2}, {kRed, kRed, kGreen}, 2,
-         true, {{End::kEnter, 0, 2}}},
+        {"yes-no-cancel 0",
+         cancel(0),
+         "Question",
+         3,
+         yesNoCancel,
+         {45, 46, 46},
+         {3, 4, 2},
+         {kRed, kGreen, kRed},
+         1,
+         true,
+         {{End::kEnter, 0, 4}, {End::kEscape, 0, 2}, {End::kClose, 0, 2}, {End::kClick, 0, 3}}},
+        {"yes-no-cancel 1",
+         cancel(1),
+         "Question",
+         3,
+         yesNoCancel,
+         {45, 46, 46},
+         {3, 4, 2},
+         {kGreen, kRed, kRed},
+         0,
+         true,
+         {{End::kEnter, 0, 3}, {End::kClick, 2, 2}}},
+        {"yes-no-cancel 2",
+         cancel(2),
+         "Question",
+         3,
+         yesNoCancel,
+         {45, 46, 46},
+         {3, 4, 2},
+         {kRed, kRed, kGreen},
+         2,
+         true,
+         {{End::kEnter, 0, 2}}},
         // Closing and Escape answer 0, never the second button.
-        {"three-way 1", threeWay(1), "Question", 3, locked, {-1, -1, -1}, {1, 2, 3}, {kRed, kGreen, kRed}, 1, true,
+        {"three-way 1",
+         threeWay(1),
+         "Question",
+         3,
+         locked,
+         {-1, -1, -1},
+         {1, 2, 3},
+         {kRed, kGreen, kRed},
+         1,
+         true,
          {{End::kEnter, 0, 2}, {End::kEscape, 0, 0}, {End::kClose, 0, 0}, {End::kClick, 0, 1}, {End::kClick, 2, 3}}},
-        {"three-way 2", threeWay(2), "Question", 3, locked, {-1, -1, -1}, {1, 2, 3}, {kRed, kRed, kGreen}, 2, true,
+        {"three-way 2",
+         threeWay(2),
+         "Question",
+         3,
+         locked,
+         {-1, -1, -1},
+         {1, 2, 3},
+         {kRed, kRed, kGreen},
+         2,
+         true,
          {{End::kEnter, 0, 3}, {End::kClick, 1, 2}}},
     };
 }
@@ -191,19 +309,13 @@ TEST_F(MessageBoxTest, EveryBoxShowsItsButtonsAndAnswersEnterEscapeClosingAndCli
             SCOPED_TRACE(static_cast<int>(ending.how) * 10 + ending.button);
             OnEachBox([&](MessageBoxWindow* box, WindowId window) {
                 switch (ending.how) {
-                    case End::kEnter:
-                        Key(window, 13);
-                        break;
+                    case End::kEnter: Key(window, 13); break;
                     case End::kEscape:
                         Key(window, 27);
                         Click(window, *box->buttons[static_cast<size_t>(ending.button)]);
                         break;
-                    case End::kClose:
-                        CloseRequest(window);
-                        break;
-                    case End::kClick:
-                        Click(window, *box->buttons[static_cast<size_t>(ending.button)]);
-                        break;
+                    case End::kClose: CloseRequest(window); break;
+                    case End::kClick: Click(window, *box->buttons[static_cast<size_t>(ending.button)]); break;
                 }
             });
             EXPECT_EQ(c.show(owner, YString()), ending.result);
@@ -305,7 +417,6 @@ TEST_F(MessageBoxTest, TheWaitCursorIsSuspendedWhileABoxIsOpenAndRestoredAfter) 
     EXPECT_EQ(forcedInside, -1);
     EXPECT_EQ(windows->forcedCursor, 1);
     EXPECT_EQ(headless->Cursor(), 1);
-
 }
 
 TEST_F(MessageBoxTest, SuspensionsAreCountedSoTheyMayEndInAnyOrder) {

@@ -68,7 +68,8 @@ TEST_F(MessageBoxThreadsTest, AGuiThreadBoxAndAWorkersBoxAtOnceAnswerAndRestoreT
     const std::vector<YString> log = windows->SilentLog();
     ASSERT_EQ(log.size(), 4u);
     EXPECT_NE(std::find(log.begin(), log.end(), YString("Question | Go on? | Yes | No -> 3")), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), YString("Question | Locked. | Cancel | Ignore | Try again -> 3")), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), YString("Question | Locked. | Cancel | Ignore | Try again -> 3")),
+              log.end());
     windows->forcedCursor = -1;
 }
 

@@ -175,7 +175,7 @@ TEST_F(ProgressWindowTest, RefreshesAtMostEveryHundredMillisecondsUnlessForced) 
     headless->AdvanceClock(99);
     window->AddProgress(1.0, 0, false);
     EXPECT_EQ(window->WindowRefreshes(), after);
-    EXPECT_EQ(window->Position(0), 3.0);   // stored all the same
+    EXPECT_EQ(window->Position(0), 3.0);  // stored all the same
     window->AddProgress(1.0, 0, true);
     EXPECT_EQ(window->WindowRefreshes(), after + 1);
     headless->AdvanceClock(100);

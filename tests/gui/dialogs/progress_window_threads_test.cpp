@@ -27,8 +27,8 @@ TEST_F(ProgressWindowThreadsTest, AWorkersWindowThroughThePortWhileTheGuiThreadP
         std::unique_ptr<YProgressWindow> window;
         {
             ScopedLock hold(guiLock);
-            window = std::make_unique<YProgressWindow>(main, YCaptionRef(YString("Installing"), 24), 0.0, 1.0, 0.0,
-                                                       true, 2, YString("Install"));
+            window = std::make_unique<YProgressWindow>(main, YCaptionRef(YString("Installing"), 24), 0.0, 1.0, 0.0, true,
+                                                       2, YString("Install"));
             window->Show();
         }
         ownThread = window->Native()->owner == std::this_thread::get_id();

@@ -123,7 +123,7 @@ TEST_F(TreeViewTest, KeysStopAtTheEnds) {
     };
     const Case cases[] = {
         {0, VKey::kPageUp, 0}, {0, VKey::kPageDown, 5}, {10, VKey::kPageDown, 11}, {2, VKey::kPageUp, 0},
-        {4, VKey::kHome, 0},   {4, VKey::kEnd, 11},     {0, VKey::kUp, 0},          {11, VKey::kDown, 11},
+        {4, VKey::kHome, 0},   {4, VKey::kEnd, 11},     {0, VKey::kUp, 0},         {11, VKey::kDown, 11},
     };
     for (const Case& c : cases) {
         tree->SelectRow(c.from, false);
@@ -270,7 +270,8 @@ TEST_F(TreeViewPaintTest, TheCurrentRowLinesAndOpenMarksArePainted) {
     const int32_t right = at.x + client.right - 3;  // inside the row, right of any caption
     const uint32_t selector = solidtest::SolidColour("listcontrol", "selector", StateImageSet::kNormal);
     EXPECT_EQ(shown.Pixel(right, at.y + client.top + h + h / 2) & 0xFFFFFFu, selector & 0xFFFFFFu);
-    EXPECT_EQ(shown.Pixel(right, at.y + client.top + h / 2) & 0xFFFFFFu, bare.Pixel(right, at.y + client.top + h / 2) & 0xFFFFFFu);
+    EXPECT_EQ(shown.Pixel(right, at.y + client.top + h / 2) & 0xFFFFFFu,
+              bare.Pixel(right, at.y + client.top + h / 2) & 0xFFFFFFu);
     // A's line column: the open mark at A's middle, the line down to B below it.
     const int32_t lineX = at.x + client.left + 2 + 2 + 5;
     const int32_t middleA = at.y + client.top + (h - 1) / 2;

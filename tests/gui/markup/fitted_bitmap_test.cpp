@@ -17,7 +17,7 @@ TEST(FittedBitmap, Placement) {
     } cases[] = {
         {{0, 0, 40, 40}, 99, 49, 0, {0, 11, 40, 30}},  // 100 x 50 in 41 x 41: shrunk to 40 x 19
         {{10, 20, 50, 60}, 99, 49, 0, {10, 31, 50, 50}},
-        {{0, 0, 99, 99}, 9, 9, 0, {45, 45, 54, 54}},     // smaller: unscaled, centred
+        {{0, 0, 99, 99}, 9, 9, 0, {45, 45, 54, 54}},  // smaller: unscaled, centred
         {{0, 0, 99, 99}, 9, 9, kFitFillWidth | kFitFillHeight, {0, 0, 99, 99}},
         {{0, 0, 99, 99}, 9, 9, kFitRight | kFitBottom, {90, 90, 99, 99}},
         {{0, 0, 99, 99}, 9, 9, kFitLeft | kFitTop, {0, 0, 9, 9}},

@@ -54,7 +54,7 @@ public:
         auto& font = fonts_[index];
         if (!font) {
             static const char* const kFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                                 "DejaVuSans.ttf", "DejaVuSans.ttf", "DejaVuSans.ttf",
+                                                 "DejaVuSans.ttf", "DejaVuSans.ttf",      "DejaVuSans.ttf",
                                                  "DejaVuSans.ttf", "DejaVuSans.ttf"};
             static const double kHeights[] = {12, 12, 12, 9, 16, 18, 20, 24};
             std::ifstream in(std::string("/usr/share/fonts/truetype/dejavu/") + kFiles[index], std::ios::binary);
@@ -132,7 +132,9 @@ public:
         Fill(rect, [&](int32_t x, int32_t y) {
             const int64_t sx = sourceRect.left + (x - int64_t{rect.left}) * sw / w;
             const int64_t sy = sourceRect.top + (y - int64_t{rect.top}) * sh / h;
-            return sx >= 0 && sy >= 0 && sx < source.Width() && sy < source.Height() ? source.Pixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy)) : 0u;
+            return sx >= 0 && sy >= 0 && sx < source.Width() && sy < source.Height()
+                       ? source.Pixel(static_cast<int32_t>(sx), static_cast<int32_t>(sy))
+                       : 0u;
         });
     }
     using YDrawerToYBitmap::StretchBlt;

@@ -62,8 +62,10 @@ TEST(StmlColours, ContrastAndShade) {
     struct Case {
         uint32_t colour, contrast, shaded;
     } cases[] = {
-        {0xFF000000, 0xFFFFFFFF, 0xFF101010}, {0xFF204060, 0xFF55AAFF, 0xFF254A70},
-        {0x80C08040, 0x80000000, 0x80B0753A}, {0x00FFFFFF, 0x00000000, 0x00EFEFEF},
+        {0xFF000000, 0xFFFFFFFF, 0xFF101010},
+        {0xFF204060, 0xFF55AAFF, 0xFF254A70},
+        {0x80C08040, 0x80000000, 0x80B0753A},
+        {0x00FFFFFF, 0x00000000, 0x00EFEFEF},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stml::ContrastColor(c.colour), c.contrast) << std::hex << c.colour;

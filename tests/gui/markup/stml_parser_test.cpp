@@ -96,8 +96,9 @@ TEST(StmlParser, ParagraphsAndHeaders) {
 }
 
 TEST(StmlParser, ValueForms) {
-    auto document = Parse("<p fillalpha=50 fill=000000>a<p fillalpha=-1 invert=2>b<p fillalpha=ff>c"
-                          "<alpha value=128>d</alpha><alpha>e");
+    auto document = Parse(
+        "<p fillalpha=50 fill=000000>a<p fillalpha=-1 invert=2>b<p fillalpha=ff>c"
+        "<alpha value=128>d</alpha><alpha>e");
     ASSERT_GE(document->children.size(), 3u);
     auto* first = As<StmlParagraph>(document->children[0]);
     EXPECT_EQ(first->fillAlpha, 80);
@@ -130,8 +131,8 @@ TEST(StmlParser, Dimensions) {
         const char* text;
         int32_t kind, number, named;
     } cases[] = {
-        {"", 0, 0, 0},       {"24", 0, 24, 0},  {"100%", 1, 100, 0}, {"12px%", 1, 12, 0},
-        {"-5", 2, 0, 0},     {"nosuchmetric", 2, 0, 0},
+        {"", 0, 0, 0},       {"24", 0, 24, 0}, {"100%", 1, 100, 0},
+        {"12px%", 1, 12, 0}, {"-5", 2, 0, 0},  {"nosuchmetric", 2, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -148,8 +149,7 @@ TEST(StmlParser, Dimensions) {
 TEST(StmlParser, StandardTagSetsAndSelfUse) {
     auto document = Parse(std::string(StandardTagSets) + "<name>X</name>y<module>m</module>");
     ASSERT_EQ(document->children.size(), 1u);
-    EXPECT_EQ(Runs(*As<StmlParagraph>(document->children[0])),
-              (std::vector<std::string>{"X/4/2", "y/-1/-1", "m/1/2"}));
+    EXPECT_EQ(Runs(*As<StmlParagraph>(document->children[0])), (std::vector<std::string>{"X/4/2", "y/-1/-1", "m/1/2"}));
     EXPECT_EQ(document->TagSets().size(), 10u);
 
     auto shortcut = Parse(std::string(StandardTagSets) + "a<shortcut>k</shortcut>");
@@ -163,8 +163,8 @@ TEST(StmlParser, StandardTagSetsAndSelfUse) {
     EXPECT_EQ(self->FontStack().size(), 1u);
     std::string fan = "<tagset name=t0><b></tagset>";
     for (int k = 1; k < 30; ++k) {
-        fan += "<tagset name=t" + std::to_string(k) + "><t" + std::to_string(k - 1) + "><t" +
-               std::to_string(k - 1) + "></tagset>";
+        fan += "<tagset name=t" + std::to_string(k) + "><t" + std::to_string(k - 1) + "><t" + std::to_string(k - 1) +
+               "></tagset>";
     }
     auto wide = Parse(fan + "<t29>x");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
@@ -204,8 +204,8 @@ TEST(StmlParser, RowsWithoutContainerAreIgnored) {
         size_t children;
     } cases[] = {
         {"</tr></li></td>x", 1},
-        {"<tr><tr><td>x</tr>y", 2},          // the inner tr has no container
-        {"<tr><td>a</td><li>b</li>c", 2},    // after </td>: li ignored, </li> closes the row
+        {"<tr><tr><td>x</tr>y", 2},        // the inner tr has no container
+        {"<tr><td>a</td><li>b</li>c", 2},  // after </td>: li ignored, </li> closes the row
         {"<tr><td>a</td><tr>b</tr>c</tr>d", 2},
     };
     for (const auto& c : cases) {
@@ -229,10 +229,11 @@ TEST(StmlParser, RowsWithoutContainerAreIgnored) {
 }
 
 TEST(StmlParser, BoxesReadTheirAttributes) {
-    auto document = Parse("a<img id=ab>b<img icon=nosuch><img bitmap=yes><img number=7><img>"
-                          "<hline color=red alpha=300 size=2 width=50% align=right>"
-                          "<rectangle color=00ff0080 width=10 height=MaxStdIconSizeX>"
-                          "<indicator value=0,5 min=-1 max=3 middle=1 valign=top>");
+    auto document = Parse(
+        "a<img id=ab>b<img icon=nosuch><img bitmap=yes><img number=7><img>"
+        "<hline color=red alpha=300 size=2 width=50% align=right>"
+        "<rectangle color=00ff0080 width=10 height=MaxStdIconSizeX>"
+        "<indicator value=0,5 min=-1 max=3 middle=1 valign=top>");
     ASSERT_EQ(document->children.size(), 4u);
     auto* paragraph = As<StmlParagraph>(document->children[0]);
     std::vector<const StmlImage*> images;

@@ -24,8 +24,7 @@ namespace {
 
 TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswerAtOnce) {
     InstallFontLibraryHooks();  // as the program's start does
-    YWindowsModule::SetWindowServerFactory(
-        [] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
+    YWindowsModule::SetWindowServerFactory([] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
     {
         YWindowsModule module;
         {
@@ -37,7 +36,7 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
         ASSERT_NE(GuiContext().windowSystem, nullptr);
         EXPECT_NE(GuiContext().defaultStyle, nullptr);
         EXPECT_TRUE(GuiContext().rootContainer->IsRootContainer());
-        EXPECT_TRUE(Gui()->Running());  // the frame tick
+        EXPECT_TRUE(Gui()->Running());             // the frame tick
         EXPECT_EQ(GlobalGuiSettings().enable, 0);  // headless
         YCaptionRef caption(YString("x"), 24);
         EXPECT_NE(dynamic_cast<const YCaption*>(caption.Get()), nullptr);
@@ -70,8 +69,7 @@ TEST(WindowsModuleTest, TheGuiStartsWithTheFirstModuleAndHeadlessModalRunsAnswer
 TEST(WindowsModuleTest, TheDefaultStyleIsTexturedWithTheSavedSettings) {
     using namespace style_attributes;
     InstallFontLibraryHooks();  // as the program's start does
-    YWindowsModule::SetWindowServerFactory(
-        [] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
+    YWindowsModule::SetWindowServerFactory([] { return std::make_unique<veltrane::platform::display::HeadlessServer>(); });
     struct Case {
         const char* name;
         bool damaged;

@@ -37,7 +37,10 @@ TEST_F(BaseStyleTest, ScaleRoundsHalvesAwayFromZeroAndSaturates) {
         const char* resize;
         int32_t in;
         int32_t out;
-    } cases[] = {{"1.005", 7, 7}, {"1.5", 7, 11}, {"1.5", -7, -11}, {"2", 13, 26},
+    } cases[] = {{"1.005", 7, 7},
+                 {"1.5", 7, 11},
+                 {"1.5", -7, -11},
+                 {"2", 13, 26},
                  {"10", std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
                  {"10", std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min()}};
     for (const Case& c : cases) {

@@ -81,8 +81,8 @@ TEST_F(BuiltInImagesTest, EveryIconHasAMaskOfItsSetsSizeAndEveryCursorARecord) {
     Package package = Scaled("1");
     TestStyle style;
     style.Use(package);
-    const int16_t hotSpots[16][2] = {{1, 1},   {14, 22}, {25, 22}, {13, 19}, {19, 1},  {25, 18}, {8, 0},  {14, 5},
-                                     {10, 0},  {35, 33}, {30, 18}, {30, 23}, {36, 16}, {10, 0},  {1, 1},  {1, 1}};
+    const int16_t hotSpots[16][2] = {{1, 1},  {14, 22}, {25, 22}, {13, 19}, {19, 1},  {25, 18}, {8, 0}, {14, 5},
+                                     {10, 0}, {35, 33}, {30, 18}, {30, 23}, {36, 16}, {10, 0},  {1, 1}, {1, 1}};
     for (int32_t i = 0; i < YBaseStyle::kCursorCount; ++i) {
         YStdCursor* cursor = style.GetStdCursor(i);
         ASSERT_NE(cursor, nullptr);

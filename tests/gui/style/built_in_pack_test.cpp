@@ -140,8 +140,8 @@ TEST_F(BuiltInPackTest, EveryElementIsThereAndEveryOneOfItsSetsPaintsAnImageOrAR
         }
     }
     // The variants by background are used only when enabled.
-    for (const char* variant : {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol",
-                                "rotatorindisplay", "rotatorineditor"}) {
+    for (const char* variant :
+         {"knobincontrol", "knobindisplay", "knobineditor", "rotatorincontrol", "rotatorindisplay", "rotatorineditor"}) {
         EXPECT_EQ(Attribute(*pack.FindSubItem(YString(variant)), "enabled"), "1") << variant;
     }
 }
@@ -172,7 +172,7 @@ TEST_F(BuiltInPackTest, TheDefinitionNamesOnlyImagesAndMasksThePackHolds) {
             ASSERT_GE(bitmap.Height() / size, 2);
             bitmap.DecodeRowDelta(size);
             for (int32_t frame = 0; frame < bitmap.Height() / size; ++frame) {
-                EXPECT_EQ(bitmap.Pixel(0, frame * size) >> 24, 0u) << frame;                    // corner clear
+                EXPECT_EQ(bitmap.Pixel(0, frame * size) >> 24, 0u) << frame;                      // corner clear
                 EXPECT_EQ(bitmap.Pixel(size / 2, frame * size + size / 2) >> 24, 255u) << frame;  // body opaque
             }
         }
@@ -215,7 +215,8 @@ std::vector<std::pair<std::string, const StateImageSet*>> PaintedSets(const YTex
     sets.push_back({"selector", style.selectorRef});
     sets.push_back({"button", &style.button.image});
     sets.push_back({"captionbutton", &style.captionbutton.image});
-    for (const auto& [name, check] : {std::pair{"checkbox", &style.checkbox}, std::pair{"radiobutton", &style.radiobutton}})
+    for (const auto& [name, check] :
+         {std::pair{"checkbox", &style.checkbox}, std::pair{"radiobutton", &style.radiobutton}})
         for (const StateImageSet* set : {&check->on, &check->off, &check->grayed}) sets.push_back({name, set});
     for (const auto& [name, tracker] : {std::pair{"tracker", &style.tracker}, std::pair{"vtracker", &style.vtracker}})
         for (const StateImageSet* set : {&tracker->image, &tracker->selector, &tracker->valuebutton, &tracker->pointer})
@@ -228,14 +229,16 @@ std::vector<std::pair<std::string, const StateImageSet*>> PaintedSets(const YTex
         knobs.push_back({"rotator variant", style.rotatorRefs[i]});
     }
     for (const auto& [name, knob] : knobs)
-        for (const StateImageSet* set : {&knob->image, &knob->imagearc, &knob->imagebackground}) sets.push_back({name, set});
-    for (const auto& [name, bar] : {std::pair{"hscrollbar", &style.hscrollbar}, std::pair{"vscrollbar", &style.vscrollbar}})
+        for (const StateImageSet* set : {&knob->image, &knob->imagearc, &knob->imagebackground})
+            sets.push_back({name, set});
+    for (const auto& [name, bar] :
+         {std::pair{"hscrollbar", &style.hscrollbar}, std::pair{"vscrollbar", &style.vscrollbar}})
         for (const StateImageSet* set : {&bar->image, &bar->locator, &bar->imagedark, &bar->locatordark})
             sets.push_back({name, set});
     for (const auto& [name, items] : {std::pair{"tabset", &style.tabset}, std::pair{"menubar", &style.menubar}})
         for (const StateImageSet* set : {&items->image, &items->item, &items->selecteditem}) sets.push_back({name, set});
-    for (const StateImageSet* set : {&style.listSelector, &style.listSelectedItem, &style.menuSelector,
-                                     &style.menuSelectedItem})
+    for (const StateImageSet* set :
+         {&style.listSelector, &style.listSelectedItem, &style.menuSelector, &style.menuSelectedItem})
         sets.push_back({"item selector", set});
     sets.push_back({"splitter", &style.splitterV});
     sets.push_back({"splitter", &style.splitterH});
@@ -274,7 +277,8 @@ TEST_F(BuiltInPackTest, TheTexturedStyleReadsItAtOneAndOneAndAHalfWithNothingBla
         ASSERT_FALSE(markImages.empty());
         const int32_t mark = markImages.front()->bitmap.Width();
         const auto& box = textured.Metrics(10);
-        EXPECT_GE(box.border.x + box.contentOffset.x, textured.checkbox.image.borderx + mark + textured.checkbox.contentspace);
+        EXPECT_GE(box.border.x + box.contentOffset.x,
+                  textured.checkbox.image.borderx + mark + textured.checkbox.contentspace);
 
         // The knob's strip is decoded and fitted to the scale: every frame has a clear corner and
         // an opaque body.

@@ -51,8 +51,7 @@ double TextContrast(const YBitmap& image, const YPixelRect& rect) {
     std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
     const double background = sorted[sorted.size() / 2];
     double best = 1.0;
-    for (double v : values)
-        best = std::max(best, (std::max(v, background) + 0.05) / (std::min(v, background) + 0.05));
+    for (double v : values) best = std::max(best, (std::max(v, background) + 0.05) / (std::min(v, background) + 0.05));
     return best;
 }
 
@@ -105,12 +104,23 @@ struct Element {
     int32_t type;
 };
 const Element kElements[] = {
-    {"nobackground", YControl::kNoBackground}, {"panel", YControl::kPanel},       {"control", YControl::kControl},
-    {"display", YControl::kDisplay},           {"editor", YControl::kEditor},     {"static", YControl::kStatic},
-    {"button", 8},             {"captionbutton", 9},              {"checkbox", YControl::kCheckBox},
-    {"edit", YControl::kEdit},                 {"switcher", 18},                  {"value", 19},
-    {"selector", 20},                          {"progressbar", 21},               {"tabset", 22},
-    {"menu", 23},                              {"menubar", 24},
+    {"nobackground", YControl::kNoBackground},
+    {"panel", YControl::kPanel},
+    {"control", YControl::kControl},
+    {"display", YControl::kDisplay},
+    {"editor", YControl::kEditor},
+    {"static", YControl::kStatic},
+    {"button", 8},
+    {"captionbutton", 9},
+    {"checkbox", YControl::kCheckBox},
+    {"edit", YControl::kEdit},
+    {"switcher", 18},
+    {"value", 19},
+    {"selector", 20},
+    {"progressbar", 21},
+    {"tabset", 22},
+    {"menu", 23},
+    {"menubar", 24},
 };
 
 TEST_F(CaptionContrastTest, EveryElementOfThePackCarriesReadableCaptionsLightAndDark) {
@@ -123,7 +133,8 @@ TEST_F(CaptionContrastTest, EveryElementOfThePackCarriesReadableCaptionsLightAnd
         int32_t y = 10;
         for (const Element& element : kElements) {
             YStatic* text = element.type == 8 || element.type == 9
-                                ? static_cast<YStatic*>(new YButton(window, YString(element.name), YCaptionRef(YString("Readable"), 25)))
+                                ? static_cast<YStatic*>(
+                                      new YButton(window, YString(element.name), YCaptionRef(YString("Readable"), 25)))
                                 : new YStaticText(window, YString(element.name), YCaptionRef(YString("Readable"), 25));
             text->SetContentType(element.type);
             text->SetPosition(10, y);
@@ -158,8 +169,10 @@ TEST_F(CaptionContrastTest, TheCaptionPainterKeepsTextColoursOnLightAndDarkEleme
         BlendMode blend;
     };
     const Case cases[] = {
-        {0xFF3A3E44, 0xFFE8EBF0, BlendMode::AlphaBlend},        {0xFFE0E2E6, 0xFF202428, BlendMode::AlphaBlend},
-        {0xFF3A3E44, 0xFFE8EBF0, BlendMode::LightenByContrast}, {0xFFE0E2E6, 0xFF202428, BlendMode::LightenByContrast},
+        {0xFF3A3E44, 0xFFE8EBF0, BlendMode::AlphaBlend},
+        {0xFFE0E2E6, 0xFF202428, BlendMode::AlphaBlend},
+        {0xFF3A3E44, 0xFFE8EBF0, BlendMode::LightenByContrast},
+        {0xFFE0E2E6, 0xFF202428, BlendMode::LightenByContrast},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.element) + " / " + std::to_string(c.text) + " / " +
@@ -196,8 +209,8 @@ TEST_F(CaptionContrastTest, TheValueButtonShowsItsValueTextReadably) {
         YBitmap picture = Picture();
         const YPixelRect client = button->ClientRect();
         const YPixelPoint at = button->WindowPosition();
-        EXPECT_GE(TextContrast(picture, {at.x + client.left + 3, at.y + client.top, at.x + client.left + 60,
-                                         at.y + client.bottom}),
+        EXPECT_GE(TextContrast(picture,
+                               {at.x + client.left + 3, at.y + client.top, at.x + client.left + 60, at.y + client.bottom}),
                   4.5);
         window->BeforeDestroy();
         delete window;

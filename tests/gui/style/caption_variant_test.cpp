@@ -26,8 +26,8 @@ struct Metrics {
 };
 
 Metrics Of(const CaptionVariant& v) {
-    return {v.captionHeight, v.topBorder, v.captionImageHeight, v.contentTopBorder, v.contentBottomBorder,
-            v.contentLeftBorder, v.contentRightBorder};
+    return {v.captionHeight,       v.topBorder,         v.captionImageHeight, v.contentTopBorder,
+            v.contentBottomBorder, v.contentLeftBorder, v.contentRightBorder};
 }
 
 bool operator==(const Metrics& a, const Metrics& b) {
@@ -176,7 +176,8 @@ constexpr uint32_t kBackground = 0xFF204060u;
 // A panel with a normal caption that paints its background and then its caption text.
 class CaptionControl : public controltest::SolidControl {
 public:
-    CaptionControl(YControl* parent, CaptionStyle& style) : SolidControl(parent, "captioned", kBackground), style_(style) {}
+    CaptionControl(YControl* parent, CaptionStyle& style)
+        : SolidControl(parent, "captioned", kBackground), style_(style) {}
     void Paint(YDrawer& drawer) override {
         SolidControl::Paint(drawer);
         style_.PaintCaption(*this, drawer);
@@ -233,7 +234,9 @@ protected:
         return bitmap;
     }
     YBitmap Presented() { return solidtest::PresentedPicture(*this, *window); }
-    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) { solidtest::ExpectSamePicture(shown, expected); }
+    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) {
+        solidtest::ExpectSamePicture(shown, expected);
+    }
 
     YControl* window = nullptr;
     YControl* control = nullptr;

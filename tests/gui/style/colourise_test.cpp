@@ -91,10 +91,9 @@ TEST(ColorizeTest, ContrastAndBrightness) {
         double contrast, brightness;
         uint32_t before, after;
     } cases[] = {
-        {2.0, 0.0, Grey(200), Grey(255)},
-        {2.0, 0.0, Grey(100), Grey(73)},  // (-27 x 510) / 255 + 127
-        {0.5, 0.0, Grey(255), Grey(190)}, // (128 x 127) / 255 + 127
-        {0.5, 0.0, Grey(0), Grey(64)},    // (-127 x 127) / 255 + 127, truncated toward zero
+        {2.0, 0.0, Grey(200), Grey(255)},        {2.0, 0.0, Grey(100), Grey(73)},  // (-27 x 510) / 255 + 127
+        {0.5, 0.0, Grey(255), Grey(190)},                                          // (128 x 127) / 255 + 127
+        {0.5, 0.0, Grey(0), Grey(64)},            // (-127 x 127) / 255 + 127, truncated toward zero
         {1.0, 0.5, Grey(10, 77), Grey(137, 77)},  // t = 127 + 127; alpha kept
         {1.0, -1.0, Grey(200), Grey(0)},
     };
@@ -126,9 +125,8 @@ TEST(ColorizeTest, BrightnessAlgorithmsAtTheirEnds) {
         uint32_t target;
         uint32_t pixel, result;
     } cases[] = {
-        {1, 128, 37, 37},   {1, 128, 255, 255}, {1, 200, 200, 255}, {1, 0, 100, 0},
-        {0, 0, 254, 0},     {0, 0, 255, 1},     {0, 255, 1, 255},    {0, 255, 0, 254},
-        {2, 255, 90, 90},   // no saturation, nothing to weight
+        {1, 128, 37, 37}, {1, 128, 255, 255}, {1, 200, 200, 255}, {1, 0, 100, 0},   {0, 0, 254, 0},
+        {0, 0, 255, 1},   {0, 255, 1, 255},   {0, 255, 0, 254},   {2, 255, 90, 90},  // no saturation, nothing to weight
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ColorizeColor(Grey(c.pixel, 40), Grey(c.target), true, true, c.algorithm), Grey(c.result, 40))

@@ -46,7 +46,8 @@ std::vector<uint32_t> Strip(int32_t w, int32_t h) {
     std::vector<uint32_t> pixels;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
-            pixels.push_back(static_cast<uint32_t>((y * 37 + x * 11) & 255) << 24 | static_cast<uint32_t>(y * 91 + x) * 2654435761u >> 8);
+            pixels.push_back(static_cast<uint32_t>((y * 37 + x * 11) & 255) << 24 |
+                             static_cast<uint32_t>(y * 91 + x) * 2654435761u >> 8);
     return pixels;
 }
 
@@ -84,8 +85,8 @@ TEST_F(ElementImageTest, ImageSettingsInheritAndTheCornersRaiseMinimumSizes) {
     EXPECT_EQ(first.fill, FillMode::VPattern);
     EXPECT_EQ(first.oversampling, 1);  // never inherited
     const ImageSettings& second = normal.images[1]->settings;
-    EXPECT_EQ(second.vfill, FillMode::Stretch);   // unknown name
-    EXPECT_EQ(second.fill, FillMode::VPattern);   // empty counts as missing
+    EXPECT_EQ(second.vfill, FillMode::Stretch);  // unknown name
+    EXPECT_EQ(second.fill, FillMode::VPattern);  // empty counts as missing
     EXPECT_EQ(second.minh, 9);
     // An id the package does not hold gives one pixel of colour 0.
     EXPECT_EQ(normal.images[1]->bitmap.Size(), (YPixelSize{1, 1}));
@@ -112,7 +113,8 @@ TEST_F(ElementImageTest, FittingToTheScale) {
     };
     for (const Case& c : cases) {
         ElementStyle s(WithImages(), c.scale);
-        std::string xml = R"(<e borderx="4" deflayoutborderx="4" width="100"><normal><image id="img" hcorner="8" Oversampling=")";
+        std::string xml =
+            R"(<e borderx="4" deflayoutborderx="4" width="100"><normal><image id="img" hcorner="8" Oversampling=")";
         xml += c.oversampling;
         xml += R"("/></normal></e>)";
         StateImageSet set;
@@ -245,7 +247,8 @@ TEST_F(ElementImageTest, FilmStripsDecodeToWhatWasEncoded) {
 
     // The resource errors; what was read before the failure stays.
     StateImageSet failed;
-    EXPECT_EQ(ErrorOf(s.style, R"(<e><normal><image id="deltas"/><image id="short" knobcompression="2"/></normal></e>)", failed),
+    EXPECT_EQ(ErrorOf(s.style, R"(<e><normal><image id="deltas"/><image id="short" knobcompression="2"/></normal></e>)",
+                      failed),
               "Could not read the required data from stream.");
     EXPECT_EQ(failed.states[0].images.size(), 2u);
     EXPECT_EQ(ErrorOf(s.style, R"(<e><normal><image id="deltas" knobcompression="2"/></normal></e>)", failed),
@@ -257,8 +260,7 @@ TEST_F(ElementImageTest, FilmStripsDecodeToWhatWasEncoded) {
 TEST_F(ElementImageTest, WithoutResourcesTheReaderSaysSo) {
     TestStyle bare;
     StateImageSet set;
-    EXPECT_EQ(ErrorOf(bare, R"(<e><normal><image id="x"/></normal></e>)", set),
-              "Style resources have not been loaded.");
+    EXPECT_EQ(ErrorOf(bare, R"(<e><normal><image id="x"/></normal></e>)", set), "Style resources have not been loaded.");
 }
 
 TEST_F(ElementImageTest, InversionAndLoadAdjustmentsApplyInOrder) {
@@ -299,8 +301,7 @@ TEST_F(ElementImageTest, CopiesAreDeepAndEmptyingKeepsAlphasAndRectangles) {
     EXPECT_TRUE(copy.states[0].images[0]->bitmap.IsChanged());
     ASSERT_EQ(copy.states[0].images[0]->colorized.size(), 1u);
     EXPECT_EQ(copy.states[0].images[0]->colorized[0].key, 0xFF00FF00u);
-    EXPECT_NE(copy.states[0].images[0]->colorized[0].bitmap.get(),
-              source.states[0].images[0]->colorized[0].bitmap.get());
+    EXPECT_NE(copy.states[0].images[0]->colorized[0].bitmap.get(), source.states[0].images[0]->colorized[0].bitmap.get());
     EXPECT_EQ(copy.borderx, 3);
 
     copy.Empty();

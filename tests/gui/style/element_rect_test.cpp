@@ -64,11 +64,9 @@ TEST_F(ElementRectTest, BlendModeNames) {
         const char* xml;
         int32_t op;
     } cases[] = {
-        {R"(<e><s op="alphablend"/></e>)", 1},
-        {R"(<e><s op="Painter"/></e>)", 1},  // no such mode
-        {R"(<e op="Add"><s/></e>)", 15},     // inherited
-        {R"(<e op="Add"><s op=""/></e>)", 15},
-        {R"(<e><s op="darkenbycontrast"/></e>)", 26},
+        {R"(<e><s op="alphablend"/></e>)", 1}, {R"(<e><s op="Painter"/></e>)", 1},  // no such mode
+        {R"(<e op="Add"><s/></e>)", 15},                                            // inherited
+        {R"(<e op="Add"><s op=""/></e>)", 15}, {R"(<e><s op="darkenbycontrast"/></e>)", 26},
         {R"(<e><s op="NONE"/></e>)", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(ReadPair(s.style, c.xml).op, c.op) << c.xml;
@@ -107,9 +105,9 @@ TEST_F(ElementRectTest, ShapeOfAState) {
     r.op = static_cast<int32_t>(BlendMode::Copy);
     const StyleShape shape = MakeElementShape(r, {0, 0, 19, 9}, 0xFFC80000u, 0x80000000u, 255, true);
     EXPECT_EQ(shape.rect, (YPixelRect{5, 1, 20, 8}));
-    EXPECT_EQ(shape.fillColour, 0x7FC80000u);  // (128 x 255) >> 8 = 127
-    EXPECT_EQ(shape.borderColour, 0x3F000000u);  // (129 x 127) >> 8
-    EXPECT_EQ(shape.fillColour2, 0x7FB80000u);  // value 200 - 16
+    EXPECT_EQ(shape.fillColour, 0x7FC80000u);          // (128 x 255) >> 8 = 127
+    EXPECT_EQ(shape.borderColour, 0x3F000000u);        // (129 x 127) >> 8
+    EXPECT_EQ(shape.fillColour2, 0x7FB80000u);         // value 200 - 16
     EXPECT_EQ(shape.fillMode, BlendMode::AlphaBlend);  // Copy over images only when opaque
     EXPECT_EQ(shape.corner, CornerType::Round);
     EXPECT_EQ(shape.gradient, GradientType::VerticalDouble);
@@ -118,8 +116,10 @@ TEST_F(ElementRectTest, ShapeOfAState) {
         uint32_t fill;
         int32_t gradient;
         uint32_t end;
-    } ends[] = {{0xFF646464u, 16, 0xFF747474u}, {0xFF000000u, 20, 0xFF141414u},
-                {0xFFC86400u, 0, 0xFFC86400u},  {0xFF0A0A0Au, -3, 0xFF0A0A0Au},
+    } ends[] = {{0xFF646464u, 16, 0xFF747474u},
+                {0xFF000000u, 20, 0xFF141414u},
+                {0xFFC86400u, 0, 0xFFC86400u},
+                {0xFF0A0A0Au, -3, 0xFF0A0A0Au},
                 {0xFFFFFFFFu, 300, 0xFF000000u}};
     for (const Case& c : ends) EXPECT_EQ(GradientEndColor(c.fill, c.gradient), c.end) << std::hex << c.fill;
 }

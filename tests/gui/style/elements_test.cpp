@@ -48,7 +48,7 @@ TEST_F(ElementsTest, LabelFontsByFormAndName) {
         bool rotator;
         int32_t expected;
     } cases[] = {
-        {nullptr, true, 4}, {nullptr, false, 1}, {"", true, 0}, {"LaRgE2", false, 5},
+        {nullptr, true, 4},  {nullptr, false, 1}, {"", true, 0},      {"LaRgE2", false, 5},
         {"normal", true, 0}, {"heavy", false, 0}, {"small", true, 3},
     };
     for (const Case& c : cases) {
@@ -185,7 +185,8 @@ TEST_F(ElementsTest, FrameDeltasDecodeToTheEncodedStrip) {
     style.LoadBitmap(bitmap, "strip", false);
     DecodeKnobStrip(bitmap, 1, style, "strip");
     for (int32_t y = 0; y < rows; ++y)
-        for (int32_t x = 0; x < w; ++x) ASSERT_EQ(bitmap.Pixel(x, y), original[static_cast<size_t>(y * w + x)]) << x << "," << y;
+        for (int32_t x = 0; x < w; ++x)
+            ASSERT_EQ(bitmap.Pixel(x, y), original[static_cast<size_t>(y * w + x)]) << x << "," << y;
 }
 
 TEST_F(ElementsTest, SeparateAlphaDecodesAndIsCheckedFirst) {
@@ -194,7 +195,8 @@ TEST_F(ElementsTest, SeparateAlphaDecodesAndIsCheckedFirst) {
     std::string alpha;
     for (size_t i = 0; i < original.size(); ++i) {
         const uint8_t a = Byte(original[i], 3);
-        alpha += static_cast<char>(i < static_cast<size_t>(w * w) ? a : static_cast<uint8_t>(a - Byte(original[i % (w * w)], 3) + 128));
+        alpha += static_cast<char>(
+            i < static_cast<size_t>(w * w) ? a : static_cast<uint8_t>(a - Byte(original[i % (w * w)], 3) + 128));
     }
     std::vector<uint32_t> opaque = original;
     for (uint32_t& p : opaque) p |= 0xFF000000u;

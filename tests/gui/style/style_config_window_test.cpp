@@ -209,8 +209,8 @@ TEST(ColorSettingsPanelSizes, ResizeFactorsOpenAtTheirSizeChoice) {
     const struct {
         double resize;
         int32_t index;
-    } cases[] = {{1.25, 6}, {3.5, 4}, {0.5, 0}, {1.0, 4}, {0.6, 0}, {0.605, 1}, {1.2, 5}, {1.2049, 5},
-                 {3.0, 11}, {3.004, 11}, {3.005, 4}, {-1.0, 0}, {1e300, 4}};
+    } cases[] = {{1.25, 6},   {3.5, 4},  {0.5, 0},    {1.0, 4},   {0.6, 0},  {0.605, 1}, {1.2, 5},
+                 {1.2049, 5}, {3.0, 11}, {3.004, 11}, {3.005, 4}, {-1.0, 0}, {1e300, 4}};
     for (const auto& c : cases) EXPECT_EQ(ColorSettingsPanel::SizeIndexForResize(c.resize), c.index) << c.resize;
 }
 
@@ -346,7 +346,8 @@ TEST_F(StyleConfigTest, CancelRestoresTheOpeningSettingsOkKeepsTheEdits) {
 
 TEST_F(StyleConfigTest, StylesSelectorColumnsFollowThePackageCount) {
     UseAlpha();
-    for (const auto& [count, columns] : std::vector<std::pair<int32_t, int32_t>>{{9, 3}, {20, 4}, {3, 1}, {1, 1}, {0, 0}}) {
+    for (const auto& [count, columns] :
+         std::vector<std::pair<int32_t, int32_t>>{{9, 3}, {20, 4}, {3, 1}, {1, 1}, {0, 0}}) {
         std::vector<std::pair<std::string, const texturedtest::Package*>> files;
         for (int32_t i = 0; i < count; ++i) files.emplace_back("S" + std::to_string(100 + i), nullptr);
         style.stylesFolderOverride = Folder(files, std::to_string(count));

@@ -92,9 +92,10 @@ TEST_F(StyleSettingsTest, SaveAfterApplyWritesEverySettingInOrder) {
     YXmlNode saved(YString("StyleConfiguration"));
     style.SaveSettings(saved);
     std::vector<std::string> names;
-    for (YXmlAttribute* a = saved.Attributes().First(); a != nullptr; a = a->next) names.push_back(U8(YString(a->name.Name())));
+    for (YXmlAttribute* a = saved.Attributes().First(); a != nullptr; a = a->next)
+        names.push_back(U8(YString(a->name.Name())));
     EXPECT_EQ(names, (std::vector<std::string>{"MainColor0", "MainColor1", "MainColor2", "MainColor3", "MainColor4",
-                                                "InvertColors", "EnableUpperCase", "Resize", "ColorScheme"}));
+                                               "InvertColors", "EnableUpperCase", "Resize", "ColorScheme"}));
     EXPECT_EQ(Attr(saved, "MainColor0"), "112233FF");
     EXPECT_EQ(Attr(saved, "MainColor2"), "445566FF");
     EXPECT_EQ(Attr(saved, "ColorScheme"), "0");  // a node without "ColorScheme" saves scheme 0
@@ -207,8 +208,8 @@ TEST_F(StyleSettingsTest, BuiltInStyleShipsEightFactorySchemes) {
     ASSERT_TRUE(StyleFactoryPresets(StylePresetSetName(Y("Tarnival")), tree));
     std::vector<std::string> names;
     for (YXmlNode* p = tree.FirstChild(); p != nullptr; p = p->NextSibling()) names.push_back(Attr(*p, "name"));
-    EXPECT_EQ(names, (std::vector<std::string>{"Blue", "Green", "Brown", "Grey Blue", "Red", "Cyan Yellow",
-                                               "Purple Pink", "Grey"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Blue", "Green", "Brown", "Grey Blue", "Red", "Cyan Yellow", "Purple Pink",
+                                               "Grey"}));
     YXmlNode none(YString("presets"));
     EXPECT_FALSE(StyleFactoryPresets(StylePresetSetName(Y("Dark Blue #2")), none));
     EXPECT_EQ(none.ChildCount(), 0);

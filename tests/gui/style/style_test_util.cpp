@@ -110,8 +110,8 @@ std::string Tga(int32_t width, int32_t height, uint32_t colour) {
 }
 
 std::string Mask(int32_t width, int32_t height, uint8_t value) {
-    std::string bytes = "MASK" + Int32(static_cast<uint32_t>(width)) + Int32(static_cast<uint32_t>(height)) +
-                        Int32(0) + Int32(0);
+    std::string bytes = "MASK" + Int32(static_cast<uint32_t>(width)) + Int32(static_cast<uint32_t>(height)) + Int32(0) +
+                        Int32(0);
     bytes.append(static_cast<size_t>(width * height), static_cast<char>(value));
     return bytes;
 }
@@ -142,8 +142,8 @@ void TestStyle::Use(const Package& package) {
 StyleTest::StyleTest() {
     const fs::path fonts = fs::path(std::getenv("VELTRANE_ROOT")) / "usr/share/fonts";
     fs::create_directories(fonts);
-    fs::copy_file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf",
-                  fonts / "Roboto-Regular.ttf", fs::copy_options::skip_existing);
+    fs::copy_file("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf", fonts / "Roboto-Regular.ttf",
+                  fs::copy_options::skip_existing);
     AcquireFontLibrary();
 }
 

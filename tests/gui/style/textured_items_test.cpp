@@ -121,11 +121,11 @@ TEST_F(TexturedItemsTest, CheckMarkIconAndAlpha) {
         const YAlphaMask* icon;
         uint32_t alpha;
     } cases[] = {
-        {0, 255, 1, off, 255},     // (255 + 1) x 255 >> 8
+        {0, 255, 1, off, 255},  // (255 + 1) x 255 >> 8
         {1, 255, 1, on, 255},
         {2, 255, 1, grayed, 255},
-        {3, 255, 1, on, 255},      // 3 is on like 1
-        {7, 255, 1, on, 255},      // only the low two bits count
+        {3, 255, 1, on, 255},  // 3 is on like 1
+        {7, 255, 1, on, 255},  // only the low two bits count
         {1, 100, 1, on, 100},
         // Disabled: the colour comes faded to 127 and the icon alpha is faded again to 127.
         {1, 255, 0, on, (128 * 127) >> 8},
@@ -250,8 +250,8 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
         uint32_t colour;
         bool invert;
     } cases[] = {
-        {4, false, 1, kBase, false},                   // idle: nothing painted, the default flag back
-        {4 | 8, false, 1, selected(S::kNormal), true},  // selected; its normal state inverts
+        {4, false, 1, kBase, false},                     // idle: nothing painted, the default flag back
+        {4 | 8, false, 1, selected(S::kNormal), true},   // selected; its normal state inverts
         {4 | 8, false, 3, selected(S::kFocused), true},  // the drawer's flags choose, the control's own invert
         {4, true, 5, selector(S::kHighlighted), true},   // under the pointer
         {0, true, 5, selector(S::kDisabled), true},      // a disabled item
@@ -271,10 +271,12 @@ TEST_F(TexturedItemsTest, ListAndMenuRows) {
     Probe* item = MakeProbe(23);
     window->styleFlags.invert = true;
     item->styleFlags.defaultInvert = false;
-    EXPECT_EQ(Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 4, true); }),
+    EXPECT_EQ(Painted(item,
+                      [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 4, true); }),
               SolidColour("menu", "selector", S::kNormal));
     EXPECT_FALSE(item->styleFlags.invert);
-    EXPECT_EQ(Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 12, false); }),
+    EXPECT_EQ(Painted(item,
+                      [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 12, false); }),
               SolidColour("menu", "selecteditem", S::kNormal));
     item->styleFlags.defaultInvert = true;
     Painted(item, [&](YDrawer& drawer, const YPixelRect& r) { s.PaintItemBackground(*item, drawer, r, 4, false); });
@@ -324,9 +326,9 @@ TEST_F(TexturedItemsTest, TabsMenuBarItemsAndSplitters) {
         const char* set;
         int32_t state;
     } bars[] = {
-        {2, 1 | 8, false, "vimage", S::kNormal},   {2, 1 | 4 | 8, false, "vimage", S::kHighlighted},
-        {2, 1, true, "vimage", S::kClicked},       {2, 1 | 4, true, "vimage", S::kClickedHighlighted},
-        {1, 1 | 8, false, "himage", S::kNormal},   {1, 1, true, "himage", S::kClicked},
+        {2, 1 | 8, false, "vimage", S::kNormal}, {2, 1 | 4 | 8, false, "vimage", S::kHighlighted},
+        {2, 1, true, "vimage", S::kClicked},     {2, 1 | 4, true, "vimage", S::kClickedHighlighted},
+        {1, 1 | 8, false, "himage", S::kNormal}, {1, 1, true, "himage", S::kClicked},
         {0, 1, false, "himage", S::kNormal},
     };
     for (const auto& b : bars) {

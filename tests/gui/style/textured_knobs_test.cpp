@@ -100,11 +100,18 @@ TEST_F(TexturedKnobsTest, ValuePixelsAndSelection) {
         double value;
         int32_t pixel;
     } cases[] = {
-        {false, 0.0, 0},  {false, 0.25, 24}, {false, 1.0, 99},
+        {false, 0.0, 0},
+        {false, 0.25, 24},
+        {false, 1.0, 99},
         // Vertical values grow upward from the bottom; 1.0 stays on the track (top + 1).
-        {true, 0.0, 100}, {true, 0.25, 76},  {true, 1.0, 1},
+        {true, 0.0, 100},
+        {true, 0.25, 76},
+        {true, 1.0, 1},
         // Outside 0..1 and not a number: the nearest end, never beyond the track.
-        {false, 7.0, 99}, {false, -1.0, 0}, {true, 7.0, 1}, {false, std::nan(""), 0},
+        {false, 7.0, 99},
+        {false, -1.0, 0},
+        {true, 7.0, 1},
+        {false, std::nan(""), 0},
     };
     for (const auto& c : cases) {
         Geometry v;
@@ -127,7 +134,7 @@ TEST_F(TexturedKnobsTest, ValueFieldNeedsRoomAndTheControlsFlag) {
         YPixelRect field;
         int32_t start, end;
     } cases[] = {
-        {100, true, {0, 0, -1, -1}, 3, 96},   // 100 < 80 x 1.3: no field
+        {100, true, {0, 0, -1, -1}, 3, 96},    // 100 < 80 x 1.3: no field
         {104, true, {23, 0, 103, 29}, 3, 19},  // 104 is enough: the field takes the right 81
         {104, false, {0, 0, -1, -1}, 3, 100},  // the control shows none
     };
@@ -222,14 +229,16 @@ TEST_F(TexturedKnobsTest, AKnobAtItsMinimalSizeHoldsItsBandAndItsTitle) {
     ASSERT_NE(measure.drawer(), nullptr);
     const YCaptionRef label = knob->GetLabelCaption();
     const int32_t border = dynamic_cast<const YCaption*>(label.Get())->GetBorderX(*measure.drawer());
-    const YPixelSize text = style.GetStdFont(style.knob.fontlabel, knob, knob->GetDrawState()).MeasureText(YString("Fundamental"));
+    const YPixelSize text = style.GetStdFont(style.knob.fontlabel, knob, knob->GetDrawState())
+                                .MeasureText(YString("Fundamental"));
     EXPECT_GE(band.right - band.left + 1 - 2 * border, text.width);
     EXPECT_GE((band.top + band.bottom) / 2 - band.top + 1, text.height);
 
     // The value text is the one the knob shows (its own caption): measured with the title.
     knob->SetLabel(YCaptionRef(YString(), 24));
     knob->unclippedValueText = true;
-    const YPixelSize value = style.GetStdFont(style.knob.fontunits, knob, knob->GetDrawState()).MeasureText(knob->Value()->GetText());
+    const YPixelSize value = style.GetStdFont(style.knob.fontunits, knob, knob->GetDrawState())
+                                 .MeasureText(knob->Value()->GetText());
     EXPECT_GT(value.width, 0);
     EXPECT_GE(style.GetContentInsets(*knob).x, value.width);
     knob->SetLabel(YCaptionRef(YString("Fundamental"), 24));

@@ -372,7 +372,8 @@ TEST_F(CaptionBarTest, TextSpaceIsTheCaptionWidthPlusEight) {
     EXPECT_EQ(w, style.GetStdFont(0, nullptr, 0).GetTextWidth(YString("Caption text")) + 8);
     // The text space takes what the buttons leave at the left.
     EXPECT_EQ(panel->textSpace->ParentOffset().x, 0);
-    EXPECT_LT(panel->textSpace->Width() + panel->textSpace->ParentOffset().x, Bar(*window)->minimize->ParentOffset().x + 1);
+    EXPECT_LT(panel->textSpace->Width() + panel->textSpace->ParentOffset().x,
+              Bar(*window)->minimize->ParentOffset().x + 1);
     YControl* hookPanel = nullptr;
     YPixelRect space;
     struct Peek : YTexturedStyle {

@@ -59,7 +59,7 @@ TEST_F(TexturedOpenGLTest, BuiltInBackgroundsMatchTheSoftwareDrawer) {
         struct Case {
             int32_t contentType;
             int32_t width, height;
-        } cases[] = {{2, 90, 60}, {3, 80, 50}, {4, 70, 40}, {5, 60, 30}, {8, 64, 24}, {10, 70, 18},
+        } cases[] = {{2, 90, 60},  {3, 80, 50},  {4, 70, 40},  {5, 60, 30},  {8, 64, 24},  {10, 70, 18},
                      {15, 90, 14}, {16, 14, 60}, {17, 80, 22}, {21, 90, 16}, {22, 90, 24}, {23, 70, 50},
                      {24, 90, 20}, {11, 90, 24}, {13, 48, 48}, {14, 60, 60}};
         const uint8_t states[] = {YControl::kEnabled, YControl::kEnabled | YControl::kFocused,
@@ -81,10 +81,10 @@ TEST_F(TexturedOpenGLTest, BuiltInBackgroundsMatchTheSoftwareDrawer) {
                 // Knobs' value arcs are sectors whose straight edges are not anti-aliased: a pixel
                 // on them may be in one picture and out of the other, still within the rim.
                 const bool arc = c.contentType == 13 || c.contentType == 14;  // rotator, knob
-                EXPECT_LE(diff.worst, arc ? 255 : 128) << "content type " << c.contentType << ", state " << int(state) << ": "
-                                            << Describe(diff);
-                EXPECT_LE(diff.beyondTwo, rim) << "content type " << c.contentType << ", state " << int(state)
-                                                << ": " << Describe(diff);
+                EXPECT_LE(diff.worst, arc ? 255 : 128)
+                    << "content type " << c.contentType << ", state " << int(state) << ": " << Describe(diff);
+                EXPECT_LE(diff.beyondTwo, rim)
+                    << "content type " << c.contentType << ", state " << int(state) << ": " << Describe(diff);
             }
         }
         EXPECT_GE(painted, 35);  // the built-in package draws most of them

@@ -69,7 +69,9 @@ protected:
         return control;
     }
     YBitmap Presented() { return solidtest::PresentedPicture(*this, *window); }
-    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) { solidtest::ExpectSamePicture(shown, expected); }
+    static void ExpectSame(const YBitmap& shown, const YBitmap& expected) {
+        solidtest::ExpectSamePicture(shown, expected);
+    }
     // The picture so far with a solid colour blended in over the rectangle.
     static void Blend(YBitmap& picture, const YPixelRect& rect, uint32_t colour, uint8_t alpha = 255) {
         YBitmap solid({1, 1});
@@ -124,8 +126,8 @@ TEST_F(TexturedPaintTest, StateChoiceFallsBackAndKeepsTheAlphaOfTheFlags) {
         {0x05, kEnabled | kFocused | kHl, 2, 3},
         {0x01, kEnabled | kFocused, 0, 1},
     };
-    const char* alphaNames[7] = {"normalalpha",    "Focusedalpha",   "HLalpha",      "FocusedHLalpha",
-                                 "Clickedalpha",   "ClickedHLalpha", "Disabledalpha"};
+    const char* alphaNames[7] = {"normalalpha",  "Focusedalpha",   "HLalpha",      "FocusedHLalpha",
+                                 "Clickedalpha", "ClickedHLalpha", "Disabledalpha"};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "loaded " << int(c.loaded) << " flags " << int(c.flags));
         Package p = SolidPackage(c.loaded);
@@ -134,8 +136,8 @@ TEST_F(TexturedPaintTest, StateChoiceFallsBackAndKeepsTheAlphaOfTheFlags) {
         Open();
         Add(8, kAt)->state = c.flags;
         EXPECT_EQ(StateImageSet::AlphaIndex(c.flags), c.alphaIndex);
-        ExpectSame(Presented(), Expected(kAt, SolidColour("button", "image", c.state),
-                                         static_cast<uint8_t>(250 - 20 * c.alphaIndex)));
+        ExpectSame(Presented(),
+                   Expected(kAt, SolidColour("button", "image", c.state), static_cast<uint8_t>(250 - 20 * c.alphaIndex)));
         delete window;
     }
 }
@@ -144,7 +146,9 @@ TEST_F(TexturedPaintTest, StateChoiceFallsBackAndKeepsTheAlphaOfTheFlags) {
 
 namespace {
 
-int32_t Chosen(const StateImageSet& set, uint8_t flags) { return static_cast<int32_t>(&ChooseState(set, flags) - set.states); }
+int32_t Chosen(const StateImageSet& set, uint8_t flags) {
+    return static_cast<int32_t>(&ChooseState(set, flags) - set.states);
+}
 
 // ---- images by size, film strips and recoloured copies ----
 
@@ -182,10 +186,16 @@ TEST_F(TexturedPaintTest, FilmStripFramesStayInsideTheStrip) {
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {64, 6400, 0.5, 50}, {64, 6400, 0.0, 0}, {64, 6400, 1.0, 99}, {64, 6400, 3.0, 99}, {64, 6400, -2.0, 0},
+        {64, 6400, 0.5, 50},
+        {64, 6400, 0.0, 0},
+        {64, 6400, 1.0, 99},
+        {64, 6400, 3.0, 99},
+        {64, 6400, -2.0, 0},
         {64, 6400, nan, 0},
         // A strip shorter than it is wide still has its one frame; one of width 0 has none.
-        {64, 32, 0.8, 0}, {64, 100, 1.0, 0}, {0, 0, 0.5, -1},
+        {64, 32, 0.8, 0},
+        {64, 100, 1.0, 0},
+        {0, 0, 0.5, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.value);
@@ -193,7 +203,8 @@ TEST_F(TexturedPaintTest, FilmStripFramesStayInsideTheStrip) {
         auto image = std::make_unique<ElementImage>();
         image->bitmap.SetSize({c.width, c.height});
         for (int32_t y = 0; y < c.height; ++y)
-            for (int32_t x = 0; x < c.width; ++x) image->bitmap.Row(y)[x] = kFrameBase | static_cast<uint32_t>(y / c.width);
+            for (int32_t x = 0; x < c.width; ++x)
+                image->bitmap.Row(y)[x] = kFrameBase | static_cast<uint32_t>(y / c.width);
         state.images.push_back(std::move(image));
         double value = c.value;
         state.valueRef = &value;
@@ -315,7 +326,8 @@ TEST_F(TexturedPaintTest, ARadioMarkIsCentredInTheCheckMarkSpace) {
     auto* box = Add<YCheckBox>(YControl::kCheckBox, {10, 10, 69, 29}, YCaptionRef());
     box->options = YCheckBox::kRadioButton;
     const uint8_t flags = box->GetDrawState();
-    YBitmap expected = Expected({10, 10, 69, 29}, SolidColour(SolidIndex("radiobutton", "image"), Chosen(style.radiobutton.image, flags)));
+    YBitmap expected = Expected({10, 10, 69, 29},
+                                SolidColour(SolidIndex("radiobutton", "image"), Chosen(style.radiobutton.image, flags)));
     // l = 8 (the check box's "on" mark), b = 2, w = 6: left (8 + 4 - 6 + 1) / 2 = 3, top (20 - 6) / 2 = 7.
     Blend(expected, {13, 17, 18, 22}, SolidColour(off, Chosen(style.radiobutton.off, flags)));
     ExpectSame(Presented(), expected);
@@ -337,7 +349,8 @@ TEST_F(TexturedPaintTest, AScrollBarOnADarkParentTakesTheDarkImages) {
         const uint8_t flags = bar->GetDrawState();
         const StateImageSet& track = dark ? style.hscrollbar.imagedark : style.hscrollbar.image;
         const StateImageSet& thumb = dark ? style.hscrollbar.locatordark : style.hscrollbar.locator;
-        YBitmap expected = Expected({10, 10, 69, 21}, SolidColour(SolidIndex("hscrollbar", dark ? "imagedark" : "image"), Chosen(track, flags)));
+        YBitmap expected = Expected({10, 10, 69, 21}, SolidColour(SolidIndex("hscrollbar", dark ? "imagedark" : "image"),
+                                                                  Chosen(track, flags)));
         Blend(expected, {10 + bar->thumbStart, 10, 10 + bar->thumbEnd, 21},
               SolidColour(SolidIndex("hscrollbar", dark ? "locatordark" : "locator"), Chosen(thumb, flags)));
         ExpectSame(shown, expected);

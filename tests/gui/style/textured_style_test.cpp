@@ -28,7 +28,8 @@ protected:
                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
-        for (auto& [name, package] : packages) std::ofstream(folder / (name + ".ystyle"), std::ios::binary) << package->Bytes();
+        for (auto& [name, package] : packages)
+            std::ofstream(folder / (name + ".ystyle"), std::ios::binary) << package->Bytes();
         return Y(folder.string());
     }
     // The style set up from the folder's package of that name.
@@ -223,10 +224,9 @@ TEST_F(TexturedStyleTest, SettingsPickAPlainFileNameElseTarnival) {
         int32_t border;
         const char* name;
     } cases[] = {
-        {"Mine", 11, "Mine"},           {"mine", 11, "mine"},  // the file system decides case
-        {nullptr, 22, "Tarnival"},      {"Absent", 22, "Tarnival"},
-        {"../Mine", 22, "Tarnival"},    {"sub/Mine", 22, "Tarnival"},
-        {"C:Mine", 22, "Tarnival"},     {"..", 22, "Tarnival"},
+        {"Mine", 11, "Mine"},         {"mine", 11, "mine"},  // the file system decides case
+        {nullptr, 22, "Tarnival"},    {"Absent", 22, "Tarnival"}, {"../Mine", 22, "Tarnival"},
+        {"sub/Mine", 22, "Tarnival"}, {"C:Mine", 22, "Tarnival"}, {"..", 22, "Tarnival"},
     };
     for (const Case& c : cases) {
         if (c.style && std::string(c.style) == "mine" && fs::exists(fs::path(U8(folder)) / "mine.ystyle") == false)

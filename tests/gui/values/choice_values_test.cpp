@@ -59,9 +59,7 @@ TEST(ChoiceValues, PositionsAndSteps) {
     EXPECT_EQ(five.GetNormalised(), 0.5);
     EXPECT_EQ(YValueVerticalObjectLayout().TextToNormalised(YString("Center")), 0.5);
 
-    const struct {
-        int32_t units, index;
-    } wheel[] = {{3, 3}, {8, 4}, {-9, 2}, {0, 2}};
+    const struct { int32_t units, index; } wheel[] = {{3, 3}, {8, 4}, {-9, 2}, {0, 2}};
     for (const auto& w : wheel) {
         five.StepWheel(w.units);
         EXPECT_EQ(five.Index(), w.index) << w.units;
@@ -78,7 +76,7 @@ TEST(ChoiceValues, OutOfRangeIndicesNeverReadPastTheNames) {
     YValueStdCursor cursor;
     EXPECT_TRUE(cursor.SetItemIndex(15));
     EXPECT_EQ(cursor.Index(), 15);
-    EXPECT_EQ(Ascii(cursor.ToText()), "");  // a cursor kind without a name
+    EXPECT_EQ(Ascii(cursor.ToText()), "");    // a cursor kind without a name
     EXPECT_FALSE(cursor.SetItemIndex(1000));  // a tampered "selected": pulled into the list
     EXPECT_EQ(cursor.Index(), 15);
     cursor.SetItemIndex(-3);

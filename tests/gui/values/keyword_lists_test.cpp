@@ -18,24 +18,35 @@ struct Lookup {
 };
 
 TEST(KeywordLists, WorkedLookUps) {
-    const Lookup cornerTypes[] = {{"Round", 1},  {"round", 1}, {"ROUND", 1}, {"Round ", -1},
-                                  {"Round left & right line", 5}, {"", -1}};
+    const Lookup cornerTypes[] = {{"Round", 1}, {"round", 1}, {"ROUND", 1}, {"Round ", -1}, {"Round left & right line", 5},
+                                  {"", -1}};
     for (const Lookup& c : cornerTypes) EXPECT_EQ(CornerTypeNames().Find(YString(c.text)), c.index) << c.text;
-    const Lookup placements[] = {{"center,center", 0}, {"center, center", -1}, {"yyy", 3}, {"xxx", 7},
+    const Lookup placements[] = {{"center,center", 0},
+                                 {"center, center", -1},
+                                 {"yyy", 3},
+                                 {"xxx", 7},
                                  {"right,bottom", 10}};
     for (const Lookup& c : placements) EXPECT_EQ(PlacementNames().Find(YString(c.text)), c.index) << c.text;
     const Lookup controlTypes[] = {{"menubar", 24}, {"menu", 23}, {"menubarx", -1}, {"value", 19}};
     for (const Lookup& c : controlTypes) EXPECT_EQ(ControlTypeNames().Find(YString(c.text)), c.index) << c.text;
-    const Lookup icons[] = {{"UP", 2}, {"rotate-left", 18}, {"rotate-right", 19}, {"Rotate-Left", 18},
+    const Lookup icons[] = {{"UP", 2},
+                            {"rotate-left", 18},
+                            {"rotate-right", 19},
+                            {"Rotate-Left", 18},
                             {"stepsequencer", 137}};
     for (const Lookup& c : icons) EXPECT_EQ(StdIconNames().Find(YString(c.text)), c.index) << c.text;
-    const Lookup metrics[] = {{"MaxStdIconSizeX", 18}, {"maxstdiconsizex", 18}, {"MAXSTDICONSIZEX", 18},
+    const Lookup metrics[] = {{"MaxStdIconSizeX", 18},
+                              {"maxstdiconsizex", 18},
+                              {"MAXSTDICONSIZEX", 18},
                               {"MaxStdIconSize", -1}};
     for (const Lookup& c : metrics) EXPECT_EQ(StdMetricNames().Find(YString(c.text)), c.index) << c.text;
     const Lookup languages[] = {{"C", 1}, {"c", 1}, {"Nynorsk", 141}, {"Default", 0}, {"English", 31}};
     for (const Lookup& c : languages) EXPECT_EQ(LanguageNames().Find(YString(c.text)), c.index) << c.text;
-    const Lookup countries[] = {{"Default", 0}, {"SouthGeorgiaAndTheSouthSandwichIslands", 196}, {"Zimbabwe", 240},
-                                {"IvoryCoast", 53}, {"USVirginIslands", 234}};
+    const Lookup countries[] = {{"Default", 0},
+                                {"SouthGeorgiaAndTheSouthSandwichIslands", 196},
+                                {"Zimbabwe", 240},
+                                {"IvoryCoast", 53},
+                                {"USVirginIslands", 234}};
     for (const Lookup& c : countries) EXPECT_EQ(CountryNames().Find(YString(c.text)), c.index) << c.text;
 }
 

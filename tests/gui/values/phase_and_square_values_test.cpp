@@ -25,8 +25,10 @@ TEST(PhaseValue, ShowsWholeDegreesAndAPercentageAndReadsDegrees) {
         phase = row.value;
         EXPECT_EQ(ToNative(value.ToText()), row.text) << row.value;
     }
-    for (const auto& [typed, expected] : std::vector<std::pair<const char*, double>>{
-             {"90", 0.25}, {"-180\u00B0", -0.5}, {"720", 1.0} /* clamped */, {"45.5", 45.5 / 360}}) {
+    for (const auto& [typed, expected] : std::vector<std::pair<const char*, double>>{{"90", 0.25},
+                                                                                     {"-180\u00B0", -0.5},
+                                                                                     {"720", 1.0} /* clamped */,
+                                                                                     {"45.5", 45.5 / 360}}) {
         phase = 0.7;
         ASSERT_TRUE(value.SetFromText(FromNative(typed))) << typed;
         EXPECT_DOUBLE_EQ(phase, expected) << typed;

@@ -57,9 +57,9 @@ TEST(UnitValues, EntryTexts) {
     YValueTimeMs time;
     YValuePitch pitch;
     const Entry cases[] = {
-        {&percents, "25%", 0.25},      {&volume, "-6", 0.501187},      {&panorama, "50% left", -0.5},
-        {&panorama, "50% right", 0.5}, {&panorama, "-20", -0.2},       {&panorama, "center", 0},
-        {&time, "250", 0.25},          {&pitch, "+1.25", 1.25},        {&percents, "33,5", 0.335},
+        {&percents, "25%", 0.25},      {&volume, "-6", 0.501187}, {&panorama, "50% left", -0.5},
+        {&panorama, "50% right", 0.5}, {&panorama, "-20", -0.2},  {&panorama, "center", 0},
+        {&time, "250", 0.25},          {&pitch, "+1.25", 1.25},   {&percents, "33,5", 0.335},
     };
     for (const Entry& c : cases) {
         EXPECT_TRUE(c.value->SetFromText(YString(c.text)) || c.stored == 0) << c.text;
@@ -117,7 +117,7 @@ TEST(ValueTexts, FormattersAndFrequencyReading) {
     const Shown decibels[] = {{1e-11, "silence"}, {2, "6.02 dB"}, {10, "20.0 dB"}, {0.99, "-0.09 dB"}};
     for (const Shown& c : decibels) EXPECT_EQ(Ascii(FormatDecibels(c.number)), c.text) << c.number;
     const Shown hertz[] = {{440, "440.0 Hz"}, {1000, "1000 Hz"}, {12345, "12.3 kHz"}, {0.5, "0.5000 Hz"},
-                           {0, "0 Hz"},       {5, "5.000 Hz"},  {50, "50.00 Hz"},   {-440, "-440.0 Hz"}};
+                           {0, "0 Hz"},       {5, "5.000 Hz"},   {50, "50.00 Hz"},    {-440, "-440.0 Hz"}};
     for (const Shown& c : hertz) EXPECT_EQ(Ascii(FormatFrequency(c.number)), c.text) << c.number;
     const Shown pans[] = {{0.004, "0% right"}, {-1, "100% left"}, {1e-11, "center"}};
     for (const Shown& c : pans) EXPECT_EQ(Ascii(FormatPanorama(c.number)), c.text) << c.number;

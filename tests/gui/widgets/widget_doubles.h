@@ -64,8 +64,7 @@ private:
 class RecordingTextEntry : public TextEntryService {
 public:
     void LiftCursorOverride(bool lift) override { lifts.push_back(lift); }
-    std::unique_ptr<YControl> OpenValueDialog(YControl&, const YString& title, const YString& text,
-                                              const CharacterFilter&,
+    std::unique_ptr<YControl> OpenValueDialog(YControl&, const YString& title, const YString& text, const CharacterFilter&,
                                               std::function<void(const YString&)> r) override {
         return Open(title, text, std::move(r), false);
     }

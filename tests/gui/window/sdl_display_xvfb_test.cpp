@@ -22,8 +22,8 @@ using namespace veltrane;
 
 namespace {
 
-using windowtest::RecordingClient;
 using veltrane::platform::display::WindowId;
+using windowtest::RecordingClient;
 
 class SdlDisplayTest : public ::testing::Test {
 protected:

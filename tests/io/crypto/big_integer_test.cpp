@@ -46,7 +46,7 @@ TEST(BigInteger, DivModMatchesKnownQuotientsAndRemainders) {
          "61b07a6ba17fa12740744d0a24107fa8d51aee81ff9818e6310ecd82731ae3e93f1a32aa29189b9df7aef612b379805c1771",
          "8444c30a54462e7df0caa0dfc3bcd679d30ebe5389847f0a406da9dc38c7cd82bdf6280ce6f"},
         {"123456789abcdef0123", "fedcba9", "12492492e492", "48c56c1"},  // one-word divisor
-        {"5", "123456789", "0", "5"},                                         // dividend below divisor
+        {"5", "123456789", "0", "5"},                                   // dividend below divisor
         {"123456789", "123456789", "1", "0"},
     };
     for (const Case& c : cases) {
@@ -88,15 +88,19 @@ TEST(BigInteger, ModPowAndModInverse) {
     r.ModPow(base, exponent, modulus);
     EXPECT_EQ(ToHex(r), "1bd");  // 4^13 mod 497 = 445
 
-    base = FromHex("63c4d745f557203301850c5a38fd547923a736994e3bf911a61dbe22e44158bae97ba94d0eda82f8f6d05584ef8aa3892276"
-                   "6581e27a1c08a6a63ec24ede6a4");
-    exponent = FromHex("ec66a78795e761d17731af10506bf2efc6f877186d76b07e881ed162ae2eb1547f15052434b9b5df9e7769b10f4205b4907a"
-                       "70c31012f037b64ce4228c38fb29");
-    modulus = FromHex("eb4cb2424a23d5962217beaddbc496cb8e81973e0becd7b03898d190f9ebdacc0cb1e29c658cda1495e60af593bd04cf0fd6"
-                      "30f1f29d0da9953f48f1a09f76b5");
+    base = FromHex(
+        "63c4d745f557203301850c5a38fd547923a736994e3bf911a61dbe22e44158bae97ba94d0eda82f8f6d05584ef8aa3892276"
+        "6581e27a1c08a6a63ec24ede6a4");
+    exponent = FromHex(
+        "ec66a78795e761d17731af10506bf2efc6f877186d76b07e881ed162ae2eb1547f15052434b9b5df9e7769b10f4205b4907a"
+        "70c31012f037b64ce4228c38fb29");
+    modulus = FromHex(
+        "eb4cb2424a23d5962217beaddbc496cb8e81973e0becd7b03898d190f9ebdacc0cb1e29c658cda1495e60af593bd04cf0fd6"
+        "30f1f29d0da9953f48f1a09f76b5");
     r.ModPow(base, exponent, modulus);
-    EXPECT_EQ(ToHex(r), "70846270157e67799c09c39641ad7cbf963ecb7b0c097d8c87e1a97fde48b44f9ebe6194f68373586e1b1fa1bfb951"
-                        "95f5713261362c34d4d7386c65496c976c");
+    EXPECT_EQ(ToHex(r),
+              "70846270157e67799c09c39641ad7cbf963ecb7b0c097d8c87e1a97fde48b44f9ebe6194f68373586e1b1fa1bfb951"
+              "95f5713261362c34d4d7386c65496c976c");
 
     // An exponent of 1 still reduces a base above the modulus.
     base = FromHex("1f5");
@@ -106,9 +110,11 @@ TEST(BigInteger, ModPowAndModInverse) {
     EXPECT_EQ(ToHex(r), "4");
 
     YBigInteger e = FromHex("10001"), phi = FromHex(
-        "ebf46c697d2caf82eeeacbe226e875555790f82ec1d3fcff2a3af4d46b0a18e8830e07bc1e398f1012bd4acefaecbd389be4bcfc49b64a"
-        "0872e6cc3ababced2057ee05cde00902c77ebff206867347214cdd2055930d6eaf14f4733f3e7d1bfbc7a2ea20b2f14c942e05319acb5c"
-        "74273f98e2774cbd87ad5c90a9587403e430");
+                                          "ebf46c697d2caf82eeeacbe226e875555790f82ec1d3fcff2a3af4d46b0a18e8830e07bc1e398f1"
+                                          "012bd4acefaecbd389be4bcfc49b64a"
+                                          "0872e6cc3ababced2057ee05cde00902c77ebff206867347214cdd2055930d6eaf14f4733f3e7d1"
+                                          "bfbc7a2ea20b2f14c942e05319acb5c"
+                                          "74273f98e2774cbd87ad5c90a9587403e430");
     YBigInteger inverse;
     inverse.ModInverse(e, phi);
     EXPECT_EQ(ToHex(inverse),
@@ -126,8 +132,8 @@ TEST(BigInteger, ModPowMatchesSquareAndMultiply) {
         int32_t words, modulusWords, exponentWords;
         bool baseAboveModulus;
     };
-    const Case cases[] = {{1, 1, 1, false}, {2, 1, 2, true},  {3, 3, 3, false},  {4, 3, 1, true},
-                          {5, 5, 5, false}, {9, 8, 9, true},  {64, 64, 64, false}, {65, 63, 2, true},
+    const Case cases[] = {{1, 1, 1, false},   {2, 1, 2, true},     {3, 3, 3, false},    {4, 3, 1, true},
+                          {5, 5, 5, false},   {9, 8, 9, true},     {64, 64, 64, false}, {65, 63, 2, true},
                           {64, 64, 1, false}, {201, 201, 3, false}};
     uint64_t seed = 0x2545F4914F6CDD1DULL;
     auto next = [&seed] {
@@ -187,9 +193,13 @@ TEST(BigInteger, ProbablePrimes) {
         const char* hex;
         bool prime;
     } cases[] = {
-        {"3", false},  {"6b", false},  // 3 and 107 fall to the trial division
-        {"1", false},  {"0", false},   {"fffffffe", false},
-        {"6d", true},  {"10001", true},  // 109 and 65537: bases are drawn below the number
+        {"3", false},
+        {"6b", false},  // 3 and 107 fall to the trial division
+        {"1", false},
+        {"0", false},
+        {"fffffffe", false},
+        {"6d", true},
+        {"10001", true},                             // 109 and 65537: bases are drawn below the number
         {"7fffffffffffffffffffffffffffffff", true},  // 2^127 - 1
         // (2^61 - 1)(2^31 - 1): no small factor, composite
         {"fffffffdfffffff80000001", false},

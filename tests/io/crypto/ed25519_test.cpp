@@ -15,7 +15,8 @@ namespace {
 
 std::vector<uint8_t> Hex(const std::string& text) {
     std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(text.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -101,8 +102,7 @@ TEST(Sha512, RefusesMissingContextAndCorruptCount) {
 }
 
 TEST(Ed25519, RfcVectorsVerify) {
-    for (const Vector& v : kVectors)
-        EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), Hex(v.publicKey)), 1) << v.name;
+    for (const Vector& v : kVectors) EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), Hex(v.publicKey)), 1) << v.name;
 }
 
 TEST(Ed25519, AnyChangedByteIsRefused) {
@@ -155,7 +155,8 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
     const auto identity = Hex("0100000000000000000000000000000000000000000000000000000000000000");
     const auto identityPlusP = Hex("eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");
     const auto negativeZeroX = Hex("0100000000000000000000000000000000000000000000000000000000000080");
-    const auto threePlusP = Hex("f0ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");  // y = 3 is on the curve
+    const auto threePlusP = Hex(
+        "f0ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");  // y = 3 is on the curve
     const auto notOnCurve = Hex("0200000000000000000000000000000000000000000000000000000000000000");  // y = 2
     const std::vector<uint8_t> zeroS(32, 0);
     auto Sig = [&](const std::vector<uint8_t>& r) {

@@ -35,11 +35,11 @@ TEST(StoredString, RoundTrips) {
         YString text, back;
         int32_t storedLength;
     } cases[] = {
-        {"a", "a", 4},                                    // 3 bytes
-        {"password12", "password12", 16},                 // 12 bytes: a full block and a tail
+        {"a", "a", 4},                     // 3 bytes
+        {"password12", "password12", 16},  // 12 bytes: a full block and a tail
         {YString(u"Gr\u00FC\u00DFe \u20AC", 7), YString(u"Gr\u00FC\u00DFe \u20AC", 7), 20},  // 11 UTF-8 bytes
-        {"first\nsecond", "first", 20},                   // only the first line comes back
-        {"a\rb", "ab", 8},                                // carriage returns are lost
+        {"first\nsecond", "first", 20},  // only the first line comes back
+        {"a\rb", "ab", 8},               // carriage returns are lost
     };
     for (const Case& c : cases) {
         const YString stored = StoredStringEncode(c.text, "the key");

@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, bool>> Walk(const YString& path, bool skipRoo
     std::vector<std::pair<std::string, bool>> result;
     visits = &result;
     YFile::WalkDirectory(
-        path, [](const YString& entry, int64_t user, bool done) {
+        path,
+        [](const YString& entry, int64_t user, bool done) {
             EXPECT_EQ(user, 42);
             visits->emplace_back(S(entry), done);
         },
@@ -147,7 +148,8 @@ TEST(FileOperationsTest, WalkIsDepthFirstAndNeverEntersLinks) {
     for (const auto& visit : skipped) EXPECT_NE(visit.first, t.root.string());
 
     // A file, or a link to a folder, is reported once as itself.
-    EXPECT_EQ(Walk(Y(t.root / "a.txt"), false), (std::vector<std::pair<std::string, bool>>{{(t.root / "a.txt").string(), false}}));
+    EXPECT_EQ(Walk(Y(t.root / "a.txt"), false),
+              (std::vector<std::pair<std::string, bool>>{{(t.root / "a.txt").string(), false}}));
     EXPECT_EQ(Walk(Y(t.root / "sub" / "link"), false).size(), 1u);
     EXPECT_THROW(Walk("", false), YException);
 }
@@ -169,7 +171,10 @@ TEST(FileOperationsTest, RemoveTreeRemovesLinksButNotWhatTheyPointTo) {
     EXPECT_FALSE(sfs::exists(t.temp.Path() / "single"));
 
     const sfs::path missing = t.temp.Path() / "missing";
-    EXPECT_EQ(MessageOf([&] { YFile::RemoveTree(Y(missing)); }).rfind("Could not delete file \"" + missing.string() + "\".", 0), 0u);
+    EXPECT_EQ(MessageOf([&] {
+                  YFile::RemoveTree(Y(missing));
+              }).rfind("Could not delete file \"" + missing.string() + "\".", 0),
+              0u);
     try {
         YFile::RemoveTree("");
         ADD_FAILURE();
@@ -229,8 +234,8 @@ TEST(FileOperationsTest, CopyOntoTheSameFileIsRefused) {
     sfs::create_hard_link(file, temp.Path() / "hard.txt");
     sfs::create_symlink(file, temp.Path() / "soft.txt");
     const std::string dir = temp.Path().string();
-    for (const std::string& spelling : {file.string(), dir + "/./same.txt", dir + "//same.txt", dir + "/hard.txt",
-                                        dir + "/soft.txt"}) {
+    for (const std::string& spelling :
+         {file.string(), dir + "/./same.txt", dir + "//same.txt", dir + "/hard.txt", dir + "/soft.txt"}) {
         EXPECT_EQ(MessageOf([&] { YFile::Copy(Y(file), Y(spelling)); }),
                   "Could not copy file \"" + file.string() + "\" onto itself.")
             << spelling;
@@ -296,7 +301,8 @@ TEST(FileOperationsTest, MoveAcrossFileSystems) {
     // /dev/shm is a memory file system on most machines; without it there is nothing to cross.
     std::error_code error;
     if (!sfs::is_directory("/dev/shm", error)) GTEST_SKIP() << "no /dev/shm";
-    struct stat shm {}, tmp {};
+    struct stat shm {
+    }, tmp{};
     TempDir temp;
     if (stat("/dev/shm", &shm) != 0 || stat(temp.Path().c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev)
         GTEST_SKIP() << "/dev/shm is on the same file system";

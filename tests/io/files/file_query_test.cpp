@@ -91,8 +91,8 @@ TEST(FileQueryTest, NormalizePath) {
     };
     YString relative = cwd;
     relative.Append("/a/b");
-    for (const Case& c : {Case{"", ""}, Case{"/", "/"}, Case{"/a/b/", "/a/b"}, Case{"\\a\\b", "/a/b"},
-                          Case{"a\\b\\", relative}}) {
+    for (const Case& c :
+         {Case{"", ""}, Case{"/", "/"}, Case{"/a/b/", "/a/b"}, Case{"\\a\\b", "/a/b"}, Case{"a\\b\\", relative}}) {
         EXPECT_EQ(YFile::NormalizePath(c.path), c.expected) << S(c.path);
     }
 }
@@ -105,7 +105,8 @@ TEST(FileQueryTest, FileTimesRoundTripWithDayChecks) {
         YDateTime set, stored;
     };
     for (const Case& c : {Case{DateTimeOf(2020, 5, 6, 7, 8, 9), DateTimeOf(2020, 5, 6, 7, 8, 9)},
-                          Case{DateTimeOf(2023, 2, 31, 12), DateTimeOf(2023, 2, 28, 12)}, Case{DateTimeOf(2024, 2, 31), DateTimeOf(2024, 2, 29)},
+                          Case{DateTimeOf(2023, 2, 31, 12), DateTimeOf(2023, 2, 28, 12)},
+                          Case{DateTimeOf(2024, 2, 31), DateTimeOf(2024, 2, 29)},
                           Case{DateTimeOf(2023, 4, 31), DateTimeOf(2023, 4, 30)}}) {
         YDateTime write = c.set;
         write.microseconds = 123456;  // dropped: file times are kept to the second
@@ -249,8 +250,8 @@ TEST(FileListTest, RelativeListsAreSortedAndStayInsideTheTree) {
     WriteFile(t.root / "Track 9.wav", "");
     YArray<YString> list;
     YFile::AddToFileList(true, true, Y(t.root), Y(t.root), true, list, nullptr);
-    const std::vector<std::string> expected = {".hidden", "b.txt", "link", "sub", "sub/c.wav", "Track 9.wav",
-                                               "Track 10.wav"};
+    const std::vector<std::string> expected = {".hidden",   "b.txt",       "link",        "sub",
+                                               "sub/c.wav", "Track 9.wav", "Track 10.wav"};
     EXPECT_EQ(ToVector(list), expected);
 
     YArray<YString> files;
@@ -280,8 +281,9 @@ TEST(FileListTest, RelativePaths) {
         const char* base;
         const char* expected;
     };
-    for (const Case c : {Case{"C:/a/b", "c:/A", "b"}, Case{"C:/a/b", "D:/a", "C:/a/b"}, Case{"C:/a/b", "C:/A/B", ""},
-                         Case{"C:/a/b/c", "C:/a/x", "../b/c"}, Case{"/x/y", "", "/x/y"}, Case{"/a/b", "/a/c/d", "../../b"}}) {
+    for (const Case c :
+         {Case{"C:/a/b", "c:/A", "b"}, Case{"C:/a/b", "D:/a", "C:/a/b"}, Case{"C:/a/b", "C:/A/B", ""},
+          Case{"C:/a/b/c", "C:/a/x", "../b/c"}, Case{"/x/y", "", "/x/y"}, Case{"/a/b", "/a/c/d", "../../b"}}) {
         EXPECT_EQ(YFile::MakeRelativePath(c.path, c.base), YString(c.expected)) << c.path << " / " << c.base;
     }
 }

@@ -76,10 +76,11 @@ TEST(ProgramLaunchTest, OnlyProgramsStartAndNothingGoesThroughAShell) {
     const sfs::path document = temp.Path() / "notes.txt";
     WriteFile(document, "touch " + (temp.Path() / "ran").string() + "\n");
     sfs::permissions(document, sfs::perms::owner_all);  // executable, but no program: no shell reads it
-    for (const YString& program : {Y(document), Y(temp.Path() / "missing"), YString("https://example.com/x"),
-                                   Y(temp.Path())}) {
-        EXPECT_EQ(MessageOf([&] { YFile::Execute(program, nullptr, "", true, true); })
-                      .rfind("Could not execute file \"" + S(YFile::NormalizePath(program)) + "\". ", 0),
+    for (const YString& program :
+         {Y(document), Y(temp.Path() / "missing"), YString("https://example.com/x"), Y(temp.Path())}) {
+        EXPECT_EQ(MessageOf([&] {
+                      YFile::Execute(program, nullptr, "", true, true);
+                  }).rfind("Could not execute file \"" + S(YFile::NormalizePath(program)) + "\". ", 0),
                   0u)
             << S(program);
     }

@@ -66,8 +66,7 @@ TEST(HttpClient, StatusAnswers) {
     site.Publish("file.txt", "content");
     // 404 arrives as the library's HTTP error; 204 is a success without a body.
     site.Server().SetFaults({.status = 404});
-    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }),
-              "513: HTTP response code said error");
+    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }), "513: HTTP response code said error");
     site.Server().SetFaults({.status = 204});
     bool ok = false;
     EXPECT_TRUE(Get(site, "file.txt", site.CaFile(), &ok).IsEmpty());
@@ -107,8 +106,7 @@ TEST(HttpClient, FollowsOnlyFewHttpsRedirectsWithoutReferrer) {
 
     site.Server().SetFaults({.redirectToHttp = true, .requests = 1});
     size_t before = site.Server().Requests().size();
-    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }),
-              "513: Unsupported protocol");
+    EXPECT_EQ(ThrownBy([&] { Get(site, "file.txt", site.CaFile()); }), "513: Unsupported protocol");
     EXPECT_EQ(site.Server().Requests().size(), before + 1);  // the http target was never asked
 }
 
@@ -119,10 +117,8 @@ TEST(HttpClient, MaximumRedirectsFromCaller) {
         YHttpClient client;
         client.SetCaFile(Wide(site.CaFile()));
         client.PrepareGet(Wide(site.Url("hop/3/file.txt")), nullptr);
-        if (limit == 2)
-            EXPECT_EQ(ThrownBy([&] { client.Perform(limit); }), "513: Number of redirects hit maximum amount");
-        else
-            EXPECT_TRUE(client.Perform(limit));
+        if (limit == 2) EXPECT_EQ(ThrownBy([&] { client.Perform(limit); }), "513: Number of redirects hit maximum amount");
+        else EXPECT_TRUE(client.Perform(limit));
     }
 }
 
@@ -172,8 +168,7 @@ TEST(HttpClient, QueryValuesAndUrlTextsTravelAsUtf8) {
 
     YHttpClient client;
     client.SetCaFile(Wide(site.CaFile()));
-    std::vector<YFormField> fields = {{"q", YString::FromUtf16(u"a b\u00E9")},
-                                      {"e", YString::FromUtf16(u"\U0001F600")}};
+    std::vector<YFormField> fields = {{"q", YString::FromUtf16(u"a b\u00E9")}, {"e", YString::FromUtf16(u"\U0001F600")}};
     client.PrepareGetWithQuery(Wide(site.Url("")), YString::FromUtf16(name), &fields);
     ASSERT_TRUE(client.Perform(5));
     EXPECT_EQ(Narrow(client.GetResponseText()), "unicode");
@@ -237,7 +232,7 @@ TEST(HttpClient, AnswersInMemoryAreBounded) {
         const char* error;
     } cases[] = {
         {"limit.bin", {}, "no exception"},
-        {"over.bin", {}, "513: The server's answer is larger than 64 MiB."},  // announced length
+        {"over.bin", {}, "513: The server's answer is larger than 64 MiB."},                       // announced length
         {"over.bin", {.cutAfter = limit + 1}, "513: The server's answer is larger than 64 MiB."},  // none announced
     };
     for (const Case& c : cases) {

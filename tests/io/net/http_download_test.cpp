@@ -164,8 +164,8 @@ TEST_F(HttpDownload, CompleteOnlyAgainstAKnownSize) {
     site_.Server().SetFaults({.cutAfter = 2 * kMiB});
     struct Case {
         bool withState;
-        double stateSize;    // the side file's size, as the worker puts it into the state
-        uint64_t callerSize; // 0: not given
+        double stateSize;     // the side file's size, as the worker puts it into the state
+        uint64_t callerSize;  // 0: not given
         const char* error;
     } cases[] = {
         {false, 0, 0, "513: The expected size of the download is not known."},
@@ -180,8 +180,7 @@ TEST_F(HttpDownload, CompleteOnlyAgainstAKnownSize) {
         state.totalSize = c.stateSize;
         YHttpClient client;
         client.SetCaFile(Wide(site_.CaFile()));
-        client.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), 0, digests,
-                                   c.withState ? &state : nullptr);
+        client.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), 0, digests, c.withState ? &state : nullptr);
         if (c.callerSize > 0) client.SetExpectedSize(c.callerSize);
         EXPECT_EQ(ThrownBy([&] { client.Perform(5); }), c.error);
         const bool refused = c.callerSize == 0 && c.stateSize == 0;
@@ -226,7 +225,8 @@ TEST_F(HttpDownload, WriteErrorEndsTheDownload) {
     rlimit limited = saved;
     limited.rlim_cur = 2 * kMiB + kMiB / 2;
     if (setrlimit(RLIMIT_FSIZE, &limited) != 0) GTEST_SKIP() << "cannot limit the file size here";
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &old);
     std::string error = ThrownBy([&] { Download(0, digests); });
@@ -258,9 +258,8 @@ TEST_F(HttpDownload, PrepareOpensTheFile) {
     auto digests = PublishPackage("new");
     // A resume needs the partial file.
     YHttpClient missing;
-    EXPECT_EQ(ThrownBy([&] {
-                  missing.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), kMiB, digests, nullptr);
-              }),
+    EXPECT_EQ(ThrownBy(
+                  [&] { missing.PrepareFileDownload(Wide(site_.Url("pkg.bin")), Wide(local_), kMiB, digests, nullptr); }),
               "513: Failed to open file " + local_ + " for writing.");
     // A fresh download creates the missing folders and truncates an old file.
     std::filesystem::remove_all(site_.LocalPath("downloads"));
@@ -297,8 +296,8 @@ TEST_F(HttpDownload, PublishesProgressOncePerMiB) {
         EXPECT_EQ(std::regex_replace(lines, line, ""), "");
         std::string status = Narrow(state.statusText);
         EXPECT_TRUE(std::regex_match(status, std::regex(std::string("Downloading ") + c.kind +
-                                                         " X \\.\\.\\. [0-9]+\\.[0-9]{2} MB/s, downloaded [0-9]+ MB, "
-                                                         "remaining .*")))
+                                                        " X \\.\\.\\. [0-9]+\\.[0-9]{2} MB/s, downloaded [0-9]+ MB, "
+                                                        "remaining .*")))
             << status;
         EXPECT_GE(state.lastPublished, kMiB);
         double low = c.package ? 0.25 : 0.0;

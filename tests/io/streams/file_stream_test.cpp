@@ -241,8 +241,8 @@ TEST(MappedFile, EmptyAndMissingFilesAreRefused) {
         map.Open(Path(dir.File("missing.bin")));
         FAIL();
     } catch (const YException& e) {
-        EXPECT_EQ(Ascii(e.Message()), "Could not open file " + dir.File("missing.bin") +
-                                          " for mapping. Error: No such file or directory");
+        EXPECT_EQ(Ascii(e.Message()),
+                  "Could not open file " + dir.File("missing.bin") + " for mapping. Error: No such file or directory");
     }
 }
 

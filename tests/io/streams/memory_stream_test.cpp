@@ -54,7 +54,13 @@ TEST(MemoryStream, SeekIsHeldWithinTheData) {
     EXPECT_EQ(s.GetPosition(), 4);
     EXPECT_EQ(CodeOf([](YStream& m) { m.Seek(0, 3); }, s), 2);
     EXPECT_EQ(CodeOf([](YStream& m) { m.Truncate(); }, s), 1);
-    EXPECT_EQ(CodeOf([](YStream& m) { char c; m.Read(&c, -1); }, s), 0);
+    EXPECT_EQ(CodeOf(
+                  [](YStream& m) {
+                      char c;
+                      m.Read(&c, -1);
+                  },
+                  s),
+              0);
     EXPECT_EQ(CodeOf([](YStream& m) { m.Write("", -1); }, s), 0);
     // Overwriting in the middle keeps the size.
     s.Seek(1, 0);
@@ -82,7 +88,13 @@ TEST(MemoryStream, ReadLine) {
     EXPECT_EQ(s.ReadLine(buffer, 1), 1);
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(s.ReadLine(buffer, 0), 0);
-    EXPECT_EQ(CodeOf([](YStream& m) { char b[2]; m.ReadLine(b, -1); }, s), 0);
+    EXPECT_EQ(CodeOf(
+                  [](YStream& m) {
+                      char b[2];
+                      m.ReadLine(b, -1);
+                  },
+                  s),
+              0);
 
     YMemoryStream crlf;
     crlf.Write("x\r\n\r\r", 5);

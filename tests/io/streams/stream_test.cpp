@@ -93,7 +93,9 @@ TEST(StreamBase, WriteTextAndLines) {
     s.WriteText(YString(e, 3));  // UTF-8
     s.WriteLine("a", true);
     s.WriteLine("b", false);
-    EXPECT_EQ(s.written, "caf\xE9\xC3\xA9\xF0\x9F\x98\x80" "a\nb\r\n");
+    EXPECT_EQ(s.written,
+              "caf\xE9\xC3\xA9\xF0\x9F\x98\x80"
+              "a\nb\r\n");
 }
 
 TEST(StreamBase, DefaultReadLine) {
@@ -161,10 +163,9 @@ TEST(StreamBase, DecodeTextToStream) {
         bool dollar;
         std::string bytes;
     } cases[] = {
-        {"$QUJD", true, "ABC"},  {"414243", true, "ABC"},  {"QUJD", false, "ABC"},
-        {"QUI=", false, "AB"},   {"QUI", false, "AB"},     {"QU!D", false, ""},
-        {"QUJD\nQUI", false, "ABCAB"}, {"QUJDQ/I", false, "ABC"}, {"41424", true, "AB"},
-        {"", true, ""},          {"$+-8=", true, "\xFB\xFF"},
+        {"$QUJD", true, "ABC"}, {"414243", true, "ABC"}, {"QUJD", false, "ABC"},        {"QUI=", false, "AB"},
+        {"QUI", false, "AB"},   {"QU!D", false, ""},     {"QUJD\nQUI", false, "ABCAB"}, {"QUJDQ/I", false, "ABC"},
+        {"41424", true, "AB"},  {"", true, ""},          {"$+-8=", true, "\xFB\xFF"},
     };
     for (const Case& c : cases) {
         BareStream s;
@@ -172,8 +173,8 @@ TEST(StreamBase, DecodeTextToStream) {
         EXPECT_EQ(s.written, c.bytes) << c.text;
     }
     BareStream partial;
-    ExpectThrows([&] { DecodeTextToStream(partial, "4142X3", true); },
-                 "Invalid character to be converted to a number.", 0);
+    ExpectThrows([&] { DecodeTextToStream(partial, "4142X3", true); }, "Invalid character to be converted to a number.",
+                 0);
     EXPECT_EQ(partial.written, "AB");
 }
 

@@ -111,8 +111,11 @@ TEST(Codec, Utf16HeaderIsCheckedWhenRead) {
 }
 
 TEST(Codec, LinesEndAtLineFeedOrZeroAndDropCarriageReturns) {
-    const std::vector<std::pair<YString, bool>> expected = {
-        {YString("a"), true}, {YString("b"), true}, {YString(), true}, {YString("c"), true}, {YString(), false}};
+    const std::vector<std::pair<YString, bool>> expected = {{YString("a"), true},
+                                                            {YString("b"), true},
+                                                            {YString(), true},
+                                                            {YString("c"), true},
+                                                            {YString(), false}};
     const Bytes bytes = {0x61, 0x0D, 0x0A, 0x62, 0x0A, 0x0A, 0x63};
     Bytes utf16;
     for (uint8_t b : bytes) utf16.insert(utf16.end(), {b, 0});
@@ -125,14 +128,13 @@ TEST(Codec, LinesEndAtLineFeedOrZeroAndDropCarriageReturns) {
     }
     // A unit split across refills of an odd-sized buffer, and a zero unit ending a line.
     EXPECT_EQ(ReadAllLines(YCodec::Utf16(), {0xAC, 0x20, 0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, 3),
-              (std::vector<std::pair<YString, bool>>{
-                  {Utf16(u"\u20ACA"), true}, {YString("B"), true}, {YString(), false}}));
+              (std::vector<std::pair<YString, bool>>{{Utf16(u"\u20ACA"), true}, {YString("B"), true}, {YString(), false}}));
 }
 
 TEST(Codec, Utf8LinesDecodeAsTheWholeTextDecoderDoes) {
     const Bytes bytes = {0xEF, 0xBB, 0xBF, 0x41, 0xC3, 0xA9, 0xF0, 0x9F, 0x98, 0x80, 0x0A,  // BOM, A, é, U+1F600
-                         0xC3, 0x41, 0x42, 0x00,                                           // interrupted
-                         0x43, 0xE2, 0x82};                                                // cut short
+                         0xC3, 0x41, 0x42, 0x00,                                            // interrupted
+                         0x43, 0xE2, 0x82};                                                 // cut short
     auto lines = ReadAllLines(YCodec::Utf8(), bytes, 4);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].first, Utf16(u"A\u00E9\U0001F600"));
@@ -147,13 +149,12 @@ TEST(Codec, LongLinesMixingAsciiRunsAndSequencesSurviveEveryRefillSize) {
     // returns at and around the ends of runs, read into one reused line while copies of earlier
     // lines are kept.
     const std::string run(150, 'x');
-    const std::string text = run + "\xC3\xA9" + run + "\r\xE2\x82\xAC\n" + "ab\tc\xF0\x9F\x98\x80" + run + "\n" +
-                             "\n" + "short\r\n" + run + run + "\xC3";
+    const std::string text = run + "\xC3\xA9" + run + "\r\xE2\x82\xAC\n" + "ab\tc\xF0\x9F\x98\x80" + run + "\n" + "\n" +
+                             "short\r\n" + run + run + "\xC3";
     const Bytes bytes(text.begin(), text.end());
     const std::u16string wide(150, u'x');
-    const std::vector<YString> expected = {Utf16(wide + u"\u00E9" + wide + u"\u20AC"),
-                                           Utf16(u"ab\tc\U0001F600" + wide), YString(), YString("short"),
-                                           Utf16(wide + wide)};
+    const std::vector<YString> expected = {Utf16(wide + u"\u00E9" + wide + u"\u20AC"), Utf16(u"ab\tc\U0001F600" + wide),
+                                           YString(), YString("short"), Utf16(wide + wide)};
     for (int32_t capacity : {1, 2, 3, 4, 5, 7, 64, 1024}) {
         Source source(bytes);
         std::vector<uint8_t> buffer(static_cast<size_t>(capacity));
@@ -189,8 +190,8 @@ TEST(Codec, CodePagesDecodeAndEncodeTheirCharacters) {
         const char* name;
         uint8_t byte;
         char16_t character;
-    } departures[] = {{"ISO-8859-7", 0xA4, 0xFFFD}, {"ISO-8859-7", 0xAA, 0xFFFD}, {"ISO-8859-7", 0xE1, 0x03B1},
-                      {"ISO-8859-8", 0xAF, 0x203E}, {"ISO-8859-8", 0xFD, 0xFFFD}, {"hp-roman8", 0x80, 0xFFFD},
+    } departures[] = {{"ISO-8859-7", 0xA4, 0xFFFD}, {"ISO-8859-7", 0xAA, 0xFFFD},  {"ISO-8859-7", 0xE1, 0x03B1},
+                      {"ISO-8859-8", 0xAF, 0x203E}, {"ISO-8859-8", 0xFD, 0xFFFD},  {"hp-roman8", 0x80, 0xFFFD},
                       {"hp-roman8", 0x9F, 0xFFFD},  {"Apple Roman", 0xDB, 0x20AC}, {"KOI8-U", 0xA4, 0x0454}};
     for (auto& d : departures)
         EXPECT_EQ(YCodec::FindByName(YString(d.name)).Decode(Buffer({d.byte})).CharAt(0), d.character) << d.name;
@@ -275,8 +276,8 @@ TEST(Codec, Utf8WriteTextGivesTheBytesOfEncodeForEveryBufferSize) {
     // ASCII runs around sequences, a surrogate pair, a lone high surrogate before a unit, a lone
     // low surrogate, raw-byte escapes (U+10FE2E stands for no byte, U+10FEE9 for 0xE9) and a high
     // surrogate at the very end; then a borrowed Latin-1 text.
-    const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" +
-                                u'\xDC00' + u"\U0010FE2E\U0010FEE9" + std::u16string(40, u'g') + u'\xD800';
+    const std::u16string wide = std::u16string(70, u'a') + u"\u00E9bc\u20AC\U0001F600d" + u'\xD800' + u"ef" + u'\xDC00' +
+                                u"\U0010FE2E\U0010FEE9" + std::u16string(40, u'g') + u'\xD800';
     for (const YString& text : {Utf16(wide), YString("plain \xE9 latin")}) {
         const Bytes expected = ToBytes(YUtf8Codec::Encode(text, false));
         for (int32_t capacity : {1, 2, 5, 1024}) {

@@ -16,8 +16,8 @@ using veltrane::test::RunTogether;
 TEST(CodecThreads, FirstLookUpsAndEncodingsFromManyThreads) {
     const char* names[] = {"latin2", "CP1251", "KOI8-R", "windows-1252", "greek", "IBM866"};
     YString texts[] = {YString::FromUtf16(u"\u0141\u00F3d\u017A"), YString::FromUtf16(u"\u041C\u0438\u0440"),
-                       YString::FromUtf16(u"\u0436\u0443\u043A"), YString::FromUtf16(u"\u20AC\u00E9"),
-                       YString::FromUtf16(u"\u03B1\u03B2"), YString::FromUtf16(u"\u0414\u0430")};
+                       YString::FromUtf16(u"\u0436\u0443\u043A"),  YString::FromUtf16(u"\u20AC\u00E9"),
+                       YString::FromUtf16(u"\u03B1\u03B2"),        YString::FromUtf16(u"\u0414\u0430")};
     std::atomic<int> wrong{0};
     RunTogether(8, [&](int t) {
         for (int round = 0; round < 50; ++round) {

@@ -200,7 +200,13 @@ TEST(Variant, TextToIntegerReadsOnlyALeadingSignAndDigits) {
     struct {
         const char* text;
         int32_t value;
-    } cases[] = {{"-42abc", -42}, {"abc", 0}, {"+5", 0}, {" 7", 0}, {"", 0}, {"-", 0}, {"99999999999", INT32_MAX},
+    } cases[] = {{"-42abc", -42},
+                 {"abc", 0},
+                 {"+5", 0},
+                 {" 7", 0},
+                 {"", 0},
+                 {"-", 0},
+                 {"99999999999", INT32_MAX},
                  {"-99999999999", INT32_MIN}};
     for (auto& c : cases) EXPECT_EQ(Text(YString(c.text)).ToInt(), c.value) << c.text;
     EXPECT_TRUE(Text(YString("256")).ToBool());

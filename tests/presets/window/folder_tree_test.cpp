@@ -72,14 +72,17 @@ protected:
     }
     static Strings RowNames(const PresetFolderTree& tree) {
         Strings names;
-        for (const YTreeItem* item : tree.Rows()) names.push_back(ToNative(static_cast<const PresetFolderItem*>(item)->name));
+        for (const YTreeItem* item : tree.Rows())
+            names.push_back(ToNative(static_cast<const PresetFolderItem*>(item)->name));
         return names;
     }
     static std::string Name(const YTreeItem* item) {
         return item != nullptr ? ToNative(static_cast<const PresetFolderItem*>(item)->name) : "(null)";
     }
     static std::string Caption(const PresetFolderItem* item) { return CaptionPlainText(item->rowCaption); }
-    static PresetFolderItem* Child(PresetFolderItem* item, size_t i) { return static_cast<PresetFolderItem*>(item->children.at(i)); }
+    static PresetFolderItem* Child(PresetFolderItem* item, size_t i) {
+        return static_cast<PresetFolderItem*>(item->children.at(i));
+    }
     static bool Send(YControl* tree, int32_t kind, int32_t x, int32_t y, int32_t key = 0) {
         InputEvent e;
         e.kind = kind;
@@ -153,7 +156,7 @@ TEST_F(FolderTreeTest, ARebuildKeepsCurrentMarksAndAFolderByPath) {
     PresetFolderItem* old = tree->Root();
     ASSERT_EQ(old->children.size(), 3u);  // Gone, Same, Same (equal names in document order)
     Child(old, 1)->SetFlag(YTreeItem::kOpen, false);
-    tree->current = Child(Child(old, 0), 0);  // Gone/Inner
+    tree->current = Child(Child(old, 0), 0);           // Gone/Inner
     PresetFolderItem* kept = Child(Child(old, 2), 0);  // the second Same's B
 
     doc.RemoveChild(gone, false);  // as a write that dissolved a folder
@@ -239,7 +242,8 @@ TEST_F(FolderTreeTest, SavedStateKeysOnNamesWithCheckOpenIdInOrder) {
     YXmlNode* path = state.FindSubItem(YString("selected"));
     ASSERT_NE(path, nullptr);
     Strings ids;
-    for (YXmlNode* step = path->FirstChild(); step != nullptr; step = step->NextSibling()) ids.push_back(Attr(*step, "id"));
+    for (YXmlNode* step = path->FirstChild(); step != nullptr; step = step->NextSibling())
+        ids.push_back(Attr(*step, "id"));
     EXPECT_EQ(ids, (Strings{"A", "B"}));
 
     // A saved path whose second step no longer exists selects the first.

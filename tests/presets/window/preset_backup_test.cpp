@@ -206,7 +206,8 @@ TEST_F(PresetBackupTest, MergeErrorsAreCollectedAndTheRestGoesOn) {
     Put("a.presets", Presets("<preset name='a'/>"));
     Put("b.presets", Presets("<preset name='b'/>"));
     // A folder without "Name" makes the merge fail with another message than the names error.
-    HandMade({{"a.presets", Presets("<Directory><preset name='x'/></Directory>")}, {"b.presets", Presets("<preset name='c'/>")}});
+    HandMade({{"a.presets", Presets("<Directory><preset name='x'/></Directory>")},
+              {"b.presets", Presets("<preset name='c'/>")}});
     const PresetRestoreResult result = Restore();
     EXPECT_FALSE(result.errors.IsEmpty());
     EXPECT_EQ(S(result.errors).back(), '\n');

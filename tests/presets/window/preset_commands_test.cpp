@@ -87,10 +87,10 @@ TEST_F(PresetCommandsTest, NothingWithoutRowsOrSelection) {
     AddPreset(*AddFolder(tree, "f"), "p");
     PresetWindow& w = Open(tree);  // the root shows no rows
     ASSERT_EQ(w.presetList->ItemCount(), 0);
-    for (auto* command : {&PresetCommands::OnRandom, &PresetCommands::OnNext, &PresetCommands::OnPrevious,
-                          &PresetCommands::OnLoad, &PresetCommands::OnFavourite, &PresetCommands::OnRenamePreset,
-                          &PresetCommands::OnReplacePreset, &PresetCommands::OnDeletePreset, &PresetCommands::OnEditInfo,
-                          &PresetCommands::OnRandomRename})
+    for (auto* command :
+         {&PresetCommands::OnRandom, &PresetCommands::OnNext, &PresetCommands::OnPrevious, &PresetCommands::OnLoad,
+          &PresetCommands::OnFavourite, &PresetCommands::OnRenamePreset, &PresetCommands::OnReplacePreset,
+          &PresetCommands::OnDeletePreset, &PresetCommands::OnEditInfo, &PresetCommands::OnRandomRename})
         command(w);
     EXPECT_TRUE(owner.loads.empty());
     EXPECT_TRUE(boxes.empty());

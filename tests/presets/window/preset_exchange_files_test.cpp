@@ -47,8 +47,9 @@ protected:
 
 TEST_F(PresetExchangeFilesTest, ExportedRootImportsIntoASubFolderWithReplace) {
     YXmlNode document;
-    Parse(document, "<Synthpresets><preset name='top' info='i'/><Directory Name='Pads'><preset name='p'/></Directory>"
-                    "<Directory Name='Target'><preset name='old'/><Directory Name='Gone'/></Directory></Synthpresets>");
+    Parse(document,
+          "<Synthpresets><preset name='top' info='i'/><Directory Name='Pads'><preset name='p'/></Directory>"
+          "<Directory Name='Target'><preset name='old'/><Directory Name='Gone'/></Directory></Synthpresets>");
     const YString file = Y(temp.File("all.ypresets"));
     ExportPresetFolder(document, file);
 
@@ -64,8 +65,9 @@ TEST_F(PresetExchangeFilesTest, ExportedRootImportsIntoASubFolderWithReplace) {
 
 TEST_F(PresetExchangeFilesTest, InfoTextIsPutBeforeTheOldInformation) {
     YXmlNode root;
-    Parse(root, "<r><preset name='a' info='old'/><PRESET name='b'/><Directory Name='d'><preset name='c' info=' x '/>"
-                "</Directory></r>");
+    Parse(root,
+          "<r><preset name='a' info='old'/><PRESET name='b'/><Directory Name='d'><preset name='c' info=' x '/>"
+          "</Directory></r>");
     AddTextToPresetInfo(root, YString(""));
     EXPECT_EQ(Names(root, "info"), (std::vector<std::string>{"old", "<none>", " x "}));
     AddTextToPresetInfo(root, YString("  By Ann "));

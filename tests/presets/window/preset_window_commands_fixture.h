@@ -36,7 +36,8 @@ protected:
             auto record = system->Find(id);
             YControl* client = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
             if (auto* box = dynamic_cast<MessageBoxWindow*>(client)) {
-                boxes.push_back(ToNative(box->GetCaption()) + ": " + CaptionPlainText(box->info->GetCaption(nullptr, 0, 0)));
+                boxes.push_back(ToNative(box->GetCaption()) + ": " +
+                                CaptionPlainText(box->info->GetCaption(nullptr, 0, 0)));
                 if (answerNo) system->EndModalLoop(id, 4);
                 else AnswerSilently(*box, id);
             } else if (auto* dialog = dynamic_cast<YEditDialog*>(client)) {
@@ -48,7 +49,8 @@ protected:
                     return;
                 }
                 dialog->Editor()->SetText(YString::FromLatin1(entries.front().text));
-                if (dialog->InfoEditor() != nullptr) dialog->InfoEditor()->SetText(YString::FromLatin1(entries.front().info));
+                if (dialog->InfoEditor() != nullptr)
+                    dialog->InfoEditor()->SetText(YString::FromLatin1(entries.front().info));
                 entries.pop_front();
                 system->EndModalLoop(id, 1);
             }

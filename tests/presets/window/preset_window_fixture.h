@@ -42,7 +42,8 @@ protected:
     static std::vector<std::string> Children(const YXmlNode& folder) {
         std::vector<std::string> names;
         for (YXmlNode* c = folder.FirstChild(); c != nullptr; c = c->NextSibling())
-            names.push_back(veltrane::test::Ascii(c->Name()) == "preset" ? Attr(*c, "name") : "[" + Attr(*c, "Name") + "]");
+            names.push_back(veltrane::test::Ascii(c->Name()) == "preset" ? Attr(*c, "name")
+                                                                         : "[" + Attr(*c, "Name") + "]");
         return names;
     }
 

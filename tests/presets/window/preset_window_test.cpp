@@ -151,8 +151,9 @@ TEST_F(PresetWindowTest, SecretFeaturesAddTheDeveloperButtonsAndTheRandomizerFol
         EXPECT_EQ(CountNamed(*w.presetList, "randomrename"), secret);
         EXPECT_EQ(w.sortPresetsButton != nullptr, secret != 0);
         EXPECT_EQ(CountNamed(*w.presetList, "OnlinePresetExchange"), 2);
-        const std::vector<std::string> folders =
-            secret ? std::vector<std::string>{"Pads", "Randomizer", "Randomizer Multi"} : std::vector<std::string>{"Pads"};
+        const std::vector<std::string> folders = secret
+                                                     ? std::vector<std::string>{"Pads", "Randomizer", "Randomizer Multi"}
+                                                     : std::vector<std::string>{"Pads"};
         EXPECT_EQ(FolderNames(*w.rootFolder), folders);
         window.reset();
     }
@@ -325,7 +326,8 @@ TEST_F(PresetWindowTest, RowsMeasuredOnceMeasureAsPlainRows) {
         for (int32_t i = 0; i < list.ItemCount(); ++i) {
             auto& row = static_cast<PresetListItem&>(*list.itemSource->GetItem(i));
             for (const int32_t width : {0, 20, 90, 1000}) {
-                EXPECT_EQ(row.Measure(list, width, false), MeasureCaptionHeight(list, row.caption, width)) << i << " " << width;
+                EXPECT_EQ(row.Measure(list, width, false), MeasureCaptionHeight(list, row.caption, width))
+                    << i << " " << width;
             }
             const int32_t natural = row.NaturalWidth(list, *measure.drawer());
             EXPECT_EQ(natural, row.YListItemBase::NaturalWidth(list, *measure.drawer())) << i;
@@ -408,11 +410,17 @@ TEST_F(PresetWindowTest, AWriteThatDissolvesTheExchangeSubfoldersRebuildsTheTree
         std::vector<std::string> rowsAfter;
         std::vector<std::string> exchangeAfter;
     } cases[] = {
-        {kRepair, {"ONLINE EXCHANGE", "Pads", "Soft"}, "ONLINE EXCHANGE",
-         {"e1", "b1", "b2", "p1", "s1", "s1 A"}, {"e1", "b1", "b2", "p1", "s1", "s1 A"}},
+        {kRepair,
+         {"ONLINE EXCHANGE", "Pads", "Soft"},
+         "ONLINE EXCHANGE",
+         {"e1", "b1", "b2", "p1", "s1", "s1 A"},
+         {"e1", "b1", "b2", "p1", "s1", "s1 A"}},
         {kDrop, {"Mine", "Inner"}, "Inner", {}, {"e1", "b1", "b2", "p1", "s1", "s1"}},
-        {kReorder, {"ONLINE EXCHANGE", "Bass"}, "ONLINE EXCHANGE",
-         {"e1", "b2", "b1", "p1", "s1", "s1 A"}, {"e1", "b2", "b1", "p1", "s1", "s1 A"}},
+        {kReorder,
+         {"ONLINE EXCHANGE", "Bass"},
+         "ONLINE EXCHANGE",
+         {"e1", "b2", "b1", "p1", "s1", "s1 A"},
+         {"e1", "b2", "b1", "p1", "s1", "s1 A"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.write));
@@ -546,9 +554,11 @@ TEST_F(PresetWindowPaintTest, TreeLeftListRightOverTheWindowBackground) {
     // Both panes paint the control background in their client areas.
     const YPixelRect treeClient = folders.ClientRect();
     const YPixelRect listClient = list.ClientRect();
-    EXPECT_EQ(At(pixels, width, Inside(folders, treeClient.right - treeClient.left - 3, (treeClient.bottom - treeClient.top) / 2)),
+    EXPECT_EQ(At(pixels, width,
+                 Inside(folders, treeClient.right - treeClient.left - 3, (treeClient.bottom - treeClient.top) / 2)),
               control);
-    EXPECT_EQ(At(pixels, width, Inside(list, listClient.right - listClient.left - 3, listClient.bottom - listClient.top - 3)),
+    EXPECT_EQ(At(pixels, width,
+                 Inside(list, listClient.right - listClient.left - 3, listClient.bottom - listClient.top - 3)),
               control);
     // The splitter has no background: its bar between the panes shows the window's.
     const uint32_t windowColour = YFlatStyle::BackgroundColour(YControl::kWindow);

@@ -99,7 +99,8 @@ struct Site {
     }
     std::vector<std::string> DestinationEntries() const {
         std::vector<std::string> names;
-        for (auto& e : stdfs::recursive_directory_iterator(destination)) names.push_back(e.path().lexically_relative(destination).string());
+        for (auto& e : stdfs::recursive_directory_iterator(destination))
+            names.push_back(e.path().lexically_relative(destination).string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -140,7 +141,8 @@ TEST(ArchiveReaderTest, DefinitionSizeLimitAndDamage) {
 
     // A flipped bit anywhere in an uncompressed definition block is found by the digest; in a
     // compressed one by the decoder or the digest.
-    for (uint32_t flags : {0u, ArchiveFlags::CompressedDefinition, ArchiveFlags::CompressedDefinition | ArchiveFlags::Bzip2}) {
+    for (uint32_t flags :
+         {0u, ArchiveFlags::CompressedDefinition, ArchiveFlags::CompressedDefinition | ArchiveFlags::Bzip2}) {
         WriteHandmade(site.container, "abc", flags, [](YXmlNode& root) { AddPlaced(root, "a.txt", 0, 3); });
         std::string bytes = ReadFile(site.container);
         const size_t definition = bytes.size() - 28 - 3;
@@ -323,7 +325,8 @@ TEST(ArchiveExtractTest, ExtractsFoldersAndFilesWithProgressAndLog) {
     AddFile(*samples, "Sub/s.txt");
     YXmlNode* none = root.AddChild("Nothing");
     none->AddChild("dir")->SetAttribute(YHashedName::FromLiteral("path"), Str("Only"));
-    WriteArchive(site.container, Y(site.dir.Path() / "src"), root, ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
+    WriteArchive(site.container, Y(site.dir.Path() / "src"), root,
+                 ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
 
     YArchive archive;
     archive.Open(Y(site.container));
@@ -343,17 +346,20 @@ TEST(ArchiveExtractTest, ExtractsFoldersAndFilesWithProgressAndLog) {
     EXPECT_EQ(ReadFile(site.destination / "empty.txt"), "");
     EXPECT_EQ(ReadFile(site.destination / "Sub" / "s.txt"), "sample");
     EXPECT_TRUE(stdfs::is_directory(site.destination / "Made" / "Deep"));
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"range 0 2500006 0 '' forced", "text Extracting big.bin", "add 1048576",
-                                                      "add 1048576", "add 402848", "text Extracting empty.txt", "add 0",
-                                                      "text Extracting Sub\\s.txt", "add 6"}));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"range 0 2500006 0 '' forced", "text Extracting big.bin", "add 1048576",
+                                        "add 1048576", "add 402848", "text Extracting empty.txt", "add 0",
+                                        "text Extracting Sub\\s.txt", "add 6"}));
     EXPECT_EQ(bar.maximum, 2500006);
     EXPECT_EQ(bar.value, 2500006);
     EXPECT_EQ(text.captions.front(), "");
 
     // The log: folders as made, each file followed by its folder when that folder was new.
     std::vector<std::string> logged;
-    for (YXmlNode* e = mainLog->FirstChild(); e; e = e->NextSibling()) logged.push_back(S(e->Name()) + " " + S(e->Value().ToString()));
-    EXPECT_EQ(logged, (std::vector<std::string>{"dir Made/Deep", "file big.bin", "file empty.txt", "file Sub\\s.txt", "dir Sub"}));
+    for (YXmlNode* e = mainLog->FirstChild(); e; e = e->NextSibling())
+        logged.push_back(S(e->Name()) + " " + S(e->Value().ToString()));
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"dir Made/Deep", "file big.bin", "file empty.txt", "file Sub\\s.txt", "dir Sub"}));
 
     archive.Extract(site.Dest(), reporter, archive.FindSubItem("Samples"), samplesLog, false);
     EXPECT_EQ(samplesLog->ChildCount(), 1) << "the folder existed already";
@@ -450,8 +456,8 @@ TEST(ArchiveExtractTest, ALinkBehindAStepBackInTheDestinationIsFound) {
         YArchive archive;
         archive.Open(Y(site.container));
         ProgressReporter reporter;
-        const std::string message =
-            filetest::MessageOf([&] { archive.Extract(destination, reporter, nullptr, nullptr, false); });
+        const std::string message = filetest::MessageOf(
+            [&] { archive.Extract(destination, reporter, nullptr, nullptr, false); });
         if (std::string(name) == "ok.txt") {
             EXPECT_EQ(message, "(no exception)");
             EXPECT_EQ(ReadFile(site.destination / "ok.txt"), "DATA");
@@ -532,7 +538,8 @@ TEST(ArchiveExtractTest, DamagedOrShortEntriesLeaveOldFilesWhole) {
         if (flags & ArchiveFlags::CompressedEntries) {
             YArchive archive;
             archive.Open(Y(site.container));
-            archive.FirstChild()->SetAttribute(YHashedName::FromLiteral("filesize"), Int(static_cast<int64_t>(big.size()) + 1));
+            archive.FirstChild()->SetAttribute(YHashedName::FromLiteral("filesize"),
+                                               Int(static_cast<int64_t>(big.size()) + 1));
             ProgressReporter reporter;
             EXPECT_THROW(archive.Extract(site.Dest(), reporter, nullptr, nullptr, false), YException);
             EXPECT_EQ(ReadFile(site.destination / "data.bin"), "old contents");
@@ -586,7 +593,8 @@ TEST(ArchiveExtractTest, ACancelInTheMiddleKeepsTheOldFileAndTheLogEntry) {
 
 TEST(ArchiveExtractTest, PresetsFilesAreMergedWhenAsked) {
     Site site;
-    for (const char* name : {"A.PRESETS", "new.presets", "b.presets.bak", "c.txt"}) WriteFile(site.dir.Path() / "src" / name, std::string("new ") + name);
+    for (const char* name : {"A.PRESETS", "new.presets", "b.presets.bak", "c.txt"})
+        WriteFile(site.dir.Path() / "src" / name, std::string("new ") + name);
     for (const char* name : {"A.PRESETS", "b.presets.bak", "c.txt"}) WriteFile(site.destination / name, "old");
     YXmlNode root("Package");
     for (const char* name : {"A.PRESETS", "new.presets", "b.presets.bak", "c.txt"}) AddFile(root, name);
@@ -605,7 +613,8 @@ TEST(ArchiveExtractTest, PresetsFilesAreMergedWhenAsked) {
     EXPECT_EQ(merges[0].path, (site.destination / "A.PRESETS").string());
     EXPECT_EQ(merges[0].bytes, "new A.PRESETS");
     EXPECT_EQ(ReadFile(site.destination / "A.PRESETS"), "old");
-    for (const char* name : {"new.presets", "b.presets.bak", "c.txt"}) EXPECT_EQ(ReadFile(site.destination / name), std::string("new ") + name);
+    for (const char* name : {"new.presets", "b.presets.bak", "c.txt"})
+        EXPECT_EQ(ReadFile(site.destination / name), std::string("new ") + name);
 
     // Without merging every file is written; a merge with only a text control cannot ask anyone.
     archive.Extract(site.Dest(), reporter, nullptr, nullptr, false);

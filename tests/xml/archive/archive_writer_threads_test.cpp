@@ -138,7 +138,8 @@ public:
 TEST(ArchiveWriterTest, AFailingSourceFailsTheWholeWriteWithItsMessage) {
     TempDir dir;
     WriteFile(dir.Path() / "good.txt", "good");
-    for (uint32_t flags : {0u, ArchiveFlags::CompressedEntries, ArchiveFlags::CompressedEntries | ArchiveFlags::Sequential}) {
+    for (uint32_t flags :
+         {0u, ArchiveFlags::CompressedEntries, ArchiveFlags::CompressedEntries | ArchiveFlags::Sequential}) {
         SCOPED_TRACE(flags);
         YXmlNode root("Package");
         for (int i = 0; i < 70; ++i) AddFile(root, i == 66 ? "bad" : "good.txt");

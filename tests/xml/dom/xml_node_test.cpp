@@ -59,11 +59,10 @@ TEST(XmlNode, SetAttributeReplacesTheFirstMatchIgnoringAsciiCase) {
     YXmlNode node;
     node.SetAttribute(Key("Size"), V(YString("1")));
     node.SetAttribute(Key("other"), V(YString("2")));
-    node.SetAttribute(Key("SIZE"), V(YString("3")));  // keeps its place and name text
+    node.SetAttribute(Key("SIZE"), V(YString("3")));            // keeps its place and name text
     node.SetAttribute(Key(Text("\xC3\x84")), V(YString("4")));  // capital A with diaeresis
     node.SetAttribute(Key(Text("\xC3\xA4")), V(YString("5")));  // small: another attribute
-    EXPECT_EQ(AttributeLines(node),
-              (std::vector<std::string>{"Size=3", "other=2", "\xC3\x84=4", "\xC3\xA4=5"}));
+    EXPECT_EQ(AttributeLines(node), (std::vector<std::string>{"Size=3", "other=2", "\xC3\x84=4", "\xC3\xA4=5"}));
 }
 
 TEST(XmlNode, AttributeCacheFollowsTheLastLookup) {

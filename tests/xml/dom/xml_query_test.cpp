@@ -122,9 +122,8 @@ TEST(XmlQuery, SortIsStableAndIgnoresCase) {
         c->SetAttribute(Name("n"), V(int32_t{i}));
         reference.emplace_back(key, i);
     }
-    std::stable_sort(reference.begin(), reference.end(), [](const auto& x, const auto& y) {
-        return std::tolower(x.first[0]) < std::tolower(y.first[0]);
-    });
+    std::stable_sort(reference.begin(), reference.end(),
+                     [](const auto& x, const auto& y) { return std::tolower(x.first[0]) < std::tolower(y.first[0]); });
     many.SortSubItems(YString("k"));
     std::string expected;
     for (const auto& entry : reference) expected += std::to_string(entry.second) + ",";
@@ -208,7 +207,8 @@ TEST(XmlQuery, RandomizeTakesFromTheOtherTree) {
         Add(*Add(o, "new", "x", "5"), "grandchild");
         o.SetAttribute(Name("x"), V("7"));
         o.SetAttribute(Name("y"), V("8"));
-        SetRandomState(StateFor(4, [](auto& r) { return (r[0] & 1) == 0 && (r[1] & 1) == 1 && r[2] % 3 == 0 && r[3] % 3 != 0; }));
+        SetRandomState(
+            StateFor(4, [](auto& r) { return (r[0] & 1) == 0 && (r[1] & 1) == 1 && r[2] % 3 == 0 && r[3] % 3 != 0; }));
         t.Randomize(o, true);
         EXPECT_EQ(Keys(t, "x"), "5,");
         EXPECT_EQ(t.FirstChild()->ChildCount(), 0);

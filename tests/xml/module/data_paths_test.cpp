@@ -98,7 +98,8 @@ TEST_F(DataPathTest, FilesCopiedFromTheGlobalFolder) {
     WriteFile(global + "/single.xml", "S");
 
     // The module's own folders are named after the module name.
-    struct Named : YModule {} module;
+    struct Named : YModule {
+    } module;
     module.SetModuleName(name);
     EXPECT_EQ(Utf8(module.GetModuleDataPath_File_Global(YString("single.xml"))), global + "/single.xml");
     EXPECT_EQ(Utf8(module.GetModuleDataPath_File_User(YString("tree"), true)), user + "/tree");

@@ -20,18 +20,52 @@ using namespace xmltest;
 
 namespace {
 
-const char* const kStyleIds[] = {
-    "bitmapyes", "bitmapno", "bitmapnotice", "bitmapquestion", "bitmapexclamation", "controlcheckboxoff",
-    "controlcheckboxon", "controlcheckboxgrayed", "fontRobotoLight", "fontRobotoRegular", "fontRobotoItalic",
-    "windowimagenormal", "panelsmallcaptionnormal", "panelnormalcaptionnormal", "panellargecaptionnormal",
-    "displayimagenormal", "menuimagenormal", "buttonimagenormal", "buttonimageclicked", "checkboxonnormal",
-    "checkboxoffnormal", "radiobuttononnormal", "radiobuttonoffnormal", "trackerimagenormal", "trackerselectornormal",
-    "trackervaluebuttonnormal", "trackerpointernormal", "vtrackerimagenormal", "vtrackerselectornormal",
-    "vtrackerpointernormal", "knobimagenormal", "knobimagearcnormal", "knobimagebackgroundnormal",
-    "knobindisplayimagenormal", "knobindisplayimagearcnormal", "knobindisplayimagebackgroundnormal",
-    "rotatorimagenormal", "rotatorimagearcnormal", "rotatorimagebackgroundnormal", "rotatorindisplayimagenormal",
-    "rotatorindisplayimagearcnormal", "rotatorindisplayimagebackgroundnormal", "vscrollbarlocatornormal",
-    "hscrollbarlocatornormal", "splittervimagenormal", "splitterhimagenormal"};
+const char* const kStyleIds[] = {"bitmapyes",
+                                 "bitmapno",
+                                 "bitmapnotice",
+                                 "bitmapquestion",
+                                 "bitmapexclamation",
+                                 "controlcheckboxoff",
+                                 "controlcheckboxon",
+                                 "controlcheckboxgrayed",
+                                 "fontRobotoLight",
+                                 "fontRobotoRegular",
+                                 "fontRobotoItalic",
+                                 "windowimagenormal",
+                                 "panelsmallcaptionnormal",
+                                 "panelnormalcaptionnormal",
+                                 "panellargecaptionnormal",
+                                 "displayimagenormal",
+                                 "menuimagenormal",
+                                 "buttonimagenormal",
+                                 "buttonimageclicked",
+                                 "checkboxonnormal",
+                                 "checkboxoffnormal",
+                                 "radiobuttononnormal",
+                                 "radiobuttonoffnormal",
+                                 "trackerimagenormal",
+                                 "trackerselectornormal",
+                                 "trackervaluebuttonnormal",
+                                 "trackerpointernormal",
+                                 "vtrackerimagenormal",
+                                 "vtrackerselectornormal",
+                                 "vtrackerpointernormal",
+                                 "knobimagenormal",
+                                 "knobimagearcnormal",
+                                 "knobimagebackgroundnormal",
+                                 "knobindisplayimagenormal",
+                                 "knobindisplayimagearcnormal",
+                                 "knobindisplayimagebackgroundnormal",
+                                 "rotatorimagenormal",
+                                 "rotatorimagearcnormal",
+                                 "rotatorimagebackgroundnormal",
+                                 "rotatorindisplayimagenormal",
+                                 "rotatorindisplayimagearcnormal",
+                                 "rotatorindisplayimagebackgroundnormal",
+                                 "vscrollbarlocatornormal",
+                                 "hscrollbarlocatornormal",
+                                 "splittervimagenormal",
+                                 "splitterhimagenormal"};
 
 int32_t Int32At(const uint8_t* p) {
     int32_t v;
@@ -244,15 +278,26 @@ TEST_F(ModuleTest, ProgramEntryReportsFailedStartAndRuns) {
 }
 
 TEST_F(ModuleTest, TextTableExpandsReferences) {
-    static const TextRow rows[] = {{"x", "y"},          {"ab", "A{{{x}}}B"}, {"missing", "A{{{z}}}B"},
-                                   {"open", "A{{{x"},   {"nested", "<{{{AB}}}>"}, {"loop", "L{{{loop}}}"},
-                                   {"pair1", "1{{{pair2}}}"}, {"pair2", "2{{{pair1}}}"}, {nullptr, nullptr}};
+    static const TextRow rows[] = {{"x", "y"},
+                                   {"ab", "A{{{x}}}B"},
+                                   {"missing", "A{{{z}}}B"},
+                                   {"open", "A{{{x"},
+                                   {"nested", "<{{{AB}}}>"},
+                                   {"loop", "L{{{loop}}}"},
+                                   {"pair1", "1{{{pair2}}}"},
+                                   {"pair2", "2{{{pair1}}}"},
+                                   {nullptr, nullptr}};
     LibrarySubsystems& library = LibrarySubsystems::Instance();
     EXPECT_EQ(library.GetText(YString("x")), YString());  // nothing registered
     RegisterTextRows(rows);
     LoadEmbeddedResources();
     const std::pair<const char*, std::string> cases[] = {
-        {"X", "y"}, {"ab", "AyB"}, {"missing", "AB"}, {"open", "A{{{x"}, {"nested", "<AyB>"}, {"none", ""},
+        {"X", "y"},
+        {"ab", "AyB"},
+        {"missing", "AB"},
+        {"open", "A{{{x"},
+        {"nested", "<AyB>"},
+        {"none", ""},
         {"loop", std::string(LibrarySubsystems::kMaxTextDepth + 1, 'L')},
     };
     for (const auto& [name, expected] : cases) EXPECT_EQ(Utf8(library.GetText(YString(name))), expected) << name;

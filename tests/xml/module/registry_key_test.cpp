@@ -40,7 +40,9 @@ const char kRegistry[] = R"(<?xml version="1.0" encoding="utf-8"?>
             <value name="UninstallString" type="sz">@PF@/Nowhere/uninstall.exe</value>
           </key>
           <key name="Values">
-            <value name="Expand" type="expand_sz">%ProgramFiles%\x &amp; &lt;y&gt; )" "\xC3\xA9" R"(</value>
+            <value name="Expand" type="expand_sz">%ProgramFiles%\x &amp; &lt;y&gt; )"
+                         "\xC3\xA9"
+                         R"(</value>
             <value name="Multi" type="multi_sz"><string>first</string><string>second</string></value>
             <value name="Negative" type="dword">0xFFFFFFFE</value>
             <value name="Big" type="qword">12345678901234</value>

@@ -20,7 +20,8 @@ YHashedName Name(const char* text) {
 
 std::string Int32(int32_t v) {
     const uint32_t u = static_cast<uint32_t>(v);
-    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16), static_cast<char>(u >> 24)};
+    return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                       static_cast<char>(u >> 24)};
 }
 
 std::string Ybx(const YXmlNode& node) {
@@ -73,7 +74,10 @@ TEST(ResourceLibrary, PackIndexIsSeventyOneBytes) {
     r->SetAttribute(Name("size"), V(int32_t{2398766}));
     const std::string index = Ybx(root);
     ASSERT_EQ(index.size(), 71u);
-    EXPECT_EQ(index, std::string("\0YBXXsolution\0Xresources\0Xresource\0Aid\0systyle\0Aoffset\0" "1\0Asize\0" "4\x2e\x9a\x24\0//~", 71));
+    EXPECT_EQ(index, std::string("\0YBXXsolution\0Xresources\0Xresource\0Aid\0systyle\0Aoffset\0"
+                                 "1\0Asize\0"
+                                 "4\x2e\x9a\x24\0//~",
+                                 71));
 
     // The same index over a small data block, attached without copying.
     std::string bytes = Library(index, std::string(2398766, 'x'));
@@ -92,8 +96,10 @@ TEST(ResourceLibrary, PackIndexIsSeventyOneBytes) {
 TEST(ResourceLibrary, ResourcesReadPlainAndCompressed) {
     const std::string packed = Deflate("inflated bytes of the second resource");
     const std::string data = "first!" + packed + "unused";
-    const std::string bytes =
-        Library(Index({{"one", 0, 6, -1}, {"two", 6, static_cast<int32_t>(packed.size()), 1}, {"empty", 3, 0, 0}}), data);
+    const std::string bytes = Library(Index({{"one", 0, 6, -1},
+                                             {"two", 6, static_cast<int32_t>(packed.size()), 1},
+                                             {"empty", 3, 0, 0}}),
+                                      data);
     for (bool fromMemory : {false, true}) {
         YMemoryStream stream;
         Fill(stream, bytes);
@@ -150,9 +156,11 @@ TEST(ResourceLibrary, DamagedLibrariesAreRefused) {
     const std::string good = Index({{"a", 0, 4, -1}});
     const std::pair<std::string, std::string> cases[] = {
         {Int32(0) + Int32(5), "Could not read the required data from stream."},
-        {Int32(0) + Int32(static_cast<int32_t>(good.size()) + 1) + Int32(4) + good + "data", "Could not read the required data from stream."},
+        {Int32(0) + Int32(static_cast<int32_t>(good.size()) + 1) + Int32(4) + good + "data",
+         "Could not read the required data from stream."},
         {Int32(0) + Int32(-1) + Int32(0), "Could not read the required data from stream."},
-        {Int32(0) + Int32(static_cast<int32_t>(good.size())) + Int32(9) + good + "data", "Could not read the required data from stream."},
+        {Int32(0) + Int32(static_cast<int32_t>(good.size())) + Int32(9) + good + "data",
+         "Could not read the required data from stream."},
         {Library(Index({{"a", 2, 4, -1}}), "data"), "Resource (a) lies outside the library's data."},
         {Library(Index({{"a", -1, 1, -1}}), "data"), "Resource (a) lies outside the library's data."},
         {Library(Index({{"a", 0, -2, -1}}), "data"), "Resource (a) lies outside the library's data."},

@@ -111,8 +111,7 @@ TEST(XmlParser, ReportsWhatTheDocumentHolds) {
 }
 
 TEST(XmlParser, DecodesTheSixEntitiesOnly) {
-    const Outcome out = ParseText(
-        "<a v=\"&AMP;&Lt;&gT;&apos;&quot;&#10;\">&amp;lt; &amp x &#100; &#x41; &bogus;</a>");
+    const Outcome out = ParseText("<a v=\"&AMP;&Lt;&gT;&apos;&quot;&#10;\">&amp;lt; &amp x &#100; &#x41; &bogus;</a>");
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.events, (Events{"<a v=&<>'\"\n", "T[&lt; &amp x &#100; &#x41; &bogus;]", "/a"}));
 }
@@ -209,12 +208,13 @@ TEST(XmlParser, CommentsAndCdataOnOneLongLineParseInOnePass) {
 TEST(XmlParser, NamesTouchingANulCharacterAreRefused) {
     using namespace std::string_literals;
     const std::pair<std::string, std::string> refused[] = {
-        {"<a\0/>"s, "a"}, {"<\0a/>"s, "a"}, {"<a\0b/>"s, "a"}, {"<a></a\0>"s, "a"}, {"<a b\0=\"1\"/>"s, "b"},
-        {"<a \0b=\"1\"/>"s, "b"},
+        {"<a\0/>"s, "a"},    {"<\0a/>"s, "a"},         {"<a\0b/>"s, "a"},
+        {"<a></a\0>"s, "a"}, {"<a b\0=\"1\"/>"s, "b"}, {"<a \0b=\"1\"/>"s, "b"},
     };
     for (const auto& [document, name] : refused) {
         for (const Outcome& out : {ParseUnits(YString::FromLatin1(document)), ParseStream(document)}) {
-            EXPECT_EQ(out.error, "Invalid file contents. Name contains a NUL character. '" + name + "'") << document.size();
+            EXPECT_EQ(out.error, "Invalid file contents. Name contains a NUL character. '" + name + "'")
+                << document.size();
             EXPECT_EQ(out.code, 256);
         }
     }

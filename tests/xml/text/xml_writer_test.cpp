@@ -201,11 +201,15 @@ TEST(XmlWriter, WritesOnlyNamesThatLoadBack) {
         bool refused;
     };
     const Case cases[] = {
-        {"x\"", "a", true},   {"a b", "a", true},       {"?x", "a", true},      {"a>", "a", true},
-        {"a/", "a", true},    {"!a", "a", true},        {"a=b", "a", true},     {"a<", "a", true},
-        {"a\tb", "a", true},  {std::string("a\0b", 3), "a", true},              {"e", "?", true},
-        {"e", "x\"", true},   {"e", "a b", true},       {"e", "", true},        {"e", "=", true},
-        {"x?", "?x", false},  {"a'b&c", "b'&;", false}, {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false},
+        {"x\"", "a", true},       {"a b", "a", true},
+        {"?x", "a", true},        {"a>", "a", true},
+        {"a/", "a", true},        {"!a", "a", true},
+        {"a=b", "a", true},       {"a<", "a", true},
+        {"a\tb", "a", true},      {std::string("a\0b", 3), "a", true},
+        {"e", "?", true},         {"e", "x\"", true},
+        {"e", "a b", true},       {"e", "", true},
+        {"e", "=", true},         {"x?", "?x", false},
+        {"a'b&c", "b'&;", false}, {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false},
     };
     // UTF-8 to text, keeping a zero byte (which the decoder takes as the end).
     auto name = [](const std::string& utf8) {
@@ -254,9 +258,9 @@ TEST(XmlWriter, SettingsFileRoundTrip) {
     Set(*window, "y", V(int64_t{300}));
     const uint8_t state[5] = {0, 1, 2, 254, 255};
     window->AddChild(YString("State"))->SetValueBuffer(state, 5, false);
-    settings.AddChild(YString("Notes"))->Value() =
-        V(Text("Line one\nLine two with \"quotes\" and 'apostrophes' and a very long tail of words "
-                      "that will need wrapping in the indented form"));
+    settings.AddChild(YString("Notes"))->Value() = V(
+        Text("Line one\nLine two with \"quotes\" and 'apostrophes' and a very long tail of words "
+             "that will need wrapping in the indented form"));
     settings.AddChild(YString("Empty"));
 
     for (bool compact : {false, true}) {
@@ -267,7 +271,8 @@ TEST(XmlWriter, SettingsFileRoundTrip) {
         // Saving what was read gives the same bytes.
         EXPECT_EQ(Saved(back, compact), saved);
         uint8_t bytes[5];
-        EXPECT_EQ(back.FindSubItem(YString("window"))->FindSubItem(YString("state"))->ReadValueBytes(bytes, 5, false, 0), 5);
+        EXPECT_EQ(back.FindSubItem(YString("window"))->FindSubItem(YString("state"))->ReadValueBytes(bytes, 5, false, 0),
+                  5);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 5), std::string(reinterpret_cast<const char*>(state), 5));
     }
 }

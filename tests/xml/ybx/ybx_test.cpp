@@ -89,7 +89,10 @@ TEST(Ybx, ByteExactRecords) {
     values.SetAttribute(Name("n"), V(int32_t{300}));
     values.AddChild(YString("e"))->Value().SetText(YString());
     values.AddChild(YString("z"))->Value().SetInt32(0);
-    EXPECT_EQ(SaveBytes(values, false), std::string("\0YBXXv\0An\0" "2\x2c\x01" "Xe\0/Xz\0V1\0/~", 25));
+    EXPECT_EQ(SaveBytes(values, false), std::string("\0YBXXv\0An\0"
+                                                    "2\x2c\x01"
+                                                    "Xe\0/Xz\0V1\0/~",
+                                                    25));
 
     YXmlNode back;
     LoadBytes(back, SaveBytes(values, false));
@@ -100,9 +103,11 @@ TEST(Ybx, ByteExactRecords) {
 
 TEST(Ybx, TextsChooseLatin1OrUtf8) {
     YXmlNode root(YString("t"));
-    root.SetAttribute(Name("a"), V(Text("\xc3\xbc")));      // u with diaeresis: one byte
-    root.SetAttribute(Name("b"), V(Text("\xd0\x96")));      // above 255: UTF-8 with a count
-    EXPECT_EQ(SaveBytes(root, false), std::string("\0YBXXt\0Aa\0s\xfc\0" "Ab\0u\x02\0\0\0\xd0\x96~", 24));
+    root.SetAttribute(Name("a"), V(Text("\xc3\xbc")));  // u with diaeresis: one byte
+    root.SetAttribute(Name("b"), V(Text("\xd0\x96")));  // above 255: UTF-8 with a count
+    EXPECT_EQ(SaveBytes(root, false), std::string("\0YBXXt\0Aa\0s\xfc\0"
+                                                  "Ab\0u\x02\0\0\0\xd0\x96~",
+                                                  24));
     YXmlNode back;
     LoadBytes(back, SaveBytes(root, false));
     EXPECT_EQ(Describe(back), Describe(root));
@@ -203,7 +208,10 @@ TEST(Ybx, NamesOfEveryLengthLoadBack) {
 TEST(Ybx, DamagedDocumentsAreRefused) {
     const std::pair<std::string, std::string> cases[] = {
         {std::string("\0YBXQ", 5), "Incorrect YBX command identifier."},
-        {std::string("\0YBXAn\0" "11~", 10), "Incorrect YBX command identifier."},
+        {std::string("\0YBXAn\0"
+                     "11~",
+                     10),
+         "Incorrect YBX command identifier."},
         {std::string("\0YBX/", 5), "Incorrect YBX command identifier."},
         {std::string("\0YBX~", 5), "Unexpected YBX end."},
         {std::string("\0YBXXr\0/", 8), "Incorrect YBX ending."},

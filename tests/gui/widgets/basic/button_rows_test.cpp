@@ -39,7 +39,7 @@ TEST_F(WidgetTest, ButtonRowsOrderIconsValuesAndDefault) {
     struct Case {
         int32_t kind;  // 0 Ok, 1 Ok+Cancel, 2 Ok+Cancel with Cancel default, 3 Close
         const char* okCaption;
-        bool first;    // the row becomes the first layout (else the last)
+        bool first;  // the row becomes the first layout (else the last)
         Expected buttons[2];
         int32_t count;
         int32_t defaultIndex;  // -1: no default button

@@ -287,7 +287,8 @@ TEST_F(WidgetTest, ClickHandlerRecords) {
     }
     // The repeater passes its handler on; a receiver that dies first leaves the button clean.
     auto* early = new ButtonEventLog;
-    auto* repeater = new YRepeaterButton(window, "r", YCaptionRef(), YEvent::MakeListener(early, &ButtonEventLog::OnClick));
+    auto* repeater = new YRepeaterButton(window, "r", YCaptionRef(),
+                                         YEvent::MakeListener(early, &ButtonEventLog::OnClick));
     EXPECT_EQ(repeater->clickEvent.ListenerCount(), 1);
     delete early;
     EXPECT_EQ(repeater->clickEvent.ListenerCount(), 0);

@@ -31,8 +31,8 @@ TEST_F(ColorButtonTest, ColorAttributeFromDefinitionsAndThroughState) {
         const char* text;
         uint32_t colour;
     } cases[] = {
-        {"FF0000", 0xFFFF0000}, {"FF000080", 0x80FF0000}, {"12345600", 0x00123456},
-        {"ab", 0xFF0000AB},     {"12x45678", 0x12000000},  // stray characters end the digits
+        {"FF0000", 0xFFFF0000}, {"FF000080", 0x80FF0000},  {"12345600", 0x00123456},
+        {"ab", 0xFF0000AB},     {"12x45678", 0x12000000},   // stray characters end the digits
         {"", 0xFF000000},       {"123456789", 0xFF456789},  // not eight: red, green, blue
     };
     for (const Case& c : cases) {

@@ -30,9 +30,7 @@ std::vector<std::string> Texts(const YArray<YString>& list) {
     return out;
 }
 
-int32_t Compare(const YString& a, const YString& b) {
-    return a.CompareNoCase(0, b, 0, std::max(a.Length(), b.Length()));
-}
+int32_t Compare(const YString& a, const YString& b) { return a.CompareNoCase(0, b, 0, std::max(a.Length(), b.Length())); }
 
 }  // namespace
 

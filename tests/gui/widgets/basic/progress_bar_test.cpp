@@ -29,8 +29,8 @@ TEST_F(ProgressBarTest, PercentTextAndRatio) {
     struct Case {
         double lo, hi, value;
         const char* text;
-    } cases[] = {{0, 100, 0, "0%"},    {0, 100, 150, "150%"}, {0, 100, -0.5, "-1%"},
-                 {5, 5, 0, "100%"},    {0, 100, 49.5, "50%"}, {0, 200, 50, "25%"}};
+    } cases[] = {{0, 100, 0, "0%"}, {0, 100, 150, "150%"}, {0, 100, -0.5, "-1%"},
+                 {5, 5, 0, "100%"}, {0, 100, 49.5, "50%"}, {0, 200, 50, "25%"}};
     for (const Case& c : cases) {
         bar->SetRangeAndValue(c.lo, c.hi, c.value, true);
         EXPECT_EQ(bar->PercentText(), YString(c.text)) << c.value;

@@ -82,7 +82,8 @@ TEST_F(RepeaterTest, HeldClicksComeFasterDownToTheMinimum) {
     // 500, then a tenth less each time (truncated), never under 40.
     std::vector<int32_t> gaps{500};
     for (int32_t next = 450; gaps.size() < 40; next = std::max(static_cast<int32_t>(next * 0.9), 40)) gaps.push_back(next);
-    ASSERT_EQ((std::vector<int32_t>(gaps.begin(), gaps.begin() + 6)), (std::vector<int32_t>{500, 450, 405, 364, 327, 294}));
+    ASSERT_EQ((std::vector<int32_t>(gaps.begin(), gaps.begin() + 6)),
+              (std::vector<int32_t>{500, 450, 405, 364, 327, 294}));
     ASSERT_EQ(gaps.back(), 40);
     ExpectClicksAfter(gaps);
     EXPECT_EQ(repeater->currentInterval, 40);

@@ -110,8 +110,7 @@ TEST(SplitterSizes, DistributedByWeightThenRaisedToTheirMinima) {
         {"sizes below 1 weigh 1", 100, {0, 0}, {1, 1}, {50, 50}},
         {"already fitting", 100, {40, 60}, {1, 1}, {40, 60}},
         // 40 and 90 weigh 130: 30.77 and 69.23; the whole-pixel deficit 10 moves over.
-        {"a size below its minimum takes from the others in order", 100, {10, 90}, {40, 1},
-         {40, 90 * 100 / 130.0 - 10}},
+        {"a size below its minimum takes from the others in order", 100, {10, 90}, {40, 1}, {40, 90 * 100 / 130.0 - 10}},
         {"minima beyond the space stay unmet", 100, {50, 50}, {80, 80}, {50, 50}},
         {"no space", -5, {10, 10}, {1, 1}, {0, 0}},
     };
@@ -131,7 +130,7 @@ TEST_F(SplitterTest, ContentSizeCellsAndBars) {
     YSplitter* splitter = MakeSplitter(300, 200, 3, 2);
     Cell(splitter, 0, 0, 40, 20);
     Cell(splitter, 0, 1, 50, 10);
-    Cell(splitter, 2, 1, 30, 35);  // column 1 and cell (2, 0) stay empty: 1 x 1
+    Cell(splitter, 2, 1, 30, 35);                       // column 1 and cell (2, 0) stay empty: 1 x 1
     auto* extra = new SolidControl(splitter, "extra");  // no cell: never placed
     extra->SetSize(7, 7);
     splitter->ComputeMinimalSize();

@@ -122,8 +122,16 @@ TEST_F(SwitcherTest, WheelStepsOneIncrementPerNotchAtLeastOne) {
         uint8_t modifiers;
         int32_t after;
     } cases[] = {
-        {240, 0, 4}, {60, 0, 3}, {120, 0, 3}, {-121, 0, 1}, {-240, 0, 0}, {-1, 0, 1}, {0, 0, 2},
-        {240, InputEvent::kCtrl, 2}, {240, InputEvent::kAlt, 2}, {240, InputEvent::kShift, 2},
+        {240, 0, 4},
+        {60, 0, 3},
+        {120, 0, 3},
+        {-121, 0, 1},
+        {-240, 0, 0},
+        {-1, 0, 1},
+        {0, 0, 2},
+        {240, InputEvent::kCtrl, 2},
+        {240, InputEvent::kAlt, 2},
+        {240, InputEvent::kShift, 2},
     };
     for (const auto& c : cases) {
         YSwitcher* switcher = Make(2);
@@ -264,7 +272,8 @@ TEST_F(SwitcherTest, CreatorReadsTheValueAndHelpDescribesTheSwitcher) {
         items.push_back(ToNative(child->Value().ToString()));
     }
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].rfind("<control>Left mouse button</control> shows a menu with list of all possible values.", 0), 0u);
+    EXPECT_EQ(items[0].rfind("<control>Left mouse button</control> shows a menu with list of all possible values.", 0),
+              0u);
     EXPECT_EQ(items[2],
               "<control>Up</control> and <control>Down</control> arrow keys, <control>buttons</control> in the "
               "control and <control>mouse-wheel</control> increase or decrease the value.");

@@ -95,7 +95,8 @@ protected:
         return edges;
     }
     void Click(int32_t x, int32_t y, uint8_t modifiers = 0) {
-        Inject(window, InputEvent::kLeftDown, 10 + x, 10 + y, 0, static_cast<uint8_t>(InputEvent::kLeftButton | modifiers));
+        Inject(window, InputEvent::kLeftDown, 10 + x, 10 + y, 0,
+               static_cast<uint8_t>(InputEvent::kLeftButton | modifiers));
         Inject(window, InputEvent::kLeftUp, 10 + x, 10 + y, 0, modifiers);
     }
     static bool Send(YControl* control, int32_t kind, int32_t key = 0, int32_t x = 0, int32_t y = 0) {

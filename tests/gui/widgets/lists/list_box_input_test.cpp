@@ -204,7 +204,7 @@ TEST_F(ListBoxInputTest, LeftAndRightStepOnlyOverColumns) {
     const struct {
         int32_t key, to;
     } steps[] = {{VKey::kRight, 5}, {VKey::kLeft, 4}, {VKey::kDown, 7}, {VKey::kDown, 10},
-                 {VKey::kDown, 11}, {VKey::kUp, 8},  {VKey::kRight, 9}};
+                 {VKey::kDown, 11}, {VKey::kUp, 8},   {VKey::kRight, 9}};
     for (const auto& step : steps) {
         Key(step.key);
         EXPECT_EQ(list->CurrentIndex(), step.to) << "key " << step.key;
@@ -443,7 +443,9 @@ TEST_F(ListBoxInputTest, CursorsShowDraggingAndCheckBoxes) {
     list->itemMovable = true;
     list->ArrangeTree();
     Row(2).SetEnabled(0);
-    const auto local = [&](YPixelPoint p) { return YPixelPoint{p.x - list->WindowPosition().x, p.y - list->WindowPosition().y}; };
+    const auto local = [&](YPixelPoint p) {
+        return YPixelPoint{p.x - list->WindowPosition().x, p.y - list->WindowPosition().y};
+    };
     EXPECT_EQ(list->HitTestFrame(local(CheckPoint(1))), 4);
     EXPECT_EQ(list->HitTestFrame(local(CheckPoint(2))), 5);
     EXPECT_EQ(list->HitTestFrame(local(RowPoint(1))), 0);

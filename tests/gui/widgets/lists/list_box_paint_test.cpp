@@ -34,7 +34,7 @@ TEST_F(ListPaintTest, RowsShowTheSelectorAndSelectedColoursFromTheFirstVisibleRo
     YControl* window = MakeWindow(160, 120, YControl::kNoBackground);
     window->SetStyle(&style);
     auto* list = new YStringListBox(window, YString("list"));
-    list->tabStop = false;  // no focus: the rows' normal states
+    list->tabStop = false;                                                // no focus: the rows' normal states
     for (int32_t i = 0; i < 12; ++i) list->Items().Add(new YListItem());  // no captions: only backgrounds
     list->multiSelect = true;
     list->itemHeight = 20;

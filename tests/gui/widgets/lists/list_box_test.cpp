@@ -47,11 +47,11 @@ TEST_F(ListItemTest, MoveItemShiftsTheRowsBetweenAndReturnsToUnclamped) {
         const char* expected;
     };
     const Case cases[] = {
-        {5, 2, "ABFCDEG"},   // the sixth row to the third place
-        {9, 0, "GABCDEF"},   // from clamped to the last row
-        {1, 4, "ACDEBFG"},   // downwards
-        {-3, 99, "BCDEFGA"}, // both clamped
-        {3, 3, "ABCDEFG"},   // equal: nothing moves
+        {5, 2, "ABFCDEG"},    // the sixth row to the third place
+        {9, 0, "GABCDEF"},    // from clamped to the last row
+        {1, 4, "ACDEBFG"},    // downwards
+        {-3, 99, "BCDEFGA"},  // both clamped
+        {3, 3, "ABCDEFG"},    // equal: nothing moves
     };
     for (const Case& c : cases) {
         YListItemArray array;
@@ -242,12 +242,11 @@ TEST_F(ListBoxTest, TheRefreshKeepsTheCurrentRowInsideAndSkipsDisabledRows) {
         int32_t current, expected;
     };
     const Case cases[] = {
-        {5, 0b00011, true, 0, 2},   // rows 0 and 1 disabled: on to row 2
-        {5, 0b11111, true, 0, 4},   // all disabled: the last row
-        {5, 0b00011, false, 0, 0},  // without skipDisabled a disabled row stays current
-        {5, 0b00100, true, 2, 3},
-        {5, 0, true, 7, 4},         // past the end: the last row
-        {5, 0, false, -3, 0},       // below 0: the first row
+        {5, 0b00011, true, 0, 2},                       // rows 0 and 1 disabled: on to row 2
+        {5, 0b11111, true, 0, 4},                       // all disabled: the last row
+        {5, 0b00011, false, 0, 0},                      // without skipDisabled a disabled row stays current
+        {5, 0b00100, true, 2, 3},  {5, 0, true, 7, 4},  // past the end: the last row
+        {5, 0, false, -3, 0},                           // below 0: the first row
     };
     for (const Case& c : cases) {
         RecordingList* list = MakeList({});
@@ -294,8 +293,8 @@ TEST_F(ListBoxTest, ComputedColumnsFitTheWidestCaptionWithItsGap) {
     EXPECT_EQ(list->ItemAtPoint({client.left + 205, client.top + 25}), 6);
     EXPECT_EQ(list->ItemAtPoint({client.left + 409, client.top + 5}), 3);
     EXPECT_EQ(list->ItemAtPoint({client.left + 5000, client.top + 5}), 3);  // the column is clamped
-    EXPECT_EQ(list->ItemAtPoint({client.left + 5, client.top + 45}), -1);    // no third line
-    EXPECT_EQ(list->scrollBar->maximum, 39);                                 // two lines of rows
+    EXPECT_EQ(list->ItemAtPoint({client.left + 5, client.top + 45}), -1);   // no third line
+    EXPECT_EQ(list->scrollBar->maximum, 39);                                // two lines of rows
 
     // A column count below 1 (a definition may give one) counts as one column: nothing divides
     // by it.
@@ -346,8 +345,8 @@ TEST_F(ListBoxTest, TheRowUnderAPoint) {
         int32_t y, row;
     };
     const Case cases[] = {
-        {5, 0}, {45, 2}, {79, 3}, {80, -1},  // below the last row: none
-        {-5, 0},                             // above the rows: truncated toward zero, the first row
+        {5, 0},    {45, 2}, {79, 3}, {80, -1},  // below the last row: none
+        {-5, 0},                                // above the rows: truncated toward zero, the first row
         {-25, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(list->ItemAtPoint({client.left + 5, client.top + c.y}), c.row) << c.y;
@@ -368,11 +367,10 @@ TEST_F(ListBoxTest, ScrollToIndexMovesAsLittleAsItMustAndWaitsForTheRowHeight) {
         int32_t index, position;
     };
     const Step steps[] = {
-        {4, 0},    // rows 80..99 are in view
-        {5, 19},   // rows 100..119: as specified, the row's last pixel lands at position + page
-        {5, 19},   // and counts as in view from then on
-        {0, 0},
-        {99, 99},  // clamped to the last row
+        {4, 0},             // rows 80..99 are in view
+        {5, 19},            // rows 100..119: as specified, the row's last pixel lands at position + page
+        {5, 19},            // and counts as in view from then on
+        {0, 0},  {99, 99},  // clamped to the last row
         {-1, 0},
     };
     for (const Step& s : steps) {
@@ -411,8 +409,12 @@ TEST_F(ListBoxTest, PaintingStartsAtTheFirstVisibleRow) {
 
 TEST_F(ListBoxTest, DefinitionsReadTheRowsTheirStatesAndTheSelectedRow) {
     YXmlNode node{YString("listbox")};
-    listtest::SetAttributes(node, {{"multiselect", "1"}, {"itemmovable", "1"}, {"columncount", "2"},
-                                   {"selected", "2"}, {"checkboxes", "1"}, {"itemheight", "24"}});
+    listtest::SetAttributes(node, {{"multiselect", "1"},
+                                   {"itemmovable", "1"},
+                                   {"columncount", "2"},
+                                   {"selected", "2"},
+                                   {"checkboxes", "1"},
+                                   {"itemheight", "24"}});
     listtest::SetAttributes(*node.AddChild(YString("item")), {{"text", "Alpha"}, {"check", "1"}});
     listtest::SetAttributes(*node.AddChild(YString("item")), {{"text", "Beta"}, {"hascheckbox", "0"}, {"enabled", "0"}});
     listtest::SetAttributes(*node.AddChild(YString("item")), {{"text", "Gamma"}, {"selected", "1"}});
@@ -472,10 +474,11 @@ TEST_F(ListBoxTest, HelpNamesTheKindAndListsTheLinesThatApply) {
     };
     auto [name, lines] = help();
     EXPECT_TRUE(name == YString("Listbox"));
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "<control>Left mouse button</control> sel", "<control>Mouse-wheel</control> scrolls t",
-                         "<control>Arrow keys</control>, <control>", "<control>Space</control> checks or unche",
-                         "<control>Home</control> key selects the "}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"<control>Left mouse button</control> sel",
+                                               "<control>Mouse-wheel</control> scrolls t",
+                                               "<control>Arrow keys</control>, <control>",
+                                               "<control>Space</control> checks or unche",
+                                               "<control>Home</control> key selects the "}));
     list->multiSelect = true;
     list->itemMovable = true;
     std::tie(name, lines) = help();
@@ -486,8 +489,9 @@ TEST_F(ListBoxTest, HelpNamesTheKindAndListsTheLinesThatApply) {
     EXPECT_EQ(lines[7], "<control>Click with Shift</control> sele");
     YXmlNode node{YString("help")};
     list->GetHelp(node);
-    EXPECT_TRUE(node.LastChild()->Value().ToString() ==
-                YString("<control>Click with Shift</control> selects all items from the clicked one to the selected one."));
+    EXPECT_TRUE(
+        node.LastChild()->Value().ToString() ==
+        YString("<control>Click with Shift</control> selects all items from the clicked one to the selected one."));
 }
 
 TEST_F(ListBoxTest, SavedStateNamesRowsByTextAndComesBackAfterReordering) {
@@ -499,8 +503,8 @@ TEST_F(ListBoxTest, SavedStateNamesRowsByTextAndComesBackAfterReordering) {
     rows.GetItem(1)->SetSelected(1);  // Beta selected
     rows.GetItem(3)->SetCheck(2);     // Delta grayed and selected
     rows.GetItem(3)->SetSelected(1);
-    rows.GetItem(4)->SetCheck(4);     // Epsilon: a check byte with nothing in its two low bits
-    list->currentIndex.Set(2);        // Gamma current
+    rows.GetItem(4)->SetCheck(4);  // Epsilon: a check byte with nothing in its two low bits
+    list->currentIndex.Set(2);     // Gamma current
     YXmlNode state{YString("state")};
     list->SaveState(state);
     EXPECT_TRUE(listtest::Attribute(state, "selected") == YString("Gamma"));

@@ -68,15 +68,15 @@ TEST_F(PopupTest, PlacedInsideTheWorkAreaOfThePointersMonitor) {
         int32_t left, top;
     };
     const Case cases[] = {
-        {400, 300, 200, 150, 400, 300},      // room enough: at the pointer
-        {1899, 300, 200, 150, 1720, 300},    // 20 px from the right edge: right edge on the work area's
-        {500, 1000, 200, 150, 500, 890},     // near the bottom: bottom edge on the work area's
-        {1899, 1030, 200, 150, 1720, 890},   // both
-        {100, 100, 2000, 150, 0, 100},       // wider than the work area: on its left edge
-        {100, 100, 200, 1200, 100, 0},       // taller: on its top edge
-        {3190, 500, 200, 150, 3000, 500},    // the second monitor's right edge
-        {2500, 5, 200, 150, 2500, 24},       // the pointer on its panel: below the panel
-        {1930, 1020, 200, 150, 1930, 874},   // its bottom
+        {400, 300, 200, 150, 400, 300},     // room enough: at the pointer
+        {1899, 300, 200, 150, 1720, 300},   // 20 px from the right edge: right edge on the work area's
+        {500, 1000, 200, 150, 500, 890},    // near the bottom: bottom edge on the work area's
+        {1899, 1030, 200, 150, 1720, 890},  // both
+        {100, 100, 2000, 150, 0, 100},      // wider than the work area: on its left edge
+        {100, 100, 200, 1200, 100, 0},      // taller: on its top edge
+        {3190, 500, 200, 150, 3000, 500},   // the second monitor's right edge
+        {2500, 5, 200, 150, 2500, 24},      // the pointer on its panel: below the panel
+        {1930, 1020, 200, 150, 1930, 874},  // its bottom
     };
     for (const Case& c : cases) {
         auto* popup = new YPopupList(opener, YString("list"));

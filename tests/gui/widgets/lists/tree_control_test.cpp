@@ -108,7 +108,8 @@ TEST_F(TreeModelTest, OpenZeroClosesOnlyTheRootsChildrenAndReopeningShowsTheSubt
     tree->ToggleOpen(tree->Root()->children[0]);
     EXPECT_EQ(RowTexts(*tree), (Strings{"A", "A1", "A11", "B"}));
 
-    YTreeControl* all = Read(R"(<treecontrol showroot="0" open="1"><item><item text="A" open="0"><item text="A1"/></item></item></treecontrol>)");
+    YTreeControl* all = Read(
+        R"(<treecontrol showroot="0" open="1"><item><item text="A" open="0"><item text="A1"/></item></item></treecontrol>)");
     EXPECT_EQ(RowTexts(*all), (Strings{"A", "A1"}));
 }
 
@@ -237,7 +238,8 @@ TEST_F(TreeModelTest, APathThatMatchesNothingLeavesTheCurrentItemAndTheStateNode
     YTreeControl* tree = Read(
         R"(<treecontrol showroot="0"><item><item text="A"><item text="A1"/></item><item text="B"/></item></treecontrol>)");
     YXmlNode state;
-    definitiontest::Parse(state, R"(<tree open="1"><selected><item id="nothing"/></selected><item id="A" open="1"/></tree>)");
+    definitiontest::Parse(state,
+                          R"(<tree open="1"><selected><item id="nothing"/></selected><item id="A" open="1"/></tree>)");
     tree->LoadState(state);
     EXPECT_EQ(Text(tree->Current()), "A");  // the first row, not the hidden root
     // Enter works on that row and does not close the whole tree.
@@ -257,9 +259,9 @@ TEST_F(TreeModelTest, SaveThenLoadRestoresMarksAndSelection) {
         R"(<treecontrol checkboxes="1" showroot="0"><item><item text="A"><item text="A1"/><item text="A2"/></item>)"
         R"(<item text="B"><item text="B1"/></item></item></treecontrol>)";
     YTreeControl* first = Read(definition);
-    first->ToggleOpen(first->Root()->children[1]);            // close B
+    first->ToggleOpen(first->Root()->children[1]);                // close B
     first->ToggleCheck(first->Root()->children[1]->children[0]);  // check the hidden B1
-    first->SelectRow(2, false);                              // A2
+    first->SelectRow(2, false);                                   // A2
     YXmlNode state{YString("tree")};
     first->SaveState(state);
 
@@ -275,15 +277,17 @@ TEST_F(TreeModelTest, SinglePathStateOpensOnlyThePathToTheSelection) {
         R"(<treecontrol showroot="0"><item><item text="A"><item text="A1"/></item><item text="B"><item text="B1"/></item></item></treecontrol>)");
     tree->SetTreeFlag(YTreeControlBase::kSinglePath, true);
     YXmlNode state;
-    definitiontest::Parse(state,
-                          R"(<tree open="1"><selected><item id="B"/><item id="B1"/></selected><item id="A" open="1"/><item id="B" open="1"/></tree>)");
+    definitiontest::Parse(
+        state,
+        R"(<tree open="1"><selected><item id="B"/><item id="B1"/></selected><item id="A" open="1"/><item id="B" open="1"/></tree>)");
     tree->LoadState(state);
     EXPECT_EQ(RowTexts(*tree), (Strings{"A", "B", "B1"}));
     EXPECT_EQ(Text(tree->Current()), "B1");
 }
 
 TEST_F(TreeModelTest, EnsureVisibleOpensHiddenAncestorsOrWaitsForRowHeights) {
-    YTreeControl* tree = Read(R"(<treecontrol showroot="0"><item><item text="A" open="0"><item text="A1"/></item></item></treecontrol>)");
+    YTreeControl* tree = Read(
+        R"(<treecontrol showroot="0"><item><item text="A" open="0"><item text="A1"/></item></item></treecontrol>)");
     YTreeItem* a1 = tree->Root()->children[0]->children[0];
     tree->EnsureVisible(a1);
     EXPECT_TRUE(tree->Root()->children[0]->IsOpen());
@@ -349,7 +353,8 @@ namespace {
 
 TEST_F(TreeModelTest, TheTreeControlTypeBuildsATreeFromItsElement) {
     YXmlNode element;
-    definitiontest::Parse(element, R"(<treecontrol showroot="0"><item><item text="A"/><item text="B"/></item></treecontrol>)");
+    definitiontest::Parse(element,
+                          R"(<treecontrol showroot="0"><item><item text="A"/><item text="B"/></item></treecontrol>)");
     ControlCreator* creator = EnsureTypeRegistry().Find(element);
     ASSERT_NE(creator, nullptr);
     creator->Create(*window, element, false);

@@ -47,12 +47,13 @@ TEST_F(TreeInputTest, ColumnsFollowShowRoot) {
     const YTreeItem& a = *hidden->Root()->children[0];
     auto g = hidden->GetRowGeometry(a, row);
     EXPECT_EQ(hidden->ColumnOf(a), 1);
-    EXPECT_EQ(g.lineX, kX0 + 5);       // the expand column starts at the left margin
+    EXPECT_EQ(g.lineX, kX0 + 5);          // the expand column starts at the left margin
     EXPECT_EQ(g.caption.left, kX0 + 14);  // the caption one indent further
     EXPECT_EQ(g.expandBox.left, kX0 + 5 - 4);
     EXPECT_EQ(g.expandBox.right - g.expandBox.left, 9);
 
-    YTreeControl* shown = Read(R"(<treecontrol><item text="R"><item text="A"><item text="A1"/></item></item></treecontrol>)");
+    YTreeControl* shown = Read(
+        R"(<treecontrol><item text="R"><item text="A"><item text="A1"/></item></item></treecontrol>)");
     EXPECT_EQ(shown->ColumnOf(*shown->Root()), 1);
     EXPECT_EQ(shown->GetRowGeometry(*shown->Root(), row).caption.left, kX0 + 14);
     const YTreeItem& a2 = *shown->Root()->children[0];
@@ -145,9 +146,9 @@ TEST_F(TreeInputTest, MovingKeysStopAtTheEnds) {
         int32_t to;
     };
     const Case cases[] = {
-        {0, VKey::kPageUp, 0},   {0, VKey::kPageDown, 5}, {10, VKey::kPageDown, 11}, {7, VKey::kPageUp, 2},
-        {4, VKey::kHome, 0},     {4, VKey::kEnd, 11},     {0, VKey::kUp, 0},         {11, VKey::kDown, 11},
-        {3, VKey::kDown, 4},     {3, VKey::kUp, 2},
+        {0, VKey::kPageUp, 0}, {0, VKey::kPageDown, 5}, {10, VKey::kPageDown, 11}, {7, VKey::kPageUp, 2},
+        {4, VKey::kHome, 0},   {4, VKey::kEnd, 11},     {0, VKey::kUp, 0},         {11, VKey::kDown, 11},
+        {3, VKey::kDown, 4},   {3, VKey::kUp, 2},
     };
     for (const Case& c : cases) {
         tree->SelectRow(c.from, false);
@@ -267,7 +268,8 @@ TEST_F(TreeInputTest, ContentSizeAndHelp) {
     EXPECT_EQ(lines[1],
               "<control>Mouse-wheel</control>, <control>Up</control> and <control>Down</control> arrow keys, "
               "<control>Page Up</control> and <control> Page Down</control> move the selection.");
-    EXPECT_EQ(lines[4], "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.");
+    EXPECT_EQ(lines[4],
+              "<control>Home</control> key selects the topmost item, <control>End</control> selects the last one.");
 }
 
 TEST_F(TreeInputTest, AHeadlessTreeClicked) {

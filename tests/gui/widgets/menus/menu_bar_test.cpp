@@ -58,7 +58,10 @@ public:
 /// Records the bar's choices, the items' own events and the highlight changes, in order.
 class ChoiceLog : public YEventReceiver {
 public:
-    void Bar(YMenuBarChoiceArgs& args) { bar.push_back(args); order.push_back('B'); }
+    void Bar(YMenuBarChoiceArgs& args) {
+        bar.push_back(args);
+        order.push_back('B');
+    }
     void Item(YEventArgs24& args) { items.push_back(args.sender), order.push_back('I'); }
     void Change(YEventArgs24&) { ++changes; }
     std::vector<YMenuBarChoiceArgs> bar;

@@ -50,9 +50,10 @@ TEST_F(MenuItemTest, RowMarkup) {
     for (const auto& c : cases) {
         const std::string cells(c.cells);
         const size_t bar = cells.find('|');
-        std::string expected = "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
-                               "fillalpha=50 padding=3><center>" + cells.substr(0, bar) +
-                               "</center></td><td valign=center><left>" + cells.substr(bar + 1) + "</td></tr>";
+        std::string expected =
+            "<tr padding=0 cellspaces=0 height=100%><td valign=center width=MaxStdIconSizeX "
+            "fillalpha=50 padding=3><center>" +
+            cells.substr(0, bar) + "</center></td><td valign=center><left>" + cells.substr(bar + 1) + "</td></tr>";
         const std::u16string units(expected.begin(), expected.end());
         EXPECT_EQ(MenuItemMarkup(YString(c.text), c.icon, c.emphasised), YString::FromUtf16(units)) << c.text;
     }

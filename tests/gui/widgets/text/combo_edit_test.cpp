@@ -50,8 +50,7 @@ TEST_F(EditTest, ComboRowsFromTheDefinition) {
 
     // An "item" without "text" fails by name.
     SetAttr(*items->AddChild(YString("item")), "caption", "x");
-    veltrane::test::ExpectYException([&] { combo->ReadXml(definition); },
-                                     "Could not find required attribute (text).", 0);
+    veltrane::test::ExpectYException([&] { combo->ReadXml(definition); }, "Could not find required attribute (text).", 0);
 
     YXmlNode help(YString("help"));
     combo->GetHelp(help);

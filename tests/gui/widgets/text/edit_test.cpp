@@ -369,7 +369,6 @@ TEST_F(EditTest, OnScreenKeyboardThroughTheServices) {
     EXPECT_EQ(services.made.size(), 4u);
     delete edit;
     EXPECT_EQ(root->Children().size(), 1u);  // only the test window is left
-
 }
 
 TEST_F(EditTest, TheBuiltInKeyboardTypesIntoTheEdit) {

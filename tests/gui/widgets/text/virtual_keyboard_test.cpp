@@ -142,8 +142,7 @@ TEST_F(KeyboardTest, LetterRowsAndKeys) {
     const std::vector<YControl*>& symbolLines = chars->Layouts().back()->Controls();
     ASSERT_EQ(symbolLines.size(), 4u);
     for (int i = 0; i < 4; ++i) {
-        for (int k = 0; k < 6; ++k)
-            EXPECT_EQ(symbolLines[i]->Children()[k]->Attachments().FindValue(0), symbolRows[i][k]);
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(symbolLines[i]->Children()[k]->Attachments().FindValue(0), symbolRows[i][k]);
     }
 }
 
@@ -192,11 +191,11 @@ TEST_F(KeyboardTest, AutomaticCapitals) {
         {"Wait!", 5, u'A', 'A'},
         {"word", 4, u'A', 'a'},
         {"Hello. Next", 11, u'A', 'a'},
-        {"Hello. Next", 5, u'A', 'a'},      // just after the fifth letter, before the full stop
-        {"Hello. Next", 7, u'A', 'A'},      // the blank is skipped, the stop begins a sentence
-        {"x 42 ", 5, u'Q', 'q'},            // a digit continues the sentence
-        {"short", 99, u'A', 'a'},           // a position past the end scans from the last character
-        {"Ends. ", 6, u'7', '7'},           // digits and symbols never change
+        {"Hello. Next", 5, u'A', 'a'},  // just after the fifth letter, before the full stop
+        {"Hello. Next", 7, u'A', 'A'},  // the blank is skipped, the stop begins a sentence
+        {"x 42 ", 5, u'Q', 'q'},        // a digit continues the sentence
+        {"short", 99, u'A', 'a'},       // a position past the end scans from the last character
+        {"Ends. ", 6, u'7', '7'},       // digits and symbols never change
         {"ab", 2, u'-', '-'},
         {"ab", 2, u' ', ' '},
     };
@@ -290,7 +289,9 @@ TEST_F(KeyboardTest, DrawnSymbols) {
     const struct {
         KeyboardSymbol symbol;
         int32_t width, height;
-    } cases[] = {{KeyboardSymbol::kEnter, 24, 12}, {KeyboardSymbol::kBackspace, 20, 5}, {KeyboardSymbol::kKeyButton, 19, 11}};
+    } cases[] = {{KeyboardSymbol::kEnter, 24, 12},
+                 {KeyboardSymbol::kBackspace, 20, 5},
+                 {KeyboardSymbol::kKeyButton, 19, 11}};
     for (const auto& c : cases) {
         const std::span<const uint8_t> block = KeyboardSymbolBlock(c.symbol);
         ASSERT_EQ(block.size(), 20u + static_cast<size_t>(c.width * c.height));

@@ -137,10 +137,10 @@ TEST_F(ColourFieldTest, PicksInTheSquareAndOnTheStrip) {
     } steps[] = {
         // mode 0: saturation (x) and value (y) in the square, hue on the strip
         {0, InputEvent::kLeftDown, 100, 55, 0, 100, 200},
-        {0, InputEvent::kMove, -40, -30, 0, 0, 255},    // beyond the top-left: x 0, 255
-        {0, InputEvent::kMove, 400, 300, 0, 0, 255},    // beyond the right: the strip's hue, from below: 0
-        {0, InputEvent::kLeftUp, 400, 300, 0, 0, 255},  // a release picks nothing
-        {0, InputEvent::kMove, 50, 50, 0, 0, 255},      // a move without the button does nothing
+        {0, InputEvent::kMove, -40, -30, 0, 0, 255},      // beyond the top-left: x 0, 255
+        {0, InputEvent::kMove, 400, 300, 0, 0, 255},      // beyond the right: the strip's hue, from below: 0
+        {0, InputEvent::kLeftUp, 400, 300, 0, 0, 255},    // a release picks nothing
+        {0, InputEvent::kMove, 50, 50, 0, 0, 255},        // a move without the button does nothing
         {0, InputEvent::kLeftDown, 263, 0, 0, 255, 255},  // 263 is still the square (x clamped)
         {0, InputEvent::kLeftDown, 264, 5, 250, 255, 255},
         {0, InputEvent::kMove, 280, 900, 0, 255, 255},
@@ -198,15 +198,15 @@ TEST_F(ColourFieldTest, MarkerColourRule) {
     } cases[] = {
         {0xFFFFFFFF, 0xFF000000}, {0xFF000000, 0xFFFFFFFF}, {0xFF818181, 0xFF000000},  // from grey 129 bright
         {0xFF808080, 0xFFFFFFFF}, {0xFF00FF00, 0xFF000000}, {0xFFFF0000, 0xFFFFFFFF},  // luminance weights
-        {0xFF0000FF, 0xFFFFFFFF}, {0x80FFFF00, 0x80000000},                             // the pixel's alpha
+        {0xFF0000FF, 0xFFFFFFFF}, {0x80FFFF00, 0x80000000},                            // the pixel's alpha
     };
     for (const Case& c : cases) EXPECT_EQ(YColorField::MarkerColour(c.pixel), c.marker) << std::hex << c.pixel;
 }
 
 TEST_F(ColourFieldTest, PaintsBitmapsAndMarkersPixelByPixel) {
     field->hue = 170;
-    field->saturation = 60;   // the square's x in mode 0
-    field->value = 230;       // its y: row 25, a bright pixel, so a black marker
+    field->saturation = 60;  // the square's x in mode 0
+    field->value = 230;      // its y: row 25, a bright pixel, so a black marker
     field->RebuildSquare();
     constexpr uint32_t kGround = 0xFF123456;
     YBitmap target(YPixelSize{312, 256});

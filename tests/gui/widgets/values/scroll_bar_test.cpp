@@ -55,9 +55,8 @@ TEST_F(ScrollBarTest, SetRangeClampsAndShowsWhetherThereIsSomethingToScroll) {
         {10, 5, 7, 3, 10, 1, false},    // maximum below minimum
         {0, 9, 5, 20, 0, 10, false},    // a page above the range is cut
         {0, 99, 95, 10, 90, 10, true},  // past the end
-        {0, 99, -5, 10, 0, 10, true},
-        {0, 99, 20, 10, 20, 10, true},
-        {0, 99, 0, 0, 0, 1, true},      // at least one unit a page
+        {0, 99, -5, 10, 0, 10, true},  {0, 99, 20, 10, 20, 10, true},
+        {0, 99, 0, 0, 0, 1, true},  // at least one unit a page
     };
     for (bool hide : {false, true}) {
         for (const auto& c : cases) {
@@ -171,9 +170,9 @@ TEST_F(ScrollBarTest, ThumbIsWidenedAndPushedBackAtBothEnds) {
     const struct {
         int32_t position, start, end;
     } cases[] = {
-        {0, 10, 49},     // grown by 18.6 on both sides, then shifted right into the track
-        {500, 81, 120},  // grown symmetrically
-        {990, 150, 189}, // grown, then shifted back left to the track's end
+        {0, 10, 49},      // grown by 18.6 on both sides, then shifted right into the track
+        {500, 81, 120},   // grown symmetrically
+        {990, 150, 189},  // grown, then shifted back left to the track's end
     };
     for (const auto& c : cases) {
         bar.position = c.position;
@@ -294,7 +293,8 @@ TEST_F(ScrollBarInputTest, WheelAndKeys) {
     ChangeCounter changes(*vertical);
     const struct {
         int32_t wheel, vertical, horizontal;
-    } turns[] = {{120, 98, 102}, {-120, 100, 100}, {60, 98, 102}, {-240, 102, 98}, {180, 99, 101}, {0, 99, 101}};  // 1.5 notches: 3 units
+    } turns[] = {{120, 98, 102},  {-120, 100, 100}, {60, 98, 102},
+                 {-240, 102, 98}, {180, 99, 101},   {0, 99, 101}};  // 1.5 notches: 3 units
     for (const auto& t : turns) {
         Input(InputEvent::kWheel, 30, 100, t.wheel);
         Input(InputEvent::kWheel, 100, 110, t.wheel);
@@ -307,8 +307,8 @@ TEST_F(ScrollBarInputTest, WheelAndKeys) {
     horizontal->SetFocus();
     const struct {
         int32_t key, expected;
-    } keys[] = {{VKey::kLeft, 103}, {VKey::kRight, 101}, {VKey::kDown, 103}, {VKey::kUp, 101},
-                {VKey::kPageDown, 141}, {VKey::kPageUp, 101}, {VKey::kEnd, 960}, {VKey::kHome, 0}};
+    } keys[] = {{VKey::kLeft, 103},     {VKey::kRight, 101},  {VKey::kDown, 103}, {VKey::kUp, 101},
+                {VKey::kPageDown, 141}, {VKey::kPageUp, 101}, {VKey::kEnd, 960},  {VKey::kHome, 0}};
     ChangeCounter keyChanges(*horizontal);
     for (const auto& k : keys) {
         Input(InputEvent::kKeyDown, 0, 0, 0, k.key);

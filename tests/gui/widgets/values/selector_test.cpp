@@ -77,9 +77,7 @@ TEST_F(SelectorTest, WithoutItemsItMeasuresSixteenAndPaintsNothing) {
 TEST_F(SelectorTest, StoredSelectionIsClampedIntoTheItemsWithoutChangeEvent) {
     YSelector* selector = Make(3);
     ChangeCounter changes(*selector);
-    const struct {
-        int32_t stored, selected;
-    } cases[] = {{99, 2}, {-5, 0}, {1, 1}, {2, 2}};
+    const struct { int32_t stored, selected; } cases[] = {{99, 2}, {-5, 0}, {1, 1}, {2, 2}};
     for (const auto& c : cases) {
         YXmlNode state(YString("state"));
         widgetxml::SetInt(state, "selected", c.stored);

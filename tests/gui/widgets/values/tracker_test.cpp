@@ -146,8 +146,8 @@ TEST_F(TrackerTest, WheelSteps) {
         double expected;
         int changes;
     } cases[] = {
-        {120, 0, 501, 1},   // a notch: 4 units of 0.25
-        {30, 0, 501, 1},    // a fine wheel's small delta: still 4
+        {120, 0, 501, 1},  // a notch: 4 units of 0.25
+        {30, 0, 501, 1},   // a fine wheel's small delta: still 4
         {240, 0, 502, 1},
         {-121, 0, 499, 1},  // truncated to one notch
         {0, 0, 500, 0},     // taken without effect
@@ -267,7 +267,9 @@ TEST_F(TrackerTest, ArrowKeysStepAndNavigationKeyUpsAreTaken) {
         int32_t key;
         uint8_t modifiers;
         double expected;
-    } cases[] = {{VKey::kUp, 0, 502.5}, {VKey::kRight, InputEvent::kCtrl, 502.75}, {VKey::kDown, 0, 500.25},
+    } cases[] = {{VKey::kUp, 0, 502.5},
+                 {VKey::kRight, InputEvent::kCtrl, 502.75},
+                 {VKey::kDown, 0, 500.25},
                  {VKey::kLeft, InputEvent::kCtrl, 500.0}};
     for (const auto& c : cases) {
         Key(InputEvent::kKeyDown, c.key, c.modifiers);

@@ -99,11 +99,8 @@ TEST_F(ValueControlTest, ResetOrMenuGesture) {
         uint8_t modifiers;
         bool menu;
     } cases[] = {
-        {false, 0, true},
-        {false, InputEvent::kCtrl, false},
-        {false, InputEvent::kCtrl | InputEvent::kShift, true},
-        {true, 0, false},
-        {true, InputEvent::kCtrl, true},
+        {false, 0, true}, {false, InputEvent::kCtrl, false}, {false, InputEvent::kCtrl | InputEvent::kShift, true},
+        {true, 0, false}, {true, InputEvent::kCtrl, true},
     };
     for (const Case& c : cases) {
         GlobalGuiSettings().rightClickDefault = c.rightClickDefault;

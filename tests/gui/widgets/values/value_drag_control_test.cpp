@@ -93,14 +93,14 @@ TEST_F(DragTest, DragStepsScaleWithPixelsModifiersAndButtons) {
         int32_t dx, dy;
         int32_t units;
     } cases[] = {
-        {1, 0, 0, false, 0, -10, 160},                                      // 16 units a pixel up
-        {1, InputEvent::kCtrl, 0, false, 0, -10, 40},                       // fine with Ctrl
-        {2, 0, 0, false, 0, -10, 80},                                       // half at scale 2
+        {1, 0, 0, false, 0, -10, 160},                 // 16 units a pixel up
+        {1, InputEvent::kCtrl, 0, false, 0, -10, 40},  // fine with Ctrl
+        {2, 0, 0, false, 0, -10, 80},                  // half at scale 2
         {2, InputEvent::kCtrl, 0, false, 0, -10, 20},
-        {1, 0, 0, false, 0, 10, -160},                                      // downwards negative
+        {1, 0, 0, false, 0, 10, -160},  // downwards negative
         {1, 0, YValueDragControl::kHalfCoarse, false, 0, -10, 80},
         {1, 0, YValueDragControl::kHorizontalDrag, false, 10, 0, 160},
-        {1, 0, 0, true, 0, -10, 40},                                        // middle button: fine
+        {1, 0, 0, true, 0, -10, 40},  // middle button: fine
     };
     for (const Case& c : cases) {
         auto* value = new RecordedReal(0.0, 1e6, 5e5);

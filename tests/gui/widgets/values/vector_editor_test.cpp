@@ -69,9 +69,9 @@ TEST_F(VectorEditorTest, DefinitionValuesAreNormalisedAndBadOnesGiveTheZeroVecto
         const char* text;
         double x, y;
     } cases[] = {
-        {"3,4", 0.6, 0.8},  {"3;4", 0.6, 0.8},   {"-5,0", -1, 0},   {"0,2", 0, 1},
-        {"0,0", 0, 0},      {"nan,1", 0, 0},     {"1,inf", 0, 0},   {"1e300,1e300", std::sqrt(0.5), std::sqrt(0.5)},
-        {"7", 1, 0},        {"x,y", 0, 0},
+        {"3,4", 0.6, 0.8}, {"3;4", 0.6, 0.8}, {"-5,0", -1, 0}, {"0,2", 0, 1},
+        {"0,0", 0, 0},     {"nan,1", 0, 0},   {"1,inf", 0, 0}, {"1e300,1e300", std::sqrt(0.5), std::sqrt(0.5)},
+        {"7", 1, 0},       {"x,y", 0, 0},
     };
     for (const auto& c : cases) {
         editor->cell.Set({0.28, -0.96});  // a vector none of the cases gives

@@ -75,7 +75,8 @@ TEST_F(ZoomerTest, ConstructionFromCode) {
     ASSERT_EQ(zoomer->Children().size(), 5u);
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(zoomer->Children()[i]->Name(), YString(names[i]));
     EXPECT_EQ(zoomer->Layouts().size(), 4u);
-    for (YControl* button : {static_cast<YControl*>(zoomer->ZoomInButton()), static_cast<YControl*>(zoomer->LockButton())}) {
+    for (YControl* button :
+         {static_cast<YControl*>(zoomer->ZoomInButton()), static_cast<YControl*>(zoomer->LockButton())}) {
         EXPECT_EQ(button->ContentType(), YControl::kNoBackground);
         EXPECT_TRUE(button->useParentHelp);
         EXPECT_FALSE(button->tabStop);
@@ -255,7 +256,7 @@ TEST_F(ZoomerTest, ScrollLinesAndInjectedDragAndWheel) {
     Input(InputEvent::kMove, 10 + 15 + 45, 20);  // a quarter of the 180-pixel track
     EXPECT_NEAR(zoomer->Position(), 0.25, 1e-8);
     EXPECT_EQ(bar->HitTestFrame({150, 5}), 9);  // dragging
-    Input(InputEvent::kMove, 10 + 190, 20);  // past the end: the last page
+    Input(InputEvent::kMove, 10 + 190, 20);     // past the end: the last page
     EXPECT_EQ(zoomer->Position(), 0.5);
     Input(InputEvent::kLeftUp, 10 + 190, 20);
     EXPECT_FALSE(bar->dragging);
