@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: first the layer check (tools/check_layers.py), then a g++ build,
+# Builds and runs every test: first the layer check (tools/check_layers.py) and the layout check
+# (tools/check_format.sh), then a g++ build,
 # the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
 # each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
@@ -35,8 +36,9 @@ fi
 # lld links the many test, benchmark and fuzz programs in a fraction of the time ld takes.
 if command -v ld.lld >/dev/null; then BUILD_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld); fi
 
-echo "== layer check"
+echo "== layer check and layout"
 python3 tools/check_layers.py
+bash tools/check_format.sh
 
 echo "== g++ build and tests"
 # Line tables, not full debug information: a failing test's backtrace needs no more, and the stage
