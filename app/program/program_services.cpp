@@ -16,7 +16,7 @@ void InstallManagerStartupServices() {
     if (installed) return;
     installed = true;
     // The GUI start has installed the caption, the clipboard and the dialogs' creators already.
-    InstallColourEditorCreators();
+    editors::InstallColourEditorCreators();
     veltrane::editors::InstallViewZoomExchange();
     veltrane::editors::InstallEnvelopeEditorCreator();
     veltrane::editors::InstallSignalGeneratorEditor();

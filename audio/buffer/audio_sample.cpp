@@ -7,7 +7,7 @@
 
 #include "core/base/exception.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 namespace {
 
@@ -162,4 +162,4 @@ void AudioSample::ShortenTo(int32_t frames) {
     }
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

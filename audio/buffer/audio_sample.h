@@ -15,7 +15,7 @@ namespace veltrane::inline io {
 class YStream;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 /// The most frames a channel can hold: a channel block of frames * 4 + 16 bytes stays within a
 /// signed 32-bit size.
@@ -168,4 +168,4 @@ private:
     void SizePointerArrays(int32_t count);
 };
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -5,7 +5,7 @@
 
 #include "kernels/kernels.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 void CircularSmoother::PadCircular(const float* period, float* out, int32_t n, int32_t total) const {
     // Block copies with the source wrapping at the period's end, so that a padding longer than
@@ -38,4 +38,4 @@ void CircularSmoother::FilterFft(float* out, float* in, int32_t n, int32_t total
     std::memcpy(out, in + 2 * radius, sizeof(float) * static_cast<size_t>(n));
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -10,7 +10,7 @@
 
 #include "kernels/fft.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class CircularSmoother {
 public:
@@ -40,4 +40,4 @@ public:
     std::vector<float> kernelSpectrum;  // packed spectrum of the taps at the start of a zero block
 };
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

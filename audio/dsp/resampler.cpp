@@ -202,12 +202,7 @@ double RenderSample(AudioSample& dst, int32_t start, int32_t count, const AudioS
     return p + n * step;
 }
 
-}  // namespace veltrane::audio
-
-namespace veltrane {
-
 void AudioSample::ResampleToLength(int32_t frames, bool highQuality, bool keepLevel) {
-    using namespace veltrane;
     const int32_t old = Frames();
     if (frames == old) return;
     const double ratio = static_cast<double>(old) / frames;
@@ -217,15 +212,15 @@ void AudioSample::ResampleToLength(int32_t frames, bool highQuality, bool keepLe
     if (highQuality) {
         for (int32_t c = 0; c < Channels(); ++c) {
             float* out = result.Data(c);
-            const int32_t written = old > 0 ? audio::SincChannel(Data(c), old, out, frames, ratio) : 0;
+            const int32_t written = old > 0 ? SincChannel(Data(c), old, out, frames, ratio) : 0;
             // Rounding in the position's sums may reach the end before every output is written.
             kernels::ZeroValues(out + written, frames - written);
             if (keepLevel && std::fabs(level - 1.0f) >= 1e-10f) kernels::ScaleInPlace(out, frames, level);
         }
     } else if (frames > 0) {
-        audio::RenderSample(result, 0, frames, *this, 0.0, ratio, level, 0.0f, 1.0f, nullptr, false);
+        RenderSample(result, 0, frames, *this, 0.0, ratio, level, 0.0f, 1.0f, nullptr, false);
     }
     TakeChannelsFrom(result);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -5,13 +5,9 @@
 
 #include <cstdint>
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
-
-}  // namespace veltrane
-
-namespace veltrane::audio {
 
 class EnvelopeCurve;
 

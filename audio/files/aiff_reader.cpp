@@ -14,13 +14,7 @@
 #include "audio/files/reader_support.h"
 #include "io/streams/file_stream.h"
 
-namespace veltrane {
-
-using veltrane::audio::BytesLeft;
-using veltrane::audio::LoadBE16;
-using veltrane::audio::LoadBE32;
-using veltrane::audio::SameTag;
-using veltrane::audio::ThrowInvalidContents;
+namespace veltrane::audio {
 
 namespace {
 
@@ -73,15 +67,14 @@ void ReadSoundData(AudioSample& sample, YStream& stream, const AiffFormat& forma
     const int32_t frameBytes = format.channels * width;
     const int32_t frames = static_cast<int32_t>(length / frameBytes);
     sample.SetSize(format.channels, frames);
-    veltrane::audio::PcmLayout layout;
+    PcmLayout layout;
     layout.bits = format.bits;
     layout.isFloat = format.isFloat;
     layout.bigEndian = format.bigEndian && width > 1;
     layout.signed8 = true;
     layout.stride = frameBytes;
     const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
-    std::vector<uint8_t> block(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) +
-                               veltrane::audio::kPcmBlockSlack);
+    std::vector<uint8_t> block(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) + kPcmBlockSlack);
     std::vector<float*> out(static_cast<size_t>(format.channels));
     for (int32_t done = 0; done < frames;) {
         const int32_t n = std::min(blockFrames, frames - done);
@@ -91,7 +84,7 @@ void ReadSoundData(AudioSample& sample, YStream& stream, const AiffFormat& forma
             ThrowInvalidContents("Could not load AIFF samples.");
         }
         for (int32_t c = 0; c < format.channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + done;
-        veltrane::audio::ConvertPcmBlock(out.data(), format.channels, block.data(), n, layout);
+        ConvertPcmBlock(out.data(), format.channels, block.data(), n, layout);
         done += n;
     }
 }
@@ -132,7 +125,7 @@ void AudioSample::ReadAiff(YStream& stream) {
         } else if (SameTag(chunk, "SSND")) {
             if (!format.haveComm) ThrowInvalidContents("Sound data chunk before the COMM chunk.");
             if (format.channels < 1) ThrowInvalidContents("Invalid channel count.");
-            veltrane::audio::CheckPcmBits(format.bits);
+            CheckPcmBits(format.bits);
             uint8_t head[8];
             ReadExact(stream, head, 8);
             const int64_t offset = LoadBE32(head);
@@ -140,7 +133,7 @@ void AudioSample::ReadAiff(YStream& stream) {
             const int64_t length = size - offset - 8;
             if (length < 0 || length > BytesLeft(stream)) ThrowInvalidContents("Could not load AIFF samples.");
             const int32_t width = format.bits / 8;
-            veltrane::audio::CheckFrameCount(length / (static_cast<int64_t>(format.channels) * width));
+            CheckFrameCount(length / (static_cast<int64_t>(format.channels) * width));
             if (length > INT32_MAX) ThrowInvalidContents("Too many sample frames.");
             sampleRate_ = format.rate;
             bitsPerSample_ = format.bits;
@@ -158,4 +151,4 @@ void AudioSample::LoadAiffFile(const YString& path) {
     ReadAiff(file);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -9,7 +9,7 @@
 #include "core/text/text_compare.h"
 #include "io/streams/file_stream.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 namespace {
 
@@ -80,4 +80,4 @@ void SiblingPath(YString& result, const YString& path, const YString& name) {
     result = JoinPath(GetDirectoryPart(path), name);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

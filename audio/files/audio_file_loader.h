@@ -4,7 +4,7 @@
 
 #include "core/base/ystring.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
@@ -24,4 +24,4 @@ void LoadStoredAudioFile(AudioSample& sample, const YString& storedPath);
 /// result := the folder of path joined with name.
 void SiblingPath(YString& result, const YString& path, const YString& name);
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -21,7 +21,7 @@
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 namespace {
 
@@ -336,4 +336,4 @@ void AudioSample::LoadFlacFile(const YString& path, int32_t sampleLimit) {
     ReadFlac(file, sampleLimit);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

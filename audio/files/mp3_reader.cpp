@@ -15,7 +15,7 @@
 #include "io/streams/memory_stream.h"
 #include "kernels/kernels.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 namespace {
 
@@ -119,4 +119,4 @@ void AudioSample::LoadMp3File(const YString& path) {
     ReadMp3(file);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

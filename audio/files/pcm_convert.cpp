@@ -7,11 +7,9 @@
 #include "audio/files/reader_support.h"
 #include "kernels/kernels.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 namespace {
-
-using veltrane::audio::PcmLayout;
 
 // The factors in single precision, as the readers have always used them.
 constexpr float k8Bit = 1.0f / 127.0f;
@@ -108,23 +106,15 @@ void ConvertWithOrder(float* const* out, int32_t channels, const uint8_t* bytes,
 
 }  // namespace
 
-}  // namespace veltrane
-
-namespace veltrane::audio {
-
 void ConvertPcmBlock(float* const* out, int32_t channels, const uint8_t* bytes, int32_t frames, const PcmLayout& layout) {
     if (frames <= 0 || channels <= 0) return;
     if (layout.bigEndian) ConvertWithOrder<true>(out, channels, bytes, frames, layout);
     else ConvertWithOrder<false>(out, channels, bytes, frames, layout);
 }
 
-}  // namespace veltrane::audio
-
-namespace veltrane {
-
 void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels,
                        bool isFloat, int32_t skipped, int32_t startFrame) {
-    veltrane::audio::CheckPcmBits(bits);
+    CheckPcmBits(bits);
     const int32_t bytesPerSample = bits / 8;
     const int64_t stride = (static_cast<int64_t>(channels) + skipped) * bytesPerSample;
     const int32_t frames = stride > 0 && byteCount > 0 ? static_cast<int32_t>(byteCount / stride) : 0;
@@ -145,25 +135,25 @@ void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCo
     }
     std::vector<float*> out(static_cast<size_t>(channels));
     for (int32_t c = 0; c < channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + start;
-    veltrane::audio::PcmLayout layout;
+    PcmLayout layout;
     layout.bits = bits;
     layout.isFloat = isFloat;
     layout.stride = static_cast<int32_t>(stride);
     // The caller's bytes have no slack after them: the last frame's 24-bit samples go one by one
     // through a padded copy.
     const int32_t body = bits == 24 ? frames - 1 : frames;
-    veltrane::audio::ConvertPcmBlock(out.data(), channels, bytes, body, layout);
+    ConvertPcmBlock(out.data(), channels, bytes, body, layout);
     if (body < frames) {
         const uint8_t* last = bytes + static_cast<int64_t>(body) * stride;
-        veltrane::audio::PcmLayout one = layout;
+        PcmLayout one = layout;
         one.stride = 3;
         for (int32_t c = 0; c < channels; ++c) {
-            uint8_t padded[3 + veltrane::audio::kPcmBlockSlack] = {};
+            uint8_t padded[3 + kPcmBlockSlack] = {};
             std::memcpy(padded, last + static_cast<int64_t>(c) * 3, 3);
             float* target = out[static_cast<size_t>(c)] + body;
-            veltrane::audio::ConvertPcmBlock(&target, 1, padded, 1, one);
+            ConvertPcmBlock(&target, 1, padded, 1, one);
         }
     }
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
@@ -15,10 +15,6 @@ class AudioSample;
 /// Throws "Invalid source bitrate." (code 0) for other depths, and "Out of memory." from SetSize.
 void ConvertPcmToFloat(AudioSample& sample, const uint8_t* bytes, int32_t byteCount, int32_t bits, int32_t channels,
                        bool isFloat, int32_t skipped, int32_t startFrame);
-
-}  // namespace veltrane
-
-namespace veltrane::audio {
 
 /// How the samples of a block are stored: WAV is little-endian with unsigned 8-bit samples; AIFF
 /// is big-endian (little-endian for "sowt") with signed 8-bit samples.

@@ -12,13 +12,7 @@
 #include "io/streams/file_stream.h"
 #include "kernels/kernels.h"
 
-namespace veltrane {
-
-using veltrane::audio::BytesLeft;
-using veltrane::audio::LoadLE16;
-using veltrane::audio::LoadLE32;
-using veltrane::audio::SameTag;
-using veltrane::audio::ThrowInvalidContents;
+namespace veltrane::audio {
 
 namespace {
 
@@ -111,12 +105,12 @@ bool WavReader::DataRunsPastTheEnd() const { return stream_ && dataLength_ > Byt
 
 int32_t WavReader::CheckedFrames() {
     if (channels_ < 1) ThrowInvalidContents("Invalid channel count.");
-    veltrane::audio::CheckPcmBits(bitsPerSample_);
+    CheckPcmBits(bitsPerSample_);
     if (sampleRate_ <= 0) ThrowInvalidContents("Invalid sample rate.");
     const int64_t frameBytes = static_cast<int64_t>(channels_) * (bitsPerSample_ / 8);
     // A data chunk longer than the stream loads the whole frames the stream holds.
     const int64_t frames = std::min<int64_t>(dataLength_, BytesLeft(*stream_)) / frameBytes;
-    veltrane::audio::CheckFrameCount(frames);
+    CheckFrameCount(frames);
     return static_cast<int32_t>(frames);
 }
 
@@ -155,13 +149,12 @@ void WavReader::ReadSamples(AudioSample& sample) {
     } else {
         // Converted from the file in blocks straight into the channels: the data chunk is never
         // held a second time. Frames of other channels than the sample's are passed over.
-        veltrane::audio::PcmLayout layout;
+        PcmLayout layout;
         layout.bits = bitsPerSample_;
         layout.isFloat = isFloat_;
         layout.stride = frameBytes;
         const int32_t blockFrames = std::max(1, kConversionBlock / frameBytes);
-        conversion_.resize(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) +
-                           veltrane::audio::kPcmBlockSlack);
+        conversion_.resize(static_cast<size_t>(blockFrames) * static_cast<size_t>(frameBytes) + kPcmBlockSlack);
         const int32_t channels = sample.Channels();
         std::vector<float*> out(static_cast<size_t>(channels));
         const int32_t wantedFrames = static_cast<int32_t>(wanted / frameBytes);
@@ -172,7 +165,7 @@ void WavReader::ReadSamples(AudioSample& sample) {
             const int64_t read = stream_->Read(conversion_.data(), asked);
             const int32_t whole = static_cast<int32_t>(std::max<int64_t>(read, 0) / frameBytes);
             for (int32_t c = 0; c < channels; ++c) out[static_cast<size_t>(c)] = sample.Data(c) + done;
-            veltrane::audio::ConvertPcmBlock(out.data(), channels, conversion_.data(), whole, layout);
+            ConvertPcmBlock(out.data(), channels, conversion_.data(), whole, layout);
             done += whole;
             got += std::max<int64_t>(read, 0);
             if (read < asked) break;
@@ -256,4 +249,4 @@ void AudioSample::LoadWavFile(const YString& path) {
     ExceptionGuard("Load custom chunks", [&] { list.Load(file); });
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

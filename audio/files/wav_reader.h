@@ -6,7 +6,7 @@ namespace veltrane::inline io {
 class YStream;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
@@ -60,4 +60,4 @@ private:
 /// The RIFF and WAVE check of the first 12 bytes, with the reader's messages.
 void ReadRiffWaveHeader(YStream& stream);
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

@@ -9,10 +9,7 @@
 #include "audio/files/reader_support.h"
 #include "io/streams/file_stream.h"
 
-namespace veltrane {
-
-using veltrane::audio::LoadLE32;
-using veltrane::audio::ThrowInvalidContents;
+namespace veltrane::audio {
 
 void AudioSample::ReadYaf(YStream& stream) {
     Clear();
@@ -21,11 +18,11 @@ void AudioSample::ReadYaf(YStream& stream) {
     const int32_t rate = static_cast<int32_t>(LoadLE32(header + 36));
     const int32_t channels = static_cast<int32_t>(LoadLE32(header + 40));
     const int32_t frames = static_cast<int32_t>(LoadLE32(header + 44));
-    if (!veltrane::audio::SameTag(header, "YAF1") || channels <= 0 || frames <= 0 || rate <= 0 || frames > kMaxAudioFrames)
+    if (!SameTag(header, "YAF1") || channels <= 0 || frames <= 0 || rate <= 0 || frames > kMaxAudioFrames)
         ThrowInvalidContents("Invalid YAF header.");
     // The counts are checked against the stream before anything is allocated for them.
     const int64_t bytesPerChannel = static_cast<int64_t>(frames) * 4;
-    if (bytesPerChannel * channels > veltrane::audio::BytesLeft(stream)) ThrowInvalidContents("Could not load samples.");
+    if (bytesPerChannel * channels > BytesLeft(stream)) ThrowInvalidContents("Could not load samples.");
     float scaleValue;
     std::memcpy(&scaleValue, header + 48, 4);
     const double factor = static_cast<double>(scaleValue) / 2147483647.0;
@@ -51,4 +48,4 @@ void AudioSample::LoadYafFile(const YString& path) {
     ReadYaf(file);
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::audio

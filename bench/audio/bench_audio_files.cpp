@@ -29,9 +29,9 @@ constexpr int32_t kFrames = 60 * kRate;
 
 using Bytes = std::vector<uint8_t>;
 
-const AudioSample& Source() {
-    static AudioSample* sample = [] {
-        auto* s = new AudioSample;
+const audio::AudioSample& Source() {
+    static audio::AudioSample* sample = [] {
+        auto* s = new audio::AudioSample;
         s->Create(2, kRate, kFrames, false);
         s->SetBitsPerSample(24);
         uint32_t noise = 1;
@@ -79,7 +79,7 @@ void ReadFlacOurs(benchmark::State& state) {
     const Bytes& file = FlacFile();
     YMemoryStream stream;
     stream.Attach(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
-    AudioSample sample;
+    audio::AudioSample sample;
     for (auto _ : state) {
         stream.Seek(0, 0);
         sample.ReadFlac(stream, INT32_MAX);
@@ -138,7 +138,7 @@ void ReadFlacPlain(benchmark::State& state) {
 BENCHMARK(ReadFlacPlain)->Unit(benchmark::kMillisecond);
 
 void WriteFlacOurs(benchmark::State& state) {
-    const AudioSample& source = Source();
+    const audio::AudioSample& source = Source();
     YMemoryStream stream;
     for (auto _ : state) {
         stream.Clear();
@@ -156,7 +156,7 @@ FLAC__StreamEncoderWriteStatus PlainAppend(const FLAC__StreamEncoder*, const FLA
 }
 
 void WriteFlacPlain(benchmark::State& state) {
-    const AudioSample& source = Source();
+    const audio::AudioSample& source = Source();
     Bytes out;
     std::vector<FLAC__int32> block(4096);
     for (auto _ : state) {
@@ -187,7 +187,7 @@ void ReadMp3Ours(benchmark::State& state) {
     const Bytes& file = Mp3File();
     YMemoryStream stream;
     stream.Attach(const_cast<uint8_t*>(file.data()), static_cast<int64_t>(file.size()));
-    AudioSample sample;
+    audio::AudioSample sample;
     for (auto _ : state) {
         stream.Seek(0, 0);
         sample.ReadMp3(stream);

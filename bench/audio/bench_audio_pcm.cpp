@@ -113,7 +113,7 @@ void WriteFiles() {
     WriteFile(aiffPath, aiff, true);
 }
 
-void ReadOurs(const std::string& path, bool wav, AudioSample& sample) {
+void ReadOurs(const std::string& path, bool wav, audio::AudioSample& sample) {
     if (wav) sample.LoadWavFile(FromNative(path));
     else sample.LoadAiffFile(FromNative(path));
     if (sample.Frames() != kFrames) std::abort();
@@ -130,7 +130,7 @@ std::unique_ptr<float[]> ReadSndfile(const std::string& path) {
 }
 
 void WavOurs(benchmark::State& state) {
-    AudioSample sample;
+    audio::AudioSample sample;
     for (auto _ : state) {
         ReadOurs(wavPath, true, sample);
         benchmark::DoNotOptimize(sample.Data(1));
@@ -140,7 +140,7 @@ void WavSndfile(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ReadSndfile(wavPath));
 }
 void AiffOurs(benchmark::State& state) {
-    AudioSample sample;
+    audio::AudioSample sample;
     for (auto _ : state) {
         ReadOurs(aiffPath, false, sample);
         benchmark::DoNotOptimize(sample.Data(1));
@@ -159,7 +159,7 @@ double PeakMemory(int work) {
     const pid_t child = fork();
     if (child == 0) {
         if (work == 1 || work == 3) {
-            AudioSample sample;
+            audio::AudioSample sample;
             ReadOurs(work == 1 ? wavPath : aiffPath, work == 1, sample);
         } else if (work == 2 || work == 4) {
             ReadSndfile(work == 2 ? wavPath : aiffPath);

@@ -44,13 +44,13 @@ std::vector<float> Sine(double frequency) {
     return x;
 }
 
-void FillSample(AudioSample& s, const std::vector<float>& x) {
+void FillSample(audio::AudioSample& s, const std::vector<float>& x) {
     s.Create(1, 44100, kInput, false);
     std::copy(x.begin(), x.end(), s.Data(0));
 }
 
 std::vector<float> ResampleWithOurs(const std::vector<float>& x) {
-    AudioSample s;
+    audio::AudioSample s;
     FillSample(s, x);
     s.ResampleToLength(kOutput, true, false);
     return std::vector<float>(s.Data(0), s.Data(0) + kOutput);
@@ -98,7 +98,7 @@ double SignalToNoise(const std::vector<float>& y, double frequency) {
 
 void ResampleOurs(benchmark::State& state) {
     const std::vector<float> x = Signal();
-    AudioSample s;
+    audio::AudioSample s;
     for (auto _ : state) {
         state.PauseTiming();
         FillSample(s, x);
@@ -129,7 +129,7 @@ BENCHMARK(ResampleLibsamplerate)
 
 void RenderSampleStep(benchmark::State& state) {
     const std::vector<float> x = Signal();
-    AudioSample src, dst;
+    audio::AudioSample src, dst;
     FillSample(src, x);
     dst.Create(1, 48000, kOutput, false);
     for (auto _ : state) {

@@ -105,7 +105,7 @@ struct Scene : GraphEditorScene {
 
     GraphAxis timeAxis;
     GraphAxis percentAxis;
-    AudioSample sample;
+    audio::AudioSample sample;
     YValueGraph waveform;
     std::unique_ptr<YBitmap> target;
     std::unique_ptr<CaptionStyle> style;

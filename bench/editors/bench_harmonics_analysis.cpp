@@ -27,7 +27,7 @@ constexpr int32_t kRate = 48000;
 constexpr int32_t kFrames = 10 * kRate;
 
 /// A tone of 220 Hz with a few partials whose levels drift over the ten seconds.
-void FillTone(AudioSample& sample) {
+void FillTone(audio::AudioSample& sample) {
     sample.SetSize(1, kFrames);
     sample.SetSampleRate(kRate);
     float* x = sample.Data(0);

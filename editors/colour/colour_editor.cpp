@@ -18,7 +18,7 @@
 #include "gui/widgets/values/tracker.h"
 #include "presets/preset_bar.h"
 
-namespace veltrane {
+namespace veltrane::editors {
 
 namespace {
 
@@ -315,4 +315,4 @@ void YColorEditor::LoadState(YXmlNode& node) {
     ApplyFieldMode();
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::editors

@@ -24,7 +24,7 @@ class YEdit;
 class YTracker;
 }  // namespace veltrane::inline gui
 
-namespace veltrane {
+namespace veltrane::editors {
 
 /// One colour component (0..255, default 128, starting at 255) that the editor writes itself.
 class YColorComponentValue : public YValueInt32 {
@@ -105,4 +105,4 @@ private:
     void ApplyFieldMode();
 };
 
-}  // namespace veltrane
+}  // namespace veltrane::editors

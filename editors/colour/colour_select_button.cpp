@@ -6,7 +6,7 @@
 #include "gui/control/gui_context.h"
 #include "gui/definitions/control_creators.h"
 
-namespace veltrane {
+namespace veltrane::editors {
 
 void YColorSelectButton::Click(YPixelPoint position) {
     YColorButton::Click(position);
@@ -40,4 +40,4 @@ void InstallColourEditorCreators() {
                     [](YControl& owner) -> YControl* { return new YColorSelectButton(&owner, YString()); });
 }
 
-}  // namespace veltrane
+}  // namespace veltrane::editors

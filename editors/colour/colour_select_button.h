@@ -6,7 +6,7 @@
 
 #include "gui/widgets/basic/color_button.h"
 
-namespace veltrane {
+namespace veltrane::editors {
 
 class YColorEditor;
 
@@ -31,4 +31,4 @@ private:
 /// read.
 void InstallColourEditorCreators();
 
-}  // namespace veltrane
+}  // namespace veltrane::editors

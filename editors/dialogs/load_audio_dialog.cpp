@@ -21,7 +21,7 @@ YString OrDefault(const YString& text, const char* fallback) { return text.IsEmp
 
 }  // namespace
 
-bool LoadAudioFileDialog(YControl* owner, AudioSample& sample, const YString& title, const YString& name,
+bool LoadAudioFileDialog(YControl* owner, audio::AudioSample& sample, const YString& title, const YString& name,
                          YString* chosenPath, const YString& rootPath) {
     FileSelectionWindow window(owner, OrDefault(name, "LoadAudio"), kLoadMode, OrDefault(title, "Load audio file"),
                                &AudioFileTypes(), rootPath, kSelectorOptions);
@@ -29,7 +29,7 @@ bool LoadAudioFileDialog(YControl* owner, AudioSample& sample, const YString& ti
     const YString folder = window.fileSelector != nullptr ? window.fileSelector->CurrentDirectory() : YString();
     const YString path = JoinPath(folder, window.GetFileName());
     try {
-        AudioFileLoader(sample, path);
+        audio::AudioFileLoader(sample, path);
     } catch (const YException& e) {
         YFormat text("Error loading file \"{0}\".");
         text.AddText(path);

@@ -8,11 +8,11 @@ namespace veltrane::inline gui {
 class YControl;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -27,7 +27,7 @@ namespace veltrane::editors {
 /// with the path, and the loader's message on a second line; the result is false, the sample is
 /// left as the loader left it and `chosenPath` is not touched. Cancel changes nothing. Throws
 /// what building or running the windows throws.
-bool LoadAudioFileDialog(YControl* owner, AudioSample& sample, const YString& title = YString(),
+bool LoadAudioFileDialog(YControl* owner, audio::AudioSample& sample, const YString& title = YString(),
                          const YString& name = YString(), YString* chosenPath = nullptr,
                          const YString& rootPath = YString());
 

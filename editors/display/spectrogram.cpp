@@ -83,7 +83,7 @@ SpectrogramSettings::SpectrogramSettings() : gradient{0x00000000, 0xFF143C78, 0x
 
 SpectrogramSettings::~SpectrogramSettings() = default;
 
-void SpectrogramSettings::Render(const AudioSample& sample, YBitmap& bitmap) {
+void SpectrogramSettings::Render(const audio::AudioSample& sample, YBitmap& bitmap) {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || !bitmap.Pixels()) ThrowNotInitialized();
     if (sample.Frames() <= 0 || sample.Channels() <= 0) {
         bitmap.Fill(0x00000000);

@@ -17,11 +17,11 @@ namespace veltrane::inline graphics {
 class YBitmap;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -65,7 +65,7 @@ public:
     /// is not initialized.", code 0) for a bitmap without 32-bit pixels; a sample without frames
     /// gives transparent black. A task that failed (out of memory) is rethrown here as a
     /// YException with its message.
-    void Render(const AudioSample& sample, YBitmap& bitmap);
+    void Render(const audio::AudioSample& sample, YBitmap& bitmap);
 
     /// The tasks the first render created (hardware threads - 1, at least 1 and 1 below 3).
     int32_t TaskCount() const { return static_cast<int32_t>(tasks_.size()); }
@@ -88,7 +88,7 @@ public:
     void RenderSlice();
 
     const SpectrogramSettings* settings;
-    const AudioSample* sample = nullptr;
+    const audio::AudioSample* sample = nullptr;
     YBitmap* bitmap = nullptr;
     int32_t firstColumn = 0;
     int32_t endColumn = 0;

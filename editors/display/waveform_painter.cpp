@@ -136,8 +136,8 @@ double ApplyWaveformScale(int32_t scale, float x) {
     }
 }
 
-void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last, double minimum,
-                   double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale) {
+void PaintWaveform(const audio::AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last,
+                   double minimum, double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale) {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || !bitmap.Pixels())
         throw YException("Bitmap is not initialized.", YException::kGeneral);
     const int32_t frames = sample.Frames();

@@ -9,11 +9,11 @@ namespace veltrane::inline graphics {
 class YBitmap;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -36,7 +36,7 @@ double ApplyWaveformScale(int32_t scale, float x);
 /// blend with BlendAveraged and raise alpha to 240. Throws YException ("Bitmap is not
 /// initialized.", code 0) for a bitmap without 32-bit pixels; nothing for a sample without
 /// frames. The caller's thread; nobody else may paint the bitmap meanwhile.
-void PaintWaveform(const AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last, double minimum,
-                   double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale);
+void PaintWaveform(const audio::AudioSample& sample, YBitmap& bitmap, bool vertical, int32_t first, int32_t last,
+                   double minimum, double maximum, uint32_t evenColour, uint32_t oddColour, int32_t scale);
 
 }  // namespace veltrane::editors

@@ -32,8 +32,8 @@ bool UsableRate(double rate) { return rate > 0.0 && std::isfinite(rate); }
 
 YString FormatGraphTime(const YGraphEditor&, double seconds) { return FormatMilliseconds(seconds); }
 
-bool AnalyseSampleLevel(const AudioSample& sample, double start, double end, double detail, double minX, double maxX,
-                        double minY, double maxY, SampleLevelResult& result) {
+bool AnalyseSampleLevel(const audio::AudioSample& sample, double start, double end, double detail, double minX,
+                        double maxX, double minY, double maxY, SampleLevelResult& result) {
     result.points.clear();
     result.blockFrames = 0;
     const double rate = sample.SampleRate();

@@ -39,8 +39,8 @@ struct SampleLevelResult {
 /// maximum magnitude) scaled so the loudest reaches maxY and silence sits at minY. False, with
 /// nothing made, without a channel and a frame, for a rate that is not a positive number, or when
 /// end is not after start.
-bool AnalyseSampleLevel(const AudioSample& sample, double start, double end, double detail, double minX, double maxX,
-                        double minY, double maxY, SampleLevelResult& result);
+bool AnalyseSampleLevel(const audio::AudioSample& sample, double start, double end, double detail, double minX,
+                        double maxX, double minY, double maxY, SampleLevelResult& result);
 
 class SampleLevelAnalyzer : public YPlainControl {
 public:
@@ -64,7 +64,7 @@ public:
     YEnvelopeGraph* graph;
     YValueGraph display;
     YGraphEditor* editor = nullptr;  // a child
-    AudioSample sample;
+    audio::AudioSample sample;
     YPositionMark startMark;
     YPositionMark endMark;
     GraphAxis timeAxis;

@@ -74,8 +74,8 @@ void YValueGraph::Render(YDrawer& drawer) {
     const int32_t first = FrameAt(timeStart, frames);
     const int32_t last = FrameAt(timeEnd, frames);
 
-    AudioSample view;
-    const AudioSample* source = sample;
+    audio::AudioSample view;
+    const audio::AudioSample* source = sample;
     if (channel != -1) {
         if (channel < 0 || channel >= sample->Channels()) {
             bitmap.Clear();

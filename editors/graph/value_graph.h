@@ -10,11 +10,11 @@
 #include "graphics/bitmap/bitmap.h"
 #include "presets/graph_object.h"
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -38,7 +38,7 @@ public:
     /// "s.mmm" of the sample's length; empty without a sample or a positive rate.
     YString LengthText() const;
 
-    const AudioSample* sample = nullptr;  // borrowed
+    const audio::AudioSample* sample = nullptr;  // borrowed
     YBitmap bitmap;
     uint8_t options = kDirty;
     double levelFloorDb = -140.0;

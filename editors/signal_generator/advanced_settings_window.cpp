@@ -316,7 +316,7 @@ void OscillatorAdvancedSettings::OnHarmonicValueChange(YEventArgs24& args) {
 
 void OscillatorAdvancedSettings::OnLoadCustomSample(YEventArgs32B&) {
     try {
-        AudioSample sample;
+        audio::AudioSample sample;
         if (!LoadAudioFileDialog(this, sample, Text("Load a custom sample"), Text("AudioFileAnalysis"))) return;
         UseCustomSample(sample);
     } catch (const YException& e) {
@@ -324,7 +324,7 @@ void OscillatorAdvancedSettings::OnLoadCustomSample(YEventArgs32B&) {
     }
 }
 
-void OscillatorAdvancedSettings::UseCustomSample(AudioSample& sample) {
+void OscillatorAdvancedSettings::UseCustomSample(audio::AudioSample& sample) {
     try {
         generator->SetCustomSample(sample);
     } catch (const YException& e) {

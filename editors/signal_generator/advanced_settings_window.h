@@ -21,15 +21,12 @@ namespace veltrane::inline gui {
 class YPanel;
 }
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
-
-namespace veltrane::audio {
 class SignalGenerator;
-}
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -61,7 +58,7 @@ public:
     /// The loaded sample becomes the generator's custom sample: applied, recomputed, Depth and
     /// Clear enabled, the change event posted. A sample the generator refuses shows its message
     /// in an error box and changes nothing.
-    void UseCustomSample(AudioSample& sample);
+    void UseCustomSample(audio::AudioSample& sample);
 
     audio::SignalGenerator* generator;
     EnvelopeEditorGraph* transformGraph = nullptr;  // "Transform", owned by the tree

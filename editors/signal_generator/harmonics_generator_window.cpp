@@ -275,7 +275,7 @@ bool OscillatorHarmonicsGenerator::LoadStoredFile() {
     const YString path = generator->Source.SampleFilePath;
     if (!path.IsEmpty()) {
         try {
-            LoadStoredAudioFile(*analysedSample, path);
+            audio::LoadStoredAudioFile(*analysedSample, path);
             return true;
         } catch (const YException&) {
             // A stored file that is gone or unreadable is skipped without a word: the stored
@@ -286,7 +286,8 @@ bool OscillatorHarmonicsGenerator::LoadStoredFile() {
     return false;
 }
 
-void OscillatorHarmonicsGenerator::ShowSample(YValueGraph& display, const AudioSample* sample, YGraphEditor* graph) {
+void OscillatorHarmonicsGenerator::ShowSample(YValueGraph& display, const audio::AudioSample* sample,
+                                              YGraphEditor* graph) {
     display.sample = sample;
     display.bitmap.Clear();
     display.options |= YValueGraph::kDirty;

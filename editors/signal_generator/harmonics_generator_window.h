@@ -22,15 +22,12 @@ class YEdit;
 class YLabel;
 }  // namespace veltrane::inline gui
 
-namespace veltrane {
+namespace veltrane::audio {
 
 class AudioSample;
 
-}  // namespace veltrane
-
-namespace veltrane::audio {
 class SignalGenerator;
-}
+}  // namespace veltrane::audio
 
 namespace veltrane::editors {
 
@@ -86,8 +83,8 @@ public:
     YControl* averagingKnob = nullptr;
     YControl* detectionSwitcher = nullptr;
     YLabel* detectionLabel = nullptr;
-    AudioSample* analysedSample;
-    AudioSample* periodSample;
+    audio::AudioSample* analysedSample;
+    audio::AudioSample* periodSample;
     YPositionMark positionMark;
     GraphAxis verticalAxis;
     YPresetManager presetManager;
@@ -98,7 +95,7 @@ private:
     void BuildAnalyzer(YControl& panel);
     YGraphEditor* MakeGraph(YControl& parent, const char* name, const char* caption, const char* help,
                             YValueGraph& display);
-    static void ShowSample(YValueGraph& display, const AudioSample* sample, YGraphEditor* graph);
+    static void ShowSample(YValueGraph& display, const audio::AudioSample* sample, YGraphEditor* graph);
 };
 
 }  // namespace veltrane::editors

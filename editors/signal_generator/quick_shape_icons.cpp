@@ -11,7 +11,7 @@
 #error "VELTRANE_QUICK_SHAPES_PATH must name the drawn quick-shape pictures"
 #endif
 
-namespace veltrane {
+namespace veltrane::editors {
 
 __asm__(
     ".pushsection .rodata,\"a\",@progbits\n"
@@ -28,10 +28,6 @@ __asm__(
 
 extern "C" const uint8_t veltrane_quick_shapes[];
 extern "C" const uint8_t veltrane_quick_shapes_end[];
-
-}  // namespace veltrane
-
-namespace veltrane::editors {
 
 void LoadQuickShapeMask(YAlphaMask& mask, int32_t index) {
     uint32_t sizes[4];

@@ -20,7 +20,7 @@
 #include "gui/window/input_event.h"
 #include "gui/control/windows.h"
 
-namespace veltrane {
+namespace veltrane::editors {
 
 YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t side) {
     YCaptionRef caption = YCaptionRef::FromCString(text, 24);
@@ -30,9 +30,6 @@ YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t sid
     return caption;
 }
 
-}  // namespace veltrane
-
-namespace veltrane::editors {
 namespace {
 
 class CaptionValueMenuItem final : public YMenuItem {

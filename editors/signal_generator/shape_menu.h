@@ -16,16 +16,13 @@ namespace veltrane::inline gui {
 class YMenuItem;
 }
 
-namespace veltrane {
+namespace veltrane::editors {
 
 /// A new caption of the 8-bit text and the bitmap (referred to, not owned) on the given side: 0
-/// right of the text, 1 left, 2 below, 3 above. The overload beside MakeIconCaption (standard
-/// bitmap number) of the message boxes.
+/// right of the text, 1 left, 2 below, 3 above. It stands beside gui's MakeIconCaption (standard
+/// bitmap number) of the message boxes and hides it inside editors: code here names that one
+/// `gui::MakeIconCaption`.
 YCaptionRef MakeIconCaption(const char* text, const YBitmap* bitmap, int32_t side);
-
-}  // namespace veltrane
-
-namespace veltrane::editors {
 
 /// A menu row showing the caption and reporting value when chosen. The row takes over the
 /// caller's handle: it shares the caption block and the handle is left empty.

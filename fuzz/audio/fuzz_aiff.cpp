@@ -4,6 +4,6 @@
 using namespace veltrane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) { sample.ReadAiff(stream); });
+    ReadAudio(data, size, 0, [](audio::AudioSample& sample, YStream& stream) { sample.ReadAiff(stream); });
     return 0;
 }

@@ -4,6 +4,7 @@
 using namespace veltrane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 1 << 21, [](AudioSample& sample, YStream& stream) { sample.ReadFlac(stream, INT32_MAX); });
+    ReadAudio(data, size, 1 << 21,
+              [](audio::AudioSample& sample, YStream& stream) { sample.ReadFlac(stream, INT32_MAX); });
     return 0;
 }

@@ -59,7 +59,7 @@ void Compare(const SignalGenerator& a, const SignalGenerator& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetAudioDecodeBudget(1 << 19);
+    audio::SetAudioDecodeBudget(1 << 19);
     YXmlNode root;
     static SignalGenerator* first = new SignalGenerator;
     static SignalGenerator* second = new SignalGenerator;

@@ -4,6 +4,6 @@
 using namespace veltrane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 1 << 21, [](AudioSample& sample, YStream& stream) { sample.ReadMp3(stream); });
+    ReadAudio(data, size, 1 << 21, [](audio::AudioSample& sample, YStream& stream) { sample.ReadMp3(stream); });
     return 0;
 }

@@ -4,13 +4,13 @@
 using namespace veltrane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ReadAudio(data, size, 0, [](AudioSample& sample, YStream& stream) {
+    ReadAudio(data, size, 0, [](audio::AudioSample& sample, YStream& stream) {
         try {
             sample.ReadWav(stream);
         } catch (const YException&) {
         }
         stream.Seek(0, 0);
-        AudioChunkList list;
+        audio::AudioChunkList list;
         list.Load(stream);
     });
     return 0;

@@ -14,11 +14,11 @@ using namespace veltrane;
 /// lowers the FLAC and MP3 decode budget first, so that small inputs of encoded silence stay cheap.
 template <class Read>
 void ReadAudio(const uint8_t* data, size_t size, int64_t decodeBudget, Read&& read) {
-    if (decodeBudget > 0) SetAudioDecodeBudget(decodeBudget);
+    if (decodeBudget > 0) audio::SetAudioDecodeBudget(decodeBudget);
     YMemoryStream stream;
     stream.Write(data, static_cast<int64_t>(size));
     stream.Seek(0, 0);
-    AudioSample sample;
+    audio::AudioSample sample;
     try {
         read(sample, stream);
     } catch (const YException&) {

@@ -55,7 +55,7 @@ struct Scene {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    SetAudioDecodeBudget(1 << 19);
+    audio::SetAudioDecodeBudget(1 << 19);
     static Scene* scene = new Scene;
     YXmlNode preset;
     try {

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     double position = 0.5;
-    AudioSample sample;
+    audio::AudioSample sample;
     sample.Create(1, 48000.0, 64, true);
     veltrane::editors::YPositionMark mark;
     veltrane::editors::YValueGraph values;

@@ -12,7 +12,7 @@ namespace {
 
 using veltrane::test::ExpectYException;
 
-void ExpectGuardsZero(const AudioSample& sample) {
+void ExpectGuardsZero(const audio::AudioSample& sample) {
     const int32_t n = sample.Frames();
     for (int32_t c = 0; c < sample.Channels(); ++c) {
         const float* d = sample.Data(c);
@@ -25,7 +25,7 @@ void ExpectGuardsZero(const AudioSample& sample) {
 }
 
 TEST(AudioSample, NewSampleDefaults) {
-    AudioSample s;
+    audio::AudioSample s;
     EXPECT_EQ(s.Channels(), 0);
     EXPECT_EQ(s.Frames(), 0);
     EXPECT_EQ(s.SampleRate(), 48000.0);
@@ -36,7 +36,7 @@ TEST(AudioSample, NewSampleDefaults) {
 }
 
 TEST(AudioSample, SetSizeTwiceKeepsBlocksAndContent) {
-    AudioSample s;
+    audio::AudioSample s;
     s.SetSize(2, 1000);
     ExpectGuardsZero(s);
     float* left = s.Data(0);
@@ -51,7 +51,7 @@ TEST(AudioSample, SetSizeTwiceKeepsBlocksAndContent) {
 }
 
 TEST(AudioSample, GuardSamplesForManyShapes) {
-    AudioSample s;
+    audio::AudioSample s;
     for (int32_t channels : {1, 3, 5})
         for (int32_t frames : {0, 1, 7, 4096}) {
             s.SetSize(channels, frames);
@@ -62,7 +62,7 @@ TEST(AudioSample, GuardSamplesForManyShapes) {
 }
 
 TEST(AudioSample, ClearKeepsChannelsRateBitsAndName) {
-    AudioSample s;
+    audio::AudioSample s;
     s.SetSampleRate(44100.0);
     s.SetBitsPerSample(16);
     s.SetName("take.wav");
@@ -76,7 +76,7 @@ TEST(AudioSample, ClearKeepsChannelsRateBitsAndName) {
 }
 
 TEST(AudioSample, CreateWithAlmostTheSameRateKeepsBuffers) {
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(2, 44100.0, 64, false);
     float* left = s.Data(0);
     left[3] = 0.75f;
@@ -93,11 +93,11 @@ TEST(AudioSample, CreateWithAlmostTheSameRateKeepsBuffers) {
 }
 
 TEST(AudioSample, AttachViewTakesShapeNameAndOffset) {
-    AudioSample owner;
+    audio::AudioSample owner;
     owner.Create(2, 22050.0, 100, true);
     owner.SetName("source");
     for (int32_t i = 0; i < 100; ++i) owner.Data(1)[i] = static_cast<float>(i);
-    AudioSample view;
+    audio::AudioSample view;
     view.AttachView(owner, 1000, 0);
     EXPECT_EQ(view.Frames(), 100);  // the maximum is larger than the other's frames
     EXPECT_EQ(view.Channels(), 2);
@@ -117,7 +117,7 @@ TEST(AudioSample, BorrowedBuffersAreNeverFreed) {
     std::vector<float> a(20, 1.0f), b(20, 2.0f);
     float* buffers[] = {a.data(), b.data()};
     {
-        AudioSample s;
+        audio::AudioSample s;
         s.AttachBuffers(buffers, 2, 16, 4);
         EXPECT_TRUE(s.IsBorrowed());
         EXPECT_EQ(s.Frames(), 16);
@@ -135,7 +135,7 @@ TEST(AudioSample, BorrowedBuffersAreNeverFreed) {
 }
 
 TEST(AudioSample, ManyChannelsUseTheHeapArrays) {
-    AudioSample s;
+    audio::AudioSample s;
     s.SetSize(9, 5);
     for (int32_t c = 0; c < 9; ++c) s.Data(c)[4] = static_cast<float>(c);
     for (int32_t c = 0; c < 9; ++c) EXPECT_EQ(s.Data(c)[4], static_cast<float>(c));
@@ -143,8 +143,8 @@ TEST(AudioSample, ManyChannelsUseTheHeapArrays) {
 }
 
 TEST(AudioSample, FrameCountsBeyondTheBufferLimitAreRefused) {
-    AudioSample s;
-    ExpectYException([&] { s.SetSize(1, kMaxAudioFrames + 1); }, "Out of memory.", 0);
+    audio::AudioSample s;
+    ExpectYException([&] { s.SetSize(1, audio::kMaxAudioFrames + 1); }, "Out of memory.", 0);
     EXPECT_EQ(s.Frames(), 0);
     ExpectYException([&] { s.SetSize(2, -1); }, "Out of memory.", 0);
     EXPECT_EQ(s.Frames(), 0);
@@ -153,11 +153,11 @@ TEST(AudioSample, FrameCountsBeyondTheBufferLimitAreRefused) {
 }
 
 TEST(AudioSample, DecodeBudgetCanBeChangedAndRestored) {
-    EXPECT_EQ(AudioDecodeBudget(), int64_t{1} << 30);
-    SetAudioDecodeBudget(1000);
-    EXPECT_EQ(AudioDecodeBudget(), 1000);
-    SetAudioDecodeBudget(0);
-    EXPECT_EQ(AudioDecodeBudget(), int64_t{1} << 30);
+    EXPECT_EQ(audio::AudioDecodeBudget(), int64_t{1} << 30);
+    audio::SetAudioDecodeBudget(1000);
+    EXPECT_EQ(audio::AudioDecodeBudget(), 1000);
+    audio::SetAudioDecodeBudget(0);
+    EXPECT_EQ(audio::AudioDecodeBudget(), int64_t{1} << 30);
 }
 
 }  // namespace

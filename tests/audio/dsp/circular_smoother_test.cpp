@@ -13,8 +13,8 @@ namespace {
 using veltrane::kernels::RealFft;
 
 // A smoother with the given taps, its FFT set up for `total` the way the owner does it.
-CircularSmoother Smoother(std::vector<float> taps, int32_t total) {
-    CircularSmoother s;
+audio::CircularSmoother Smoother(std::vector<float> taps, int32_t total) {
+    audio::CircularSmoother s;
     s.radius = static_cast<int32_t>(taps.size() / 2);
     s.taps = std::move(taps);
     int32_t order = 0;
@@ -31,7 +31,7 @@ CircularSmoother Smoother(std::vector<float> taps, int32_t total) {
 }
 
 TEST(CircularSmoother, PadsThePeriodCircularly) {
-    CircularSmoother s;
+    audio::CircularSmoother s;
     s.radius = 2;
     const float period[] = {1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<float> work(12);
@@ -62,7 +62,7 @@ TEST(CircularSmoother, DirectAndFftPassesAgreeForSymmetricKernels) {
         const int32_t radius = static_cast<int32_t>(c.taps.size() / 2);
         int32_t total = 1;
         while (total < c.n + 2 * radius) total *= 2;
-        CircularSmoother s = Smoother(c.taps, total);
+        audio::CircularSmoother s = Smoother(c.taps, total);
         std::vector<float> period(static_cast<size_t>(c.n));
         for (float& x : period) x = uniform(random);
 
@@ -82,14 +82,14 @@ TEST(CircularSmoother, DirectAndFftPassesAgreeForSymmetricKernels) {
 }
 
 TEST(CircularSmoother, IdentityKernelReturnsThePeriod) {
-    CircularSmoother s = Smoother({0, 0, 1, 0, 0}, 16);
+    audio::CircularSmoother s = Smoother({0, 0, 1, 0, 0}, 16);
     const float period[] = {1, 2, 3, 4, 5, 6, 7, 8};
     std::vector<float> work(16), out(8);
     s.PadCircular(period, work.data(), 8, 12);
     s.FilterDirect(out.data(), work.data(), 8);
     for (int32_t k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(out[k], period[k]);
     // Five taps of 0.2: out[0] is the mean of period[6], period[7], period[0], period[1], period[2].
-    CircularSmoother mean = Smoother({0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, 16);
+    audio::CircularSmoother mean = Smoother({0.2f, 0.2f, 0.2f, 0.2f, 0.2f}, 16);
     mean.FilterDirect(out.data(), work.data(), 8);
     EXPECT_NEAR(out[0], (7 + 8 + 1 + 2 + 3) / 5.0, 1e-6);
 }

@@ -11,7 +11,7 @@ namespace {
 using namespace veltrane::test;
 
 TEST(AiffReader, SixteenBitStereoWithAnOddChunkFirst) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadAiffBytes(s, AiffFile("AIFF", {AiffChunk("NAME", {'h', 'u', 'm'}), AiffChunk("COMM", CommBody(2, 2, 16, 44100.0)),
                                        AiffChunk("SSND", SsndBody(Samples16(kStereoFrames16, true), 4))}));
     ExpectStereoFrames16(s);
@@ -40,7 +40,7 @@ TEST(AiffReader, DepthsByteOrdersAndCompressionTypes) {
         {"AIFC", "fl64", 64, ByteWriter().BE32(0x412E8480).BE32(0).bytes, 100.0f},  // 1e6, clamped
     };
     for (const Case& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         ReadAiffBytes(s, AiffFile(c.form, {AiffChunk("COMM", CommBody(1, 1, c.bits, 8000.0, c.compression)),
                                            AiffChunk("SSND", SsndBody(c.data))}));
         ASSERT_EQ(s.Frames(), 1) << c.form << " " << c.bits;
@@ -50,7 +50,7 @@ TEST(AiffReader, DepthsByteOrdersAndCompressionTypes) {
 }
 
 TEST(AiffReader, RatesAreRoundedAndEmptySoundDataGivesAnEmptySample) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadAiffBytes(s, AiffFile("AIFF", {AiffChunk("COMM", CommBody(1, 0, 16, 22049.6)), AiffChunk("SSND", SsndBody({}))}));
     EXPECT_EQ(s.Frames(), 0);
     EXPECT_EQ(s.SampleRate(), 22050.0);
@@ -97,7 +97,7 @@ TEST(AiffReader, MalformedFilesFail) {
         {n.bytes, "Invalid file contents. Could not load AIFF samples.", 256},  // offset past the chunk
     };
     for (const auto& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         ExpectYException([&] { ReadAiffBytes(s, c.file); }, c.message, c.code);
         EXPECT_EQ(s.Frames(), 0) << c.message;
     }

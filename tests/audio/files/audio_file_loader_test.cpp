@@ -48,34 +48,35 @@ TEST(AudioFileLoader, TheExtensionChoosesTheReader) {
         {"x.MPG", EncodeMp3(1, 44100, 4000, 440.0), 5760},
     };
     for (const auto& c : cases) {
-        AudioSample s;
-        AudioFileLoader(s, WriteBytes(dir.File(c.name), c.file));
+        audio::AudioSample s;
+        audio::AudioFileLoader(s, WriteBytes(dir.File(c.name), c.file));
         EXPECT_EQ(s.Frames(), c.frames) << c.name;
     }
 }
 
 TEST(AudioFileLoader, UnknownFormatsAndEmptyFiles) {
     TempDir dir;
-    AudioSample s;
+    audio::AudioSample s;
     const YString ogg = WriteBytes(dir.File("x.ogg"), EncodeMp3(1, 44100, 4000, 440.0));
-    ExpectYException([&] { AudioFileLoader(s, ogg); }, ("Unknown audio format " + dir.File("x.ogg") + ".").c_str(), 0);
+    ExpectYException([&] { audio::AudioFileLoader(s, ogg); }, ("Unknown audio format " + dir.File("x.ogg") + ".").c_str(),
+                     0);
     // A WAV without a data chunk: empty without error by its own extension, an error otherwise.
     const Bytes noData = WavFile({RiffChunk("fmt ", WavFormatBody(1, 1, 8000, 16))});
     const YString wav = WriteBytes(dir.File("empty.wav"), noData);
-    AudioFileLoader(s, wav);
+    audio::AudioFileLoader(s, wav);
     EXPECT_EQ(s.Frames(), 0);
     const YString other = WriteBytes(dir.File("empty.sample"), noData);
-    ExpectYException([&] { AudioFileLoader(s, other); }, "Empty audio file.", 0);
+    ExpectYException([&] { audio::AudioFileLoader(s, other); }, "Empty audio file.", 0);
     // A known extension reports its own reader's failure.
     const YString badWav = WriteBytes(dir.File("bad.wav"), Bytes(5, 0));
-    ExpectYException([&] { AudioFileLoader(s, badWav); }, "Invalid file contents. No WAVe header found.", 256);
+    ExpectYException([&] { audio::AudioFileLoader(s, badWav); }, "Invalid file contents. No WAVe header found.", 256);
 }
 
 TEST(SiblingPath, JoinsTheFolderOfThePath) {
     YString result;
-    SiblingPath(result, "/opt/veltrane/bin/program", "Samples");
+    audio::SiblingPath(result, "/opt/veltrane/bin/program", "Samples");
     EXPECT_EQ(result, YString("/opt/veltrane/bin/Samples"));
-    SiblingPath(result, "program", "Samples");
+    audio::SiblingPath(result, "program", "Samples");
     EXPECT_EQ(result, YString("Samples"));
 }
 

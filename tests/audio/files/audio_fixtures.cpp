@@ -263,19 +263,19 @@ void ThroughMemory(const Bytes& bytes, Read&& read) {
 
 }  // namespace
 
-void ReadWavBytes(AudioSample& sample, const Bytes& bytes) {
+void ReadWavBytes(audio::AudioSample& sample, const Bytes& bytes) {
     ThroughMemory(bytes, [&](YStream& s) { sample.ReadWav(s); });
 }
-void ReadAiffBytes(AudioSample& sample, const Bytes& bytes) {
+void ReadAiffBytes(audio::AudioSample& sample, const Bytes& bytes) {
     ThroughMemory(bytes, [&](YStream& s) { sample.ReadAiff(s); });
 }
-void ReadYafBytes(AudioSample& sample, const Bytes& bytes) {
+void ReadYafBytes(audio::AudioSample& sample, const Bytes& bytes) {
     ThroughMemory(bytes, [&](YStream& s) { sample.ReadYaf(s); });
 }
-void ReadFlacBytes(AudioSample& sample, const Bytes& bytes, int32_t limit) {
+void ReadFlacBytes(audio::AudioSample& sample, const Bytes& bytes, int32_t limit) {
     ThroughMemory(bytes, [&](YStream& s) { sample.ReadFlac(s, limit); });
 }
-void ReadMp3Bytes(AudioSample& sample, const Bytes& bytes) {
+void ReadMp3Bytes(audio::AudioSample& sample, const Bytes& bytes) {
     ThroughMemory(bytes, [&](YStream& s) { sample.ReadMp3(s); });
 }
 
@@ -287,7 +287,7 @@ YString WriteBytes(const std::string& path, const Bytes& bytes) {
     return text;
 }
 
-void ExpectStereoFrames16(const AudioSample& s) {
+void ExpectStereoFrames16(const audio::AudioSample& s) {
     ASSERT_EQ(s.Channels(), 2);
     ASSERT_EQ(s.Frames(), 2);
     EXPECT_EQ(s.SampleRate(), 44100.0);

@@ -72,24 +72,24 @@ DecodedFlac DecodeFlac(const Bytes& bytes);
 Bytes EncodeMp3(int32_t channels, int32_t rate, int32_t frames, double frequency);
 
 /// Reads bytes through a memory stream with one of the sample's readers.
-void ReadWavBytes(AudioSample& sample, const Bytes& bytes);
-void ReadAiffBytes(AudioSample& sample, const Bytes& bytes);
-void ReadYafBytes(AudioSample& sample, const Bytes& bytes);
-void ReadFlacBytes(AudioSample& sample, const Bytes& bytes, int32_t limit = INT32_MAX);
-void ReadMp3Bytes(AudioSample& sample, const Bytes& bytes);
+void ReadWavBytes(audio::AudioSample& sample, const Bytes& bytes);
+void ReadAiffBytes(audio::AudioSample& sample, const Bytes& bytes);
+void ReadYafBytes(audio::AudioSample& sample, const Bytes& bytes);
+void ReadFlacBytes(audio::AudioSample& sample, const Bytes& bytes, int32_t limit = INT32_MAX);
+void ReadMp3Bytes(audio::AudioSample& sample, const Bytes& bytes);
 
 /// Writes bytes to a file; the path as a YString.
 YString WriteBytes(const std::string& path, const Bytes& bytes);
 
 /// The frames {32767, -32767} and {0, 16384} of 16-bit stereo at 44100 Hz, as the readers give them.
 inline const std::initializer_list<int> kStereoFrames16 = {32767, -32767, 0, 16384};
-void ExpectStereoFrames16(const AudioSample& sample);
+void ExpectStereoFrames16(const audio::AudioSample& sample);
 
 /// Another FLAC and MP3 decode budget (bytes over all channels) for a scope.
 class DecodeBudgetScope {
 public:
-    explicit DecodeBudgetScope(int64_t bytes) { SetAudioDecodeBudget(bytes); }
-    ~DecodeBudgetScope() { SetAudioDecodeBudget(0); }
+    explicit DecodeBudgetScope(int64_t bytes) { audio::SetAudioDecodeBudget(bytes); }
+    ~DecodeBudgetScope() { audio::SetAudioDecodeBudget(0); }
 };
 
 }  // namespace veltrane::test

@@ -15,7 +15,7 @@ namespace {
 
 using namespace veltrane::test;
 
-using Reader = std::function<void(AudioSample&, const Bytes&)>;
+using Reader = std::function<void(audio::AudioSample&, const Bytes&)>;
 
 struct Field {
     size_t offset;
@@ -23,24 +23,24 @@ struct Field {
     bool bigEndian;
 };
 
-void ReadWavWithChunks(AudioSample& s, const Bytes& bytes) {
+void ReadWavWithChunks(audio::AudioSample& s, const Bytes& bytes) {
     ReadWavBytes(s, bytes);
     YMemoryStream stream;
     stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
     stream.Seek(0, 0);
-    AudioChunkList list;
+    audio::AudioChunkList list;
     try {
         list.Load(stream);
     } catch (const YException&) {
     }
     size_t kept = 0;
-    for (const AudioChunk& chunk : list.chunks) kept += static_cast<size_t>(chunk->size);
+    for (const audio::AudioChunk& chunk : list.chunks) kept += static_cast<size_t>(chunk->size);
     EXPECT_LE(kept, bytes.size() + list.chunks.size());
 }
 
 // Reads, and checks that what came out is bounded; a YException is an acceptable end.
 void Survives(const Reader& read, const Bytes& file, int64_t maxFrames, const std::string& what) {
-    AudioSample s;
+    audio::AudioSample s;
     try {
         read(s, file);
     } catch (const YException&) {
@@ -164,7 +164,7 @@ TEST(DamagedFiles, Flac) {
     for (int i = 0; i < 2 * 300; ++i) values.push_back((i * 7919) % 60000 - 30000);
     for (int32_t bits : {16, 24}) {
         const Bytes flac = EncodeFlac(values, 2, bits, 44100);
-        const Reader read = [](AudioSample& s, const Bytes& b) { ReadFlacBytes(s, b); };
+        const Reader read = [](audio::AudioSample& s, const Bytes& b) { ReadFlacBytes(s, b); };
         EveryCut(read, flac, 300);
         EveryByteValue(read, flac, 0, 42 + 40, 1 << 16);  // the marker, the stream information, the first frame
     }
@@ -173,7 +173,7 @@ TEST(DamagedFiles, Flac) {
 TEST(DamagedFiles, Mp3) {
     DecodeBudgetScope budget(1 << 19);
     const Bytes mp3 = EncodeMp3(2, 44100, 2000, 440.0);
-    const Reader read = [](AudioSample& s, const Bytes& b) { ReadMp3Bytes(s, b); };
+    const Reader read = [](audio::AudioSample& s, const Bytes& b) { ReadMp3Bytes(s, b); };
     EveryCut(read, mp3, 1 << 16);
     EveryByteValue(read, mp3, 0, 40, 1 << 16);
 }

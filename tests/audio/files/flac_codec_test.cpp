@@ -18,7 +18,7 @@ constexpr double kFromInt32 = 1.0 / 2147483647.0;
 
 Bytes ToBytes(YMemoryStream& stream) { return Bytes(stream.Data(), stream.Data() + stream.GetSize()); }
 
-Bytes WriteToBytes(const AudioSample& sample) {
+Bytes WriteToBytes(const audio::AudioSample& sample) {
     YMemoryStream stream;
     sample.WriteFlac(stream);
     EXPECT_EQ(stream.GetPosition(), stream.GetSize());  // left after the encoded data
@@ -26,7 +26,7 @@ Bytes WriteToBytes(const AudioSample& sample) {
 }
 
 TEST(FlacReader, SixteenBitSamplesAreWidenedToTheInt32Range) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadFlacBytes(s, EncodeFlac({32767, -32768, 0, 1, 2, 3}, 2, 16, 44100));
     ASSERT_EQ(s.Channels(), 2);
     ASSERT_EQ(s.Frames(), 3);
@@ -42,7 +42,7 @@ TEST(FlacReader, EveryDepthReachesFullScale) {
     for (int32_t bits : {8, 12, 16, 20, 24, 32}) {
         const int32_t half = static_cast<int32_t>(int64_t{1} << (bits - 2));
         const int32_t lowest = static_cast<int32_t>(-(int64_t{1} << (bits - 1)));
-        AudioSample s;
+        audio::AudioSample s;
         ReadFlacBytes(s, EncodeFlac({half, lowest, -half, 0}, 1, bits, 48000));
         ASSERT_EQ(s.Frames(), 4) << bits;
         EXPECT_EQ(s.BitsPerSample(), bits);
@@ -53,7 +53,7 @@ TEST(FlacReader, EveryDepthReachesFullScale) {
 }
 
 TEST(FlacReader, RefusedStreamsLeaveTheSampleAsItWas) {
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(1, 22050.0, 5, true);
     s.Data(0)[2] = 0.5f;
     const Bytes lowRate = EncodeFlac(std::vector<int32_t>(64, 100), 1, 24, 8000);
@@ -69,7 +69,7 @@ TEST(FlacReader, RefusedStreamsLeaveTheSampleAsItWas) {
 
 TEST(FlacReader, SampleLimitAndDecodeBudgetFailTheLoad) {
     const Bytes file = EncodeFlac(std::vector<int32_t>(2 * 10000, 7), 2, 16, 44100);
-    AudioSample s;
+    audio::AudioSample s;
     ExpectYException([&] { ReadFlacBytes(s, file, 5000); }, "Could not load FLAC file.", 0);
     {
         DecodeBudgetScope budget(2 * 10000 * 4 - 1);  // both channels count
@@ -91,7 +91,7 @@ TEST(FlacReader, TheBudgetCoversEveryChannelBeforeDecoding) {
     const int32_t frames = 200000;
     const Bytes silence = EncodeFlac(std::vector<int32_t>(static_cast<size_t>(frames) * 8, 0), 8, 16, 48000);
     ASSERT_LT(silence.size(), 20000u);
-    AudioSample s;
+    audio::AudioSample s;
     {
         DecodeBudgetScope budget(int64_t{frames} * 8 * 4 - 4);
         ExpectYException([&] { ReadFlacBytes(s, silence); }, "Could not load FLAC file.", 0);
@@ -112,7 +112,7 @@ TEST(FlacReader, TheBudgetCoversEveryChannelBeforeDecoding) {
 
 TEST(FlacReader, ASampleOfTheSameShapeKeepsItsBuffers) {
     const Bytes file = EncodeFlac({1, 2, 3, 4}, 2, 16, 44100);
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(2, 44100.0, 2, false);
     float* left = s.Data(0);
     ReadFlacBytes(s, file);
@@ -122,7 +122,7 @@ TEST(FlacReader, ASampleOfTheSameShapeKeepsItsBuffers) {
 
 TEST(FlacWriter, DepthAndFullScaleCodes) {
     for (int32_t bits : {8, 16, 24, 32}) {
-        AudioSample s;
+        audio::AudioSample s;
         s.Create(2, 44100.4, 4, true);
         s.SetBitsPerSample(bits);
         const float values[4] = {1.0f, -1.0f, 1.5f, -3.0f};  // beyond -1..1: clamped first
@@ -143,7 +143,7 @@ TEST(FlacWriter, DepthAndFullScaleCodes) {
 }
 
 TEST(FlacWriter, NonFiniteSamplesAreClampedToo) {
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(1, 48000.0, 3, true);
     s.Data(0)[0] = std::nanf("");
     s.Data(0)[1] = INFINITY;
@@ -157,7 +157,7 @@ TEST(FlacWriter, NonFiniteSamplesAreClampedToo) {
 
 TEST(FlacWriter, RoundTripsWithinTheTwentyFourBitStep) {
     for (int32_t channels : {1, 2, 3}) {
-        AudioSample s;
+        audio::AudioSample s;
         const int32_t frames = 4000;  // not a multiple of the writer's blocks (4096 / channels frames)
         s.Create(channels, 48000.0, frames, false);
         s.SetBitsPerSample(24);
@@ -166,7 +166,7 @@ TEST(FlacWriter, RoundTripsWithinTheTwentyFourBitStep) {
                 s.Data(c)[i] = static_cast<float>(std::sin(0.01 * i * (c + 1)) * (c == 0 ? 1.0 : 0.7));
         s.Data(0)[0] = 1.0f;
         const Bytes file = WriteToBytes(s);
-        AudioSample back;
+        audio::AudioSample back;
         ReadFlacBytes(back, file);
         ASSERT_EQ(back.Channels(), channels);
         ASSERT_EQ(back.Frames(), frames);
@@ -178,11 +178,11 @@ TEST(FlacWriter, RoundTripsWithinTheTwentyFourBitStep) {
 }
 
 TEST(FlacWriter, SettingsTheEncoderRefusesAreReported) {
-    AudioSample none;
+    audio::AudioSample none;
     YMemoryStream stream;
     ExpectYException([&] { none.WriteFlac(stream); },
                      "Error initializing FLAC encoder.FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS", 0);
-    AudioSample nine;
+    audio::AudioSample nine;
     nine.Create(9, 48000.0, 10, true);
     ExpectYException([&] { nine.WriteFlac(stream); },
                      "Error initializing FLAC encoder.FLAC__STREAM_ENCODER_INIT_STATUS_INVALID_NUMBER_OF_CHANNELS", 0);
@@ -203,7 +203,7 @@ public:
 };
 
 TEST(FlacCallbacks, AStreamFaultComesOutOfTheCallAsItWas) {
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(1, 48000.0, 20000, false);
     for (int32_t i = 0; i < 20000; ++i) s.Data(0)[i] = static_cast<float>(std::sin(i * 0.3));
     FailingStream target;

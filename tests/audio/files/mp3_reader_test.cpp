@@ -40,7 +40,7 @@ TEST(Mp3Reader, StereoStreamDecodesEveryFrame) {
     const auto frames = Frames(mp3);
     ASSERT_GT(frames.size(), 30u);
     ASSERT_EQ(frames.back().first + frames.back().second, mp3.size());
-    AudioSample s;
+    audio::AudioSample s;
     ReadMp3Bytes(s, mp3);
     ASSERT_EQ(s.Channels(), 2);
     EXPECT_EQ(s.SampleRate(), 44100.0);
@@ -52,7 +52,7 @@ TEST(Mp3Reader, StereoStreamDecodesEveryFrame) {
 }
 
 TEST(Mp3Reader, MonoStreamAtItsRate) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadMp3Bytes(s, EncodeMp3(1, 32000, 16000, 300.0));
     EXPECT_EQ(s.Channels(), 1);
     EXPECT_EQ(s.SampleRate(), 32000.0);
@@ -64,7 +64,7 @@ TEST(Mp3Reader, ADamagedFrameInTheMiddleIsSkipped) {
     const auto frames = Frames(mp3);
     const auto [at, length] = frames[frames.size() / 2];
     std::fill(mp3.begin() + static_cast<std::ptrdiff_t>(at), mp3.begin() + static_cast<std::ptrdiff_t>(at + length), 0x5A);
-    AudioSample s;
+    audio::AudioSample s;
     ReadMp3Bytes(s, mp3);
     ASSERT_EQ(s.Channels(), 2);
     EXPECT_GE(s.Frames(), static_cast<int32_t>((frames.size() - 4) * 1152));
@@ -74,7 +74,7 @@ TEST(Mp3Reader, ADamagedFrameInTheMiddleIsSkipped) {
 }
 
 TEST(Mp3Reader, NothingDecodableFails) {
-    AudioSample s;
+    audio::AudioSample s;
     s.Create(1, 8000.0, 4, true);
     const Bytes junk(5000, 0x33);
     for (const Bytes& file : {Bytes(), junk}) {
@@ -85,7 +85,7 @@ TEST(Mp3Reader, NothingDecodableFails) {
 
 TEST(Mp3Reader, TheDecodeLimitStopsWithTheReadersError) {
     const Bytes mp3 = EncodeMp3(2, 44100, 44100, 440.0);
-    AudioSample s;
+    audio::AudioSample s;
     DecodeBudgetScope budget(20000 * 2 * 4);
     ExpectYException([&] { ReadMp3Bytes(s, mp3); }, "Empty or incompatible mp3 file.", 0);
     EXPECT_EQ(s.Frames(), 0);

@@ -52,7 +52,7 @@ float Expected(const uint8_t* p, int bits, bool bigEndian, bool signed8) {
     }
 }
 
-void ExpectSamples(const AudioSample& s, const Bytes& data, int channels, int bits, int frames, bool bigEndian,
+void ExpectSamples(const audio::AudioSample& s, const Bytes& data, int channels, int bits, int frames, bool bigEndian,
                    bool signed8) {
     ASSERT_EQ(s.Channels(), channels);
     ASSERT_EQ(s.Frames(), frames);
@@ -74,7 +74,7 @@ TEST(PcmBlocks, WavAndAiffMatchTheRuleOfTheirDepthAcrossBlocks) {
         for (int channels : {1, 2, 3}) {
             SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(channels) + " channels");
             const Bytes data = Noise(static_cast<size_t>(frames) * channels * (bits / 8));
-            AudioSample s;
+            audio::AudioSample s;
             ReadWavBytes(s, SimpleWav(kPcm, static_cast<int16_t>(channels), 48000, static_cast<int16_t>(bits), data));
             ExpectSamples(s, data, channels, bits, frames, false, false);
 
@@ -97,7 +97,7 @@ TEST(PcmBlocks, ACutInsideABlockKeepsTheWholeFramesBeforeIt) {
     Bytes file = SimpleWav(kPcm, 2, 48000, 24, data);
     const int kept = 23456;
     file.resize(file.size() - (frames - kept) * 6 + 4);  // and two thirds of the next frame
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, file);
     ExpectSamples(s, data, 2, 24, kept, false, false);
 }

@@ -14,8 +14,8 @@ using veltrane::test::Bytes;
 using veltrane::test::ByteWriter;
 
 float ConvertOne(const Bytes& bytes, int32_t bits, bool isFloat) {
-    AudioSample s;
-    ConvertPcmToFloat(s, bytes.data(), static_cast<int32_t>(bytes.size()), bits, 1, isFloat, 0, 0);
+    audio::AudioSample s;
+    audio::ConvertPcmToFloat(s, bytes.data(), static_cast<int32_t>(bytes.size()), bits, 1, isFloat, 0, 0);
     EXPECT_EQ(s.Frames(), 1);
     return s.Data(0)[0];
 }
@@ -50,8 +50,8 @@ TEST(ConvertPcmToFloat, SkippedChannelsAndPartialFrames) {
     ByteWriter w;
     for (int f = 0; f < 4; ++f) w.LE16(100 + f).LE16(200 + f).LE16(300 + f);
     w.LE16(7);
-    AudioSample s;
-    ConvertPcmToFloat(s, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), 16, 2, false, 1, 0);
+    audio::AudioSample s;
+    audio::ConvertPcmToFloat(s, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), 16, 2, false, 1, 0);
     ASSERT_EQ(s.Frames(), 4);
     ASSERT_EQ(s.Channels(), 2);
     for (int f = 0; f < 4; ++f) {
@@ -63,8 +63,8 @@ TEST(ConvertPcmToFloat, SkippedChannelsAndPartialFrames) {
 TEST(ConvertPcmToFloat, FloatStereoTakesTheDeinterleavePath) {
     ByteWriter w;
     for (int f = 0; f < 37; ++f) w.F32(f * 0.01f).F32(-f * 0.02f);
-    AudioSample s;
-    ConvertPcmToFloat(s, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), 32, 2, true, 0, 0);
+    audio::AudioSample s;
+    audio::ConvertPcmToFloat(s, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), 32, 2, true, 0, 0);
     ASSERT_EQ(s.Frames(), 37);
     for (int f = 0; f < 37; ++f) {
         EXPECT_EQ(s.Data(0)[f], f * 0.01f);
@@ -74,9 +74,9 @@ TEST(ConvertPcmToFloat, FloatStereoTakesTheDeinterleavePath) {
 
 TEST(ConvertPcmToFloat, UnknownDepthIsRefused) {
     const uint8_t bytes[4] = {};
-    AudioSample s;
+    audio::AudioSample s;
     for (int32_t bits : {0, 4, 12, 20, 48})
-        veltrane::test::ExpectYException([&] { ConvertPcmToFloat(s, bytes, 4, bits, 1, false, 0, 0); },
+        veltrane::test::ExpectYException([&] { audio::ConvertPcmToFloat(s, bytes, 4, bits, 1, false, 0, 0); },
                                          "Invalid source bitrate.", 0);
 }
 

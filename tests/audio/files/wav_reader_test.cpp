@@ -18,13 +18,13 @@ using namespace veltrane::test;
 constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
 
 TEST(WavReader, SixteenBitStereo) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, SimpleWav(kPcm, 2, 44100, 16, Samples16(kStereoFrames16)));
     ExpectStereoFrames16(s);
 }
 
 TEST(WavReader, EightBitIsCentredOn128) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, SimpleWav(kPcm, 1, 8000, 8, {128, 255, 0}));
     ASSERT_EQ(s.Frames(), 3);
     EXPECT_EQ(s.Data(0)[0], 0.0f);
@@ -51,7 +51,7 @@ TEST(WavReader, DepthsAndFormats) {
         {kExtensible, 32, kPcm, ByteWriter().F32(0.25f).bytes, 0x3E800000 / 2147483647.0f},
     };
     for (const Case& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         ReadWavBytes(s, WavFile({RiffChunk("fmt ", WavFormatBody(c.tag, 1, 48000, c.bits, c.subTag)),
                                  RiffChunk("data", c.data)}));
         ASSERT_EQ(s.Frames(), 1) << c.tag << "/" << c.bits;
@@ -64,7 +64,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
     Bytes file = SimpleWav(kPcm, 2, 44100, 16,
                            Samples16({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     file.resize(file.size() - 11 * 2);
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, file);
     ASSERT_EQ(s.Frames(), 4);
     EXPECT_FLOAT_EQ(s.Data(1)[3], 8 / 32767.0f);
@@ -91,7 +91,7 @@ TEST(WavReader, CutDataChunksKeepTheirWholeFrames) {
 }
 
 TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, WavFile({RiffChunk("LIST", {'I', 'N', 'F', 'O', 'x'}),
                              RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0)), RiffChunk("junk", {1, 2, 3}),
                              RiffChunk("data", Samples16({-32767, 32767}))}));
@@ -101,7 +101,7 @@ TEST(WavReader, OddChunksBeforeDataAreSkippedWithTheirPad) {
 }
 
 TEST(WavReader, NoDataChunkLoadsEmpty) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadWavBytes(s, WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 22050, 16, 0))}));
     EXPECT_EQ(s.Frames(), 0);
     ReadWavBytes(s, WavFile({}));
@@ -176,7 +176,7 @@ TEST(WavReader, MalformedFilesFailWithTheirMessages) {
         {longData.bytes, "Empty audio file.", 0},
     };
     for (const auto& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         ExpectYException([&] { ReadWavBytes(s, c.file); }, c.message, c.code);
         EXPECT_EQ(s.Frames(), 0) << c.message;
     }
@@ -197,10 +197,10 @@ TEST(WavChunks, SamplerInstrumentAndOtherChunksAreKept) {
                                     WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
                                              RiffChunk("smpl", SmplBody(1)), RiffChunk("data", Samples16({1, 2, 3})),
                                              RiffChunk("inst", inst), RiffChunk("LIST", {'a', 'b', 'c'})}));
-    AudioSample s;
+    audio::AudioSample s;
     s.LoadWavFile(path);
     EXPECT_EQ(s.Frames(), 3);
-    const AudioChunkList* list = s.ChunkList();
+    const audio::AudioChunkList* list = s.ChunkList();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->chunks.size(), 3u);
     EXPECT_TRUE(list->hasSampler);
@@ -235,7 +235,7 @@ TEST(WavChunks, AChunkOverOneMebibyteEndsTheCollection) {
                                     WavFile({RiffChunk("fmt ", WavFormatBody(kPcm, 1, 8000, 16, 0)),
                                              RiffChunk("data", Samples16({5})), RiffChunk("note", {1, 2}),
                                              RiffChunk("huge", Bytes(1048577, 9)), RiffChunk("last", {3, 4})}));
-    AudioSample s;
+    audio::AudioSample s;
     s.LoadWavFile(path);
     EXPECT_EQ(s.Frames(), 1);
     ASSERT_NE(s.ChunkList(), nullptr);
@@ -251,7 +251,7 @@ TEST(WavChunks, ABrokenChunkKeepsTheAudioAndTheChunksBeforeIt) {
         .Tag("bad ")
         .LE32(static_cast<uint32_t>(-8));
     const YString path = WriteBytes(dir.File("broken.wav"), w.bytes);
-    AudioSample s;
+    audio::AudioSample s;
     s.LoadWavFile(path);  // the chunk walk's failure does not fail the load
     EXPECT_EQ(s.Frames(), 2);
     ASSERT_NE(s.ChunkList(), nullptr);

@@ -11,7 +11,7 @@ namespace {
 using namespace veltrane::test;
 
 TEST(YafReader, PlanarSamplesTimesTheScale) {
-    AudioSample s;
+    audio::AudioSample s;
     ReadYafBytes(s, YafFile(32000, 2, 3, 0.5f, {1, 2, 3, 4, 5, 1073741824}));
     ASSERT_EQ(s.Channels(), 2);
     ASSERT_EQ(s.Frames(), 3);
@@ -42,13 +42,13 @@ TEST(YafReader, MalformedFilesFail) {
         {YafFile(8000, 1, 0, 1.0f, {}), "Invalid file contents. Invalid YAF header."},
         {YafFile(8000, 0, 1, 1.0f, {1}), "Invalid file contents. Invalid YAF header."},
         {YafFile(-1, 1, 1, 1.0f, {1}), "Invalid file contents. Invalid YAF header."},
-        {YafFile(8000, 1, kMaxAudioFrames + 1, 1.0f, {1}), "Invalid file contents. Invalid YAF header."},
+        {YafFile(8000, 1, audio::kMaxAudioFrames + 1, 1.0f, {1}), "Invalid file contents. Invalid YAF header."},
         // Shorter than its counts: refused before anything is allocated.
         {cut, "Invalid file contents. Could not load samples."},
         {YafFile(8000, 0x7FFFFFFF, 0x7FFFFFFF / 8, 1.0f, {1}), "Invalid file contents. Could not load samples."},
     };
     for (const auto& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         ExpectYException([&] { ReadYafBytes(s, c.file); }, c.message, 256);
         EXPECT_EQ(s.Frames(), 0) << c.message;
     }

@@ -52,7 +52,7 @@ class ColourEditorTest : public dialogtest::DialogTest {
 protected:
     ColourEditorTest() {
         window = MakeWindow(900, 700);
-        editor = new YColorEditor(window, "editor");
+        editor = new editors::YColorEditor(window, "editor");
     }
 
     /// The components as the values show them: r, g, b, a, h, s, v.
@@ -76,7 +76,7 @@ protected:
     }
 
     YControl* window = nullptr;
-    YColorEditor* editor = nullptr;
+    editors::YColorEditor* editor = nullptr;
 };
 
 }  // namespace
@@ -307,17 +307,17 @@ TEST_F(ColourEditorTest, DefinitionAndState) {
 
 TEST_F(ColourEditorTest, BindingRecords) {
     uint32_t owned = 0xFF010203;
-    auto* bound = new YColorEditor(window, "bound", YValueRecord<uint32_t>::Bound(&owned));
+    auto* bound = new editors::YColorEditor(window, "bound", YValueRecord<uint32_t>::Bound(&owned));
     EXPECT_EQ(bound->Colour(), 0xFF010203u);
     EXPECT_EQ(bound->current->Colour(), 0xFF010203u);
     bound->SetColor(YValueRecord<uint32_t>::Of(0xFFABCDEF), true, false);
     EXPECT_EQ(owned, 0xFFABCDEFu);  // a bound colour changes live
-    auto* given = new YColorEditor(window, "given", YValueRecord<uint32_t>::Of(0x7F000000));
+    auto* given = new editors::YColorEditor(window, "given", YValueRecord<uint32_t>::Of(0x7F000000));
     EXPECT_EQ(given->Colour(), 0x7F000000u);
 }
 
 TEST_F(ColourEditorTest, CreatorsByTypeName) {
-    InstallColourEditorCreators();
+    editors::InstallColourEditorCreators();
     TypeRegistry& registry = EnsureTypeRegistry();
     for (const char* name : {"coloreditor", "colorselectbutton"}) {
         YXmlNode element{YString(name)};
@@ -325,10 +325,10 @@ TEST_F(ColourEditorTest, CreatorsByTypeName) {
         YControl* made = window->Children().back();
         EXPECT_TRUE(made->Name().IsEmpty()) << name;
         if (std::string(name) == "coloreditor") {
-            ASSERT_NE(dynamic_cast<YColorEditor*>(made), nullptr);
-            EXPECT_EQ(static_cast<YColorEditor*>(made)->Colour(), 0xFFFFFFFFu);
+            ASSERT_NE(dynamic_cast<editors::YColorEditor*>(made), nullptr);
+            EXPECT_EQ(static_cast<editors::YColorEditor*>(made)->Colour(), 0xFFFFFFFFu);
         } else {
-            ASSERT_NE(dynamic_cast<YColorSelectButton*>(made), nullptr);
+            ASSERT_NE(dynamic_cast<editors::YColorSelectButton*>(made), nullptr);
         }
     }
     SetControlClass(YString("coloreditor"), {});

@@ -37,12 +37,12 @@ class ColourSelectButtonTest : public dialogtest::DialogTest {
 protected:
     ColourSelectButtonTest() {
         window = MakeWindow(300, 200);
-        button = new YColorSelectButton(window, "pick", YValueRecord<uint32_t>::Bound(&owned));
+        button = new editors::YColorSelectButton(window, "pick", YValueRecord<uint32_t>::Bound(&owned));
     }
 
     /// In the editor: types the hex text and presses Enter there, as the user would.
     static void TypeHex(YControl& editorWindow, const char* text) {
-        auto& editor = dynamic_cast<YColorEditor&>(editorWindow);
+        auto& editor = dynamic_cast<editors::YColorEditor&>(editorWindow);
         editor.hex->SetText(YString(text));
         YEventArgs24 enter;
         enter.sender = editor.hex;
@@ -54,7 +54,7 @@ protected:
 
     uint32_t owned = 0xFF112233;
     YControl* window = nullptr;
-    YColorSelectButton* button = nullptr;
+    editors::YColorSelectButton* button = nullptr;
 };
 
 }  // namespace
@@ -63,7 +63,7 @@ TEST_F(ColourSelectButtonTest, OkKeepsTheEditedColour) {
     ColourLog log(*button);
     uint32_t previousShown = 0;
     OnRun({Act{Act::kClick, 0, nullptr, [](YControl& w) { return Named(w, "Ok"); }}}, [&](YControl& w) {
-        auto& editor = dynamic_cast<YColorEditor&>(w);
+        auto& editor = dynamic_cast<editors::YColorEditor&>(w);
         EXPECT_EQ(w.Name(), YString("ColorEditor"));
         EXPECT_EQ(editor.Colour(), 0xFF112233u);
         previousShown = editor.previous->Colour();

@@ -123,7 +123,7 @@ protected:
 
 TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
     Write(temp.Path() / "Kick.wav", Wav({0, 16384, -16384, 32767}));
-    AudioSample sample;
+    audio::AudioSample sample;
     YString chosen("before");
     pick = "Kick.wav";
     ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString(), &chosen, Native(temp.Path())));
@@ -139,7 +139,7 @@ TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
     EXPECT_NEAR(sample.Data(0)[1], 0.5, 1e-3);
 
     // The caller's title and name; no chosen-path string is fine.
-    AudioSample other;
+    audio::AudioSample other;
     ASSERT_TRUE(LoadAudioFileDialog(owner, other, YString("Analyse audio file"), YString("AudioFileAnalysis"), nullptr,
                                     Native(temp.Path())));
     ASSERT_EQ(windowRuns.size(), 2u);
@@ -151,7 +151,7 @@ TEST_F(LoadAudioDialogTest, OkLoadsTheChosenFileAndNamesTheSample) {
 TEST_F(LoadAudioDialogTest, CallersOfOneNameShareTheRememberedFolder) {
     Write(temp.Path() / "drums" / "Kick.wav", Wav({1, 2}));
     fs::create_directories(temp.Path() / "pads");
-    AudioSample sample;
+    audio::AudioSample sample;
     pickFolder = YString("drums");
     pick = "Kick.wav";
     ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Shared"), nullptr, Native(temp.Path())));
@@ -167,7 +167,7 @@ TEST_F(LoadAudioDialogTest, CallersOfOneNameShareTheRememberedFolder) {
 TEST_F(LoadAudioDialogTest, ADamagedFileShowsThePathAndTheLoadersMessage) {
     Write(temp.Path() / "Broken.wav", {'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k'});
     Write(temp.Path() / "Good.wav", Wav({100, 200, 300}));
-    AudioSample sample;
+    audio::AudioSample sample;
     YString chosen("before");
     pick = "Good.wav";
     ASSERT_TRUE(LoadAudioFileDialog(owner, sample, YString(), YString("Damaged"), &chosen, Native(temp.Path())));
@@ -188,7 +188,7 @@ TEST_F(LoadAudioDialogTest, ADamagedFileShowsThePathAndTheLoadersMessage) {
 
 TEST_F(LoadAudioDialogTest, CancelLeavesSampleAndPathUntouched) {
     Write(temp.Path() / "Kick.wav", Wav({5, 6, 7}));
-    AudioSample sample;
+    audio::AudioSample sample;
     sample.SetName(YString("kept"));
     YString chosen("kept");
     pick = "Kick.wav";

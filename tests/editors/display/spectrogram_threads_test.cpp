@@ -14,7 +14,7 @@ namespace veltrane::editors {
 namespace {
 
 TEST(SpectrogramThreads, EightThreadsPaintWhatOneTaskPaints) {
-    AudioSample sample;
+    audio::AudioSample sample;
     sample.Create(1, 48000.0, 96000, false);
     for (int32_t i = 0; i < 96000; ++i) sample.Data(0)[i] = static_cast<float>(0.5 * std::sin(i * (0.01 + i * 1e-7)));
     YBitmap reference({61, 40});

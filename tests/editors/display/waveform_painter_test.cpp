@@ -20,7 +20,7 @@ using test_display::Transparent;
 
 constexpr uint32_t kEven = 0xFF204060, kOdd = 0xFF80A0C0;
 
-void MakeSample(AudioSample& sample, int32_t channels, int32_t frames, const std::function<float(int32_t)>& value) {
+void MakeSample(audio::AudioSample& sample, int32_t channels, int32_t frames, const std::function<float(int32_t)>& value) {
     sample.Create(channels, 48000.0, frames, false);
     for (int32_t c = 0; c < channels; ++c)
         for (int32_t i = 0; i < frames; ++i) sample.Data(c)[i] = value(i);
@@ -43,12 +43,12 @@ TEST(WaveformPainter, ScalesFollowTheirFormulas) {
 }
 
 TEST(WaveformPainter, RefusesAnEmptyBitmapAndIgnoresAnEmptySample) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 10, [](int32_t) { return 0.5f; });
     YBitmap empty;
     test::ExpectYException([&] { PaintWaveform(sample, empty, false, 0, 9, -1, 1, kEven, kOdd, 0); },
                            "Bitmap is not initialized.", 0);
-    AudioSample silent;
+    audio::AudioSample silent;
     YBitmap bitmap = Transparent(40, 20);
     PaintWaveform(silent, bitmap, false, 0, 100, -1, 1, kEven, kOdd, 0);
     EXPECT_TRUE(SameBitmaps(bitmap, Transparent(40, 20)));
@@ -57,7 +57,7 @@ TEST(WaveformPainter, RefusesAnEmptyBitmapAndIgnoresAnEmptySample) {
 TEST(WaveformPainter, BarsFromAsManyFramesAsPixels) {
     // An alternating +-0.5 signal in a half-transparent colour. Every bar pixel ends with alpha
     // 240 or more and each bar reaches the zero row; anti-aliased lines leave fainter pixels.
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 2000, [](int32_t i) { return i % 2 ? -0.5f : 0.5f; });
     for (const int32_t n : {100, 399, 400, 1000}) {
         YBitmap bitmap = Transparent(400, 100);
@@ -78,7 +78,7 @@ TEST(WaveformPainter, BarsFromAsManyFramesAsPixels) {
 }
 
 TEST(WaveformPainter, OneFrameDrawsAStraightLineAcrossTheLength) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 10, [](int32_t i) { return i == 3 ? 0.5f : -1.0f; });
     YBitmap bitmap = Transparent(40, 20);
     PaintWaveform(sample, bitmap, false, 3, 3, -1, 1, kEven, kOdd, 0);
@@ -90,7 +90,7 @@ TEST(WaveformPainter, OneFrameDrawsAStraightLineAcrossTheLength) {
 }
 
 TEST(WaveformPainter, BarsJoinAndOverlappingChannelsAverage) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 2, 400, [](int32_t) { return 0.5f; });
     YBitmap bitmap = Transparent(100, 40);
     PaintWaveform(sample, bitmap, false, 0, 399, -1, 1, kEven, kOdd, 0);
@@ -108,7 +108,7 @@ TEST(WaveformPainter, BarsJoinAndOverlappingChannelsAverage) {
 }
 
 TEST(WaveformPainter, DecibelBarsReachTheTopAndQuietOnesStayAtTheBottom) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 48000, [](int32_t i) { return static_cast<float>(std::sin(i * 2 * M_PI / 48)); });
     YBitmap bitmap = Transparent(400, 50);
     PaintWaveform(sample, bitmap, false, 0, 47999, 0, 1, kEven, kOdd, 3);
@@ -126,7 +126,7 @@ TEST(WaveformPainter, DecibelBarsReachTheTopAndQuietOnesStayAtTheBottom) {
 }
 
 TEST(WaveformPainter, VerticalPolylineSpansTheHeightFromTheBottom) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 100, [](int32_t i) { return -0.9f + 1.8f * static_cast<float>(i) / 99; });
     YBitmap bitmap = Transparent(50, 400);
     PaintWaveform(sample, bitmap, true, 0, 99, -1, 1, kEven, kOdd, 0);
@@ -142,7 +142,7 @@ TEST(WaveformPainter, VerticalPolylineSpansTheHeightFromTheBottom) {
 }
 
 TEST(WaveformPainter, FrameRangeIsHeldWithinTheSample) {
-    AudioSample sample;
+    audio::AudioSample sample;
     MakeSample(sample, 1, 1000, [](int32_t i) { return static_cast<float>(std::sin(i * 0.05)); });
     for (const bool vertical : {false, true}) {
         YBitmap exact = Transparent(64, 64), wide = Transparent(64, 64);

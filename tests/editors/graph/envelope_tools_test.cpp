@@ -91,7 +91,7 @@ std::vector<float> Blocks(int32_t frames, int32_t block, const std::function<flo
     return data;
 }
 
-void FillMono(AudioSample& s, const std::vector<float>& data, double rate) {
+void FillMono(audio::AudioSample& s, const std::vector<float>& data, double rate) {
     s.Create(1, rate, static_cast<int32_t>(data.size()), true);
     std::copy(data.begin(), data.end(), s.Data(0));
 }
@@ -406,7 +406,7 @@ TEST(SampleLevelTest, BlocksAndPointsOfTheWorkedExamples) {
         {"3 s read over the first", 1000, 3000, 0, 1, 0.01, 10, 100},
     };
     for (const Case& c : cases) {
-        AudioSample s;
+        audio::AudioSample s;
         FillMono(s, std::vector<float>(static_cast<size_t>(c.frames), 0.5f), c.rate);
         SampleLevelResult r;
         ASSERT_TRUE(AnalyseSampleLevel(s, c.start, c.end, c.detail, 0, 1, 0, 1, r)) << c.label;
@@ -415,7 +415,7 @@ TEST(SampleLevelTest, BlocksAndPointsOfTheWorkedExamples) {
         EXPECT_LT(r.points.back().x, 1.0) << c.label;
     }
     // 48 kHz over one second: x = p / 47999 for p = 0, 480, ... 47520.
-    AudioSample one;
+    audio::AudioSample one;
     FillMono(one, Blocks(48000, 480, [](int32_t b) { return (b % 4 + 1) / 4.0f; }), 48000);
     SampleLevelResult r;
     ASSERT_TRUE(AnalyseSampleLevel(one, 0, 1, 0.01, 0, 1, 0, 1, r));
@@ -430,7 +430,7 @@ TEST(SampleLevelTest, BlocksAndPointsOfTheWorkedExamples) {
     for (int32_t i = 0; i < 5; ++i) EXPECT_NEAR(r.points[i].x, 2 + 0.4 * i, 1e-12);
 
     // Silence sits at the bottom.
-    AudioSample quiet;
+    audio::AudioSample quiet;
     FillMono(quiet, std::vector<float>(1000, 0.0f), 1000);
     ASSERT_TRUE(AnalyseSampleLevel(quiet, 0, 1, 0.1, 0, 1, -2, 1, r));
     for (const EnvelopeToolPoint& p : r.points) EXPECT_EQ(p.y, -2.0);
@@ -438,10 +438,10 @@ TEST(SampleLevelTest, BlocksAndPointsOfTheWorkedExamples) {
     // Nothing to analyse: end not after start, no usable rate, no frames.
     EXPECT_FALSE(AnalyseSampleLevel(one, 0.5, 0.5, 0.01, 0, 1, 0, 1, r));
     EXPECT_FALSE(AnalyseSampleLevel(one, 0.6, 0.2, 0.01, 0, 1, 0, 1, r));
-    AudioSample noRate;
+    audio::AudioSample noRate;
     FillMono(noRate, std::vector<float>(100, 0.5f), 0);
     EXPECT_FALSE(AnalyseSampleLevel(noRate, 0, 1, 0.01, 0, 1, 0, 1, r));
-    AudioSample empty;
+    audio::AudioSample empty;
     EXPECT_FALSE(AnalyseSampleLevel(empty, 0, 1, 0.01, 0, 1, 0, 1, r));
 }
 

@@ -148,7 +148,7 @@ TEST_F(GraphObjectsTest, ValueGraphHuesFromTheStyleOrTheOwnColour) {
 
 TEST_F(GraphObjectsTest, ValueGraphLengthText) {
     YValueGraph graph;
-    AudioSample sample;
+    audio::AudioSample sample;
     graph.sample = &sample;
     struct Row {
         int32_t frames;
@@ -166,7 +166,7 @@ TEST_F(GraphObjectsTest, ValueGraphLengthText) {
 
 TEST_F(GraphObjectsTest, ValueGraphPaintsItsLengthInItsOwnColourOpaque) {
     YValueGraph graph;
-    AudioSample sample;
+    audio::AudioSample sample;
     sample.Create(1, 48000.0, 96000, true);
     graph.sample = &sample;
     graph.options |= YValueGraph::kShowLength;
@@ -189,7 +189,7 @@ TEST_F(GraphObjectsTest, ValueGraphPaintsItsLengthInItsOwnColourOpaque) {
 
 TEST_F(GraphObjectsTest, ValueGraphRendersTheVisibleFramesAtThePlotSize) {
     YValueGraph graph;
-    AudioSample sample;
+    audio::AudioSample sample;
     sample.Create(2, 48000.0, 1000, true);
     graph.sample = &sample;
     graph.options |= YValueGraph::kSpectrogram;

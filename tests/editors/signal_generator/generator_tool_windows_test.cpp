@@ -345,7 +345,7 @@ TEST_F(GeneratorToolWindowsTest, CollapsedTransformationsKeepNoRoomAndOpenWithRo
 TEST_F(GeneratorToolWindowsTest, CustomSampleLoadsFromAFileAndAnEmptySampleChangesNothing) {
     OscillatorAdvancedSettings* window = OpenAdvanced();
     ASSERT_NE(window, nullptr);
-    AudioSample empty;
+    audio::AudioSample empty;
     window->UseCustomSample(empty);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], YString("The specified sample is empty."));
