@@ -113,8 +113,14 @@ function(veltrane_test_area area)
       # Line tables are all a failing test's backtrace needs; full debug information for the
       # test framework's macros costs a quarter of the tests' compile time. The code under test is
       # built as the program is; the test files themselves need no more than -O1, which compiles
-      # them a third faster than -O2.
-      target_compile_options(${target} PRIVATE -g1 $<$<NOT:$<CONFIG:Debug>>:-O1>)
+      # them a third faster than -O2. Under a sanitizer they are not optimised at all: instrumented
+      # at -O1 they take three times as long to compile as at -O0 (and run at most twice as long),
+      # and they carry no coverage counters, which only the fuzz targets use.
+      if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
+        target_compile_options(${target} PRIVATE -g1 -O0 $<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+      else()
+        target_compile_options(${target} PRIVATE -g1 $<$<NOT:$<CONFIG:Debug>>:-O1>)
+      endif()
       # Every test file starts by parsing the test framework's headers: once per program instead.
       # (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
       # tools/test.sh sets.)
