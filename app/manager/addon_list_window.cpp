@@ -52,6 +52,7 @@ int32_t RunAddonListWindow(YControl* owner, const YString& name, const YString& 
     window->saveSubControlState = false;
     YStringListBox& list = *window->list;
     list.multiSelect = true;
+    list.itemChecks = true;  // the rows' check boxes are the choice the caller reads back
     for (int32_t i = 0; i < texts.Count(); ++i) {
         auto* row = new AddonListItem(texts[i]);
         if (static_cast<size_t>(i) < ticked.size() && ticked[static_cast<size_t>(i)]) row->SetState(1);

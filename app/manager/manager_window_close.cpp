@@ -12,6 +12,7 @@
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "core/base/exception.h"
+#include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/window/window_system.h"
@@ -204,7 +205,10 @@ YProgressTextControl* ManagerWindow::FileInfo() { return &fileInfo; }
 
 void ManagerWindow::SetVersionCaption(const YString& text) {
     if (pluginVersionLabel == nullptr) return;
-    pluginVersionLabel->SetCaption(text, 24);
+    // The label's own caption (the one it shows), on one line and centred as a block (alignment 0).
+    YCaptionRef caption(text, 24);
+    if (auto* shown = dynamic_cast<YCaption*>(&caption.Detach())) shown->alignment = 0;
+    pluginVersionLabel->SetCaption(caption);
     pluginVersionLabel->Invalidate();
 }
 
@@ -217,11 +221,13 @@ void ManagerWindow::DisableProgressBar() {
 }
 
 void ManagerWindow::ResetOfflineDataButton() {
-    if (downloadOfflineDataButton != nullptr) downloadOfflineDataButton->SetCaption(offlineDownloadCaption, 24);
+    if (downloadOfflineDataButton != nullptr)
+        downloadOfflineDataButton->SetCaption(YCaptionRef(offlineDownloadCaption, 24));
 }
 
 void ManagerWindow::ShowDownloadStatus(const YString& text, double progress) {
-    if (statusText != nullptr) statusText->SetCaption(text, 24);
+    // The caption the status line shows (its own handle), laid out on one line.
+    if (statusText != nullptr) statusText->SetCaption(YCaptionRef(text, 24));
     if (progressBar != nullptr) {
         progressBar->SetValue(progress);
         progressBar->Invalidate();

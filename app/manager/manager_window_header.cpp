@@ -186,10 +186,8 @@ void ManagerWindow::ApplyStartState() {
     UpdateLayout();
     if (pluginVersionLabel != nullptr) {
         const bool emptyDatabase = model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty();
-        pluginVersionLabel->SetCaption(OfflineMode && emptyDatabase ? YString("Plugin v17")
-                                                                    : Cat(YString("Plugin v"), model.installedVersion),
-                                       24);
-        pluginVersionLabel->CaptionHolder().Detach().imageAlignment = 0;
+        SetVersionCaption(OfflineMode && emptyDatabase ? YString("Plugin v17")
+                                                       : Cat(YString("Plugin v"), model.installedVersion));
     }
 }
 

@@ -16,6 +16,7 @@ inline constexpr int32_t kBackspace = 8;
 inline constexpr int32_t kTab = 9;
 inline constexpr int32_t kEnter = 13;
 inline constexpr int32_t kEscape = 27;
+inline constexpr int32_t kSpace = 32;
 inline constexpr int32_t kPageUp = 33;
 inline constexpr int32_t kPageDown = 34;
 inline constexpr int32_t kEnd = 35;

@@ -217,23 +217,51 @@ private:
     }
 
     /// A list of packs with check boxes: every row ticked for the offline folder, "Demo Kit" to
-    /// uninstall; then Ok.
+    /// uninstall, each with a click on its box as a person ticks it; then a click on Ok.
     void AnswerList(WindowId id, YListWindow& window) {
-        std::string ticked;
-        YListItemSource& rows = window.list->Items();
-        for (int32_t i = 0; i < rows.GetCount(); ++i) {
-            YListItemBase& row = *rows.GetItem(i);
+        YStringListBox& list = *window.list;
+        const auto clickIn = [&](YControl& control, const YPixelRect& r) {
+            const int32_t x = control.WindowPosition().x + (r.left + r.right) / 2;
+            const int32_t y = control.WindowPosition().y + (r.top + r.bottom) / 2;
+            for (int32_t kind : {InputEvent::kMove, InputEvent::kLeftDown, InputEvent::kLeftUp}) {
+                ServerEvent event;
+                event.window = id;
+                event.kind = kind;
+                event.x = x;
+                event.y = y;
+                if (kind == InputEvent::kLeftDown) event.key = InputEvent::kLeftButton;
+                System().PostServerEvent(std::move(event));
+            }
+        };
+        for (int32_t i = 0; i < list.ItemCount(); ++i) {
             YString text;
-            row.GetText(text);
+            list.itemSource->GetItem(i)->GetText(text);
             if (options_.step == "offline-make" || (options_.step == "content-uninstall" && Text(text) == kDemoKit)) {
-                row.SetCheck(1);
-                ticked += (ticked.empty() ? "" : ", ") + Text(text);
+                list.ScrollToIndex(i);
+                Settle();
+                clickIn(list, list.CheckBoxRect(list.GetItemRect(i)));
+                Settle();
             }
         }
+        // What the rows show now is what Ok takes.
+        std::string ticked;
+        for (int32_t i = 0; i < list.ItemCount(); ++i) {
+            if ((list.GetItemState(i) & YListItemBase::kCheckMask) == 0) continue;
+            YString text;
+            list.itemSource->GetItem(i)->GetText(text);
+            ticked += (ticked.empty() ? "" : ", ") + Text(text);
+        }
         listed_ += ticked;
+        YControl* ok = window.defaultButton;
+        if (ok == nullptr) {
+            Report("FAILED: the list \"" + Text(window.GetCaption()) + "\" has no Ok button");
+            System().EndModalLoop(id, 2);
+            return;
+        }
         Report("list \"" + Text(window.GetCaption()) + "\": ticked " + (ticked.empty() ? "nothing" : ticked) +
-               " | Ok -> 1");
-        System().EndModalLoop(id, 1);
+               " | clicked Ok");
+        // The window's own loop takes the click and ends with Ok's value.
+        clickIn(*ok, {0, 0, ok->Width() - 1, ok->Height() - 1});
     }
 
     /// Waits for the box that says a job went well (or one that reports an error) and reports

@@ -69,15 +69,18 @@ def icon(colour, symbol):
 
 
 def check_box(state):
-    """The check mark pictures: a box with a tick, empty, or with a square for the mixed state."""
+    """The check mark pictures of list and tree rows: a box outline with a tick, empty, or with a
+    square for the mixed state. The style keeps only their coverage and paints it in the row's
+    text colour, so the states differ in coverage: the outline, a faint inside, and the mark."""
     img = Image(16, 16)
-    img.round_rect(0.5, 0.5, 15.5, 15.5, 3, EDGE)
-    img.round_rect(1.5, 1.5, 14.5, 14.5, 2.2, LIGHT if state != "grayed" else FACE)
+    img.round_rect(0.5, 0.5, 15.5, 15.5, 3, WHITE)
+    img.round_rect(2.2, 2.2, 13.8, 13.8, 1.6, None)
+    img.round_rect(2.2, 2.2, 13.8, 13.8, 1.6, (255, 255, 255, 40))
     if state == "on":
-        img.line(4, 8.5, 7, 11.5, 2.2, WHITE)
-        img.line(7, 11.5, 12, 4.5, 2.2, WHITE)
+        img.line(4.5, 8.5, 7, 11, 2.4, WHITE)
+        img.line(7, 11, 11.5, 5, 2.4, WHITE)
     elif state == "grayed":
-        img.round_rect(4.5, 4.5, 11.5, 11.5, 1.5, DARK)
+        img.round_rect(5, 5, 11, 11, 1.2, WHITE)
     return img
 
 

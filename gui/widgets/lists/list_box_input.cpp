@@ -231,6 +231,12 @@ bool KeyDown(YListBox& box, InputEvent& event) {
             if (!box.multiSelect) return false;
             box.SelectAll(false, false);
             return true;
+        case VKey::kSpace:
+            // Ticks the current row, and with it the other selected rows (as its help says).
+            if (!box.itemChecks || !IsRow(box, current) || box.itemSource->GetItem(current)->HasCheckBox() == 0)
+                return false;
+            box.ToggleCheck(current, true);
+            return true;
         case VKey::kPageUp:
         case VKey::kPageDown: {
             // Before the first metrics update (or with a zero metric) there is no page of rows.
@@ -269,6 +275,8 @@ bool KeyUp(YListBox& box, const InputEvent& event) {
         case VKey::kDown:
         case VKey::kDelete: return true;
         case VKey::kEscape: return box.multiSelect;
+        case VKey::kSpace:
+            return box.itemChecks && IsRow(box, current) && box.itemSource->GetItem(current)->HasCheckBox() != 0;
         case VKey::kEnter:
             return box.multiSelect ||
                    (box.itemChecks && IsRow(box, current) && box.itemSource->GetItem(current)->HasCheckBox() != 0) ||

@@ -31,7 +31,7 @@ TEST_F(DemoContentPacks, DemoKitIsInstalledFromItsTileAndRemovedWithUninstallAdd
     EXPECT_TRUE(Has(Log(), "Installation of Demo Kit addon finished successfully.")) << Log();
 
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-uninstall", root.Path()));
-    EXPECT_TRUE(Has(report, "list \"Uninstall addons\": ticked Demo Kit | Ok -> 1")) << report;
+    EXPECT_TRUE(Has(report, "list \"Uninstall addons\": ticked Demo Kit | clicked Ok")) << report;
     EXPECT_TRUE(Has(report, "Demo Kit uninstalled")) << report;
     EXPECT_FALSE(fs::exists(Samples()));
     EXPECT_EQ(Tree(Records()), std::set<std::string>{});

@@ -32,7 +32,7 @@ TEST_F(DemoEndToEnd, RepairRestoresADeletedPluginFile) {
 TEST_F(DemoEndToEnd, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWithTheServerStopped) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-make", root.Path()));
-    EXPECT_TRUE(Has(report, "list \"Select which addons to download\": ticked Demo Kit | Ok -> 1")) << report;
+    EXPECT_TRUE(Has(report, "list \"Select which addons to download\": ticked Demo Kit | clicked Ok")) << report;
     for (const char* file :
          {"YINSTALLERDATABASE.ybx", "PRODUCTSX.xml", "YInstallerDefinition.ybx", "PKG/DemoEcho/DemoEcho_1.0.pkgy",
           "PKG/DemoEcho/DemoEcho_1.0.pkgy.md5", "PKG/DemoKeysVST3/DemoKeysVST3_1.0.pkgy",

@@ -1,8 +1,12 @@
 #include "app/manager/addon_list_window.h"
 
 #include "app/run/manager_download.h"
+#include "gui/style/plain_style.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/widgets/lists/list_window.h"
+#include "gui/window/input_event.h"
 #include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
 #include "tests/app/offline/offline_fixture.h"
 #include "tests/gui/widgets/widget_fixture.h"
 
@@ -148,6 +152,121 @@ TEST_F(AddonListWindowTest, TicksGoInAndComeBack) {
                                  ticked),
               2);
     EXPECT_EQ(ticked, (std::vector<bool>{false, true, false}));
+}
+
+/// Rows of 20 pixels ("DefaultListBoxItemHeight") with check boxes of 10.
+class ListMetricsStyle : public YPlainStyle {
+public:
+    int32_t GetStdMetric(int32_t index) override {
+        if (index == 8) return 20;
+        if (index == 9) return 10;
+        return YPlainStyle::GetStdMetric(index);
+    }
+};
+
+/// The "Uninstall addons" window as a person uses it: rows ticked with the mouse and the keys
+/// through the window's own input, then "Ok".
+class UninstallAddonsByHandTest : public AddonListWindowTest {
+protected:
+    using ServerEvent = veltrane::platform::display::ServerEvent;
+
+    UninstallAddonsByHandTest() {
+        folder = dir.File("InstalledProducts");
+        fs::create_directories(folder);
+        model.messages = &messages;
+        for (const char* name : {"Bass", "Drums", "Strings", "Voices"})
+            WriteFile(folder + "/" + name + ".xml", std::string("<record name=\"") + name + "\"/>");
+    }
+    ~UninstallAddonsByHandTest() override {
+        model.addonRequestFlags.exchange(0);
+        root.reset();  // the windows go before their style
+    }
+
+    void Send(WindowId window, int32_t kind, YPixelPoint at, int32_t key = 0) {
+        ServerEvent event;
+        event.window = window;
+        event.kind = kind;
+        event.x = at.x;
+        event.y = at.y;
+        event.key = key;
+        headless->Inject(event);
+    }
+    void ClickAt(WindowId window, YPixelPoint at) {
+        Send(window, InputEvent::kMove, at);
+        Send(window, InputEvent::kLeftDown, at, InputEvent::kLeftButton);
+        Send(window, InputEvent::kLeftUp, at);
+    }
+    static YPixelPoint Middle(const YControl& control, const YPixelRect& r) {
+        return {control.WindowPosition().x + (r.left + r.right) / 2, control.WindowPosition().y + (r.top + r.bottom) / 2};
+    }
+    /// Runs the button's handler; in the window's modal run, `act` gets the list window.
+    void Open(const std::function<void(WindowId, YListWindow&)>& act) {
+        system->SetModalRunHook([this, act](WindowId id) {
+            auto record = system->Find(id);
+            auto* window = record != nullptr ? dynamic_cast<YListWindow*>(record->client) : nullptr;
+            if (window == nullptr) {
+                system->EndModalLoop(id, 2);
+                return;
+            }
+            act(id, *window);
+        });
+        YControl* owner = MakeWindow(400, 300);
+        owner->SetStyle(&style);  // the list window takes its owner's style
+        OnUninstallAddons(model, Text(folder),
+                          [owner](const YString& name, const YString& title, const YArray<YString>& texts,
+                                  std::vector<bool>& ticked) {
+                              return RunAddonListWindow(owner, name, title, texts, ticked);
+                          });
+    }
+    std::vector<std::string> Flagged() {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < model.installLogs.size(); ++i) {
+            YString flag;
+            model.installLogs[i]->GetAttributeText(flag, YHashedName::FromLiteral("uninstallflag"), YString());
+            if (Ascii(flag) == "1") out.push_back(Ascii(model.installLogFiles[static_cast<int32_t>(i)]));
+        }
+        return out;
+    }
+
+    ListMetricsStyle style;
+    veltrane::test::TempDir dir;
+    std::string folder;
+    ManagerModel model;
+    RecordingMessages messages;
+};
+
+TEST_F(UninstallAddonsByHandTest, TheBoxTheRowWithSpaceAndOkUninstallExactlyTheTickedPacks) {
+    std::string seen;
+    Open([&](WindowId id, YListWindow& window) {
+        YStringListBox& list = *window.list;
+        window.SetSize(300, 400);  // the test style measures no text
+        window.LayoutWindow();
+        ASSERT_TRUE(list.itemChecks) << "every row shows its check box";
+        ASSERT_EQ(list.ItemCount(), 4);
+        const YPixelRect box = list.CheckBoxRect(list.GetItemRect(1));
+        EXPECT_GT(box.right - box.left, 4);
+        EXPECT_GE(box.top, list.GetItemRect(1).top);
+        EXPECT_LE(box.bottom, list.GetItemRect(1).bottom);
+        // "Drums" by its box; "Voices" by a click on its row and Space; "Bass" ticked and
+        // unticked again by its box.
+        ClickAt(id, Middle(list, box));
+        ClickAt(id, Middle(list, list.GetItemRect(3)));
+        Send(id, InputEvent::kKeyDown, {}, VKey::kSpace);
+        Send(id, InputEvent::kKeyUp, {}, VKey::kSpace);
+        const YPixelRect bass = list.CheckBoxRect(list.GetItemRect(0));
+        ClickAt(id, Middle(list, bass));
+        ClickAt(id, Middle(list, bass));
+        while (system->PumpMessages() > 0) {
+        }
+        for (int32_t i = 0; i < list.ItemCount(); ++i)
+            seen += (list.GetItemState(i) & YListItemBase::kCheckMask) != 0 ? "x" : "-";
+        ASSERT_NE(window.defaultButton, nullptr);
+        ClickAt(id, Middle(*window.defaultButton,
+                           {0, 0, window.defaultButton->Width() - 1, window.defaultButton->Height() - 1}));
+    });
+    EXPECT_EQ(seen, "-x-x");
+    EXPECT_EQ(Flagged(), (std::vector<std::string>{"Drums.xml", "Voices.xml"}));
+    EXPECT_EQ(model.addonRequestFlags.load(), 1);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include "app/catalogue/plugin_item.h"
 #include "app/download/worker.h"
+#include "app/run/manager_download.h"
 #include "core/events/command.h"
 #include "core/path.h"
 #include "xml/dom/xml_attribute.h"
+#include "gui/caption/caption.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -391,6 +393,31 @@ TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {
     window->OnTimer();
     EXPECT_EQ(window->model.offlineDataFinished.load() & 1, 0);
     EXPECT_NE(Log().find("Offline folder successfully created!"), std::string::npos);
+}
+
+TEST_F(ManagerWindowTest, TheStatusLineTheVersionLabelAndTheOfflineButtonShowWhatTheyAreGiven) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    // What each control shows is its own caption, not the base control's title text.
+    const auto shown = [](YStatic* control) {
+        return control != nullptr ? Ascii(ItemText::Get(control->GetCaption(nullptr, 0, 0).Get())) : std::string("(none)");
+    };
+    // A first start knows no installed version: the end of the construction shows the default.
+    EXPECT_EQ(shown(window->pluginVersionLabel), "Plugin v17");
+    const auto* label = dynamic_cast<const YCaption*>(window->pluginVersionLabel->GetCaptionRef()->Get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->alignment, 0) << "centred as a block";
+    window->SetVersionCaption(Y("Plugin v17.05"));
+    EXPECT_EQ(shown(window->pluginVersionLabel), "Plugin v17.05");
+    // The timer's status after a run: its last text replaces what the installers showed.
+    window->model.reporter.SetText(Y("Extracting Demo Kit/hat.wav"), true);
+    SetDownloadStatus(Y("Installation of Demo Kit addon finished successfully."), true, 0);
+    window->OnTimer();
+    EXPECT_EQ(shown(window->statusText), "Installation of Demo Kit addon finished successfully.");
+    window->downloadOfflineDataButton->SetCaption(YCaptionRef(Y("Cancel"), 24));
+    window->ResetOfflineDataButton();
+    EXPECT_EQ(shown(window->downloadOfflineDataButton), "Download offline installation data");
+    SetDownloadStatus(YString(), true, 0);
 }
 
 TEST_F(ManagerWindowTest, ShutdownStoresTheKeysAndRemovesTheSideFiles) {

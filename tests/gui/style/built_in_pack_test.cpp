@@ -181,10 +181,18 @@ TEST_F(BuiltInPackTest, TheDefinitionNamesOnlyImagesAndMasksThePackHolds) {
     EXPECT_GE(images, 35);
     YXmlNode* checks = pack.FindSubItem(YString("controlcheckbox"));
     ASSERT_NE(checks, nullptr);
-    for (const char* icon : {"iconon", "iconoff", "icongrayed"}) {
+    // The style paints a row's mark as coverage in one colour: the box edge is covered in every
+    // state, and its middle tells them apart (a tick, nothing much, a square).
+    const struct {
+        const char* icon;
+        bool middleCovered;
+    } marks[] = {{"iconon", true}, {"iconoff", false}, {"icongrayed", true}};
+    for (const auto& m : marks) {
         YAlphaMask mask;
-        style.LoadMask(mask, Y(Attribute(*checks, icon)), false);
-        EXPECT_EQ(mask.Width(), 16) << icon;
+        style.LoadMask(mask, Y(Attribute(*checks, m.icon)), false);
+        ASSERT_EQ(mask.Width(), 16) << m.icon;
+        EXPECT_GE(mask.Row(9)[1], 200) << m.icon << ": the edge";
+        EXPECT_EQ(mask.Row(9)[6] >= 200, m.middleCovered) << m.icon << ": the middle";
     }
 }
 

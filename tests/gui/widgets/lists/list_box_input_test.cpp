@@ -262,6 +262,34 @@ TEST_F(ListBoxInputTest, ACheckBoxClickInAMultiSelectionTogglesTheSelectedEnable
     EXPECT_EQ(Selected(), "123");
 }
 
+TEST_F(ListBoxInputTest, SpaceTicksTheSelectedRowsAndIsPassedOnWithoutCheckBoxes) {
+    Make(5, true);
+    // Without check boxes the key goes on to the parent.
+    Key(VKey::kSpace);
+    ASSERT_EQ(panel->events.size(), 2u) << "key down and key up reach the parent";
+    panel->events.clear();
+
+    list->itemChecks = true;
+    list->ArrangeTree();
+    ListEvents events(*list, false);
+    // A click on a row selects it; Space then ticks it, and again unticks it.
+    Click(1);
+    Key(VKey::kSpace);
+    RunQueue();
+    EXPECT_EQ(Row(1).GetCheck(), 1);
+    EXPECT_EQ(events.checked, std::vector<YListItemBase*>{&Row(1)});
+    EXPECT_TRUE(panel->events.empty()) << "the list box takes Space and its release";
+    Key(VKey::kSpace);
+    EXPECT_EQ(Row(1).GetCheck(), 0);
+    // With several rows selected, all enabled ones follow the current row.
+    Click(4, InputEvent::kCtrl);
+    Click(3, InputEvent::kCtrl);
+    Row(4).SetEnabled(0);
+    Key(VKey::kSpace);
+    EXPECT_EQ(std::to_string(Row(1).GetCheck()) + std::to_string(Row(3).GetCheck()) + std::to_string(Row(4).GetCheck()),
+              "110");
+}
+
 TEST_F(ListBoxInputTest, CtrlASelectsAllWithOneEventAndEscapeClearsWithNone) {
     Make(5, true);
     ListEvents events(*list, false);
