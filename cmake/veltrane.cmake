@@ -29,6 +29,9 @@ function(veltrane_area name)
   endforeach()
   add_library(veltrane_${name} STATIC ${sources})
   set_target_properties(veltrane_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_UNITY_BATCH})
+  # In a unity file the sources are included ones, so g++ takes a class of a source whose member
+  # uses the source's anonymous namespace (an Impl's field) for a header's class and warns; it is not.
+  target_compile_options(veltrane_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_include_directories(veltrane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(veltrane_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
   foreach(src ${sources})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: first the layer check (tools/check_layers.py) and the layout check
-# (tools/check_format.sh), then a g++ build,
+# Builds and runs every test: first the layer check (tools/check_layers.py), the unity-build check
+# (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build,
 # the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
 # each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
@@ -38,6 +38,7 @@ if command -v ld.lld >/dev/null; then BUILD_OPTIONS+=(-DCMAKE_EXE_LINKER_FLAGS=-
 
 echo "== layer check and layout"
 python3 tools/check_layers.py
+python3 tools/check_unity.py
 bash tools/check_format.sh
 
 echo "== g++ build and tests"

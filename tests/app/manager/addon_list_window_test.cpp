@@ -17,6 +17,17 @@ namespace {
 
 using veltrane::platform::display::WindowId;
 
+// The install records the uninstall flags, by file name.
+std::vector<std::string> FlaggedRecords(const ManagerModel& model) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < model.installLogs.size(); ++i) {
+        YString flag;
+        model.installLogs[i]->GetAttributeText(flag, YHashedName::FromLiteral("uninstallflag"), YString());
+        if (Ascii(flag) == "1") out.push_back(Ascii(model.installLogFiles[static_cast<int32_t>(i)]));
+    }
+    return out;
+}
+
 class UninstallAddonsTest : public OfflineTest {
 protected:
     void SetUp() override {
@@ -38,15 +49,7 @@ protected:
     }
     void Record(const std::string& file, const std::string& content) { WriteFile(folder + "/" + file, content); }
     void Open() { OnUninstallAddons(model, Text(folder), choose); }
-    std::vector<std::string> Flagged() {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < model.installLogs.size(); ++i) {
-            YString flag;
-            model.installLogs[i]->GetAttributeText(flag, YHashedName::FromLiteral("uninstallflag"), YString());
-            if (Ascii(flag) == "1") out.push_back(Ascii(model.installLogFiles[static_cast<int32_t>(i)]));
-        }
-        return out;
-    }
+    std::vector<std::string> Flagged() { return FlaggedRecords(model); }
     static bool Aborted() {
         ScopedLock hold(ManagerDownload.lock);
         return ManagerDownload.abortRequested;
@@ -218,15 +221,7 @@ protected:
                               return RunAddonListWindow(owner, name, title, texts, ticked);
                           });
     }
-    std::vector<std::string> Flagged() {
-        std::vector<std::string> out;
-        for (size_t i = 0; i < model.installLogs.size(); ++i) {
-            YString flag;
-            model.installLogs[i]->GetAttributeText(flag, YHashedName::FromLiteral("uninstallflag"), YString());
-            if (Ascii(flag) == "1") out.push_back(Ascii(model.installLogFiles[static_cast<int32_t>(i)]));
-        }
-        return out;
-    }
+    std::vector<std::string> Flagged() { return FlaggedRecords(model); }
 
     ListMetricsStyle style;
     veltrane::test::TempDir dir;
