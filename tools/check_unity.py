@@ -10,7 +10,8 @@ one source can change what a later source of the same unit means without an erro
   for the sources after it.
 Both are refused here unless the source is listed to be compiled alone: for each name, every source
 that defines it but one must be listed. Exits 1 naming each source to list (or to rename in).
-Run from anywhere: python3 tools/check_unity.py"""
+Run from anywhere: python3 tools/check_unity.py [--root <tree>]"""
+import argparse
 import collections
 import pathlib
 import re
@@ -30,6 +31,8 @@ DIRECTIVE = re.compile(r"^using namespace (?!veltrane;)[\w:]+;")
 
 def alone(list_file):
     path = ROOT / list_file
+    if not path.exists():
+        return set()
     return {line.strip() for line in path.read_text().splitlines() if line.strip() and not line.startswith("#")}
 
 
@@ -66,6 +69,10 @@ def check(groups, listed):
 
 
 def main():
+    global ROOT
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", type=pathlib.Path, default=ROOT)
+    ROOT = parser.parse_args().root.resolve()
     libraries = collections.defaultdict(list)
     for area in AREAS:
         for file in sorted((ROOT / area).rglob("*.cpp")):
