@@ -46,8 +46,9 @@ echo "== g++ build and tests"
 # compiles and links faster without the rest.
 cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc "${BUILD_OPTIONS[@]}" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
-# The benchmarks are not in the default build; built in the same step, they share its processors.
-cmake --build build/gcc -j "$JOBS" --target all benchmarks
+# The benchmarks are not in the default build; built in the same step, they share its processors,
+# and so does the header check (every area header compiled on its own: header_check).
+cmake --build build/gcc -j "$JOBS" --target all benchmarks header_check
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {

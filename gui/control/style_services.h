@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "graphics/bitmap/image_memory.h"
 #include "graphics/drawer/drawer_services.h"
 
 namespace veltrane::inline xml {
