@@ -62,15 +62,18 @@ void WriteLogLine(YStream* log, const YString& text) noexcept {
         log->WriteLine(line, false);
         log->Flush();
     } catch (const YException& e) {
-        try {
+        // The failure is noted in the log itself; a log that cannot take even that line leaves
+        // the report to the error hook.
+        const bool noted = QuietGuard("WriteLogLine", [&] {
             log->Flush();
             YString line("Exception in WriteToLog! ");
             line.Append(e.Message());
             log->WriteLine(line, false);
             log->Flush();
-        } catch (...) {
-        }
+        });
+        if (!noted) ReportSwallowed("WriteLogLine", e);
     } catch (...) {
+        ReportSystemFault("WriteLogLine");
     }
 }
 
@@ -136,14 +139,14 @@ public:
 
     void CloseKeeping(uint64_t verified) noexcept {
         CloseQuietly();
-        // Reopened after the close, so that no buffered byte can land behind the cut.
-        try {
+        // Reopened after the close, so that no buffered byte can land behind the cut. A cut that
+        // fails leaves unverified bytes for the next attempt to check: a fault worth a report.
+        ExceptionGuard("OutputFile::CloseKeeping", [&] {
             YFileStream cut(path_, YFileStream::kWrite);
             cut.Seek(static_cast<int64_t>(verified), 0);
             cut.Truncate();
             cut.Close();
-        } catch (...) {
-        }
+        });
     }
 
 private:
@@ -157,11 +160,10 @@ private:
         }
     }
 
+    // Only on the failure paths, where the write that failed has already been reported: a close
+    // that fails over the same full disk is expected and adds nothing.
     void CloseQuietly() noexcept {
-        try {
-            stream_.Close();
-        } catch (...) {
-        }
+        QuietGuard("OutputFile::CloseQuietly", [&] { stream_.Close(); });
     }
 
     YFileStream stream_;
@@ -467,7 +469,7 @@ struct YHttpClient::Impl {
     void HashExistingBytes(const YString& path, uint64_t length) noexcept {
         fileHash.Reset();
         fileHashValid = false;
-        try {
+        QuietGuard("HashExistingBytes", [&] {
             YFileStream in;
             in.Open(path, YFileStream::kRead);
             std::unique_ptr<char[]> buffer(new char[kBlockSize]);
@@ -479,8 +481,7 @@ struct YHttpClient::Impl {
                 left -= static_cast<uint64_t>(want);
             }
             fileHashValid = true;
-        } catch (...) {
-        }
+        });
     }
 
     void FinishFileHash() {
