@@ -29,7 +29,7 @@ FrameworkStatics& Statics() {
 
 // Function statics are destroyed in the reverse order of their completion, so the pools,
 // completed after the others, go first at exit.
-[[maybe_unused]] const bool started = (StartFrameworkStatics(), true);
+[[maybe_unused]] const bool kStarted = (StartFrameworkStatics(), true);
 
 }  // namespace
 

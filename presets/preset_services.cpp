@@ -35,7 +35,7 @@ public:
     }
 };
 
-std::atomic<PresetManagerServices*> installed{nullptr};
+std::atomic<PresetManagerServices*> g_installed{nullptr};
 
 PresetWindowFactory& Factory() {
     static PresetWindowFactory factory;
@@ -44,11 +44,11 @@ PresetWindowFactory& Factory() {
 
 }  // namespace
 
-void SetPresetManagerServices(PresetManagerServices* services) { installed.store(services); }
+void SetPresetManagerServices(PresetManagerServices* services) { g_installed.store(services); }
 
 PresetManagerServices& GetPresetManagerServices() {
     static DefaultServices defaults;
-    PresetManagerServices* services = installed.load();
+    PresetManagerServices* services = g_installed.load();
     return services != nullptr ? *services : defaults;
 }
 

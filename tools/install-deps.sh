@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld ccache clang-format
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld ccache clang-format clang-tidy
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libbz2-dev libssl-dev libcurl4-openssl-dev libcpp-httplib-dev openssl ca-certificates
   libpugixml-dev libsodium-dev libpixman-1-dev libfftw3-dev libpango1.0-dev libcairo2-dev python3

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: first the layer check (tools/check_layers.py), the unity-build check
-# (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build,
+# (tools/check_unity.py) and the layout check (tools/check_format.sh), then a g++ build with the header
+# and naming checks,
 # the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
 # each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
@@ -49,6 +50,9 @@ cmake -S . -B build/gcc -G Ninja -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc
 # The benchmarks are not in the default build; built in the same step, they share its processors,
 # and so does the header check (every area header compiled on its own: header_check).
 cmake --build build/gcc -j "$JOBS" --target all benchmarks header_check
+# The naming rule of .clang-tidy, on every source with the build's flags; results are cached by
+# content, so a warm run checks only what changed.
+python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {

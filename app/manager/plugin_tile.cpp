@@ -49,17 +49,17 @@ void OnTileChanged(YHighlightPanel& tile, InputEvent*) {
 }
 
 // The page whose tiles refuse: the refusal handler is handed only the plug-in's name.
-PluginsPage* refusingPage = nullptr;
+PluginsPage* g_refusingPage = nullptr;
 
 // The tile's refusal handler (ManagerWindow::OnPluginTileRefused).
 void OnTileRefused(YString name) {
-    if (refusingPage) refusingPage->model.ShowIncompatiblePluginMessage(name);
+    if (g_refusingPage) g_refusingPage->model.ShowIncompatiblePluginMessage(name);
 }
 
 }  // namespace
 
 void ForgetRefusingPage(PluginsPage* page) {
-    if (refusingPage == page) refusingPage = nullptr;
+    if (g_refusingPage == page) g_refusingPage = nullptr;
 }
 
 namespace {
@@ -151,7 +151,7 @@ void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
 
 void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container, YGridLayout& grid,
                      const YString& visualName, const YString& postfix, const YString& categoryName) {
-    refusingPage = &page;
+    g_refusingPage = &page;
     auto* tile = new YHighlightPanel(&container, visualName, false);
     tile->fillAlpha = 16;
     tile->minClientSizeX = 210;

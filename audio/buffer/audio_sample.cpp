@@ -12,7 +12,7 @@ namespace veltrane::audio {
 namespace {
 
 constexpr int64_t kDefaultDecodeBudget = int64_t{1} << 30;
-std::atomic<int64_t> decodeBudget{kDefaultDecodeBudget};
+std::atomic<int64_t> g_decodeBudget{kDefaultDecodeBudget};
 
 constexpr int32_t kGuardBytes = 16;  // one guard sample before the data, three after it
 
@@ -20,10 +20,10 @@ constexpr int32_t kGuardBytes = 16;  // one guard sample before the data, three 
 
 }  // namespace
 
-int64_t AudioDecodeBudget() { return decodeBudget.load(std::memory_order_relaxed); }
+int64_t AudioDecodeBudget() { return g_decodeBudget.load(std::memory_order_relaxed); }
 
 void SetAudioDecodeBudget(int64_t bytes) {
-    decodeBudget.store(bytes > 0 ? bytes : kDefaultDecodeBudget, std::memory_order_relaxed);
+    g_decodeBudget.store(bytes > 0 ? bytes : kDefaultDecodeBudget, std::memory_order_relaxed);
 }
 
 AudioSample::AudioSample() = default;

@@ -53,11 +53,11 @@ struct Local {
     ~Local();
 };
 
-thread_local Local local;
-thread_local bool localGone = false;  // trivially destroyed, so readable after ~Local
+thread_local Local g_local;
+thread_local bool g_localGone = false;  // trivially destroyed, so readable after ~Local
 
 Local::~Local() {
-    localGone = true;
+    g_localGone = true;
     if (free == nullptr) return;
     FreeBlock* tail = free;
     while (tail->next != nullptr) tail = tail->next;
@@ -102,7 +102,7 @@ FreeBlock* Refill() {
 }  // namespace
 
 void* Allocate() {
-    if (localGone) {  // a thread past its end: one block, the rest goes back to the shared list
+    if (g_localGone) {  // a thread past its end: one block, the rest goes back to the shared list
         FreeBlock* list = Refill();
         for (FreeBlock* rest = list->next; rest != nullptr;) {
             FreeBlock* next = rest->next;
@@ -111,7 +111,7 @@ void* Allocate() {
         }
         return list;
     }
-    Local& own = local;
+    Local& own = g_local;
     if (own.free == nullptr) own.free = Refill();
     FreeBlock* block = own.free;
     own.free = block->next;
@@ -121,11 +121,11 @@ void* Allocate() {
 void Release(void* block) noexcept {
     if (block == nullptr) return;
     auto* freed = static_cast<FreeBlock*>(block);
-    if (localGone) {
+    if (g_localGone) {
         ReleaseShared(freed);
         return;
     }
-    Local& own = local;
+    Local& own = g_local;
     freed->next = own.free;
     own.free = freed;
 }

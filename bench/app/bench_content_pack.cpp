@@ -55,22 +55,22 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void BM_InstallDrumPack(benchmark::State& state) {
-    fixture.Prepare();
+    g_fixture.Prepare();
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(fixture.root / "ours");
+        stdfs::remove_all(g_fixture.root / "ours");
         state.ResumeTiming();
-        InstallRhythmoraPack(ProgressReporter{}, Y(fixture.Pack()), YString("Drums"), true);
+        InstallRhythmoraPack(ProgressReporter{}, Y(g_fixture.Pack()), YString("Drums"), true);
     }
 }
 
 void BM_Md5sumAndTar(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
-    const std::string tar = (fixture.root / "files.tar").string();
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
+    const std::string tar = (g_fixture.root / "files.tar").string();
     for (auto _ : state) {
         state.PauseTiming();
         stdfs::remove_all(target);
@@ -87,8 +87,8 @@ BENCHMARK(BM_Md5sumAndTar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench_content_pack_XXXXXX";
-    fixture.root = ::mkdtemp(pattern);
-    setenv("VELTRANE_ROOT", fixture.root.c_str(), 1);  // before any folder is looked up
+    g_fixture.root = ::mkdtemp(pattern);
+    setenv("VELTRANE_ROOT", g_fixture.root.c_str(), 1);  // before any folder is looked up
     SilentMode = true;
     benchmark::Initialize(&argc, argv);
     MedianTimeReporter reporter;

@@ -39,7 +39,7 @@ namespace {
 namespace stdfs = std::filesystem;
 
 constexpr size_t kMiB = size_t{1} << 20;
-size_t packBytes = 1024 * kMiB;
+size_t g_packBytes = 1024 * kMiB;
 
 YString Y(const std::string& text) { return FromNative(text); }
 
@@ -89,7 +89,7 @@ struct Fixture {
     void Prepare() {
         if (prepared++ > 0) return;
         stdfs::create_directories(Pack().parent_path());
-        benchtools::WriteDrumPackAndTar(root / "src", Pack().string(), (Site() / "files.tar").string(), packBytes);
+        benchtools::WriteDrumPackAndTar(root / "src", Pack().string(), (Site() / "files.tar").string(), g_packBytes);
         WriteSideFile(Pack());
         SaveRhythmoraConfig(Y((root / "ours").string()));
         std::printf("pack %.1f MiB, tar %.1f MiB\n", double(stdfs::file_size(Pack())) / kMiB,
@@ -117,24 +117,24 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void BM_DownloadAndInstall(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path downloads = fixture.root / "downloads";
+    g_fixture.Prepare();
+    const stdfs::path downloads = g_fixture.root / "downloads";
     for (auto _ : state) {
         state.PauseTiming();
-        stdfs::remove_all(fixture.root / "ours");
+        stdfs::remove_all(g_fixture.root / "ours");
         benchtools::Fresh(downloads);
         AddonDownloadFolder = Y(downloads.string());
         YXmlNode product(YString("item")), settings(YString("item"));
         widgetxml::SetText(product, "name", YString("Drums"));
         widgetxml::SetText(product, "url", YString("/download/Drums/Drums.rhythmorapack"));
-        AddonItem item(&fixture.model, &product, &settings);
+        AddonItem item(&g_fixture.model, &product, &settings);
         item.download = 1;
         ItemDownloadContext context;
-        context.model = &fixture.model;
-        context.site = &fixture.site;
+        context.model = &g_fixture.model;
+        context.site = &g_fixture.site;
         bool installed = false;
         context.installAddon = [&](AddonItem*, const YString& path) {
             InstallRhythmoraPack(ProgressReporter{}, path, YString("Drums"), true);
@@ -148,20 +148,20 @@ void BM_DownloadAndInstall(benchmark::State& state) {
         }
     }
     stdfs::remove_all(downloads);
-    stdfs::remove_all(fixture.root / "ours");
+    stdfs::remove_all(g_fixture.root / "ours");
 }
 
 void BM_CurlAndTar(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
-    const std::string file = (fixture.root / "files.tar").string();
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
+    const std::string file = (g_fixture.root / "files.tar").string();
     for (auto _ : state) {
         state.PauseTiming();
         benchtools::Fresh(target);
         stdfs::remove(file);
         state.ResumeTiming();
-        benchtools::Shell("curl -sS --cacert '" + fixture.caFile + "' -o '" + file + "' '" +
-                          fixture.server->Url("files.tar") + "' && tar -xf '" + file + "' -C '" + target.string() + "'");
+        benchtools::Shell("curl -sS --cacert '" + g_fixture.caFile + "' -o '" + file + "' '" +
+                          g_fixture.server->Url("files.tar") + "' && tar -xf '" + file + "' -C '" + target.string() + "'");
     }
     stdfs::remove_all(target);
     stdfs::remove(file);
@@ -175,16 +175,16 @@ BENCHMARK(BM_CurlAndTar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 int main(int argc, char** argv) {
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--size-mib=", 11) == 0) packBytes = std::strtoull(argv[i] + 11, nullptr, 10) * kMiB;
+        if (std::strncmp(argv[i], "--size-mib=", 11) == 0) g_packBytes = std::strtoull(argv[i] + 11, nullptr, 10) * kMiB;
         else arguments.push_back(argv[i]);
     }
-    if (packBytes == 0) return 1;
+    if (g_packBytes == 0) return 1;
     char pattern[] = "/tmp/bench_content_pack_e2e_XXXXXX";
-    fixture.root = ::mkdtemp(pattern);
-    setenv("VELTRANE_ROOT", fixture.root.c_str(), 1);  // before any folder is looked up
+    g_fixture.root = ::mkdtemp(pattern);
+    setenv("VELTRANE_ROOT", g_fixture.root.c_str(), 1);  // before any folder is looked up
     SilentMode = true;
     YHttpClient::StartLibrary();
-    const std::string label = std::to_string(packBytes / kMiB) + " MiB pack, verified";
+    const std::string label = std::to_string(g_packBytes / kMiB) + " MiB pack, verified";
     RunAndCompare(static_cast<int>(arguments.size()), arguments.data(), "content pack end to end", "curl -o + tar -xf",
                   {{label, "BM_DownloadAndInstall/iterations:3/real_time", "BM_CurlAndTar/iterations:3/real_time",
                     "<= 1.0"}});

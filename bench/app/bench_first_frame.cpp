@@ -190,7 +190,7 @@ Watcher& TheWatcher() {
     return watcher;
 }
 
-int windowSize[2] = {0, 0};
+int g_windowSize[2] = {0, 0};
 
 /// What a program needs of this one's environment to reach the X server.
 std::vector<std::string> DisplayEnvironment() {
@@ -215,7 +215,7 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
         environment.insert(environment.end(), {"VELTRANE_ROOT=" + root.string(), "VELTRANE_SERVER=" + site.base,
                                                "VELTRANE_CA_FILE=" + (site.data / "ca.pem").string(),
                                                "VELTRANE_UPDATE_KEY=" + ReadAll(site.data / "update_key.txt")});
-        const double ms = watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, windowSize);
+        const double ms = watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, g_windowSize);
         if (ms < 0) {
             state.SkipWithError("the program showed no painted window");
             return;
@@ -227,14 +227,14 @@ BENCHMARK(BM_ProgramFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 
 void BM_MinimalSdlWindowFirstFrame(benchmark::State& state) {
     Watcher& watcher = TheWatcher();
-    if (watcher.display == nullptr || windowSize[0] == 0) {
+    if (watcher.display == nullptr || g_windowSize[0] == 0) {
         state.SkipWithError("the program's window size is not known");
         return;
     }
     const std::vector<std::string> environment = DisplayEnvironment();
     for (auto _ : state) {
-        const double ms = watcher.TimeToFirstFrame({MINIMAL_SDL_WINDOW, std::to_string(windowSize[0]),
-                                                    std::to_string(windowSize[1])},
+        const double ms = watcher.TimeToFirstFrame({MINIMAL_SDL_WINDOW, std::to_string(g_windowSize[0]),
+                                                    std::to_string(g_windowSize[1])},
                                                    environment);
         if (ms < 0) {
             state.SkipWithError("the minimal window showed nothing");
@@ -251,6 +251,6 @@ int main(int argc, char** argv) {
     RunAndCompare(argc, argv, "start to first frame", "SDL2",
                   {{"manager window, demo data", "BM_ProgramFirstFrame/iterations:5/manual_time",
                     "BM_MinimalSdlWindowFirstFrame/iterations:5/manual_time", "<= 2"}});
-    std::printf("window size %d x %d\n", windowSize[0], windowSize[1]);
+    std::printf("window size %d x %d\n", g_windowSize[0], g_windowSize[1]);
     return 0;
 }

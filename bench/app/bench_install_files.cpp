@@ -89,11 +89,11 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void InstallOrUninstall(const stdfs::path& target, bool uninstall) {
     YArchive archive;
-    archive.Open(Y((fixture.root / "package.arc").string()));
+    archive.Open(Y((g_fixture.root / "package.arc").string()));
     InstallationEngine engine;
     engine.archive = &archive;
     StagedRun stage;
@@ -105,12 +105,12 @@ void InstallOrUninstall(const stdfs::path& target, bool uninstall) {
 }
 
 void Untar(const stdfs::path& target) {
-    Run("/usr/bin/tar", {"-xf", (fixture.root / "files.tar").string(), "-C", target.string()});
+    Run("/usr/bin/tar", {"-xf", (g_fixture.root / "files.tar").string(), "-C", target.string()});
 }
 
 void BM_Install(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "ours";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
@@ -120,8 +120,8 @@ void BM_Install(benchmark::State& state) {
 }
 
 void BM_TarExtract(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
@@ -131,8 +131,8 @@ void BM_TarExtract(benchmark::State& state) {
 }
 
 void BM_Uninstall(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "ours";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
@@ -144,8 +144,8 @@ void BM_Uninstall(benchmark::State& state) {
 }
 
 void BM_RemoveTree(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);

@@ -35,7 +35,7 @@ using benchtools::Run;
 namespace stdfs = std::filesystem;
 
 constexpr int kFilesPerKind = 32;
-int64_t totalMiB = 1024;
+int64_t g_totalMiB = 1024;
 
 YString Y(const stdfs::path& path) { return FromNative(path.string()); }
 
@@ -66,7 +66,7 @@ struct Fixture {
         DataFolder = Y(root / "data");
         AddonDownloadFolder = Y(root / "packs");
         stdfs::create_directories(root / "packs");
-        const int64_t fileBytes = totalMiB * 1024 * 1024 / (2 * kFilesPerKind);
+        const int64_t fileBytes = g_totalMiB * 1024 * 1024 / (2 * kFilesPerKind);
         model.settings.SetName(YString("Settings"));
         model.database.SetName(YString("database"));
         for (int i = 0; i < kFilesPerKind; ++i) {
@@ -95,14 +95,14 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void BM_CreateOfflineFolder(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "offline";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "offline";
     OfflineJobContext context;
-    context.model = &fixture.model;
-    fixture.model.offlineFolderPath = Y(target);
+    context.model = &g_fixture.model;
+    g_fixture.model.offlineFolderPath = Y(target);
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
@@ -113,15 +113,15 @@ void BM_CreateOfflineFolder(benchmark::State& state) {
 }
 
 void BM_CopyRecursive(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "reference";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "reference";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
         Run("/bin/sync", {});
         state.ResumeTiming();
-        Run("/bin/cp", {"-r", (fixture.root / "packs").string() + "/.", target.string()});
-        Run("/bin/cp", {"-r", (fixture.root / "data" / "PKG").string(), target.string()});
+        Run("/bin/cp", {"-r", (g_fixture.root / "packs").string() + "/.", target.string()});
+        Run("/bin/cp", {"-r", (g_fixture.root / "data" / "PKG").string(), target.string()});
     }
 }
 
@@ -135,13 +135,13 @@ int main(int argc, char** argv) {
     std::vector<char*> arguments;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--size-mib=", 11) == 0) {
-            totalMiB = std::max<int64_t>(1, std::atoll(argv[i] + 11));
+            g_totalMiB = std::max<int64_t>(1, std::atoll(argv[i] + 11));
         } else {
             arguments.push_back(argv[i]);
         }
     }
     int count = static_cast<int>(arguments.size());
-    const std::string title = std::to_string(totalMiB) + " MiB offline folder";
+    const std::string title = std::to_string(g_totalMiB) + " MiB offline folder";
     // "Within 1.1x of cp -r": ours / cp at most 1.1.
     RunAndCompare(count, arguments.data(), title.c_str(), "cp -r",
                   {{"create (cp -r)", "BM_CreateOfflineFolder/iterations:3/real_time",

@@ -34,8 +34,8 @@ constexpr int32_t kFrames = 10 * 60 * kRate;
 constexpr int32_t kChannels = 2;
 constexpr int64_t kDataBytes = int64_t{kFrames} * kChannels * 3;
 
-std::string folder;
-std::string wavPath, aiffPath;
+std::string g_folder;
+std::string g_wavPath, g_aiffPath;
 
 void Put16(std::string& s, uint32_t v, bool big) {
     if (big) {
@@ -80,9 +80,9 @@ void WriteFile(const std::string& path, const std::string& header, bool bigEndia
 void WriteFiles() {
     char pattern[] = "/tmp/bench_audio_pcm.XXXXXX";
     if (!mkdtemp(pattern)) std::abort();
-    folder = pattern;
-    wavPath = folder + "/ten-minutes.wav";
-    aiffPath = folder + "/ten-minutes.aiff";
+    g_folder = pattern;
+    g_wavPath = g_folder + "/ten-minutes.wav";
+    g_aiffPath = g_folder + "/ten-minutes.aiff";
 
     std::string wav = "RIFF";
     Put32(wav, static_cast<uint32_t>(4 + 24 + 8 + kDataBytes), false);
@@ -96,7 +96,7 @@ void WriteFiles() {
     Put16(wav, 24, false);
     wav += "data";
     Put32(wav, static_cast<uint32_t>(kDataBytes), false);
-    WriteFile(wavPath, wav, false);
+    WriteFile(g_wavPath, wav, false);
 
     std::string aiff = "FORM";
     Put32(aiff, static_cast<uint32_t>(4 + 26 + 16 + kDataBytes), true);
@@ -110,7 +110,7 @@ void WriteFiles() {
     Put32(aiff, static_cast<uint32_t>(8 + kDataBytes), true);
     Put32(aiff, 0, true);
     Put32(aiff, 0, true);
-    WriteFile(aiffPath, aiff, true);
+    WriteFile(g_aiffPath, aiff, true);
 }
 
 void ReadOurs(const std::string& path, bool wav, audio::AudioSample& sample) {
@@ -132,22 +132,22 @@ std::unique_ptr<float[]> ReadSndfile(const std::string& path) {
 void WavOurs(benchmark::State& state) {
     audio::AudioSample sample;
     for (auto _ : state) {
-        ReadOurs(wavPath, true, sample);
+        ReadOurs(g_wavPath, true, sample);
         benchmark::DoNotOptimize(sample.Data(1));
     }
 }
 void WavSndfile(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadSndfile(wavPath));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSndfile(g_wavPath));
 }
 void AiffOurs(benchmark::State& state) {
     audio::AudioSample sample;
     for (auto _ : state) {
-        ReadOurs(aiffPath, false, sample);
+        ReadOurs(g_aiffPath, false, sample);
         benchmark::DoNotOptimize(sample.Data(1));
     }
 }
 void AiffSndfile(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(ReadSndfile(aiffPath));
+    for (auto _ : state) benchmark::DoNotOptimize(ReadSndfile(g_aiffPath));
 }
 BENCHMARK(WavOurs)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(WavSndfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -160,9 +160,9 @@ double PeakMemory(int work) {
     if (child == 0) {
         if (work == 1 || work == 3) {
             audio::AudioSample sample;
-            ReadOurs(work == 1 ? wavPath : aiffPath, work == 1, sample);
+            ReadOurs(work == 1 ? g_wavPath : g_aiffPath, work == 1, sample);
         } else if (work == 2 || work == 4) {
-            ReadSndfile(work == 2 ? wavPath : aiffPath);
+            ReadSndfile(work == 2 ? g_wavPath : g_aiffPath);
         }
         _exit(0);
     }
@@ -192,6 +192,6 @@ int main(int argc, char** argv) {
                     "1.1");
     }
     std::printf("(a child that reads nothing peaks at %.1f MiB; the ratio leaves that out)\n", base);
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(g_folder);
     return 0;
 }

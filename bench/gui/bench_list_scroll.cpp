@@ -95,14 +95,14 @@ struct ListWindow {
 };
 
 // Building a million rows takes a while: the benchmark's runs of one row count share one list.
-std::unique_ptr<ListWindow> cachedList;
+std::unique_ptr<ListWindow> g_cachedList;
 
 ListWindow& ListOf(int32_t rows) {
-    if (cachedList == nullptr || cachedList->rows != rows) {
-        cachedList.reset();
-        cachedList = std::make_unique<ListWindow>(rows);
+    if (g_cachedList == nullptr || g_cachedList->rows != rows) {
+        g_cachedList.reset();
+        g_cachedList = std::make_unique<ListWindow>(rows);
     }
-    return *cachedList;
+    return *g_cachedList;
 }
 
 void Ours(benchmark::State& state) {
@@ -156,12 +156,12 @@ void CairoPango(benchmark::State& state) {
     // The list box's own measures, taken from the same list in the same style.
     int64_t rowHeight = kRowHeight, page = kHeight, barWidth = 16;
     {
-        ListWindow& gui = cachedList != nullptr ? *cachedList : ListOf(64);
+        ListWindow& gui = g_cachedList != nullptr ? *g_cachedList : ListOf(64);
         rowHeight = gui.list->rowHeight;
         page = gui.list->scrollBar->page;
         barWidth = gui.list->scrollBar->Width();
     }
-    cachedList.reset();  // the GUI goes before the program's statics
+    g_cachedList.reset();  // the GUI goes before the program's statics
     std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
     const Slice background = SliceOf(style->panels[YTexturedStyle::kControlPanel].background, 0xFF404040);
     const Slice track = SliceOf(style->vscrollbar.image, 0xFF505050);

@@ -79,14 +79,14 @@ struct Setup {
     }
 };
 
-Setup* setup = nullptr;
+Setup* g_setup = nullptr;
 
 void BM_VerifiedDownload(benchmark::State& state) {
-    std::string target = (setup->dir / "ours.bin").string();
+    std::string target = (g_setup->dir / "ours.bin").string();
     for (auto _ : state) {
         YHttpClient client;
-        client.SetCaFile(YString::FromLatin1(setup->caFile));
-        client.PrepareFileDownload(YString::FromLatin1(setup->url), YString::FromLatin1(target), 0, setup->digests,
+        client.SetCaFile(YString::FromLatin1(g_setup->caFile));
+        client.PrepareFileDownload(YString::FromLatin1(g_setup->url), YString::FromLatin1(target), 0, g_setup->digests,
                                    nullptr);
         client.SetExpectedSize(kSize);
         client.AddHeader("Range", "bytes=0-");
@@ -96,8 +96,8 @@ void BM_VerifiedDownload(benchmark::State& state) {
 }
 
 void BM_CurlThenMd5sum(benchmark::State& state) {
-    std::string target = (setup->dir / "reference.bin").string();
-    std::string command = "curl -sS --fail --cacert '" + setup->caFile + "' -o '" + target + "' '" + setup->url +
+    std::string target = (g_setup->dir / "reference.bin").string();
+    std::string command = "curl -sS --fail --cacert '" + g_setup->caFile + "' -o '" + target + "' '" + g_setup->url +
                           "' && md5sum '" + target + "' >/dev/null";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) state.SkipWithError("curl or md5sum failed");
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     YHttpClient::StartLibrary();
     Setup shared;
-    setup = &shared;
+    g_setup = &shared;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double ours = 0, reference = 0;
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         std::printf("verified download: %.1f MiB/s, curl -o + md5sum: %.1f MiB/s, ratio %.2f (goal >= 0.80)\n",
                     ours / kBlock, reference / kBlock, ours / reference);
     }
-    setup = nullptr;
+    g_setup = nullptr;
     YHttpClient::EndLibrary();
     benchmark::Shutdown();
     return 0;

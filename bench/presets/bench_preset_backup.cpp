@@ -83,42 +83,42 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void BM_Backup(benchmark::State& state) {
-    fixture.Prepare();
-    for (auto _ : state) WritePresetBackup(Y(fixture.base), Y(fixture.root / "timed.presetbackup"));
+    g_fixture.Prepare();
+    for (auto _ : state) WritePresetBackup(Y(g_fixture.base), Y(g_fixture.root / "timed.presetbackup"));
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
 void BM_TarCreate(benchmark::State& state) {
-    fixture.Prepare();
+    g_fixture.Prepare();
     for (auto _ : state)
-        Run("/usr/bin/tar", {"-czf", (fixture.root / "timed.tar.gz").string(), "-C", fixture.base.string(), "."});
+        Run("/usr/bin/tar", {"-czf", (g_fixture.root / "timed.tar.gz").string(), "-C", g_fixture.base.string(), "."});
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
 void BM_Restore(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "ours";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
         state.ResumeTiming();
-        const PresetRestoreResult result = RestorePresetBackup(Y(target), Y(fixture.root / "all.presetbackup"));
+        const PresetRestoreResult result = RestorePresetBackup(Y(target), Y(g_fixture.root / "all.presetbackup"));
         if (result.count != kFiles) std::abort();
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
 void BM_TarExtract(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
         state.ResumeTiming();
-        Run("/usr/bin/tar", {"-xzf", (fixture.root / "all.tar.gz").string(), "-C", target.string()});
+        Run("/usr/bin/tar", {"-xzf", (g_fixture.root / "all.tar.gz").string(), "-C", target.string()});
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }

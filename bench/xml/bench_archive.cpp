@@ -127,18 +127,18 @@ struct Fixture {
     }
 };
 
-Fixture fixture;
+Fixture g_fixture;
 
 void BM_ExtractContainers(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "ours";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "ours";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
         state.ResumeTiming();
         for (const char* name : {"zlib.arc", "bzip2.arc"}) {
             YArchive archive;
-            archive.Open(Y(fixture.root / name));
+            archive.Open(Y(g_fixture.root / name));
             ProgressReporter reporter;
             archive.Extract(Y(target), reporter, nullptr, nullptr, false);
         }
@@ -147,30 +147,30 @@ void BM_ExtractContainers(benchmark::State& state) {
 }
 
 void BM_TarExtract(benchmark::State& state) {
-    fixture.Prepare();
-    const stdfs::path target = fixture.root / "tar";
+    g_fixture.Prepare();
+    const stdfs::path target = g_fixture.root / "tar";
     for (auto _ : state) {
         state.PauseTiming();
         Fresh(target);
         state.ResumeTiming();
-        Run("/usr/bin/tar", {"-xzf", (fixture.root / "first.tar.gz").string(), "-C", target.string()});
-        Run("/usr/bin/tar", {"-xjf", (fixture.root / "second.tar.bz2").string(), "-C", target.string()});
+        Run("/usr/bin/tar", {"-xzf", (g_fixture.root / "first.tar.gz").string(), "-C", target.string()});
+        Run("/usr/bin/tar", {"-xjf", (g_fixture.root / "second.tar.bz2").string(), "-C", target.string()});
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
 void BM_WriteContainer(benchmark::State& state) {
-    fixture.Prepare();
+    g_fixture.Prepare();
     for (auto _ : state) {
-        fixture.WriteContainer(fixture.root / "written.arc", 0, kFiles,
-                               ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
+        g_fixture.WriteContainer(g_fixture.root / "written.arc", 0, kFiles,
+                                 ArchiveFlags::CompressedEntries | ArchiveFlags::CompressedDefinition);
     }
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 
 void BM_GzipSingleThread(benchmark::State& state) {
-    fixture.Prepare();
-    for (auto _ : state) Run("/usr/bin/gzip", {"-9", "-k", "-f", (fixture.root / "all.tar").string()});
+    g_fixture.Prepare();
+    for (auto _ : state) Run("/usr/bin/gzip", {"-9", "-k", "-f", (g_fixture.root / "all.tar").string()});
     state.SetBytesProcessed(state.iterations() * kTotalBytes);
 }
 

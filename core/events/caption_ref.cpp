@@ -11,7 +11,7 @@ namespace {
 
 std::unique_ptr<YCaptionContent> MakePlainCaption() { return std::make_unique<YPlainCaption>(); }
 
-std::atomic<YCaptionFactory> captionFactory{&MakePlainCaption};
+std::atomic<YCaptionFactory> g_captionFactory{&MakePlainCaption};
 
 // A new caption that `set` gives its image, with the image alignment.
 template <class Set>
@@ -25,7 +25,7 @@ YCaptionRef WithImage(Set&& set, uint8_t imageAlignment) {
 
 }  // namespace
 
-void SetCaptionFactory(YCaptionFactory factory) { captionFactory.store(factory ? factory : &MakePlainCaption); }
+void SetCaptionFactory(YCaptionFactory factory) { g_captionFactory.store(factory ? factory : &MakePlainCaption); }
 
 // ---- YPlainCaption
 
@@ -162,7 +162,7 @@ void YCaptionRef::Release() noexcept {
 
 YCaptionContent& YCaptionRef::Detach() {
     if (!block_) {
-        block_ = NewBlock(captionFactory.load()());
+        block_ = NewBlock(g_captionFactory.load()());
     } else if (block_->refCount.load(std::memory_order_acquire) > 1) {
         Block* copy = NewBlock(block_->caption->Clone());
         Release();

@@ -12,7 +12,7 @@ namespace veltrane::inline core {
 namespace {
 
 bool SettingOn() { return true; }
-std::atomic<bool (*)()> usePerformanceCores{&SettingOn};
+std::atomic<bool (*)()> g_usePerformanceCores{&SettingOn};
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void YTask::WaitDone(bool keepSpinning) const {
 // ---- YTaskScheduler
 
 void YTaskScheduler::SetUsePerformanceCoresSetting(bool (*reader)()) {
-    usePerformanceCores.store(reader ? reader : &SettingOn);
+    g_usePerformanceCores.store(reader ? reader : &SettingOn);
 }
 
 YTaskScheduler::YTaskScheduler() = default;
@@ -188,7 +188,7 @@ void YTaskScheduler::SetWorkerCount(bool restrictToPerformanceCores, int32_t n) 
     if (n < 0) n = static_cast<int32_t>(std::max(8u, veltrane::platform::HardwareThreadCount()));
     if (n == static_cast<int32_t>(workers_.size())) return;
     StopWorkers();
-    bool restrict = restrictToPerformanceCores && usePerformanceCores.load()();
+    bool restrict = restrictToPerformanceCores && g_usePerformanceCores.load()();
     workers_.reserve(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         auto worker = std::make_unique<YTaskWorker>(*this);

@@ -12,8 +12,8 @@ namespace veltrane::inline core {
 
 namespace {
 
-std::atomic<uint32_t> performanceCoreMask{0xFFFFFFFFu};
-std::once_flag performanceCoreDetection;
+std::atomic<uint32_t> g_performanceCoreMask{0xFFFFFFFFu};
+std::once_flag g_performanceCoreDetection;
 
 void DetectPerformanceCores() {
     ExceptionGuard("Detect CPU performance information", [] {
@@ -22,7 +22,7 @@ void DetectPerformanceCores() {
             std::string message = "Failed to get processor information: " + std::to_string(result.error);
             throw YException(YString::FromLatin1(message), YException::kGeneral);
         }
-        if (result.mask != 0) performanceCoreMask.store(result.mask);
+        if (result.mask != 0) g_performanceCoreMask.store(result.mask);
     });
 }
 
@@ -30,7 +30,7 @@ void DetectPerformanceCores() {
 
 }  // namespace
 
-uint32_t YThread::PerformanceCoreMask() { return performanceCoreMask.load(); }
+uint32_t YThread::PerformanceCoreMask() { return g_performanceCoreMask.load(); }
 
 YThread::YThread() = default;
 
@@ -95,7 +95,7 @@ int32_t YThread::ThreadProc(YThread* thread) {
 
 void YThread::CreateLocked() {
     if (thread_.joinable()) return;
-    std::call_once(performanceCoreDetection, DetectPerformanceCores);
+    std::call_once(g_performanceCoreDetection, DetectPerformanceCores);
     {
         std::lock_guard gate(gate_.mutex);
         gate_.kernelId = 0;
@@ -111,7 +111,7 @@ void YThread::CreateLocked() {
         gate_.changed.wait(gate, [&] { return gate_.published; });
     }
     if (restrictToPerformanceCores_)
-        veltrane::platform::BindThreadToProcessors(thread_.native_handle(), performanceCoreMask.load());
+        veltrane::platform::BindThreadToProcessors(thread_.native_handle(), g_performanceCoreMask.load());
 }
 
 void YThread::Create() {

@@ -160,14 +160,14 @@ SignalGeneratorEditor::SignalGeneratorEditor(YControl* parent, const YString& na
         ownedGenerator_ = std::make_unique<audio::SignalGenerator>();
         generator = ownedGenerator_.get();
         if (auto* binding = dynamic_cast<GeneratorPresetBinding*>(&generator->Presets())) {
-            presetManager = &binding->manager;
+            presetManager_ = &binding->manager;
         } else {
             ownPresetOwner_ = std::make_unique<GeneratorPresetOwner>(generator);
             ownPresets_ = std::make_unique<YPresetManager>();
             ownPresets_->Setup(ownPresetOwner_.get(), YString(kGeneratorSettingsName), this, YString());
-            presetManager = ownPresets_.get();
+            presetManager_ = ownPresets_.get();
         }
-        presetManager->editor = this;
+        presetManager_->editor = this;
         BuildControls();
     } catch (...) {
         DeleteChildren();
@@ -181,7 +181,7 @@ SignalGeneratorEditor::~SignalGeneratorEditor() {
     DropWindow(customShapeWindow);
     DropWindow(advancedWindow);
     DeleteChildren();
-    if (presetManager != nullptr && presetManager->editor == this) presetManager->editor = nullptr;
+    if (presetManager_ != nullptr && presetManager_->editor == this) presetManager_->editor = nullptr;
 }
 
 void SignalGeneratorEditor::DeleteChildren() {
@@ -219,7 +219,7 @@ void SignalGeneratorEditor::Actualise() {
 
 void SignalGeneratorEditor::Arrange() {
     SyncModeControls();
-    presetManager->UpdatePresetButton();
+    presetManager_->UpdatePresetButton();
     YControl::Arrange();
     Actualise();
 }

@@ -187,7 +187,7 @@ public:
     void DrawShapeIcon(int32_t j);
 
     audio::SignalGenerator& Generator() { return *generator; }
-    YPresetManager& Presets() { return *presetManager; }
+    YPresetManager& Presets() { return *presetManager_; }
 
     YControl* shapePanel = nullptr;      // "ModeNormal"
     YControl* harmonicsPanel = nullptr;  // "ModeHarmonics"
@@ -236,7 +236,7 @@ private:
     /// Used when the generator's binding is not a preset manager (no binding installed).
     std::unique_ptr<PresetOwner> ownPresetOwner_;
     std::unique_ptr<YPresetManager> ownPresets_;
-    YPresetManager* presetManager = nullptr;
+    YPresetManager* presetManager_ = nullptr;
 };
 
 }  // namespace veltrane::editors

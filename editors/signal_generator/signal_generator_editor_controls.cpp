@@ -118,7 +118,7 @@ void SignalGeneratorEditor::BuildControls() {
     LoadQuickShapeMask(rectangleIcon, 2);
     LoadQuickShapeMask(sawIcon, 3);
 
-    YPresetManager& presets = *presetManager;
+    YPresetManager& presets = *presetManager_;
     presets.CreateRandomButton(this, true, true);
     presets.CreatePresetBar(this, 1, false, true, true);
     presets.CreateClipboardButtons(this);
@@ -290,8 +290,8 @@ void SignalGeneratorEditor::BuildControls() {
         editor->AddGraph(view, true);
         editor->UpdateGraphArea();
         graphs.AddControl(*editor);
-        auto* name_ = new YStaticText(editor, Text("GraphName"), YCaptionRef(Text(label), 24));
-        AppendLayout<YSideLayout>(*editor, YSideLayout::kLeft).AddControl(*name_);
+        auto* graphName = new YStaticText(editor, Text("GraphName"), YCaptionRef(Text(label), 24));
+        AppendLayout<YSideLayout>(*editor, YSideLayout::kLeft).AddControl(*graphName);
         return editor;
     };
     harmonicsViews.phases.minimum = -1.0;
@@ -461,10 +461,10 @@ void SignalGeneratorEditor::OnPresetLoaded(YEventArgs24&) {
 }
 
 void SignalGeneratorEditor::OnPresetsButton(YEventArgs32B& args) {
-    if (!presetManager->IsBound()) return;
-    presetManager->OnPresetsClick(static_cast<YControl*>(args.sender));
+    if (!presetManager_->IsBound()) return;
+    presetManager_->OnPresetsClick(static_cast<YControl*>(args.sender));
 }
 
-void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B&) { presetManager->Randomize(); }
+void SignalGeneratorEditor::OnRandomizeButton(YEventArgs32B&) { presetManager_->Randomize(); }
 
 }  // namespace veltrane::editors

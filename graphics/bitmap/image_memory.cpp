@@ -8,23 +8,23 @@ namespace veltrane::inline graphics {
 
 namespace {
 constexpr int64_t kDefaultPixelLimit = int64_t{1} << 28;
-std::atomic<int64_t> pixelLimit{kDefaultPixelLimit};
-thread_local int64_t scopedLimit = 0;  // 0: no scope on this thread
+std::atomic<int64_t> g_pixelLimit{kDefaultPixelLimit};
+thread_local int64_t g_scopedLimit = 0;  // 0: no scope on this thread
 }  // namespace
 
 int64_t ImagePixelLimit() {
-    const int64_t limit = pixelLimit.load(std::memory_order_relaxed);
-    return scopedLimit > 0 && scopedLimit < limit ? scopedLimit : limit;
+    const int64_t limit = g_pixelLimit.load(std::memory_order_relaxed);
+    return g_scopedLimit > 0 && g_scopedLimit < limit ? g_scopedLimit : limit;
 }
 
-YImagePixelLimitScope::YImagePixelLimitScope(int64_t pixels) : outer_(scopedLimit) {
-    if (pixels > 0 && (outer_ == 0 || pixels < outer_)) scopedLimit = pixels;
+YImagePixelLimitScope::YImagePixelLimitScope(int64_t pixels) : outer_(g_scopedLimit) {
+    if (pixels > 0 && (outer_ == 0 || pixels < outer_)) g_scopedLimit = pixels;
 }
 
-YImagePixelLimitScope::~YImagePixelLimitScope() { scopedLimit = outer_; }
+YImagePixelLimitScope::~YImagePixelLimitScope() { g_scopedLimit = outer_; }
 
 void SetImagePixelLimit(int64_t pixels) {
-    pixelLimit.store(pixels > 0 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);
+    g_pixelLimit.store(pixels > 0 ? pixels : kDefaultPixelLimit, std::memory_order_relaxed);
 }
 
 void* AllocateImageMemory(int64_t bytes) {

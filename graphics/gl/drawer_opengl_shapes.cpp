@@ -270,9 +270,9 @@ bool YDrawerOpenGL::GlyphFromAtlas(const YPixelRect& rect, const YAlphaMask& mas
     ApplyClip();
     const float l = static_cast<float>(rect.left - 0.5), r = static_cast<float>(rect.left + w - 0.5);
     const float t = static_cast<float>(rect.top - 0.5), b = static_cast<float>(rect.top + h - 0.5);
-    constexpr float unit = 1.0f / kAtlasSide;
-    const float u0 = static_cast<float>(found->second.x) * unit, u1 = static_cast<float>(found->second.x + w) * unit;
-    const float v0 = static_cast<float>(found->second.y) * unit, v1 = static_cast<float>(found->second.y + h) * unit;
+    constexpr float kUnit = 1.0f / kAtlasSide;
+    const float u0 = static_cast<float>(found->second.x) * kUnit, u1 = static_cast<float>(found->second.x + w) * kUnit;
+    const float v0 = static_cast<float>(found->second.y) * kUnit, v1 = static_cast<float>(found->second.y + h) * kUnit;
     const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
     QueueQuad(atlasTexture_, nullptr, GL_NEAREST, mode, {l, t, r, t, r, b, l, b}, uv, {colour, colour, colour, colour});
     return true;

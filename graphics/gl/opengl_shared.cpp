@@ -56,17 +56,17 @@ void QueueTextureRelease(uint32_t name) {
 }
 
 namespace {
-void (*uploadListener)(void*) = nullptr;
-void* uploadDrawer = nullptr;
+void (*g_uploadListener)(void*) = nullptr;
+void* g_uploadDrawer = nullptr;
 }  // namespace
 
 void SetTextureUploadListener(void (*listener)(void*), void* drawer) {
-    uploadListener = listener;
-    uploadDrawer = drawer;
+    g_uploadListener = listener;
+    g_uploadDrawer = drawer;
 }
 
 void NotifyTextureUpload() {
-    if (uploadListener != nullptr) uploadListener(uploadDrawer);
+    if (g_uploadListener != nullptr) g_uploadListener(g_uploadDrawer);
 }
 
 void DrainTextureReleaseQueue() {

@@ -86,10 +86,10 @@ struct InvertChannel {
 struct AverageChannel {
     static uint32_t X(uint32_t d, uint32_t s) { return (s + d) >> 1; }
 };
-struct MinChannel {
+struct SmallerChannel {
     static uint32_t X(uint32_t d, uint32_t s) { return std::min(d, s); }
 };
-struct MaxChannel_ {
+struct LargerChannel {
     static uint32_t X(uint32_t d, uint32_t s) { return std::max(d, s); }
 };
 struct DifferenceChannel {
@@ -249,8 +249,8 @@ VELTRANE_MIXED_RULE(Screen, ScreenChannel);
 VELTRANE_MIXED_RULE(ModulateScreen, ModulateScreenChannel);
 VELTRANE_MIXED_RULE(ScreenModulate, ScreenModulateChannel);
 VELTRANE_MIXED_RULE(Invert, InvertChannel);
-VELTRANE_MIXED_RULE(Min, MinChannel);
-VELTRANE_MIXED_RULE(Max, MaxChannel_);
+VELTRANE_MIXED_RULE(Min, SmallerChannel);
+VELTRANE_MIXED_RULE(Max, LargerChannel);
 VELTRANE_MIXED_RULE(Difference, DifferenceChannel);
 VELTRANE_MIXED_RULE(IncContrast, IncContrastChannel);
 VELTRANE_MIXED_RULE(DecContrast, DecContrastChannel);

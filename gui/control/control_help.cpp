@@ -29,7 +29,7 @@ void SetHelpAttribute(YXmlNode& node, const char* name, const YString& text) {
 
 namespace {
 
-std::atomic<HelpViewerService*> viewerService{nullptr};
+std::atomic<HelpViewerService*> g_viewerService{nullptr};
 
 YString Attribute(const YXmlNode& node, const char* name) { return HelpAttribute(node, name); }
 
@@ -83,8 +83,8 @@ void AppendMarkup(const YXmlNode& node, YString& out) {
 
 }  // namespace
 
-void SetHelpViewerService(HelpViewerService* service) { viewerService.store(service); }
-HelpViewerService* GetHelpViewerService() { return viewerService.load(); }
+void SetHelpViewerService(HelpViewerService* service) { g_viewerService.store(service); }
+HelpViewerService* GetHelpViewerService() { return g_viewerService.load(); }
 
 void YControl::GetHelp(YXmlNode& node) {
     if (!help_.IsEmpty()) SetAttributeText(node, "info", help_);

@@ -14,7 +14,7 @@ struct SharedTimerWindow {
     veltrane::platform::display::WindowId window = 0;
     int32_t users = 0;
 };
-thread_local SharedTimerWindow tShared;
+thread_local SharedTimerWindow g_tShared;
 
 YWindowSystem& RequireSystem() {
     YWindowSystem* system = GuiContext().windowSystem;
@@ -25,27 +25,27 @@ YWindowSystem& RequireSystem() {
 }  // namespace
 
 YTimer::YTimer() : system_(RequireSystem()) {
-    if (tShared.window != 0 && tShared.system == &system_) {
-        ++tShared.users;
+    if (g_tShared.window != 0 && g_tShared.system == &system_) {
+        ++g_tShared.users;
         return;
     }
-    tShared.window = system_.CreateBackgroundWindow();
-    tShared.system = &system_;
-    tShared.users = 1;
+    g_tShared.window = system_.CreateBackgroundWindow();
+    g_tShared.system = &system_;
+    g_tShared.users = 1;
 }
 
 YTimer::~YTimer() {
     Stop();
-    if (tShared.system != &system_) return;
-    if (--tShared.users <= 0) {
-        system_.DestroyBackgroundWindow(tShared.window);
-        tShared = SharedTimerWindow();
+    if (g_tShared.system != &system_) return;
+    if (--g_tShared.users <= 0) {
+        system_.DestroyBackgroundWindow(g_tShared.window);
+        g_tShared = SharedTimerWindow();
     }
 }
 
 void YTimer::Start(int32_t periodMs) {
     Stop();
-    timer_ = system_.SetTimer(tShared.window, periodMs, [this] { OnTimer(); });
+    timer_ = system_.SetTimer(g_tShared.window, periodMs, [this] { OnTimer(); });
 }
 
 void YTimer::Stop() {
@@ -59,7 +59,7 @@ void YTimer::OnTimer() {
     TimerEvent.ExecuteImmediately(args);
 }
 
-veltrane::platform::display::WindowId YTimer::SharedWindowOfThisThread() { return tShared.window; }
-int32_t YTimer::SharedWindowUsersOfThisThread() { return tShared.users; }
+veltrane::platform::display::WindowId YTimer::SharedWindowOfThisThread() { return g_tShared.window; }
+int32_t YTimer::SharedWindowUsersOfThisThread() { return g_tShared.users; }
 
 }  // namespace veltrane::inline gui

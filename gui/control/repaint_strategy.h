@@ -63,7 +63,7 @@ public:
     ~MeasureDrawerScope();
     MeasureDrawerScope(const MeasureDrawerScope&) = delete;
     MeasureDrawerScope& operator=(const MeasureDrawerScope&) = delete;
-    YDrawer* drawer() const { return drawer_; }
+    YDrawer* Drawer() const { return drawer_; }
 
 private:
     YControl& control_;

@@ -39,7 +39,7 @@ private:
 };
 
 template <int32_t Side>
-YLayout& Side_(YControl& owner) {
+YLayout& SideLayoutOf(YControl& owner) {
     return AppendLayout<YSideLayout>(owner, Side);
 }
 template <int32_t Direction>
@@ -245,10 +245,10 @@ void RegisterControlCreators(TypeRegistry& registry) {
     };
     // In the order of registration.
     layout("grid", &Grid);
-    layout("top", &Side_<YSideLayout::kTop>);
-    layout("left", &Side_<YSideLayout::kLeft>);
-    layout("right", &Side_<YSideLayout::kRight>);
-    layout("bottom", &Side_<YSideLayout::kBottom>);
+    layout("top", &SideLayoutOf<YSideLayout::kTop>);
+    layout("left", &SideLayoutOf<YSideLayout::kLeft>);
+    layout("right", &SideLayoutOf<YSideLayout::kRight>);
+    layout("bottom", &SideLayoutOf<YSideLayout::kBottom>);
     layout("corner", &Corner);
     layout("vertical", &Stack<YStackLayout::kVertical>);
     layout("horizontal", &Stack<YStackLayout::kHorizontal>);

@@ -76,7 +76,7 @@ void MergeSortRows(YFileListItem** rows, YFileListItem** scratch, size_t count) 
 
 // ---- YFileListItem ----
 
-YFileListItem::YFileListItem(const YString& name_, const YString& displayName_) : name(name_), displayName(displayName_) {}
+YFileListItem::YFileListItem(const YString& itemName, const YString& shownName) : name(itemName), displayName(shownName) {}
 
 YFileListItem::~YFileListItem() = default;
 

@@ -61,8 +61,8 @@ YTextViewer::YTextViewer(YControl* parent, const YString& name, const YCaptionRe
     MeasureDrawerScope measure(*text_);
     const YCaptionRef shown = text_->GetCaption(nullptr, 0, 0);
     const YCaption* measured = AsCaption(shown);
-    if (measure.drawer() == nullptr || measured == nullptr) return;
-    YDrawer& drawer = *measure.drawer();
+    if (measure.Drawer() == nullptr || measured == nullptr) return;
+    YDrawer& drawer = *measure.Drawer();
     const YPixelSize natural = measured->GetNaturalSize(drawer);
     const YPixelSize size = TextViewerSize(area.right - area.left + 1, area.bottom - area.top + 1, natural.width,
                                            natural.height, [&](int32_t width) {

@@ -87,10 +87,10 @@ public:
         MeasureDrawerScope measure(*this);
         const YCaptionRef caption = GetCaption(nullptr, 0, 0);
         const YCaption* shown = AsCaption(caption);
-        if (shown == nullptr || measure.drawer() == nullptr) return;
+        if (shown == nullptr || measure.Drawer() == nullptr) return;
         const int32_t textWidth = Width() - StyleInstance().Frame(*this, 0);
-        height = textWidth > 0 ? shown->GetHeightForWidth(*measure.drawer(), textWidth, nullptr)
-                               : shown->GetHeight(*measure.drawer());
+        height = textWidth > 0 ? shown->GetHeightForWidth(*measure.Drawer(), textWidth, nullptr)
+                               : shown->GetHeight(*measure.Drawer());
     }
 };
 
@@ -113,7 +113,7 @@ MessageBoxWindow::MessageBoxWindow(YControl* parent, const YString& title, const
     int32_t natural = widest;
     if (const YCaption* caption = AsCaption(text)) {
         MeasureDrawerScope measure(*this);
-        if (measure.drawer() != nullptr) natural = caption->GetNaturalSize(*measure.drawer()).width;
+        if (measure.Drawer() != nullptr) natural = caption->GetNaturalSize(*measure.Drawer()).width;
     }
     SetSize(std::min(natural, widest), Height());
 

@@ -66,8 +66,8 @@ void CaptionTextSpace::GetContentSize(int32_t& width, int32_t&) {
         YControl::ScopedFont flags(*this);
         styleFlags.upperCase = upperCase;
         MeasureDrawerScope measure(*this);
-        if (measure.drawer() != nullptr) {
-            width += caption.GetNaturalSize(*measure.drawer()).width;
+        if (measure.Drawer() != nullptr) {
+            width += caption.GetNaturalSize(*measure.Drawer()).width;
             return;
         }
     }

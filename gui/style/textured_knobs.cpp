@@ -133,13 +133,13 @@ void KnobElement::MeasureLabel(YTexturedStyle& style, YControl& control, int32_t
     if (caption == nullptr) return;
     YPixelSize natural;
     MeasureDrawerScope measure(control);
-    if (measure.drawer() != nullptr) {
-        measure.drawer()->SetStateFlags(flags);
-        measure.drawer()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
-        natural = caption->GetNaturalSize(*measure.drawer());
+    if (measure.Drawer() != nullptr) {
+        measure.Drawer()->SetStateFlags(flags);
+        measure.Drawer()->SetTextShadowStrength(style.TextShadowFor(control.ContentType()));
+        natural = caption->GetNaturalSize(*measure.Drawer());
         // The painter narrows the text area by the caption's side border on both sides: a caption
         // without borders of its own is measured without them, so they are added here.
-        if (!caption->hasBorders) natural.width += 2 * caption->GetBorderX(*measure.drawer());
+        if (!caption->hasBorders) natural.width += 2 * caption->GetBorderX(*measure.Drawer());
     } else {
         natural = style.GetStdFont(fontlabel, &control, flags).MeasureText(caption->Text());
     }

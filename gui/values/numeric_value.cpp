@@ -35,16 +35,16 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 // real that is not a number stays one (integers take 0 for it).
 template <typename T>
 T Saturate(long double v) {
-    constexpr long double lo = static_cast<long double>(std::numeric_limits<T>::lowest());
-    constexpr long double hi = static_cast<long double>(std::numeric_limits<T>::max());
+    constexpr long double kLo = static_cast<long double>(std::numeric_limits<T>::lowest());
+    constexpr long double kHi = static_cast<long double>(std::numeric_limits<T>::max());
     if constexpr (std::is_integral_v<T>) {
         if (std::isnan(v)) return 0;
-        if (v <= lo) return std::numeric_limits<T>::lowest();
-        if (v >= hi) return std::numeric_limits<T>::max();
+        if (v <= kLo) return std::numeric_limits<T>::lowest();
+        if (v >= kHi) return std::numeric_limits<T>::max();
         return static_cast<T>(v);
     } else {
-        if (v < lo) return std::numeric_limits<T>::lowest();
-        if (v > hi) return std::numeric_limits<T>::max();
+        if (v < kLo) return std::numeric_limits<T>::lowest();
+        if (v > kHi) return std::numeric_limits<T>::max();
         return static_cast<T>(v);
     }
 }

@@ -43,7 +43,7 @@ struct ThreadEnd {
         }
     }
 };
-thread_local ThreadEnd tThreadEnd;
+thread_local ThreadEnd g_tThreadEnd;
 
 YString FromUtf8(const std::string& text) {
     YString out;
@@ -102,8 +102,8 @@ std::shared_ptr<YWindowSystem::ThreadQueue> YWindowSystem::QueueOfThisThread(boo
     if (!create) return nullptr;
     auto queue = std::make_shared<ThreadQueue>();
     queues_.emplace(std::this_thread::get_id(), queue);
-    if (std::find(tThreadEnd.systems.begin(), tThreadEnd.systems.end(), this) == tThreadEnd.systems.end()) {
-        tThreadEnd.systems.push_back(this);
+    if (std::find(g_tThreadEnd.systems.begin(), g_tThreadEnd.systems.end(), this) == g_tThreadEnd.systems.end()) {
+        g_tThreadEnd.systems.push_back(this);
     }
     return queue;
 }

@@ -170,14 +170,14 @@ Fe FePow2250(const Fe& z, Fe& z11) {
     const Fe z2 = FeSq(z);
     const Fe z9 = FeMul(FeSqTimes(z2, 2), z);
     z11 = FeMul(z9, z2);
-    const Fe z5_0 = FeMul(FeSq(z11), z9);                  // 2^5 - 1
-    const Fe z10_0 = FeMul(FeSqTimes(z5_0, 5), z5_0);      // 2^10 - 1
-    const Fe z20_0 = FeMul(FeSqTimes(z10_0, 10), z10_0);   // 2^20 - 1
-    const Fe z40_0 = FeMul(FeSqTimes(z20_0, 20), z20_0);   // 2^40 - 1
-    const Fe z50_0 = FeMul(FeSqTimes(z40_0, 10), z10_0);   // 2^50 - 1
-    const Fe z100_0 = FeMul(FeSqTimes(z50_0, 50), z50_0);  // 2^100 - 1
-    const Fe z200_0 = FeMul(FeSqTimes(z100_0, 100), z100_0);
-    return FeMul(FeSqTimes(z200_0, 50), z50_0);  // 2^250 - 1
+    const Fe z5 = FeMul(FeSq(z11), z9);              // 2^5 - 1
+    const Fe z10 = FeMul(FeSqTimes(z5, 5), z5);      // 2^10 - 1
+    const Fe z20 = FeMul(FeSqTimes(z10, 10), z10);   // 2^20 - 1
+    const Fe z40 = FeMul(FeSqTimes(z20, 20), z20);   // 2^40 - 1
+    const Fe z50 = FeMul(FeSqTimes(z40, 10), z10);   // 2^50 - 1
+    const Fe z100 = FeMul(FeSqTimes(z50, 50), z50);  // 2^100 - 1
+    const Fe z200 = FeMul(FeSqTimes(z100, 100), z100);
+    return FeMul(FeSqTimes(z200, 50), z50);  // 2^250 - 1
 }
 
 Fe FeInvert(const Fe& z) {  // z^(p - 2) = z^(2^255 - 21)

@@ -175,9 +175,9 @@ YException NoCodec(const YString& name) {
     return YException(message, YException::kGeneral);
 }
 
-constinit const YAsciiCodec g_ascii;
-constinit const YUtf8TextCodec g_utf8;
-constinit const YUtf16Codec g_utf16;
+constinit const YAsciiCodec kAscii;
+constinit const YUtf8TextCodec kUtf8;
+constinit const YUtf16Codec kUtf16;
 
 struct ReverseMap {
     std::once_flag built;
@@ -233,14 +233,14 @@ void YCodec::WriteLine(YByteSink& sink, const YString& text) const {
     WriteText(sink, line);
 }
 
-const YCodec& YCodec::Ascii() { return g_ascii; }
-const YCodec& YCodec::Utf8() { return g_utf8; }
-const YCodec& YCodec::Utf16() { return g_utf16; }
+const YCodec& YCodec::Ascii() { return kAscii; }
+const YCodec& YCodec::Utf8() { return kUtf8; }
+const YCodec& YCodec::Utf16() { return kUtf16; }
 
 const YCodec& YCodec::FindByName(const YString& name) {
-    if (name.IsEmpty()) return g_ascii;
-    if (CompareTextNoCase(name, YString("utf8")) == 0 || CompareTextNoCase(name, YString("utf-8")) == 0) return g_utf8;
-    if (CompareTextNoCase(name, YString("utf16")) == 0 || CompareTextNoCase(name, YString("utf-16")) == 0) return g_utf16;
+    if (name.IsEmpty()) return kAscii;
+    if (CompareTextNoCase(name, YString("utf8")) == 0 || CompareTextNoCase(name, YString("utf-8")) == 0) return kUtf8;
+    if (CompareTextNoCase(name, YString("utf16")) == 0 || CompareTextNoCase(name, YString("utf-16")) == 0) return kUtf16;
     static YStringMap<const YCodec*> table;
     static std::once_flag filled;
     std::call_once(filled, [] {

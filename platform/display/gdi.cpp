@@ -88,10 +88,10 @@ State& GetState() {
     return *state;
 }
 
-thread_local uint32_t lastError = 0;
+thread_local uint32_t g_lastError = 0;
 
 int32_t Fail(uint32_t error) {
-    lastError = error;
+    g_lastError = error;
     return 0;
 }
 
@@ -437,8 +437,8 @@ int32_t DrawFocusRect(HDC dc, int32_t left, int32_t top, int32_t right, int32_t 
 
 // ---- Last error, hooks, tests ----
 
-uint32_t GetLastError() { return lastError; }
-void SetLastError(uint32_t error) { lastError = error; }
+uint32_t GetLastError() { return g_lastError; }
+void SetLastError(uint32_t error) { g_lastError = error; }
 
 void SetWindowSurfaceHook(WindowSurfaceHook hook) {
     State& s = GetState();

@@ -43,7 +43,7 @@ void PresetListItem::MeasureOnce(YDrawer& drawer) {
 int32_t PresetListItem::Measure(YControl& list, int32_t width, bool isCurrent) {
     if (naturalHeight_ < 0) {
         const MeasureDrawerScope measure(list);
-        if (YDrawer* drawer = measure.drawer()) MeasureOnce(*drawer);
+        if (YDrawer* drawer = measure.Drawer()) MeasureOnce(*drawer);
     }
     return naturalHeight_ >= 0 ? naturalHeight_ : YListItem::Measure(list, width, isCurrent);
 }
@@ -56,7 +56,7 @@ int32_t PresetListItem::NaturalWidth(YControl& list, YDrawer& drawer) {
 void PresetListBox::UpdateMetrics() {
     if (itemHeight < 1 && itemSource != nullptr) {
         const MeasureDrawerScope measure(*this);
-        if (YDrawer* drawer = measure.drawer()) {
+        if (YDrawer* drawer = measure.Drawer()) {
             const int32_t n = itemSource->GetCount();
             for (int32_t i = 0; i < n; ++i) static_cast<PresetListItem*>(itemSource->GetItem(i))->MeasureOnce(*drawer);
         }

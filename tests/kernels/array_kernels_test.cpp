@@ -25,10 +25,10 @@ void CheckFloatMap(void (*KernelBuild::*member)(float*, const float*, int32_t),
         Guarded<float> input(in, offset), out(count, (offset + 1) % 4), inPlace(in, offset);
         (build.table->*member)(out.data(), input.data(), count);
         (build.table->*member)(inPlace.data(), inPlace.data(), count);
-        EXPECT_TRUE(SameBits(expected, out.values()));
-        EXPECT_TRUE(SameBits(expected, inPlace.values()));
+        EXPECT_TRUE(SameBits(expected, out.Values()));
+        EXPECT_TRUE(SameBits(expected, inPlace.Values()));
         EXPECT_TRUE(out.GuardsIntact() && inPlace.GuardsIntact() && input.GuardsIntact());
-        EXPECT_EQ(input.values(), in);
+        EXPECT_EQ(input.Values(), in);
     });
 }
 
@@ -45,28 +45,28 @@ TEST(ElementwiseKernels, OneInputFloatKernels) {
 
     CheckFloatMap(&KernelBuild::fourthPowerFloat, fourth);
     // The kernels with more arguments, with fixed values.
-    ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {
-        const Floats in = RandomFloats(count, -3.0f, 3.0f, count + 11 * offset_);
+    ForEachCase([&](const TestBuild& build, int32_t count, int shift) {
+        const Floats in = RandomFloats(count, -3.0f, 3.0f, count + 11 * shift);
         Floats e1(in.size()), e2(in.size()), e3(in.size());
         for (size_t i = 0; i < in.size(); ++i) {
             e1[i] = offsetThenScale(build.fused, in[i]);
             e2[i] = scaleThenOffset(build.fused, in[i]);
             e3[i] = clamp(build.fused, in[i]);
         }
-        Guarded<float> input(in, offset_), o1(count, offset_), o2(count, 3 - offset_), o3(in, offset_);
+        Guarded<float> input(in, shift), o1(count, shift), o2(count, 3 - shift), o3(in, shift);
         build.table->offsetThenScale(o1.data(), input.data(), count, offset, scale);
         build.table->scaleThenOffsetFloat(o2.data(), input.data(), count, scale, offset);
         build.table->clampArray(o3.data(), o3.data(), count, -1.0f, 1.5f);  // in place
-        EXPECT_TRUE(SameBits(e1, o1.values()));
-        EXPECT_TRUE(SameBits(e2, o2.values()));
-        EXPECT_TRUE(SameBits(e3, o3.values()));
+        EXPECT_TRUE(SameBits(e1, o1.Values()));
+        EXPECT_TRUE(SameBits(e2, o2.Values()));
+        EXPECT_TRUE(SameBits(e3, o3.Values()));
         EXPECT_TRUE(o1.GuardsIntact() && o2.GuardsIntact() && o3.GuardsIntact());
         if (build.index != 0) {
-            Guarded<float> generic(count, offset_);
+            Guarded<float> generic(count, shift);
             GenericKernels().scaleThenOffsetFloat(generic.data(), input.data(), count, scale, offset);
             Floats terms(in.size());
             for (size_t i = 0; i < in.size(); ++i) terms[i] = std::fabs(in[i] * scale) + std::fabs(offset);
-            EXPECT_TRUE(WithinUlpsOf(generic.values(), o2.values(), terms, 1));
+            EXPECT_TRUE(WithinUlpsOf(generic.Values(), o2.Values(), terms, 1));
         }
     });
 }
@@ -82,7 +82,7 @@ TEST(ElementwiseKernels, NegateFlipsOnlyTheSignBit) {
         for (float& x : expected) x = std::bit_cast<float>(std::bit_cast<uint32_t>(x) ^ 0x80000000u);
         Guarded<float> data(in, offset);
         build.table->negateArray(data.data(), count);
-        EXPECT_TRUE(SameBits(expected, data.values()));
+        EXPECT_TRUE(SameBits(expected, data.Values()));
         EXPECT_TRUE(data.GuardsIntact());
     });
 }
@@ -113,16 +113,16 @@ TEST(ElementwiseKernels, AddScaledAndWeightedSum) {
         build.table->addScaled(acc.data(), in.data(), count, gain);
         build.table->weightedSum(out.data(), aIn.data(), in.data(), count, wa, wb);
         build.table->weightedSum(inPlace.data(), inPlace.data(), in.data(), count, wa, wb);
-        EXPECT_TRUE(SameBits(addScaled, acc.values()));
-        EXPECT_TRUE(SameBits(weighted, out.values()));
-        EXPECT_TRUE(SameBits(weighted, inPlace.values()));
+        EXPECT_TRUE(SameBits(addScaled, acc.Values()));
+        EXPECT_TRUE(SameBits(weighted, out.Values()));
+        EXPECT_TRUE(SameBits(weighted, inPlace.Values()));
         EXPECT_TRUE(acc.GuardsIntact() && out.GuardsIntact() && inPlace.GuardsIntact());
         if (build.index != 0) {
             Guarded<float> generic(a, offset);
             GenericKernels().addScaled(generic.data(), in.data(), count, gain);
             Floats terms(a.size());
             for (size_t i = 0; i < a.size(); ++i) terms[i] = std::fabs(b[i] * gain) + std::fabs(a[i]);
-            EXPECT_TRUE(WithinUlpsOf(generic.values(), acc.values(), terms, 1));
+            EXPECT_TRUE(WithinUlpsOf(generic.Values(), acc.Values(), terms, 1));
         }
     });
 }
@@ -149,8 +149,8 @@ TEST(ElementwiseKernels, StereoSpreadsWriteAndAddTheSameProduct) {
                 build.table->multiplyToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
             if (variant == 3)
                 build.table->addMultipliedToStereo(left.data(), right.data(), input.data(), gainArray.data(), count);
-            EXPECT_TRUE(SameBits(expectedL, left.values())) << variant;
-            EXPECT_TRUE(SameBits(expectedR, right.values())) << variant;
+            EXPECT_TRUE(SameBits(expectedL, left.Values())) << variant;
+            EXPECT_TRUE(SameBits(expectedR, right.Values())) << variant;
             EXPECT_TRUE(left.GuardsIntact() && right.GuardsIntact()) << variant;
         }
     });
@@ -164,8 +164,8 @@ TEST(ElementwiseKernels, DeinterleaveCopiesBitsOfWholeFrames) {
         Guarded<uint32_t> input(in, offset), left(frames, 3 - offset), right(frames, offset);
         build.table->deinterleaveStereo(left.data(), right.data(), input.data(), count);
         for (int32_t j = 0; j < frames; ++j) {
-            ASSERT_EQ(left.values()[j], in[2 * j]);
-            ASSERT_EQ(right.values()[j], in[2 * j + 1]);
+            ASSERT_EQ(left.Values()[j], in[2 * j]);
+            ASSERT_EQ(right.Values()[j], in[2 * j + 1]);
         }
         EXPECT_TRUE(left.GuardsIntact() && right.GuardsIntact());
     });
@@ -183,13 +183,13 @@ TEST(ElementwiseKernels, MultiplyConjugateOverComplexPairs) {
         }
         Guarded<float> xs(x, offset), ys(y, 3 - offset), out(2 * count, (offset + 1) % 4);
         build.table->multiplyConjugate(out.data(), xs.data(), ys.data(), count);
-        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(SameBits(expected, out.Values()));
         EXPECT_TRUE(out.GuardsIntact());
         build.table->multiplyConjugate(ys.data(), xs.data(), ys.data(), count);  // out aliases y
-        EXPECT_TRUE(SameBits(expected, ys.values()));
+        EXPECT_TRUE(SameBits(expected, ys.Values()));
         Guarded<float> ys2(y, offset);
         build.table->multiplyConjugate(xs.data(), xs.data(), ys2.data(), count);  // out aliases x
-        EXPECT_TRUE(SameBits(expected, xs.values()));
+        EXPECT_TRUE(SameBits(expected, xs.Values()));
     });
     for (const TestBuild& build : RunnableBuilds()) {
         const float x[2] = {1, 2}, y[2] = {3, 4};
@@ -212,14 +212,14 @@ TEST(ElementwiseKernels, MultiplyValuesAndComplexMagnitude) {
         }
         Guarded<float> as(a, offset), bs(b, 3 - offset), out(count, (offset + 1) % 4);
         build.table->multiplyValues(out.data(), as.data(), bs.data(), count);
-        EXPECT_TRUE(SameBits(product, out.values()));
+        EXPECT_TRUE(SameBits(product, out.Values()));
         build.table->multiplyValues(as.data(), as.data(), bs.data(), count);  // in place
-        EXPECT_TRUE(SameBits(product, as.values()));
+        EXPECT_TRUE(SameBits(product, as.Values()));
         Guarded<float> ps(pairs, offset), mag(count, (offset + 2) % 4);
         build.table->complexMagnitude(mag.data(), ps.data(), count);
-        EXPECT_TRUE(SameBits(magnitude, mag.values()));
+        EXPECT_TRUE(SameBits(magnitude, mag.Values()));
         build.table->complexMagnitude(ps.data(), ps.data(), count);  // in place, into the first half
-        const Floats inPlace = ps.values();
+        const Floats inPlace = ps.Values();
         EXPECT_TRUE(SameBits(magnitude, Floats(inPlace.begin(), inPlace.begin() + count)));
         EXPECT_TRUE(out.GuardsIntact() && as.GuardsIntact() && bs.GuardsIntact() && ps.GuardsIntact() &&
                     mag.GuardsIntact());
@@ -263,14 +263,14 @@ TEST(ElementwiseKernels, InterpolateBinsPicksTheCubicAtPeaks) {
         }
         Guarded<float> in(bins, offset), at(positions, 3 - offset), out(count, (offset + 1) % 4);
         build.table->interpolateBins(out.data(), in.data(), at.data(), count, binCount);
-        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(SameBits(expected, out.Values()));
         EXPECT_TRUE(out.GuardsIntact() && in.GuardsIntact());
     });
 }
 
 TEST(ElementwiseKernels, DoubleKernels) {
     const double scale = 1.0 / 3.0, offset = -0.125;
-    ForEachCase([&](const TestBuild& build, int32_t count, int offset_) {
+    ForEachCase([&](const TestBuild& build, int32_t count, int shift) {
         const Doubles in = RandomDoubles(2 * count, -4.0, 4.0, count + 9);
         Doubles scaled(in.size()), fourth(in.size()), normal(in.size()), perpendicular(in.size());
         for (size_t i = 0; i < in.size(); ++i) {
@@ -287,26 +287,26 @@ TEST(ElementwiseKernels, DoubleKernels) {
             perpendicular[2 * i] = -y;
             perpendicular[2 * i + 1] = x;
         }
-        Guarded<double> input(in, offset_), o1(2 * count, 3 - offset_), o2(2 * count, offset_), o3(in, offset_),
-            o4(in, (offset_ + 1) % 4);
+        Guarded<double> input(in, shift), o1(2 * count, 3 - shift), o2(2 * count, shift), o3(in, shift),
+            o4(in, (shift + 1) % 4);
         build.table->scaleThenOffsetDouble(o1.data(), input.data(), 2 * count, scale, offset);
         build.table->fourthPowerDouble(o2.data(), input.data(), 2 * count);
         build.table->normalizeVectors2D(o3.data(), o3.data(), count);  // in place
         build.table->perpendicularVectors2D(o4.data(), o4.data(), count);
-        EXPECT_TRUE(SameBits(scaled, o1.values()));
-        EXPECT_TRUE(SameBits(fourth, o2.values()));
-        EXPECT_TRUE(SameBits(normal, o3.values()));
-        EXPECT_TRUE(SameBits(perpendicular, o4.values()));
+        EXPECT_TRUE(SameBits(scaled, o1.Values()));
+        EXPECT_TRUE(SameBits(fourth, o2.Values()));
+        EXPECT_TRUE(SameBits(normal, o3.Values()));
+        EXPECT_TRUE(SameBits(perpendicular, o4.Values()));
         EXPECT_TRUE(o1.GuardsIntact() && o2.GuardsIntact() && o3.GuardsIntact() && o4.GuardsIntact());
-        Guarded<double> separate(2 * count, offset_);
+        Guarded<double> separate(2 * count, shift);
         build.table->normalizeVectors2D(separate.data(), input.data(), count);
-        EXPECT_TRUE(SameBits(normal, separate.values()));
+        EXPECT_TRUE(SameBits(normal, separate.Values()));
         if (build.index != 0) {
-            Guarded<double> generic(2 * count, offset_);
+            Guarded<double> generic(2 * count, shift);
             GenericKernels().normalizeVectors2D(generic.data(), input.data(), count);
             // Unit vectors: the fused squared length moves s by at most half an ulp before the
             // square root, the reciprocal and the product round.
-            EXPECT_TRUE(WithinUlpsOf(generic.values(), separate.values(), Doubles(in.size(), 1.0), 2));
+            EXPECT_TRUE(WithinUlpsOf(generic.Values(), separate.Values(), Doubles(in.size(), 1.0), 2));
         }
     });
 }

@@ -60,7 +60,7 @@ public:
     }
     T* data() { return storage_.data() + offset_; }
     const T* data() const { return storage_.data() + offset_; }
-    std::vector<T> values() const { return {storage_.begin() + offset_, storage_.begin() + offset_ + count_}; }
+    std::vector<T> Values() const { return {storage_.begin() + offset_, storage_.begin() + offset_ + count_}; }
     bool GuardsIntact() const {
         for (size_t i = 0; i < storage_.size(); ++i) {
             const bool inside = i >= static_cast<size_t>(offset_) && i < static_cast<size_t>(offset_ + count_);
@@ -128,7 +128,7 @@ public:
         storage_[8194] = after2;
     }
     float operator[](int32_t i) const { return storage_[static_cast<size_t>(i + 1)]; }
-    const float* const* holder() const { return &table_; }
+    const float* const* Holder() const { return &table_; }
 
 private:
     std::vector<float> storage_;

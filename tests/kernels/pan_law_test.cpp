@@ -50,8 +50,8 @@ TEST(PanLaw, FourLoopsMatchTheReference) {
                 outR(Floats(old.begin() + count, old.end()), offset);
             build.table->applyPanLaw(outL.data(), outR.data(), left.data(), right.data(), count, gain, balance, width, add,
                                      withGains ? gainArray.data() : nullptr);
-            EXPECT_TRUE(SameBits(expectedL, outL.values())) << variant;
-            EXPECT_TRUE(SameBits(expectedR, outR.values())) << variant;
+            EXPECT_TRUE(SameBits(expectedL, outL.Values())) << variant;
+            EXPECT_TRUE(SameBits(expectedR, outR.Values())) << variant;
             EXPECT_TRUE(outL.GuardsIntact() && outR.GuardsIntact()) << variant;
         }
     });

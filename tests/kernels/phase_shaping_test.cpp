@@ -49,11 +49,11 @@ Floats TestParams(int32_t count, uint32_t seed) {
 Floats RunMode(ModeFunction f, const ShapeCall& call, int offset) {
     const int32_t count = static_cast<int32_t>(call.phase.size());
     Guarded<float> out(count, offset), phase(call.phase, 3 - offset), param(call.param, offset);
-    f(call.table->holder(), out.data(), phase.data(), param.data(), call.shift, count, call.cubic ? 1 : 0);
+    f(call.table->Holder(), out.data(), phase.data(), param.data(), call.shift, count, call.cubic ? 1 : 0);
     EXPECT_TRUE(out.GuardsIntact() && phase.GuardsIntact() && param.GuardsIntact());
-    EXPECT_TRUE(SameBits(call.phase, phase.values()));
-    EXPECT_TRUE(SameBits(call.param, param.values()));
-    return out.values();
+    EXPECT_TRUE(SameBits(call.phase, phase.Values()));
+    EXPECT_TRUE(SameBits(call.param, param.Values()));
+    return out.Values();
 }
 
 /// Subnormal numbers computed and read as such for the scope (the module turns flush-to-zero on).
@@ -118,14 +118,14 @@ TEST(PhaseShapeModes, ModeTableAndEmptyCalls) {
     for (int mode = 1; mode <= kPhaseShapeModeCount; ++mode) {
         // The pointer runs this processor's build.
         Floats viaPointer(8), viaTable(8);
-        (*PhaseShapeKernel(mode))(table.holder(), viaPointer.data(), phase.data(), param.data(), 0, 8, 0);
-        PhaseShapeOfBuild(KernelBuildForLevel(GetInstructionSetLevel()), mode)(table.holder(), viaTable.data(),
+        (*PhaseShapeKernel(mode))(table.Holder(), viaPointer.data(), phase.data(), param.data(), 0, 8, 0);
+        PhaseShapeOfBuild(KernelBuildForLevel(GetInstructionSetLevel()), mode)(table.Holder(), viaTable.data(),
                                                                                phase.data(), param.data(), 0, 8, 0);
         EXPECT_TRUE(SameBits(viaTable, viaPointer)) << mode;
         for (const TestBuild& build : RunnableBuilds())
             for (int32_t count : {0, -1, -300}) {
                 Floats out(4, -7.0f);
-                PhaseShapeOfBuild(*build.table, mode)(table.holder(), out.data(), phase.data(), param.data(), 0, count, 1);
+                PhaseShapeOfBuild(*build.table, mode)(table.Holder(), out.data(), phase.data(), param.data(), 0, count, 1);
                 EXPECT_EQ(out, Floats(4, -7.0f)) << build.name << " " << mode << " " << count;
             }
     }
@@ -239,7 +239,7 @@ TEST(PhaseShapeModes, ApproximationsStayCloseToTheRuntime) {
 /// identity table.
 float ShapedPhase(const TestBuild& build, int mode, float x, float p) {
     float out;
-    PhaseShapeOfBuild(*build.table, mode)(IdentityTable().holder(), &out, &x, &p, 0, 1, 0);
+    PhaseShapeOfBuild(*build.table, mode)(IdentityTable().Holder(), &out, &x, &p, 0, 1, 0);
     return out / 8192.0f;
 }
 
@@ -330,7 +330,7 @@ TEST(PhaseShapeModes, WorkedShapedPhases) {
     // The subnormal of the S-curve: the C runtime gives it, the AVX vector steps 0.
     for (const TestBuild& build : RunnableBuilds()) {
         Floats phase(8, 0.1f), param(8, 1.0f), out(8);
-        PhaseShapeOfBuild(*build.table, 11)(IdentityTable().holder(), out.data(), phase.data(), param.data(), 0, 5, 0);
+        PhaseShapeOfBuild(*build.table, 11)(IdentityTable().Holder(), out.data(), phase.data(), param.data(), 0, 5, 0);
         EXPECT_NEAR(out[4] / 8192.0f, 3.44e-39f, 0.01e-39f) << build.name;
         EXPECT_EQ(out[0], build.index == 0 ? out[4] : 0.0f) << build.name;
     }
@@ -356,7 +356,7 @@ TEST(PhaseShapeModes, FusedSplitPoints) {
 std::pair<float, float> OneSample(const TestBuild& build, int mode, const Wavetable& table, float x, float p,
                                   bool cubic = false) {
     Floats phase(5, x), param(5, p), out(5);
-    PhaseShapeOfBuild(*build.table, mode)(table.holder(), out.data(), phase.data(), param.data(), 0, 5, cubic);
+    PhaseShapeOfBuild(*build.table, mode)(table.Holder(), out.data(), phase.data(), param.data(), 0, 5, cubic);
     return {out[0], out[4]};
 }
 

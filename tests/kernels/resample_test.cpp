@@ -20,7 +20,7 @@ public:
     Channel(int32_t length, uint32_t seed) : storage_(RandomFloats(static_cast<size_t>(length) + 3, -1.0f, 1.0f, seed)) {}
     const float* data() const { return storage_.data() + 1; }
     float operator[](int32_t i) const { return storage_[static_cast<size_t>(i + 1)]; }
-    int32_t sourceLength() const { return static_cast<int32_t>(storage_.size()) - 4; }  // reads up to +2
+    int32_t SourceLength() const { return static_cast<int32_t>(storage_.size()) - 4; }  // reads up to +2
 
 private:
     Floats storage_;
@@ -34,7 +34,7 @@ int64_t Position(double samples) {
 
 Floats ResampleReference(const Channel& source, int32_t count, double start, double rate, bool fused,
                          int32_t* validOut = nullptr) {
-    const int32_t last = source.sourceLength();
+    const int32_t last = source.SourceLength();
     Floats out(count > 0 ? count : 0, 0.0f);
     int64_t pos = Position(start);
     const int64_t step = Position(rate), limit = Position(last);
@@ -63,8 +63,8 @@ TEST(ResampleCubic, MatchesTheReferenceAtManyRates) {
         for (double rate : rates)
             for (double start : starts) {
                 Guarded<float> out(count, offset);
-                build.table->resampleCubic(out.data(), count, source.data(), source.sourceLength(), start, rate);
-                EXPECT_TRUE(SameBits(ResampleReference(source, count, start, rate, build.fused), out.values()))
+                build.table->resampleCubic(out.data(), count, source.data(), source.SourceLength(), start, rate);
+                EXPECT_TRUE(SameBits(ResampleReference(source, count, start, rate, build.fused), out.Values()))
                     << "start " << start << " rate " << rate;
                 EXPECT_TRUE(out.GuardsIntact());
             }
@@ -97,10 +97,10 @@ TEST(ResampleCubic, LongCallsEqualPiecesOf1024) {
     for (const TestBuild& build : RunnableBuilds()) {
         const double start = 2.5, rate = 1.75;
         Floats whole(3000), pieces(3000);
-        build.table->resampleCubic(whole.data(), 3000, source.data(), source.sourceLength(), start, rate);
+        build.table->resampleCubic(whole.data(), 3000, source.data(), source.SourceLength(), start, rate);
         for (int32_t done = 0; done < 3000; done += 1024) {
             const int32_t n = std::min(1024, 3000 - done);
-            build.table->resampleCubic(pieces.data() + done, n, source.data(), source.sourceLength(), start + done * rate,
+            build.table->resampleCubic(pieces.data() + done, n, source.data(), source.SourceLength(), start + done * rate,
                                        rate);
         }
         EXPECT_TRUE(SameBits(whole, pieces)) << build.name;
@@ -119,7 +119,7 @@ TEST(ResampleCubic, ReadsOnlyInsideTheGuards) {
     for (const TestBuild& build : RunnableBuilds())
         for (const auto& c : cases) {
             Floats out(50, -1.0f);
-            build.table->resampleCubic(out.data(), 50, source.data(), source.sourceLength(), c[0], c[1]);
+            build.table->resampleCubic(out.data(), 50, source.data(), source.SourceLength(), c[0], c[1]);
             EXPECT_TRUE(SameBits(ResampleReference(source, 50, c[0], c[1], build.fused), out))
                 << build.name << " start " << c[0] << " rate " << c[1];
         }

@@ -139,7 +139,7 @@ struct Shape {
     /// The maps call the ScaleThenOffset kernel pointer: fused or not by this processor's level,
     /// whichever table they are called from.
     bool mapsThroughPointer = false;
-    const double* params() const { return block.data(); }
+    const double* Params() const { return block.data(); }
 };
 
 template <class Block>
@@ -295,7 +295,7 @@ void CheckValues(const TestBuild& build, const Shape& shape, const std::vector<d
         const bool inVector = i < vectors;
         const bool fused = fusedBuild && !(inVector && shape.vectors == Vectors::UnfusedVectors);
         if (shape.adds) {
-            expected[i] = AddGaussian<T>(*reinterpret_cast<const SegmentGaussianBlock*>(shape.params()), xs[i], before[i]);
+            expected[i] = AddGaussian<T>(*reinterpret_cast<const SegmentGaussianBlock*>(shape.Params()), xs[i], before[i]);
         } else if (inVector && shape.vectors == Vectors::Approximated) {
             // Compared below; the exact formula stands in for the bits.
             const T reference = Expected<T>(shape, false, xs[i]);
@@ -330,15 +330,15 @@ void CheckRamp(const TestBuild& build, const Shape& shape, int32_t count, int of
         else return RandomDoubles(count, -1, 1, count + 5);
     }();
     Guarded<T> out(initial, offset);
-    (build.table->*member)(shape.params(), out.data(), start, step, count);
+    (build.table->*member)(shape.Params(), out.data(), start, step, count);
     EXPECT_TRUE(out.GuardsIntact());
     if (shape.ramp == Ramp::Value) {
         // The linear ramp advances the value: v = start Slope + Intercept, then v += step Slope.
-        const auto& p = *reinterpret_cast<const SegmentLinearBlock*>(shape.params());
+        const auto& p = *reinterpret_cast<const SegmentLinearBlock*>(shape.Params());
         double v = MulAdd(build.fused, p.Slope, start, p.Intercept);
         std::vector<T> expected(initial.size());
         for (T& e : expected) e = static_cast<T>(v), v += step * p.Slope;
-        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(SameBits(expected, out.Values()));
         return;
     }
     Doubles xs = RampXs(start + shape.offset, step, count);
@@ -346,7 +346,7 @@ void CheckRamp(const TestBuild& build, const Shape& shape, int32_t count, int of
         // Written into out first: rounded to T, and every element start below |step| 1e-10.
         for (double& x : xs) x = static_cast<T>(std::fabs(step) < 1e-10 ? start : x);
     }
-    CheckValues<T>(build, shape, xs, initial, out.values(), build.fused);
+    CheckValues<T>(build, shape, xs, initial, out.Values(), build.fused);
 }
 
 template <class T>
@@ -366,15 +366,15 @@ void CheckMap(const TestBuild& build, const Shape& shape, int32_t count, int off
     Doubles xs(in.begin(), in.end());
     for (double& x : xs) x += shape.offset;
     Guarded<T> input(in, offset), out(initial, (offset + 1) % 4);
-    (build.table->*member)(shape.params(), out.data(), input.data(), count);
+    (build.table->*member)(shape.Params(), out.data(), input.data(), count);
     EXPECT_TRUE(out.GuardsIntact() && input.GuardsIntact());
-    EXPECT_EQ(input.values(), in);
+    EXPECT_EQ(input.Values(), in);
     const bool fused = shape.mapsThroughPointer ? GetInstructionSetLevel() >= 8 : build.fused;
-    CheckValues<T>(build, shape, xs, initial, out.values(), fused);
+    CheckValues<T>(build, shape, xs, initial, out.Values(), fused);
     if (!shape.adds) {  // in place: the same values
         Guarded<T> inPlace(in, offset);
-        (build.table->*member)(shape.params(), inPlace.data(), inPlace.data(), count);
-        EXPECT_TRUE(SameBits(out.values(), inPlace.values()));
+        (build.table->*member)(shape.Params(), inPlace.data(), inPlace.data(), count);
+        EXPECT_TRUE(SameBits(out.Values(), inPlace.Values()));
         EXPECT_TRUE(inPlace.GuardsIntact());
     }
 }
@@ -411,10 +411,10 @@ TEST(SegmentKernels, CountZeroOrNegativeWritesNothing) {
             for (int32_t count : {0, -1, -1000}) {
                 Guarded<float> f(0, 1), in(0, 2);
                 Guarded<double> d(0, 1), ind(0, 2);
-                if (shape.rampFloat) (build.table->*shape.rampFloat)(shape.params(), f.data(), 0.0, 0.1, count);
-                if (shape.rampDouble) (build.table->*shape.rampDouble)(shape.params(), d.data(), 0.0, 0.1, count);
-                (build.table->*shape.mapFloat)(shape.params(), f.data(), in.data(), count);
-                (build.table->*shape.mapDouble)(shape.params(), d.data(), ind.data(), count);
+                if (shape.rampFloat) (build.table->*shape.rampFloat)(shape.Params(), f.data(), 0.0, 0.1, count);
+                if (shape.rampDouble) (build.table->*shape.rampDouble)(shape.Params(), d.data(), 0.0, 0.1, count);
+                (build.table->*shape.mapFloat)(shape.Params(), f.data(), in.data(), count);
+                (build.table->*shape.mapDouble)(shape.Params(), d.data(), ind.data(), count);
                 EXPECT_TRUE(f.GuardsIntact() && d.GuardsIntact()) << shape.name << " " << build.name << " " << count;
             }
 }
@@ -630,20 +630,20 @@ TEST(SegmentPairs, RampsSendSplitXFirstAndMapsSecond) {
     Guarded<float> f(9, 2);
     RampQuarticPair(quartic, d.data(), 0.0, 0.25, 9);
     RampQuarticPair(quartic, f.data(), 0.0, 0.25, 9);
-    EXPECT_EQ(d.values(), (Doubles{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
-    EXPECT_EQ(f.values(), (Floats{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
+    EXPECT_EQ(d.Values(), (Doubles{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
+    EXPECT_EQ(f.Values(), (Floats{0, 0.25, 0.5, 0.75, 1.0, 7, 7, 7, 7}));
     // The power pair's parts meet at SplitX: ramp and map agree everywhere.
     Doubles xs(9);
     for (int i = 0; i < 9; ++i) xs[i] = 0.25 * i;
     Doubles mapped(9);
     SegmentPowerPairMapDouble(power.Params(), mapped.data(), xs.data(), 9);
     RampPowerPair(power, d.data(), 0.0, 0.25, 9);
-    EXPECT_EQ(d.values()[4], 2.0);
-    for (int i = 0; i < 9; ++i) EXPECT_NEAR(d.values()[i], mapped[i], 1e-6) << i;
+    EXPECT_EQ(d.Values()[4], 2.0);
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(d.Values()[i], mapped[i], 1e-6) << i;
     // A negative step from before SplitX: everything to the second part, nothing before out.
     Guarded<double> back(5, 3);
     RampQuarticPair(quartic, back.data(), 0.5, -0.1, 5);
-    EXPECT_EQ(back.values(), Doubles(5, 7.0));
+    EXPECT_EQ(back.Values(), Doubles(5, 7.0));
     EXPECT_TRUE(d.GuardsIntact() && f.GuardsIntact() && back.GuardsIntact());
 }
 

@@ -28,18 +28,18 @@ TEST(WavetableReaders, MatchTheReferenceInEveryBuild) {
         for (bool cubic : {false, true}) {
             const auto read = cubic ? build.table->wavetableReadCubic : build.table->wavetableReadLinear;
             Guarded<float> in(phase, offset), out(count, 3 - offset), inPlace(phase, offset);
-            read(table.holder(), out.data(), in.data(), count);
-            read(table.holder(), inPlace.data(), inPlace.data(), count);
+            read(table.Holder(), out.data(), in.data(), count);
+            read(table.Holder(), inPlace.data(), inPlace.data(), count);
             const Floats expected = ReadReference(table, phase, cubic, build.fused);
-            EXPECT_TRUE(SameBits(expected, out.values())) << (cubic ? "cubic" : "linear");
-            EXPECT_TRUE(SameBits(expected, inPlace.values())) << (cubic ? "cubic" : "linear");
+            EXPECT_TRUE(SameBits(expected, out.Values())) << (cubic ? "cubic" : "linear");
+            EXPECT_TRUE(SameBits(expected, inPlace.Values())) << (cubic ? "cubic" : "linear");
             EXPECT_TRUE(out.GuardsIntact() && in.GuardsIntact() && inPlace.GuardsIntact());
             if (build.index != 0) {
                 Floats generic(phase.size()), magnitude(phase.size());
                 (cubic ? GenericKernels().wavetableReadCubic
-                       : GenericKernels().wavetableReadLinear)(table.holder(), generic.data(), phase.data(), count);
+                       : GenericKernels().wavetableReadLinear)(table.Holder(), generic.data(), phase.data(), count);
                 for (int32_t i = 0; i < count; ++i) magnitude[i] = 4.0f;  // |y| <= 1: the terms stay below 4
-                EXPECT_TRUE(WithinUlpsOf(generic, out.values(), magnitude, 2));
+                EXPECT_TRUE(WithinUlpsOf(generic, out.Values(), magnitude, 2));
             }
         }
     });
@@ -56,12 +56,12 @@ TEST(WavetableReaders, WorkedValuesAndTheGuardSamples) {
             // Positions 0-3 are a vector step, 4 is one at a time.
             const Floats phase{0.0f, 1.0f, 2.25f, below1, below1};
             Floats out(5);
-            read(table.holder(), out.data(), phase.data(), 5);
+            read(table.Holder(), out.data(), phase.data(), 5);
             EXPECT_EQ(out[0], table[0]);
             EXPECT_EQ(out[1], table[0]);
             Floats quarter(1);
             const float q = 0.25f;
-            read(table.holder(), quarter.data(), &q, 1);
+            read(table.Holder(), quarter.data(), &q, 1);
             EXPECT_EQ(out[2], quarter[0]) << "2.25 reads as 0.25";
             // The vector step wraps to T[0]; the one-at-a-time step reads the guard markers.
             const float t = 0.99999994f * 8192.0f - 8191.0f;
@@ -73,12 +73,12 @@ TEST(WavetableReaders, WorkedValuesAndTheGuardSamples) {
             for (int32_t count : {1, 2, 3}) {  // no vector step at all
                 const Floats nearOne(count, below1);
                 Floats few(count);
-                read(table.holder(), few.data(), nearOne.data(), count);
+                read(table.Holder(), few.data(), nearOne.data(), count);
                 EXPECT_GT(few[0], 150.0f) << count;
             }
             Floats untouched(2, -7.0f);
-            read(table.holder(), untouched.data(), phase.data(), 0);
-            read(table.holder(), untouched.data(), phase.data(), -4);
+            read(table.Holder(), untouched.data(), phase.data(), 0);
+            read(table.Holder(), untouched.data(), phase.data(), -4);
             EXPECT_EQ(untouched, Floats(2, -7.0f));
         }
     }
@@ -94,7 +94,7 @@ TEST(WavetableReaders, IdentityTableGivesThePositionAndExactSamples) {
     for (const TestBuild& build : RunnableBuilds())
         for (auto read : {build.table->wavetableReadLinear, build.table->wavetableReadCubic}) {
             Floats out(phase.size());
-            read(table.holder(), out.data(), phase.data(), static_cast<int32_t>(phase.size()));
+            read(table.Holder(), out.data(), phase.data(), static_cast<int32_t>(phase.size()));
             for (size_t i = 0; i < phase.size(); ++i) ASSERT_EQ(out[i], phase[i] * 8192.0f) << build.name << " " << i;
         }
 }
@@ -116,7 +116,7 @@ TEST(WavetableReaders, PhasesOutsideTheContractStayInsideTheTable) {
         for (auto read : {build.table->wavetableReadLinear, build.table->wavetableReadCubic})
             for (size_t i = 0; i < phase.size(); ++i) {
                 float out;
-                read(table.holder(), &out, &phase[i], 1);
+                read(table.Holder(), &out, &phase[i], 1);
                 if (std::fabs(phase[i]) < 1e6f) {
                     EXPECT_LE(std::fabs(out), 4.0f) << build.name << " " << phase[i];
                 }
@@ -140,7 +140,7 @@ TEST(PhaseRamp, ExactAccumulatorPhasesInEveryBuild) {
             expected[i] = static_cast<float>(static_cast<double>(p + static_cast<uint32_t>(i) * step) * kToPhase);
         Guarded<float> out(count, offset);
         const double next = build.table->fillPhaseRamp(out.data(), start, increment, count);
-        EXPECT_TRUE(SameBits(expected, out.values()));
+        EXPECT_TRUE(SameBits(expected, out.Values()));
         EXPECT_TRUE(out.GuardsIntact());
         const uint32_t last = count > 0 ? p + static_cast<uint32_t>(count) * step : p;
         EXPECT_EQ(next, static_cast<double>(static_cast<float>(last) * 0x1p-32f));
@@ -185,7 +185,7 @@ TEST(PhaseRamp, NegativeAndNonFinitePhasesConvertAlikeInEveryBuild) {
             for (uint32_t i = 0; i < 37; ++i)
                 expected[i] = static_cast<float>(static_cast<double>(p + i * step) * kToPhase);
             EXPECT_TRUE(SameBits(expected, phases)) << build.name << " " << c[0] << " " << c[1];
-            const double next = build.table->runWavetableOscillator(table.holder(), samples.data(), c[0], c[1], 37);
+            const double next = build.table->runWavetableOscillator(table.Holder(), samples.data(), c[0], c[1], 37);
             EXPECT_EQ(next, static_cast<double>(p + 37u * step) * kToPhase) << build.name << " " << c[0] << " " << c[1];
         }
 }
@@ -222,8 +222,8 @@ TEST(Oscillators, MatchTheReferenceInEveryBuild) {
                                                         expectedNext);
             Guarded<float> out(count, offset);
             const auto run = cubic ? build.table->runWavetableOscillatorCubic : build.table->runWavetableOscillator;
-            EXPECT_EQ(run(table.holder(), out.data(), start, increment, count), expectedNext);
-            EXPECT_TRUE(SameBits(expected, out.values())) << (cubic ? "cubic" : "linear");
+            EXPECT_EQ(run(table.Holder(), out.data(), start, increment, count), expectedNext);
+            EXPECT_TRUE(SameBits(expected, out.Values())) << (cubic ? "cubic" : "linear");
             EXPECT_TRUE(out.GuardsIntact());
         }
     });
@@ -234,10 +234,10 @@ TEST(Oscillators, ReturnedPhaseContinuesTheAccumulator) {
     for (const TestBuild& build : RunnableBuilds())
         for (auto run : {build.table->runWavetableOscillator, build.table->runWavetableOscillatorCubic}) {
             Floats out(777);
-            const double next = run(table.holder(), out.data(), 0.123, 0.00917, 777);
+            const double next = run(table.Holder(), out.data(), 0.123, 0.00917, 777);
             const uint32_t exact = Accumulator(0.123) + 777u * Accumulator(0.00917);
             EXPECT_LE(std::abs(static_cast<int64_t>(Accumulator(next)) - static_cast<int64_t>(exact)), 1) << build.name;
-            EXPECT_EQ(run(table.holder(), out.data(), 3.5, 0.1, 0), static_cast<double>(Accumulator(0.5)) * kToPhase);
+            EXPECT_EQ(run(table.Holder(), out.data(), 3.5, 0.1, 0), static_cast<double>(Accumulator(0.5)) * kToPhase);
         }
 }
 
@@ -255,8 +255,8 @@ TEST(ValueRamps, RepeatedSumsInBothForms) {
         Guarded<double> d(count, 3 - offset);
         EXPECT_EQ(build.table->fillRampFloat(f.data(), count, a, b), v);
         EXPECT_EQ(build.table->fillRampDouble(d.data(), count, a, b), v);
-        EXPECT_TRUE(SameBits(rounded, f.values()));
-        EXPECT_TRUE(SameBits(sums, d.values()));
+        EXPECT_TRUE(SameBits(rounded, f.Values()));
+        EXPECT_TRUE(SameBits(sums, d.Values()));
         EXPECT_TRUE(f.GuardsIntact() && d.GuardsIntact());
     });
     double out[3];

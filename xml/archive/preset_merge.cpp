@@ -7,15 +7,15 @@
 namespace veltrane::inline xml {
 
 namespace {
-std::atomic<PresetFileMerger> installedMerger{nullptr};
+std::atomic<PresetFileMerger> g_installedMerger{nullptr};
 }
 
-void SetPresetFileMerger(PresetFileMerger merger) { installedMerger.store(merger); }
-PresetFileMerger GetPresetFileMerger() { return installedMerger.load(); }
+void SetPresetFileMerger(PresetFileMerger merger) { g_installedMerger.store(merger); }
+PresetFileMerger GetPresetFileMerger() { return g_installedMerger.load(); }
 
 int32_t MergePresetFile(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime& time,
                         YString& report) {
-    PresetFileMerger merger = installedMerger.load();
+    PresetFileMerger merger = g_installedMerger.load();
     if (!merger) YException::NotImplemented("MergePresetFile");
     return merger(owner, path, presets, time, report);
 }

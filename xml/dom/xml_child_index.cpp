@@ -11,7 +11,7 @@ YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YStr
     attributeKey_.Set(attributeName);
     children_.reserve(static_cast<size_t>(parent.ChildCount()));
     for (YXmlNode* child = parent.FirstChild(); child; child = child->NextSibling()) {
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (!XmlNamesEqual(child->ShortName(), name)) continue;
         const YXmlAttribute* attribute = child->Attributes().Find(attributeKey_);
         // A later child with the same value stays behind the first, as it does for the walk.

@@ -28,7 +28,7 @@ bool YXmlChildIterator::Advance(bool prefixed) noexcept {
             current_ = current_->NextSibling();
         }
         if (!current_) return false;
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (prefixed ? XmlNameStartsWith(current_->name_, name_) : XmlNamesEqual(current_->name_, name_)) return true;
     }
 }

@@ -15,6 +15,6 @@ bool XmlNameStartsWith(const YString& name, const YString& prefix) noexcept;
 bool XmlNameStartsWith(const YShortString& name, const YString& prefix) noexcept;
 
 /// The per-thread count behind XmlChildrenVisited, raised by the node model's own loops.
-extern thread_local uint64_t xmlChildrenVisited;
+extern thread_local uint64_t g_xmlChildrenVisited;
 
 }  // namespace veltrane::inline xml

@@ -261,7 +261,7 @@ bool YXmlNode::HasSubItemRecursive(const YString& name) {
             if (!stack.empty()) stack.back().child = stack.back().child->next_;
             continue;
         }
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (XmlNamesEqual(frame.child->name_, name)) {
             YXmlNode* hit = frame.child;
             for (Frame& onPath : stack) onPath.node->subItemCache_ = hit;
@@ -282,13 +282,13 @@ YXmlNode* YXmlNode::GetSubItem() {
     return subItemCache_;
 }
 
-thread_local uint64_t xmlChildrenVisited = 0;
+thread_local uint64_t g_xmlChildrenVisited = 0;
 
-uint64_t XmlChildrenVisited() noexcept { return xmlChildrenVisited; }
+uint64_t XmlChildrenVisited() noexcept { return g_xmlChildrenVisited; }
 
 YXmlNode* YXmlNode::FindSubItem(const YString& name) const noexcept {
     for (YXmlNode* child = firstChild_; child; child = child->next_) {
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (XmlNamesEqual(child->name_, name)) return child;
     }
     return nullptr;
@@ -312,7 +312,7 @@ YXmlNode* YXmlNode::FindSubItemWithAttribute(const YString& name, const YString&
     YHashedName key;
     key.Set(attributeName);
     for (YXmlNode* child = firstChild_; child; child = child->next_) {
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (!XmlNamesEqual(child->name_, name)) continue;
         child->attributeCache_ = child->attributes_.Find(key);
         if (child->attributeCache_ && child->attributeCache_->value.Compare(value) == 0) return child;
@@ -334,7 +334,7 @@ YXmlNode* YXmlNode::FindSubItemWithValue(const YString& name, const YString& tex
     YVariant wanted;
     wanted.SetText(text);
     for (YXmlNode* child = firstChild_; child; child = child->next_) {
-        ++xmlChildrenVisited;
+        ++g_xmlChildrenVisited;
         if (XmlNamesEqual(child->name_, name) && child->value_.Compare(wanted) == 0) return child;
     }
     return nullptr;

@@ -15,17 +15,17 @@ namespace {
 
 uint32_t SystemTick() { return static_cast<uint32_t>(veltrane::platform::MonotonicMilliseconds()); }
 
-std::atomic<YProgressBar::TickSource> tickSource{&SystemTick};
+std::atomic<YProgressBar::TickSource> g_tickSource{&SystemTick};
 
 constexpr double kEpsilon = 1e-10;
 constexpr int32_t kUnitAlphaProgressBar = 46;  // the style metric "UnitAlphaProgressBar"
 
 }  // namespace
 
-void YProgressBar::SetTickSource(TickSource source) { tickSource.store(source != nullptr ? source : &SystemTick); }
+void YProgressBar::SetTickSource(TickSource source) { g_tickSource.store(source != nullptr ? source : &SystemTick); }
 
 YProgressBar::YProgressBar(YControl* parent, const YString& name, double minimum, double maximum)
-    : YControl(parent, name), minimum_(minimum), maximum_(maximum), value_(minimum), lastRepaint_(tickSource.load()()) {
+    : YControl(parent, name), minimum_(minimum), maximum_(maximum), value_(minimum), lastRepaint_(g_tickSource.load()()) {
     SetContentType(kProgressBar);
     layoutRatioY = 0;
     tabStop = false;
@@ -46,7 +46,7 @@ void YProgressBar::ThrottledRepaint(bool force) {
         std::atomic<int32_t>& busy;
         ~Release() { busy.store(0); }
     } release{busy_};
-    const uint32_t now = tickSource.load()();
+    const uint32_t now = g_tickSource.load()();
     const int64_t since = static_cast<int64_t>(now) - static_cast<int64_t>(lastRepaint_.load());
     if (!force && std::llabs(since) <= 99) return;
     lastRepaint_ = now;

@@ -95,12 +95,12 @@ void YStatic::GetContentSize(int32_t& width, int32_t& height) {
     if ((autoSize & (kAutoWidth | kAutoHeight)) == 0) return;
     ScopedLock hold(ControlLock());
     MeasureDrawerScope measure(*this);
-    RefreshVerticalText(measure.drawer());
+    RefreshVerticalText(measure.Drawer());
     const YCaptionRef caption = GetCaption(nullptr, 0, 0);
     const YCaption* shown = AsCaption(caption);
     int32_t w = 0, h = 0;
-    if (shown != nullptr && measure.drawer() != nullptr) {
-        YDrawer& drawer = *measure.drawer();
+    if (shown != nullptr && measure.Drawer() != nullptr) {
+        YDrawer& drawer = *measure.Drawer();
         if (GetPlasticAxes() != 0) {
             w = shown->GetMinimumWidth(drawer);
             h = shown->GetHeight(drawer);
@@ -118,9 +118,9 @@ int32_t YStatic::ComputePlasticSize(int32_t axis, int32_t extent) {
     MeasureDrawerScope measure(*this);
     const YCaptionRef caption = GetCaption(nullptr, 0, 0);
     const YCaption* shown = AsCaption(caption);
-    if (shown == nullptr || measure.drawer() == nullptr) return 0;
-    return axis != 0 ? shown->GetWidthForHeight(*measure.drawer(), extent)
-                     : shown->GetHeightForWidth(*measure.drawer(), extent, nullptr);
+    if (shown == nullptr || measure.Drawer() == nullptr) return 0;
+    return axis != 0 ? shown->GetWidthForHeight(*measure.Drawer(), extent)
+                     : shown->GetHeightForWidth(*measure.Drawer(), extent, nullptr);
 }
 
 bool YStatic::PaintBackground(YDrawer& drawer) {

@@ -53,9 +53,9 @@ class CaptionMeasure {
 public:
     explicit CaptionMeasure(YControl& control) {
         scope_ = std::make_unique<MeasureDrawerScope>(control);
-        drawer_ = scope_->drawer();
+        drawer_ = scope_->Drawer();
     }
-    YDrawer* drawer() const { return drawer_; }
+    YDrawer* Drawer() const { return drawer_; }
 
 private:
     std::unique_ptr<MeasureDrawerScope> scope_;
@@ -304,7 +304,7 @@ void YTabSet::GetContentSize(int32_t& width, int32_t& height) {
     UpdateTabButtons();
     const int32_t available = height;
     const CaptionMeasure measure(*this);
-    YDrawer* drawer = measure.drawer();
+    YDrawer* drawer = measure.Drawer();
     int32_t maxW = 0, maxH = available, sumW = 0;
     for (auto& tab : tabs_) {
         const auto* caption = dynamic_cast<const YCaption*>(tab->caption.Get());

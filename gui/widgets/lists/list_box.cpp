@@ -96,7 +96,7 @@ int32_t MeasureCaptionHeight(YControl& list, const YCaptionRef& caption, int32_t
     const YCaption* shown = dynamic_cast<const YCaption*>(caption.Get());
     if (shown == nullptr) return 0;
     const MeasureDrawerScope measure(list);
-    YDrawer* drawer = measure.drawer();
+    YDrawer* drawer = measure.Drawer();
     if (drawer == nullptr) return 0;
     return width < 1 ? shown->GetHeight(*drawer) : shown->GetHeightForWidth(*drawer, width, nullptr);
 }
@@ -308,7 +308,7 @@ void YListBox::Actualise() {
             if (n >= 2) {
                 int32_t widest = 0;
                 const MeasureDrawerScope measure(*this);
-                if (YDrawer* drawer = measure.drawer()) {
+                if (YDrawer* drawer = measure.Drawer()) {
                     for (int32_t i = 0; i < n; ++i) {
                         widest = std::max(widest, itemSource->GetItem(i)->NaturalWidth(*this, *drawer));
                     }

@@ -118,7 +118,7 @@ void YPopupList::GetContentSize(int32_t& width, int32_t& height) {
     const int32_t workWidth = area.right - area.left + 1;
     const int32_t workHeight = area.bottom - area.top + 1;
     const MeasureDrawerScope measure(*this);
-    YDrawer* drawer = measure.drawer();
+    YDrawer* drawer = measure.Drawer();
     const int32_t count = items_->GetCount();
 
     hasSubmenus = 0;

@@ -123,7 +123,7 @@ YMenuBar::Spacing YMenuBar::ItemSpacing() {
 
 void YMenuBar::MeasureItems(int32_t height) {
     MeasureDrawerScope scope(*this);
-    YDrawer* drawer = scope.drawer();
+    YDrawer* drawer = scope.Drawer();
     for (auto& item : items_) {
         auto* caption = dynamic_cast<YCaption*>(&item->caption.Detach());
         if (caption == nullptr || drawer == nullptr) continue;

@@ -15,7 +15,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-std::atomic<WidgetMenuService*> menuService{nullptr};
+std::atomic<WidgetMenuService*> g_menuService{nullptr};
 
 constexpr int32_t kHelpIcon = 30;
 constexpr int32_t kHelpCommand = 2;
@@ -50,11 +50,11 @@ private:
 
 }  // namespace
 
-void SetWidgetMenuService(WidgetMenuService* service) { menuService.store(service); }
+void SetWidgetMenuService(WidgetMenuService* service) { g_menuService.store(service); }
 
 WidgetMenuService* GetWidgetMenuService() {
     static PopupMenus real;
-    WidgetMenuService* installed = menuService.load();
+    WidgetMenuService* installed = g_menuService.load();
     return installed != nullptr ? installed : &real;
 }
 

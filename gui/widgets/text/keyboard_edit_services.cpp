@@ -12,7 +12,7 @@ namespace veltrane::inline gui {
 
 namespace {
 
-std::atomic<EditErrorBox> errorBox{nullptr};
+std::atomic<EditErrorBox> g_errorBox{nullptr};
 
 /// Where typing into the edit goes: the first selected character, else the cursor.
 KeyboardTargetText ReadEdit(const YEdit& edit) {
@@ -44,7 +44,7 @@ public:
         if (board.buttonLayout != nullptr) board.buttonLayout->AddControl(button);
     }
     void ShowErrorMessage(YControl& owner, const YString& message) override {
-        if (const EditErrorBox show = errorBox.load()) {
+        if (const EditErrorBox show = g_errorBox.load()) {
             show(&owner, message);
         } else {
             ReportError(message);
@@ -59,6 +59,6 @@ EditServices& BuiltInEditServices() {
     return services;
 }
 
-void SetEditErrorBox(EditErrorBox show) { errorBox.store(show); }
+void SetEditErrorBox(EditErrorBox show) { g_errorBox.store(show); }
 
 }  // namespace veltrane::inline gui

@@ -128,10 +128,10 @@ void YSelector::GetContentSize(int32_t& width, int32_t& height) {
     int32_t w = 0, h = 0;
     {
         MeasureDrawerScope measure(*this);
-        if (measure.drawer() != nullptr) {
+        if (measure.Drawer() != nullptr) {
             for (const Item& item : items_) {
                 if (const YCaption* shown = AsCaption(item.caption)) {
-                    const YPixelSize size = shown->GetNaturalSize(*measure.drawer());
+                    const YPixelSize size = shown->GetNaturalSize(*measure.Drawer());
                     w = std::max(w, size.width);
                     h = std::max(h, size.height);
                 }

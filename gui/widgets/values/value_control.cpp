@@ -20,7 +20,7 @@ namespace veltrane::inline gui {
 namespace {
 
 int64_t SystemTapClock() { return veltrane::platform::MonotonicMilliseconds(); }
-YValueControl::TapClock tapClock = &SystemTapClock;
+YValueControl::TapClock g_tapClock = &SystemTapClock;
 
 int32_t RoundAway(double x) { return static_cast<int32_t>(std::round(x)); }
 
@@ -31,7 +31,7 @@ int64_t& YValueControl::TapStartTime() {
     return start;
 }
 
-void YValueControl::SetTapClock(TapClock clock) { tapClock = clock != nullptr ? clock : &SystemTapClock; }
+void YValueControl::SetTapClock(TapClock clock) { g_tapClock = clock != nullptr ? clock : &SystemTapClock; }
 
 YValueControl::YValueControl(YControl* parent, const YString& name, YValue* value, bool ownsValue, YValue* maxValue,
                              bool ownsMaxValue)
@@ -292,11 +292,11 @@ void YValueControl::Tap(bool press, bool onMaximum) {
     if (value == nullptr) return;
     int64_t& start = TapStartTime();
     if (press) {
-        start = tapClock();
+        start = g_tapClock();
         return;
     }
     if (start <= 0) return;
-    const int64_t elapsed = tapClock() - start;
+    const int64_t elapsed = g_tapClock() - start;
     start = 0;
     if (value->SetFromPeriod(static_cast<double>(elapsed) * 0.001)) Actualise();
     gui::ExecuteOnChange(*this);

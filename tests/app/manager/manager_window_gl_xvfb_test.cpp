@@ -86,19 +86,19 @@ class ManagerWindowGlTest : public ManagerWindowTest {
 protected:
     static void SetUpTestSuite() {
         ManagerWindowTest::SetUpTestSuite();
-        session = new windowtest::XvfbSession("1920x1080x24");
+        g_session = new windowtest::XvfbSession("1920x1080x24");
     }
     static void TearDownTestSuite() {
-        delete session;
-        session = nullptr;
+        delete g_session;
+        g_session = nullptr;
         ManagerWindowTest::TearDownTestSuite();
     }
 
     void SetUp() override {
-        if (!session->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session->SkipReason();
-        displayName = std::make_unique<windowtest::DisplayOverride>(session->DisplayName());
+        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << g_session->SkipReason();
+        displayName = std::make_unique<windowtest::DisplayOverride>(g_session->DisplayName());
         auto sdl = display::CreateSdlWindowServer();
-        if (sdl == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session->DisplayName();
+        if (sdl == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << g_session->DisplayName();
         auto recording = std::make_unique<RecordingWarnings>(std::move(sdl));
         server = recording.get();
         // The headless GUI of the fixture gives way to the real display's.
@@ -156,7 +156,7 @@ protected:
             const int32_t w = std::min(image.Width(), 1920 - frame.left);
             const int32_t h = std::min(image.Height(), 1080 - frame.top);
             if (w <= 0 || h <= 0) return false;
-            const std::vector<uint32_t> shown = session->Grab(frame.left, frame.top, w, h);
+            const std::vector<uint32_t> shown = g_session->Grab(frame.left, frame.top, w, h);
             if (shown.size() != static_cast<size_t>(w) * h) return false;
             for (int32_t y = 0; y < h; ++y) {
                 for (int32_t x = 0; x < w; ++x) {
@@ -172,7 +172,7 @@ protected:
         });
     }
 
-    static inline windowtest::XvfbSession* session = nullptr;
+    static inline windowtest::XvfbSession* g_session = nullptr;
     std::unique_ptr<windowtest::DisplayOverride> displayName;
     RecordingWarnings* server = nullptr;
 };

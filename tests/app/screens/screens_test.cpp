@@ -154,11 +154,11 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     const auto* caption = dynamic_cast<const YCaption*>(label.Get());
     if (style == nullptr || caption == nullptr || ItemText::Get(caption).IsEmpty()) return;
     MeasureDrawerScope measure(knob);
-    if (measure.drawer() == nullptr) return;
+    if (measure.Drawer() == nullptr) return;
     const KnobElement& element = knob.ContentType() == YKnob::kRotatorContent ? style->rotator : style->knob;
     const YPixelRect area = knob.ClientRect();
     const int32_t middle = (area.top + area.bottom) / 2;
-    const int32_t border = caption->GetBorderX(*measure.drawer());
+    const int32_t border = caption->GetBorderX(*measure.Drawer());
     const auto add = [&](const YString& shown, int32_t font, bool upperCase, int32_t top, int32_t bottom) {
         ShownCaption c;
         c.text = Text(shown);
@@ -219,7 +219,7 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
                 c.enabled = child->IsEffectivelyEnabled();
                 c.chain = ChainOf(child);
                 MeasureDrawerScope measure(*child);
-                if (YDrawer* drawer = measure.drawer()) {
+                if (YDrawer* drawer = measure.Drawer()) {
                     c.natural = caption->GetNaturalSize(*drawer);
                     c.wraps = caption->CanWrap();
                     c.heightForWidth = caption->GetHeightForWidth(*drawer,

@@ -370,13 +370,13 @@ TEST(Randomizer, WalksAndFreshPicks) {
 // confirmed, names the preset as the real dialog does.
 class AnsweringBinding final : public PresetBinding {
 public:
-    static inline bool confirm = true;
-    static inline int asked = 0;
+    static inline bool g_confirm = true;
+    static inline int g_asked = 0;
     void Setup(void*, const YString&) override {}
     YEvent24& ChangeEvent() override { return changed_; }
     bool EditPresetNameAndInfo(YXmlNode& node) override {
-        ++asked;
-        if (!confirm) return false;
+        ++g_asked;
+        if (!g_confirm) return false;
         YVariant name;
         name.SetText(YString("Bright"));
         node.SetAttribute(YHashedName::FromLiteral("name"), name);
@@ -392,8 +392,8 @@ class PresetOperations : public ::testing::Test {
 protected:
     PresetOperations() {
         SetPresetBindingFactory([]() -> std::unique_ptr<PresetBinding> { return std::make_unique<AnsweringBinding>(); });
-        AnsweringBinding::confirm = true;
-        AnsweringBinding::asked = 0;
+        AnsweringBinding::g_confirm = true;
+        AnsweringBinding::g_asked = 0;
     }
     ~PresetOperations() override { SetPresetBindingFactory(nullptr); }
 };
@@ -401,7 +401,7 @@ protected:
 TEST_F(PresetOperations, SaveAsksFirstAndACancelWritesNothing) {
     SignalGenerator g;
     for (bool confirm : {false, true}) {
-        AnsweringBinding::confirm = confirm;
+        AnsweringBinding::g_confirm = confirm;
         YXmlNode node(YString("preset"));
         EXPECT_EQ(g.SavePreset(node), confirm);
         EXPECT_EQ(node.Attributes().Count() > 0, confirm);
@@ -412,7 +412,7 @@ TEST_F(PresetOperations, SaveAsksFirstAndACancelWritesNothing) {
             EXPECT_EQ(name, YString("Bright"));
         }
     }
-    EXPECT_EQ(AnsweringBinding::asked, 2);
+    EXPECT_EQ(AnsweringBinding::g_asked, 2);
 }
 
 TEST_F(PresetOperations, HarmonicsPresetRoundTripAndRandomize) {

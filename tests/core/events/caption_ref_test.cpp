@@ -13,11 +13,11 @@ namespace {
 // A caption that counts how many captions of its kind are alive.
 class CountedCaption : public YPlainCaption {
 public:
-    CountedCaption() { ++alive; }
-    CountedCaption(const CountedCaption& other) : YPlainCaption(other) { ++alive; }
-    ~CountedCaption() override { --alive; }
+    CountedCaption() { ++g_alive; }
+    CountedCaption(const CountedCaption& other) : YPlainCaption(other) { ++g_alive; }
+    ~CountedCaption() override { --g_alive; }
     std::unique_ptr<YCaptionContent> Clone() const override { return std::make_unique<CountedCaption>(*this); }
-    static inline int alive = 0;
+    static inline int g_alive = 0;
 };
 
 const YPlainCaption& Plain(const YCaptionRef& ref) { return dynamic_cast<const YPlainCaption&>(*ref.Get()); }
@@ -76,14 +76,14 @@ TEST(CaptionRefTest, CopiesShareUntilOneChanges) {
         YCaptionRef third;
         third = second;
         EXPECT_EQ(first.ShareCount(), 3);
-        EXPECT_EQ(CountedCaption::alive, 1);
+        EXPECT_EQ(CountedCaption::g_alive, 1);
 
         third.Detach().SetText(YString("Three"));  // the copy detaches first
         EXPECT_EQ(first.ShareCount(), 2);
         EXPECT_EQ(third.ShareCount(), 1);
         EXPECT_TRUE(Plain(first).Text() == YString("One"));
         EXPECT_TRUE(Plain(third).Text() == YString("Three"));
-        EXPECT_EQ(CountedCaption::alive, 2);
+        EXPECT_EQ(CountedCaption::g_alive, 2);
 
         YCaptionRef empty;
         EXPECT_EQ(empty.Get(), nullptr);
@@ -93,7 +93,7 @@ TEST(CaptionRefTest, CopiesShareUntilOneChanges) {
         first = std::move(empty);
         EXPECT_EQ(second.ShareCount(), 1);
     }
-    EXPECT_EQ(CountedCaption::alive, 0);  // each caption destroyed once, by its last handle
+    EXPECT_EQ(CountedCaption::g_alive, 0);  // each caption destroyed once, by its last handle
     SetCaptionFactory(nullptr);
 }
 

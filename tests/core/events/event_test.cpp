@@ -126,12 +126,12 @@ TEST(EventTest, ReceiverOrEventDestroyedDuringDispatch) {
     }
 }
 
-YString lastReport;
-void KeepReport(const YString& text) { lastReport = text; }
+YString g_lastReport;
+void KeepReport(const YString& text) { g_lastReport = text; }
 
 TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     SetErrorReportHook(&KeepReport);
-    lastReport = YString();
+    g_lastReport = YString();
     Log log;
     YEvent24 event;
     Listener thrower(log, "thrower"), other(log, "other");
@@ -143,7 +143,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
     YEventArgs24 args = Args(1);
     EXPECT_FALSE(event.ExecuteImmediately(args));  // the only listener failed
     // A YException is swallowed and reported with its message and the guard's place.
-    const std::string swallowed = ToNative(lastReport);
+    const std::string swallowed = ToNative(g_lastReport);
     // The place is the source path the compiler was given (relative or absolute, by build folder).
     EXPECT_EQ(swallowed.rfind("YEvent::ExecuteImmediately: listener failed (", 0), 0u) << swallowed;
     EXPECT_NE(swallowed.find("core/events/event.cpp:"), std::string::npos) << swallowed;
@@ -156,7 +156,7 @@ TEST(EventTest, FaultsInListenersDoNotStopTheDispatch) {
         EXPECT_EQ(log, (Log{"thrower:" + std::to_string(value), "other:" + std::to_string(value)}));
     }
     // The last report is the one of the fault that is not a YException.
-    EXPECT_TRUE(lastReport == YString("SYSTEM EXCEPTION! YEvent::ExecuteImmediately"));
+    EXPECT_TRUE(g_lastReport == YString("SYSTEM EXCEPTION! YEvent::ExecuteImmediately"));
     SetErrorReportHook(nullptr);
 }
 

@@ -18,12 +18,12 @@ using Log = std::vector<std::string>;
 
 // Counts live instances, so a leak or a second release shows.
 struct Counted {
-    explicit Counted(int v) : value(v) { ++alive; }
-    ~Counted() { --alive; }
+    explicit Counted(int v) : value(v) { ++g_alive; }
+    ~Counted() { --g_alive; }
     int value;
-    static int alive;
+    static int g_alive;
 };
-int Counted::alive = 0;
+int Counted::g_alive = 0;
 
 struct Handler : YEventReceiver {
     Handler(Log& log, std::string name) : log(log), name(std::move(name)) {}
@@ -110,7 +110,7 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         Counted borrowed(3);
         event.ConnectRecord(&c, &Handler::On, {65, 0x10, 1},
                             YShortcutPayload::Borrowed(YShortcutPayload::kObject, &borrowed));
-        EXPECT_EQ(Counted::alive, 3);
+        EXPECT_EQ(Counted::g_alive, 3);
 
         // Two posts run in order, each with every listener that matches it.
         KeyShortcutArgs first = Key(65, 0x10);
@@ -119,10 +119,10 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         EXPECT_TRUE(event.Post(&queue, second));
         EXPECT_EQ(first.queue, &queue);
         EXPECT_EQ(queue.Count(), 2);
-        EXPECT_EQ(Counted::alive, 4);
+        EXPECT_EQ(Counted::g_alive, 4);
         queue.ExecutePending();
         EXPECT_EQ(log, (Log{"a:65/1", "c:65/3", "b:66/2"}));
-        EXPECT_EQ(Counted::alive, 3);  // the posted payload went with its record, once
+        EXPECT_EQ(Counted::g_alive, 3);  // the posted payload went with its record, once
 
         // Posts without a listener for the key, or without any, queue nothing and release.
         KeyShortcutArgs other = Key(70);
@@ -132,20 +132,20 @@ TEST(KeyShortcutEventTest, EveryMatchingListenerRunsWithItsOwnPayload) {
         EXPECT_FALSE(silent.Post(&queue, none, Owned(11)));
         EXPECT_EQ(none.queue, nullptr);
         EXPECT_EQ(queue.Count(), 0);
-        EXPECT_EQ(Counted::alive, 3);
+        EXPECT_EQ(Counted::g_alive, 3);
 
         // Removing a listener releases its own payload, only once; disconnection too.
         event.RemoveListener(&a);
-        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_EQ(Counted::g_alive, 2);
         YShortcutPayload kept = event.RemoveListenerAt(0);  // b's, handed back
-        EXPECT_EQ(Counted::alive, 2);
+        EXPECT_EQ(Counted::g_alive, 2);
         EXPECT_TRUE(kept.Owns());
         kept.Reset();
-        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(Counted::g_alive, 1);
         event.ConnectRecord(&a, &Handler::On, {65, 0}, Owned(12));
         event.ConnectRecord(&a, &Handler::On, {66, 0}, Owned(13));
     }  // the event goes with two owned payloads; the borrowed one is not touched
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
 }
 
 TEST(KeyShortcutEventTest, ConnectRecordAllowsDuplicatesConnectOnceDoesNot) {
@@ -157,7 +157,7 @@ TEST(KeyShortcutEventTest, ConnectRecordAllowsDuplicatesConnectOnceDoesNot) {
     event.ConnectRecord(&a, &Handler::On, {65, 0});
     event.ConnectOnce(&a, &Handler::On, {65, 0}, Owned(1));  // connected already: payload released
     EXPECT_EQ(event.ListenerCount(), 2);
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
     KeyShortcutArgs key = Key(65);
     event.Post(&queue, key);
     queue.ExecutePending();
@@ -194,7 +194,7 @@ TEST(KeyShortcutEventTest, HandlersRemovingListenersNeitherSkipNorCallRemovedOne
     event.Post(&queue, key);
     queue.ExecutePending();
     EXPECT_EQ(log, (Log{"a:65/1", "b:65/1", "d:65/1"}));
-    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(Counted::g_alive, 2);
 
     // A handler that destroys a later receiver: that one is not called.
     log.clear();
@@ -221,10 +221,10 @@ TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
     EXPECT_EQ(event.PendingCount(), 2);
     EXPECT_EQ(event.ListenerCount(), 1);
     EXPECT_EQ(queue.Count(), 2);
-    EXPECT_EQ(Counted::alive, 2);
+    EXPECT_EQ(Counted::g_alive, 2);
 
     event.RemovePendingAt(0);  // its payload and one queue entry go
-    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(Counted::g_alive, 1);
     EXPECT_EQ(queue.Count(), 1);
     queue.ExecutePending();
     EXPECT_EQ(log, (Log{"a:65/1"}));
@@ -235,7 +235,7 @@ TEST(KeyShortcutEventTest, BadIndicesChangeNothing) {
     event.CancelPending();
     EXPECT_EQ(event.PendingCount(), 0);
     EXPECT_EQ(queue.Count(), 0);
-    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(Counted::g_alive, 1);
 }
 
 TEST(KeyShortcutEventTest, DestroyedWithPendingRecordsLeavesQueueAndReceivers) {
@@ -251,7 +251,7 @@ TEST(KeyShortcutEventTest, DestroyedWithPendingRecordsLeavesQueueAndReceivers) {
     }
     EXPECT_EQ(queue.Count(), 0);
     EXPECT_EQ(a.ConnectionCount(), 0);
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
     queue.ExecutePending();
     EXPECT_TRUE(log.empty());
 }
@@ -290,10 +290,10 @@ TEST(EventPendingCapacityTest, ReserveKeepsPendingRecordsInOrder) {
     shortcuts.SetPendingCapacity(8);
     shortcuts.SetPendingCapacity(0);
     EXPECT_EQ(shortcuts.PendingCount(), 1);
-    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(Counted::g_alive, 1);
     queue.ExecutePending();
     EXPECT_EQ(log, (Log{"h:65"}));
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
 }
 
 }  // namespace

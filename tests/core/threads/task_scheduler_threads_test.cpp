@@ -146,8 +146,8 @@ TEST(TaskSchedulerTest, SuccessorsCancellationAndRerun) {
     EXPECT_THROW(scheduler.AddTask(&third, -1), YException);
 }
 
-YString lastReport;
-void KeepReport(const YString& text) { lastReport = text; }
+YString g_lastReport;
+void KeepReport(const YString& text) { g_lastReport = text; }
 
 TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
     SetErrorReportHook(&KeepReport);
@@ -166,11 +166,11 @@ TEST(TaskSchedulerTest, FaultsInsideTasksAreKeptAndWorkersLiveOn) {
     EXPECT_EQ(Text(framework.Errors()), "failure 1\nfailure 2");
 
     for (FunctionTask* task : {&other, &unknown}) {
-        lastReport = YString();
+        g_lastReport = YString();
         scheduler.AddTask(task, 2);
         task->WaitDone();
         EXPECT_EQ(Text(task->Errors()), "SYSTEM EXCEPTION! YTask::Execute");
-        EXPECT_EQ(Text(lastReport), "SYSTEM EXCEPTION! YTask::Execute");
+        EXPECT_EQ(Text(g_lastReport), "SYSTEM EXCEPTION! YTask::Execute");
     }
     scheduler.AddTask(&after, 2);  // the one worker is still there
     after.WaitDone();

@@ -180,8 +180,8 @@ public:
     std::atomic<bool> afterRun{false};
 };
 
-YString lastReport;
-void KeepReport(const YString& text) { lastReport = text; }
+YString g_lastReport;
+void KeepReport(const YString& text) { g_lastReport = text; }
 
 TEST_F(ThreadTest, FaultsOfTheBody) {
     {
@@ -208,7 +208,7 @@ TEST_F(ThreadTest, FaultsOfTheBody) {
         thread.SetBody([]() -> int32_t { throw std::runtime_error("boom"); });
         thread.Start();
         EXPECT_TRUE(thread.Wait(YThread::kWaitForever));
-        EXPECT_TRUE(lastReport == YString("SYSTEM EXCEPTION! YThreadProc"));
+        EXPECT_TRUE(g_lastReport == YString("SYSTEM EXCEPTION! YThreadProc"));
         EXPECT_FALSE(thread.afterRun.load());
         queue.ExecutePending();
         EXPECT_EQ(finished.Count(), 0);

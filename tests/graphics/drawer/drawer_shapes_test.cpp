@@ -443,13 +443,13 @@ TEST(PaintHorizontalGraph, FillsToTheBaselineAndGivesTheListBack) {
     EXPECT_EQ(curve.Capacity(), 2);
 
     // Past 32 records the points and the count come back too.
-    SmallArray16 long_;
-    for (int32_t i = 0; i < 40; ++i) long_.Append({static_cast<double>(i), static_cast<double>(i % 7)});
-    const int32_t capacity = long_.Capacity();
-    scene.drawer.PaintHorizontalGraph(long_, 20, colours, BlendMode::AlphaBlend, {});
-    ASSERT_EQ(long_.Count(), 40);
-    EXPECT_EQ(long_.Capacity(), capacity);
-    for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(long_[i], (YPointF{static_cast<double>(i), static_cast<double>(i % 7)}));
+    SmallArray16 longer;
+    for (int32_t i = 0; i < 40; ++i) longer.Append({static_cast<double>(i), static_cast<double>(i % 7)});
+    const int32_t capacity = longer.Capacity();
+    scene.drawer.PaintHorizontalGraph(longer, 20, colours, BlendMode::AlphaBlend, {});
+    ASSERT_EQ(longer.Count(), 40);
+    EXPECT_EQ(longer.Capacity(), capacity);
+    for (int32_t i = 0; i < 40; ++i) EXPECT_EQ(longer[i], (YPointF{static_cast<double>(i), static_cast<double>(i % 7)}));
 
     SmallArray16 one;
     one.Append({1, 1});

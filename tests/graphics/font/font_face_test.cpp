@@ -43,7 +43,7 @@ public:
         FT_Done_Face(face_);
         FT_Done_FreeType(library_);
     }
-    FT_Face face() const { return face_; }
+    FT_Face Face() const { return face_; }
     /// The glyph's bytes row after row, its size and offsets.
     std::vector<uint8_t> Render(char16_t code, int32_t& width, int32_t& rows, int32_t& left, int32_t& top) {
         FT_Load_Glyph(face_, FT_Get_Char_Index(face_, code), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT);
@@ -109,8 +109,8 @@ TEST_F(FontFaceTest, Sizes) {
     face.LoadFile(Y(DejaVu("DejaVuSans.ttf")));
     ReferenceFace reference(DejaVu("DejaVuSans.ttf"), 12);
     face.SetSize(-12, 0);  // an integer pixel size
-    EXPECT_EQ(face.Ascent(), reference.face()->size->metrics.ascender / 64);
-    EXPECT_EQ(face.Descent(), -(reference.face()->size->metrics.descender / 64));
+    EXPECT_EQ(face.Ascent(), reference.Face()->size->metrics.ascender / 64);
+    EXPECT_EQ(face.Descent(), -(reference.Face()->size->metrics.descender / 64));
     EXPECT_EQ(face.LineHeight(), 15);  // ascent + descent: more than FreeType's 14-pixel line
 
     // FreeType refuses 70000 pixels (above 0xFFFF); the height is retried at 0.9 times itself.
@@ -192,7 +192,7 @@ TEST_F(FontFaceTest, GlyphMasksEqualFreeTypesRendering) {
         ASSERT_EQ(glyph->mask->Height(), rows) << static_cast<int>(code);
         EXPECT_EQ(glyph->left, left);
         EXPECT_EQ(glyph->top, top);
-        EXPECT_EQ(glyph->advanceX, reference.face()->glyph->advance.x);
+        EXPECT_EQ(glyph->advanceX, reference.Face()->glyph->advance.x);
         EXPECT_EQ(std::memcmp(glyph->mask->Bytes(), expected.data(), expected.size()), 0) << static_cast<int>(code);
     }
 }

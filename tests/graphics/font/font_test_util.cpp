@@ -19,7 +19,7 @@ namespace fonttest {
 namespace {
 
 // A root of this process's own below the given test root, set before any folder is looked up.
-[[maybe_unused]] const bool g_ownRoot = [] {
+[[maybe_unused]] const bool kGOwnRoot = [] {
     veltrane::test::UseOwnTestRoot("fonts");
     return true;
 }();

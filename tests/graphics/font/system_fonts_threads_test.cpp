@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path g_root = veltrane::test::UseOwnTestRoot("font-threads");
+const fs::path kGRoot = veltrane::test::UseOwnTestRoot("font-threads");
 
 struct Request {
     const char* name;
@@ -48,7 +48,7 @@ std::string Answer(const Request& r) {
 // Threads that ask for fonts from a cold start (the first lookups scan and write the cache) and
 // bind fonts to faces all get the answers one thread alone gets.
 TEST(SystemFontsThreads, LookupsFromSeveralThreads) {
-    const fs::path fonts = g_root / "usr/share/fonts";
+    const fs::path fonts = kGRoot / "usr/share/fonts";
     fs::create_directories(fonts);
     for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
         fs::copy_file(fs::path("/usr/share/fonts/truetype/dejavu") / file, fonts / file,

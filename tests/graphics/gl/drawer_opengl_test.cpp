@@ -137,7 +137,7 @@ TEST(DrawerOpenGLTest, SecondWindowReusesTheGlobalState) {
     void* global = SharedOpenGL().globalContext;
     void* config = SharedOpenGL().config;
     GlWindow second(16, 16);
-    ASSERT_TRUE(second.ok());
+    ASSERT_TRUE(second.Ok());
     EXPECT_EQ(SharedOpenGL().globalContext, global);
     EXPECT_EQ(SharedOpenGL().config, config);
 }
@@ -169,7 +169,7 @@ TEST(DrawerOpenGLTest, ReleaseDeletesTheFramebufferAndItsTexture) {
     GLuint texture = 0;
     {
         GlWindow window(8, 8);
-        ASSERT_TRUE(window.ok());
+        ASSERT_TRUE(window.Ok());
         texture = window.drawer.FramebufferTexture();
         ASSERT_NE(texture, 0u);
         window.drawer.ReleaseContext();
@@ -207,7 +207,7 @@ TEST(DrawerOpenGLTest, EachFailedStepGivesItsMessage) {
     };
     for (const StepFailure& c : cases) {
         GlWindow window(4, 4);
-        ASSERT_TRUE(window.ok());
+        ASSERT_TRUE(window.Ok());
         window.drawer.ReleaseContext();
         if (c.global) {
             ReleaseGlobalOpenGL();

@@ -46,7 +46,7 @@ public:
     GlWindow(int32_t width, int32_t height, int32_t enable = 1);
     ~GlWindow();
     /// False when no context could be made (the test should skip or fail, see RequireContext).
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
     veltrane::platform::display::NativeSurface Surface();
 
     /// One frame of the window's size at scale 1 (or the scale given).
@@ -78,7 +78,7 @@ private:
 /// Skips the test when the window has no context, or fails it under CI=true.
 #define REQUIRE_GL(window)                                                                     \
     do {                                                                                       \
-        if (!(window).ok()) {                                                                  \
+        if (!(window).Ok()) {                                                                  \
             if (GlContextRequired()) FAIL() << "no OpenGL context: " << GlWindowError(window); \
             GTEST_SKIP() << "no OpenGL context: " << GlWindowError(window);                    \
         }                                                                                      \

@@ -28,9 +28,9 @@ constexpr std::array<RuleFn, kBlendModeCount> RuleTable(std::index_sequence<I...
 
 /// The rule of a drawing mode (1 to 26) applied to one pixel.
 inline uint32_t Apply(BlendMode mode, uint32_t pixel, uint32_t source, uint32_t alpha) {
-    static constexpr auto table = RuleTable(std::make_index_sequence<kBlendModeCount - 1>());
-    table[static_cast<int32_t>(mode)](reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<const uint8_t*>(&source),
-                                      alpha);
+    static constexpr auto kTable = RuleTable(std::make_index_sequence<kBlendModeCount - 1>());
+    kTable[static_cast<int32_t>(mode)](reinterpret_cast<uint8_t*>(&pixel), reinterpret_cast<const uint8_t*>(&source),
+                                       alpha);
     return pixel;
 }
 

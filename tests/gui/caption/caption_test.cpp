@@ -28,9 +28,9 @@ protected:
 // A bitmap that counts how many of its kind are alive.
 class CountedBitmap : public YBitmap {
 public:
-    explicit CountedBitmap(YPixelSize size) : YBitmap(size) { ++alive; }
-    ~CountedBitmap() override { --alive; }
-    static inline int alive = 0;
+    explicit CountedBitmap(YPixelSize size) : YBitmap(size) { ++g_alive; }
+    ~CountedBitmap() override { --g_alive; }
+    static inline int g_alive = 0;
 };
 
 TEST_F(CaptionTest, Defaults) {
@@ -153,18 +153,18 @@ TEST_F(CaptionTest, OwnedAndReferredBitmapsAndCopies) {
             YCaption copy(caption);
             EXPECT_EQ(copy.Bitmap(), &referred);
         }
-        EXPECT_EQ(CountedBitmap::alive, 1);  // a referred bitmap is never freed by a caption
+        EXPECT_EQ(CountedBitmap::g_alive, 1);  // a referred bitmap is never freed by a caption
 
         caption.SetOwnedBitmap(std::make_unique<CountedBitmap>(YPixelSize{4, 4}));
-        EXPECT_EQ(CountedBitmap::alive, 2);
+        EXPECT_EQ(CountedBitmap::g_alive, 2);
         auto copy = caption.Clone();
         EXPECT_EQ(static_cast<YCaption&>(*copy).Bitmap(), caption.Bitmap());
         caption.SetStdIcon(0);  // drops the caption's share
-        EXPECT_EQ(CountedBitmap::alive, 2);
+        EXPECT_EQ(CountedBitmap::g_alive, 2);
         copy.reset();  // the last holder frees it, once
-        EXPECT_EQ(CountedBitmap::alive, 1);
+        EXPECT_EQ(CountedBitmap::g_alive, 1);
     }
-    EXPECT_EQ(CountedBitmap::alive, 0);
+    EXPECT_EQ(CountedBitmap::g_alive, 0);
 
     YCaption marked;
     YBitmap picture({4, 4});

@@ -26,11 +26,11 @@ class TeardownTest : public ::testing::Test, public GuiFixture {};
 std::vector<std::string> gLog;
 
 struct Counted {
-    Counted() { ++alive; }
-    ~Counted() { --alive; }
-    static int alive;
+    Counted() { ++g_alive; }
+    ~Counted() { --g_alive; }
+    static int g_alive;
 };
-int Counted::alive = 0;
+int Counted::g_alive = 0;
 
 class CountedCommand : public YCommand {
 public:
@@ -87,7 +87,7 @@ TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoI
         EXPECT_EQ(panel->Children().size(), 2u);  // nothing released yet
         EXPECT_EQ(panel->Parent(), window);
         EXPECT_EQ(panel->owningLayout, layout);
-        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(Counted::g_alive, 1);
         EXPECT_EQ(panel->GetCaption(), YString("Panel"));
     };
     panel->OnDestroy.Connect(&destroyed, &Listener::On);
@@ -99,7 +99,7 @@ TEST_F(TeardownTest, DestroyListenersSeeTheWholeControlThenChildrenPrepareAndGoI
                                               "destroy b"}));
     EXPECT_TRUE(layout->Controls().empty());
     EXPECT_TRUE(window->Children().empty());
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
     EXPECT_EQ(destroyed.ConnectionCount(), 0);
 }
 
@@ -197,11 +197,11 @@ TEST_F(TeardownTest, TheRootContainerSkipsTheUnlinkingButDeletesItsWindows) {
         container.OnDestroy.Connect(&rootDestroyed, &Listener::On);
         window->OnDestroy.Connect(&windowDestroyed, &Listener::On);
         container.AddStateItem(std::make_unique<CountedCommand>());
-        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(Counted::g_alive, 1);
     }
     EXPECT_EQ(rootDestroyed.calls, 0);  // the root is linked nowhere: no destroy event
     EXPECT_EQ(windowDestroyed.calls, 1);
-    EXPECT_EQ(Counted::alive, 0);  // its own members are released
+    EXPECT_EQ(Counted::g_alive, 0);  // its own members are released
 }
 
 // Runs under ASan in CI: nothing of the window leaks and its posted records never run.
@@ -232,11 +232,11 @@ TEST_F(TeardownTest, DeletingALargeWindowReleasesEverythingAndItsPostsNeverRun) 
         ++i;
     }
     EXPECT_EQ(GlobalEventQueue().Count(), 20000);
-    EXPECT_EQ(Counted::alive, 10000 * 3 + 1000);
+    EXPECT_EQ(Counted::g_alive, 10000 * 3 + 1000);
 
     delete window;
     EXPECT_EQ(GlobalEventQueue().Count(), 0);
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Counted::g_alive, 0);
     EXPECT_EQ(changes.ConnectionCount(), 0);
     EXPECT_EQ(keys.ConnectionCount(), 0);
     GlobalEventQueue().ExecutePending();

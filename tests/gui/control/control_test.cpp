@@ -97,11 +97,11 @@ TEST_F(ControlTest, TreeQueries) {
 }
 
 struct Counted {
-    static int alive;
-    Counted() { ++alive; }
-    ~Counted() { --alive; }
+    static int g_alive;
+    Counted() { ++g_alive; }
+    ~Counted() { --g_alive; }
 };
-int Counted::alive = 0;
+int Counted::g_alive = 0;
 
 TEST_F(ControlTest, AttachmentTableWrapsFromSlotFiveAndRefusesWhenFull) {
     EXPECT_EQ(YAttachmentTable::MakeTag("YBCP"), 0x50434259);
@@ -118,16 +118,16 @@ TEST_F(ControlTest, AttachmentTableWrapsFromSlotFiveAndRefusesWhenFull) {
         } catch (const YException& e) {
             EXPECT_EQ(e.Message(), YString("The attachment table of the control is full."));
         }
-        EXPECT_EQ(Counted::alive, 0);                                                 // refused, not leaked
+        EXPECT_EQ(Counted::g_alive, 0);                                               // refused, not leaked
         for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(table.FindValue(100 + i, -1), i);  // nothing overwritten
 
         EXPECT_TRUE(table.Remove(108));
         EXPECT_EQ(table.InsertObject(YAttachmentTable::MakeTag("OWND"), std::make_unique<Counted>()), 13);
-        EXPECT_EQ(Counted::alive, 1);
+        EXPECT_EQ(Counted::g_alive, 1);
         EXPECT_NE(table.FindObject<Counted>(YAttachmentTable::MakeTag("OWND")), nullptr);
         EXPECT_EQ(table.Find(12345), -1);
     }
-    EXPECT_EQ(Counted::alive, 0);  // deleted with the control
+    EXPECT_EQ(Counted::g_alive, 0);  // deleted with the control
 }
 
 TEST_F(ControlTest, ComputePlasticSizeIsNotImplemented) {

@@ -364,7 +364,7 @@ TEST_F(MessageBoxTest, TheBoxIsAsWideAsItsTextUpTo800AndItsTextWraps) {
             seen.textLayout = shown.Get()->textLayout;
             seen.alignment = AsCaption(shown)->alignment;
             MeasureDrawerScope drawer(*box);
-            seen.natural = AsCaption(text)->GetNaturalSize(*drawer.drawer()).width;
+            seen.natural = AsCaption(text)->GetNaturalSize(*drawer.Drawer()).width;
             CloseRequest(window);
         });
         ShowInformation(owner, text);

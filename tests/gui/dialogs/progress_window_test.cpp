@@ -19,21 +19,21 @@ namespace {
 using veltrane::platform::display::HeadlessServer;
 using veltrane::platform::display::WindowId;
 
-HeadlessServer* clockServer = nullptr;
-uint32_t ServerTick() { return static_cast<uint32_t>(clockServer->NowMs()); }
+HeadlessServer* g_clockServer = nullptr;
+uint32_t ServerTick() { return static_cast<uint32_t>(g_clockServer->NowMs()); }
 
 // The window, its bars and the test all read the headless server's virtual clock.
 class ProgressWindowTest : public widgettest::WidgetTest {
 protected:
     ProgressWindowTest() {
-        clockServer = headless;
+        g_clockServer = headless;
         YProgressBar::SetTickSource(&ServerTick);
         headless->AdvanceClock(1000);
     }
     ~ProgressWindowTest() override {
         system->SetModalRunHook(nullptr);
         YProgressBar::SetTickSource(nullptr);
-        clockServer = nullptr;
+        g_clockServer = nullptr;
     }
 
     std::unique_ptr<YProgressWindow> Make(int32_t rows, double maximum = 1.0, bool cancel = false,

@@ -141,17 +141,17 @@ TEST_F(StmlLayoutTest, RunSourceReadsAcrossEmptyRunsAndStopsAtTheEnd) {
 
     // An inline image is one position; the text after it follows at the next.
     auto document = Parse("a<img icon=bullet1>b");
-    auto& inline_paragraph = static_cast<StmlParagraph&>(*document->children[0]);
-    StmlRunSource inline_source(context, inline_paragraph);
-    inline_source.SetPosition(1);
-    EXPECT_FALSE(inline_source.AtEnd());
-    EXPECT_FALSE(inline_source.IsCharacter());
+    auto& inlineParagraph = static_cast<StmlParagraph&>(*document->children[0]);
+    StmlRunSource inlineSource(context, inlineParagraph);
+    inlineSource.SetPosition(1);
+    EXPECT_FALSE(inlineSource.AtEnd());
+    EXPECT_FALSE(inlineSource.IsCharacter());
     int32_t w = 0, h = 0;
-    inline_source.GetObjectSize(w, h);
+    inlineSource.GetObjectSize(w, h);
     EXPECT_EQ(w, 20);
-    inline_source.SetPosition(2);
-    EXPECT_FALSE(inline_source.AtEnd());
-    inline_source.NextChar(c);
+    inlineSource.SetPosition(2);
+    EXPECT_FALSE(inlineSource.AtEnd());
+    inlineSource.NextChar(c);
     EXPECT_EQ(c, u'b');
 }
 

@@ -36,19 +36,19 @@ std::string Attr(YXmlNode& node, const char* name) {
 
 // The preset store over an XML tree: "preset" children of the set's element.
 struct TreeStore : YStylePresetStore {
-    static inline YXmlNode* tree = nullptr;
-    static inline std::vector<std::string> sets;
+    static inline YXmlNode* g_tree = nullptr;
+    static inline std::vector<std::string> g_sets;
     YString set;
     void Setup(YPresetOwner*, const YString& presetSet) override {
         set = presetSet;
-        sets.push_back(U8(presetSet));
+        g_sets.push_back(U8(presetSet));
     }
     void LoadPresets() override {
-        if (tree == nullptr || tree->FindSubItem(set) == nullptr) throw YException("No presets file.", 0);
+        if (g_tree == nullptr || g_tree->FindSubItem(set) == nullptr) throw YException("No presets file.", 0);
     }
     void CopyPresetByIndex(int32_t index, YXmlNode& node) override {
         int32_t n = 0;
-        for (YXmlNode* p = tree->FindSubItem(set)->FirstChild(); p != nullptr; p = p->NextSibling())
+        for (YXmlNode* p = g_tree->FindSubItem(set)->FirstChild(); p != nullptr; p = p->NextSibling())
             if (n++ == index) {
                 node.Merge(*p);
                 return;
@@ -71,12 +71,12 @@ protected:
         SetText(*first, "InvertColors", "1");
         YXmlNode* second = schemes->AddChild("preset");
         SetText(*second, "MainColor1", "0A0B0CFF");
-        TreeStore::tree = &presets;
-        TreeStore::sets.clear();
+        TreeStore::g_tree = &presets;
+        TreeStore::g_sets.clear();
     }
     void TearDown() override {
         SetStylePresetStoreFactory(nullptr);
-        TreeStore::tree = nullptr;
+        TreeStore::g_tree = nullptr;
     }
     TestStyle style;
     YXmlNode presets{YString("presets")};
@@ -122,7 +122,7 @@ TEST_F(StyleSettingsTest, DefaultColorsComeFromTheScheme) {
     SetText(settings, "ColorScheme", "0");
     SetText(settings, "MainColor0", "FFFFFF");
     style.ApplySettings(&settings);
-    EXPECT_EQ(TreeStore::sets, (std::vector<std::string>{"StyleSettings", "StyleSettings_Tarnival"}));
+    EXPECT_EQ(TreeStore::g_sets, (std::vector<std::string>{"StyleSettings", "StyleSettings_Tarnival"}));
     style.ReadDefinition(nullptr);
     EXPECT_EQ(style.ConfiguredMainColor(0), 0xFF010203u);
     EXPECT_TRUE(style.InvertColors());

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 namespace styletest {
 namespace {
 
-[[maybe_unused]] const bool g_ownRoot = [] {
+[[maybe_unused]] const bool kGOwnRoot = [] {
     veltrane::test::UseOwnTestRoot("style");
     return true;
 }();

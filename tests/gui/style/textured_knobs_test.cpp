@@ -226,9 +226,9 @@ TEST_F(TexturedKnobsTest, AKnobAtItsMinimalSizeHoldsItsBandAndItsTitle) {
     EXPECT_LE(band.bottom, knob->Height() - 1);
 
     MeasureDrawerScope measure(*knob);
-    ASSERT_NE(measure.drawer(), nullptr);
+    ASSERT_NE(measure.Drawer(), nullptr);
     const YCaptionRef label = knob->GetLabelCaption();
-    const int32_t border = dynamic_cast<const YCaption*>(label.Get())->GetBorderX(*measure.drawer());
+    const int32_t border = dynamic_cast<const YCaption*>(label.Get())->GetBorderX(*measure.Drawer());
     const YPixelSize text = style.GetStdFont(style.knob.fontlabel, knob, knob->GetDrawState())
                                 .MeasureText(YString("Fundamental"));
     EXPECT_GE(band.right - band.left + 1 - 2 * border, text.width);

@@ -482,12 +482,12 @@ TEST_F(CaptionBarTest, StandardButtonsActions) {
 }
 
 // A full attachment table: no bar, one report, nothing made again at the next update.
-std::vector<std::string> reports;
-void Collect(const YString& text) { reports.push_back(styletest::U8(text)); }
+std::vector<std::string> g_reports;
+void Collect(const YString& text) { g_reports.push_back(styletest::U8(text)); }
 
 TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
     SetErrorReportHook(&Collect);
-    reports.clear();
+    g_reports.clear();
     CaptionWindow* window = Window();
     for (int32_t i = 0; i < YAttachmentTable::kSlots; ++i) window->Attachments().InsertValue(i + 1, i);
     const size_t children = window->Children().size();
@@ -495,16 +495,16 @@ TEST_F(CaptionBarTest, FullAttachmentTablesAreReportedOnce) {
     style.UpdateCaptionPanel(*window);
     EXPECT_EQ(Bar(*window), nullptr);
     EXPECT_EQ(window->Children().size(), children);
-    EXPECT_EQ(reports, std::vector<std::string>{"The attachment table of the control is full."});
+    EXPECT_EQ(g_reports, std::vector<std::string>{"The attachment table of the control is full."});
 
-    reports.clear();
+    g_reports.clear();
     CaptionWindow* other = Window();
     YCommand& c = other->AddStateItem(std::make_unique<YCommand>(YString("full"), YCaptionRef(), false));
     for (auto& slot : c.attachments) slot.tag = 7;
     style.UpdateCaptionPanel(*other);
     style.UpdateCaptionPanel(*other);
     EXPECT_EQ(style.GetCommandButton(&c), nullptr);
-    EXPECT_EQ(reports, std::vector<std::string>{"The attachment table of the command is full."});
+    EXPECT_EQ(g_reports, std::vector<std::string>{"The attachment table of the command is full."});
     SetErrorReportHook(nullptr);
 }
 

@@ -27,19 +27,19 @@ using windowtest::RecordingClient;
 
 class SdlDisplayTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { session_ = new windowtest::XvfbSession(); }
+    static void SetUpTestSuite() { g_session = new windowtest::XvfbSession(); }
     static void TearDownTestSuite() {
-        delete session_;
-        session_ = nullptr;
+        delete g_session;
+        g_session = nullptr;
     }
 
     void SetUp() override {
-        if (!session_->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session_->SkipReason();
+        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << g_session->SkipReason();
         const char* old = std::getenv("DISPLAY");
         oldDisplay_ = old ? old : "";
-        setenv("DISPLAY", session_->DisplayName().c_str(), 1);
+        setenv("DISPLAY", g_session->DisplayName().c_str(), 1);
         auto server = veltrane::platform::display::CreateSdlWindowServer();
-        if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session_->DisplayName();
+        if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << g_session->DisplayName();
         system_ = std::make_unique<YWindowSystem>(std::move(server), &guiLock_);
     }
 
@@ -72,7 +72,7 @@ protected:
         return false;
     }
 
-    static inline windowtest::XvfbSession* session_ = nullptr;
+    static inline windowtest::XvfbSession* g_session = nullptr;
     std::string oldDisplay_;
     YCriticalSection guiLock_;
     std::unique_ptr<YWindowSystem> system_;
@@ -87,7 +87,7 @@ TEST_F(SdlDisplayTest, WindowPresentsAKnownImage) {
     bool same = PumpUntil([&] {
         system_->Invalidate(window, {0, 0, 63, 47});
         system_->UpdateWindow(window);
-        std::vector<uint32_t> shown = session_->Grab(frame.left, frame.top, 64, 48);
+        std::vector<uint32_t> shown = g_session->Grab(frame.left, frame.top, 64, 48);
         if (shown.size() != 64u * 48u) return false;
         for (int y = 0; y < 48; ++y) {
             for (int x = 0; x < 64; ++x) {
@@ -105,9 +105,9 @@ TEST_F(SdlDisplayTest, KeyAndClickArriveAsTheirKinds) {
     ASSERT_NE(window, 0u);
     auto frame = system_->Server().Frame(window);
     system_->SetForegroundWindow(window);
-    session_->MovePointer(frame.left + 10, frame.top + 12);
-    session_->Click(1);
-    session_->TypeLetter('a');
+    g_session->MovePointer(frame.left + 10, frame.top + 12);
+    g_session->Click(1);
+    g_session->TypeLetter('a');
     auto seen = [&](int32_t kind) {
         std::lock_guard hold(client.mutex);
         for (const InputEvent& e : client.inputs)
@@ -148,7 +148,7 @@ TEST_F(SdlDisplayTest, PenEraserAndSelectionShowTheStylesCursorImages) {
     WindowId window = Open(client);
     ASSERT_NE(window, 0u);
     auto frame = system_->Server().Frame(window);
-    session_->MovePointer(frame.left + 20, frame.top + 20);
+    g_session->MovePointer(frame.left + 20, frame.top + 20);
     int32_t rounds = 0;
     PumpUntil([&] { return ++rounds > 20; });  // the pointer is over the window
 
@@ -156,20 +156,20 @@ TEST_F(SdlDisplayTest, PenEraserAndSelectionShowTheStylesCursorImages) {
     for (int32_t kind : {6, 8}) {
         system_->SetCursor(kind);
         EXPECT_EQ(asked, kind);
-        ASSERT_TRUE(PumpUntil([&] { return session_->CurrentCursor(shown) && shown.width == 27; })) << kind;
+        ASSERT_TRUE(PumpUntil([&] { return g_session->CurrentCursor(shown) && shown.width == 27; })) << kind;
         EXPECT_EQ(shown.height, 19);
         EXPECT_EQ(shown.hotX, 5);
         EXPECT_EQ(shown.hotY, 7);
         EXPECT_EQ(shown.pixels[3 * 27 + 2], 0xFFCC2211u) << kind;
         EXPECT_EQ(shown.pixels[3 * 27 + 15] >> 24, 0u) << "alpha below the threshold is clear";
         system_->SetCursor(0);
-        ASSERT_TRUE(PumpUntil([&] { return session_->CurrentCursor(shown) && shown.width != 27; }));
+        ASSERT_TRUE(PumpUntil([&] { return g_session->CurrentCursor(shown) && shown.width != 27; }));
     }
     system_->SetCursor(7);
     EXPECT_EQ(asked, 7);
     rounds = 0;
     PumpUntil([&] { return ++rounds > 20; });
-    ASSERT_TRUE(session_->CurrentCursor(shown));
+    ASSERT_TRUE(g_session->CurrentCursor(shown));
     EXPECT_NE(shown.width, 27) << "the eraser without a picture keeps the system cursor";
 }
 
@@ -203,7 +203,7 @@ TEST_F(SdlDisplayTest, CallsFromOtherThreadsSurviveWindowsComingAndGoing) {
         ASSERT_NE(window, 0u);
         // Events of the window's own (its showing, the pointer over it) wake the display thread
         // besides the callers' wake-ups.
-        session_->MovePointer(params.x + 5 + round % 20, 15);
+        g_session->MovePointer(params.x + 5 + round % 20, 15);
         server.Raise(window);
         server.DestroyWindow(window);
     }
@@ -242,7 +242,7 @@ TEST_F(SdlDisplayTest, NoOtherThreadAddsToSdlsQueue) {
     });
     caller.join();
     for (int i = 0; i < 50; ++i) server.Frame(window);
-    session_->MovePointer(30, 40);  // over the window: the display thread adds its motion
+    g_session->MovePointer(30, 40);  // over the window: the display thread adds its motion
     PumpUntil([&] {
         std::lock_guard hold(seen.mutex);
         return !seen.threads.empty();

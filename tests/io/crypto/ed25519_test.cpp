@@ -159,7 +159,7 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
         "f0ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f");  // y = 3 is on the curve
     const auto notOnCurve = Hex("0200000000000000000000000000000000000000000000000000000000000000");  // y = 2
     const std::vector<uint8_t> zeroS(32, 0);
-    auto Sig = [&](const std::vector<uint8_t>& r) {
+    auto signature = [&](const std::vector<uint8_t>& r) {
         auto sig = r;
         sig.insert(sig.end(), zeroS.begin(), zeroS.end());
         return sig;
@@ -167,15 +167,15 @@ TEST(Ed25519, NonCanonicalPointsAreRefused) {
     const std::vector<uint8_t> msg = {'x'};
     // With A and R the identity and S = 0 the group equation holds; besides the small-order check
     // the encoding checks refuse these.
-    EXPECT_EQ(Verify(Sig(identity), msg, identityPlusP), 0);
-    EXPECT_EQ(Verify(Sig(identityPlusP), msg, identity), 0);
-    EXPECT_EQ(Verify(Sig(identity), msg, negativeZeroX), 0);
-    EXPECT_EQ(Verify(Sig(negativeZeroX), msg, identity), 0);
+    EXPECT_EQ(Verify(signature(identity), msg, identityPlusP), 0);
+    EXPECT_EQ(Verify(signature(identityPlusP), msg, identity), 0);
+    EXPECT_EQ(Verify(signature(identity), msg, negativeZeroX), 0);
+    EXPECT_EQ(Verify(signature(negativeZeroX), msg, identity), 0);
 
     const auto v = kVectors[1];
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), threePlusP), 0);
     EXPECT_EQ(Verify(Hex(v.signature), Hex(v.message), notOnCurve), 0);
-    EXPECT_EQ(Verify(Sig(identity), msg, notOnCurve), 0);
+    EXPECT_EQ(Verify(signature(identity), msg, notOnCurve), 0);
 }
 
 // The eight points whose order divides 8, in their canonical encodings.

@@ -314,9 +314,9 @@ TEST_F(PresetWindowTest, RowsMeasuredOnceMeasureAsPlainRows) {
     YFont* font = nullptr;  // the style's font of the rows, given a face so that texts measure
     {
         const MeasureDrawerScope measure(list);
-        ASSERT_NE(measure.drawer(), nullptr);
+        ASSERT_NE(measure.Drawer(), nullptr);
         const auto& first = static_cast<PresetListItem&>(*list.itemSource->GetItem(0));
-        font = &measure.drawer()->GetStdFont(dynamic_cast<const YCaption&>(*first.caption.Get()).fontIndex);
+        font = &measure.Drawer()->GetStdFont(dynamic_cast<const YCaption&>(*first.caption.Get()).fontIndex);
         widgettest::LoadTestFont(*font);
     }
     w.Actualise();  // new rows, measured by the list's refresh
@@ -329,8 +329,8 @@ TEST_F(PresetWindowTest, RowsMeasuredOnceMeasureAsPlainRows) {
                 EXPECT_EQ(row.Measure(list, width, false), MeasureCaptionHeight(list, row.caption, width))
                     << i << " " << width;
             }
-            const int32_t natural = row.NaturalWidth(list, *measure.drawer());
-            EXPECT_EQ(natural, row.YListItemBase::NaturalWidth(list, *measure.drawer())) << i;
+            const int32_t natural = row.NaturalWidth(list, *measure.Drawer());
+            EXPECT_EQ(natural, row.YListItemBase::NaturalWidth(list, *measure.Drawer())) << i;
             if (i < 2) {
                 EXPECT_GT(natural, 20) << i;  // the third is empty
             }

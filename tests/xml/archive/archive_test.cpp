@@ -66,12 +66,12 @@ struct MergeCall {
     std::string path;
     std::string bytes;
 };
-std::vector<MergeCall> merges;
+std::vector<MergeCall> g_merges;
 
 int32_t RecordMerge(YProgressControl& owner, const YString& path, YStream& presets, const YDateTime&, YString&) {
     std::string bytes(static_cast<size_t>(presets.GetSize()), '\0');
     presets.Read(bytes.data(), presets.GetSize());
-    merges.push_back({&owner, S(path), bytes});
+    g_merges.push_back({&owner, S(path), bytes});
     return 1;
 }
 
@@ -603,15 +603,15 @@ TEST(ArchiveExtractTest, PresetsFilesAreMergedWhenAsked) {
     archive.Open(Y(site.container));
 
     SetPresetFileMerger(&RecordMerge);
-    merges.clear();
+    g_merges.clear();
     RecordingBar bar;
     ProgressReporter reporter;
     reporter.bar = &bar;
     archive.Extract(site.Dest(), reporter, nullptr, nullptr, true);
-    ASSERT_EQ(merges.size(), 1u);
-    EXPECT_EQ(merges[0].owner, &bar);
-    EXPECT_EQ(merges[0].path, (site.destination / "A.PRESETS").string());
-    EXPECT_EQ(merges[0].bytes, "new A.PRESETS");
+    ASSERT_EQ(g_merges.size(), 1u);
+    EXPECT_EQ(g_merges[0].owner, &bar);
+    EXPECT_EQ(g_merges[0].path, (site.destination / "A.PRESETS").string());
+    EXPECT_EQ(g_merges[0].bytes, "new A.PRESETS");
     EXPECT_EQ(ReadFile(site.destination / "A.PRESETS"), "old");
     for (const char* name : {"new.presets", "b.presets.bak", "c.txt"})
         EXPECT_EQ(ReadFile(site.destination / name), std::string("new ") + name);

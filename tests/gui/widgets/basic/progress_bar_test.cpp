@@ -9,13 +9,13 @@ using namespace veltrane;
 
 namespace {
 
-uint32_t virtualNow = 1000;
-uint32_t VirtualTick() { return virtualNow; }
+uint32_t g_virtualNow = 1000;
+uint32_t VirtualTick() { return g_virtualNow; }
 
 class ProgressBarTest : public widgettest::WidgetTest {
 protected:
     ProgressBarTest() {
-        virtualNow = 1000;
+        g_virtualNow = 1000;
         YProgressBar::SetTickSource(&VirtualTick);
     }
     ~ProgressBarTest() override { YProgressBar::SetTickSource(nullptr); }
@@ -44,10 +44,10 @@ TEST_F(ProgressBarTest, PercentTextAndRatio) {
 TEST_F(ProgressBarTest, RepaintsAtMostEveryHundredMilliseconds) {
     YControl* window = MakeWindow(200, 40);
     auto* bar = new YProgressBar(window, "bar");
-    virtualNow += 150;
+    g_virtualNow += 150;
     bar->SetValue(10);
     EXPECT_EQ(bar->RepaintRequests(), 1);
-    virtualNow += 10;
+    g_virtualNow += 10;
     bar->SetValue(20);  // 10 ms later: only stored
     EXPECT_EQ(bar->RepaintRequests(), 1);
     EXPECT_EQ(bar->Value(), 20);
@@ -59,11 +59,11 @@ TEST_F(ProgressBarTest, RepaintsAtMostEveryHundredMilliseconds) {
 
     EXPECT_EQ(bar->Increment(1e-11), 30 + 1e-11);  // returned, not accumulated
     EXPECT_EQ(bar->Value(), 30);
-    virtualNow += 100;
+    g_virtualNow += 100;
     EXPECT_EQ(bar->Increment(5), 35);
     EXPECT_EQ(bar->RepaintRequests(), 3);
 
-    virtualNow += 100;
+    g_virtualNow += 100;
     bar->SetRangeAndValue(0, 50, 35);  // new range alone repaints (within the throttle)
     EXPECT_EQ(bar->RepaintRequests(), 4);
     EXPECT_EQ(bar->Maximum(), 50);

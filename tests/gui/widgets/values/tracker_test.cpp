@@ -27,8 +27,8 @@ using widgettest::ChangeCounter;
 
 namespace {
 
-controltest::HeadlessServer* clockServer = nullptr;
-int64_t VirtualMs() { return clockServer->NowMs(); }
+controltest::HeadlessServer* g_clockServer = nullptr;
+int64_t VirtualMs() { return g_clockServer->NowMs(); }
 
 constexpr int32_t kLeft = 20;  // where the trackers stand in the window
 constexpr int32_t kTop = 20;
@@ -38,7 +38,7 @@ protected:
     TrackerTest() {
         SetTextEntryService(&entry);
         SetWidgetMenuService(&menus);
-        clockServer = headless;
+        g_clockServer = headless;
         YValueControl::SetTapClock(&VirtualMs);
         window = MakeWindow(300, 200);
         window->SetStyle(&style);

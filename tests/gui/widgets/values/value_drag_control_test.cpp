@@ -33,8 +33,8 @@ public:
 using RecordedReal = Recorded<YValueDouble>;
 using RecordedList = Recorded<YValueInt32>;
 
-controltest::HeadlessServer* clockServer = nullptr;
-int64_t VirtualMs() { return clockServer->NowMs(); }
+controltest::HeadlessServer* g_clockServer = nullptr;
+int64_t VirtualMs() { return g_clockServer->NowMs(); }
 
 class DragTest : public widgettest::WidgetTest {
 protected:
@@ -42,7 +42,7 @@ protected:
         SetChoicePopupService(&popups);
         SetTextEntryService(&entry);
         SetWidgetMenuService(&menus);
-        clockServer = headless;
+        g_clockServer = headless;
         YValueControl::SetTapClock(&VirtualMs);
         window = MakeWindow(200, 200);
     }
