@@ -125,10 +125,16 @@ private:
 /// The publisher's Ed25519 public key built into the program (the build option
 /// VELTRANE_UPDATE_PUBLIC_KEY, 64 hex digits); empty when the program was built without one.
 YString BuiltInUpdateKey();
-/// The update key: $VELTRANE_UPDATE_KEY, else the "UpdateKey" attribute of the settings document
-/// (SettingsPackage.xml's root, may be null), else `builtIn`. Empty when none holds 64 hex
-/// digits; the first time it is empty the log says that self-update is off.
+/// The update key: $VELTRANE_UPDATE_KEY (tests set it), else `builtIn`; only a program built
+/// without a key takes the "UpdateKey" attribute of the settings document (SettingsPackage.xml's
+/// root, may be null). Empty when none holds 64 hex digits; the first time it is empty the log
+/// says that self-update is off.
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
+/// The manager's own folders and files, which no package may write or delete: DataFolder (the
+/// settings, the state files, the kept catalogue, the package store, the log) and the manager's
+/// files in the user data folder (the installed-components file, GPU.xml, DefaultPaths.xml,
+/// "!DownloaderOverride.xml"). Empty entries left out.
+YArray<YString> ManagerOwnPaths();
 /// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.

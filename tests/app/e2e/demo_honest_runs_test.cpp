@@ -338,6 +338,36 @@ TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheHomeFolderItself) {
     EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
 }
 
+// A package aimed at the manager's own folder (inside the company data folder, an install root)
+// cannot replace a state file there: the run fails naming the destination and the file stays.
+TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheManagersOwnFolder) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const fs::path state = DataFolder() / "Uninstall/DemoChorus.state";
+    const std::string kept = veltrane::test::ReadFile(state);
+    ASSERT_FALSE(kept.empty());
+    const fs::path download = ServeCopy("gen2");
+    const fs::path package = download / "PKG/FactoryPresets/FactoryPresets_1.1.pkgy";
+    fs::rename(package, root.Path() / "FactoryPresets_1.1.pkgy");
+    Repack(root.Path() / "FactoryPresets_1.1.pkgy", package, [](YXmlNode& definition) {
+        YVariant destination;
+        destination.SetText(YString("{userdata}/Downloader/Uninstall"));
+        definition.SetAttribute(YHashedName::FromLiteral("destination"), destination);
+        std::vector<YXmlNode*> files;
+        definition.CollectSubItems(YString("file"), files);
+        ASSERT_FALSE(files.empty());
+        YVariant name;
+        name.SetText(YString("DemoChorus.state"));
+        files.front()->SetAttribute(YHashedName::FromLiteral("name"), name);
+    });
+
+    EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "Destination " + (DataFolder() / "Uninstall").string() +
+                               " lies outside the folders the manager installs into."))
+        << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(state), kept);
+    EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+}
+
 // An offline folder's package carries its signature ("<package>.sig": a package that runs
 // programs installs from an offline folder only with it). Loaded on a second root, the signature
 // stays beside the kept package when the window closes and when the next window starts.

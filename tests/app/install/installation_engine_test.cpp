@@ -415,24 +415,28 @@ TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
     EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n");
 }
 
-// The variable, then the setting, then the key built into the program (the log line of a
-// program without any is checked on the real program).
-TEST(UpdateKeyTest, TheVariableComesBeforeTheSettingAndTheSettingBeforeTheBuiltInKey) {
+// The variable, then the key built into the program; the setting only for a program built
+// without a key, so no settings file can replace the publisher's key (the log line of a program
+// without any is checked on the real program).
+TEST(UpdateKeyTest, OnlyTheVariableOverridesTheBuiltInKeyAndTheSettingStandsInForNone) {
     const KeyPair first, second, built;
     const YString none;
     YXmlNode settings(YString("Settings"));
     SetText(settings, "UpdateKey", S(second.Public()));
     unsetenv("VELTRANE_UPDATE_KEY");
-    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), second.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
     EXPECT_EQ(ReadUpdateKey(nullptr, built.Public()), built.Public());
     EXPECT_EQ(ReadUpdateKey(nullptr), BuiltInUpdateKey());
     setenv("VELTRANE_UPDATE_KEY", S(first.Public()).c_str(), 1);
     EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), first.Public());
-    setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: the setting applies
+    EXPECT_EQ(ReadUpdateKey(&settings, none), first.Public());
+    setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: as if unset
     EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
     unsetenv("VELTRANE_UPDATE_KEY");
     SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
-    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), YString());
 
     EXPECT_EQ(ReadUpdateKey(&settings, built.Public().Substring(1, 63)), YString());  // too short: none
     EXPECT_EQ(ReadUpdateKey(nullptr, none), YString());
