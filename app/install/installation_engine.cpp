@@ -338,6 +338,12 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     }
 
     // ---- commit: only now do installed files change ----
+    if (!uninstalling && !commitJournal.path.IsEmpty()) {
+        StagedRun::Journal journal = commitJournal;
+        for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
+            journal.runsPrograms = journal.runsPrograms || IsNamed(*child, "execute");
+        stage.SetJournal(std::move(journal));
+    }
     lastRun.committed = true;
     stage.Commit();
     lastRun.undeletedFiles = stage.UndeletedFiles();

@@ -15,6 +15,7 @@
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
+#include "app/install/staged_run.h"
 #include "io/streams/memory_stream.h"
 
 namespace veltrane::inline core {
@@ -29,7 +30,6 @@ class YXmlNode;
 namespace veltrane::inline app {
 
 class ManagerModel;
-class StagedRun;
 
 /// The options of the destination being processed, handed to every file-installer call of a run.
 struct InstallOptions {
@@ -92,6 +92,9 @@ public:
     bool offlinePackage = false;
     /// 64 hex digits (ReadUpdateKey); empty: no key configured.
     YString updateKey;
+    /// The journal an installing run's commit writes first (no path: none); the run fills in
+    /// whether programs follow the commit.
+    StagedRun::Journal commitJournal;
 
     // ---- the run's records, shared with the file installer ----
     YArchive* archive = nullptr;
