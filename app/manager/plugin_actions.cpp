@@ -187,6 +187,15 @@ void PluginActions::UninstallAll() {
         return;
     }
 
+    // Uninstalling everything takes every package the settings record as installed, also one the
+    // definition no longer lists: it goes by its state file.
+    std::vector<PackageItem*> recordedOnly;
+    if (!UninstallMode || SilentAllPlugins) {
+        const int32_t listed = model_.packages.Count();
+        model_.AddPackagesKnownOnlyByTheirRecord();
+        for (int32_t i = listed; i < model_.packages.Count(); ++i) recordedOnly.push_back(model_.packages[i]);
+    }
+
     bool anyPackageInstalled = false;
     for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
     if (anyPackageInstalled) {
@@ -194,6 +203,11 @@ void PluginActions::UninstallAll() {
             !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
             return;
         model_.RequestUninstall();
+        for (PackageItem* package : recordedOnly) {
+            if (!package->installed || package->IsUninstallRequested()) continue;
+            package->SetUninstall(true);
+            model_.progressTotal += 1.0f;
+        }
         if (UninstallMode && !AnyPackageMarked(model_)) {
             // Nothing of the listed plug-ins is installed: no worker step would ever end the
             // silent run.
