@@ -423,18 +423,21 @@ YArray<YString> ManagerOwnPaths() {
 
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn) {
     uint8_t key[32];
+    YString found;
     if (const char* variable = std::getenv("VELTRANE_UPDATE_KEY")) {
+        // Set, the variable decides alone: a key, or (anything else, empty too) none.
         const YString text = FromNative(variable);
-        if (ParseHex(text, key, 32)) return text;
-    }
-    // The publisher's key is not for a settings file to replace: anything that can write one
-    // (a package, another program of the user's) would choose which setups run.
-    if (ParseHex(builtIn, key, 32)) return builtIn;
-    if (settingsPackage) {
+        if (ParseHex(text, key, 32)) found = text;
+    } else if (ParseHex(builtIn, key, 32)) {
+        // The publisher's key is not for a settings file to replace: anything that can write
+        // one (a package, another program of the user's) would choose which setups run.
+        found = builtIn;
+    } else if (settingsPackage) {
         YString text;
         settingsPackage->GetAttributeText(text, Hashed("UpdateKey"), YString());
-        if (ParseHex(text, key, 32)) return text;
+        if (ParseHex(text, key, 32)) found = text;
     }
+    if (!found.IsEmpty()) return found;
     // Without a key nothing downloaded is ever started: said once per run.
     static std::atomic<bool> told{false};
     if (!told.exchange(true))

@@ -128,10 +128,11 @@ private:
 /// The publisher's Ed25519 public key built into the program (the build option
 /// VELTRANE_UPDATE_PUBLIC_KEY, 64 hex digits); empty when the program was built without one.
 YString BuiltInUpdateKey();
-/// The update key: $VELTRANE_UPDATE_KEY (tests set it), else `builtIn`; only a program built
-/// without a key takes the "UpdateKey" attribute of the settings document (SettingsPackage.xml's
-/// root, may be null). Empty when none holds 64 hex digits; the first time it is empty the log
-/// says that self-update is off.
+/// The update key: $VELTRANE_UPDATE_KEY when it is set (tests set it; a value that is no key,
+/// empty too, means none), else `builtIn`; only a program built without a key takes the
+/// "UpdateKey" attribute of the settings document (SettingsPackage.xml's root, may be null).
+/// A key is 64 hex digits. Empty when there is none; the first time it is empty the log says
+/// that self-update is off.
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
 /// The manager's own folders and files, which no package may write or delete: DataFolder (the
 /// settings, the state files, the kept catalogue, the package store, the log) and the manager's

@@ -164,11 +164,10 @@ TEST_F(DemoEndToEnd, LogLinesAreWrittenOnce) {
     EXPECT_EQ(Count(Log(), "Usage: {yveltrane}"), 1u) << Log();
 }
 
-// A program built without the publisher's key and run without one never starts a setup, and
-// its log says once that self-update is off.
+// A program run without an update key (the variable set empty outranks one built in) never
+// starts a setup, and its log says once that self-update is off.
 TEST_F(DemoEndToEnd, WithoutAnUpdateKeySelfUpdateIsOffAndTheLogSaysItOnce) {
-    if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
-    env.erase("VELTRANE_UPDATE_KEY");
+    env["VELTRANE_UPDATE_KEY"] = "";  // no key, whatever the build carries
     env["VELTRANE_HEADLESS"] = "1";
     Serve("gen2");  // offers 02.10
     const Outcome outcome = Run({});

@@ -488,8 +488,8 @@ TEST(CommitJournalTest, ACommitCutShortIsFinishedOnlyWhenEveryFileCanBeHad) {
     EXPECT_EQ(ReadFile(foreign), "someone else's");
 }
 
-// The variable, then the key built into the program; the setting only for a program built
-// without a key, so no settings file can replace the publisher's key (the log line of a program
+// The variable (a key, or none), then the key built into the program; the setting only for a
+// program built without a key, so no settings file can replace the publisher's key (the log line of a program
 // without any is checked on the real program).
 TEST(UpdateKeyTest, OnlyTheVariableOverridesTheBuiltInKeyAndTheSettingStandsInForNone) {
     const KeyPair first, second, built;
@@ -504,9 +504,11 @@ TEST(UpdateKeyTest, OnlyTheVariableOverridesTheBuiltInKeyAndTheSettingStandsInFo
     setenv("VELTRANE_UPDATE_KEY", S(first.Public()).c_str(), 1);
     EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), first.Public());
     EXPECT_EQ(ReadUpdateKey(&settings, none), first.Public());
-    setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: as if unset
-    EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
-    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+    for (const char* noKey : {"abc", ""}) {  // set, but no 64 hex digits: no key at all
+        setenv("VELTRANE_UPDATE_KEY", noKey, 1);
+        EXPECT_EQ(ReadUpdateKey(&settings, none), YString());
+        EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), YString());
+    }
     unsetenv("VELTRANE_UPDATE_KEY");
     SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
     EXPECT_EQ(ReadUpdateKey(&settings, none), YString());
