@@ -34,12 +34,12 @@ protected:
     }
 
     void SetUp() override {
-        if (!session_->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session_->SkipReason();
+        if (!session_->SkipReason().empty()) GTEST_SKIP() << "no display: " << session_->SkipReason();
         const char* old = std::getenv("DISPLAY");
         oldDisplay_ = old ? old : "";
         setenv("DISPLAY", session_->DisplayName().c_str(), 1);
         auto server = veltrane::platform::display::CreateSdlWindowServer();
-        if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session_->DisplayName();
+        if (server == nullptr) GTEST_SKIP() << "no display: SDL could not open " << session_->DisplayName();
         system_ = std::make_unique<YWindowSystem>(std::move(server), &guiLock_);
     }
 
