@@ -182,7 +182,9 @@ StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::fun
         });
         fs::RemoveFile(ToNative(merge.part));
     }
-    for (const auto& [target, kind] : deletions) {
+    for (const std::pair<YString, YString>& deletion : deletions) {
+        const YString& target = deletion.first;
+        const YString& kind = deletion.second;
         if (!mayTouch(target)) continue;
         if (kind == YString("tree")) ExceptionGuard("StagedRun::FinishJournal", [&] { YFile::RemoveTree(target); });
         else if (kind == YString("folder")) fs::RemoveDirectory(ToNative(target));
