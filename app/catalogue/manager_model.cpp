@@ -66,8 +66,8 @@ void LoadManagerDocument(YXmlNode& document, const YString& path) {
     document.Load(file);
 }
 
-int32_t ManagerModel::AddPackagesKnownOnlyByTheirRecord() {
-    int32_t added = 0;
+std::vector<YXmlNode*> ManagerModel::InstalledRecordsNotListed() {
+    std::vector<YXmlNode*> records;
     YXmlChildIterator items;
     items.InitNamed(packageSettings, YString("item"));
     while (items.Next()) {
@@ -78,18 +78,26 @@ int32_t ManagerModel::AddPackagesKnownOnlyByTheirRecord() {
         if (name.IsEmpty()) continue;
         bool listed = false;
         for (PackageItem* package : packages) listed = listed || CompareTextNoAccent(package->GetName(), name) == 0;
-        if (listed) continue;
+        if (!listed) records.push_back(&item);
+    }
+    return records;
+}
+
+int32_t ManagerModel::AddPackagesKnownOnlyByTheirRecord() {
+    const std::vector<YXmlNode*> records = InstalledRecordsNotListed();
+    for (YXmlNode* item : records) {
+        YString name;
+        item->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
         YString path("PKG/");
         path.Append(name);
         YXmlNode* files = recordedPackages.AddChild(YString("files"));
         widgetxml::SetText(*files, "path", path);
-        packages.Append_String(new PackageItem(this, files, &item, nullptr, name, path, YString()));
+        packages.Append_String(new PackageItem(this, files, item, nullptr, name, path, YString()));
         WriteToLog(YFormat("Package {0} is recorded as installed but no longer listed: it is uninstalled from its record.")
                        .AddText(name)
                        .text);
-        ++added;
     }
-    return added;
+    return static_cast<int32_t>(records.size());
 }
 
 }  // namespace veltrane::inline app

@@ -189,19 +189,19 @@ void PluginActions::UninstallAll() {
 
     // Uninstalling everything takes every package the settings record as installed, also one the
     // definition no longer lists: it goes by its state file.
-    std::vector<PackageItem*> recordedOnly;
-    if (!UninstallMode || SilentAllPlugins) {
-        const int32_t listed = model_.packages.Count();
-        model_.AddPackagesKnownOnlyByTheirRecord();
-        for (int32_t i = listed; i < model_.packages.Count(); ++i) recordedOnly.push_back(model_.packages[i]);
-    }
-
-    bool anyPackageInstalled = false;
+    const bool everything = !UninstallMode || SilentAllPlugins;
+    bool anyPackageInstalled = everything && !model_.InstalledRecordsNotListed().empty();
     for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
     if (anyPackageInstalled) {
         if (!UninstallMode &&
             !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
             return;
+        std::vector<PackageItem*> recordedOnly;
+        if (everything) {
+            const int32_t listed = model_.packages.Count();
+            model_.AddPackagesKnownOnlyByTheirRecord();
+            for (int32_t i = listed; i < model_.packages.Count(); ++i) recordedOnly.push_back(model_.packages[i]);
+        }
         model_.RequestUninstall();
         for (PackageItem* package : recordedOnly) {
             if (!package->installed || package->IsUninstallRequested()) continue;
