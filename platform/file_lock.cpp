@@ -35,9 +35,13 @@ int FileLock::TryLock(const std::string& path) {
     if (fd < 0) return errno;
     // A lock file someone else owns is not ours to trust: it is refused, never used.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
+    int refused = 0;
+    if (::fstat(fd, &info) != 0) refused = errno;
+    else if (info.st_uid != ::geteuid()) refused = EPERM;
+    else if (!S_ISREG(info.st_mode)) refused = EINVAL;
+    if (refused != 0) {
         ::close(fd);
-        return EPERM;
+        return refused;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

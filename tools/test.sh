@@ -5,6 +5,8 @@
 # the demo (tools/demo.sh) under Xvfb, a ThreadSanitizer build of the tests labelled "threads", then a clang build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (which also builds the fuzz targets and runs
 # each briefly). Ends with ctest's summary of the sanitizer run. Exits non-zero on any failure.
+# After each ctest run, tools/check_skips.py fails the run when a test did not run for a reason
+# off its short list (no display, no OpenGL context), which it prints.
 # Long runs (the *_manual_tests binaries, the benchmarks) are built but not run here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -58,6 +60,7 @@ python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
 ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
+python3 tools/check_skips.py build/gcc build/gcc-ctest.log
 
 echo "== the demo under Xvfb: its window steps on the real display back end"
 VELTRANE_DEMO_CLOSE=1 xvfb-run -a -s "-screen 0 1920x1080x24" bash tools/demo.sh >build/gcc-demo.log 2>&1 || { cat build/gcc-demo.log; exit 1; }
@@ -72,6 +75,7 @@ if [ ${#tsan_targets[@]} -gt 0 ]; then cmake --build build/tsan -j "$JOBS" --tar
 ctest --test-dir build/tsan -j "$JOBS" -L threads --output-on-failure --timeout 600 --no-tests=ignore \
   >build/tsan-ctest.log 2>&1 || { cat build/tsan-ctest.log; exit 1; }
 tail -n 3 build/tsan-ctest.log
+python3 tools/check_skips.py build/tsan build/tsan-ctest.log
 
 echo "   (${SECONDS}s so far)"
 echo "== clang build with AddressSanitizer + UndefinedBehaviorSanitizer, fuzz targets"
@@ -88,4 +92,5 @@ bash tools/fuzz.sh --seconds "$FUZZ_SECONDS" --jobs "$JOBS" --record build/fuzz-
 slow=$(awk -v slow="${FUZZ_SLOW_EXECUTIONS:-20000}" '$2 < slow { print $1 }' build/fuzz-executions.txt | sort | tr '\n' ' ')
 [ -z "$slow" ] || echo "   slow targets (give them tools/fuzz-long.sh): $slow"
 echo "   (${SECONDS}s so far)"
-ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900
+ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900 2>&1 | tee build/asan-ctest.log
+python3 tools/check_skips.py build/asan build/asan-ctest.log

@@ -3,10 +3,12 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/base/format.h"
+#include "core/text/text_compare.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/file_stream.h"
 
@@ -62,6 +64,40 @@ void LoadManagerDocument(YXmlNode& document, const YString& path) {
     if (file.GetSize() > kMaxInflatedDocument)
         throw YException(YFormat("File \"{0}\" is too large.").AddText(path).text, YException::kInvalidArgument);
     document.Load(file);
+}
+
+std::vector<YXmlNode*> ManagerModel::InstalledRecordsNotListed() {
+    std::vector<YXmlNode*> records;
+    YXmlChildIterator items;
+    items.InitNamed(packageSettings, YString("item"));
+    while (items.Next()) {
+        YXmlNode& item = *items.Current();
+        if (FlagAttribute(&item, "Installed") == 0) continue;
+        YString name;
+        item.GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+        if (name.IsEmpty()) continue;
+        bool listed = false;
+        for (PackageItem* package : packages) listed = listed || CompareTextNoAccent(package->GetName(), name) == 0;
+        if (!listed) records.push_back(&item);
+    }
+    return records;
+}
+
+int32_t ManagerModel::AddPackagesKnownOnlyByTheirRecord() {
+    const std::vector<YXmlNode*> records = InstalledRecordsNotListed();
+    for (YXmlNode* item : records) {
+        YString name;
+        item->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+        YString path("PKG/");
+        path.Append(name);
+        YXmlNode* files = recordedPackages.AddChild(YString("files"));
+        widgetxml::SetText(*files, "path", path);
+        packages.Append_String(new PackageItem(this, files, item, nullptr, name, path, YString()));
+        WriteToLog(YFormat("Package {0} is recorded as installed but no longer listed: it is uninstalled from its record.")
+                       .AddText(name)
+                       .text);
+    }
+    return static_cast<int32_t>(records.size());
 }
 
 }  // namespace veltrane::inline app

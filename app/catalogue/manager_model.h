@@ -129,6 +129,13 @@ public:
     /// Plans the uninstallation of every installed package (under UninstallMode: the listed
     /// plug-ins from the binaries package) and raises the transfer abort.
     void RequestUninstall();
+    /// The package settings' elements of packages recorded as installed that no package record
+    /// stands for (the definition no longer lists them, or left them out).
+    std::vector<YXmlNode*> InstalledRecordsNotListed();
+    /// Adds a package record, after the others, for each of InstalledRecordsNotListed, so that
+    /// uninstalling everything removes it from its state file; each one added is logged.
+    /// Returns how many.
+    int32_t AddPackagesKnownOnlyByTheirRecord();
     /// True when the 64-bit VST folder is set; a missing folder is created (throws "Could not
     /// create path \"{0}\"." when it cannot be).
     bool CheckVstFolder();
@@ -164,6 +171,7 @@ public:
     YXmlNode database;            // the installer database
     YXmlNode settings;            // "Settings.xml"
     YXmlNode packageSettings;     // "SettingsPackage.xml"
+    YXmlNode recordedPackages;    // the "files" elements of AddPackagesKnownOnlyByTheirRecord
     YXmlNode pluginSettings;      // "SettingsPlugins.xml"
     YString settingsPath;
     YString packageSettingsPath;

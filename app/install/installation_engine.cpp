@@ -9,6 +9,7 @@
 #include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
+#include "app/run/run_state.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/system_error.h"
@@ -199,6 +200,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 
     StagedRun stage;
     staged = &stage;
+    for (const YString& own : ManagerOwnPaths()) stage.Links().Forbid(own);
     struct Unset {
         StagedRun*& staged;
         ~Unset() { staged = nullptr; }
@@ -237,6 +239,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     if (enabled) {
         Destination own{&component, RequiredText(component, "currentpath"), true};
         model->CheckInstallDestination(own.path);
+        stage.Links().CheckDestination(own.path);
         CheckItemNames(files, own.path);
         destinations.push_back(own);
         totalFiles += fileCount;
@@ -250,6 +253,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         if (target.receivesFiles || !uninstalling) {
             target.path = RequiredText(*copy, "currentpath");
             model->CheckInstallDestination(target.path);
+            stage.Links().CheckDestination(target.path);
             CheckItemNames(files, target.path);
         }
         destinations.push_back(target);
@@ -334,6 +338,12 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     }
 
     // ---- commit: only now do installed files change ----
+    if (!uninstalling && !commitJournal.path.IsEmpty()) {
+        StagedRun::Journal journal = commitJournal;
+        for (YXmlNode* child = component.FirstChild(); child && enabled; child = child->NextSibling())
+            journal.runsPrograms = journal.runsPrograms || IsNamed(*child, "execute");
+        stage.SetJournal(std::move(journal));
+    }
     lastRun.committed = true;
     stage.Commit();
     lastRun.undeletedFiles = stage.UndeletedFiles();
@@ -401,18 +411,33 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     }
 }
 
+YArray<YString> ManagerOwnPaths() {
+    YArray<YString> paths;
+    if (!DataFolder.IsEmpty()) paths.Append_String(DataFolder);
+    const YString userData = GetSystemFolder(kSystemFolderUserData);
+    if (userData.IsEmpty()) return paths;
+    for (const char* name : {"InstallerComponents.xml", "GPU.xml", "DefaultPaths.xml", "!DownloaderOverride.xml"})
+        paths.Append_String(JoinPath(userData, YString(name)));
+    return paths;
+}
+
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn) {
     uint8_t key[32];
+    YString found;
     if (const char* variable = std::getenv("VELTRANE_UPDATE_KEY")) {
+        // Set, the variable decides alone: a key, or (anything else, empty too) none.
         const YString text = FromNative(variable);
-        if (ParseHex(text, key, 32)) return text;
-    }
-    if (settingsPackage) {
+        if (ParseHex(text, key, 32)) found = text;
+    } else if (ParseHex(builtIn, key, 32)) {
+        // The publisher's key is not for a settings file to replace: anything that can write
+        // one (a package, another program of the user's) would choose which setups run.
+        found = builtIn;
+    } else if (settingsPackage) {
         YString text;
         settingsPackage->GetAttributeText(text, Hashed("UpdateKey"), YString());
-        if (ParseHex(text, key, 32)) return text;
+        if (ParseHex(text, key, 32)) found = text;
     }
-    if (ParseHex(builtIn, key, 32)) return builtIn;
+    if (!found.IsEmpty()) return found;
     // Without a key nothing downloaded is ever started: said once per run.
     static std::atomic<bool> told{false};
     if (!told.exchange(true))

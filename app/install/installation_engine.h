@@ -15,6 +15,7 @@
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
+#include "app/install/staged_run.h"
 #include "io/streams/memory_stream.h"
 
 namespace veltrane::inline core {
@@ -29,7 +30,6 @@ class YXmlNode;
 namespace veltrane::inline app {
 
 class ManagerModel;
-class StagedRun;
 
 /// The options of the destination being processed, handed to every file-installer call of a run.
 struct InstallOptions {
@@ -92,6 +92,9 @@ public:
     bool offlinePackage = false;
     /// 64 hex digits (ReadUpdateKey); empty: no key configured.
     YString updateKey;
+    /// The journal an installing run's commit writes first (no path: none); the run fills in
+    /// whether programs follow the commit.
+    StagedRun::Journal commitJournal;
 
     // ---- the run's records, shared with the file installer ----
     YArchive* archive = nullptr;
@@ -125,10 +128,17 @@ private:
 /// The publisher's Ed25519 public key built into the program (the build option
 /// VELTRANE_UPDATE_PUBLIC_KEY, 64 hex digits); empty when the program was built without one.
 YString BuiltInUpdateKey();
-/// The update key: $VELTRANE_UPDATE_KEY, else the "UpdateKey" attribute of the settings document
-/// (SettingsPackage.xml's root, may be null), else `builtIn`. Empty when none holds 64 hex
-/// digits; the first time it is empty the log says that self-update is off.
+/// The update key: $VELTRANE_UPDATE_KEY when it is set (tests set it; a value that is no key,
+/// empty too, means none), else `builtIn`; only a program built without a key takes the
+/// "UpdateKey" attribute of the settings document (SettingsPackage.xml's root, may be null).
+/// A key is 64 hex digits. Empty when there is none; the first time it is empty the log says
+/// that self-update is off.
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
+/// The manager's own folders and files, which no package may write or delete: DataFolder (the
+/// settings, the state files, the kept catalogue, the package store, the log) and the manager's
+/// files in the user data folder (the installed-components file, GPU.xml, DefaultPaths.xml,
+/// "!DownloaderOverride.xml"). Empty entries left out.
+YArray<YString> ManagerOwnPaths();
 /// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.

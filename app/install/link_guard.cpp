@@ -51,7 +51,31 @@ bool LiesIn(const std::string& resolved, const std::string& base) {
                      YException::kInvalidArgument);
 }
 
+[[noreturn]] void ThrowForbidden(const YString& path) {
+    throw YException(YFormat("Destination {0} lies outside the folders the manager installs into.").AddText(path).text,
+                     YException::kInvalidArgument);
+}
+
 }  // namespace
+
+void LinkGuard::Forbid(const YString& path) {
+    if (path.IsEmpty()) return;
+    const std::string native = ToNative(path);
+    forbidden_.push_back(native);
+    forbidden_.push_back(ResolveExisting(native));
+}
+
+bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved) const {
+    for (size_t i = 0; i < forbidden_.size(); i += 2) {
+        if (LiesIn(native, forbidden_[i]) || LiesIn(resolved, forbidden_[i + 1])) return true;
+    }
+    return false;
+}
+
+void LinkGuard::CheckDestination(const YString& destination) {
+    const std::string native = ToNative(destination);
+    if (IsForbidden(native, ResolvedDestination(native))) ThrowForbidden(destination);
+}
 
 const std::string& LinkGuard::ResolvedDestination(const std::string& destination) {
     auto found = destinations_.find(destination);
@@ -62,34 +86,56 @@ const std::string& LinkGuard::ResolvedDestination(const std::string& destination
 bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* exists) {
     const std::string native = ToNative(path);
     const fs::PathStatus status = fs::QueryPath(native);
-    return Passes(ToNative(destination), native, status.exists, status.link, exists);
+    return Judge(ToNative(destination), native, status.exists, status.link, exists) == Verdict::kInside;
 }
 
-bool LinkGuard::Passes(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut) {
+LinkGuard::Verdict LinkGuard::Judge(const std::string& base, const std::string& native, bool exists, bool link,
+                                    bool* existsOut) {
     const std::string& resolvedBase = ResolvedDestination(base);
-    if (resolvedBase.empty()) return false;
+    if (resolvedBase.empty()) return Verdict::kLeadsOut;
     if (existsOut) *existsOut = exists;
-    if (native == base) return true;
-    const std::string folder = FolderOf(native);
-    if (folder != base) {
-        std::string key = base;
-        key += '\n';
-        key += folder;
-        if (!foldersInside_.count(key)) {
-            if (!LiesIn(ResolveExisting(folder), resolvedBase)) return false;
-            foldersInside_.insert(std::move(key));
+    // The path as the system follows it: its folder resolved once, then the item itself.
+    std::string resolved;
+    if (native == base) {
+        resolved = resolvedBase;
+    } else {
+        const std::string folder = FolderOf(native);
+        const std::string* resolvedFolder = &resolvedBase;
+        if (folder != base) {
+            std::string key = base;
+            key += '\n';
+            key += folder;
+            auto inside = foldersInside_.find(key);
+            if (inside == foldersInside_.end()) {
+                std::string found = ResolveExisting(folder);
+                if (!LiesIn(found, resolvedBase)) return Verdict::kLeadsOut;
+                inside = foldersInside_.emplace(std::move(key), std::move(found)).first;
+            }
+            resolvedFolder = &inside->second;
+        }
+        // In a folder inside, only the item itself can still be a link.
+        if (link) {
+            if (fs::ResolvePath(native, resolved) != 0 || !LiesIn(resolved, resolvedBase)) return Verdict::kLeadsOut;
+        } else if (!forbidden_.empty()) {
+            resolved = *resolvedFolder == "/" ? std::string() : *resolvedFolder;
+            resolved += native.substr(native.find_last_of('/'));
         }
     }
-    // In a folder inside, only the item itself can still be a link.
-    if (!link) return true;
-    std::string resolved;
-    return fs::ResolvePath(native, resolved) == 0 && LiesIn(resolved, resolvedBase);
+    return IsForbidden(native, resolved) ? Verdict::kForbidden : Verdict::kInside;
+}
+
+bool LinkGuard::Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists) {
+    if (verdict == Verdict::kForbidden) ThrowForbidden(path);
+    if (verdict == Verdict::kLeadsOut) ThrowLeadsOut(path, destination);
+    return exists;
 }
 
 bool LinkGuard::Check(const YString& destination, const YString& path) {
+    const std::string native = ToNative(path);
+    const fs::PathStatus status = fs::QueryPath(native);
     bool exists = false;
-    if (IsInside(destination, path, &exists)) return exists;
-    ThrowLeadsOut(path, destination);
+    const Verdict verdict = Judge(ToNative(destination), native, status.exists, status.link, &exists);
+    return Verdicted(verdict, destination, path, exists);
 }
 
 bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
@@ -110,8 +156,8 @@ bool LinkGuard::CheckListed(const YString& destination, const YString& path) {
     const auto found = listed->second.entries.find(native.substr(cut + 1));
     const bool stands = found != listed->second.entries.end();
     bool exists = false;
-    if (Passes(ToNative(destination), native, stands, stands && found->second, &exists)) return exists;
-    ThrowLeadsOut(path, destination);
+    const Verdict verdict = Judge(ToNative(destination), native, stands, stands && found->second, &exists);
+    return Verdicted(verdict, destination, path, exists);
 }
 
 }  // namespace veltrane::inline app

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/base/ystring.h"
 
@@ -17,6 +18,13 @@ namespace veltrane::inline app {
 
 class LinkGuard {
 public:
+    /// Makes a folder (with everything in it) or a file no target of this guard's paths, also
+    /// when a link leads there: Check and CheckListed refuse it with "Destination {0} lies
+    /// outside the folders the manager installs into." (kInvalidArgument). Empty: nothing.
+    void Forbid(const YString& path);
+    /// Refuses a destination that is (or lies in) a forbidden path, as Check refuses an item.
+    void CheckDestination(const YString& destination);
+
     /// Throws YException (kInvalidArgument) "Path \"{0}\" leads out of its destination folder
     /// \"{1}\" through a link." unless the path (the destination joined with a plain relative
     /// name) lies in the destination once existing links are followed. A dangling link is refused.
@@ -35,12 +43,17 @@ private:
         std::unordered_map<std::string, bool> entries;
     };
 
-    const std::string& ResolvedDestination(const std::string& destination);
-    bool Passes(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut);
+    enum class Verdict { kInside, kLeadsOut, kForbidden };
 
-    std::unordered_map<std::string, std::string> destinations_;  // as given -> resolved
-    std::unordered_set<std::string> foldersInside_;              // "<destination>\n<folder>"
-    std::unordered_map<std::string, Listing> listings_;          // folder -> its listing
+    const std::string& ResolvedDestination(const std::string& destination);
+    Verdict Judge(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut);
+    bool IsForbidden(const std::string& native, const std::string& resolved) const;
+    bool Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists);
+
+    std::unordered_map<std::string, std::string> destinations_;   // as given -> resolved
+    std::unordered_map<std::string, std::string> foldersInside_;  // "<destination>\n<folder>" -> resolved
+    std::unordered_map<std::string, Listing> listings_;           // folder -> its listing
+    std::vector<std::string> forbidden_;                          // as given and resolved, in pairs
 };
 
 }  // namespace veltrane::inline app

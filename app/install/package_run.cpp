@@ -6,8 +6,10 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/catalogue/path_variables.h"
 #include "app/run/manager_download.h"
 #include "app/run/run_state.h"
+#include "app/install/installation_engine.h"
 #include "app/install/run_window.h"
 #include "app/install/staged_run.h"
 #include "xml/dom/save_xml_file.h"
@@ -46,12 +48,92 @@ void LogLine(const char* prefix, const YString& text) {
 
 YString Formatted(const char* pattern, const YString& value) { return YFormat(pattern).AddText(value).text; }
 
+void RemoveCommitJournal(PackageItem& package) {
+    ExceptionGuard("InstallPackage", [&] {
+        const YString journal = PackageCommitJournalPath(package);
+        if (YFile::Exists(journal)) YFile::Delete(journal);
+    });
+}
+
 }  // namespace
 
 YString PackageStateFilePath(PackageItem& package) {
     YString file = package.GetName();
     file.Append(".state");
     return JoinPathConfined(JoinPath(DataFolder, YString("Uninstall")), file, true);
+}
+
+YString PackageCommitJournalPath(PackageItem& package) {
+    YString file = package.GetName();
+    file.Append(".commit");
+    return JoinPathConfined(JoinPath(DataFolder, YString("Uninstall")), file, true);
+}
+
+void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolder) {
+    YArray<YString> found;
+    ExceptionGuard("FinishInterruptedCommits", [&] {
+        if (YFile::IsDirectory(uninstallFolder))
+            YFile::AddToFileList(false, true, YString(), uninstallFolder, false, found, nullptr);
+    });
+    const YArray<YString> own = ManagerOwnPaths();
+    const auto mayTouch = [&](const YString& target) {
+        for (const YString& path : own) {
+            if (LiesInFolder(target, path)) return false;
+        }
+        try {
+            model.CheckInstallDestination(target);
+            return true;
+        } catch (const YException&) {
+            return false;
+        }
+    };
+    for (const YString& path : found) {
+        if (CompareTextNoCase(GetFileExtension(path), YString("commit")) != 0) continue;
+        try {
+            const StagedRun::Recovery recovery = StagedRun::FinishJournal(path, mayTouch);
+            const StagedRun::Journal& journal = recovery.journal;
+            WriteToLog(YFormat("\nFINISHING the interrupted installation of {0} {1}: {2} of {3} files were in place.")
+                           .AddText(journal.package)
+                           .AddText(journal.version)
+                           .AddInt(recovery.inPlace)
+                           .AddInt(recovery.total)
+                           .text);
+            if (!recovery.finished) {
+                WriteToLog(YFormat("  {0} is missing: the installation cannot be finished; {1} stays recorded in its "
+                                   "version before it.")
+                               .AddText(recovery.missing)
+                               .AddText(journal.package)
+                               .text);
+            } else if (journal.runsPrograms) {
+                WriteToLog(YFormat("  Its files are in place, but its programs did not run: {0} stays recorded in "
+                                   "its version before it, and the next update runs them.")
+                               .AddText(journal.package)
+                               .text);
+            } else {
+                YVariant name;
+                name.SetText(journal.package);
+                YXmlNode* item = model.packageSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"),
+                                                                                    name);
+                widgetxml::SetInt8(*item, "Download", 0);
+                widgetxml::SetInt8(*item, "Install", 0);
+                widgetxml::SetInt8(*item, "Installed", 1);
+                widgetxml::SetInt8(*item, "Uninstall", 0);
+                widgetxml::SetText(*item, "Version", journal.version);
+                if (journal.kernel) {
+                    model.installedVersion = journal.version.Substring(0, 5);
+                    widgetxml::SetText(model.packageSettings, "InstalledVersion", model.installedVersion);
+                }
+                SaveXmlFile(model.packageSettings, model.packageSettingsPath, false);
+                WriteToLog(YFormat("  finished: {0} is recorded in version {1}.")
+                               .AddText(journal.package)
+                               .AddText(journal.version)
+                               .text);
+            }
+        } catch (const YException& error) {
+            LogLine("  Exception ", error.Message());
+        }
+        ExceptionGuard("FinishInterruptedCommits", [&] { YFile::Delete(path); });
+    }
 }
 
 void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool) {
@@ -166,6 +248,15 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         // programs must carry a signature under the update key.
         engine.offlinePackage = OfflineMode;
         engine.updateKey = ReadUpdateKey(&model.packageSettings);
+        const bool kernel = package.productNode &&
+                            CompareTextNoCase(Attribute(*package.productNode, "name"), YString("Kernel")) == 0;
+        engine.commitJournal = StagedRun::Journal();
+        if (!uninstall) {
+            engine.commitJournal.path = PackageCommitJournalPath(package);
+            engine.commitJournal.package = package.GetName();
+            engine.commitJournal.version = package.selectedVersion;
+            engine.commitJournal.kernel = kernel;
+        }
 
         YArchive archive;
         YXmlNode state;
@@ -186,6 +277,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             component = &state;
         }
         const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall);
+        engine.commitJournal = StagedRun::Journal();
         // Files left in place mean the package is not gone: it stays installed, named as failed.
         if (!result.undeletedFiles.empty()) {
             YString message;
@@ -218,8 +310,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         } else {
             package.MarkInstalled();
         }
-        if (!uninstall && package.productNode &&
-            CompareTextNoCase(Attribute(*package.productNode, "name"), YString("Kernel")) == 0) {
+        if (!uninstall && kernel) {
             const YString version = package.settingsNode ? Attribute(*package.settingsNode, "Version") : YString();
             model.installedVersion = version.Substring(0, 5);
             YString caption("Plugin v");
@@ -227,12 +318,17 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             window.SetVersionCaption(caption);
         }
         ExceptionGuard("InstallPackage", [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+        // The version is recorded: the commit is nothing to finish any more.
+        if (!uninstall) RemoveCommitJournal(package);
         window.SetDownloadStatus(Formatted(uninstall ? "Unistallation of {0} package finished successfully."
                                                      : "Installation of {0} package finished successfully.",
                                            package.localFilePath),
                                  false, 0);
     } catch (const YException& error) {
         LogLine("  Exception ", error.Message());
+        // A run that failed after its commit (a program, a file left) records no new version.
+        window.engine.commitJournal = StagedRun::Journal();
+        if (!uninstall) RemoveCommitJournal(package);
         SetCurrentItem(nullptr);
         model.installingItem = nullptr;
         model.installationRunning = 0;

@@ -30,6 +30,20 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 /// attribute ({0})." for a missing "destination" (or a plug-in copy's "name").
 void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool uninstall);
 
+/// DataFolder/"Uninstall"/<package name>.commit: the journal of the package's commit while it
+/// runs (StagedRun::Journal). Confined as PackageStateFilePath.
+YString PackageCommitJournalPath(PackageItem& package);
+
+/// Finishes the commits a killed run left half done: each journal in the folder is carried out
+/// from its staged part files (StagedRun::FinishJournal, touching only targets inside the install
+/// destinations and outside the manager's own paths). A finished one records its package
+/// installed in its new version in the package settings (unless programs were still to run
+/// after it: then the old version stays recorded and the next update runs them), saved at once;
+/// one that cannot be finished leaves the old version recorded. Every journal is removed after,
+/// and the log says what was done. Called at start, after the path variables and before
+/// RemoveStalePartFiles and any run. GUI thread.
+void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolder);
+
 /// Removes the part files a killed run left beside the targets of recorded packages: every state
 /// file in the folder names its destinations ("currentpath" of the component and its copies) and
 /// its files; below those destinations a file named as the staged writer names a part file of

@@ -1,12 +1,16 @@
 #include "app/install/staged_run.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "xml/module/module.h"
 #include "xml/dom/save_xml_file.h"
+#include "app/catalogue/manager_model.h"
 #include "app/run/manager_log.h"
+#include "gui/control/widget_xml.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"
@@ -52,7 +56,143 @@ void CheckSize(const YString& target, int64_t written, int64_t expected) {
         YException::kIo);
 }
 
+const char* RemovalCode(StagedRun::Removal kind) {
+    switch (kind) {
+        case StagedRun::Removal::kTree: return "tree";
+        case StagedRun::Removal::kEmptyFolder: return "folder";
+        case StagedRun::Removal::kFile: break;
+    }
+    return "file";
+}
+
+// Test hook: $VELTRANE_TEST_KILL_IN_COMMIT=<n> ends the process with SIGKILL once n files of a
+// commit of more are renamed, as a kill inside the commit would. Unset (always, outside the
+// tests of interrupted commits): 0, nothing.
+long KillInCommitAfter() {
+    const char* text = std::getenv("VELTRANE_TEST_KILL_IN_COMMIT");
+    return text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+}
+
+YString JournalText(const YXmlNode& node, const char* name) {
+    YString out;
+    node.GetAttributeText(out, YHashedName::FromLiteral(name), YString());
+    return out;
+}
+
+bool IsJournalEntry(const YXmlNode& node, const char* name) { return ToNative(node.Name()) == name; }
+
+// A part file the staged writer made for the target: beside it, "<target name>.<n>-<n>.tmp".
+bool IsPartOf(const YString& part, const YString& target) {
+    if (GetDirectoryPart(part) != GetDirectoryPart(target)) return false;
+    const std::string name = ToNative(GetFileName(part));
+    const std::string stem = ToNative(GetFileName(target)) + ".";
+    return name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+           StagedRun::IsPartFileName(GetFileName(part));
+}
+
+// The size of the regular file at the path; -1 when none stands there.
+int64_t RegularFileSize(const YString& path) {
+    const fs::PathStatus status = fs::QueryPath(ToNative(path));
+    if (!status.exists || status.directory || status.link) return -1;
+    int64_t size = -1;
+    ExceptionGuard("StagedRun::FinishJournal", [&] { size = YFile::GetFileSize(path); });
+    return size;
+}
+
 }  // namespace
+
+void StagedRun::WriteJournal() const {
+    YXmlNode journal(YString("Commit"));
+    widgetxml::SetText(journal, "package", journal_.package);
+    widgetxml::SetText(journal, "version", journal_.version);
+    widgetxml::SetInt(journal, "programs", journal_.runsPrograms ? 1 : 0);
+    widgetxml::SetInt(journal, "kernel", journal_.kernel ? 1 : 0);
+    for (const Part& part : parts_) {
+        YXmlNode* entry = journal.AddChild(YString("part"));
+        widgetxml::SetText(*entry, "part", part.part);
+        widgetxml::SetText(*entry, "target", part.target);
+        const int64_t size = part.size >= 0 ? part.size : RegularFileSize(part.part);
+        widgetxml::SetText(*entry, "size", YString::FromInt(size));
+    }
+    for (const Merge& merge : merges_) {
+        YXmlNode* entry = journal.AddChild(YString("merge"));
+        widgetxml::SetText(*entry, "part", merge.part);
+        widgetxml::SetText(*entry, "target", merge.target);
+    }
+    for (size_t i = 0; i < deletions_.size(); ++i) {
+        YXmlNode* entry = journal.AddChild(YString("delete"));
+        widgetxml::SetText(*entry, "path", deletions_[i]);
+        widgetxml::SetText(*entry, "kind", YString(RemovalCode(removals_[i])));
+    }
+    SaveXmlFile(journal, journal_.path, false);
+}
+
+StagedRun::Recovery StagedRun::FinishJournal(const YString& path, const std::function<bool(const YString&)>& mayTouch) {
+    YXmlNode document;
+    LoadManagerDocument(document, path);
+    Recovery recovery;
+    recovery.journal.path = path;
+    recovery.journal.package = JournalText(document, "package");
+    recovery.journal.version = JournalText(document, "version");
+    recovery.journal.runsPrograms = JournalText(document, "programs") == YString("1");
+    recovery.journal.kernel = JournalText(document, "kernel") == YString("1");
+    std::vector<Part> parts;
+    std::vector<Part> merges;
+    std::vector<std::pair<YString, YString>> deletions;
+    for (YXmlNode* entry = document.FirstChild(); entry; entry = entry->NextSibling()) {
+        const YString target = JournalText(*entry, "target");
+        if (IsJournalEntry(*entry, "part") || IsJournalEntry(*entry, "merge")) {
+            const YString size = JournalText(*entry, "size");
+            Part part{JournalText(*entry, "part"), target, size.IsEmpty() ? -1 : size.ToInt64()};
+            (IsJournalEntry(*entry, "part") ? parts : merges).push_back(part);
+        } else if (IsJournalEntry(*entry, "delete")) {
+            deletions.emplace_back(JournalText(*entry, "path"), JournalText(*entry, "kind"));
+        }
+    }
+    const auto usable = [&](const Part& part) { return IsPartOf(part.part, part.target) && mayTouch(part.target); };
+    // The commit renames in order: the parts before the first one still standing are in place.
+    size_t first = 0;
+    while (first < parts.size() && RegularFileSize(parts[first].part) < 0) ++first;
+    recovery.total = static_cast<int32_t>(parts.size());
+    recovery.inPlace = static_cast<int32_t>(first);
+    for (size_t i = 0; i < parts.size() && recovery.missing.IsEmpty(); ++i) {
+        const Part& part = parts[i];
+        const int64_t size = RegularFileSize(i < first ? part.target : part.part);
+        if (!usable(part) || size < 0 || (part.size >= 0 && size != part.size)) recovery.missing = part.target;
+    }
+    for (size_t i = first; i < parts.size() && recovery.missing.IsEmpty(); ++i) {
+        if (fs::ReplaceFile(ToNative(parts[i].part), ToNative(parts[i].target)) != 0) recovery.missing = parts[i].target;
+    }
+    if (!recovery.missing.IsEmpty()) {
+        // Cannot be finished: the part files left go, the installed files stay as they are.
+        for (const std::vector<Part>* list : {&parts, &merges}) {
+            for (const Part& part : *list) {
+                if (IsPartOf(part.part, part.target)) fs::RemoveFile(ToNative(part.part));
+            }
+        }
+        return recovery;
+    }
+    for (const Part& merge : merges) {
+        if (!usable(merge) || RegularFileSize(merge.part) < 0) continue;
+        ExceptionGuard("StagedRun::FinishJournal", [&] {
+            YFileStream incoming;
+            incoming.Open(merge.part, YFileStream::kRead);
+            YString log;
+            MergePresetFile(nullptr, merge.target, incoming, YDateTime::Now(), log);
+        });
+        fs::RemoveFile(ToNative(merge.part));
+    }
+    for (const std::pair<YString, YString>& deletion : deletions) {
+        const YString& target = deletion.first;
+        const YString& kind = deletion.second;
+        if (!mayTouch(target)) continue;
+        if (kind == YString("tree")) ExceptionGuard("StagedRun::FinishJournal", [&] { YFile::RemoveTree(target); });
+        else if (kind == YString("folder")) fs::RemoveDirectory(ToNative(target));
+        else fs::RemoveFile(ToNative(target));
+    }
+    recovery.finished = true;
+    return recovery;
+}
 
 StagedRun::~StagedRun() {
     if (!committed_) Rollback();
@@ -126,7 +266,7 @@ int64_t StagedRun::WriteFilePart(YArchive& archive, YXmlNode& file, const YStrin
         fs::RemoveFile(ToNative(part));
         throw;
     }
-    parts_.push_back({part, target});
+    parts_.push_back({part, target, written});
     return written;
 }
 
@@ -146,7 +286,7 @@ void StagedRun::WriteBytesPart(const YString& target, const uint8_t* data, int64
         fs::RemoveFile(ToNative(part));
         throw;
     }
-    parts_.push_back({part, target});
+    parts_.push_back({part, target, size});
 }
 
 void StagedRun::MarkLastPartAsMerge(const YDateTime* time) {
@@ -167,9 +307,23 @@ void StagedRun::NoteDeletion(const YString& path, Removal kind) {
 void StagedRun::NoteRecord(const YString& key, bool remove) { records_.push_back({key, remove}); }
 
 void StagedRun::Commit() {
+    // Before the first rename; when it cannot be written the run fails with nothing replaced.
+    if (!journal_.path.IsEmpty()) WriteJournal();
     committed_ = true;
+    try {
+        CommitNoted();
+    } catch (...) {
+        // A commit that failed is no commit to finish: the run reports it, the old version stays.
+        if (!journal_.path.IsEmpty()) fs::RemoveFile(ToNative(journal_.path));
+        throw;
+    }
+}
+
+void StagedRun::CommitNoted() {
+    const long killAfter = KillInCommitAfter();
     std::vector<YString> replaced;
     for (size_t i = 0; i < parts_.size(); ++i) {
+        if (killAfter > 0 && i == static_cast<size_t>(killAfter)) raise(SIGKILL);
         const int error = fs::ReplaceFile(ToNative(parts_[i].part), ToNative(parts_[i].target));
         if (!error) {
             replaced.push_back(parts_[i].target);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "app/install/link_guard.h"
@@ -32,6 +33,7 @@ public:
     struct Part {
         YString part;
         YString target;
+        int64_t size = -1;  // the part file's bytes; -1: not known (an adopted part)
     };
     /// A preset file to merge into an existing one: the incoming presets wait in a part file.
     struct Merge {
@@ -45,6 +47,25 @@ public:
     struct Record {
         YString key;
         bool remove = false;
+    };
+
+    /// The commit journal: written before the commit's first rename, so that a commit cut short
+    /// (a kill, a crash) can be finished by the next start from the staged part files
+    /// (FinishJournal). Its owner removes it once the version is recorded.
+    struct Journal {
+        YString path;  // empty: the commit writes none
+        YString package;
+        YString version;
+        bool runsPrograms = false;  // the package's programs run after the commit
+        bool kernel = false;        // the kernel package: its version is the plug-ins' version
+    };
+    /// What FinishJournal found and did.
+    struct Recovery {
+        Journal journal;
+        bool finished = false;  // every file of the commit is in place
+        int32_t inPlace = 0;    // files already in place when the run was cut short
+        int32_t total = 0;
+        YString missing;  // when not finished: the first file that could not be had
     };
 
     StagedRun() = default;
@@ -80,8 +101,19 @@ public:
     /// Cancel) ends the commit. Unset, the failure ends the commit.
     std::function<bool(const YString& target, const YString& error)> mergeFailed;
 
+    /// The journal Commit writes (and removes again when it fails).
+    void SetJournal(Journal journal) { journal_ = std::move(journal); }
+    /// Finishes the commit the journal at `path` describes: when every part file that is not yet
+    /// renamed is there (and every renamed target has its size), the rest are renamed, the merges
+    /// made and the deletions carried out; otherwise the part files left are removed and the
+    /// installed files stay as they are (finished false, `missing` names the file). Only targets
+    /// `mayTouch` allows are renamed or deleted, and only a part file named as the staged writer
+    /// names parts of its target, beside it. The journal itself stays (its owner records the
+    /// version, then removes it). Throws YException for a journal that cannot be read.
+    static Recovery FinishJournal(const YString& path, const std::function<bool(const YString&)>& mayTouch);
+
     /// Renames every part over its target in the order written, merges presets, deletes the
-    /// noted files. A refused rename
+    /// noted files. With a journal set, the journal is written first. A refused rename
     /// throws "Could not replace {0}; files already replaced: {1}." (the rest stay untouched and
     /// their part files are removed). Deletions that fail are left and reported by
     /// UndeletedFiles.
@@ -114,6 +146,9 @@ public:
 
 private:
     YString NewPartFor(const YString& target);
+    void WriteJournal() const;
+    /// The renames, merges and deletions of Commit.
+    void CommitNoted();
     /// One attempt at a merge: true when it is done or to be left, false to try it again.
     bool MergePart(const Merge& merge);
 
@@ -126,6 +161,7 @@ private:
     std::unordered_set<std::string> knownFolders_;  // folders known to stand
     std::unordered_set<std::string> madeFolders_;   // the folders of foldersMade_
     std::vector<YString> undeleted_;
+    Journal journal_;
     bool committed_ = false;
     LinkGuard links_;
 };

@@ -120,6 +120,8 @@ void ManagerWindow::Build() {
     model.InitPathVariables();
     uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
     if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
+    // A commit a kill cut short is finished first; only then are the stale part files removed.
+    FinishInterruptedCommits(model, uninstallFolder);
     RemoveStalePartFiles(uninstallFolder);
     LoadDatabase();
     if (model.database.ChildCount() > 0 || !model.database.Value().ToString().IsEmpty()) model.ReadInstallerDefinition();

@@ -187,13 +187,27 @@ void PluginActions::UninstallAll() {
         return;
     }
 
-    bool anyPackageInstalled = false;
+    // Uninstalling everything takes every package the settings record as installed, also one the
+    // definition no longer lists: it goes by its state file.
+    const bool everything = !UninstallMode || SilentAllPlugins;
+    bool anyPackageInstalled = everything && !model_.InstalledRecordsNotListed().empty();
     for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
     if (anyPackageInstalled) {
         if (!UninstallMode &&
             !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
             return;
+        std::vector<PackageItem*> recordedOnly;
+        if (everything) {
+            const int32_t listed = model_.packages.Count();
+            model_.AddPackagesKnownOnlyByTheirRecord();
+            for (int32_t i = listed; i < model_.packages.Count(); ++i) recordedOnly.push_back(model_.packages[i]);
+        }
         model_.RequestUninstall();
+        for (PackageItem* package : recordedOnly) {
+            if (!package->installed || package->IsUninstallRequested()) continue;
+            package->SetUninstall(true);
+            model_.progressTotal += 1.0f;
+        }
         if (UninstallMode && !AnyPackageMarked(model_)) {
             // Nothing of the listed plug-ins is installed: no worker step would ever end the
             // silent run.

@@ -107,21 +107,25 @@ int32_t AppModule::Run() {
     YControl* root = GuiContext().rootContainer;
     // The lock is taken before the log is opened anew: a second instance must not empty the log
     // of the one that runs. It adds its line to that log instead.
+    // Both instances append: each line goes to the end of the file as it stands, so the running
+    // instance never writes over the line the refused one added.
     SingleInstanceLock& instance = SingleInstanceMutex();
     if (!instance.Acquire()) {
         try {
-            LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite);
-            LogFile.Seek(0, 2);
+            LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kAppend);
         } catch (const YException& e) {
             ReportSwallowed("Open log of the running instance", e);
         }
         ReportUnseenBoxes();
-        if (SilentMode) WriteToLog(YString("Another instance of YVeltrane is already running!"));
-        else ShowInformation(root, YString("Another instance of YVeltrane is already running!"));
+        const YString refusal = instance.Refusal();
+        if (SilentMode) WriteToLog(refusal);
+        else if (refusal == YString(kAnotherInstanceText)) ShowInformation(root, refusal);
+        else ShowErrorMessage(root, refusal);
         return 1;
     }
 
-    LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
+    LogFile.Open(JoinPath(DataFolder, YString("log.txt")),
+                 YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
     {
         YString line = Numbered("Log start, GPU enabled: ", gpuEnabled);
         line.Append(YString("\n"));

@@ -11,6 +11,9 @@
 
 namespace veltrane::inline app {
 
+/// What a second instance is told while the first runs.
+inline constexpr const char* kAnotherInstanceText = "Another instance of YVeltrane is already running!";
+
 class SingleInstanceLock {
 public:
     SingleInstanceLock();
@@ -19,8 +22,13 @@ public:
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
     /// Takes the lock without waiting. False when another process holds it, or when the lock
-    /// file cannot be made (its folder is created first when missing).
+    /// file cannot be made or used (its folder is created first when missing); Refusal says why.
     bool Acquire();
+    /// Why the last Acquire failed, as the user is told: "Another instance of YVeltrane is
+    /// already running!" when another process holds the lock; otherwise the lock file's path
+    /// and what is wrong with it (another user's file, a link, no regular file, the system's
+    /// error). Empty after a successful Acquire.
+    YString Refusal() const;
     /// Frees the lock; nothing when it is not held.
     void Release();
     bool Held() const;

@@ -42,7 +42,9 @@ void YFileStream::Open(const YString& path, int32_t flags) {
         // A read-only file in the way is deleted rather than refused; failures show at the open
         // (no exception for the usual case of nothing there).
         veltrane::platform::RemoveFile(ToNative(name_));
-        mode = "w+b";
+        mode = flags & kAppend ? "a+b" : "w+b";
+    } else if (flags & kAppend) {
+        mode = "a+b";
     } else {
         mode = "r+b";
     }
@@ -65,16 +67,7 @@ void YFileStream::Open(const YString& path, int32_t flags) {
     sizeAtOpen_ = GetSize();
 }
 
-void YFileStream::OpenForAppend(const YString& path) {
-    try {
-        Open(path, kWrite);
-        Seek(0, 2);
-    } catch (const YException&) {
-        // Only a missing file is created; recreating an existing one would wipe what it holds.
-        if (path.IsEmpty() || veltrane::platform::QueryPath(ToNative(path)).exists) throw;
-        Open(path, kWrite | kCreate);
-    }
-}
+void YFileStream::OpenForAppend(const YString& path) { Open(path, kWrite | kAppend); }
 
 void YFileStream::Close() {
     std::FILE* read = read_;

@@ -21,7 +21,7 @@ protected:
 /// stream throws "File stream is not initialized." (code 258). One user at a time.
 class YFileStream : public YNamedStream {
 public:
-    enum Flags : int32_t { kRead = 1, kWrite = 2, kCreate = 4, kRegularOnly = 8 };
+    enum Flags : int32_t { kRead = 1, kWrite = 2, kCreate = 4, kRegularOnly = 8, kAppend = 16 };
 
     YFileStream() = default;
     /// Opens at once; an open failure propagates.
@@ -36,9 +36,11 @@ public:
     /// ("w+b", an existing file is deleted first). An empty path reopens the previous name.
     /// kRead|kRegularOnly opens only an existing regular file, judged on the opened handle
     /// without blocking (for paths from outside: no FIFO, device or folder is ever read).
+    /// kWrite|kAppend ("a+b") writes every block at the file's end as it stands then, whoever
+    /// else writes to it; a missing file is made (with kCreate an existing one is deleted first).
     /// Throws YException code 257 with the runtime's error text; the stream stays closed.
     void Open(const YString& path, int32_t flags);
-    /// Opens an existing file for writing at its end, or creates it.
+    /// Opens an existing file for writing at its end (kWrite|kAppend), or creates it.
     void OpenForAppend(const YString& path);
     /// Closes the handles. Throws "Error writing to file ..." (code 256) when buffered bytes
     /// could not be written out (a full disk); the stream is closed either way.

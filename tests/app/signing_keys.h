@@ -5,6 +5,7 @@
 #include <sodium.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/download/setup_statement.h"
@@ -36,4 +37,26 @@ struct KeyPair {
     std::string SignSetup(const std::string& name, const std::string& version, const std::string& bytes) const {
         return Sign(SetupStatement(name, version, bytes));
     }
+};
+
+/// The update key the program uses while this lives: $VELTRANE_UPDATE_KEY, which outranks a key
+/// built into the program (an empty text: no key at all); the variable's earlier value comes
+/// back at the end.
+class UpdateKeyVariable {
+public:
+    explicit UpdateKeyVariable(const std::string& key) {
+        if (const char* value = std::getenv(kName)) saved_ = value;
+        Set(key);
+    }
+    ~UpdateKeyVariable() {
+        if (saved_) setenv(kName, saved_->c_str(), 1);
+        else unsetenv(kName);
+    }
+    UpdateKeyVariable(const UpdateKeyVariable&) = delete;
+    UpdateKeyVariable& operator=(const UpdateKeyVariable&) = delete;
+    void Set(const std::string& key) { setenv(kName, key.c_str(), 1); }
+
+private:
+    static constexpr const char* kName = "VELTRANE_UPDATE_KEY";
+    std::optional<std::string> saved_;
 };

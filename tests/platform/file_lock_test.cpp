@@ -80,6 +80,15 @@ TEST(FileLockTest, ALockFileAnotherUserOwnsIsRefused) {
         EXPECT_EQ(refused.TryLock(foreign), EPERM);
         EXPECT_FALSE(refused.Held());
     }
+    // A link at the path is never followed, whatever it leads to; a FIFO is no lock file.
+    const std::string link = (folder / "link.lock").string();
+    fs::create_symlink(own, link);
+    vp::FileLock linked;
+    EXPECT_EQ(linked.TryLock(link), ELOOP);
+    EXPECT_FALSE(linked.Held());
+    const std::string pipe = (folder / "pipe.lock").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(linked.TryLock(pipe), EINVAL);
     fs::remove_all(folder);
 }
 

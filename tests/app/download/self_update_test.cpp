@@ -98,13 +98,10 @@ class SelfUpdateTest : public DownloadTest {
 protected:
     void SetUp() override {
         if (std::getenv("VELTRANE_ROOT") == nullptr) GTEST_SKIP() << "needs the test root";
-        if (std::getenv("VELTRANE_UPDATE_KEY")) GTEST_SKIP() << "the environment names an update key";
-        if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
         DownloadTest::SetUp();
         downloads = ToNative(GetSystemFolder(kSystemFolderDownloads));
         std::filesystem::create_directories(downloads);
         std::filesystem::remove(downloads + "/setup_0300.exe");
-        widgetxml::SetText(settings, "UpdateKey", keys.Public());
         context.site = &server;
         context.packageSettings = &settings;
         context.messages = &messages;
@@ -133,6 +130,7 @@ protected:
 
     KeyPair keys;
     KeyPair otherKeys;
+    UpdateKeyVariable updateKey{ToNative(keys.Public())};  // whatever key the build carries
     YXmlNode settings{YString("Settings")};
     RecordingMessages messages;
     SelfUpdateContext context;
@@ -220,7 +218,7 @@ TEST_F(SelfUpdateTest, AMissingDownloadsFolderIsMadeWithoutAnError) {
 }
 
 TEST_F(SelfUpdateTest, WithoutAKeyNoSetupIsFetched) {
-    settings.RemoveAttribute(YHashedName::FromLiteral("UpdateKey"));
+    updateKey.Set("");  // no key, whatever the build carries
     PublishRelease("new setup", keys.SignSetup("setup_0300.exe", "03.00", "new setup"));
     SelfUpdateCheck(context, state);
     EXPECT_TRUE(state.upToDate);

@@ -2,10 +2,14 @@
 // over HTTPS on the loopback with the demo CA, under a fresh root per test. Trees, versions,
 // settings files, log lines and exit codes; faults end with their message and leave nothing
 // half-installed.
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/install/installation_engine.h"
+#include "core/text/utf8_codec.h"
+#include "io/streams/file_stream.h"
+#include "xml/dom/xml_node.h"
 #include "tests/app/e2e/demo_fixture.h"
 
 using namespace veltrane;
@@ -88,6 +92,48 @@ TEST_F(DemoEndToEnd, ASilentUninstallWithTheServerStoppedRemovesThePlugins) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// A package the settings record as installed that the kept definition no longer lists is
+// uninstalled from its own record (its state file) by the silent uninstall of everything, which
+// names it in the log; nothing of it stays.
+TEST_F(DemoEndToEnd, ASilentUninstallRemovesAPackageTheDefinitionNoLongerLists) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_FALSE(Tree(Maker() / "Presets").empty());
+    const YString kept = FromNative((DataFolder() / "YInstallerDefinition.ybx").string());
+    YXmlNode definition;
+    definition.LoadFile(kept);
+    YXmlNode* presets = nullptr;
+    for (YXmlNode* files = definition.FirstChild(); files; files = files->NextSibling()) {
+        YString path;
+        files->GetAttributeText(path, YHashedName::FromLiteral("path"), YString());
+        if (ToNative(path).find("FactoryPresets") != std::string::npos) presets = files;
+    }
+    ASSERT_NE(presets, nullptr);
+    definition.RemoveChild(presets, false);
+    {
+        YFileStream out(kept, YFileStream::kWrite | YFileStream::kCreate);
+        definition.SaveYbx(out, false);
+        out.Close();
+    }
+    StopServer();
+    // Without its state file nothing says which files are the package's: the run ends with 5
+    // naming the package, whose files stay.
+    const fs::path state = DataFolder() / "Uninstall/FactoryPresets.state";
+    const std::string record = veltrane::test::ReadFile(state);
+    fs::remove(state);
+    EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "FactoryPresets: File")) << Log();
+    EXPECT_FALSE(Tree(Maker() / "Presets").empty());
+
+    veltrane::test::WriteFile(state, record);
+    EXPECT_EQ(Run({"/silent", "/uninstall"}).exitCode, 0) << Log();
+    EXPECT_TRUE(Has(Log(), "Package FactoryPresets is recorded as installed but no longer listed")) << Log();
+    ExpectNoPluginFiles();
+    EXPECT_EQ(Tree(Maker() / "Presets"), std::set<std::string>{});
+    const std::string settings = veltrane::test::ReadFile(DataFolder() / "SettingsPackage.xml");
+    EXPECT_FALSE(std::regex_search(settings, std::regex(R"re(<item name="FactoryPresets"[^>]*Installed="1")re")))
+        << settings;
+}
+
 // Where nothing on the machine says which files are the plug-ins' (no run left the definition),
 // the silent uninstall fails and says why; the plug-ins stay.
 TEST_F(DemoEndToEnd, ASilentUninstallThatCannotKnowThePackagesFailsSayingWhy) {
@@ -118,11 +164,10 @@ TEST_F(DemoEndToEnd, LogLinesAreWrittenOnce) {
     EXPECT_EQ(Count(Log(), "Usage: {yveltrane}"), 1u) << Log();
 }
 
-// A program built without the publisher's key and run without one never starts a setup, and
-// its log says once that self-update is off.
+// A program run without an update key (the variable set empty outranks one built in) never
+// starts a setup, and its log says once that self-update is off.
 TEST_F(DemoEndToEnd, WithoutAnUpdateKeySelfUpdateIsOffAndTheLogSaysItOnce) {
-    if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
-    env.erase("VELTRANE_UPDATE_KEY");
+    env["VELTRANE_UPDATE_KEY"] = "";  // no key, whatever the build carries
     env["VELTRANE_HEADLESS"] = "1";
     Serve("gen2");  // offers 02.10
     const Outcome outcome = Run({});

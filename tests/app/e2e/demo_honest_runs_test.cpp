@@ -203,6 +203,34 @@ TEST_F(DemoHonestRuns, AnUpdateKilledAtAnyPointNeverRecordsWhatIsNotInstalled) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// The update to generation 2 killed inside a commit, once its first file is renamed and more
+// wait: the next run, OFFLINE, finishes that commit from its staged part files before anything
+// else and records the package in its new version over the new files.
+TEST_F(DemoHonestRuns, ACommitKilledHalfwayIsFinishedByTheNextOfflineRun) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const std::map<std::string, std::string> before = RecordedVersions();
+    Serve("gen2");
+    env["VELTRANE_TEST_KILL_IN_COMMIT"] = "1";
+    ASSERT_EQ(Run({"/silent"}).exitCode, 128 + SIGKILL) << Log();
+    env.erase("VELTRANE_TEST_KILL_IN_COMMIT");
+    std::vector<fs::path> journals;
+    for (const auto& entry : fs::directory_iterator(DataFolder() / "Uninstall"))
+        if (entry.path().extension() == ".commit") journals.push_back(entry.path());
+    ASSERT_EQ(journals.size(), 1u);
+    const std::string package = journals.front().stem().string();
+    SCOPED_TRACE(package);
+    EXPECT_EQ(RecordedVersions().at(package), before.at(package));  // the kill came before the record
+    EXPECT_NE(Leftovers(Home()) + Leftovers(Maker()), "");          // the staged files wait
+
+    StopServer();
+    EXPECT_EQ(Run({"/silent"}).exitCode, 2) << Log();
+    EXPECT_TRUE(Has(Log(), "FINISHING the interrupted installation of " + package)) << Log();
+    EXPECT_NE(RecordedVersions().at(package), before.at(package)) << Log();
+    EXPECT_EQ(RecordedButNotInstalled(), "");
+    EXPECT_EQ(Leftovers(Home()) + Leftovers(Maker()), "");
+    EXPECT_FALSE(fs::exists(journals.front()));
+}
+
 // Part files a killed installation left beside a recorded package's files (in its plug-in folder,
 // in a VST3 bundle, in the program folder) are removed when the next run starts; a file of the
 // same form that belongs to no package stays.
@@ -335,6 +363,36 @@ TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheHomeFolderItself) {
     EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
     EXPECT_TRUE(Has(Log(), "lies outside the folders the manager installs into.")) << Log();
     EXPECT_EQ(veltrane::test::ReadFile(bashrc), "# the user's own\n");
+    EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
+}
+
+// A package aimed at the manager's own folder (inside the company data folder, an install root)
+// cannot replace a state file there: the run fails naming the destination and the file stays.
+TEST_F(DemoHonestRuns, APackageCannotWriteIntoTheManagersOwnFolder) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    const fs::path state = DataFolder() / "Uninstall/DemoChorus.state";
+    const std::string kept = veltrane::test::ReadFile(state);
+    ASSERT_FALSE(kept.empty());
+    const fs::path download = ServeCopy("gen2");
+    const fs::path package = download / "PKG/FactoryPresets/FactoryPresets_1.1.pkgy";
+    fs::rename(package, root.Path() / "FactoryPresets_1.1.pkgy");
+    Repack(root.Path() / "FactoryPresets_1.1.pkgy", package, [](YXmlNode& definition) {
+        YVariant destination;
+        destination.SetText(YString("{userdata}/Downloader/Uninstall"));
+        definition.SetAttribute(YHashedName::FromLiteral("destination"), destination);
+        std::vector<YXmlNode*> files;
+        definition.CollectSubItems(YString("file"), files);
+        ASSERT_FALSE(files.empty());
+        YVariant name;
+        name.SetText(YString("DemoChorus.state"));
+        files.front()->SetAttribute(YHashedName::FromLiteral("name"), name);
+    });
+
+    EXPECT_EQ(Run({"/silent"}).exitCode, 5) << Log();
+    EXPECT_TRUE(Has(Log(), "Destination " + (DataFolder() / "Uninstall").string() +
+                               " lies outside the folders the manager installs into."))
+        << Log();
+    EXPECT_EQ(veltrane::test::ReadFile(state), kept);
     EXPECT_EQ(RecordedVersions().at("FactoryPresets"), "1.0");
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/install/file_installer.h"
 #include "app/run/manager_log.h"
+#include "app/run/run_state.h"
 
 using namespace veltrane;
 
@@ -62,6 +63,62 @@ TEST_F(FileInstallerEngineTest, CancelAtALockedFileLeavesTheTreeAsItWas) {
     }
     EXPECT_EQ(Snapshot(site.root), before);
     EXPECT_FALSE(HasPartFile(site.root));
+}
+
+// The manager's own folder (DataFolder, inside an install root) is no target: not as a
+// destination, not through a folder of the package, not through a link that stays inside the
+// destination, not for an uninstall. Each run is refused with the destination message and the
+// manager's files stay as they were.
+TEST_F(FileInstallerEngineTest, TheManagersOwnFolderIsNeverATarget) {
+    namespace fs = std::filesystem;
+    const fs::path maker = site.root / "Corvanta";
+    const fs::path own = maker / "Downloader";
+    veltrane::test::WriteFile(own / "SettingsPackage.xml", "the manager's");
+    veltrane::test::WriteFile(own / "Uninstall/Demo.state", "the manager's");
+    const YString savedDataFolder = DataFolder;
+    DataFolder = FromNative(own.string());
+    YXmlNode& definition = site.archive;  // the packed definition is what the engine carries out
+    YXmlNode* sub = definition.FirstChild();
+    while (sub != nullptr && ToNative(sub->Name()) != "dir") sub = sub->NextSibling();
+    ASSERT_NE(sub, nullptr);
+    struct Case {
+        const char* what;
+        fs::path destination;
+        const char* folderName;  // the package's "Sub" folder, renamed
+        bool link;               // <destination>/Sub is a link to the manager's folder
+        bool uninstall;
+        fs::path refused;
+    };
+    const Case cases[] = {
+        {"the folder itself", own, "Sub", false, false, own},
+        {"a folder inside", own / "Uninstall", "Sub", false, false, own / "Uninstall"},
+        {"a folder of the package", maker, "Downloader", false, false, own},
+        {"a link inside the destination", maker, "Sub", true, false, maker / "Sub"},
+        {"an uninstall", maker, "Downloader", false, true, own},
+    };
+    const auto before = Snapshot(own);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetText(definition, "currentpath", c.destination.string());
+        SetText(*sub, "name", c.folderName);
+        fs::remove(maker / "Sub");
+        if (c.link) fs::create_directory_symlink(own, maker / "Sub");
+        if (c.uninstall) veltrane::test::WriteFile(own / "b.dll", "the manager's");
+        try {
+            site.Run(c.uninstall);
+            ADD_FAILURE() << "the run was not refused";
+        } catch (const YException& e) {
+            EXPECT_EQ(ToNative(e.Message()),
+                      "Destination " + c.refused.string() + " lies outside the folders the manager installs into.");
+        }
+        if (c.uninstall) {
+            EXPECT_EQ(veltrane::test::ReadFile(own / "b.dll"), "the manager's");
+            fs::remove(own / "b.dll");
+        }
+        EXPECT_EQ(Snapshot(own), before);
+        EXPECT_FALSE(HasPartFile(site.root));
+    }
+    DataFolder = savedDataFolder;
 }
 
 }  // namespace

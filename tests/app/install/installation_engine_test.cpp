@@ -415,24 +415,103 @@ TEST(InstallationEngineTest, ASignedOfflinePackageRunsItsProgram) {
     EXPECT_EQ(ReadFile(site.root / "Main/ran.txt"), (site.root / "Main").string() + "\n");
 }
 
-// The variable, then the setting, then the key built into the program (the log line of a
-// program without any is checked on the real program).
-TEST(UpdateKeyTest, TheVariableComesBeforeTheSettingAndTheSettingBeforeTheBuiltInKey) {
+// The journal an installing commit writes before its first rename, and a commit cut short
+// finished from it: every staged file there, the rest are renamed; one lost, changed or not the
+// caller's to touch, the staged files go and the installed ones stay as they are.
+TEST(CommitJournalTest, ACommitCutShortIsFinishedOnlyWhenEveryFileCanBeHad) {
+    InstallSite site;
+    for (const char* name : {"a.dll", "b.dll", "c.dll"}) {
+        site.AddFile(site.component, name, std::string("new ") + name);
+        WriteFile(site.root / "Main" / name, "old");
+    }
+    site.Pack();
+    const sfs::path journal = site.dir.Path() / "Demo.commit";
+    site.engine.commitJournal.path = FromNative(journal.string());
+    site.engine.commitJournal.package = YString("Demo");
+    site.engine.commitJournal.version = YString("2.0");
+    site.Run();
+    ASSERT_TRUE(sfs::exists(journal));  // its owner removes it once the version is recorded
+    YXmlNode written;
+    written.LoadFile(FromNative(journal.string()));
+    std::vector<std::pair<sfs::path, sfs::path>> parts;  // part, target
+    for (YXmlNode* entry = written.FirstChild(); entry; entry = entry->NextSibling()) {
+        YString part, target;
+        entry->GetAttributeText(part, YHashedName::FromLiteral("part"), YString());
+        entry->GetAttributeText(target, YHashedName::FromLiteral("target"), YString());
+        parts.emplace_back(S(part), S(target));
+    }
+    ASSERT_EQ(parts.size(), 3u);
+
+    struct Case {
+        const char* what;
+        int lost;             // the staged file that is gone (-1: none)
+        bool changed;         // the renamed first file changed since
+        const char* refused;  // a target the caller does not allow (null: none)
+        bool finished;
+    };
+    const Case cases[] = {
+        {"cut after the first rename", -1, false, nullptr, true},
+        {"a staged file lost", 1, false, nullptr, false},
+        {"a renamed file changed", -1, true, nullptr, false},
+        {"a target not the caller's", -1, false, "c.dll", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // As the kill left it: the first file renamed, the others staged beside the old ones.
+        WriteFile(parts[0].second, c.changed ? "changed" : "new a.dll");
+        for (size_t i = 1; i < parts.size(); ++i) {
+            WriteFile(parts[i].second, "old");
+            if (static_cast<int>(i) != c.lost) WriteFile(parts[i].first, "new " + parts[i].second.filename().string());
+        }
+        const auto mayTouch = [&](const YString& target) {
+            return c.refused == nullptr || sfs::path(S(target)).filename() != c.refused;
+        };
+        const StagedRun::Recovery recovery = StagedRun::FinishJournal(FromNative(journal.string()), mayTouch);
+        EXPECT_EQ(S(recovery.journal.package), "Demo");
+        EXPECT_EQ(S(recovery.journal.version), "2.0");
+        EXPECT_EQ(recovery.inPlace, c.lost == 1 ? 2 : 1);  // a lost file looks renamed, but has the old size
+        EXPECT_EQ(recovery.total, 3);
+        EXPECT_EQ(recovery.finished, c.finished);
+        EXPECT_EQ(ReadFile(site.root / "Main/b.dll"), c.finished ? "new b.dll" : "old");
+        EXPECT_EQ(ReadFile(site.root / "Main/c.dll"), c.finished ? "new c.dll" : "old");
+        EXPECT_EQ(recovery.missing.IsEmpty(), c.finished) << S(recovery.missing);
+        EXPECT_FALSE(enginetest::HasPartFile(site.root));
+    }
+    // A part named in the journal that is not a part file of its target is never touched.
+    const sfs::path foreign = site.dir.Path() / "foreign.txt";
+    WriteFile(foreign, "someone else's");
+    WriteFile(journal, "<Commit package=\"Demo\" version=\"2.0\"><part part=\"" + foreign.string() + "\" target=\"" +
+                           (site.root / "Main/a.dll").string() + "\" size=\"14\"/></Commit>");
+    const StagedRun::Recovery recovery = StagedRun::FinishJournal(FromNative(journal.string()),
+                                                                  [](const YString&) { return true; });
+    EXPECT_FALSE(recovery.finished);
+    EXPECT_EQ(ReadFile(foreign), "someone else's");
+}
+
+// The variable (a key, or none), then the key built into the program; the setting only for a
+// program built without a key, so no settings file can replace the publisher's key (the log line of a program
+// without any is checked on the real program).
+TEST(UpdateKeyTest, OnlyTheVariableOverridesTheBuiltInKeyAndTheSettingStandsInForNone) {
     const KeyPair first, second, built;
     const YString none;
     YXmlNode settings(YString("Settings"));
     SetText(settings, "UpdateKey", S(second.Public()));
     unsetenv("VELTRANE_UPDATE_KEY");
-    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), second.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
     EXPECT_EQ(ReadUpdateKey(nullptr, built.Public()), built.Public());
     EXPECT_EQ(ReadUpdateKey(nullptr), BuiltInUpdateKey());
     setenv("VELTRANE_UPDATE_KEY", S(first.Public()).c_str(), 1);
     EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), first.Public());
-    setenv("VELTRANE_UPDATE_KEY", "abc", 1);  // not 64 hex digits: the setting applies
-    EXPECT_EQ(ReadUpdateKey(&settings, none), second.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), first.Public());
+    for (const char* noKey : {"abc", ""}) {  // set, but no 64 hex digits: no key at all
+        setenv("VELTRANE_UPDATE_KEY", noKey, 1);
+        EXPECT_EQ(ReadUpdateKey(&settings, none), YString());
+        EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), YString());
+    }
     unsetenv("VELTRANE_UPDATE_KEY");
     SetText(settings, "UpdateKey", S(second.Public()).substr(2) + "zz");
-    EXPECT_EQ(ReadUpdateKey(&settings, built.Public()), built.Public());
+    EXPECT_EQ(ReadUpdateKey(&settings, none), YString());
 
     EXPECT_EQ(ReadUpdateKey(&settings, built.Public().Substring(1, 63)), YString());  // too short: none
     EXPECT_EQ(ReadUpdateKey(nullptr, none), YString());

@@ -95,10 +95,10 @@ protected:
     }
 
     void SetUp() override {
-        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << g_session->SkipReason();
+        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "no display: " << g_session->SkipReason();
         displayName = std::make_unique<windowtest::DisplayOverride>(g_session->DisplayName());
         auto sdl = display::CreateSdlWindowServer();
-        if (sdl == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << g_session->DisplayName();
+        if (sdl == nullptr) GTEST_SKIP() << "no display: SDL could not open " << g_session->DisplayName();
         auto recording = std::make_unique<RecordingWarnings>(std::move(sdl));
         server = recording.get();
         // The headless GUI of the fixture gives way to the real display's.

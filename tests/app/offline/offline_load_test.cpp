@@ -18,9 +18,6 @@ class OfflineLoadTest : public OfflineTest {
 protected:
     void SetUp() override {
         OfflineTest::SetUp();
-        if (std::getenv("VELTRANE_UPDATE_KEY")) GTEST_SKIP() << "the environment names an update key";
-        if (!BuiltInUpdateKey().IsEmpty()) GTEST_SKIP() << "the program was built with an update key";
-        widgetxml::SetText(model.packageSettings, "UpdateKey", keys.Public());
         context.model = &model;
         context.autoSelfUpdate = [this] { return autoUpdate; };
         context.launcher = [this](const YString& program, const YArray<YString>& arguments) {
@@ -74,6 +71,7 @@ protected:
     }
 
     KeyPair keys, otherKeys;
+    UpdateKeyVariable updateKey{ToNative(keys.Public())};  // whatever key the build carries
     OfflineLoadContext context;
     bool autoUpdate = false;
     std::string launched;
@@ -288,7 +286,6 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     ManagerModel fresh;
     fresh.messages = &messages;
     fresh.packageSettings.SetName(YString("SettingsPackage"));
-    widgetxml::SetText(fresh.packageSettings, "UpdateKey", keys.Public());
     context.model = &fresh;
     Load();
     EXPECT_TRUE(messages.errors.empty()) << messages.errors[0];

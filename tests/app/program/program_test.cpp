@@ -1,5 +1,7 @@
 // The real program binary, started under a temp $VELTRANE_ROOT of its own with a chosen
 // environment: exit codes, options, the log, the single-instance lock and the display rule.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -113,6 +115,42 @@ TEST_F(ProgramTest, ASecondInstanceEndsWithOne) {
     }
     held.Release();
     EXPECT_EQ(Run({"/help"}).exitCode, 3);  // free again once the first instance ends
+}
+
+// A lock file the user does not own, or a link at its path, is refused with what is wrong and
+// where the file lies, not as another running instance.
+TEST_F(ProgramTest, ALockFileThatIsNotTheUsersIsNamed) {
+    fs::create_directories(root.Path() / "tmp");
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string said;
+    };
+    std::vector<Case> cases = {
+        {"link, window", {}, "The lock file " + LockFile() + " is a link, which YVeltrane does not follow."},
+        {"link, silent", {"/silent"}, "The lock file " + LockFile() + " is a link, which YVeltrane does not follow."},
+    };
+    if (geteuid() == 0)
+        cases.push_back({"another user's", {"/silent"}, "The lock file " + LockFile() + " belongs to another user"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(LockFile());
+        if (Has(c.what, "link")) {
+            WriteFile(root.Path() / "elsewhere", "");
+            fs::create_symlink(root.Path() / "elsewhere", LockFile());
+        } else {
+            WriteFile(LockFile(), "");
+            ASSERT_EQ(chown(LockFile().c_str(), 65534, 65534), 0);
+        }
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_TRUE(Has(Log(), c.said)) << Log();
+        EXPECT_FALSE(Has(Log(), kSecond)) << Log();
+        EXPECT_EQ(Has(outcome.err, c.said), c.arguments.empty()) << outcome.err;  // the box nobody sees
+        EXPECT_FALSE(fs::exists(DataFolder() / "Settings.xml"));
+    }
+    fs::remove(LockFile());
+    EXPECT_EQ(Run({"/help"}).exitCode, 3);
 }
 
 TEST_F(ProgramTest, AFailureOutsideTheRunReachesTheShellAs255) {

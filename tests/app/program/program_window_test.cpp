@@ -27,8 +27,7 @@ TEST_F(ProgramTest, ASignedNewerSetupIsStartedInsteadOfTheWindow) {
                 "setupname=\"setup_0300.run\"/></yveltrane_installers></root>");
     web.Publish("download/yveltrane/setup_0300.run", setup);
     web.Publish("download/yveltrane/setup_0300.run.sig", keys.SignSetup("setup_0300.run", "03.00", setup));
-    veltrane::test::WriteFile(DataFolder() / "SettingsPackage.xml",
-                              "<VeltranePackagesSettings UpdateKey=\"" + ToNative(keys.Public()) + "\"/>");
+    env["VELTRANE_UPDATE_KEY"] = ToNative(keys.Public());  // outranks a key built into the program
     std::string base = web.Url("");
     base.pop_back();
     env["VELTRANE_SERVER"] = base;

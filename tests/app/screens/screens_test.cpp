@@ -445,7 +445,7 @@ protected:
             unsetenv("VELTRANE_HEADLESS");
             xvfb = std::make_unique<windowtest::XvfbSession>("1920x1080x24");
             if (!xvfb->SkipReason().empty()) {
-                RunProblem() = "no Xvfb: " + xvfb->SkipReason();
+                RunProblem() = "no display: " + xvfb->SkipReason();
                 return;
             }
             display = std::make_unique<windowtest::DisplayOverride>(xvfb->DisplayName());

@@ -50,10 +50,10 @@ class ButtonPressTest : public styletest::StyleTest {};
 
 TEST_F(ButtonPressTest, APressHeldWhileTheCaptionRepaintsStillRunsTheButtonsCommand) {
     windowtest::XvfbSession session;
-    if (!session.SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session.SkipReason();
+    if (!session.SkipReason().empty()) GTEST_SKIP() << "no display: " << session.SkipReason();
     windowtest::DisplayOverride display(session.DisplayName());
     auto server = veltrane::platform::display::CreateSdlWindowServer();
-    if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session.DisplayName();
+    if (server == nullptr) GTEST_SKIP() << "no display: SDL could not open " << session.DisplayName();
 
     // A window element with a large caption band: every paint of the window paints its caption.
     Package package = Minimal();

@@ -17,10 +17,10 @@ namespace {
 
 TEST(ClipboardXvfbTest, TextRoundTripThroughTheXClipboard) {
     windowtest::XvfbSession session;
-    if (!session.SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session.SkipReason();
+    if (!session.SkipReason().empty()) GTEST_SKIP() << "no display: " << session.SkipReason();
     windowtest::DisplayOverride display(session.DisplayName());
     auto server = veltrane::platform::display::CreateSdlWindowServer();
-    if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session.DisplayName();
+    if (server == nullptr) GTEST_SKIP() << "no display: SDL could not open " << session.DisplayName();
     YCriticalSection guiLock;
     auto system = std::make_unique<YWindowSystem>(std::move(server), &guiLock);
     GuiContext().windowSystem = system.get();

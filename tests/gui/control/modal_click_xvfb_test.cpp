@@ -27,12 +27,12 @@ public:
 
 TEST(ModalClickTest, AnXTestClickOnTheButtonEndsTheModalRun) {
     windowtest::XvfbSession session;
-    if (!session.SkipReason().empty()) GTEST_SKIP() << "Skipped: " << session.SkipReason();
+    if (!session.SkipReason().empty()) GTEST_SKIP() << "no display: " << session.SkipReason();
     const char* old = std::getenv("DISPLAY");
     const std::string oldDisplay = old ? old : "";
     setenv("DISPLAY", session.DisplayName().c_str(), 1);
     auto server = veltrane::platform::display::CreateSdlWindowServer();
-    if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << session.DisplayName();
+    if (server == nullptr) GTEST_SKIP() << "no display: SDL could not open " << session.DisplayName();
     YCriticalSection guiLock;
     {
         YWindowSystem system(std::move(server), &guiLock);

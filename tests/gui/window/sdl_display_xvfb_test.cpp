@@ -34,12 +34,12 @@ protected:
     }
 
     void SetUp() override {
-        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "Skipped: " << g_session->SkipReason();
+        if (!g_session->SkipReason().empty()) GTEST_SKIP() << "no display: " << g_session->SkipReason();
         const char* old = std::getenv("DISPLAY");
         oldDisplay_ = old ? old : "";
         setenv("DISPLAY", g_session->DisplayName().c_str(), 1);
         auto server = veltrane::platform::display::CreateSdlWindowServer();
-        if (server == nullptr) GTEST_SKIP() << "Skipped: SDL could not open " << g_session->DisplayName();
+        if (server == nullptr) GTEST_SKIP() << "no display: SDL could not open " << g_session->DisplayName();
         system_ = std::make_unique<YWindowSystem>(std::move(server), &guiLock_);
     }
 

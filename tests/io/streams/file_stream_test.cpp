@@ -150,6 +150,26 @@ TEST(FileStream, AppendCreatesOrContinues) {
     EXPECT_EQ(ReadFile(path), "one\ntwo\r\n");
 }
 
+// Two writers appending to one file (two processes' logs) never write over each other's lines.
+TEST(FileStream, AppendingWritersKeepEachOthersLines) {
+    TempDir dir;
+    const std::string path = dir.File("log.txt");
+    YFileStream first(Path(path), YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
+    first.Write("first\n", 6);
+    first.Flush();
+    YFileStream second;
+    second.OpenForAppend(Path(path));
+    second.Write("second\n", 7);
+    second.Flush();
+    first.Write("third\n", 6);
+    first.Flush();
+    EXPECT_EQ(ReadFile(path), "first\nsecond\nthird\n");
+    first.Close();
+    YFileStream anew(Path(path), YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
+    anew.Close();
+    EXPECT_EQ(ReadFile(path), "");  // created anew
+}
+
 // /dev/full accepts the open and refuses every byte with ENOSPC: a full disk.
 TEST(FileStream, FullDiskIsAnError) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
