@@ -94,3 +94,5 @@ slow=$(awk -v slow="${FUZZ_SLOW_EXECUTIONS:-20000}" '$2 < slow { print $1 }' bui
 echo "   (${SECONDS}s so far)"
 ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
+# The run ends with ctest's summary of the sanitizer run, as the last lines anyone reads.
+grep -E '^[0-9]+% tests passed|^Total Test time' build/asan-ctest.log
