@@ -100,7 +100,8 @@ def included_files(path):
 
 def digest(source, flags, salt):
     h = hashlib.sha256(salt)
-    h.update("\0".join(flags).encode())
+    # Paths inside the tree count relative to it, so a clone elsewhere shares the cache.
+    h.update("\0".join(flags).replace(ROOT, "<tree>").encode())
     for path in [source] + sorted(included_files(source)):
         h.update(path.encode() + b"\0")
         with open(os.path.join(ROOT, path), "rb") as f:
