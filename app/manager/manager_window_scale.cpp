@@ -105,8 +105,10 @@ void ManagerWindow::UpdateScale(double delta) {
         WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
         // The shown windows of the style keep their centres.
         std::vector<std::pair<YControl*, YPixelPoint>> centres;
-        if (Gui() != nullptr) {
-            for (YControl* w : Gui()->Windows()) {
+        std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
+        if (std::find(windows.begin(), windows.end(), this) == windows.end()) windows.push_back(this);
+        {
+            for (YControl* w : windows) {
                 if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
                 const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
                 centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}});
