@@ -17,7 +17,7 @@ extern char** environ;
 namespace windowtest {
 namespace {
 
-Display* X(void* display) { return static_cast<Display*>(display); }
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
 std::string TitleOf(Display* display, ::Window window) {
     Atom type = 0;
@@ -76,29 +76,29 @@ std::vector<long> Cardinals(Display* display, ::Window window, const char* name)
 DesktopProbe::DesktopProbe(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
 
 DesktopProbe::~DesktopProbe() {
-    if (display_ != nullptr) XCloseDisplay(X(display_));
+    if (display_ != nullptr) XCloseDisplay(Dpy(display_));
 }
 
 uint64_t DesktopProbe::FindWindow(const std::string& title) {
-    return Search(X(display_), DefaultRootWindow(X(display_)), title);
+    return Search(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
 }
 
 DesktopRect DesktopProbe::Geometry(uint64_t window) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(X(display_), window, &attributes)) return {};
+    if (!XGetWindowAttributes(Dpy(display_), window, &attributes)) return {};
     int x = 0, y = 0;
     ::Window child = 0;
-    XTranslateCoordinates(X(display_), window, DefaultRootWindow(X(display_)), 0, 0, &x, &y, &child);
+    XTranslateCoordinates(Dpy(display_), window, DefaultRootWindow(Dpy(display_)), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
 }
 
 DesktopRect DesktopProbe::OuterGeometry(uint64_t window) {
     ::Window current = window;
-    const ::Window rootWindow = DefaultRootWindow(X(display_));
+    const ::Window rootWindow = DefaultRootWindow(Dpy(display_));
     for (;;) {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(X(display_), current, &root, &parent, &children, &count)) break;
+        if (!XQueryTree(Dpy(display_), current, &root, &parent, &children, &count)) break;
         if (children != nullptr) XFree(children);
         if (parent == rootWindow || parent == 0) break;
         current = parent;
@@ -107,30 +107,30 @@ DesktopRect DesktopProbe::OuterGeometry(uint64_t window) {
 }
 
 std::vector<int64_t> DesktopProbe::FrameExtents(uint64_t window) {
-    const std::vector<long> values = Cardinals(X(display_), window, "_NET_FRAME_EXTENTS");
+    const std::vector<long> values = Cardinals(Dpy(display_), window, "_NET_FRAME_EXTENTS");
     return {values.begin(), values.end()};
 }
 
 DesktopRect DesktopProbe::WorkArea() {
-    const std::vector<long> area = Cardinals(X(display_), DefaultRootWindow(X(display_)), "_NET_WORKAREA");
+    const std::vector<long> area = Cardinals(Dpy(display_), DefaultRootWindow(Dpy(display_)), "_NET_WORKAREA");
     if (area.size() >= 4) {
         return {static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), static_cast<int32_t>(area[2]),
                 static_cast<int32_t>(area[3])};
     }
-    Screen* screen = DefaultScreenOfDisplay(X(display_));
+    Screen* screen = DefaultScreenOfDisplay(Dpy(display_));
     return {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
 }
 
 uint64_t DesktopProbe::Focus() {
     ::Window focus = 0;
     int revert = 0;
-    XGetInputFocus(X(display_), &focus, &revert);
+    XGetInputFocus(Dpy(display_), &focus, &revert);
     return focus == PointerRoot ? 0 : focus;
 }
 
 bool DesktopProbe::HasWindowManager() {
-    const std::string name = "WM_S" + std::to_string(DefaultScreen(X(display_)));
-    return XGetSelectionOwner(X(display_), XInternAtom(X(display_), name.c_str(), False)) != None;
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(Dpy(display_)));
+    return XGetSelectionOwner(Dpy(display_), XInternAtom(Dpy(display_), name.c_str(), False)) != None;
 }
 
 WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
