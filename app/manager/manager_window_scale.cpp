@@ -13,6 +13,8 @@
 #include "gui/style/base_style.h"
 #include "gui/control/style.h"
 #include "gui/control/windows.h"
+#include "gui/window/native_window_record.h"
+#include "gui/window/window_system.h"
 
 namespace veltrane::inline app {
 
