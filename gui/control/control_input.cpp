@@ -369,7 +369,8 @@ bool YControl::OnWindowFrameMouse(InputEvent& event) {
         windowSystem_->GetMouseScreenPosition(px, py);
         const int32_t dx = px - frameStart_.x;
         const int32_t dy = py - frameStart_.y;
-        if (event.kind == InputEvent::kMove) {
+        // The release places the window too: the pointer may have moved after the last motion read.
+        if (event.kind == InputEvent::kMove || event.kind == InputEvent::kLeftUp) {
             if (frameEdge_ == 4) {
                 windowSystem_->MoveWindow(native_->handle, windowStart_.x + dx, windowStart_.y + dy);
             } else {
@@ -385,10 +386,7 @@ bool YControl::OnWindowFrameMouse(InputEvent& event) {
                                               windowStart_.y + ((frameSides_ & 4) ? frameSize_.height - h : 0));
                 SetSize(w, h);
             }
-            return true;
-        }
-        if (event.kind == InputEvent::kLeftUp) {
-            EndFrameDrag();
+            if (event.kind == InputEvent::kLeftUp) EndFrameDrag();
             return true;
         }
         return false;

@@ -523,7 +523,7 @@ private:
         bool maximized = false;  // maximised here (SetState), `normal` is its rectangle before
         SDL_Rect normal{};
         HitAreas hit;
-        uint64_t lastDragPress = 0;  // SDL ticks of the last press that started a move
+        uint64_t lastDragPress = 0;  // SDL ticks of the last press on a caption band
         SDL_Point lastDragPoint{};
         bool doubleClick = false;  // the press let through is the second of a double click
     };
@@ -538,6 +538,21 @@ private:
         Display* display = info.info.x11.display;
         const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
         return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+    }
+
+    // Whether the left button is still down. A window manager asked to move a window after the
+    // button came up again (a quick click read late) keeps moving it until the next click; such a
+    // press goes to the window as a click instead.
+    bool LeftButtonHeld(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+        Display* display = info.info.x11.display;
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask)) return true;
+        return (mask & Button1Mask) != 0;
     }
 
     static SDL_HitTestResult HitTestThunk(SDL_Window* w, const SDL_Point* point, void* server) {
@@ -556,10 +571,8 @@ private:
         int width = 0, height = 0;
         SDL_GetWindowSize(w, &width, &height);
         const HitKind kind = HitAt(extra.hit, width, height, point.x, point.y);
-        if (kind == HitKind::kNone || !HasWindowManager(w)) return SDL_HITTEST_NORMAL;
+        if (kind == HitKind::kNone) return SDL_HITTEST_NORMAL;
         if (kind == HitKind::kDrag) {
-            // A click with a modifier held stays a click (the developer keys of a caption band).
-            if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) != 0) return SDL_HITTEST_NORMAL;
             const uint64_t now = SDL_GetTicks64();
             const bool second = extra.lastDragPress != 0 && now - extra.lastDragPress <= 500 &&
                                 std::abs(point.x - extra.lastDragPoint.x) <= 4 &&
@@ -570,6 +583,11 @@ private:
                 extra.doubleClick = true;
                 return SDL_HITTEST_NORMAL;
             }
+        }
+        if (!HasWindowManager(w) || !LeftButtonHeld(w)) return SDL_HITTEST_NORMAL;
+        if (kind == HitKind::kDrag) {
+            // A click with a modifier held stays a click (the developer keys of a caption band).
+            if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) != 0) return SDL_HITTEST_NORMAL;
             return SDL_HITTEST_DRAGGABLE;
         }
         static constexpr SDL_HitTestResult kResize[] = {SDL_HITTEST_RESIZE_TOPLEFT,     SDL_HITTEST_RESIZE_TOP,

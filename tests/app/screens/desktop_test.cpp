@@ -2,8 +2,9 @@
 // (VELTRANE_SCREENS_WM=openbox) or under none: the program starts in process on the demo
 // catalogue, and a person's pointer and keys (XTest) go through the X server to it. Checked on the
 // manager window and a dialog (the file-selection window): no frame of the window manager's
-// (under one), a drag on the caption band moves the window by the drag, maximise fills the work
-// area and restore gives the old rectangle back; on the manager window, typed keys reach the
+// (under one), a drag on the caption band moves the window by the drag and a click leaves it
+// there, a double click on the band and the Maximize button fill the work area and give the old
+// rectangle back; on the manager window, typed keys reach the
 // search field after its on-screen keyboard closed, ten presses of "ScaleUp" leave the window
 // whole on the screen, and the program started again with that stored scale opens whole. The
 // screen is saved under <build>/screens/<openbox|no-wm>/.
@@ -68,6 +69,7 @@ struct WindowChecks {
     std::vector<int64_t> extents;
     DesktopRect dragged;
     int32_t dragX = 0, dragY = 0;
+    DesktopRect clicked, doubleClicked, doubleClickedAgain;
     DesktopRect maximised;
     bool maximisedState = false;
     DesktopRect restored;
@@ -179,6 +181,36 @@ void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
     out.dragY = 90;
     DragBy({frame.left + band.x + 40, frame.top + band.y + bar->panel->textSpace->Height() / 2}, out.dragX, out.dragY);
     out.dragged = probe->Geometry(id);
+
+    // A quick click on the band, then the pointer goes elsewhere: the window stays (a window
+    // manager asked to move it once the button was up kept it on the pointer until the next click).
+    const std::pair<int32_t, int32_t> onBand{out.dragged.left + band.x + 40,
+                                             out.dragged.top + band.y + bar->panel->textSpace->Height() / 2};
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(100);
+    session->Click(1);
+    Pump(300);
+    session->MovePointer(onBand.first + 150, onBand.second + 120);
+    Pump(300);
+    out.clicked = probe->Geometry(id);
+    // A double click on the band maximises the window, another one restores it.
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(600);
+    session->Click(1);
+    Pump(60);
+    session->Click(1);
+    Pump(500);
+    out.doubleClicked = probe->Geometry(id);
+    // The band of the maximised window.
+    session->MovePointer(out.doubleClicked.left + band.x + 40, out.doubleClicked.top + onBand.second - out.dragged.top);
+    Pump(600);
+    session->Click(1);
+    Pump(60);
+    session->Click(1);
+    Pump(500);
+    out.doubleClickedAgain = probe->Geometry(id);
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(600);  // no double click with the next press
 
     ClickAt(Middle(window, *bar->maximize));
     out.maximised = probe->Geometry(id);
@@ -359,6 +391,9 @@ void ExpectWindowBehaves(const WindowChecks& c, const DesktopRect& workArea) {
     // A drag on the caption band moves the window by the drag, at its size.
     EXPECT_EQ(c.dragged, (DesktopRect{c.start.left + c.dragX, c.start.top + c.dragY, c.start.width, c.start.height}))
         << Text(c.dragged) << " from " << Text(c.start);
+    EXPECT_EQ(c.clicked, c.dragged) << Text(c.clicked) << ": a click moved it";
+    EXPECT_EQ(c.doubleClicked, workArea) << Text(c.doubleClicked) << ": a double click on the band maximises";
+    EXPECT_EQ(c.doubleClickedAgain, c.dragged) << Text(c.doubleClickedAgain);
     // Maximise fills the work area; restore gives the rectangle before it back.
     EXPECT_EQ(c.maximised, workArea) << Text(c.maximised);
     EXPECT_TRUE(c.maximisedState);

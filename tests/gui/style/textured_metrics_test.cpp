@@ -447,12 +447,13 @@ TEST_F(CaptionBarTest, CaptionBandMovesTheWindowAndItsEdgesResizeIt) {
     // The right edge widens it, the left one too while its right side stays.
     Inject(window, InputEvent::kLeftDown, 299, 60, 0, 0);
     Inject(window, InputEvent::kMove, 299 + 30, 60, 0, veltrane::platform::display::kModLeftButton);
-    Inject(window, InputEvent::kLeftUp, 299, 60, 0, 0);
+    Inject(window, InputEvent::kLeftUp, 299 + 30, 60, 0, 0);  // released where the pointer is
     EXPECT_EQ(window->Width(), 330);
     const auto widened = headless->Frame(id);
     Inject(window, InputEvent::kLeftDown, 0, 60, 0, 0);
-    Inject(window, InputEvent::kMove, -20, 60, 0, veltrane::platform::display::kModLeftButton);
-    Inject(window, InputEvent::kLeftUp, 0, 60, 0, 0);
+    Inject(window, InputEvent::kMove, -10, 60, 0, veltrane::platform::display::kModLeftButton);
+    // The pointer went on after the last motion the window read: the release places the edge.
+    Inject(window, InputEvent::kLeftUp, -10, 60, 0, 0);
     EXPECT_EQ(window->Width(), 350);
     EXPECT_EQ(headless->Frame(id).right, widened.right);
 
