@@ -6,8 +6,9 @@
 // there, a double click on the band and the Maximize button fill the work area and give the old
 // rectangle back; on the manager window, typed keys reach the
 // search field after its on-screen keyboard closed, ten presses of "ScaleUp" leave the window
-// whole on the screen, and the program started again with that stored scale opens whole. The
-// screen is saved under <build>/screens/<openbox|no-wm>/.
+// whole on the screen, and the program started again with that stored scale opens whole, as it
+// does with a stored scale too large for the screen (reduced, and logged). The screen is saved
+// under <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -86,6 +87,8 @@ struct Measured {
     DesktopRect scaledClose;  // the Close caption button on the screen
     double scale = 0.0;
     DesktopRect restarted;
+    DesktopRect restartedLarge;  // started with a stored Scale of 2
+    std::string largeLog;
     std::string restartProblem;
 };
 
@@ -294,30 +297,72 @@ void Drive(ManagerWindow& window) {
     Pump(200);
 }
 
-// The program binary started again on the same root: its window on the screen once it shows.
-void Restart() {
-    Measured& m = Result();
+// The file the program keeps its settings in under the root, and its log.
+fs::path FindUnder(const fs::path& root, const std::string& name) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (error) break;
+        if (it->path().filename() == name) return it->path();
+    }
+    return {};
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program binary started again on the same root: its window on the screen once it shows,
+// and what it logged; it is closed as a window manager closes a window.
+DesktopRect Restart(const std::string& shot, std::string& problem, std::string& logged) {
+    const fs::path root = std::getenv("VELTRANE_ROOT");
+    // The run's own log only.
+    if (const fs::path log = FindUnder(root, "log.txt"); !log.empty()) fs::remove(log);
     const char* argv[] = {VELTRANE_PROGRAM_PATH, nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, VELTRANE_PROGRAM_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-        m.restartProblem = "the program could not be started again";
-        return;
+        problem = "the program could not be started again";
+        return {};
     }
     uint64_t id = 0;
     for (int32_t waited = 0; waited < 60000 && id == 0; waited += 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         id = probe->FindWindow("YVeltrane");
     }
+    DesktopRect shown;
     if (id == 0) {
-        m.restartProblem = "the program started again showed no window";
+        problem = "the program started again showed no window";
     } else {
         // Laid out and centred from its real size at the first show.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        m.restarted = probe->Geometry(id);
-        SaveScreen("restarted");
+        shown = probe->Geometry(id);
+        SaveScreen(shot);
+        probe->RequestClose(id);
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    int status = 0;
+    for (int32_t waited = 0; waited < 20000 && waitpid(pid, &status, WNOHANG) == 0; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    const fs::path written = FindUnder(root, "log.txt");
+    logged = written.empty() ? std::string() : ReadAll(written);
+    return shown;
+}
+
+// Writes Scale into the stored package settings.
+bool StoreScale(const std::string& scale) {
+    const fs::path file = FindUnder(std::getenv("VELTRANE_ROOT"), "SettingsPackage.xml");
+    if (file.empty()) return false;
+    std::string text = ReadAll(file);
+    const size_t at = text.find("Scale=\"");
+    if (at == std::string::npos) return false;
+    const size_t end = text.find('"', at + 7);
+    text.replace(at + 7, end - at - 7, scale);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return true;
 }
 
 class DesktopWindows : public ::testing::Test {
@@ -366,8 +411,15 @@ protected:
         };
         const char* const argv[] = {"veltrane", nullptr};
         const int32_t code = RunVeltrane(1, argv, std::move(hooks));
-        if (!shown) m.problem = "the manager window did not run (exit " + std::to_string(code) + ")";
-        else Restart();
+        if (!shown) {
+            m.problem = "the manager window did not run (exit " + std::to_string(code) + ")";
+        } else {
+            std::string logged;
+            m.restarted = Restart("restarted", m.restartProblem, logged);
+            // A stored scale too large for this screen (a larger screen's, an older version's).
+            if (m.restartProblem.empty() && !StoreScale("2")) m.restartProblem = "no stored Scale to change";
+            if (m.restartProblem.empty()) m.restartedLarge = Restart("restarted-at-2", m.restartProblem, m.largeLog);
+        }
         session = nullptr;
         probe = nullptr;
     }
@@ -429,6 +481,9 @@ TEST_F(DesktopWindows, TenScaleUpsAndARestartLeaveTheWindowWhole) {
     ASSERT_EQ(m.restartProblem, "");
     EXPECT_TRUE(m.restarted.Inside(m.workArea)) << Text(m.restarted);
     EXPECT_EQ(m.restarted.width, m.scaled.width);
+    // A stored scale at which the window would not fit is reduced at start, and logged.
+    EXPECT_TRUE(m.restartedLarge.width > 0 && m.restartedLarge.Inside(m.workArea)) << Text(m.restartedLarge);
+    EXPECT_NE(m.largeLog.find("Scale reduced to fit the screen: "), std::string::npos) << m.largeLog;
 }
 
 }  // namespace

@@ -133,6 +133,18 @@ bool DesktopProbe::HasWindowManager() {
     return XGetSelectionOwner(Dpy(display_), XInternAtom(Dpy(display_), name.c_str(), False)) != None;
 }
 
+void DesktopProbe::RequestClose(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Dpy(display_), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy(display_), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Dpy(display_), window, False, NoEventMask, &event);
+    XSync(Dpy(display_), False);
+}
+
 WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
     if (access(program.c_str(), X_OK) != 0) {
         failure_ = program + " is not installed";

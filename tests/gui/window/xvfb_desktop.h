@@ -45,6 +45,8 @@ public:
     uint64_t Focus();
     /// Whether a window manager owns the screen's manager selection.
     bool HasWindowManager();
+    /// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose(uint64_t window);
 
 private:
     void* display_ = nullptr;
