@@ -185,9 +185,10 @@ function(veltrane_test_area area)
       target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
       if(kind STREQUAL "screens")
-        # One run per back end: the program starts once and every window's case runs in it.
+        # One run per back end: the program starts once and every window's case runs in it. The
+        # desktop checks (suite DesktopWindows) have tests of their own (tests/app/CMakeLists.txt).
         foreach(server headless display)
-          add_test(NAME ${target}.${server} COMMAND ${target})
+          add_test(NAME ${target}.${server} COMMAND ${target} --gtest_filter=-DesktopWindows.*)
           set_tests_properties(${target}.${server} PROPERTIES LABELS "${labels}" TIMEOUT 600
                                ENVIRONMENT "VELTRANE_SCREENS_SERVER=${server}")
         endforeach()

@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-roboto-unhinted fonts-dejavu-core libfreetype-dev
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev
   libflac-dev libmad0-dev libmp3lame-dev libgsl-dev libsamplerate0-dev libfmt-dev libsndfile1-dev
-  libsdl2-dev xvfb xauth libxtst-dev libx11-dev libxfixes-dev
+  libsdl2-dev xvfb xauth libxtst-dev libx11-dev libxfixes-dev openbox
   tesseract-ocr tesseract-ocr-eng imagemagick
   libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri libglew-dev libglu1-mesa-dev
   libspdlog-dev libboost-dev

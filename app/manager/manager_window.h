@@ -137,9 +137,15 @@ public:
     // ---- GUI scale (manager_window_scale.cpp) ----
     void OnScaleDown();
     void OnScaleUp();
-    /// Changes the scale by delta (0 applies the stored value) within 0.4 to 2.0; nothing while
-    /// the window is maximised. Errors are logged.
+    /// Changes the scale by delta (0 applies the stored value) within 0.4 to 2.0 and below the
+    /// largest scale at which the window fits its work area; nothing while the window is
+    /// maximised. The shown windows of the style take their new natural size around their centres.
+    /// Errors are logged.
     void UpdateScale(double delta);
+    /// Gives the style the scale `guiScale` and applies it to the windows.
+    void ApplyScale();
+    /// Whether the window's natural size fits its work area.
+    bool FitsWorkArea();
 
     // ---- The action controls (ActionEnabler) ----
     void EnableActions(bool enable);
@@ -235,6 +241,7 @@ public:
     uint8_t defaultOfflineInstallerMac = 0;
     YBitmap titleIcon;  // 44 by 44
     double guiScale = 1.0;
+    double appliedScale = 1.0;  // the scale the style was last given
 
     // The tab set: the panel "YVeltraneTabs", its tab set, its pane and the pages.
     YPanel* tabsPanel = nullptr;

@@ -114,6 +114,8 @@ void ManagerWindow::LoadTitleIcon() {
         titleIcon.LoadTgaFile(JoinPath(DataFolder, YString("ico.tga")), false);
         titleIcon.SetPixelDensity(2);
         titleIcon.Resize(YPixelSize{44, 44}, 1);
+        // The program's own picture replaces the generated icon of every window.
+        if (WindowSystem() != nullptr && titleIcon.Width() > 0) WindowSystem()->SetWindowIcon(titleIcon);
     } catch (const YException&) {
         titleIcon = YBitmap();
     }

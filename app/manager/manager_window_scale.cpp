@@ -2,6 +2,9 @@
 // as "Scale" of SettingsPackage.xml; Ctrl+Shift+Alt with "ScaleUp" opens the style's colour
 // settings instead.
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
@@ -10,6 +13,8 @@
 #include "gui/style/base_style.h"
 #include "gui/control/style.h"
 #include "gui/control/windows.h"
+#include "gui/window/native_window_record.h"
+#include "gui/window/window_system.h"
 
 namespace veltrane::inline app {
 
@@ -52,21 +57,72 @@ void ManagerWindow::OnScaleUp() {
     panel->ShowWindow();
 }
 
+namespace {
+
+// Tenths are what the steps make; rounding keeps 1.0 + ten steps exactly 2.0.
+double Rounded(double scale) { return static_cast<double>(static_cast<int64_t>(scale * 10000.0 + 0.5)) / 10000.0; }
+
+}  // namespace
+
+void ManagerWindow::ApplyScale() {
+    OnStyleChanged();
+    YControlStyle& style = GetStyle();
+    // A style without scale factors of its own (a plain test style) only gets re-applied.
+    if (auto* scaled = dynamic_cast<YBaseStyle*>(&style)) {
+        const double dpi = Gui() != nullptr ? Gui()->GetSystemScale() : 1.0;
+        ZoomStyle(*scaled, guiScale, WindowScale(), dpi);
+        appliedScale = guiScale;
+    }
+    if (Gui() != nullptr) Gui()->UpdateStyle(style);
+}
+
+bool ManagerWindow::FitsWorkArea() {
+    if (Native() == nullptr || WindowSystem() == nullptr) return true;
+    ComputeMinimalSize();
+    const auto area = WindowSystem()->GetWorkAreaOfWindow(Native()->handle);
+    return MinWidth() <= area.right - area.left + 1 && MinHeight() <= area.bottom - area.top + 1;
+}
+
 void ManagerWindow::UpdateScale(double delta) {
     if (IsMaximized()) return;
     try {
-        guiScale = std::max(0.4, std::min(2.0, guiScale + delta));
-        // Tenths are what the steps make; rounding keeps 1.0 + ten steps exactly 2.0.
-        guiScale = static_cast<double>(static_cast<int64_t>(guiScale * 10000.0 + 0.5)) / 10000.0;
-        WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
-        OnStyleChanged();
-        YControlStyle& style = GetStyle();
-        // A style without scale factors of its own (a plain test style) only gets re-applied.
-        if (auto* scaled = dynamic_cast<YBaseStyle*>(&style)) {
-            const double dpi = Gui() != nullptr ? Gui()->GetSystemScale() : 1.0;
-            ZoomStyle(*scaled, guiScale, WindowScale(), dpi);
+        guiScale = Rounded(std::max(0.4, std::min(2.0, guiScale + delta)));
+        // A scale at which the window would not fit its work area puts its caption buttons out
+        // of reach: the natural size grows with the scale, so the largest that fits is foreseen
+        // from the size now, then checked below.
+        if (guiScale > appliedScale && Native() != nullptr && WindowSystem() != nullptr &&
+            dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {
+            ComputeMinimalSize();
+            const auto area = WindowSystem()->GetWorkAreaOfWindow(Native()->handle);
+            if (MinWidth() > 0 && MinHeight() > 0) {
+                const double room = std::min(static_cast<double>(area.right - area.left + 1) / MinWidth(),
+                                             static_cast<double>(area.bottom - area.top + 1) / MinHeight());
+                const double largest = std::floor(appliedScale * room * 10.0 + 1e-6) / 10.0;
+                if (largest < guiScale) {
+                    guiScale = Rounded(std::max(0.4, std::max(largest, appliedScale)));
+                    WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
+                }
+            }
         }
-        if (Gui() != nullptr) Gui()->UpdateStyle(style);
+        WriteToLog(Cat(YString("\nUpdating scale to : "), YString::FromDouble(guiScale, 4)));
+        // The shown windows of the style keep their centres.
+        std::vector<std::pair<YControl*, YPixelPoint>> centres;
+        std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
+        if (std::find(windows.begin(), windows.end(), this) == windows.end()) windows.push_back(this);
+        {
+            for (YControl* w : windows) {
+                if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
+                const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
+                centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}});
+            }
+        }
+        ApplyScale();
+        while (!FitsWorkArea() && guiScale > 0.4 && dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {
+            guiScale = Rounded(std::max(0.4, guiScale - 0.1));
+            WriteToLog(Cat(YString("\nScale reduced to fit the screen: "), YString::FromDouble(guiScale, 4)));
+            ApplyScale();
+        }
+        for (const auto& [w, centre] : centres) w->FitAfterRescale(centre);
         YVariant value;
         value.SetDouble(guiScale);
         model.packageSettings.SetAttribute(YHashedName::FromLiteral("Scale"), value);

@@ -620,6 +620,7 @@ void YControl::CreateNativeWindow(YWindowSystem& system, const YString& title, i
     spec.width = std::max(width_, 1);
     spec.height = std::max(height_, 1);
     spec.visible = visible;
+    spec.resizable = IsSizeable();
     windowSystem_ = &system;
     native_ = system.CreateNativeWindow(this, spec);
     if (native_ == nullptr) throw YException("Could not create window.", YException::kGeneral);
@@ -650,6 +651,7 @@ void YControl::OnResized(int32_t width, int32_t height) {
     height_ = height;
     Moved();
     ArrangeTree();
+    UpdateDesktopFrame();
     Invalidate();
 }
 

@@ -546,7 +546,19 @@ public:
     void PopupAtCursor(YControl* owner, bool below);
     void RestoreWindow();
     void MaximizeWindow();
+    /// The desktop's state of the window (the program's or the desktop's maximise).
     bool IsMaximized() const;
+    /// A top-level window the user may resize (edges, maximise): its resizable flag and maximise
+    /// button set, not plastic, not a popup that closes when it loses the input. Others keep the
+    /// size their layout gives them.
+    bool IsSizeable() const;
+    /// Tells the desktop where a press moves or resizes this top-level window (its caption
+    /// bands: the controls that move the window, less what lies inside them) and, when it is
+    /// sizeable, its minimal size. Run after every layout of the window.
+    void UpdateDesktopFrame();
+    /// After a style's scale changed: a shown top-level window that is not maximised takes its
+    /// new natural size and is placed whole on the screen around its former centre.
+    void FitAfterRescale(YPixelPoint centre);
     /// False when the window, or an owner it depends on, runs modally.
     bool CanMinimize() const;
     /// Ends the modal run with the result: a window in a modal loop ends the loop, any other
@@ -740,6 +752,8 @@ private:
     YPixelPoint frameStart_;
     YPixelSize frameSize_;
     YPixelPoint windowStart_;
+    uint8_t frameSides_ = 0;             // the sides a resize drag moves: 1 left, 2 right, 4 top, 8 bottom
+    std::vector<int32_t> desktopFrame_;  // what UpdateDesktopFrame told the desktop last
     bool maximized_ = false;
     bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
     /// Centres the window on its shown owner, else on the work area, whole on the screen.

@@ -338,7 +338,7 @@ void YControl::MoveFocusBy(int32_t step) {
 // ---- Frames and cursors
 
 int32_t YControl::FrameEdgeAt(YPixelPoint point) {
-    if (!topWindow_ || !resizable || maximized_) return 0;
+    if (!IsSizeable() || IsMaximized()) return 0;
     const int32_t border = GetResizeBorderSize();
     const bool left = point.x < border;
     const bool right = point.x >= width_ - border;
@@ -358,25 +358,35 @@ int32_t YControl::HitTestFrame(YPixelPoint point) {
     return FrameEdgeAt(point);
 }
 
+// Without a window manager the desktop moves and sizes nothing for a press on the hit areas
+// (UpdateDesktopFrame): the press reaches the window, and the window moves and sizes itself
+// here, following the pointer on the screen.
 bool YControl::OnWindowFrameMouse(InputEvent& event) {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return false;
     const YPixelPoint point{event.x, event.y};
     if (frameEdge_ != 0) {
-        const YPixelPoint screen = WindowScreenPosition();
-        const int32_t dx = screen.x + point.x - frameStart_.x;
-        const int32_t dy = screen.y + point.y - frameStart_.y;
-        if (event.kind == InputEvent::kMove) {
+        int32_t px = 0, py = 0;
+        windowSystem_->GetMouseScreenPosition(px, py);
+        const int32_t dx = px - frameStart_.x;
+        const int32_t dy = py - frameStart_.y;
+        // The release places the window too: the pointer may have moved after the last motion read.
+        if (event.kind == InputEvent::kMove || event.kind == InputEvent::kLeftUp) {
             if (frameEdge_ == 4) {
                 windowSystem_->MoveWindow(native_->handle, windowStart_.x + dx, windowStart_.y + dy);
             } else {
-                const int32_t w = frameEdge_ == 11 ? frameSize_.width : std::max(minWidth_, frameSize_.width + dx);
-                const int32_t h = frameEdge_ == 12 ? frameSize_.height : std::max(minHeight_, frameSize_.height + dy);
+                int32_t w = frameSize_.width, h = frameSize_.height;
+                if (frameSides_ & 1) w = std::max(minWidth_, frameSize_.width - dx);
+                if (frameSides_ & 2) w = std::max(minWidth_, frameSize_.width + dx);
+                if (frameSides_ & 4) h = std::max(minHeight_, frameSize_.height - dy);
+                if (frameSides_ & 8) h = std::max(minHeight_, frameSize_.height + dy);
+                // The left and top edges move with the pointer; the opposite ones stay.
+                if (frameSides_ & 5)
+                    windowSystem_->MoveWindow(native_->handle,
+                                              windowStart_.x + ((frameSides_ & 1) ? frameSize_.width - w : 0),
+                                              windowStart_.y + ((frameSides_ & 4) ? frameSize_.height - h : 0));
                 SetSize(w, h);
             }
-            return true;
-        }
-        if (event.kind == InputEvent::kLeftUp) {
-            EndFrameDrag();
+            if (event.kind == InputEvent::kLeftUp) EndFrameDrag();
             return true;
         }
         return false;
@@ -384,18 +394,25 @@ bool YControl::OnWindowFrameMouse(InputEvent& event) {
     if (event.kind != InputEvent::kLeftDown) return false;
     YControl* hit = HitControl(point);
     int32_t edge = FrameEdgeAt(point);
-    if (edge == 0 && hit != nullptr && hit->movesWindow) edge = 4;
+    // A click with Ctrl, Alt or Shift held stays a click (the developer keys of a caption band).
+    const bool plain = (event.modifiers & (InputEvent::kCtrl | InputEvent::kAlt | InputEvent::kShift)) == 0;
+    if (edge == 0 && hit != nullptr && hit->movesWindow && plain && !IsMaximized()) edge = 4;
     if (edge == 0) return false;
     BeginFrameDrag(edge, point);
     return true;
 }
 
 void YControl::BeginFrameDrag(int32_t edge, YPixelPoint point) {
-    const YPixelPoint screen = WindowScreenPosition();
+    int32_t px = 0, py = 0;
+    windowSystem_->GetMouseScreenPosition(px, py);
     frameEdge_ = edge;
-    frameStart_ = {screen.x + point.x, screen.y + point.y};
+    frameStart_ = {px, py};
     frameSize_ = {width_, height_};
-    windowStart_ = screen;
+    windowStart_ = WindowScreenPosition();
+    const int32_t border = GetResizeBorderSize();
+    frameSides_ = edge == 4 ? 0
+                            : static_cast<uint8_t>((point.x < border ? 1 : 0) | (point.x >= width_ - border ? 2 : 0) |
+                                                   (point.y < border ? 4 : 0) | (point.y >= height_ - border ? 8 : 0));
 }
 
 void YControl::EndFrameDrag() { frameEdge_ = 0; }

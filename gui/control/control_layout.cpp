@@ -213,6 +213,7 @@ void YControl::LayoutWindow() {
         }
     }
     ArrangeTree();
+    UpdateDesktopFrame();
     Invalidate();
 }
 

@@ -183,7 +183,59 @@ void YControl::MaximizeWindow() {
 
 bool YControl::IsMaximized() const {
     const YControl* window = TopWindow();
-    return window != nullptr && window->maximized_;
+    if (window == nullptr) return false;
+    // The desktop may maximise or restore the window itself: its state is the one that counts.
+    if (window->native_ != nullptr && window->windowSystem_ != nullptr)
+        return window->windowSystem_->IsWindowMaximized(window->native_->handle);
+    return window->maximized_;
+}
+
+bool YControl::IsSizeable() const {
+    return topWindow_ && resizable && (captionButtons & kMaximizeButton) != 0 && !plasticX && !plasticY &&
+           !closeOnDeactivation;
+}
+
+namespace {
+
+// The rectangles (window coordinates) of the shown controls that move their window, and of the
+// shown controls inside them that do not: those stay controls (the caption buttons).
+void CollectDragAreas(const YControl& control, veltrane::platform::display::HitAreas& areas, bool inside) {
+    for (const YControl* child : control.Children()) {
+        if (!child->IsVisible() || child->IsTopWindow() || child->Width() <= 0 || child->Height() <= 0) continue;
+        const YPixelPoint at = child->WindowPosition();
+        const veltrane::platform::display::ScreenRect rect{at.x, at.y, at.x + child->Width() - 1,
+                                                           at.y + child->Height() - 1};
+        if (child->movesWindow) areas.drag.push_back(rect);
+        else if (inside) areas.buttons.push_back(rect);
+        CollectDragAreas(*child, areas, inside || child->movesWindow);
+    }
+}
+
+}  // namespace
+
+void YControl::UpdateDesktopFrame() {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    veltrane::platform::display::HitAreas areas;
+    CollectDragAreas(*this, areas, false);
+    const bool sizeable = IsSizeable();
+    if (sizeable) areas.resizeBorder = std::max(GetResizeBorderSize(), 1);
+    // Told again only when it changed: each call is a round trip to the display.
+    std::vector<int32_t> told{areas.resizeBorder, sizeable ? minWidth_ : 0, sizeable ? minHeight_ : 0};
+    for (const auto* list : {&areas.drag, &areas.buttons}) {
+        told.push_back(static_cast<int32_t>(list->size()));
+        for (const auto& r : *list) told.insert(told.end(), {r.left, r.top, r.right, r.bottom});
+    }
+    if (told == desktopFrame_) return;
+    desktopFrame_ = std::move(told);
+    windowSystem_->SetHitAreas(native_->handle, areas);
+    if (sizeable) windowSystem_->SetMinimumSize(native_->handle, std::max(minWidth_, 1), std::max(minHeight_, 1));
+}
+
+void YControl::FitAfterRescale(YPixelPoint centre) {
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || !visible_ || IsMaximized()) return;
+    ComputeMinimalSize();
+    SetSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+    MoveWindowTo(centre.x - width_ / 2, centre.y - height_ / 2);
 }
 
 bool YControl::CanMinimize() const {

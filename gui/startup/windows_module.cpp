@@ -1,6 +1,8 @@
 #include "gui/startup/windows_module.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -110,6 +112,7 @@ void StartGui(YModule* module) {
     InstallGpuSwitch(*gui.system);
     InstallOpenGLDrawing(*gui.system);
     InstallStyleCursors(*gui.system);
+    InstallWindowIcon(*gui.system);
 
     gui.windows = std::make_unique<YWindows>();
     {
@@ -155,6 +158,35 @@ void InstallStyleCursors(YWindowSystem& system) {
         return true;
     });
 }
+
+YBitmap MakeGeneratedWindowIcon() {
+    constexpr int32_t kSize = 48;
+    YBitmap icon;
+    icon.SetSize({kSize, kSize});
+    // Coverage of a pixel by a shape whose signed distance (inside negative) is d: a one-pixel ramp.
+    const auto cover = [](double d) { return std::clamp(0.5 - d, 0.0, 1.0); };
+    const auto segment = [](double px, double py, double ax, double ay, double bx, double by) {
+        const double vx = bx - ax, vy = by - ay;
+        const double t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+        return std::hypot(px - ax - t * vx, py - ay - t * vy);
+    };
+    for (int32_t y = 0; y < kSize; ++y) {
+        for (int32_t x = 0; x < kSize; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            const double disc = cover(std::hypot(px - 24.0, py - 24.0) - 22.0);
+            const double stroke = std::min(segment(px, py, 14.0, 13.0, 24.0, 35.0),
+                                           segment(px, py, 34.0, 13.0, 24.0, 35.0));
+            const double mark = cover(stroke - 3.2);
+            // White V over the disc's blue (0x2F6FB5).
+            const auto channel = [&](double blue) { return static_cast<uint32_t>(blue + (255.0 - blue) * mark + 0.5); };
+            const uint32_t alpha = static_cast<uint32_t>(disc * 255.0 + 0.5);
+            icon.Row(y)[x] = alpha << 24 | channel(0x2F) << 16 | channel(0x6F) << 8 | channel(0xB5);
+        }
+    }
+    return icon;
+}
+
+void InstallWindowIcon(YWindowSystem& system) { system.SetWindowIcon(MakeGeneratedWindowIcon()); }
 
 void InstallOpenGLDrawing(YWindowSystem& system) {
     system.SetOpenGLService(&MakeControlOpenGL);

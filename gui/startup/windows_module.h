@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/base/ystring.h"
+#include "graphics/bitmap/bitmap.h"
 #include "platform/display/window_server.h"
 #include "xml/module/module.h"
 
@@ -50,6 +51,10 @@ void InstallGpuSwitch(YWindowSystem& system);
 void InstallOpenGLDrawing(YWindowSystem& system);
 /// Installs the default style's cursor pictures as the window system's cursor images.
 void InstallStyleCursors(YWindowSystem& system);
+/// The icon every window carries until the program sets its own (a task bar and a window
+/// switcher show it): a generated one, a blue disc with a white V.
+void InstallWindowIcon(YWindowSystem& system);
+YBitmap MakeGeneratedWindowIcon();
 /// Installs SilentModalAnswer as the window system's modal-run hook.
 void InstallSilentModalHook(YWindowSystem& system);
 

@@ -115,7 +115,7 @@ void CaptionPanel::OnDoubleClick(YEventArgs& args) {
     }
     if (!c->IsTopWindow()) return;
     const bool ctrl = (c->GetKeyModifiers() & InputEvent::kCtrl) != 0;
-    if ((c->captionButtons & YControl::kMaximizeButton) != 0 && c->resizable && !ctrl) {
+    if (c->IsSizeable() && !ctrl) {
         if (c->IsMaximized()) c->RestoreWindow();
         else c->MaximizeWindow();
         return;
@@ -343,13 +343,14 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     };
     const bool top = control.IsTopWindow();
     const uint8_t mask = control.captionButtons;
+    // A window's band is its title bar: a press on it (not on its buttons) moves the window.
+    panel->movesWindow = panel->textSpace->movesWindow = top;
     standard(help, control.helpMarker && !control.useParentHelp, "Help", kHelpIcon, &CaptionPanel::OnHelpClick);
     standard(collapse, control.collapsible && (mask & YControl::kCollapseButton) != 0, "Collapse", kCollapseIcon,
              &CaptionPanel::OnCollapseClick);
     standard(minimize, (mask & YControl::kMinimizeButton) != 0 && top && control.CanMinimize(), "Minimize", kMinimizeIcon,
              &CaptionPanel::OnMinimizeClick);
-    standard(maximize, top && (mask & YControl::kMaximizeButton) != 0 && control.resizable, "Maximize", kMaximizeIcon,
-             &CaptionPanel::OnMaximizeClick);
+    standard(maximize, control.IsSizeable(), "Maximize", kMaximizeIcon, &CaptionPanel::OnMaximizeClick);
     if (maximize != nullptr) {
         maximize->buttonFlags |= YButton::kSwitchable;
         maximize->SetSwitched(control.IsMaximized());

@@ -190,8 +190,20 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::CreateNativeWindow(YWindowCli
     params.visible = spec.visible;
     params.tool = client == nullptr;
     params.opengl = wantGL;
+    params.resizable = spec.resizable;
     WindowId id = server_->CreateWindow(params);
     if (id == 0) return nullptr;
+    if (client != nullptr) {
+        std::shared_ptr<const std::vector<uint32_t>> icon;
+        int32_t iconWidth = 0, iconHeight = 0;
+        {
+            std::lock_guard hold(mutex_);
+            icon = icon_;
+            iconWidth = iconWidth_;
+            iconHeight = iconHeight_;
+        }
+        if (icon != nullptr) server_->SetIcon(id, icon->data(), iconWidth, iconHeight);
+    }
 
     auto record = std::make_shared<NativeWindowRecord>();
     record->handle = id;
@@ -656,6 +668,30 @@ void YWindowSystem::MoveWindow(WindowId window, int32_t x, int32_t y) { server_-
 void YWindowSystem::MinimizeWindow(WindowId window) { server_->SetState(window, WindowState::kMinimized); }
 void YWindowSystem::MaximizeWindow(WindowId window) { server_->SetState(window, WindowState::kMaximized); }
 void YWindowSystem::RestoreWindow(WindowId window) { server_->SetState(window, WindowState::kNormal); }
+bool YWindowSystem::IsWindowMaximized(WindowId window) { return server_->State(window) == WindowState::kMaximized; }
+void YWindowSystem::SetHitAreas(WindowId window, const veltrane::platform::display::HitAreas& areas) {
+    server_->SetHitAreas(window, areas);
+}
+void YWindowSystem::SetMinimumSize(WindowId window, int32_t width, int32_t height) {
+    server_->SetMinimumSize(window, width, height);
+}
+
+void YWindowSystem::SetWindowIcon(const YBitmap& icon) {
+    if (icon.Width() <= 0 || icon.Height() <= 0) return;
+    auto pixels = std::make_shared<std::vector<uint32_t>>();
+    pixels->reserve(static_cast<size_t>(icon.Width()) * icon.Height());
+    for (int32_t y = 0; y < icon.Height(); ++y) pixels->insert(pixels->end(), icon.Row(y), icon.Row(y) + icon.Width());
+    std::vector<WindowId> windows;
+    {
+        std::lock_guard hold(mutex_);
+        icon_ = pixels;
+        iconWidth_ = icon.Width();
+        iconHeight_ = icon.Height();
+        for (const auto& [id, record] : windows_)
+            if (!record->background) windows.push_back(id);
+    }
+    for (WindowId id : windows) server_->SetIcon(id, pixels->data(), icon.Width(), icon.Height());
+}
 void YWindowSystem::ShowWindow(WindowId window, bool visible) { server_->Show(window, visible); }
 bool YWindowSystem::IsWindowVisible(WindowId window) { return server_->IsVisible(window); }
 void YWindowSystem::SetForegroundWindow(WindowId window) { server_->Raise(window); }

@@ -55,6 +55,7 @@ public:
         int32_t width = 1;
         int32_t height = 1;
         bool visible = false;
+        bool resizable = false;  // the user may resize it
     };
     /// Creates a native window owned by the calling thread, which gets its queue with it; null
     /// when the server refuses. With OpenGL switched on (the predicate) and an OpenGL service,
@@ -126,8 +127,18 @@ public:
     void SetTitle(WindowId window, const YString& title);
     void MoveWindow(WindowId window, int32_t x, int32_t y);
     void MinimizeWindow(WindowId window);
+    /// Fills the work area of the window's monitor; RestoreWindow gives the earlier rectangle back.
     void MaximizeWindow(WindowId window);
     void RestoreWindow(WindowId window);
+    /// The desktop's state of the window: maximised by the program or by the desktop.
+    bool IsWindowMaximized(WindowId window);
+    /// Where a press moves or resizes an undecorated window (window coordinates), and the
+    /// smallest size the user may give it.
+    void SetHitAreas(WindowId window, const veltrane::platform::display::HitAreas& areas);
+    void SetMinimumSize(WindowId window, int32_t width, int32_t height);
+    /// The program's icon (ARGB; copied): every window made from now on carries it, and so do
+    /// the windows already there. Windows made before any icon was set carry none.
+    void SetWindowIcon(const YBitmap& icon);
     void ShowWindow(WindowId window, bool visible);
     bool IsWindowVisible(WindowId window);
     void SetForegroundWindow(WindowId window);
@@ -221,6 +232,9 @@ private:
     std::function<void()> openGLSwitchOff_;
     std::function<std::unique_ptr<YWindowOpenGL>()> openGLFactory_;
     std::function<bool(int32_t, CursorImage&)> cursorImages_;
+    std::shared_ptr<const std::vector<uint32_t>> icon_;  // the program's icon, rows of iconWidth_
+    int32_t iconWidth_ = 0;
+    int32_t iconHeight_ = 0;
 };
 
 }  // namespace veltrane::inline gui

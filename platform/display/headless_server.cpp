@@ -168,8 +168,31 @@ ScreenRect HeadlessServer::Frame(WindowId window) {
 }
 
 void HeadlessServer::SetState(WindowId window, WindowState state) {
-    std::lock_guard hold(mutex_);
-    if (Window* w = Find(window)) w->state = state;
+    ServerEvent e;
+    {
+        std::lock_guard hold(mutex_);
+        Window* w = Find(window);
+        if (w == nullptr || w->state == state) return;
+        const WindowState before = w->state;
+        w->state = state;
+        if (state == WindowState::kMaximized) {
+            if (before == WindowState::kNormal) w->normal = w->frame;
+            const int32_t cx = (w->frame.left + w->frame.right) / 2, cy = (w->frame.top + w->frame.bottom) / 2;
+            ScreenRect area = monitors_.front().usable;
+            for (const Monitor& m : monitors_)
+                if (m.bounds.Contains(cx, cy)) area = m.usable;
+            w->frame = area;
+        } else if (state == WindowState::kNormal && before == WindowState::kMaximized) {
+            w->frame = w->normal;
+        } else {
+            return;
+        }
+        e.type = ServerEvent::kResized;
+        e.window = window;
+        e.width = w->frame.right - w->frame.left + 1;
+        e.height = w->frame.bottom - w->frame.top + 1;
+    }
+    Emit(std::move(e));
 }
 
 WindowState HeadlessServer::State(WindowId window) {
@@ -197,6 +220,54 @@ void HeadlessServer::Raise(WindowId window) {
     std::lock_guard hold(mutex_);
     Window* w = Find(window);
     if (w != nullptr && w->visible && !w->params.tool) foreground_ = window;
+}
+
+void HeadlessServer::SetHitAreas(WindowId window, const HitAreas& areas) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) {
+        w->hit = areas;
+        w->params.resizable = areas.resizeBorder > 0;
+    }
+}
+
+void HeadlessServer::SetMinimumSize(WindowId window, int32_t width, int32_t height) {
+    std::lock_guard hold(mutex_);
+    if (Window* w = Find(window)) w->minWidth = width, w->minHeight = height;
+}
+
+void HeadlessServer::SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    if (w == nullptr) return;
+    const bool some = pixels != nullptr && width > 0 && height > 0;
+    w->iconWidth = some ? width : 0;
+    w->iconHeight = some ? height : 0;
+}
+
+HitAreas HeadlessServer::HitAreasOf(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w != nullptr ? w->hit : HitAreas{};
+}
+
+bool HeadlessServer::IsResizable(WindowId window) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    return w != nullptr && w->params.resizable;
+}
+
+void HeadlessServer::MinimumSize(WindowId window, int32_t& width, int32_t& height) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    width = w != nullptr ? w->minWidth : 0;
+    height = w != nullptr ? w->minHeight : 0;
+}
+
+void HeadlessServer::IconSize(WindowId window, int32_t& width, int32_t& height) {
+    std::lock_guard hold(mutex_);
+    Window* w = Find(window);
+    width = w != nullptr ? w->iconWidth : 0;
+    height = w != nullptr ? w->iconHeight : 0;
 }
 
 WindowId HeadlessServer::Foreground() {
@@ -335,6 +406,11 @@ void HeadlessServer::Inject(ServerEvent event) {
         if (event.type == ServerEvent::kInput && w != nullptr && event.kind <= kLeave) {
             pointerX_ = w->frame.left + event.x;
             pointerY_ = w->frame.top + event.y;
+        }
+        // A clicked window takes the keyboard focus, as on a desktop.
+        if (event.type == ServerEvent::kInput && w != nullptr && w->visible && !w->params.tool &&
+            (event.kind == kLeftDown || event.kind == kRightDown || event.kind == kMiddleDown)) {
+            foreground_ = event.window;
         }
         if (event.type == ServerEvent::kInput && (event.kind == kKeyDown || event.kind == kKeyUp)) {
             modifiers_ = event.modifiers & (kModCtrl | kModAlt | kModShift);

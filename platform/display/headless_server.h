@@ -39,6 +39,9 @@ public:
     void Show(WindowId window, bool visible) override;
     bool IsVisible(WindowId window) override;
     void Raise(WindowId window) override;
+    void SetHitAreas(WindowId window, const HitAreas& areas) override;
+    void SetMinimumSize(WindowId window, int32_t width, int32_t height) override;
+    void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override;
     WindowId Foreground() override;
     double WindowScale(WindowId window) override;
     void AcceptDrops(WindowId window, bool accept) override;
@@ -88,6 +91,12 @@ public:
     int32_t ClipboardOpenCount();
     std::vector<WindowId> Windows();
     std::string Title(WindowId window);
+    HitAreas HitAreasOf(WindowId window);
+    bool IsResizable(WindowId window);
+    /// The minimum size set for the window, 0 x 0 when none.
+    void MinimumSize(WindowId window, int32_t& width, int32_t& height);
+    /// The icon's size, 0 x 0 when it has none.
+    void IconSize(WindowId window, int32_t& width, int32_t& height);
     bool AcceptsDrops(WindowId window);
     /// The window's image as presented so far (width x height ARGB); empty before a present.
     std::vector<uint32_t> Presented(WindowId window, int32_t& width, int32_t& height);
@@ -101,6 +110,12 @@ private:
         WindowParams params;
         ScreenRect frame;
         WindowState state = WindowState::kNormal;
+        ScreenRect normal;  // the rectangle a maximised window goes back to
+        HitAreas hit;
+        int32_t minWidth = 0;
+        int32_t minHeight = 0;
+        int32_t iconWidth = 0;
+        int32_t iconHeight = 0;
         bool visible = false;
         bool drops = false;
         double scale = 1.0;

@@ -17,6 +17,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
@@ -158,9 +160,12 @@ public:
     WindowId CreateWindow(const WindowParams& p) override {
         WindowId id = 0;
         Run([&] {
-            uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+            // Undecorated: the program paints its own caption bands, and a press there moves the
+            // window through the hit test below.
+            uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_BORDERLESS;
             flags |= p.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
             if (p.tool) flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_SKIP_TASKBAR;
+            if (p.resizable) flags |= SDL_WINDOW_RESIZABLE;
             // An OpenGL window gets its EGL surface from the context code (gl_context.h) on the
             // window's default visual: SDL needs no GL library of its own for it, and a machine
             // without one still gets its windows (they then paint in software).
@@ -170,6 +175,8 @@ public:
             if (w == nullptr) return;
             id = SDL_GetWindowID(w);
             windows_[id] = w;
+            extras_[id].tool = p.tool;
+            SDL_SetWindowHitTest(w, &SdlServer::HitTestThunk, this);
         });
         return id;
     }
@@ -179,6 +186,7 @@ public:
             if (SDL_Window* w = Find(window)) {
                 SDL_DestroyWindow(w);
                 windows_.erase(window);
+                extras_.erase(window);
             }
         });
     }
@@ -239,13 +247,33 @@ public:
         });
         return r;
     }
+    // Maximising is done here, not asked of a window manager: without one nobody would answer,
+    // and a window of a fixed size is refused by one. The window takes the work area of its
+    // monitor and keeps its rectangle for the restore.
     void SetState(WindowId window, WindowState state) override {
         Run([&] {
             SDL_Window* w = Find(window);
             if (w == nullptr) return;
-            if (state == WindowState::kMinimized) SDL_MinimizeWindow(w);
-            else if (state == WindowState::kMaximized) SDL_MaximizeWindow(w);
-            else SDL_RestoreWindow(w);
+            Extra& extra = extras_[window];
+            if (state == WindowState::kMinimized) {
+                SDL_MinimizeWindow(w);
+            } else if (state == WindowState::kMaximized) {
+                if (extra.maximized || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return;
+                SDL_GetWindowPosition(w, &extra.normal.x, &extra.normal.y);
+                SDL_GetWindowSize(w, &extra.normal.w, &extra.normal.h);
+                const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+                SDL_Rect area{};
+                if (SDL_GetDisplayUsableBounds(display, &area) != 0 && SDL_GetDisplayBounds(display, &area) != 0) return;
+                extra.maximized = true;
+                SDL_SetWindowPosition(w, area.x, area.y);
+                SDL_SetWindowSize(w, area.w, area.h);
+            } else if (extra.maximized) {
+                extra.maximized = false;
+                SDL_SetWindowSize(w, extra.normal.w, extra.normal.h);
+                SDL_SetWindowPosition(w, extra.normal.x, extra.normal.y);
+            } else {
+                SDL_RestoreWindow(w);
+            }
         });
     }
     WindowState State(WindowId window) override {
@@ -254,7 +282,7 @@ public:
             if (SDL_Window* w = Find(window)) {
                 uint32_t f = SDL_GetWindowFlags(w);
                 if (f & SDL_WINDOW_MINIMIZED) s = WindowState::kMinimized;
-                else if (f & SDL_WINDOW_MAXIMIZED) s = WindowState::kMaximized;
+                else if ((f & SDL_WINDOW_MAXIMIZED) != 0 || extras_[window].maximized) s = WindowState::kMaximized;
             }
         });
         return s;
@@ -271,9 +299,42 @@ public:
         });
         return v;
     }
+    // SDL_RaiseWindow asks a window manager for the focus; without one only the explicit input
+    // focus gives the window the keys.
     void Raise(WindowId window) override {
         Run([&] {
-            if (SDL_Window* w = Find(window)) SDL_RaiseWindow(w);
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            SDL_RaiseWindow(w);
+            if (!extras_[window].tool && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0) SDL_SetWindowInputFocus(w);
+        });
+    }
+    void SetHitAreas(WindowId window, const HitAreas& areas) override {
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            extras_[window].hit = areas;
+            // Resizable windows have resize edges; the others keep their size (min = max).
+            const SDL_bool resizable = areas.resizeBorder > 0 ? SDL_TRUE : SDL_FALSE;
+            if (((SDL_GetWindowFlags(w) & SDL_WINDOW_RESIZABLE) != 0) != (resizable == SDL_TRUE))
+                SDL_SetWindowResizable(w, resizable);
+        });
+    }
+    void SetMinimumSize(WindowId window, int32_t width, int32_t height) override {
+        Run([&] {
+            if (SDL_Window* w = Find(window)) SDL_SetWindowMinimumSize(w, std::max(width, 1), std::max(height, 1));
+        });
+    }
+    void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override {
+        if (pixels == nullptr || width <= 0 || height <= 0) return;
+        Run([&] {
+            SDL_Window* w = Find(window);
+            if (w == nullptr) return;
+            SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                                   width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (icon == nullptr) return;
+            SDL_SetWindowIcon(w, icon);
+            SDL_FreeSurface(icon);
         });
     }
     WindowId Foreground() override {
@@ -312,10 +373,24 @@ public:
         if (out.empty()) out.push_back(Monitor{{0, 0, 639, 479}, {0, 0, 639, 479}, 96.0});
         return out;
     }
+    // On X11 the server is asked: SDL's global state follows only the motion it has seen, and
+    // stands still while a window that the program moves itself is dragged.
     void PointerPosition(int32_t& x, int32_t& y) override {
         Run([&] {
             int gx = 0, gy = 0;
             SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (anchor_ != nullptr && SDL_GetWindowWMInfo(anchor_, &info) && info.subsystem == SDL_SYSWM_X11) {
+                Display* display = info.info.x11.display;
+                ::Window root = 0, child = 0;
+                int rx = 0, ry = 0, wx = 0, wy = 0;
+                unsigned int mask = 0;
+                if (XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+                    gx = rx;
+                    gy = ry;
+                }
+            }
             x = gx;
             y = gy;
         });
@@ -442,6 +517,86 @@ public:
     }
 
 private:
+    // Display thread only, like the windows they belong to.
+    struct Extra {
+        bool tool = false;
+        bool maximized = false;  // maximised here (SetState), `normal` is its rectangle before
+        SDL_Rect normal{};
+        HitAreas hit;
+        uint64_t lastDragPress = 0;  // SDL ticks of the last press on a caption band
+        SDL_Point lastDragPoint{};
+        bool doubleClick = false;  // the press let through is the second of a double click
+    };
+
+    // Whether a window manager runs, which moves and sizes windows for a press on the hit
+    // areas: on X11 the owner of the screen's manager selection; Wayland's compositor always does.
+    bool HasWindowManager(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info)) return false;
+        if (info.subsystem != SDL_SYSWM_X11) return info.subsystem == SDL_SYSWM_WAYLAND;
+        Display* display = info.info.x11.display;
+        const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+        return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+    }
+
+    // Whether the left button is still down. A window manager asked to move a window after the
+    // button came up again (a quick click read late) keeps moving it until the next click; such a
+    // press goes to the window as a click instead.
+    bool LeftButtonHeld(SDL_Window* w) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+        Display* display = info.info.x11.display;
+        ::Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask)) return true;
+        return (mask & Button1Mask) != 0;
+    }
+
+    static SDL_HitTestResult HitTestThunk(SDL_Window* w, const SDL_Point* point, void* server) {
+        return static_cast<SdlServer*>(server)->HitTest(w, *point);
+    }
+
+    // Called by SDL on the display thread for a left press. A move or resize is handed to the
+    // window manager; without one (nobody would carry it out) the press goes to the window, whose
+    // control base moves and sizes it itself. The second press of a double click on a caption
+    // band goes to the window too: it maximises and restores it.
+    SDL_HitTestResult HitTest(SDL_Window* w, const SDL_Point& point) {
+        auto found = extras_.find(SDL_GetWindowID(w));
+        if (found == extras_.end()) return SDL_HITTEST_NORMAL;
+        Extra& extra = found->second;
+        if (extra.maximized || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return SDL_HITTEST_NORMAL;
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        const HitKind kind = HitAt(extra.hit, width, height, point.x, point.y);
+        if (kind == HitKind::kNone) return SDL_HITTEST_NORMAL;
+        if (kind == HitKind::kDrag) {
+            const uint64_t now = SDL_GetTicks64();
+            const bool second = extra.lastDragPress != 0 && now - extra.lastDragPress <= 500 &&
+                                std::abs(point.x - extra.lastDragPoint.x) <= 4 &&
+                                std::abs(point.y - extra.lastDragPoint.y) <= 4;
+            extra.lastDragPress = second ? 0 : now;
+            extra.lastDragPoint = point;
+            if (second) {
+                extra.doubleClick = true;
+                return SDL_HITTEST_NORMAL;
+            }
+        }
+        if (!HasWindowManager(w) || !LeftButtonHeld(w)) return SDL_HITTEST_NORMAL;
+        if (kind == HitKind::kDrag) {
+            // A click with a modifier held stays a click (the developer keys of a caption band).
+            if ((SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) != 0) return SDL_HITTEST_NORMAL;
+            return SDL_HITTEST_DRAGGABLE;
+        }
+        static constexpr SDL_HitTestResult kResize[] = {SDL_HITTEST_RESIZE_TOPLEFT,     SDL_HITTEST_RESIZE_TOP,
+                                                        SDL_HITTEST_RESIZE_TOPRIGHT,    SDL_HITTEST_RESIZE_RIGHT,
+                                                        SDL_HITTEST_RESIZE_BOTTOMRIGHT, SDL_HITTEST_RESIZE_BOTTOM,
+                                                        SDL_HITTEST_RESIZE_BOTTOMLEFT,  SDL_HITTEST_RESIZE_LEFT};
+        return kResize[static_cast<int32_t>(kind) - static_cast<int32_t>(HitKind::kResizeTopLeft)];
+    }
+
     SDL_Window* Find(WindowId window) {
         auto found = windows_.find(window);
         return found == windows_.end() ? nullptr : found->second;
@@ -602,8 +757,19 @@ private:
                 if (b < 0) return;
                 out.window = e.button.windowID;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                out.kind = down ? (e.button.clicks >= 2 && e.button.clicks % 2 == 0 ? kLeftDoubleClick + b : kLeftDown + b)
-                                : kLeftUp + b;
+                bool second = down && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
+                if (down) {
+                    auto extra = extras_.find(out.window);
+                    if (extra != extras_.end()) {
+                        // The first press of it went to the window manager (see HitTest).
+                        second = second || (b == 0 && extra->second.doubleClick);
+                        extra->second.doubleClick = false;
+                        // A clicked window takes the keys, with a window manager or without one.
+                        SDL_Window* w = Find(out.window);
+                        if (w != nullptr && !extra->second.tool && SDL_GetKeyboardFocus() != w) SDL_SetWindowInputFocus(w);
+                    }
+                }
+                out.kind = down ? (second ? kLeftDoubleClick + b : kLeftDown + b) : kLeftUp + b;
                 out.x = e.button.x;
                 out.y = e.button.y;
                 out.modifiers = ButtonModifiers(SDL_GetMouseState(nullptr, nullptr));
@@ -723,6 +889,7 @@ private:
     EventSink sink_;
     // Display thread only:
     std::map<WindowId, SDL_Window*> windows_;
+    std::map<WindowId, Extra> extras_;
     std::map<WindowId, bool> drops_;
     SDL_Cursor* systemCursors_[16] = {};
     SDL_Cursor* customCursor_ = nullptr;

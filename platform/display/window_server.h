@@ -74,9 +74,53 @@ struct WindowParams {
     int32_t width = 1;
     int32_t height = 1;
     bool visible = false;
-    bool tool = false;    // no task-bar entry, never activated
-    bool opengl = false;  // the window will carry an OpenGL surface
+    bool tool = false;       // no task-bar entry, never activated
+    bool opengl = false;     // the window will carry an OpenGL surface
+    bool resizable = false;  // the user may resize it (see HitAreas); else it keeps the size it is given
 };
+
+/// The program paints its windows' caption bands itself: top-level windows have no frame of the
+/// desktop's. These are the places of a window (window coordinates, inclusive) where a press
+/// moves or resizes it instead of reaching the window: the caption bands less the controls inside
+/// them, and for a resizable window its edges. A maximised window is neither moved nor resized
+/// this way.
+struct HitAreas {
+    std::vector<ScreenRect> drag;     // caption bands
+    std::vector<ScreenRect> buttons;  // inside the bands: controls that stay controls
+    int32_t resizeBorder = 0;         // width of the resize edges; 0: none
+};
+enum class HitKind : int32_t {
+    kNone,  // the press goes to the window
+    kDrag,
+    kResizeTopLeft,
+    kResizeTop,
+    kResizeTopRight,
+    kResizeRight,
+    kResizeBottomRight,
+    kResizeBottom,
+    kResizeBottomLeft,
+    kResizeLeft,
+};
+/// What a press at (x, y) of a width x height window starts; the edges come before the bands.
+inline HitKind HitAt(const HitAreas& areas, int32_t width, int32_t height, int32_t x, int32_t y) {
+    const int32_t b = areas.resizeBorder;
+    if (b > 0) {
+        const bool left = x < b, right = x >= width - b, top = y < b, bottom = y >= height - b;
+        if (top && left) return HitKind::kResizeTopLeft;
+        if (top && right) return HitKind::kResizeTopRight;
+        if (bottom && left) return HitKind::kResizeBottomLeft;
+        if (bottom && right) return HitKind::kResizeBottomRight;
+        if (top) return HitKind::kResizeTop;
+        if (bottom) return HitKind::kResizeBottom;
+        if (left) return HitKind::kResizeLeft;
+        if (right) return HitKind::kResizeRight;
+    }
+    for (const ScreenRect& button : areas.buttons)
+        if (button.Contains(x, y)) return HitKind::kNone;
+    for (const ScreenRect& band : areas.drag)
+        if (band.Contains(x, y)) return HitKind::kDrag;
+    return HitKind::kNone;
+}
 
 enum class WindowState : int32_t { kNormal, kMinimized, kMaximized };
 
@@ -126,11 +170,23 @@ public:
     virtual void Resize(WindowId window, int32_t width, int32_t height) = 0;
     /// The client area on the screen.
     virtual ScreenRect Frame(WindowId window) = 0;
+    /// Maximised, a window fills the work area of the monitor holding its centre and remembers
+    /// its rectangle, which kNormal gives back (with a kResized report each time); minimised, the
+    /// desktop iconifies it where it can.
     virtual void SetState(WindowId window, WindowState state) = 0;
+    /// The state as it is now, whoever changed it (the program or the desktop).
     virtual WindowState State(WindowId window) = 0;
     virtual void Show(WindowId window, bool visible) = 0;
     virtual bool IsVisible(WindowId window) = 0;
+    /// Brings the window to the front and gives it the keyboard focus (a tool window only the
+    /// former), with a window manager or without one.
     virtual void Raise(WindowId window) = 0;
+    /// The areas where a press moves or resizes the window (see HitAreas).
+    virtual void SetHitAreas(WindowId window, const HitAreas& areas) = 0;
+    /// The smallest client size the user can resize a resizable window to.
+    virtual void SetMinimumSize(WindowId window, int32_t width, int32_t height) = 0;
+    /// The window's icon (ARGB, rows of `width`), shown by task bars and window switchers.
+    virtual void SetIcon(WindowId window, const uint32_t* pixels, int32_t width, int32_t height) = 0;
     /// The window that has the keyboard focus, 0 when none of ours has it.
     virtual WindowId Foreground() = 0;
     /// The scale the desktop asks of this window (1.0 unless a test or the desktop says else).

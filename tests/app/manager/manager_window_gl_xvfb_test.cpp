@@ -52,6 +52,15 @@ public:
     void Show(display::WindowId window, bool visible) override { real_->Show(window, visible); }
     bool IsVisible(display::WindowId window) override { return real_->IsVisible(window); }
     void Raise(display::WindowId window) override { real_->Raise(window); }
+    void SetHitAreas(display::WindowId window, const display::HitAreas& areas) override {
+        real_->SetHitAreas(window, areas);
+    }
+    void SetMinimumSize(display::WindowId window, int32_t width, int32_t height) override {
+        real_->SetMinimumSize(window, width, height);
+    }
+    void SetIcon(display::WindowId window, const uint32_t* pixels, int32_t width, int32_t height) override {
+        real_->SetIcon(window, pixels, width, height);
+    }
     display::WindowId Foreground() override { return real_->Foreground(); }
     double WindowScale(display::WindowId window) override { return real_->WindowScale(window); }
     void AcceptDrops(display::WindowId window, bool accept) override { real_->AcceptDrops(window, accept); }

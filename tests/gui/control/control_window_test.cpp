@@ -227,4 +227,26 @@ TEST_F(WindowTest, CloseRequestClosesOwnedWindowsFirstAndShowHideFollowTheWindow
     EXPECT_FALSE(main->IsMaximized());
 }
 
+// The keyboard focus goes where a person expects it on a desktop: to a window shown or clicked,
+// and back to the owner when a tool or modal window closes.
+TEST_F(WindowTest, ShownAndClickedWindowsTakeTheKeysAndAClosingOneGivesThemBack) {
+    YControl* main = MakeWindow(200, 100);
+    main->ShowWindow();
+    EXPECT_EQ(headless->Foreground(), main->Native()->handle);
+    auto* tool = new YPlainControl(root.get(), "tool");
+    tool->CreateWindow(main, "Tool", 20, 20, 60, 40);
+    tool->ShowModalAsync();
+    EXPECT_EQ(headless->Foreground(), tool->Native()->handle);
+    Inject(main, InputEvent::kLeftDown, 150, 80);
+    Inject(main, InputEvent::kLeftUp, 150, 80);
+    EXPECT_EQ(headless->Foreground(), main->Native()->handle);
+    Inject(tool, InputEvent::kLeftDown, 5, 5);
+    Inject(tool, InputEvent::kLeftUp, 5, 5);
+    EXPECT_EQ(headless->Foreground(), tool->Native()->handle);
+    tool->EndModal(2);
+    EXPECT_FALSE(tool->IsVisible());
+    EXPECT_EQ(headless->Foreground(), main->Native()->handle);
+    EXPECT_TRUE(main->active);
+}
+
 }  // namespace

@@ -229,6 +229,9 @@ protected:
         Inject(window, InputEvent::kLeftDown, x, y, 0, modifiers);
         Inject(window, InputEvent::kLeftUp, x, y, 0, modifiers);
         GlobalEventQueue().ExecutePending();
+        // What the click made the desktop report (a maximised window's new size) is handled too.
+        while (system->PumpMessages() > 0) {
+        }
         headless->SetModifiers(0);
     }
     void DoubleClick(YControl* window, uint8_t modifiers = 0) {
@@ -406,6 +409,67 @@ TEST_F(CaptionBarTest, DoubleClicksCollapseAndRestore) {
     EXPECT_TRUE(window->IsMaximized());
     DoubleClick(window);
     EXPECT_FALSE(window->IsMaximized());
+}
+
+// The window has no frame of the desktop's: its caption band is its title bar. The desktop is
+// told where a press moves the window (the band less its buttons) and where it resizes it; where
+// no window manager does it (the headless server), the press moves and sizes the window itself.
+TEST_F(CaptionBarTest, CaptionBandMovesTheWindowAndItsEdgesResizeIt) {
+    CaptionWindow* window = Window();
+    Arrange(window);
+    CaptionBar& bar = *Bar(*window);
+    const veltrane::platform::display::WindowId id = window->Native()->handle;
+    const veltrane::platform::display::HitAreas areas = headless->HitAreasOf(id);
+    using veltrane::platform::display::HitAt;
+    using veltrane::platform::display::HitKind;
+    const YPixelPoint close = bar.close->WindowPosition();
+    EXPECT_EQ(HitAt(areas, 300, 120, 40, 10), HitKind::kDrag);
+    EXPECT_EQ(HitAt(areas, 300, 120, close.x + 2, close.y + 2), HitKind::kNone);  // a button stays a button
+    EXPECT_EQ(HitAt(areas, 300, 120, 150, 60), HitKind::kNone);                   // the client area
+    EXPECT_EQ(HitAt(areas, 300, 120, 299, 119), HitKind::kResizeBottomRight);
+    EXPECT_EQ(HitAt(areas, 300, 120, 0, 60), HitKind::kResizeLeft);
+    EXPECT_TRUE(headless->IsResizable(id));
+    int32_t minWidth = 0, minHeight = 0;
+    headless->MinimumSize(id, minWidth, minHeight);
+    EXPECT_EQ(minWidth, window->MinWidth());
+    EXPECT_EQ(minHeight, window->MinHeight());
+
+    // A drag on the band moves the window by the drag.
+    const auto before = headless->Frame(id);
+    Inject(window, InputEvent::kLeftDown, 40, 10, 0, 0);
+    Inject(window, InputEvent::kMove, 40 + 25, 10 + 15, 0, veltrane::platform::display::kModLeftButton);
+    Inject(window, InputEvent::kLeftUp, 40 + 25 - 25, 10 + 15 - 15, 0, 0);
+    auto after = headless->Frame(id);
+    EXPECT_EQ(after.left, before.left + 25);
+    EXPECT_EQ(after.top, before.top + 15);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+
+    // The right edge widens it, the left one too while its right side stays.
+    Inject(window, InputEvent::kLeftDown, 299, 60, 0, 0);
+    Inject(window, InputEvent::kMove, 299 + 30, 60, 0, veltrane::platform::display::kModLeftButton);
+    Inject(window, InputEvent::kLeftUp, 299 + 30, 60, 0, 0);  // released where the pointer is
+    EXPECT_EQ(window->Width(), 330);
+    const auto widened = headless->Frame(id);
+    Inject(window, InputEvent::kLeftDown, 0, 60, 0, 0);
+    Inject(window, InputEvent::kMove, -10, 60, 0, veltrane::platform::display::kModLeftButton);
+    // The pointer went on after the last motion the window read: the release places the edge.
+    Inject(window, InputEvent::kLeftUp, -10, 60, 0, 0);
+    EXPECT_EQ(window->Width(), 350);
+    EXPECT_EQ(headless->Frame(id).right, widened.right);
+
+    // Maximised, it is neither moved nor resized; a window that may not be resized has no edges.
+    window->MaximizeWindow();
+    const auto full = headless->Frame(id);
+    Inject(window, InputEvent::kLeftDown, 40, 10, 0, 0);
+    Inject(window, InputEvent::kMove, 80, 40, 0, veltrane::platform::display::kModLeftButton);
+    Inject(window, InputEvent::kLeftUp, 80, 40, 0, 0);
+    EXPECT_EQ(headless->Frame(id), full);
+    window->RestoreWindow();
+    window->resizable = false;
+    Arrange(window);
+    EXPECT_EQ(headless->HitAreasOf(id).resizeBorder, 0);
+    EXPECT_FALSE(headless->IsResizable(id));
+    EXPECT_FALSE(bar.maximize->IsVisible());
 }
 
 TEST_F(CaptionBarTest, ACollapsedPanelKeepsItsCaptionBandAndOpensAgain) {

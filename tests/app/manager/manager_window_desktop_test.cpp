@@ -1,0 +1,109 @@
+// The manager window as a desktop window on the headless server: the GUI scale stops where the
+// window still fits its work area and keeps the window whole around its centre, a scale-down
+// shrinks it again, and the maximised state is the desktop's, which blocks the scale commands.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "gui/style/textured_style.h"
+#include "platform/display/headless_server.h"
+#include "tests/app/manager/manager_window_fixture.h"
+#include "xml/module/library_subsystems.h"
+#include "xml/resources/resource_library.h"
+
+using namespace veltrane;
+
+namespace {
+
+using namespace managertest;
+using veltrane::platform::display::HeadlessServer;
+using veltrane::platform::display::Monitor;
+using veltrane::platform::display::ScreenRect;
+using veltrane::platform::display::WindowState;
+
+/// The textured style over the program's built-in package, as the GUI start makes it.
+std::unique_ptr<YTexturedStyle> PackStyle() {
+    YMemoryStream bytes;
+    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
+    YResourceLibrary pack;
+    pack.LoadFromMemory(bytes);
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
+    style->ReadDefinition(nullptr);
+    return style;
+}
+
+bool Inside(const ScreenRect& frame, const ScreenRect& area) {
+    return frame.left >= area.left && frame.top >= area.top && frame.right <= area.right && frame.bottom <= area.bottom;
+}
+
+class ManagerDesktopTest : public ManagerWindowTest {
+protected:
+    HeadlessServer& Headless() { return dynamic_cast<HeadlessServer&>(system->Server()); }
+    ScreenRect Frame() { return Headless().Frame(window->Native()->handle); }
+};
+
+TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    const std::unique_ptr<YTexturedStyle> style = PackStyle();
+    window->SetStyle(style.get());
+    window->ShowWindow();
+    const int32_t width = window->Width(), height = window->Height();
+    // A screen a quarter wider than the window at scale 1 (and tall enough): 1.3 would not fit.
+    Monitor monitor;
+    monitor.bounds = {0, 0, width * 5 / 4 - 1, height * 3 - 1};
+    monitor.usable = {0, 0, width * 5 / 4 - 1, height * 3 - 41};
+    Headless().SetMonitors({monitor});
+    window->MoveWindowTo(0, 0);
+
+    for (int32_t press = 0; press < 10; ++press) {
+        window->OnScaleUp();
+    }
+    EXPECT_GE(window->guiScale, 1.1);
+    EXPECT_LE(window->guiScale, 1.2);
+    EXPECT_NE(Log().find("Scale reduced to fit the screen: "), std::string::npos);
+    EXPECT_EQ(Attribute(window->model.packageSettings, "Scale"), Ascii(YString::FromDouble(window->guiScale, 1)));
+    EXPECT_TRUE(Inside(Frame(), monitor.usable))
+        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    EXPECT_GT(window->Width(), width);
+
+    // Down again: the window shrinks to its new natural size around its centre.
+    const ScreenRect big = Frame();
+    window->OnScaleDown();
+    window->OnScaleDown();
+    const ScreenRect small = Frame();
+    EXPECT_LT(window->Width(), big.right - big.left + 1);
+    EXPECT_EQ(window->Width(), window->MinWidth());
+    EXPECT_TRUE(Inside(small, monitor.usable));
+    EXPECT_NEAR((small.left + small.right) / 2, (big.left + big.right) / 2, 2);  // a pixel per step
+    window->SetStyle(nullptr);
+}
+
+TEST_F(ManagerDesktopTest, MaximisedIsTheDesktopsStateAndBlocksScaling) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    const ScreenRect normal = Frame();
+    const ScreenRect area = system->GetWorkAreaOfWindow(window->Native()->handle);
+
+    window->MaximizeWindow();
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_TRUE(window->IsMaximized());
+    EXPECT_EQ(Frame(), area);
+    EXPECT_EQ(window->Width(), area.right - area.left + 1);  // the layout stretches with it
+    const double scale = window->guiScale;
+    window->OnScaleUp();
+    EXPECT_DOUBLE_EQ(window->guiScale, scale);
+
+    // The desktop restores it (its own command, not the caption button): the window follows.
+    Headless().SetState(window->Native()->handle, WindowState::kNormal);
+    while (system->PumpMessages() > 0) {
+    }
+    EXPECT_FALSE(window->IsMaximized());
+    EXPECT_EQ(Frame(), normal);
+    EXPECT_EQ(window->Width(), normal.right - normal.left + 1);
+}
+
+}  // namespace

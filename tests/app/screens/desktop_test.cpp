@@ -1,0 +1,489 @@
+// The program's windows as desktop windows, on a private Xvfb under a real window manager
+// (VELTRANE_SCREENS_WM=openbox) or under none: the program starts in process on the demo
+// catalogue, and a person's pointer and keys (XTest) go through the X server to it. Checked on the
+// manager window and a dialog (the file-selection window): no frame of the window manager's
+// (under one), a drag on the caption band moves the window by the drag and a click leaves it
+// there, a double click on the band and the Maximize button fill the work area and give the old
+// rectangle back; on the manager window, typed keys reach the
+// search field after its on-screen keyboard closed, ten presses of "ScaleUp" leave the window
+// whole on the screen, and the program started again with that stored scale opens whole, as it
+// does with a stored scale too large for the screen (reduced, and logged). The screen is saved
+// under <build>/screens/<openbox|no-wm>/.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/manager/manager_window.h"
+#include "app/program/app_module.h"
+#include "core/events/command.h"
+#include "core/events/event_queue.h"
+#include "core/text/utf8_codec.h"
+#include "graphics/bitmap/bitmap.h"
+#include "gui/control/gui_context.h"
+#include "gui/style/caption_bar.h"
+#include "gui/widgets/basic/button.h"
+#include "gui/widgets/containers/file_selection_window.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/window/window_system.h"
+#include "tests/gui/window/xvfb_desktop.h"
+#include "tests/gui/window/xvfb_session.h"
+#include "tests/support/temp_dir.h"
+#include "tools/test_server/loopback_server.h"
+
+extern char** environ;
+
+using namespace veltrane;
+
+namespace {
+
+namespace fs = std::filesystem;
+using windowtest::DesktopProbe;
+using windowtest::DesktopRect;
+
+const fs::path kDemo = VELTRANE_DEMO_DATA;
+const fs::path kShots = VELTRANE_SCREENS_DIR;
+
+bool UnderWindowManager() {
+    const char* wm = std::getenv("VELTRANE_SCREENS_WM");
+    return wm != nullptr && std::string(wm) == "openbox";
+}
+fs::path ShotFolder() { return kShots / (UnderWindowManager() ? "openbox" : "no-wm"); }
+
+// ---- what was measured, checked by the cases below ----
+
+struct WindowChecks {
+    bool taken = false;
+    std::string problem;
+    DesktopRect start, outer;
+    std::vector<int64_t> extents;
+    DesktopRect dragged;
+    int32_t dragX = 0, dragY = 0;
+    DesktopRect clicked, doubleClicked, doubleClickedAgain;
+    DesktopRect maximised;
+    bool maximisedState = false;
+    DesktopRect restored;
+    bool restoredState = true;
+};
+
+struct Measured {
+    std::string problem;  // why nothing could be measured
+    DesktopRect workArea;
+    WindowChecks manager, dialog;
+    std::string typed;  // the search field's text after the keys
+    bool typedTaken = false;
+    DesktopRect scaled;
+    DesktopRect scaledClose;  // the Close caption button on the screen
+    double scale = 0.0;
+    DesktopRect restarted;
+    DesktopRect restartedLarge;  // started with a stored Scale of 2
+    std::string largeLog;
+    std::string restartProblem;
+};
+
+Measured& Result() {
+    static Measured measured;
+    return measured;
+}
+
+// ---- driving the program in process ----
+
+windowtest::XvfbSession* session = nullptr;
+DesktopProbe* probe = nullptr;
+
+YWindowSystem& System() { return *GuiContext().windowSystem; }
+
+void Pump(int32_t ms) {
+    for (int32_t passed = 0; passed < ms; passed += 10) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int32_t round = 0; round < 20 && System().PumpMessages() > 0; ++round) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+}
+
+uint64_t XWindowOf(YControl& window) {
+    return window.Native() != nullptr ? System().GetNativeSurface(window.Native()->handle).window : 0;
+}
+
+// The screen point in the middle of a control of the window, from where X shows the window.
+std::pair<int32_t, int32_t> Middle(YControl& window, YControl& control) {
+    const DesktopRect frame = probe->Geometry(XWindowOf(window));
+    const YPixelPoint at = control.WindowPosition();
+    return {frame.left + at.x + control.Width() / 2, frame.top + at.y + control.Height() / 2};
+}
+
+void ClickAt(std::pair<int32_t, int32_t> at) {
+    session->MovePointer(at.first, at.second);
+    Pump(60);
+    session->Press(1);
+    Pump(60);
+    session->Release(1);
+    Pump(400);
+}
+
+void DragBy(std::pair<int32_t, int32_t> from, int32_t dx, int32_t dy) {
+    session->MovePointer(from.first, from.second);
+    Pump(60);
+    session->Press(1);
+    Pump(100);
+    for (int32_t step = 1; step <= 8; ++step) {
+        session->MovePointer(from.first + dx * step / 8, from.second + dy * step / 8);
+        Pump(40);
+    }
+    Pump(100);
+    session->Release(1);
+    Pump(400);
+}
+
+void SaveScreen(const std::string& name) {
+    const DesktopRect screen{0, 0, 1920, 1080};
+    const std::vector<uint32_t> pixels = session->Grab(screen.left, screen.top, screen.width, screen.height);
+    if (pixels.size() != static_cast<size_t>(screen.width) * screen.height) return;
+    YBitmap image;
+    image.SetSize({screen.width, screen.height});
+    for (int32_t y = 0; y < screen.height; ++y)
+        for (int32_t x = 0; x < screen.width; ++x)
+            image.Row(y)[x] = 0xFF000000u | pixels[static_cast<size_t>(y) * screen.width + x];
+    fs::create_directories(ShotFolder());
+    image.SavePngFile(FromNative((ShotFolder() / (name + ".png")).string()));
+}
+
+CaptionBar* BarOf(YControl& window) { return window.Attachments().FindObject<CaptionBar>(CaptionBar::kTag); }
+
+// The frame, the drag on the caption band, maximise and restore through the caption buttons.
+void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
+    out.taken = true;
+    Pump(300);
+    const uint64_t id = XWindowOf(window);
+    CaptionBar* bar = BarOf(window);
+    if (id == 0 || bar == nullptr || bar->panel == nullptr || bar->maximize == nullptr) {
+        out.problem = "the window has no native window or no caption bar with Maximize";
+        return;
+    }
+    out.start = probe->Geometry(id);
+    out.outer = probe->OuterGeometry(id);
+    out.extents = probe->FrameExtents(id);
+    SaveScreen(name);
+
+    // The caption band, left of its buttons.
+    const DesktopRect frame = out.start;
+    const YPixelPoint band = bar->panel->textSpace->WindowPosition();
+    out.dragX = 140;
+    out.dragY = 90;
+    DragBy({frame.left + band.x + 40, frame.top + band.y + bar->panel->textSpace->Height() / 2}, out.dragX, out.dragY);
+    out.dragged = probe->Geometry(id);
+
+    // A quick click on the band, then the pointer goes elsewhere: the window stays (a window
+    // manager asked to move it once the button was up kept it on the pointer until the next click).
+    const std::pair<int32_t, int32_t> onBand{out.dragged.left + band.x + 40,
+                                             out.dragged.top + band.y + bar->panel->textSpace->Height() / 2};
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(100);
+    session->Click(1);
+    Pump(300);
+    session->MovePointer(onBand.first + 150, onBand.second + 120);
+    Pump(300);
+    out.clicked = probe->Geometry(id);
+    // A double click on the band maximises the window, another one restores it.
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(600);
+    session->Click(1);
+    Pump(60);
+    session->Click(1);
+    Pump(500);
+    out.doubleClicked = probe->Geometry(id);
+    // The band of the maximised window.
+    session->MovePointer(out.doubleClicked.left + band.x + 40, out.doubleClicked.top + onBand.second - out.dragged.top);
+    Pump(600);
+    session->Click(1);
+    Pump(60);
+    session->Click(1);
+    Pump(500);
+    out.doubleClickedAgain = probe->Geometry(id);
+    session->MovePointer(onBand.first, onBand.second);
+    Pump(600);  // no double click with the next press
+
+    ClickAt(Middle(window, *bar->maximize));
+    out.maximised = probe->Geometry(id);
+    out.maximisedState = window.IsMaximized();
+    SaveScreen(name + "-maximised");
+    ClickAt(Middle(window, *bar->maximize));
+    out.restored = probe->Geometry(id);
+    out.restoredState = window.IsMaximized();
+}
+
+YButton* FindButton(YControl& control, const char* name) {
+    for (YControl* child : control.Children()) {
+        if (auto* button = dynamic_cast<YButton*>(child); button != nullptr && ToNative(child->Name()) == name)
+            return button;
+        if (YButton* found = FindButton(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+void Drive(ManagerWindow& window) {
+    Measured& m = Result();
+    window.ShowWindow();
+    Pump(500);
+    for (int32_t waited = 0; waited < 60000 && !window.installChangeButton->IsEnabled(); waited += 100) Pump(100);
+    m.workArea = probe->WorkArea();
+    CheckWindow(window, m.manager, "manager");
+
+    // The search field's on-screen keyboard, opened and closed by its buttons; then the keys.
+    if (window.searchEdit != nullptr && window.searchEdit->KeyButton() != nullptr) {
+        ClickAt(Middle(window, *window.searchEdit->KeyButton()));
+        YControl* keyboard = window.searchEdit->KeyboardWindow();
+        YButton* close = keyboard != nullptr ? FindButton(*keyboard, "Close") : nullptr;
+        if (close != nullptr) {
+            SaveScreen("keyboard");
+            ClickAt(Middle(*keyboard, *close));
+            for (char letter : std::string("echo")) {
+                session->TypeLetter(letter);
+                Pump(60);
+            }
+            Pump(300);
+            m.typed = ToNative(window.searchEdit->GetText());
+            m.typedTaken = true;
+            // Cleared as the field's own change would clear it: the filter shows every tile again.
+            window.searchEdit->SetText(YString());
+            window.searchEdit->ExecuteOnChange();
+            Pump(200);
+        }
+    }
+
+    // A dialog: the file-selection window.
+    System().SetModalRunHook([](veltrane::platform::display::WindowId id) { System().EndModalLoop(id, 2); });
+    if (GetFileSelectionBuilder() != nullptr) {
+        FileSelectionWindow files(&window, YString("Desktop"), 0, YString("Open"), nullptr, YString(), 0);
+        files.ShowModalAsync();
+        CheckWindow(files, m.dialog, "dialog");
+        files.CloseWindow();
+        Pump(300);
+    }
+    System().SetModalRunHook(nullptr);
+
+    // Ten presses of "ScaleUp".
+    for (int32_t press = 0; press < 10; ++press) {
+        YCommand* up = nullptr;
+        for (const auto& c : window.StateItems())
+            if (ToNative(c->name) == "ScaleUp") up = c.get();
+        CommandButtonHolder* holder = up != nullptr ? FindCommandButtonHolder(*up) : nullptr;
+        if (holder == nullptr || holder->button == nullptr) break;
+        ClickAt(Middle(window, *holder->button));
+        Pump(300);
+    }
+    Pump(500);
+    const uint64_t id = XWindowOf(window);
+    m.scaled = probe->Geometry(id);
+    m.scale = window.guiScale;
+    if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->close != nullptr) {
+        const YPixelPoint at = bar->close->WindowPosition();
+        m.scaledClose = {m.scaled.left + at.x, m.scaled.top + at.y, bar->close->Width(), bar->close->Height()};
+    }
+    SaveScreen("manager-scaled");
+    window.CloseWindow();
+    Pump(200);
+}
+
+// The file the program keeps its settings in under the root, and its log.
+fs::path FindUnder(const fs::path& root, const std::string& name) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (error) break;
+        if (it->path().filename() == name) return it->path();
+    }
+    return {};
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program binary started again on the same root: its window on the screen once it shows,
+// and what it logged; it is closed as a window manager closes a window.
+DesktopRect Restart(const std::string& shot, std::string& problem, std::string& logged) {
+    const fs::path root = std::getenv("VELTRANE_ROOT");
+    // The run's own log only.
+    if (const fs::path log = FindUnder(root, "log.txt"); !log.empty()) fs::remove(log);
+    const char* argv[] = {VELTRANE_PROGRAM_PATH, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, VELTRANE_PROGRAM_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        problem = "the program could not be started again";
+        return {};
+    }
+    uint64_t id = 0;
+    for (int32_t waited = 0; waited < 60000 && id == 0; waited += 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        id = probe->FindWindow("YVeltrane");
+    }
+    DesktopRect shown;
+    if (id == 0) {
+        problem = "the program started again showed no window";
+    } else {
+        // Laid out and centred from its real size at the first show.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        shown = probe->Geometry(id);
+        SaveScreen(shot);
+        probe->RequestClose(id);
+    }
+    int status = 0;
+    for (int32_t waited = 0; waited < 20000 && waitpid(pid, &status, WNOHANG) == 0; waited += 100)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    const fs::path written = FindUnder(root, "log.txt");
+    logged = written.empty() ? std::string() : ReadAll(written);
+    return shown;
+}
+
+// Writes Scale into the stored package settings.
+bool StoreScale(const std::string& scale) {
+    const fs::path file = FindUnder(std::getenv("VELTRANE_ROOT"), "SettingsPackage.xml");
+    if (file.empty()) return false;
+    std::string text = ReadAll(file);
+    const size_t at = text.find("Scale=\"");
+    if (at == std::string::npos) return false;
+    const size_t end = text.find('"', at + 7);
+    text.replace(at + 7, end - at - 7, scale);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+class DesktopWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static bool ran = false;
+        if (ran) return;
+        ran = true;
+        Measured& m = Result();
+        static veltrane::test::TempDir root;
+        setenv("VELTRANE_ROOT", root.Path().c_str(), 1);
+        unsetenv("VELTRANE_HEADLESS");
+        windowtest::XvfbSession xvfb("1920x1080x24");
+        if (!xvfb.SkipReason().empty()) {
+            m.problem = "no Xvfb: " + xvfb.SkipReason();
+            return;
+        }
+        windowtest::DisplayOverride display(xvfb.DisplayName());
+        std::optional<windowtest::WindowManagerProcess> manager;
+        if (UnderWindowManager()) {
+            manager.emplace("/usr/bin/openbox", xvfb.DisplayName());
+            if (!manager->Failure().empty()) {
+                m.problem = "no window manager: " + manager->Failure();
+                return;
+            }
+        }
+        DesktopProbe desktop(xvfb.DisplayName());
+        session = &xvfb;
+        probe = &desktop;
+        veltrane::test::LoopbackServer server({.root = (kDemo / "gen1").string(),
+                                               .tls = true,
+                                               .certFile = (kDemo / "server.pem").string(),
+                                               .keyFile = (kDemo / "server.key").string(),
+                                               .port = 0});
+        setenv("VELTRANE_SERVER", ("https://127.0.0.1:" + std::to_string(server.Port())).c_str(), 1);
+        setenv("VELTRANE_CA_FILE", (kDemo / "ca.pem").c_str(), 1);
+        std::ifstream keyFile(kDemo / "update_key.txt");
+        std::string key;
+        std::getline(keyFile, key);
+        setenv("VELTRANE_UPDATE_KEY", key.c_str(), 1);
+        ManagerWindowDriver hooks;
+        bool shown = false;
+        hooks.run = [&shown](ManagerWindow& window) {
+            shown = true;
+            Drive(window);
+        };
+        const char* const argv[] = {"veltrane", nullptr};
+        const int32_t code = RunVeltrane(1, argv, std::move(hooks));
+        if (!shown) {
+            m.problem = "the manager window did not run (exit " + std::to_string(code) + ")";
+        } else {
+            std::string logged;
+            m.restarted = Restart("restarted", m.restartProblem, logged);
+            // A stored scale too large for this screen (a larger screen's, an older version's).
+            if (m.restartProblem.empty() && !StoreScale("2")) m.restartProblem = "no stored Scale to change";
+            if (m.restartProblem.empty()) m.restartedLarge = Restart("restarted-at-2", m.restartProblem, m.largeLog);
+        }
+        session = nullptr;
+        probe = nullptr;
+    }
+
+    void SetUp() override {
+        const std::string& problem = Result().problem;
+        if (problem.rfind("no Xvfb", 0) == 0) GTEST_SKIP() << problem;
+        if (!problem.empty()) FAIL() << problem;
+    }
+};
+
+std::string Text(const DesktopRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.width) + "x" +
+           std::to_string(r.height);
+}
+
+void ExpectWindowBehaves(const WindowChecks& c, const DesktopRect& workArea) {
+    ASSERT_TRUE(c.taken) << "the window was not shown";
+    ASSERT_EQ(c.problem, "");
+    EXPECT_TRUE(c.start.Inside(workArea)) << Text(c.start);
+    // A drag on the caption band moves the window by the drag, at its size.
+    EXPECT_EQ(c.dragged, (DesktopRect{c.start.left + c.dragX, c.start.top + c.dragY, c.start.width, c.start.height}))
+        << Text(c.dragged) << " from " << Text(c.start);
+    EXPECT_EQ(c.clicked, c.dragged) << Text(c.clicked) << ": a click moved it";
+    EXPECT_EQ(c.doubleClicked, workArea) << Text(c.doubleClicked) << ": a double click on the band maximises";
+    EXPECT_EQ(c.doubleClickedAgain, c.dragged) << Text(c.doubleClickedAgain);
+    // Maximise fills the work area; restore gives the rectangle before it back.
+    EXPECT_EQ(c.maximised, workArea) << Text(c.maximised);
+    EXPECT_TRUE(c.maximisedState);
+    EXPECT_EQ(c.restored, c.dragged) << Text(c.restored);
+    EXPECT_FALSE(c.restoredState);
+}
+
+TEST_F(DesktopWindows, NoFrameOfTheWindowManagers) {
+    for (const WindowChecks* c : {&Result().manager, &Result().dialog}) {
+        ASSERT_TRUE(c->taken);
+        // One title band: the window manager's frame, if any, is the window itself.
+        EXPECT_EQ(c->outer, c->start) << Text(c->outer) << " around " << Text(c->start);
+        for (int64_t extent : c->extents) EXPECT_EQ(extent, 0);
+    }
+}
+
+TEST_F(DesktopWindows, ManagerWindowMovesMaximisesAndRestores) {
+    ExpectWindowBehaves(Result().manager, Result().workArea);
+}
+
+TEST_F(DesktopWindows, DialogMovesMaximisesAndRestores) { ExpectWindowBehaves(Result().dialog, Result().workArea); }
+
+TEST_F(DesktopWindows, KeysReachTheSearchFieldAfterTheOnScreenKeyboardCloses) {
+    ASSERT_TRUE(Result().typedTaken) << "the on-screen keyboard was not opened and closed";
+    EXPECT_EQ(Result().typed, "echo");
+}
+
+TEST_F(DesktopWindows, TenScaleUpsAndARestartLeaveTheWindowWhole) {
+    const Measured& m = Result();
+    EXPECT_GT(m.scale, 1.0);
+    EXPECT_TRUE(m.scaled.Inside(m.workArea)) << Text(m.scaled) << " at " << m.scale;
+    EXPECT_TRUE(m.scaledClose.width > 0 && m.scaledClose.Inside(m.workArea)) << Text(m.scaledClose);
+    ASSERT_EQ(m.restartProblem, "");
+    EXPECT_TRUE(m.restarted.Inside(m.workArea)) << Text(m.restarted);
+    EXPECT_EQ(m.restarted.width, m.scaled.width);
+    // A stored scale at which the window would not fit is reduced at start, and logged.
+    EXPECT_TRUE(m.restartedLarge.width > 0 && m.restartedLarge.Inside(m.workArea)) << Text(m.restartedLarge);
+    EXPECT_NE(m.largeLog.find("Scale reduced to fit the screen: "), std::string::npos) << m.largeLog;
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include "tests/gui/window/xvfb_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace windowtest {
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+std::string TitleOf(Display* display, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data != nullptr) {
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data != nullptr) XFree(data);
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+::Window Search(Display* display, ::Window under, const std::string& title) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+    ::Window found = 0;
+    for (unsigned int i = count; i-- > 0 && found == 0;) {  // top of the stack first
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (TitleOf(display, children[i]) == title) found = children[i];
+        else found = Search(display, children[i], title);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+std::vector<long> Cardinals(Display* display, ::Window window, const char* name) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> out;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success &&
+        data != nullptr && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        out.assign(values, values + count);
+    }
+    if (data != nullptr) XFree(data);
+    return out;
+}
+
+}  // namespace
+
+DesktopProbe::DesktopProbe(const std::string& display) { display_ = XOpenDisplay(display.c_str()); }
+
+DesktopProbe::~DesktopProbe() {
+    if (display_ != nullptr) XCloseDisplay(Dpy(display_));
+}
+
+uint64_t DesktopProbe::FindWindow(const std::string& title) {
+    return Search(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+}
+
+DesktopRect DesktopProbe::Geometry(uint64_t window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(Dpy(display_), window, &attributes)) return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(Dpy(display_), window, DefaultRootWindow(Dpy(display_)), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+DesktopRect DesktopProbe::OuterGeometry(uint64_t window) {
+    ::Window current = window;
+    const ::Window rootWindow = DefaultRootWindow(Dpy(display_));
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(Dpy(display_), current, &root, &parent, &children, &count)) break;
+        if (children != nullptr) XFree(children);
+        if (parent == rootWindow || parent == 0) break;
+        current = parent;
+    }
+    return Geometry(current);
+}
+
+std::vector<int64_t> DesktopProbe::FrameExtents(uint64_t window) {
+    const std::vector<long> values = Cardinals(Dpy(display_), window, "_NET_FRAME_EXTENTS");
+    return {values.begin(), values.end()};
+}
+
+DesktopRect DesktopProbe::WorkArea() {
+    const std::vector<long> area = Cardinals(Dpy(display_), DefaultRootWindow(Dpy(display_)), "_NET_WORKAREA");
+    if (area.size() >= 4) {
+        return {static_cast<int32_t>(area[0]), static_cast<int32_t>(area[1]), static_cast<int32_t>(area[2]),
+                static_cast<int32_t>(area[3])};
+    }
+    Screen* screen = DefaultScreenOfDisplay(Dpy(display_));
+    return {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)};
+}
+
+uint64_t DesktopProbe::Focus() {
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(Dpy(display_), &focus, &revert);
+    return focus == PointerRoot ? 0 : focus;
+}
+
+bool DesktopProbe::HasWindowManager() {
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(Dpy(display_)));
+    return XGetSelectionOwner(Dpy(display_), XInternAtom(Dpy(display_), name.c_str(), False)) != None;
+}
+
+void DesktopProbe::RequestClose(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Dpy(display_), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy(display_), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Dpy(display_), window, False, NoEventMask, &event);
+    XSync(Dpy(display_), False);
+}
+
+WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
+    if (access(program.c_str(), X_OK) != 0) {
+        failure_ = program + " is not installed";
+        return;
+    }
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const char* argv[] = {program.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        failure_ = "could not start " + program;
+        return;
+    }
+    pid_ = pid;
+    DesktopProbe probe(display);
+    for (int32_t waited = 0; waited < 10000; waited += 50) {
+        if (probe.Connected() && probe.HasWindowManager()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    failure_ = program + " did not take the screen";
+}
+
+WindowManagerProcess::~WindowManagerProcess() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace windowtest

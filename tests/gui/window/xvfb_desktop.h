@@ -1,0 +1,71 @@
+#pragma once
+// What the display tests read of the desktop through a connection of their own: the top-level
+// windows by title with their place on the screen and what the window manager says of them, the
+// work area, the input focus; and a window manager started on the display. Xlib stays inside
+// xvfb_desktop.cpp.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+
+struct DesktopRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    bool operator==(const DesktopRect&) const = default;
+    bool Inside(const DesktopRect& area) const {
+        return left >= area.left && top >= area.top && left + width <= area.left + area.width &&
+               top + height <= area.top + area.height;
+    }
+};
+
+class DesktopProbe {
+public:
+    explicit DesktopProbe(const std::string& display);
+    ~DesktopProbe();
+    DesktopProbe(const DesktopProbe&) = delete;
+    DesktopProbe& operator=(const DesktopProbe&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    /// The shown window whose title (_NET_WM_NAME, else WM_NAME) is `title`; 0 when there is none.
+    uint64_t FindWindow(const std::string& title);
+    /// The window's client area on the screen.
+    DesktopRect Geometry(uint64_t window);
+    /// The area of the window's outermost ancestor below the root: the manager's frame, when it
+    /// gave the window one, else the window itself.
+    DesktopRect OuterGeometry(uint64_t window);
+    /// _NET_FRAME_EXTENTS (left, right, top, bottom); empty when the window has none.
+    std::vector<int64_t> FrameExtents(uint64_t window);
+    /// _NET_WORKAREA of the first desktop, else the whole screen.
+    DesktopRect WorkArea();
+    /// The window with the input focus (0 for none or the root).
+    uint64_t Focus();
+    /// Whether a window manager owns the screen's manager selection.
+    bool HasWindowManager();
+    /// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose(uint64_t window);
+
+private:
+    void* display_ = nullptr;
+};
+
+/// A window manager process on the display, ended with the object.
+class WindowManagerProcess {
+public:
+    /// Starts `program` (e.g. "/usr/bin/openbox") on the display and waits until it manages the
+    /// screen; on failure SkipReason says why.
+    WindowManagerProcess(const std::string& program, const std::string& display);
+    ~WindowManagerProcess();
+    WindowManagerProcess(const WindowManagerProcess&) = delete;
+    WindowManagerProcess& operator=(const WindowManagerProcess&) = delete;
+    const std::string& Failure() const { return failure_; }
+
+private:
+    int pid_ = 0;
+    std::string failure_;
+};
+
+}  // namespace windowtest
