@@ -48,6 +48,10 @@ YString Formatted(const char* pattern, const YString& value) { return YFormat(pa
 
 }  // namespace
 
+YString PackageShownName(PackageItem& package) {
+    return package.localFilePath.IsEmpty() ? package.GetName() : package.localFilePath;
+}
+
 YString PackageStateFilePath(PackageItem& package) {
     YString file = package.GetName();
     file.Append(".state");
@@ -149,14 +153,14 @@ void RemoveStalePartFiles(const YString& uninstallFolder) {
 
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart) {
-    LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", package.localFilePath);
+    const YString shown = PackageShownName(package);
+    LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", shown);
     SetCurrentItem(&package);
     model.installingItem = &package;
     model.installationRunning = 1;
     package.StoreState();
     try {
-        window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...",
-                                           package.localFilePath),
+        window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", shown),
                                  false, 0);
         InstallationEngine& engine = window.engine;
         engine.enabledItems.Assign_Strings(package.names);
@@ -229,7 +233,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         ExceptionGuard("InstallPackage", [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
         window.SetDownloadStatus(Formatted(uninstall ? "Unistallation of {0} package finished successfully."
                                                      : "Installation of {0} package finished successfully.",
-                                           package.localFilePath),
+                                           shown),
                                  false, 0);
     } catch (const YException& error) {
         LogLine("  Exception ", error.Message());

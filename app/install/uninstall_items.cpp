@@ -34,7 +34,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
         // for the others; a package of the listed plug-ins alone goes entirely.
         const bool keepInstalled = UninstallMode && package.IsBinaryPackage();
         InstallPackage(model, window, package, true, keepInstalled, model.uninstallProgress);
-        status = YFormat("Unistallation of {0} package finished successfully.").AddText(package.localFilePath).text;
+        status = YFormat("Unistallation of {0} package finished successfully.").AddText(PackageShownName(package)).text;
     } catch (const YException& error) {
         // The package stays installed; its request is withdrawn so that the run can end.
         status = error.Message();

@@ -38,16 +38,22 @@ bool AnySilentOption(const YArray<YString>& arguments) {
 CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
     CommandLineOptions options;
     const int32_t count = arguments.Count();
+    int32_t listIndex = -1;
     for (int32_t i = 0; i < count; ++i) {
         switch (Classify(arguments[i])) {
             case Option::kHelp: options.helpExitCode = 3; break;
             case Option::kLinuxHelp: options.helpExitCode = 0; break;
             case Option::kSilent:
                 options.silent = true;
-                // The next argument is the plug-in list unless it is the uninstall option; it is
-                // still read as an option itself on the next turn.
-                if (i + 1 < count && Classify(arguments[i + 1]) != Option::kUninstall)
-                    arguments[i + 1].Split(u';', options.silentPluginList, YString());
+                // The plug-in list is the first argument after it that is no option: options are
+                // options wherever they stand ("/silent /voruvid A;B" lists A and B), and the
+                // next turns read them as such.
+                for (int32_t next = i + 1; next < count && next > listIndex; ++next) {
+                    if (Classify(arguments[next]) != Option::kNone) continue;
+                    arguments[next].Split(u';', options.silentPluginList, YString());
+                    listIndex = next;  // a second "/silent" before it reads it once
+                    break;
+                }
                 break;
             case Option::kUninstall: options.uninstall = true; break;
             case Option::kLaunchFromPlugin: options.launchedFromPlugin = true; break;
