@@ -19,6 +19,15 @@ bool AnyUninstallRequested(ManagerModel& model) {
     return false;
 }
 
+// A package of the same run still to be downloaded: the run's installation phase comes after
+// the removals and ends the run.
+bool AnyDownloadForInstallation(ManagerModel& model) {
+    ScopedLock lock(model.itemListLock);
+    for (PackageItem* package : model.packages)
+        if (package->install && package->download) return true;
+    return false;
+}
+
 }  // namespace
 
 void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package) {
@@ -45,7 +54,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
     const float total = model.progressTotal > 0.0f ? model.progressTotal : 1.0f;
     model.uninstallProgress += 1.0f / total;
     const double position = model.uninstallProgress < 1.0f ? model.uninstallProgress : 1.0f;
-    if (AnyUninstallRequested(model)) {
+    if (AnyUninstallRequested(model) || AnyDownloadForInstallation(model)) {
         window.SetDownloadStatus(status, true, position);
         return;
     }
