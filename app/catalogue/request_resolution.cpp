@@ -220,6 +220,8 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
             plugin->StoreState();
             for (PackageItem* package : packages) {
                 if (IsMacPackage(*package)) continue;
+                // Installed by this run's update a moment ago: once is enough.
+                if (SilentMode && package->updatedThisRun && package->installed) continue;
                 const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
                 if (!wanted || !package->IsArchitectureEnabled()) continue;
                 if (redownload) {

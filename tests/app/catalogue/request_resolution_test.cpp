@@ -126,6 +126,20 @@ TEST_F(RequestResolution, SelectedPluginsMarkTheirPackagesAndMacPackagesNever) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("data/PKG/binaries.md5")));
 }
 
+// The silent installation after this run's silent update leaves the packages the update has
+// just installed; the others of a listed plug-in are re-planned as always.
+TEST_F(RequestResolution, ASilentRunAfterItsUpdateInstallsNoUpdatedPackageAgain) {
+    SilentMode = true;
+    SilentPluginList.Append_String("Echo");
+    AddPlugin("Echo").installed = 1;
+    PackageItem& updated = AddPackage("Echo", "", true);
+    PackageItem& other = AddPackage("EchoVST3", "", true);
+    updated.updatedThisRun = 1;
+    ASSERT_TRUE(model.ResolveInstallRequests(false, false));
+    EXPECT_FALSE(Marked(updated));
+    EXPECT_TRUE(Marked(other));
+}
+
 TEST_F(RequestResolution, VoruvidSilentRunInstallsVst3OnlyWithoutRedistOrForeignOptionalContent) {
     SilentMode = CloudMode = true;
     option = true;
