@@ -272,7 +272,8 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     ASSERT_EQ(model.packages.Count(), 1);
     PackageItem& package = *model.packages[0];
     WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy"), "binaries");
-    WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5"), "binaries side");
+    WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5"), "binaries side\n8\n\n");
+    package.downloaded = 1;
     package.localFilePath = Text(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy"));
     package.fileName = Text("binx64_1.pkgy");
     model.offlinePacks.Append_String(Text("Drums"));
@@ -295,7 +296,7 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     EXPECT_TRUE(Loaded());
     ASSERT_EQ(fresh.packages.Count(), 1);
     EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy")), "binaries");
-    EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5")), "binaries side");
+    EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5")), "binaries side\n8\n\n");
     for (const char* name : {"Drums.yproduct", "Drums.yproduct.md5", "Drums_2.yproduct", "Drums_2.yproduct.md5"})
         EXPECT_TRUE(fs::exists(dir.File(std::string("fresh/packs/") + name))) << name;
     EXPECT_TRUE(fs::exists(dir.File("fresh/data/YInstallerDefinition.ybx")));
