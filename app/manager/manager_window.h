@@ -157,6 +157,10 @@ public:
 
     // ---- Plugins page: grid, tiles, toolbar, filters (plugins_page*, plugin_tile*) ----
     void BuildPluginsPage(YPanel* page);
+    /// After an offline folder was loaded: when the page holds no plug-in yet (a fresh machine),
+    /// builds its grid and filter boxes from the definition now in the model and gives the pages
+    /// their start state. Does nothing while plug-ins are shown. GUI thread.
+    void ShowLoadedPlugins();
     void OnPluginTileChanged();
     void OnPluginTileRefused(const YString& text);
     void OnPluginTileClicked(YControl* sender);

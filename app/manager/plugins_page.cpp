@@ -10,6 +10,7 @@
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/format.h"
+#include "core/base/lock.h"
 #include "core/text/text_compare.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
@@ -199,6 +200,23 @@ void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
     page.onClose = [this] { OnCloseButton(); };
     // The version rows follow the rows of the "Bundles" panel built here.
     BuildVersionPanel(page.bundlesControl);
+}
+
+void ManagerWindow::ShowLoadedPlugins() {
+    PluginsPage* page = PluginsPage::Of(pluginsPage);
+    if (page == nullptr) return;
+    {
+        ScopedLock hold(model.itemListLock);
+        if (model.plugins.Count() > 0 || !categoryHeadings.empty()) return;
+        page->BuildGrid();
+    }
+    page->BuildCategoryBoxes();
+    for (PluginItem* plugin : model.plugins)
+        if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+    ApplyStartState();
+    LayoutWindow();
+    Invalidate();
+    WriteToLog(YFormat("The loaded definition's {0} plug-ins are shown.").AddInt(model.plugins.Count()).text);
 }
 
 namespace {

@@ -33,6 +33,8 @@ struct OfflineLoadContext {
     /// UpdateControlsForOfflineMode and CheckForUpdates(true) after a successful load.
     std::function<void()> updateControlsForOfflineMode;
     std::function<void(bool)> checkForUpdates;
+    /// Shows the plug-ins of the definition just read when none were shown (a fresh machine).
+    std::function<void()> showLoadedPlugins;
     /// The re-enable request (bit 0: an action runs) and the content-pack installation flag;
     /// either may be null.
     const std::atomic<uint8_t>* reenableRequest = nullptr;

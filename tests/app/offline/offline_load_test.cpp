@@ -301,7 +301,22 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
         EXPECT_TRUE(fs::exists(dir.File(std::string("fresh/packs/") + name))) << name;
     EXPECT_TRUE(fs::exists(dir.File("fresh/data/YInstallerDefinition.ybx")));
     EXPECT_TRUE(fs::exists(dir.File("fresh/data/PRODUCTSX.xml")));
-    EXPECT_NE(Log().find("the loaded plug-ins are shown at the next start"), std::string::npos);
+}
+
+// The pages follow the definition at once: the window is asked to show the loaded plug-ins after
+// the catalogue is read and before the load's success box.
+TEST_F(OfflineLoadTest, TheLoadedPluginsAreShownBeforeTheSuccessBox) {
+    MakeFolder();
+    size_t infosWhenShown = 99;
+    int shown = 0;
+    context.showLoadedPlugins = [&] {
+        ++shown;
+        infosWhenShown = messages.infos.size();
+    };
+    Load();
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(infosWhenShown, 0u);
 }
 
 }  // namespace
