@@ -55,7 +55,6 @@ constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare th
 constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
 constexpr const char* kDemoKit = "Demo Kit";
 constexpr const char* kDemoStrings = "Demo Strings";
-constexpr const char* kDemoEcho = "DemoEcho";
 constexpr int32_t kPluginsTab = 0;
 constexpr int32_t kContentPackTab = 1;
 constexpr int32_t kSettingsTab = 2;
@@ -453,7 +452,7 @@ private:
     void RemoveOnePlugin() {
         if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
         if (!OpenPage(kPluginsTab, "Plugins")) return;
-        PluginItem* echo = FindPlugin(kDemoEcho);
+        PluginItem* echo = FindPlugin(options_.plugin);
         if (echo == nullptr || !SelectTile(*echo, false)) return;
         const size_t before = boxes_.size();
         const auto start = std::chrono::steady_clock::now();
@@ -469,7 +468,7 @@ private:
     void RepairWithOneDeselected() {
         if (!WaitUntilEnabled(window_->repairButton, "Repair installation")) return;
         if (!OpenPage(kPluginsTab, "Plugins")) return;
-        PluginItem* echo = FindPlugin(kDemoEcho);
+        PluginItem* echo = FindPlugin(options_.plugin);
         if (echo == nullptr || !SelectTile(*echo, false)) return;
         const size_t before = boxes_.size();
         if (!Click(window_->repairButton, "Repair installation")) return;
