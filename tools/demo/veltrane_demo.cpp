@@ -210,7 +210,8 @@ public:
         {
             std::string reason = Window("content-uninstall", options_.root, "");
             if (reason.empty() && !Samples().empty()) reason = "Demo Kit's samples are left in " + Shown(DrumFolder());
-            if (reason.empty() && !Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts").empty())
+            if (reason.empty() && Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts")
+                                      .count("DemoKit.rhythmorapack.xml"))
                 reason = "the install record of Demo Kit is left";
             Step(9, "uninstall pack", "window: Uninstall addons", -1, "Demo Kit's samples and install record removed",
                  reason);
@@ -360,7 +361,7 @@ private:
     void Step(int number, const char* name, const char* how, int code, const std::string& changed,
               const std::string& reason) {
         char head[96];
-        std::snprintf(head, sizeof head, "%d %-15s %-30s ", number, name, how);
+        std::snprintf(head, sizeof head, "%2d %-15s %-30s ", number, name, how);
         std::string line = head;
         if (code >= 0) line += "exit " + std::to_string(code) + "  ";
         if (reason.empty()) {
