@@ -1,5 +1,7 @@
 #include "app/program/command_line.h"
 
+#include <algorithm>
+
 #include "core/text/text_compare.h"
 
 namespace veltrane::inline app {
@@ -48,12 +50,14 @@ CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
                 // The plug-in list is the first argument after it that is no option: options are
                 // options wherever they stand ("/silent /voruvid A;B" lists A and B), and the
                 // next turns read them as such.
-                for (int32_t next = i + 1; next < count && next > listIndex; ++next) {
+                for (int32_t next = std::max(i + 1, listIndex + 1); next < count; ++next) {
                     if (Classify(arguments[next]) != Option::kNone) continue;
                     arguments[next].Split(u';', options.silentPluginList, YString());
                     listIndex = next;  // a second "/silent" before it reads it once
                     break;
                 }
+                // Nothing but options to the end: a later "/silent" need not look again.
+                if (listIndex < i) listIndex = count;
                 break;
             case Option::kUninstall: options.uninstall = true; break;
             case Option::kLaunchFromPlugin: options.launchedFromPlugin = true; break;
