@@ -156,6 +156,9 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         const YString products = JoinPath(DataFolder, "PRODUCTSX.xml");
         if (YFile::IsFile(products)) LoadManagerDocument(model.products, products);
         model.ReadInstallerDefinition();
+        // The folders the definition names ("{destination}") follow it too: a fresh machine's
+        // window started without them.
+        model.InitPathVariables();
     } catch (const YException& e) {
         ShowError(model, Cat("Cannot load file YInstallerDefinition.ybx ", e.Message()));
         return false;

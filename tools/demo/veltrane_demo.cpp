@@ -179,6 +179,9 @@ public:
                 ServerCommand("up");
             }
             const fs::path home2 = root2_ / "home";
+            // The definition's folders came with the load: the factory presets are in place.
+            const fs::path presets = root2_ / "programs/Corvanta/Presets/DemoEcho/Slapback.txt";
+            if (reason.empty() && !fs::exists(presets)) reason = "missing " + presets.string();
             for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
                 const fs::path file = home2 / ".vst/Corvanta" / (std::string(name) + ".so");
                 if (reason.empty() && !fs::exists(file)) reason = "missing " + file.string();

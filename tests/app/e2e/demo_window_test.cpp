@@ -109,7 +109,13 @@ TEST_P(DemoShapes, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWithTh
     EXPECT_TRUE(Has(report, "Offline installation data has been successfully loaded.")) << report;
     EXPECT_TRUE(Has(report, "offline data loaded; plug-in tiles shown: 4")) << report;
     EXPECT_TRUE(Has(report, "installation ended")) << report;
+    EXPECT_TRUE(Has(report, "box: Information Install/change of selected plugins finished successfully.")) << report;
+    EXPECT_FALSE(Has(report, "box: Error")) << report;
     EXPECT_FALSE(Has(report, "Cannot copy")) << report;
+    // The definition's folders came with it: the kernel and the presets are in the maker's folder.
+    const std::set<std::string> maker = Tree(second / "programs/Corvanta");
+    EXPECT_TRUE(maker.count("libdemokernel_avx2.so") + maker.count("libdemokernel_generic.so") == 1) << report;
+    EXPECT_TRUE(maker.count("Presets/DemoEcho/Slapback.txt")) << report;
     const fs::path home = second / "home";
     const fs::path downloads = home / "Downloads/Corvanta";
     EXPECT_EQ(Tree(downloads), (std::set<std::string>{"DemoKit.rhythmorapack", "DemoKit.rhythmorapack.md5",
