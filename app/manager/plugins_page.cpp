@@ -181,6 +181,9 @@ void PluginsPage::BuildCategoryBoxes() {
         }
         box->Attachments().InsertValue(kRecordTag, headingIndex);
         filterRow->AddControl(*box);
+        // Right after the row's label and the boxes before it, also when the row's search
+        // controls came first (a definition loaded later).
+        filterRow->MoveToIndex(*box, static_cast<int32_t>(categoryBoxes.size()) + 1);
         box->OnChange.Connect(this, &PluginsPage::OnCategoryBox);
         categoryBoxes.push_back(box);
     });
@@ -202,21 +205,34 @@ void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
     BuildVersionPanel(page.bundlesControl);
 }
 
-void ManagerWindow::ShowLoadedPlugins() {
+void ManagerWindow::ShowLoadedCatalogue() {
     PluginsPage* page = PluginsPage::Of(pluginsPage);
-    if (page == nullptr) return;
+    bool pluginsBuilt = false;
+    bool packsBuilt = false;
     {
         ScopedLock hold(model.itemListLock);
-        if (model.plugins.Count() > 0 || !categoryHeadings.empty()) return;
-        page->BuildGrid();
+        if (page != nullptr && model.plugins.Count() == 0 && categoryHeadings.empty()) {
+            page->BuildGrid();
+            pluginsBuilt = true;
+        }
+        if (contentScroller != nullptr && contentTopRow != nullptr && model.addons.Count() == 0) {
+            BuildContentPackTiles();
+            packsBuilt = model.addons.Count() > 0;
+        }
     }
-    page->BuildCategoryBoxes();
-    for (PluginItem* plugin : model.plugins)
-        if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+    if (!pluginsBuilt && !packsBuilt) return;
+    if (pluginsBuilt) {
+        page->BuildCategoryBoxes();
+        for (PluginItem* plugin : model.plugins)
+            if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+    }
     ApplyStartState();
     LayoutWindow();
     Invalidate();
-    WriteToLog(YFormat("The loaded definition's {0} plug-ins are shown.").AddInt(model.plugins.Count()).text);
+    WriteToLog(YFormat("The loaded catalogue is shown: {0} plug-ins, {1} content packs.")
+                   .AddInt(model.plugins.Count())
+                   .AddInt(model.addons.Count())
+                   .text);
 }
 
 namespace {

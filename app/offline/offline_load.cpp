@@ -285,7 +285,7 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         if (!ReloadCatalogue(model, folder)) return;
         // The pages follow the definition just read: a fresh machine's empty plug-in page gets
         // its plug-ins now, not at the next start.
-        if (context.showLoadedPlugins) context.showLoadedPlugins();
+        if (context.showLoadedCatalogue) context.showLoadedCatalogue();
 
         if (model.messages) progress = model.messages->OpenProgressWindow(YString("Loading offline installation data..."));
         // A content file that cannot be copied ends the content files only: the packages still

@@ -514,7 +514,10 @@ private:
         }
         int32_t tiles = 0;
         for (PluginItem* plugin : window_->model.plugins) tiles += plugin->tile != nullptr ? 1 : 0;
-        Report("offline data loaded; plug-in tiles shown: " + std::to_string(tiles));
+        int32_t packs = 0;
+        for (AddonItem* pack : window_->model.addons) packs += pack->rowPanel != nullptr ? 1 : 0;
+        Report("offline data loaded; plug-in tiles shown: " + std::to_string(tiles) +
+               ", pack tiles: " + std::to_string(packs));
         return true;
     }
 

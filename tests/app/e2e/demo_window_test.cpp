@@ -107,7 +107,7 @@ TEST_P(DemoShapes, AnOfflineFolderWithAPackIsMadeThenInstalledOnAFreshRootWithTh
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
     EXPECT_TRUE(Has(report, "YVeltrane is running in OFFLINE mode!")) << report;
     EXPECT_TRUE(Has(report, "Offline installation data has been successfully loaded.")) << report;
-    EXPECT_TRUE(Has(report, "offline data loaded; plug-in tiles shown: 4")) << report;
+    EXPECT_TRUE(Has(report, "offline data loaded; plug-in tiles shown: 4, pack tiles: 2")) << report;
     EXPECT_TRUE(Has(report, "installation ended")) << report;
     EXPECT_TRUE(Has(report, "box: Information Install/change of selected plugins finished successfully.")) << report;
     EXPECT_FALSE(Has(report, "box: Error")) << report;

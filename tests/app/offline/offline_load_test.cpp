@@ -309,7 +309,7 @@ TEST_F(OfflineLoadTest, TheLoadedPluginsAreShownBeforeTheSuccessBox) {
     MakeFolder();
     size_t infosWhenShown = 99;
     int shown = 0;
-    context.showLoadedPlugins = [&] {
+    context.showLoadedCatalogue = [&] {
         ++shown;
         infosWhenShown = messages.infos.size();
     };
