@@ -78,6 +78,22 @@ TEST_F(UninstallItemTest, WithoutADownloadedFileTheLinesNameThePackage) {
     EXPECT_TRUE(named);
 }
 
+// In a run that also installs, the last removal does not end the run while a package of it is
+// still to be downloaded: the installation phase ends it.
+TEST_F(UninstallItemTest, TheLastRemovalLeavesTheEndToAPendingInstallation) {
+    InstallAndMark({"Alpha"});
+    PackageItem& pending = AddPackage("Beta", {{"Beta.bin", "beta"}});
+    pending.download = pending.install = 1;
+    EXPECT_EQ(RunSteps(), 1);
+    EXPECT_FALSE(model.packages[0]->installed);
+    EXPECT_EQ(model.installFinished.load(), 0);
+    pending.download = 0;  // downloaded: nothing of the run is pending any more
+    model.packages[0]->SetUninstall(true);
+    model.packages[0]->installed = 1;
+    EXPECT_EQ(RunSteps(), 1);
+    EXPECT_EQ(model.installFinished.load(), 1);
+}
+
 TEST_F(UninstallItemTest, AFailureIsNamedAndTheRunGoesOn) {
     InstallAndMark({"Alpha", "Beta", "Gamma"});
     // Beta cannot be removed: its state file is gone. Gamma's file is replaced by a folder
