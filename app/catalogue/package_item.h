@@ -92,6 +92,9 @@ public:
     uint8_t uninstall = 0;
     uint8_t downloadOnly = 0;
     uint8_t installTrigger = 0;
+    /// Marked by the silent package update of this run: the silent installation that follows it
+    /// does not install the package a second time.
+    uint8_t updatedThisRun = 0;
 };
 
 }  // namespace veltrane::inline app

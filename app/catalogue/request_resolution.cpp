@@ -1,5 +1,7 @@
 #include "app/catalogue/request_resolution.h"
 
+#include <vector>
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
@@ -41,6 +43,17 @@ bool OnlyForListedPlugins(const PackageItem& package, const YArray<PluginItem*>&
         listed = true;
     }
     return listed;
+}
+
+// A package of this plug-in alone: flagless, named after it and after no other plug-in (a name
+// that is part of its own, "Echo" in "EchoPro", is no other plug-in's mark).
+bool OwnPackage(const PackageItem& package, const PluginItem& plugin, const YArray<PluginItem*>& plugins) {
+    if (!package.flags.IsEmpty() || !Contains(package.name, plugin.name)) return false;
+    for (PluginItem* other : plugins) {
+        if (other == &plugin || !Contains(package.name, other->name)) continue;
+        if (!Contains(plugin.name, other->name)) return false;
+    }
+    return true;
 }
 
 bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
@@ -195,6 +208,8 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
 
     const bool option = instrumentOptionBox && *instrumentOptionBox;
     bool result = false;
+    uninstallProgress = 0.0f;
+    std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
         if (plugin->tile == nullptr) continue;
         const bool byTile = !SilentMode && TileSelected(*plugin);
@@ -205,6 +220,8 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
             plugin->StoreState();
             for (PackageItem* package : packages) {
                 if (IsMacPackage(*package)) continue;
+                // Installed by this run's update a moment ago: once is enough.
+                if (SilentMode && package->updatedThisRun && package->installed) continue;
                 const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
                 if (!wanted || !package->IsArchitectureEnabled()) continue;
                 if (redownload) {
@@ -217,23 +234,38 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
         } else if (!SilentMode && plugin->installed && !TileSelected(*plugin)) {
             plugin->uninstall = 1;
             plugin->StoreState();
-            if (installedBinaries) {
-                MarkForInstall(*installedBinaries);
-            } else {
-                YString shown("Install / change, Request uninstall for ");
-                shown.Append(plugin->name);
-                shown.Append(" failed.Database corrupt.");
-                if (messages) messages->ShowInformation(shown);
-                YString logged("Install/change, Request uninstall for ");
-                logged.Append(plugin->name);
-                logged.Append(" failed. Database corrupt.");
-                WriteToLog(logged);
-            }
+            // The binaries package is installed again and the plug-in's files are then removed
+            // from it (the installation phase); without one its own packages go, after the loop.
+            if (installedBinaries) MarkForInstall(*installedBinaries);
+            else leaving.push_back(plugin);
             YString line("Install/change, Request uninstall for ");
             line.Append(plugin->name);
             WriteToLog(line);
             result = true;
         }
+    }
+
+    for (PluginItem* plugin : leaving) {
+        bool any = false;
+        for (PackageItem* package : packages) {
+            if (!package->installed || !OwnPackage(*package, *plugin, plugins)) continue;
+            // Removed, not installed again: a repair's mark of it is taken back.
+            package->download = 0;
+            package->install = 0;
+            package->redownload = 0;
+            package->names.AppendAll_Strings(plugin->SelectionNames());
+            package->SetUninstall(true);
+            any = true;
+        }
+        if (any) continue;
+        YString shown("Install / change, Request uninstall for ");
+        shown.Append(plugin->name);
+        shown.Append(" failed.Database corrupt.");
+        if (messages) messages->ShowInformation(shown);
+        YString logged("Install/change, Request uninstall for ");
+        logged.Append(plugin->name);
+        logged.Append(" failed. Database corrupt.");
+        WriteToLog(logged);
     }
 
     if (repair && result) {
@@ -255,6 +287,7 @@ void ManagerModel::RequestUninstall() {
     selectedFormats[0] = selectedFormats[1] = 1;
     selectedFormats[2] = 0;  // never applied here
     progressTotal = 0.0f;
+    uninstallProgress = 0.0f;
     for (PackageItem* package : packages) {
         if (!package->installed) continue;
         if (UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(*package, plugins)) continue;

@@ -126,11 +126,18 @@ void NoteFailure(ItemDownloadContext& context, AddonItem& item, const YString& n
                              .AddText(message)
                              .text;
     context.retries.erase(&item);
+    // What is on disk of it is not the whole file: nothing may take it for downloaded.
+    const bool offlinePack = !item.IsPackage() && item.install == 0;
     item.download = 0;
     item.downloading = 0;
+    item.downloaded = 0;
+    // A pack fetched for the offline folder leaves the download (it is fetched while its install
+    // mark is off); the folder job goes on and names it as missing at its end.
+    if (offlinePack) item.install = 1;
     item.StoreState();
     context.runFailure = text;
     SetDownloadStatus(text, true, 0);
+    if (offlinePack) StartPackagesWhenPacksAreIn(context, &item);
     // The run cannot install without this package: it ends now with the give-up as its failure.
     if (item.IsPackage() && item.install && context.endPackageRun) context.endPackageRun(text);
 }
@@ -436,8 +443,12 @@ void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack) {
     }
     pack->currentUpdate = nullptr;
     pack->install = 1;
+    StartPackagesWhenPacksAreIn(context, pack);
+}
+
+void StartPackagesWhenPacksAreIn(ItemDownloadContext& context, AddonItem* pack) {
     // The package phase begins once no other pack of the offline selection is still wanted,
-    // whichever pack happens to finish last.
+    // whichever pack happens to finish (or be given up) last.
     bool pending = false;
     if (context.model) {
         for (AddonItem* other : context.model->addons) {

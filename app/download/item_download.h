@@ -96,4 +96,8 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* item);
 /// downloading, the package phase starts.
 void AdvanceOfflineAddon(ItemDownloadContext& context, AddonItem* pack);
 
+/// Starts the offline folder's package phase once no pack of the selection other than `pack` is
+/// requested or downloading (a pack finished or given up).
+void StartPackagesWhenPacksAreIn(ItemDownloadContext& context, AddonItem* pack);
+
 }  // namespace veltrane::inline app

@@ -128,16 +128,22 @@ void DownloadManagerStep(ManagerModel& model, RunWindow& window, const WorkerJob
         return;
     }
 
+    // Removals come first: a run that removes some plug-ins and installs others ends with its
+    // installation phase, once every download is in.
     PackageItem* package = nullptr;
     bool uninstall = false;
     {
         ScopedLock hold(model.itemListLock);
         for (PackageItem* candidate : model.packages) {
-            if (candidate->NeedsDownload() || candidate->IsUninstallRequested()) {
+            if (candidate->IsUninstallRequested()) {
                 package = candidate;
-                uninstall = candidate->IsUninstallRequested();  // marked for both: uninstalled
+                uninstall = true;  // marked for both: uninstalled
                 break;
             }
+        }
+        for (PackageItem* candidate : model.packages) {
+            if (package != nullptr) break;
+            if (candidate->NeedsDownload()) package = candidate;
         }
     }
     if (package != nullptr) {

@@ -57,6 +57,10 @@ void RemoveCommitJournal(PackageItem& package) {
 
 }  // namespace
 
+YString PackageShownName(PackageItem& package) {
+    return package.localFilePath.IsEmpty() ? package.GetName() : package.localFilePath;
+}
+
 YString PackageStateFilePath(PackageItem& package) {
     YString file = package.GetName();
     file.Append(".state");
@@ -231,14 +235,14 @@ void RemoveStalePartFiles(const YString& uninstallFolder) {
 
 void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package, bool uninstall, bool keepInstalled,
                     float progressStart) {
-    LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", package.localFilePath);
+    const YString shown = PackageShownName(package);
+    LogLine(uninstall ? "  UNINSTALLING package " : "  INSTALLING package ", shown);
     SetCurrentItem(&package);
     model.installingItem = &package;
     model.installationRunning = 1;
     package.StoreState();
     try {
-        window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...",
-                                           package.localFilePath),
+        window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", shown),
                                  false, 0);
         InstallationEngine& engine = window.engine;
         engine.enabledItems.Assign_Strings(package.names);
@@ -322,7 +326,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         if (!uninstall) RemoveCommitJournal(package);
         window.SetDownloadStatus(Formatted(uninstall ? "Unistallation of {0} package finished successfully."
                                                      : "Installation of {0} package finished successfully.",
-                                           package.localFilePath),
+                                           shown),
                                  false, 0);
     } catch (const YException& error) {
         LogLine("  Exception ", error.Message());

@@ -18,6 +18,10 @@ class RunWindow;
 /// Throws YException (code 2) for a name that is not plain.
 YString PackageStateFilePath(PackageItem& package);
 
+/// The package as the log and the status line name it: its downloaded file, or its name when it
+/// has none (an uninstallation works from the state file, with no download at hand).
+YString PackageShownName(PackageItem& package);
+
 /// Installs (uninstall false) or uninstalls one package. Installing, the prepared definition is
 /// saved as the state file before the engine runs. keepInstalled (uninstalling) leaves the
 /// package marked installed. Logs a failure as "  Exception " + message, clears the running

@@ -19,6 +19,15 @@ bool AnyUninstallRequested(ManagerModel& model) {
     return false;
 }
 
+// A package of the same run still to be downloaded: the run's installation phase comes after
+// the removals and ends the run.
+bool AnyDownloadForInstallation(ManagerModel& model) {
+    ScopedLock lock(model.itemListLock);
+    for (PackageItem* package : model.packages)
+        if (package->install && package->download) return true;
+    return false;
+}
+
 }  // namespace
 
 void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package) {
@@ -34,7 +43,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
         // for the others; a package of the listed plug-ins alone goes entirely.
         const bool keepInstalled = UninstallMode && package.IsBinaryPackage();
         InstallPackage(model, window, package, true, keepInstalled, model.uninstallProgress);
-        status = YFormat("Unistallation of {0} package finished successfully.").AddText(package.localFilePath).text;
+        status = YFormat("Unistallation of {0} package finished successfully.").AddText(PackageShownName(package)).text;
     } catch (const YException& error) {
         // The package stays installed; its request is withdrawn so that the run can end.
         status = error.Message();
@@ -45,7 +54,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
     const float total = model.progressTotal > 0.0f ? model.progressTotal : 1.0f;
     model.uninstallProgress += 1.0f / total;
     const double position = model.uninstallProgress < 1.0f ? model.uninstallProgress : 1.0f;
-    if (AnyUninstallRequested(model)) {
+    if (AnyUninstallRequested(model) || AnyDownloadForInstallation(model)) {
         window.SetDownloadStatus(status, true, position);
         return;
     }

@@ -2,6 +2,7 @@
 // PRODUCTSX.xml with its picture, texts, status and buttons, the type filter, "Install all", the
 // manual and dropped pack files, and the window's status line at the bottom. The page only marks
 // records and queues files; the worker downloads and installs.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "app/run/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/run/text_cat.h"
+#include <algorithm>
+
 #include "app/manager/content_tile.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
@@ -118,40 +121,16 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     filterLabel->SetFont(kFontLarge1);
     top.AddControl(*filterLabel);
 
-    auto* scroller = new YScrollerContainer(page, YString("AddOnsScroller"), YScrollerContainer::kVertical,
-                                            YControl::kDisplay);
-    scroller->flags |= YScrollerContainer::kWheelWithoutModifier;
-    page->SetClientControl(scroller);
+    contentScroller = new YScrollerContainer(page, YString("AddOnsScroller"), YScrollerContainer::kVertical,
+                                             YControl::kDisplay);
+    contentScroller->flags |= YScrollerContainer::kWheelWithoutModifier;
+    page->SetClientControl(contentScroller);
+    contentTopRow = &top;
+    contentSpacer = nullptr;
+    BuildContentPackTiles();
 
-    model.addons.Clear_Objects();
-    model.addonFilters.Clear();
-    const bool usable = model.products.FirstChild() != nullptr || model.products.Attributes().Count() > 0;
-    if (usable) {
-        scroller->minClientSizeY = 200;
-        YControl& content = *scroller->Content();
-        auto& grid = AppendLayout<YGridLayout>(content, 4);
-        // Records whose name is missing or whose download would leave its folder are left out.
-        model.BuildContentPackRecords();
-        for (int32_t i = 0; i < model.addons.Count(); ++i) {
-            AddonItem& pack = *model.addons[i];
-            const YString type = pack.GetType();
-            if (!model.addonFilters.Contains(type)) model.addonFilters.Insert(type, 1);
-            YButton* www = BuildContentTile(site, pack, i, content, grid);
-            pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
-            pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
-            www->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
-        }
-    }
-
-    model.addonFilters.ForEach([&](const YString& type, uint8_t& shown) {
-        auto* box = new YCheckBox(page, type, YCaptionRef(type, 24), YCell::Linked(&shown));
-        box->SetFont(kFontLarge1);
-        box->layoutRatioX = 0;
-        top.AddControl(*box);
-        box->OnChange.Connect(this, &ManagerWindow::OnAddonFilterBox);
-    });
-
-    top.AddControl(*new YContainer(page, YString("TNLSpacer")));
+    contentSpacer = new YContainer(page, YString("TNLSpacer"));
+    top.AddControl(*contentSpacer);
 
     installAllAddonsButton = AddTopButton(*page, top,
                                           new YButton(page, YString(), YCaptionRef(YString("Install all"), 25)),
@@ -181,6 +160,43 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     statusLineBar = std::make_unique<StatusLineBar>(*progressBar);
     model.reporter.text = statusLineText.get();
     model.reporter.bar = statusLineBar.get();
+}
+
+void ManagerWindow::BuildContentPackTiles() {
+    model.addons.Clear_Objects();
+    model.addonFilters.Clear();
+    const bool usable = model.products.FirstChild() != nullptr || model.products.Attributes().Count() > 0;
+    if (usable) {
+        contentScroller->minClientSizeY = 200;
+        YControl& content = *contentScroller->Content();
+        auto& grid = AppendLayout<YGridLayout>(content, 4);
+        // Records whose name is missing or whose download would leave its folder are left out.
+        model.BuildContentPackRecords();
+        for (int32_t i = 0; i < model.addons.Count(); ++i) {
+            AddonItem& pack = *model.addons[i];
+            const YString type = pack.GetType();
+            if (!model.addonFilters.Contains(type)) model.addonFilters.Insert(type, 1);
+            YButton* www = BuildContentTile(site, pack, i, content, grid);
+            pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
+            pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+            www->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+        }
+    }
+
+    YControl& page = contentTopRow->Owner();
+    model.addonFilters.ForEach([&](const YString& type, uint8_t& shown) {
+        auto* box = new YCheckBox(&page, type, YCaptionRef(type, 24), YCell::Linked(&shown));
+        box->SetFont(kFontLarge1);
+        box->layoutRatioX = 0;
+        contentTopRow->AddControl(*box);
+        // Built after the page: the box goes before the spacer, beside the others.
+        if (contentSpacer != nullptr) {
+            const auto& row = contentTopRow->Controls();
+            const auto at = std::find(row.begin(), row.end(), contentSpacer);
+            if (at != row.end()) contentTopRow->MoveToIndex(*box, static_cast<int32_t>(at - row.begin()));
+        }
+        box->OnChange.Connect(this, &ManagerWindow::OnAddonFilterBox);
+    });
 }
 
 // ---- Event adapters ----

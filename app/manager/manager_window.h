@@ -45,6 +45,8 @@ class YEdit;
 class YPanel;
 class YPathEdit;
 class YProgressBar;
+class YScrollerContainer;
+class YSideLayout;
 class YStaticText;
 class YTabSet;
 }  // namespace veltrane::inline gui
@@ -163,6 +165,11 @@ public:
 
     // ---- Plugins page: grid, tiles, toolbar, filters (plugins_page*, plugin_tile*) ----
     void BuildPluginsPage(YPanel* page);
+    /// After an offline folder was loaded: a page that holds nothing yet (a fresh machine) is
+    /// built from the documents now in the model (the plug-in grid and its filter boxes from the
+    /// definition, the pack tiles from the content-pack list), and the pages get their start
+    /// state. A page that shows records keeps them. GUI thread.
+    void ShowLoadedCatalogue();
     void OnPluginTileChanged();
     void OnPluginTileRefused(const YString& text);
     void OnPluginTileClicked(YControl* sender);
@@ -218,6 +225,9 @@ public:
 
     // ---- Content-pack page and the window's status line (content_page.cpp) ----
     void BuildContentPackPage(YPanel* page);
+    /// The pack tiles and the filter boxes of the content-pack page from model.products (none
+    /// when it is empty); the boxes go before the page's spacer once it exists. GUI thread.
+    void BuildContentPackTiles();
     void OnAddonFilterChanged(YControl* sender);
     void OnAddonDownloadInstall(YControl* sender);
     void OnAddonWebPage(YControl* sender);
@@ -250,6 +260,10 @@ public:
     YPanel* pluginsPage = nullptr;
     YPanel* contentPackPage = nullptr;
     YPanel* settingsPage = nullptr;
+    // The content-pack page's tile area, its top row and the spacer before its buttons.
+    YScrollerContainer* contentScroller = nullptr;
+    YSideLayout* contentTopRow = nullptr;
+    YControl* contentSpacer = nullptr;
 
     // Page controls (owned by the control tree; null until their page builds them).
     YPathEdit* offlineFolderEdit = nullptr;

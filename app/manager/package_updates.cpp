@@ -112,7 +112,11 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
         SetRunFormats(vstAllowed);
     }
     AddPluginNamesToInstalledPackages();
-    for (PackageItem* package : model_.packages) package->CheckInstalledVersion(true, YString());
+    for (PackageItem* package : model_.packages) {
+        package->CheckInstalledVersion(true, YString());
+        // The silent installation after the update leaves what the update installs.
+        package->updatedThisRun = SilentMode && package->install && !package->downloadOnly ? 1 : 0;
+    }
     return StartPackageRun(SilentMode ? 4 : 3);
 }
 

@@ -140,7 +140,7 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
         if (!model_.CheckVstFolder()) return;
         WriteToLog("Install/change: VST64 folder OK");
     }
-    if (model_.ResolveInstallRequests(repair, redownload)) {
+    if (model_.ResolveInstallRequests(repair, redownload) && !WithdrawEmptyPlan()) {
         InitializePkgsProgress(model_, run_, false);
         model_.runningAction = 1;
         AbortTransfer();
@@ -155,6 +155,20 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
         model_.messages->ShowInformation(
             "Nothing to install or uninstall.\nAll selected plugins are installed correctly.");
     }
+}
+
+bool PluginActions::WithdrawEmptyPlan() {
+    if (AnyPackageMarked(model_)) return false;
+    // No package to fetch, install or remove (a deselected plug-in whose packages the catalogue
+    // does not show, a format change without a binaries package): no worker step would end a
+    // run, so none starts, and the plug-ins keep the state their records have.
+    for (PluginItem* plugin : model_.plugins) {
+        if (!plugin->install && !plugin->uninstall) continue;
+        plugin->install = 0;
+        plugin->uninstall = 0;
+        plugin->StoreState();
+    }
+    return true;
 }
 
 void PluginActions::RequestUninstallOrIdle() {

@@ -90,6 +90,9 @@ private:
     bool StartPackageRun(int32_t actionState);
     /// InstallChange after its guards, without its exception handling.
     void PlanInstallChange(bool repair, bool redownload);
+    /// After a plan that returned true: when it marked no package, the plug-ins' requests are
+    /// taken back and true is returned (no run starts). Under the item-list lock.
+    bool WithdrawEmptyPlan();
     /// RequestUninstall; when it marked nothing the action state returns to 0 and the actions
     /// are enabled again.
     void RequestUninstallOrIdle();

@@ -10,6 +10,7 @@
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/format.h"
+#include "core/base/lock.h"
 #include "core/text/text_compare.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
@@ -180,6 +181,9 @@ void PluginsPage::BuildCategoryBoxes() {
         }
         box->Attachments().InsertValue(kRecordTag, headingIndex);
         filterRow->AddControl(*box);
+        // Right after the row's label and the boxes before it, also when the row's search
+        // controls came first (a definition loaded later).
+        filterRow->MoveToIndex(*box, static_cast<int32_t>(categoryBoxes.size()) + 1);
         box->OnChange.Connect(this, &PluginsPage::OnCategoryBox);
         categoryBoxes.push_back(box);
     });
@@ -199,6 +203,36 @@ void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
     page.onClose = [this] { OnCloseButton(); };
     // The version rows follow the rows of the "Bundles" panel built here.
     BuildVersionPanel(page.bundlesControl);
+}
+
+void ManagerWindow::ShowLoadedCatalogue() {
+    PluginsPage* page = PluginsPage::Of(pluginsPage);
+    bool pluginsBuilt = false;
+    bool packsBuilt = false;
+    {
+        ScopedLock hold(model.itemListLock);
+        if (page != nullptr && model.plugins.Count() == 0 && categoryHeadings.empty()) {
+            page->BuildGrid();
+            pluginsBuilt = true;
+        }
+        if (contentScroller != nullptr && contentTopRow != nullptr && model.addons.Count() == 0) {
+            BuildContentPackTiles();
+            packsBuilt = model.addons.Count() > 0;
+        }
+    }
+    if (!pluginsBuilt && !packsBuilt) return;
+    if (pluginsBuilt) {
+        page->BuildCategoryBoxes();
+        for (PluginItem* plugin : model.plugins)
+            if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+    }
+    ApplyStartState();
+    LayoutWindow();
+    Invalidate();
+    WriteToLog(YFormat("The loaded catalogue is shown: {0} plug-ins, {1} content packs.")
+                   .AddInt(model.plugins.Count())
+                   .AddInt(model.addons.Count())
+                   .text);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
+#include "app/download/item_download.h"
+#include "app/download/server_access.h"
 #include "app/run/manager_download.h"
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
@@ -40,14 +42,77 @@ void ShowError(ManagerModel& model, const YString& text) {
 
 YString UrlOf(YXmlNode* node) { return node->GetRequiredAttribute(YHashedName::FromLiteral("url")).ToString(); }
 
+/// Whether the file is whole as its side file ("<file>.md5") describes it: both are there and
+/// the file has the size the side file gives. The download verified each block as it came; a
+/// download given up leaves a shorter file (or none).
+bool WholeDownload(const YString& path) {
+    if (!YFile::IsFile(path)) return false;
+    const YString side = Cat(path, ".md5");
+    if (!YFile::IsFile(side)) return false;
+    SecurityInfo info;
+    const std::vector<uint8_t> bytes = ReadFileBytes(side, int64_t{1} << 20);
+    if (ParseSecurityInfo(bytes.data(), bytes.size(), info) != SecurityInfoRead::kOk) return false;
+    return YFile::GetFileSize(path) == info.size;
+}
+
+/// The package's downloaded file.
+YString PackageFile(PackageItem& package) {
+    return package.localFilePath.IsEmpty() ? package.LocalFilePath() : package.localFilePath;
+}
+
+/// A package whose download this job did not complete and verify (given up, say): it is left out
+/// of the folder.
+bool PackageMissing(PackageItem& package) { return !package.downloaded || !WholeDownload(PackageFile(package)); }
+
+/// The names of what the folder lacks: the chosen packs with a file that is not whole, then the
+/// packages whose download did not complete.
+YArray<YString> MissingItems(ManagerModel& model, const YString& downloads) {
+    YArray<YString> missing;
+    for (AddonItem* pack : model.addons) {
+        bool chosen = false;
+        for (const YString& name : model.offlinePacks) chosen = chosen || CompareTextNoCase(pack->GetName(), name) == 0;
+        if (!chosen) continue;
+        bool whole = WholeDownload(JoinPathConfined(downloads, GetFileName(UrlOf(pack->productNode)), true));
+        for (YXmlNode* update : pack->updateNodes)
+            whole = whole && WholeDownload(JoinPathConfined(downloads, GetFileName(UrlOf(update)), true));
+        if (!whole) missing.Append_String(pack->GetName());
+    }
+    for (PackageItem* package : model.packages)
+        if (PackageMissing(*package)) missing.Append_String(package->GetName());
+    return missing;
+}
+
+/// The error box of a folder that lacks some of its content, naming it and the log.
+void ShowMissing(ManagerModel& model, const YString& folder, const YArray<YString>& missing) {
+    YString names;
+    for (const YString& name : missing) {
+        if (!names.IsEmpty()) names.Append(", ");
+        names.Append(name);
+    }
+    const YString text = YFormat(
+                             "Offline installation data in {0} is not complete: the download of {1} did not "
+                             "complete. The log has the details: {2}")
+                             .AddText(folder)
+                             .AddText(names)
+                             .AddText(JoinPath(DataFolder, YString("log.txt")))
+                             .text;
+    WriteToLog(Cat("\nOffline folder not complete, missing: ", names));
+    ShowError(model, text);
+    SetDownloadStatus(text, true, 0);
+}
+
 /// The content-pack files of the chosen packs, own file first, then each update's, with the
 /// total size of those on disk. Missing own files are shown, missing update files are not.
-YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, int64_t& total) {
+YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, const YArray<YString>& missing,
+                              int64_t& total) {
     YArray<YString> files;
     total = 0;
     for (AddonItem* pack : model.addons) {
         for (const YString& chosen : model.offlinePacks) {
             if (CompareTextNoCase(pack->GetName(), chosen) != 0) continue;
+            bool left = false;
+            for (const YString& name : missing) left = left || CompareTextNoCase(name, pack->GetName()) == 0;
+            if (left) continue;
             const YString own = GetFileName(UrlOf(pack->productNode));
             files.Append_String(own);
             const YString ownPath = JoinPathConfined(downloads, own, true);
@@ -67,9 +132,10 @@ YArray<YString> ListPackFiles(ManagerModel& model, const YString& downloads, int
 }
 
 /// Copies the chosen packs' files and side files; false when the job is to end.
-bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& downloads) {
+bool CopyPackFiles(ManagerModel& model, const YString& folder, const YString& downloads, const YArray<YString>& missing) {
     int64_t total = 0;
-    const YArray<YString> files = ListPackFiles(model, downloads, total);
+    const YArray<YString> files = ListPackFiles(model, downloads, missing, total);
+    if (files.Count() == 0) return true;  // every chosen pack is missing: named at the end
     if (total == 0) {
         ShowError(model, "No downloded addon available, user deleted? Please download offline installation data again.");
         return false;
@@ -131,10 +197,12 @@ void CopyPackages(ManagerModel& model, const YString& folder, bool& cancelled) {
             cancelled = true;
             return;
         }
+        // Only a download that completed and verified goes into the folder.
+        if (PackageMissing(*package)) continue;
         const YString target = PackageFolder(*package, folder);
         if (target.IsEmpty()) continue;
         if (!YFile::Exists(target)) YFile::CreatePathRecursive(target);
-        const YString local = package->localFilePath.IsEmpty() ? package->LocalFilePath() : package->localFilePath;
+        const YString local = PackageFile(*package);
         const YString name = package->fileName.IsEmpty() ? GetFileName(local) : package->fileName;
         const YString file = JoinPathConfined(target, name, true);
         YFile::Copy(local, file);
@@ -192,7 +260,8 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
 
     // ---- content packs ----
     YFile::CreatePathRecursive(folder);
-    if (model.offlinePacks.Count() > 0 && !CopyPackFiles(model, folder, downloads)) return false;
+    const YArray<YString> missing = MissingItems(model, downloads);
+    if (model.offlinePacks.Count() > 0 && !CopyPackFiles(model, folder, downloads, missing)) return false;
 
     // ---- packages ----
     const YString pkg = JoinPath(folder, "PKG");
@@ -209,8 +278,10 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
     bool cancelled = false;
     CopyPackages(model, folder, cancelled);
     if (cancelled) return false;
-    WriteToLog(YString("\nAll packages successfully copied to target offline folder."));
-    SetDownloadStatus(YString("All packages successfully copied to target offline folder"), true, 0.9);
+    if (missing.Count() == 0) {
+        WriteToLog(YString("\nAll packages successfully copied to target offline folder."));
+        SetDownloadStatus(YString("All packages successfully copied to target offline folder"), true, 0.9);
+    }
 
     // ---- catalogue ----
     model.database.SaveFile(JoinPath(folder, kDatabaseName), true);
@@ -219,6 +290,13 @@ bool CreateOfflineDataSteps(OfflineJobContext& context) {
         model.definition.SaveFile(JoinPath(folder, "YInstallerDefinition.ybx"), true);
     if (model.products.FirstChild() || !model.products.Name().IsEmpty())
         model.products.SaveFile(JoinPath(folder, "PRODUCTSX.xml"), false);
+
+    // A folder that lacks a pack or a package is no installation data: the job ends with the
+    // error that names them, never with the success box.
+    if (missing.Count() > 0) {
+        ShowMissing(model, folder, missing);
+        return false;
+    }
 
     YString versionText = context.newestVersion;
     const int32_t dot = versionText.FindNoCase(YString("."), 0);

@@ -155,9 +155,10 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         if (YFile::IsFile(definition)) LoadManagerDocument(model.definition, definition);
         const YString products = JoinPath(DataFolder, "PRODUCTSX.xml");
         if (YFile::IsFile(products)) LoadManagerDocument(model.products, products);
-        const bool fresh = model.plugins.Count() == 0;
         model.ReadInstallerDefinition();
-        if (fresh) WriteToLog(YString("The plug-in list was empty; the loaded plug-ins are shown at the next start."));
+        // The folders the definition names ("{destination}") follow it too: a fresh machine's
+        // window started without them.
+        model.InitPathVariables();
     } catch (const YException& e) {
         ShowError(model, Cat("Cannot load file YInstallerDefinition.ybx ", e.Message()));
         return false;
@@ -282,6 +283,9 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
             return;
         }
         if (!ReloadCatalogue(model, folder)) return;
+        // The pages follow the definition just read: a fresh machine's empty plug-in page gets
+        // its plug-ins now, not at the next start.
+        if (context.showLoadedCatalogue) context.showLoadedCatalogue();
 
         if (model.messages) progress = model.messages->OpenProgressWindow(YString("Loading offline installation data..."));
         // A content file that cannot be copied ends the content files only: the packages still

@@ -33,6 +33,9 @@ struct OfflineLoadContext {
     /// UpdateControlsForOfflineMode and CheckForUpdates(true) after a successful load.
     std::function<void()> updateControlsForOfflineMode;
     std::function<void(bool)> checkForUpdates;
+    /// Shows the plug-ins and packs of the catalogue just read when none were shown (a fresh
+    /// machine).
+    std::function<void()> showLoadedCatalogue;
     /// The re-enable request (bit 0: an action runs) and the content-pack installation flag;
     /// either may be null.
     const std::atomic<uint8_t>* reenableRequest = nullptr;

@@ -68,6 +68,7 @@ OfflineLoadContext LoadContext(ManagerWindow& window) {
     context.closeWindow = [&window] { window.Close(); };
     context.updateControlsForOfflineMode = [&window] { window.UpdateControlsForOfflineMode(); };
     context.checkForUpdates = [&window](bool loaded) { window.CheckForUpdates(loaded); };
+    context.showLoadedCatalogue = [&window] { window.ShowLoadedCatalogue(); };
     context.reenableRequest = &window.model.runActive;
     context.addonInstallRunning = &window.model.installationRunning;
     return context;

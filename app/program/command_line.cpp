@@ -1,5 +1,7 @@
 #include "app/program/command_line.h"
 
+#include <algorithm>
+
 #include "core/text/text_compare.h"
 
 namespace veltrane::inline app {
@@ -38,16 +40,24 @@ bool AnySilentOption(const YArray<YString>& arguments) {
 CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
     CommandLineOptions options;
     const int32_t count = arguments.Count();
+    int32_t listIndex = -1;
     for (int32_t i = 0; i < count; ++i) {
         switch (Classify(arguments[i])) {
             case Option::kHelp: options.helpExitCode = 3; break;
             case Option::kLinuxHelp: options.helpExitCode = 0; break;
             case Option::kSilent:
                 options.silent = true;
-                // The next argument is the plug-in list unless it is the uninstall option; it is
-                // still read as an option itself on the next turn.
-                if (i + 1 < count && Classify(arguments[i + 1]) != Option::kUninstall)
-                    arguments[i + 1].Split(u';', options.silentPluginList, YString());
+                // The plug-in list is the first argument after it that is no option: options are
+                // options wherever they stand ("/silent /voruvid A;B" lists A and B), and the
+                // next turns read them as such.
+                for (int32_t next = std::max(i + 1, listIndex + 1); next < count; ++next) {
+                    if (Classify(arguments[next]) != Option::kNone) continue;
+                    arguments[next].Split(u';', options.silentPluginList, YString());
+                    listIndex = next;  // a second "/silent" before it reads it once
+                    break;
+                }
+                // Nothing but options to the end: a later "/silent" need not look again.
+                if (listIndex < i) listIndex = count;
                 break;
             case Option::kUninstall: options.uninstall = true; break;
             case Option::kLaunchFromPlugin: options.launchedFromPlugin = true; break;

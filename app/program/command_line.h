@@ -19,7 +19,7 @@ struct CommandLineOptions {
     bool launchedFromPlugin = false;  // "/launchfromplugin": open on the content-pack page
     bool cloudHost = false;           // "/voruvid": no VST folder settings, VST3 only
     bool silentAllPlugins = false;    // silent with no plug-in list: every plug-in
-    /// The fields of the argument after each "/silent" (unless it is "/uninstall"), split at
+    /// The fields of the first argument after each "/silent" that is no option, split at
     /// ';' (an empty field is an empty name, an empty last field is dropped).
     YArray<YString> silentPluginList;
     /// -1: no help asked for; else the run shows the usage and ends with this code: 3 for

@@ -1,5 +1,6 @@
 #include "app/program/program_services.h"
 
+#include "app/run/manager_log.h"
 #include "editors/colour/colour_select_button.h"
 #include "editors/graph/envelope_editor.h"
 #include "editors/graph/graph_editor.h"
@@ -24,6 +25,8 @@ void InstallManagerStartupServices() {
 }
 
 void InstallProgramServices() {
+    // What the guards swallow goes to the manager's log.
+    InstallLogErrorReports();
     InstallFontLibraryHooks();
     InstallPathIconProvider();
     InstallDocumentationProgressWindow();

@@ -1,6 +1,7 @@
 #include "app/run/manager_log.h"
 
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "core/base/exception.h"
@@ -34,7 +35,35 @@ std::string& LineBuffer() {
     return line;
 }
 
+constexpr size_t kMaxReportedTexts = 1000;
+
+void LogErrorReport(const YString& text) {
+    thread_local bool reporting = false;
+    if (reporting) return;
+    reporting = true;
+    try {
+        static std::mutex seenLock;
+        static std::set<std::string> seen;
+        const std::string key = ToNative(text);
+        bool fresh = false;
+        {
+            std::lock_guard<std::mutex> hold(seenLock);
+            if (seen.size() < kMaxReportedTexts) fresh = seen.insert(key).second;
+        }
+        if (fresh) {
+            YString line("Error report: ");
+            line.Append(text);
+            WriteToLog(line);
+        }
+    } catch (...) {
+        // A report that cannot be written is dropped; the hook never throws into a guard.
+    }
+    reporting = false;
+}
+
 }  // namespace
+
+void InstallLogErrorReports() { SetErrorReportHook(&LogErrorReport); }
 
 void WriteLogLine(YStream& log, const YString& message) {
     try {

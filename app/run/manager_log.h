@@ -21,6 +21,12 @@ extern YFileStream LogFile;
 /// that line too propagates. Any thread: one lock keeps lines from mixing.
 void WriteToLog(const YString& message);
 
+/// Makes the framework's error-report hook write each report to the log as "Error report: " +
+/// the report's text (its context, message and place). Each text is logged once per process, so
+/// a fault repeated in a loop cannot flood the log; after 1000 different texts further ones are
+/// dropped. A report raised while a report is being written is dropped. Called at start.
+void InstallLogErrorReports();
+
 /// The line writing of WriteToLog on any stream, without the lock or the open check.
 void WriteLogLine(YStream& log, const YString& message);
 

@@ -54,6 +54,7 @@ constexpr const char* kSelfUpdateQuestion = "is available.Would you like to upda
 constexpr const char* kOfflineFolderQuestion = "Do you really want to prepare the folder with offline installation data";
 constexpr const char* kInstallAllQuestion = "Do you really want to download and install all available addons";
 constexpr const char* kDemoKit = "Demo Kit";
+constexpr const char* kDemoStrings = "Demo Strings";
 constexpr int32_t kPluginsTab = 0;
 constexpr int32_t kContentPackTab = 1;
 constexpr int32_t kSettingsTab = 2;
@@ -131,14 +132,21 @@ public:
         const std::string& step = options_.step;
         if (step == "repair") {
             Repair();
+        } else if (step == "remove-one") {
+            RemoveOnePlugin();
+        } else if (step == "repair-deselected") {
+            RepairWithOneDeselected();
         } else if (step == "offline-make") {
             MakeOfflineFolder();
         } else if (step == "offline-load") {
-            LoadOfflineFolder();
+            // The loaded plug-ins are there at once: they are installed in the same window.
+            if (LoadOfflineFolder()) InstallEveryPlugin();
         } else if (step == "offline-install") {
             InstallEveryPlugin();
         } else if (step == "content-install") {
             InstallDemoKit();
+        } else if (step == "library-install") {
+            InstallDemoStrings();
         } else if (step == "content-install-all") {
             InstallAllPacks();
         } else if (step == "content-uninstall") {
@@ -187,7 +195,13 @@ private:
         auto* box = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
         if (box == nullptr) return;
         if (auto* folders = dynamic_cast<DirectorySelectionWindow*>(box)) {
-            const YString folder = FromNative(options_.offlineFolder);
+            // The sample root of the sound-design library: a folder of the user's home; any other
+            // folder asked for is the offline folder.
+            const bool sampleRoot = Text(folders->Name()).find("SampleRoot") != std::string::npos;
+            const std::string chosen = sampleRoot ? Environment("VELTRANE_ROOT") + "/home/Samples"
+                                                  : options_.offlineFolder;
+            if (sampleRoot) YFile::CreatePathRecursive(FromNative(chosen));
+            const YString folder = FromNative(chosen);
             folders->Tree()->GoToPath(folder, false);
             if (folders->GetSelectedPath() != folder) folders->Tree()->SetRootPath(folder, false, true);
             Report("folder chosen: " + Text(folders->GetSelectedPath()));
@@ -403,6 +417,69 @@ private:
         if (WaitForRunEnd("the repair", before)) Report("repair ended");
     }
 
+    PluginItem* FindPlugin(const std::string& name) {
+        for (PluginItem* plugin : window_->model.plugins)
+            if (Text(plugin->name) == name) return plugin;
+        Report("FAILED: no tile for " + name);
+        return nullptr;
+    }
+    static std::string TileText(PluginItem& plugin) {
+        std::string text = plugin.statusText != nullptr ? CaptionOf(*plugin.statusText) : std::string();
+        while (!text.empty() && text.front() == ' ') text.erase(text.begin());
+        return text.empty() ? "(blank)" : text;
+    }
+    /// The tile's state as the user sees it and as its record holds it.
+    void ReportTile(PluginItem& plugin) {
+        Report("tile " + Text(plugin.name) + ": " + TileText(plugin) + (plugin.tile->selected ? ", selected" : "") +
+               "; record Installed=" + std::to_string(plugin.installed));
+    }
+    /// A click on the tile's name (which toggles its selection) until it shows `selected`.
+    bool SelectTile(PluginItem& plugin, bool selected) {
+        if (plugin.tile == nullptr || plugin.tile->Children().size() < 2) {
+            Report("FAILED: " + Text(plugin.name) + " has no tile");
+            return false;
+        }
+        if (plugin.tile->selected == selected) return true;
+        if (!Click(plugin.tile->Children()[1], "the tile of " + Text(plugin.name))) return false;
+        if (plugin.tile->selected != selected) {
+            Report("FAILED: the tile of " + Text(plugin.name) + " did not change its selection");
+            return false;
+        }
+        return true;
+    }
+
+    /// An installed plug-in deselected, then INSTALL / CHANGE: the run removes it and ends.
+    void RemoveOnePlugin() {
+        if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        PluginItem* echo = FindPlugin(options_.plugin);
+        if (echo == nullptr || !SelectTile(*echo, false)) return;
+        const size_t before = boxes_.size();
+        const auto start = std::chrono::steady_clock::now();
+        if (!Click(window_->installChangeButton, "INSTALL / CHANGE")) return;
+        if (!WaitForRunEnd("the removal", before)) return;
+        const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Report("removal ended in " + std::to_string(static_cast<int>(seconds + 0.5)) + " s");
+        ReportTile(*echo);
+    }
+
+    /// "Repair installation" with an installed plug-in deselected: the others are repaired, the
+    /// deselected one is removed in the same run, and its tile says what its record says.
+    void RepairWithOneDeselected() {
+        if (!WaitUntilEnabled(window_->repairButton, "Repair installation")) return;
+        if (!OpenPage(kPluginsTab, "Plugins")) return;
+        PluginItem* echo = FindPlugin(options_.plugin);
+        if (echo == nullptr || !SelectTile(*echo, false)) return;
+        const size_t before = boxes_.size();
+        if (!Click(window_->repairButton, "Repair installation")) return;
+        if (!WaitForRunEnd("the repair", before)) return;
+        Report("repair ended");
+        // The window's timer brings the tiles up to date.
+        Pass(300);
+        for (PluginItem* plugin : window_->model.plugins)
+            if (plugin->tile != nullptr) ReportTile(*plugin);
+    }
+
     void MakeOfflineFolder() {
         if (!WaitUntilEnabled(window_->downloadOfflineDataButton, "Download offline installation data")) return;
         if (!OpenSettingsPage()) return;
@@ -424,14 +501,24 @@ private:
                   "the offline folder was not made");
     }
 
-    void LoadOfflineFolder() {
-        if (!OpenSettingsPage()) return;
-        if (!OpenPanelOf(window_->loadOfflineDataButton)) return;
-        if (!Click(window_->loadOfflineDataButton, "Load offline installation data")) return;
-        // The load copies the folder's data into the data folder; the plug-ins show from the
-        // window's next start on.
-        ExpectBox("Offline installation data has been successfully loaded", 120, "offline data loaded",
-                  "the offline data was not loaded");
+    bool LoadOfflineFolder() {
+        if (!OpenSettingsPage()) return false;
+        if (!OpenPanelOf(window_->loadOfflineDataButton)) return false;
+        if (!Click(window_->loadOfflineDataButton, "Load offline installation data")) return false;
+        // The load copies the folder's data into the data folder and shows its plug-ins.
+        const std::string loaded = "Offline installation data has been successfully loaded";
+        WaitForBox(loaded, 0, 120);
+        if (!Boxed(loaded, 0)) {
+            Report("FAILED: the offline data was not loaded");
+            return false;
+        }
+        int32_t tiles = 0;
+        for (PluginItem* plugin : window_->model.plugins) tiles += plugin->tile != nullptr ? 1 : 0;
+        int32_t packs = 0;
+        for (AddonItem* pack : window_->model.addons) packs += pack->rowPanel != nullptr ? 1 : 0;
+        Report("offline data loaded; plug-in tiles shown: " + std::to_string(tiles) +
+               ", pack tiles: " + std::to_string(packs));
+        return true;
     }
 
     void InstallEveryPlugin() {
@@ -439,6 +526,8 @@ private:
         if (!OpenPage(kPluginsTab, "Plugins")) return;
         for (PluginItem* plugin : window_->model.plugins) {
             if (plugin->tile == nullptr || plugin->tile->Children().size() < 2) continue;
+            // A hidden category's tile is not offered to the user.
+            if (!plugin->tile->IsVisibleRecursive()) continue;
             // The name text takes the click that selects the tile.
             if (!Click(plugin->tile->Children()[1], "the tile of " + Text(plugin->name))) return;
             if (!plugin->tile->selected) {
@@ -491,6 +580,22 @@ private:
             return;
         }
         Report("Demo Kit installed (tile: " + TileStatus(*pack) + ")");
+    }
+
+    /// "Download & Install" on the tile of "Demo Strings": the sound-design library asks for the
+    /// sample root first (a folder of the home is chosen), then puts its devices into the
+    /// instrument's folder and its samples below the sample root.
+    void InstallDemoStrings() {
+        if (!OpenPage(kContentPackTab, "content-pack")) return;
+        AddonItem* pack = FindPack(kDemoStrings);
+        if (pack == nullptr) return;
+        if (!Click(pack->actionButton, "Download & Install of Demo Strings")) return;
+        WaitForPacks({pack}, 120);
+        if (pack->installed == 0) {
+            Report("FAILED: Demo Strings was not installed (tile: " + TileStatus(*pack) + ")");
+            return;
+        }
+        Report("Demo Strings installed (tile: " + TileStatus(*pack) + ")");
     }
 
     /// "Install all": every pack is requested; the run ends with each tile's status, and a box

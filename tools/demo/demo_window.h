@@ -7,13 +7,17 @@
 #include <string>
 
 struct WindowStepOptions {
-    /// "repair", "offline-make", "offline-load", "offline-install", "content-install" (Demo Kit),
-    /// "content-install-all", "content-uninstall" (Demo Kit), "self-update" or "open" (the window
-    /// left to the user until they close it).
+    /// "repair", "remove-one" (the plug-in deselected, INSTALL / CHANGE), "repair-deselected"
+    /// (the plug-in deselected, Repair installation), "offline-make", "offline-load" (loaded,
+    /// then every shown plug-in installed in the same window), "offline-install",
+    /// "content-install" (Demo Kit), "library-install" (Demo Strings), "content-install-all",
+    /// "content-uninstall" (Demo Kit), "self-update" or "open" (the window left to the user until
+    /// they close it).
     std::string step;
-    std::string offlineFolder;  // the folder the offline steps make or load
-    std::string report;         // the step's report: one line per thing done or seen
-    std::string image;          // not empty, headless: the window's image is saved there as PNG
+    std::string plugin = "DemoEcho";  // the plug-in the "remove-one" and "repair-deselected" steps deselect
+    std::string offlineFolder;        // the folder the offline steps make or load
+    std::string report;               // the step's report: one line per thing done or seen
+    std::string image;                // not empty, headless: the window's image is saved there as PNG
 };
 
 /// Runs the step; returns the program's exit code. The report ends with "end <code>".

@@ -4,12 +4,20 @@
 //
 //   generate_demo <output folder>
 //
+// The catalogue is shaped as the maker's: the plug-in files of every format in the one binaries
+// package "VURAdozavu_binx64" (the VST file into the VST folder, its VST3 copy into "{vst3}",
+// each plug-in's files found by its name), the kernel in two processor variants, the global
+// factory presets, the user presets of each plug-in in a by-plug-in package, and the plug-in
+// categories with a hidden one listed last. Two content packs come along: the drum pack
+// "Demo Kit" (samples in the content packs' flat layout) and the sound-design library
+// "Demo Strings" (its "Devices" and "Samples" sections). "perplugin/gen1" and "perplugin/gen2"
+// hold the same catalogue with two packages of each plug-in's own instead of the binaries package
+// (the shape the silent road also serves), for the tests.
+//
 // Everything is generated: the plug-in files are small placeholders laid out as on Linux, the
-// packages are archives with their ".md5" side files (and ".sig" where they are signed) in
-// "download/PKG/<package>", as the maker lays them out, the
-// plug-in pictures are PNGs drawn here, the drum pack "Demo Kit" is an archive of placeholder
-// samples in the content packs' flat layout. Generation 2 raises DemoEcho and the kernel, adds a preset file and lists program
-// version 02.10 with a signed setup stub.
+// packages are archives with their ".md5" side files (and ".sig" where they are signed), the
+// plug-in pictures are PNGs drawn here. Generation 2 raises DemoEcho and the binaries (17.01)
+// and the kernel, adds a preset file and lists program version 02.10 with a signed setup stub.
 
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -204,14 +212,17 @@ public:
     void Run() {
         fs::remove_all(output_ / "gen1");
         fs::remove_all(output_ / "gen2");
+        fs::remove_all(output_ / "perplugin");
         fs::remove_all(output_ / "work");
         veltrane::test::TestCertificateAuthority authority("Veltrane demo CA");
         authority.WriteCertificate((output_ / "ca.pem").string());
         authority.IssueServerCertificate({"localhost"}, {"127.0.0.1"}, (output_ / "server.pem").string(),
                                          (output_ / "server.key").string());
         WriteFile(output_ / "update_key.txt", key_.PublicHex() + "\n");
-        Generation(1);
-        Generation(2);
+        Generation(1, Shape::kBinaries, output_ / "gen1");
+        Generation(2, Shape::kBinaries, output_ / "gen2");
+        Generation(1, Shape::kPerPlugin, output_ / "perplugin/gen1");
+        Generation(2, Shape::kPerPlugin, output_ / "perplugin/gen2");
         fs::remove_all(output_ / "work");
     }
 
@@ -273,14 +284,54 @@ private:
                 false);
     }
 
+    /// The one binaries package of every plug-in: its component "Corvanta Plugins" puts
+    /// "<name>.so" into the VST folder, and its VST3 copy the same file as "<name>.vst3" into
+    /// "{vst3}"; a run installs or removes the files of the plug-ins it names.
+    void BinariesPackage(const fs::path& download, const std::string& version, const std::vector<std::string>& names,
+                         const std::string& echoVersion) {
+        YXmlNode root{YString("Component")};
+        SetText(root, "name", "Corvanta Plugins");
+        SetText(root, "destination", "{vst}");
+        SetInt(root, "detectitems", 1);
+        YXmlNode& copy = *root.AddChild(YString("copy"));
+        SetText(copy, "name", "Corvanta Plugins (VST3)");
+        SetText(copy, "destination", "{vst3}");
+        YXmlNode& extension = *copy.AddChild(YString("extension"));
+        SetText(extension, "src", "so");
+        SetText(extension, "dst", "vst3");
+        std::vector<SourceFile> files;
+        for (const std::string& name : names) {
+            const std::string shown = name == "DemoEcho" ? echoVersion : "1.0";
+            files.push_back({name + ".so", "Demo plug-in placeholder: " + name + " " + shown + "\n"});
+            AddFileEntry(root, name + ".so");
+        }
+        Package(download, "PKG/VURAdozavu/binx64", "VURAdozavu_binx64_" + version + ".pkgy", root, files, false);
+    }
+
+    /// The user presets of each plug-in, installed for the plug-ins a run names.
+    void UserPresetsPackage(const fs::path& download) {
+        YXmlNode root{YString("Component")};
+        SetText(root, "name", "User presets");
+        SetText(root, "destination", "{destination}");
+        SetInt(root, "detectitems", 1);
+        std::vector<SourceFile> files;
+        for (const char* name : {"UserPresets/DemoEcho/Tape.txt", "UserPresets/DemoKeys/Warm.txt"}) {
+            files.push_back({name, "Demo user preset placeholder\n"});
+            AddFileEntry(root, name);
+        }
+        Package(download, "PKG/VURAdozavu/UserPresets", "VURAdozavu_UserPresets_1.0.pkgy", root, files, false);
+    }
+
     static YVariant Text(const std::string& text) {
         YVariant value;
         value.SetText(Y(text));
         return value;
     }
 
-    void Generation(int generation) {
-        const fs::path download = output_ / ("gen" + std::to_string(generation)) / "download";
+    enum class Shape { kBinaries, kPerPlugin };
+
+    void Generation(int generation, Shape shape, const fs::path& folder) {
+        const fs::path download = folder / "download";
         fs::create_directories(download);
         CatalogueBuilder catalogue;
         // "{destination}": the maker's folder below the program files, where the kernel and the
@@ -295,13 +346,16 @@ private:
             const char* name;
             uint32_t colour;
         };
+        // The hidden category comes last, as in the maker's definition.
         const Plugin plugins[] = {
             {"Effects", "DemoEcho", 0x3060a0},
             {"Effects", "DemoChorus", 0x30a060},
             {"Instruments", "DemoKeys", 0xa06030},
+            {"Laboratory", "DemoLab", 0x806080},
         };
         const std::string echoVersion = generation == 1 ? "1.0" : "1.1";
         const std::string kernelVersion = generation == 1 ? "17.00" : "17.01";
+        std::vector<std::string> names;
         YXmlNode* category = nullptr;
         std::string categoryName;
         for (const Plugin& plugin : plugins) {
@@ -311,9 +365,13 @@ private:
                 category = catalogue.definition.AddChild(YString("category"));
                 SetText(*category, "name", categoryName);
                 SetInt(*category, "columns", 4);
+                if (categoryName == "Laboratory") SetInt(*category, "hidden", 1);
             }
             YXmlNode& item = *category->AddChild(YString("item"));
             SetText(item, "name", plugin.name);
+            names.push_back(plugin.name);
+            WriteFile(download / "PluginPictures" / (std::string(plugin.name) + "00.png"), PicturePng(plugin.colour));
+            if (shape != Shape::kPerPlugin) continue;
             const bool raised = generation == 2 && std::string(plugin.name) == "DemoEcho";
             for (const std::string& package : {std::string(plugin.name), std::string(plugin.name) + "VST3"}) {
                 catalogue.AddPackage(Y("PKG/" + package));
@@ -324,7 +382,21 @@ private:
             PluginPackages(download, plugin.name, "1.0");
             // Generation 1's packages stay on the server beside the new ones.
             if (raised) PluginPackages(download, plugin.name, echoVersion);
-            WriteFile(download / "PluginPictures" / (std::string(plugin.name) + "00.png"), PicturePng(plugin.colour));
+        }
+
+        if (shape == Shape::kBinaries) {
+            // "VURAdozavu/binx64" is "PKG/VURAdozavu/binx64" on the server and in the store.
+            catalogue.AddPackage(YString("VURAdozavu/binx64"), YString("Plugins"), YString("global"));
+            YXmlNode& entry = catalogue.AddDatabaseEntry(YString("VURAdozavu_binx64"));
+            Version(entry, "17.00", kFirstRelease);
+            BinariesPackage(download, "17.00", names, "1.0");
+            if (generation == 2) {
+                Version(entry, "17.01", kSecondRelease);
+                BinariesPackage(download, "17.01", names, echoVersion);
+            }
+            catalogue.AddPackage(YString("VURAdozavu/UserPresets"), YString("User presets"), YString("ubypluginname"));
+            Version(catalogue.AddDatabaseEntry(YString("VURAdozavu_UserPresets")), "1.0", kFirstRelease);
+            UserPresetsPackage(download);
         }
 
         // The kernel in two processor variants, both named "Kernel".
@@ -388,6 +460,30 @@ private:
             WriteFile(download / "content" / "DemoKit.png", PicturePng(0x806040));
             // An empty server keeps the configured one ($VELTRANE_SERVER): the port is not known here.
             SetText(catalogue.products, "server", "");
+        }
+
+        // The sound-design library: device files for the instrument's folder and samples for the
+        // sample root, in its two sections.
+        {
+            YXmlNode root{YString("Component")};
+            SetText(root, "name", "Demo Strings");
+            std::vector<SourceFile> files;
+            for (const char* sectionName : {"Devices", "Samples"}) {
+                YXmlNode& section = *root.AddChild(YString(sectionName));
+                SetText(*section.AddChild(YString("dir")), "path", "Demo Strings");
+                const bool devices = std::string(sectionName) == "Devices";
+                for (const char* name :
+                     devices ? std::vector<const char*>{"Demo Strings/Cello.tdev"}
+                             : std::vector<const char*>{"Demo Strings/Cello.wav", "Demo Strings/Viola.wav"}) {
+                    files.push_back({name, std::string("Demo library placeholder ") + name + "\n"});
+                    SetText(*section.AddChild(YString("file")), "path", name);
+                }
+            }
+            Package(download, "content", "DemoStrings.yproduct", root, files, false);
+            YXmlNode& pack = catalogue.AddContentPack(YString("Demo Strings"),
+                                                      YString("/download/content/DemoStrings.yproduct"));
+            SetText(pack, "image", "/download/content/DemoStrings.png");
+            WriteFile(download / "content" / "DemoStrings.png", PicturePng(0x406080));
         }
 
         // The program's versions; generation 2 offers 02.10 with its signed setup stub.

@@ -88,7 +88,7 @@ public:
         int code = Program({"/silent"});
         {
             std::string reason = ExpectExit(code, 0);
-            for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
+            for (const char* name : kPlugins) {
                 if (reason.empty() && !fs::exists(Vst(name))) reason = "missing " + Shown(Vst(name));
                 if (reason.empty() && !fs::exists(Vst3(name))) reason = "missing " + Shown(Vst3(name));
             }
@@ -96,7 +96,7 @@ public:
             if (reason.empty()) reason = Window("content-install", options_.root, "window-addons.png");
             if (reason.empty() && Samples().size() != 3) reason = "Demo Kit's samples are not in " + Shown(DrumFolder());
             Step(1, "install", "veltrane /silent; Demo Kit", code,
-                 "3 plug-ins in ~/.vst/Corvanta and ~/.vst3, Demo Kit in <root>/programs/Rhythmora", reason);
+                 "4 plug-ins in ~/.vst/Corvanta and ~/.vst3, Demo Kit in <root>/programs/Rhythmora", reason);
         }
 
         // 2: the second generation raises DemoEcho and the kernel.
@@ -119,12 +119,53 @@ public:
             std::string reason = Window("repair", options_.root, "window.png");
             if (reason.empty() && ReadFile(Vst3("DemoEcho")).find("DemoEcho 1.1") == std::string::npos)
                 reason = Shown(Vst3("DemoEcho")) + " was not restored";
-            Step(3, "repair", "window: Repair installation", -1,
-                 "restored " + Shown(home_ / ".vst3/DemoEcho.vst3") + "/...", reason);
+            Step(3, "repair", "window: Repair installation", -1, "restored " + Shown(Vst3("DemoEcho")), reason);
         }
 
-        // 4: an offline folder made with the window, then loaded and installed from on a second
-        // root while the server is off.
+        // 4: one plug-in removed in the window: its tile deselected, then INSTALL / CHANGE.
+        {
+            std::string reason = Window("remove-one", options_.root, "", true, "DemoEcho");
+            const std::string took = ReportValue("remove-one", "removal ended in ");
+            if (reason.empty() && (fs::exists(Vst("DemoEcho")) || fs::exists(Vst3("DemoEcho"))))
+                reason = "DemoEcho's files are left";
+            for (const char* name : {"DemoChorus", "DemoKeys"})
+                if (reason.empty() && !fs::exists(Vst(name))) reason = std::string(name) + " was removed too";
+            if (reason.empty() && took.empty()) reason = "the run did not end";
+            if (reason.empty() && std::stoi(took) >= 30) reason = "the removal took " + took;
+            Step(4, "remove one", "window: DemoEcho off, INSTALL", -1,
+                 "DemoEcho removed, the others kept; ended in " + took, reason);
+        }
+
+        // 5: a repair with one plug-in deselected: the others repaired, that one removed.
+        {
+            std::error_code ignored;
+            fs::remove(Vst("DemoKeys"), ignored);
+            std::string reason = Window("repair-deselected", options_.root, "", true, "DemoChorus");
+            if (reason.empty() && fs::exists(Vst("DemoChorus"))) reason = "DemoChorus's files are left";
+            if (reason.empty() && !fs::exists(Vst("DemoKeys"))) reason = Shown(Vst("DemoKeys")) + " was not restored";
+            if (reason.empty() &&
+                ReadFile(demo_ / "window-repair-deselected.txt").find("tile DemoChorus: (blank); record Installed=0") ==
+                    std::string::npos)
+                reason = "DemoChorus's tile does not say what its record says";
+            Step(5, "repair deselect", "window: DemoChorus off, Repair", -1,
+                 "DemoChorus removed, DemoKeys restored, tiles as recorded", reason);
+        }
+
+        // 6: the sound-design library from its tile: the sample root is asked for first.
+        {
+            std::string reason = Window("library-install", options_.root, "");
+            const fs::path sampleRoot = fs::path(options_.root) / "programs/Samples";
+            const std::set<std::string> samples = Tree(sampleRoot / "Demo Strings");
+            if (reason.empty() && samples != std::set<std::string>{"Cello.wav", "Viola.wav"})
+                reason = "Demo Strings' samples are not in " + Shown(sampleRoot);
+            if (reason.empty() && !fs::exists(home_ / ".local/share/Corvanta/TonalithInstruments/Demo Strings/Cello.tdev"))
+                reason = "Demo Strings' device file is missing";
+            Step(6, "library", "window: Demo Strings", -1,
+                 "samples in <root>/programs/Samples, devices in TonalithInstruments", reason);
+        }
+
+        // 7: an offline folder made with the window, then loaded and installed from on a second
+        // root while the server is off, in the window that loaded it.
         {
             std::error_code ignored;
             fs::remove_all(offline_, ignored);
@@ -135,10 +176,12 @@ public:
             if (reason.empty()) {
                 ServerCommand("down");
                 reason = Window("offline-load", root2_.string(), "");
-                if (reason.empty()) reason = Window("offline-install", root2_.string(), "");
                 ServerCommand("up");
             }
             const fs::path home2 = root2_ / "home";
+            // The definition's folders came with the load: the factory presets are in place.
+            const fs::path presets = root2_ / "programs/Corvanta/Presets/DemoEcho/Slapback.txt";
+            if (reason.empty() && !fs::exists(presets)) reason = "missing " + presets.string();
             for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
                 const fs::path file = home2 / ".vst/Corvanta" / (std::string(name) + ".so");
                 if (reason.empty() && !fs::exists(file)) reason = "missing " + file.string();
@@ -148,12 +191,12 @@ public:
             if (reason.empty() && !fs::exists(offline_ / "DemoKit.rhythmorapack"))
                 reason = "Demo Kit is not in the offline folder";
             if (reason.empty() && !fs::exists(pack)) reason = "missing " + pack.string();
-            Step(4, "offline folder", "window: Make offline folder", -1,
-                 "made " + Relative(offline_) + " with Demo Kit; loaded and installed on a second root, server stopped",
+            Step(7, "offline folder", "window: Make offline folder", -1,
+                 "made " + Relative(offline_) + " with both packs; loaded and installed on a second root, server stopped",
                  reason);
         }
 
-        // 5: the window finds setup 02.10, verifies its signature and starts it.
+        // 8: the window finds setup 02.10, verifies its signature and starts it.
         {
             const fs::path started = fs::path(options_.root) / "demo-setup-started.txt";
             std::error_code ignored;
@@ -162,27 +205,28 @@ public:
             const std::string arguments = ReadFile(started);
             if (reason.empty() && arguments.find("/silent /run") == std::string::npos)
                 reason = arguments.empty() ? "the setup was not started" : "the setup got \"" + arguments + "\"";
-            Step(5, "self-update", "window: setup 02.10", -1, "setup 02.10 signature verified, started with /silent /run",
+            Step(8, "self-update", "window: setup 02.10", -1, "setup 02.10 signature verified, started with /silent /run",
                  reason);
         }
 
-        // 6: the drum pack removed with "Uninstall addons".
+        // 9: the drum pack removed with "Uninstall addons".
         {
             std::string reason = Window("content-uninstall", options_.root, "");
             if (reason.empty() && !Samples().empty()) reason = "Demo Kit's samples are left in " + Shown(DrumFolder());
-            if (reason.empty() && !Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts").empty())
+            if (reason.empty() && Tree(fs::path(options_.root) / "home/.local/share/Corvanta/InstalledProducts")
+                                      .count("DemoKit.rhythmorapack.xml"))
                 reason = "the install record of Demo Kit is left";
-            Step(6, "uninstall pack", "window: Uninstall addons", -1, "Demo Kit's samples and install record removed",
+            Step(9, "uninstall pack", "window: Uninstall addons", -1, "Demo Kit's samples and install record removed",
                  reason);
         }
 
-        // 7: everything removed again.
+        // 10: every plug-in removed again.
         code = Program({"/silent", "/uninstall"});
         {
             std::string reason = ExpectExit(code, 0);
             if (reason.empty() && (Tree(home_ / ".vst") != vstBefore || Tree(home_ / ".vst3") != vst3Before))
                 reason = "plug-in files are left in ~/.vst or ~/.vst3";
-            Step(7, "uninstall", "veltrane /silent /uninstall", code, "plug-in folders as before step 1", reason);
+            Step(10, "uninstall", "veltrane /silent /uninstall", code, "plug-in folders as before step 1", reason);
         }
         if (options_.keepOpen == "1") {
             std::cout << "The manager window stays open on the demo catalogue; close it to end the demo." << std::endl;
@@ -205,9 +249,18 @@ public:
 private:
     static constexpr int kTimedOut = -2;
 
+    static constexpr const char* kPlugins[] = {"DemoEcho", "DemoChorus", "DemoKeys", "DemoLab"};
+
     fs::path Vst(const std::string& name) const { return home_ / ".vst/Corvanta" / (name + ".so"); }
-    fs::path Vst3(const std::string& name) const {
-        return home_ / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
+    /// The binaries package's VST3 copy of the plug-in's file.
+    fs::path Vst3(const std::string& name) const { return home_ / ".vst3" / (name + ".vst3"); }
+    /// What follows `prefix` on the first line of the step's report that starts with it.
+    std::string ReportValue(const std::string& step, const std::string& prefix) const {
+        const std::string lines = ReadFile(demo_ / ("window-" + step + ".txt"));
+        const size_t at = lines.find("\n" + prefix);
+        if (at == std::string::npos) return std::string();
+        const size_t start = at + 1 + prefix.size();
+        return lines.substr(start, lines.find('\n', start) - start);
     }
     /// The drum instrument's content folder (no RhythmoraConfig.xml: below the program files).
     fs::path DrumFolder() const { return fs::path(options_.root) / "programs/Rhythmora"; }
@@ -237,9 +290,14 @@ private:
     /// Runs a window step in a child under the root; the reason it failed, empty when it went
     /// as expected. The child's report is kept as <demo>/window-<step>.txt; with an image name the
     /// window's image is saved there, in <demo>, before it closes (headless only).
-    std::string Window(const std::string& step, const std::string& root, const std::string& image, bool limited = true) {
+    std::string Window(const std::string& step, const std::string& root, const std::string& image, bool limited = true,
+                       const std::string& plugin = std::string()) {
         const fs::path report = demo_ / ("window-" + step + ".txt");
         std::vector<std::string> arguments{"--window", step, "--offline", offline_.string(), "--report", report.string()};
+        if (!plugin.empty()) {
+            arguments.push_back("--plugin");
+            arguments.push_back(plugin);
+        }
         if (!image.empty()) {
             arguments.push_back("--image");
             arguments.push_back((demo_ / image).string());
@@ -306,7 +364,7 @@ private:
     void Step(int number, const char* name, const char* how, int code, const std::string& changed,
               const std::string& reason) {
         char head[96];
-        std::snprintf(head, sizeof head, "%d %-15s %-30s ", number, name, how);
+        std::snprintf(head, sizeof head, "%2d %-15s %-30s ", number, name, how);
         std::string line = head;
         if (code >= 0) line += "exit " + std::to_string(code) + "  ";
         if (reason.empty()) {
@@ -403,7 +461,8 @@ int main(int argc, char** argv) {
         step.step = argv[2];
         const std::map<std::string, std::string*> flags = {{"--offline", &step.offlineFolder},
                                                            {"--report", &step.report},
-                                                           {"--image", &step.image}};
+                                                           {"--image", &step.image},
+                                                           {"--plugin", &step.plugin}};
         for (int i = 3; i + 1 < argc; i += 2) {
             const auto flag = flags.find(argv[i]);
             if (flag == flags.end()) {

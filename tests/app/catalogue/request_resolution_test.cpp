@@ -4,6 +4,7 @@
 
 #include "app/run/manager_download.h"
 #include "core/base/lock.h"
+#include "core/text/utf8_codec.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
 using namespace veltrane;
@@ -125,6 +126,20 @@ TEST_F(RequestResolution, SelectedPluginsMarkTheirPackagesAndMacPackagesNever) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("data/PKG/binaries.md5")));
 }
 
+// The silent installation after this run's silent update leaves the packages the update has
+// just installed; the others of a listed plug-in are re-planned as always.
+TEST_F(RequestResolution, ASilentRunAfterItsUpdateInstallsNoUpdatedPackageAgain) {
+    SilentMode = true;
+    SilentPluginList.Append_String("Echo");
+    AddPlugin("Echo").installed = 1;
+    PackageItem& updated = AddPackage("Echo", "", true);
+    PackageItem& other = AddPackage("EchoVST3", "", true);
+    updated.updatedThisRun = 1;
+    ASSERT_TRUE(model.ResolveInstallRequests(false, false));
+    EXPECT_FALSE(Marked(updated));
+    EXPECT_TRUE(Marked(other));
+}
+
 TEST_F(RequestResolution, VoruvidSilentRunInstallsVst3OnlyWithoutRedistOrForeignOptionalContent) {
     SilentMode = CloudMode = true;
     option = true;
@@ -194,6 +209,33 @@ TEST_F(RequestResolution, UninstallWithoutBinariesReportsACorruptDatabase) {
     EXPECT_NE(log.find("Install/change, Request uninstall for Delay failed. Database corrupt.\r\n"), std::string::npos);
     EXPECT_NE(log.find("Install/change, Request uninstall for Delay\r\n"), std::string::npos);
     EXPECT_EQ(log.find("Untiled"), std::string::npos);
+}
+
+// Without a binaries package a deselected plug-in's own packages go: flagless ones named after
+// it and after no other plug-in ("Echo" is part of "EchoPro", which keeps its own). A repair in
+// the same plan does not install them again; shared packages stay.
+TEST_F(RequestResolution, WithoutBinariesADeselectedPluginsOwnPackagesAreUninstalled) {
+    PluginItem& echo = AddPlugin("Echo");
+    PluginItem& echoPro = AddPlugin("EchoPro");
+    echo.installed = echoPro.installed = 1;
+    Select(echoPro);
+    PackageItem& echoVst = AddPackage("Echo", "", true);
+    PackageItem& echoVst3 = AddPackage("EchoVST3", "", true);
+    PackageItem& proVst = AddPackage("EchoPro", "", true);
+    PackageItem& presets = AddPackage("FactoryPresets", "global", true);
+    ASSERT_TRUE(model.ResolveInstallRequests(true, false));
+    EXPECT_EQ(echo.uninstall, 1);
+    for (PackageItem* package : {&echoVst, &echoVst3}) {
+        EXPECT_EQ(package->uninstall, 1) << ToNative(package->name);
+        EXPECT_FALSE(package->install || package->download) << ToNative(package->name);
+    }
+    EXPECT_EQ(Names(echoVst), std::vector<std::string>{"Echo"});
+    EXPECT_EQ(proVst.uninstall, 0);
+    EXPECT_TRUE(Marked(proVst));   // repaired
+    EXPECT_TRUE(Marked(presets));  // repaired, shared
+    EXPECT_EQ(presets.uninstall, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(Log().find("Database corrupt"), std::string::npos);
 }
 
 TEST_F(RequestResolution, OnlyChangedFormatsMarkTheInstalledBinaries) {

@@ -165,6 +165,27 @@ TEST_F(ItemDownloadTest, RetriesBackOffAndGiveUpAfterFiveAttemptsWithoutProgress
     EXPECT_TRUE(installed.empty());
 }
 
+// A pack collected for the offline folder (fetched with its install mark off) that is given up
+// leaves the queue for good, is not taken for downloaded, and the folder's package phase starts.
+TEST_F(ItemDownloadTest, AnOfflinePackGivenUpLeavesTheQueueAndThePackagePhaseStarts) {
+    AddonItem& item = Pack(PatternBytes(5000, 1), false);
+    LocalSideFile(PatternBytes(5000, 1));
+    item.install = 0;
+    item.downloaded = 1;  // an earlier run's flag
+    int started = 0;
+    context.startOfflineDataDownload = [&] { ++started; };
+    web.Server().SetFaults({.status = 404});
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        EXPECT_TRUE(item.NeedsDownload()) << attempt;
+        DownloadItem(context, &item);
+        now += 20000;
+    }
+    EXPECT_NE(ToNative(context.runFailure).find("failed after 5 attempts"), std::string::npos);
+    EXPECT_FALSE(item.NeedsDownload());
+    EXPECT_EQ(item.downloaded, 0);
+    EXPECT_EQ(started, 1);
+}
+
 // A server that stalls after a few bytes: the transfer times out without a new verified block and
 // the item is given up at once, without a retry inside the transfer or a later attempt.
 TEST_F(ItemDownloadTest, ATimeOutWithoutProgressGivesTheItemUpAtOnce) {

@@ -67,6 +67,19 @@ TEST_F(WorkerTest, EachStepRunsTheFirstSourceWithWork) {
     EXPECT_FALSE(lockHeld);
 }
 
+// A run that installs some packages and removes others takes the removals first, whatever the
+// packages' order, so that its installation phase comes last and ends it.
+TEST_F(WorkerTest, UninstallRequestsComeBeforeDownloads) {
+    AddPackage("First").download = 1;
+    AddPackage("Second").uninstall = 1;
+    Step();
+    EXPECT_EQ(ran, std::vector<std::string>{"uninstall Second"});
+    model.packages[1]->uninstall = 0;
+    ran.clear();
+    Step();
+    EXPECT_EQ(ran, std::vector<std::string>{"download First"});
+}
+
 TEST_F(WorkerTest, QueuedPackFilesInstallOnePerStepOldestFirstWithoutTheRequestLock) {
     for (const char* path : {"first.rhythmorapack", "second.yproduct", "third.yproduct"})
         model.addonInstallQueue.Append_String(Y(path));

@@ -39,6 +39,21 @@ TEST_F(DemoContentPacks, DemoKitIsInstalledFromItsTileAndRemovedWithUninstallAdd
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
+// The sound-design library from its tile: its devices go into the instrument's folder and its
+// samples below the sample root (by default "Samples" in the program files).
+TEST_F(DemoContentPacks, TheSoundDesignLibraryIsInstalledFromItsTile) {
+    ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
+    ASSERT_NO_FATAL_FAILURE(WindowEndsWell("library-install", root.Path()));
+    EXPECT_TRUE(Has(report, "Demo Strings installed (tile: Installed version 1)")) << report;
+    EXPECT_EQ(Tree(root.Path() / "programs/Samples"),
+              (std::set<std::string>{"Demo Strings/Cello.wav", "Demo Strings/Viola.wav"}));
+    EXPECT_EQ(veltrane::test::ReadFile(Home() / ".local/share/Corvanta/TonalithInstruments/Demo Strings/Cello.tdev"),
+              "Demo library placeholder Demo Strings/Cello.tdev\n");
+    EXPECT_EQ(Tree(Records()), std::set<std::string>{"DemoStrings.yproduct.xml"});
+    EXPECT_TRUE(Has(Log(), "Installation of Demo Strings addon finished successfully.")) << Log();
+    EXPECT_EQ(Leftovers(root.Path()), "");
+}
+
 /// Writes a drum pack "Broken Kit" in the nested layout that packages use (its file below a
 /// "dir" element, without the "path" that pack extraction needs), with a side file that matches.
 void WriteNestedPack(const fs::path& pack, const fs::path& work) {
@@ -70,7 +85,7 @@ void WriteNestedPack(const fs::path& pack, const fs::path& work) {
 TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const fs::path copy = root.Path() / "served";
-    fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
+    fs::copy(Generation("gen1"), copy, fs::copy_options::recursive);
     ASSERT_NO_FATAL_FAILURE(WriteNestedPack(copy / "download/content/BrokenKit.rhythmorapack", root.Path() / "work"));
     const fs::path products = copy / "download/PRODUCTSX.xml";
     std::string list = veltrane::test::ReadFile(products);
@@ -85,6 +100,7 @@ TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("content-install-all", root.Path()));
     EXPECT_TRUE(Has(report, "box: Question Do you really want to download and install all available addons?")) << report;
     EXPECT_TRUE(Has(report, "tile Demo Kit: Installed version 1")) << report;
+    EXPECT_TRUE(Has(report, "tile Demo Strings: Installed version 1")) << report;
     EXPECT_TRUE(Has(report, "tile Broken Kit: Installation failed")) << report;
     EXPECT_TRUE(Has(report, "status line: Installation of 1 addon failed.")) << report;
     // The box and the log name the pack, its file and the entry without a path.
@@ -95,7 +111,7 @@ TEST_F(DemoContentPacks, InstallAllWithOneBadPackEndsNamingIt) {
     EXPECT_TRUE(Has(Log(), "Installation of 1 addon failed.\n" + failure)) << Log();
     EXPECT_EQ(Tree(Samples()), (std::set<std::string>{"Hat.wav", "Kick.wav", "Snare.wav"}));
     EXPECT_FALSE(fs::exists(root.Path() / "programs/Rhythmora/Broken Kit"));
-    EXPECT_EQ(Tree(Records()), std::set<std::string>{"DemoKit.rhythmorapack.xml"});
+    EXPECT_EQ(Tree(Records()), (std::set<std::string>{"DemoKit.rhythmorapack.xml", "DemoStrings.yproduct.xml"}));
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 

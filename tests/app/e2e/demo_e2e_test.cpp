@@ -18,52 +18,87 @@ namespace {
 
 using namespace demotest;
 
-TEST_F(DemoEndToEnd, InstallOfTheFirstGeneration) {
+/// How often the part stands in the text.
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_P(DemoShapes, InstallOfTheFirstGeneration) {
     const Outcome outcome = Run({"/silent"});
     ASSERT_EQ(outcome.exitCode, 0) << Log();
-    for (const char* name : {"DemoEcho", "DemoChorus", "DemoKeys"}) {
-        EXPECT_EQ(veltrane::test::ReadFile(Vst(name)), std::string("Demo plug-in placeholder: ") + name + " 1.0\n");
-        EXPECT_TRUE(fs::exists(Vst3(name))) << name;
+    // Every plug-in of the definition, the hidden category's too.
+    for (const std::string& name : kPlugins) {
+        EXPECT_EQ(veltrane::test::ReadFile(Vst(name)), "Demo plug-in placeholder: " + name + " 1.0\n");
+        EXPECT_EQ(veltrane::test::ReadFile(Vst3(name)), "Demo plug-in placeholder: " + name + " 1.0\n");
     }
     EXPECT_NE(Kernel().find("17.00"), std::string::npos);  // one processor variant
     EXPECT_EQ(Tree(Maker() / "Presets"), (std::set<std::string>{"DemoEcho/Slapback.txt", "DemoKeys/Soft Piano.txt"}));
+    if (shape == Shape::kBinaries) {
+        // The by-plug-in package puts the files of the plug-ins it was asked for.
+        EXPECT_EQ(Tree(Maker() / "UserPresets"), (std::set<std::string>{"DemoEcho/Tape.txt", "DemoKeys/Warm.txt"}));
+    }
     EXPECT_TRUE(Has(Log(), "Veltrane is in ONLINE mode"));
     EXPECT_TRUE(Has(Log(), "Install/change of selected plugins finished successfully."));
-    EXPECT_TRUE(fs::exists(DataFolder() / "Uninstall/DemoEcho.state"));
-    // A silent run installs plug-ins only: the drum pack is left to the content-pack page.
+    EXPECT_TRUE(fs::exists(DataFolder() / ("Uninstall/" + PluginPackageName("DemoEcho") + ".state")));
+    // A silent run installs plug-ins only: the content packs are left to the content-pack page.
     for (const std::string& file : Tree(root.Path())) {
         EXPECT_EQ(file.find("DemoKit"), std::string::npos) << file;
         EXPECT_EQ(file.find("Kick.wav"), std::string::npos) << file;
+        EXPECT_EQ(file.find("Cello"), std::string::npos) << file;
     }
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-// A silent uninstall right after the install runs to its end and leaves the plug-in folders empty.
-TEST_F(DemoEndToEnd, UninstallAfterTheInstallEmptiesThePluginFolders) {
+// A silent uninstall right after the install runs to its end and leaves the plug-in folders
+// empty; its lines name each package it removes (it downloaded none of them).
+TEST_P(DemoShapes, UninstallAfterTheInstallEmptiesThePluginFolders) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const Outcome outcome = Run({"/silent", "/uninstall"});
     ASSERT_EQ(outcome.exitCode, 0) << Log();
     ExpectNoPluginFiles();
     EXPECT_TRUE(Has(Log(), "Uninstallation of all plugins finished successfully.")) << Log();
+    const std::string binaries = PluginPackageName("DemoEcho");
+    EXPECT_TRUE(Has(Log(), "  UNINSTALLING package " + binaries + "\r\n")) << Log();
+    EXPECT_TRUE(Has(Log(), "info : Unistallation of " + binaries + " package finished successfully.")) << Log();
+    EXPECT_FALSE(Has(Log(), "UNINSTALLING package \r\n")) << Log();
+    EXPECT_FALSE(Has(Log(), "Unistallation of  package")) << Log();
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
 // Generation 2 raises DemoEcho and the kernel and adds a preset; the uninstall then leaves the
-// plug-in folders as before the first run. The update run installs only what it downloaded; the
-// uninstall half is the case below.
-TEST_F(DemoEndToEnd, UpdateToTheSecondGeneration) {
+// plug-in folders as before the first run. The update run installs each updated package once:
+// the silent installation that follows it leaves what the update installed.
+TEST_P(DemoShapes, UpdateToTheSecondGeneration) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     Serve("gen2");
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
+    EXPECT_EQ(veltrane::test::ReadFile(Vst3("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
     EXPECT_EQ(veltrane::test::ReadFile(Vst("DemoChorus")), "Demo plug-in placeholder: DemoChorus 1.0\n");
     EXPECT_NE(Kernel().find("17.01"), std::string::npos);
     EXPECT_TRUE(fs::exists(Maker() / "Presets/DemoChorus/Wide.txt"));
     EXPECT_FALSE(Has(Log(), "for mapping")) << Log();
+    // Each updated package (the plug-in's, the kernel variant of this processor, the presets)
+    // is installed once.
+    const std::string echo = shape == Shape::kBinaries ? "/VURAdozavu_binx64_17.01.pkgy" : "/DemoEcho_1.1.pkgy";
+    const std::vector<std::pair<std::string, std::string>> updated = {{"/PKG/", echo},
+                                                                      {"/PKG/Kernel", "_17.01.pkgy"},
+                                                                      {"/PKG/FactoryPresets/", "FactoryPresets_1.1.pkgy"}};
+    for (const auto& [folder, file] : updated) {
+        size_t lines = 0;
+        for (const std::string& line : LogLines()) {
+            if (line.rfind("  INSTALLING package ", 0) == 0 && line.find(folder) != std::string::npos &&
+                line.ends_with(file))
+                ++lines;
+        }
+        EXPECT_EQ(lines, 1u) << file << "\n" << Log();
+    }
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
+TEST_P(DemoShapes, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     Serve("gen2");
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
@@ -72,16 +107,21 @@ TEST_F(DemoEndToEnd, UninstallAfterTheUpdateLeavesThePluginFoldersAsBefore) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-/// How often the part stands in the text.
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
+// "/voruvid" after "/silent" is the option, not a plug-in list: the cloud host's run installs
+// every plug-in in the VST3 format only.
+TEST_P(DemoShapes, VoruvidAfterSilentIsAnOptionNotAList) {
+    const Outcome outcome = Run({"/silent", "/voruvid"});
+    ASSERT_EQ(outcome.exitCode, 0) << Log();
+    for (const std::string& name : kPlugins) {
+        EXPECT_TRUE(fs::exists(Vst3(name))) << name;
+        EXPECT_FALSE(fs::exists(Vst(name))) << name;
+    }
+    EXPECT_FALSE(Has(Log(), "Unknown plug-in")) << Log();
 }
 
 // OFFLINE, a silent uninstall works from what the last online run left in the data folder: the
 // definition it used, the installer database and the installed packages' own records.
-TEST_F(DemoEndToEnd, ASilentUninstallWithTheServerStoppedRemovesThePlugins) {
+TEST_P(DemoShapes, ASilentUninstallWithTheServerStoppedRemovesThePlugins) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     StopServer();
     const Outcome outcome = Run({"/silent", "/uninstall"});
@@ -136,7 +176,7 @@ TEST_F(DemoEndToEnd, ASilentUninstallRemovesAPackageTheDefinitionNoLongerLists) 
 
 // Where nothing on the machine says which files are the plug-ins' (no run left the definition),
 // the silent uninstall fails and says why; the plug-ins stay.
-TEST_F(DemoEndToEnd, ASilentUninstallThatCannotKnowThePackagesFailsSayingWhy) {
+TEST_P(DemoShapes, ASilentUninstallThatCannotKnowThePackagesFailsSayingWhy) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     fs::remove(DataFolder() / "YInstallerDefinition.ybx");
     StopServer();
@@ -148,7 +188,7 @@ TEST_F(DemoEndToEnd, ASilentUninstallThatCannotKnowThePackagesFailsSayingWhy) {
 
 // The log says each thing once: no line of a silent uninstall of one plug-in repeats the line
 // before it, and a box answered unseen is one line.
-TEST_F(DemoEndToEnd, LogLinesAreWrittenOnce) {
+TEST_P(DemoShapes, LogLinesAreWrittenOnce) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     ASSERT_EQ(Run({"/silent", "DemoEcho", "/uninstall"}).exitCode, 0) << Log();
     EXPECT_FALSE(fs::exists(Vst("DemoEcho")));
@@ -188,10 +228,10 @@ TEST_F(DemoEndToEnd, ServerDownEndsWithTwoAndTheOfflineLines) {
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
-TEST_F(DemoEndToEnd, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
+TEST_F(DemoPerPlugin, ABlockCorruptEveryTimeGivesUpAndInstallsNothingOfIt) {
     // A copy of the first generation whose DemoKeys archive no longer matches its side file.
     const fs::path copy = root.Path() / "served";
-    fs::copy(kData / "gen1", copy, fs::copy_options::recursive);
+    fs::copy(Generation("gen1"), copy, fs::copy_options::recursive);
     const fs::path archive = copy / "download/PKG/DemoKeys/DemoKeys_1.0.pkgy";
     std::string bytes = veltrane::test::ReadFile(archive);
     bytes.back() = static_cast<char>(bytes.back() ^ 0x5a);
@@ -223,7 +263,7 @@ std::vector<veltrane::test::RecordedRequest> RequestsFor(const veltrane::test::L
     return found;
 }
 
-TEST_F(DemoEndToEnd, ABlockCorruptOnceIsFetchedAgainAndInstalled) {
+TEST_F(DemoPerPlugin, ABlockCorruptOnceIsFetchedAgainAndInstalled) {
     server->SetFaults({.corruptByte = 0, .requests = 1, .path = kKeysPackage});
     const size_t before = RequestsFor(*server, kKeysPackage).size();
     const Outcome outcome = Run({"/silent"});
@@ -238,7 +278,7 @@ TEST_F(DemoEndToEnd, ABlockCorruptOnceIsFetchedAgainAndInstalled) {
 // A connection dropped inside the first block: nothing of it was verified, so the next attempt
 // asks again from the start (a resume from a later block is covered by the downloader's own
 // tests; the demo's archives are each one short block).
-TEST_F(DemoEndToEnd, ACutConnectionIsResumedFromTheLastVerifiedBlock) {
+TEST_F(DemoPerPlugin, ACutConnectionIsResumedFromTheLastVerifiedBlock) {
     server->SetFaults({.cutAfter = 16, .cutKeepsLength = true, .requests = 1, .path = kKeysPackage});
     const size_t before = RequestsFor(*server, kKeysPackage).size();
     const Outcome outcome = Run({"/silent"});
@@ -251,5 +291,8 @@ TEST_F(DemoEndToEnd, ACutConnectionIsResumedFromTheLastVerifiedBlock) {
     EXPECT_TRUE(fs::exists(Vst3("DemoKeys")));
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
+
+// The roads on both catalogue shapes (the window steps' too, demo_window_test.cpp).
+INSTANTIATE_TEST_SUITE_P(Catalogues, DemoShapes, ::testing::Values(Shape::kBinaries, Shape::kPerPlugin), ShapeParamName);
 
 }  // namespace

@@ -57,11 +57,12 @@ protected:
         if (root_.empty()) GTEST_SKIP() << "VELTRANE_ROOT is not set";
     }
 
-    /// Serves the demo generation from the next request on.
+    /// Serves the demo generation of the per-plug-in catalogue (DemoEcho's VST file is a package
+    /// of its own) from the next request on.
     void Serve(const std::string& generation) {
         const fs::path served = web.Dir().Path() / "site/download";
         fs::remove_all(served);
-        fs::copy(kData / generation / "download", served, fs::copy_options::recursive);
+        fs::copy(kData / "perplugin" / generation / "download", served, fs::copy_options::recursive);
     }
 
     void Close() {
@@ -158,7 +159,7 @@ TEST_F(DemoFaultsInProcess, NoSuitableKernelVariantEnablesNoneAndTheSilentRunFai
         EXPECT_EQ(ToNative(ItemText::Get(plugin->statusText->GetCaption(nullptr, 0, 0).Get())), "Processor not supported")
             << ToNative(plugin->name);
     }
-    EXPECT_EQ(tiles, 3);
+    EXPECT_EQ(tiles, 4);
     EXPECT_FALSE(fs::exists(Vst("DemoEcho")));
     EXPECT_FALSE(fs::exists(root_ / "programs/Corvanta/libdemokernel_avx2.so"));
 }

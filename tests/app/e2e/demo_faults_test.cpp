@@ -89,16 +89,8 @@ std::string Fingerprint(const fs::path& file) {
            std::to_string(info.st_mtim.tv_nsec);
 }
 
-class DemoFaults : public DemoEndToEnd {
-protected:
-    /// A copy of the generation to change, served from the next request on.
-    fs::path ServeCopy(const std::string& generation) {
-        const fs::path copy = root.Path() / ("served-" + generation);
-        fs::copy(kData / generation, copy, fs::copy_options::recursive);
-        server->SetRoot(copy.string());
-        return copy / "download";
-    }
-};
+// On the per-plug-in catalogue: the cases follow the packages of one plug-in's own.
+class DemoFaults : public DemoPerPlugin {};
 
 // DemoKeys made three blocks long. The server sends its first block and a little more, then dies:
 // the attempts after it find nobody listening, wait 1, 2, 4 and 8 s, and the fifth gives the
@@ -106,7 +98,7 @@ protected:
 TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk) {
     const fs::path download = ServeCopy("gen1");
     const std::string plugin = veltrane::test::PatternBytes(2 * kBlock + 4096, 65);
-    const std::string archive = Repack(kData / "gen1/download/PKG/DemoKeys/DemoKeys_1.0.pkgy",
+    const std::string archive = Repack(Generation("gen1") / "download/PKG/DemoKeys/DemoKeys_1.0.pkgy",
                                        download / "PKG/DemoKeys/DemoKeys_1.0.pkgy", {{"DemoKeys.so", plugin}});
     ASSERT_GT(archive.size(), 2 * kBlock);
     // A server of its own, since this one is stopped.
@@ -151,7 +143,7 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     ASSERT_EQ(Run({"/silent"}).exitCode, 0) << Log();
     const std::string before = Fingerprint(Vst("DemoEcho"));
     const fs::path download = ServeCopy("gen2");
-    Repack(kData / "gen2/download/PKG/DemoEcho/DemoEcho_1.1.pkgy", download / "PKG/DemoEcho/DemoEcho_1.1.pkgy", {},
+    Repack(Generation("gen2") / "download/PKG/DemoEcho/DemoEcho_1.1.pkgy", download / "PKG/DemoEcho/DemoEcho_1.1.pkgy", {},
            [](YXmlNode& definition) {
                YVariant size;
                size.SetInt64(int64_t(1) << 50);
@@ -168,7 +160,8 @@ TEST_F(DemoFaults, APackageLargerThanTheDiskLeavesTheOldVersionIntact) {
     // The run went on with the other packages: each is whole in its new version.
     EXPECT_EQ(veltrane::test::ReadFile(Vst3("DemoEcho")), "Demo plug-in placeholder: DemoEcho 1.1\n");
     EXPECT_NE(Kernel().find("17.01"), std::string::npos);
-    EXPECT_EQ(Tree(Home() / ".vst/Corvanta"), (std::set<std::string>{"DemoChorus.so", "DemoEcho.so", "DemoKeys.so"}));
+    EXPECT_EQ(Tree(Home() / ".vst/Corvanta"),
+              (std::set<std::string>{"DemoChorus.so", "DemoEcho.so", "DemoKeys.so", "DemoLab.so"}));
     EXPECT_EQ(Leftovers(root.Path()), "");
 }
 
@@ -221,8 +214,8 @@ TEST_F(DemoFaults, AnOfflinePackageThatRunsAProgramWithoutAValidSignatureInstall
     veltrane::test::WriteFile(package.string() + ".sig", std::string(128, '0') + "\n");
 
     const fs::path second = SecondRootWithTheServerStopped();
+    // The load shows the plug-ins at once; the same window installs them.
     ASSERT_NO_FATAL_FAILURE(WindowEndsWell("offline-load", second));
-    Window("offline-install", second);
     const fs::path home = second / "home";
     const std::string log = veltrane::test::ReadFile(home / ".local/share/Corvanta/Downloader/log.txt");
     EXPECT_TRUE(Has(log, "DemoKeys_1.0.pkgy runs programs but has no valid signature; nothing was installed.")) << log;

@@ -18,6 +18,15 @@ namespace fs = std::filesystem;
 
 inline const fs::path kData = VELTRANE_DEMO_DATA;
 
+/// The two shapes of the demo catalogue: the maker's (every plug-in in the one binaries package)
+/// and the one with two packages of each plug-in's own.
+enum class Shape { kBinaries, kPerPlugin };
+inline const char* ShapeName(Shape shape) { return shape == Shape::kBinaries ? "Binaries" : "PerPlugin"; }
+inline void PrintTo(Shape shape, std::ostream* out) { *out << ShapeName(shape); }
+inline std::string ShapeParamName(const ::testing::TestParamInfo<Shape>& info) { return ShapeName(info.param); }
+/// The four demo plug-ins in definition order; DemoLab is the hidden category's.
+inline const std::vector<std::string> kPlugins = {"DemoEcho", "DemoChorus", "DemoKeys", "DemoLab"};
+
 /// The files below a folder, relative to it.
 inline std::set<std::string> Tree(const fs::path& folder) {
     std::set<std::string> files;
@@ -65,7 +74,28 @@ protected:
         env["VELTRANE_UPDATE_KEY"] = key;
     }
 
-    static void Serve(const std::string& generation) { server->SetRoot((kData / generation).string()); }
+    /// The generation's folder in the test's catalogue shape.
+    fs::path Generation(const std::string& generation) const {
+        return shape == Shape::kPerPlugin ? kData / "perplugin" / generation : kData / generation;
+    }
+    void Serve(const std::string& generation) { server->SetRoot(Generation(generation).string()); }
+    /// Serves a copy of the generation (under the test's root) and returns its "download" folder.
+    fs::path ServeCopy(const std::string& generation) {
+        const fs::path copy = root.Path() / ("served-" + generation);
+        fs::remove_all(copy);
+        fs::copy(Generation(generation), copy, fs::copy_options::recursive);
+        server->SetRoot(copy.string());
+        return copy / "download";
+    }
+    /// The server path of a plug-in's VST package in the test's shape (the binaries package holds
+    /// every plug-in) and its name.
+    std::string PluginPackage(const std::string& name, const std::string& version) const {
+        if (shape == Shape::kBinaries) return "PKG/VURAdozavu/binx64/VURAdozavu_binx64_" + version + ".pkgy";
+        return "PKG/" + name + "/" + name + "_" + version + ".pkgy";
+    }
+    std::string PluginPackageName(const std::string& name) const {
+        return shape == Shape::kBinaries ? "VURAdozavu_binx64" : name;
+    }
 
     /// Stops the suite's server: connections are refused until TearDown brings it back on the
     /// same port.
@@ -97,6 +127,19 @@ protected:
         return outcome;
     }
     fs::path Offline() const { return root.Path() / "offline"; }
+    /// The lines of the step's report that start with the text.
+    std::vector<std::string> ReportLines(const std::string& start) const {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        while (at < report.size()) {
+            size_t end = report.find('\n', at);
+            if (end == std::string::npos) end = report.size();
+            const std::string line = report.substr(at, end - at);
+            if (line.rfind(start, 0) == 0) lines.push_back(line);
+            at = end + 1;
+        }
+        return lines;
+    }
     /// Runs a window step that must end well: exit 0 and nothing failed in its report (callers
     /// wrap it in ASSERT_NO_FATAL_FAILURE).
     void WindowEndsWell(const std::string& step, const fs::path& stepRoot) {
@@ -113,7 +156,10 @@ protected:
 
     fs::path Home() const { return root.Path() / "home"; }
     fs::path Vst(const std::string& name) const { return Home() / ".vst/Corvanta" / (name + ".so"); }
+    /// The plug-in's VST3 file: the binaries package's VST3 copy is "<name>.vst3" itself; the
+    /// per-plug-in packages lay out a bundle.
     fs::path Vst3(const std::string& name) const {
+        if (shape == Shape::kBinaries) return Home() / ".vst3" / (name + ".vst3");
         return Home() / ".vst3" / (name + ".vst3") / "Contents/x86_64-linux" / (name + ".so");
     }
     /// The plug-in folders hold nothing: as before the first install.
@@ -128,8 +174,21 @@ protected:
     }
 
     static inline veltrane::test::LoopbackServer* server = nullptr;
+    Shape shape = Shape::kBinaries;
     std::string report;
     bool stopped_ = false;  // the test stopped the server
+};
+
+/// The per-plug-in catalogue: for the cases built on a package of one plug-in's own.
+class DemoPerPlugin : public DemoEndToEnd {
+protected:
+    DemoPerPlugin() { shape = Shape::kPerPlugin; }
+};
+
+/// A road walked on both catalogue shapes.
+class DemoShapes : public DemoEndToEnd, public ::testing::WithParamInterface<Shape> {
+protected:
+    DemoShapes() { shape = GetParam(); }
 };
 
 }  // namespace demotest

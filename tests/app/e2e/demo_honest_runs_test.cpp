@@ -74,17 +74,9 @@ void Repack(const fs::path& original, const fs::path& target, const std::functio
     veltrane::test::WriteFile(target.string() + ".md5", side);
 }
 
-class DemoHonestRuns : public DemoEndToEnd {
+// On the per-plug-in catalogue: the cases follow the packages of one plug-in's own.
+class DemoHonestRuns : public DemoPerPlugin {
 protected:
-    /// A copy of the generation to change, served from the next request on; its "download".
-    fs::path ServeCopy(const std::string& generation) {
-        const fs::path copy = root.Path() / ("served-" + generation);
-        fs::remove_all(copy);
-        fs::copy(kData / generation, copy, fs::copy_options::recursive);
-        server->SetRoot(copy.string());
-        return copy / "download";
-    }
-
     /// The packages SettingsPackage.xml records as installed, with their versions.
     std::map<std::string, std::string> RecordedVersions() const {
         std::map<std::string, std::string> versions;

@@ -65,6 +65,35 @@ TEST_F(UninstallItemTest, AdvancesByOneShareAndFinishesOnceNothingIsMarked) {
     EXPECT_NE(Log().find("\nSTARTING UNINSTALL FOR ITEM Delta"), std::string::npos);
 }
 
+// A run that downloaded nothing (a fresh start's uninstall) has no package file to name: the
+// lines name the package.
+TEST_F(UninstallItemTest, WithoutADownloadedFileTheLinesNameThePackage) {
+    InstallAndMark({"Alpha", "Beta"});
+    for (PackageItem* package : model.packages) package->localFilePath = YString();
+    EXPECT_EQ(RunSteps(), 2);
+    EXPECT_NE(Log().find("  UNINSTALLING package Alpha\r\n"), std::string::npos) << Log();
+    EXPECT_EQ(window.Progress()[0].first, "Unistallation of Alpha package finished successfully.");
+    bool named = false;
+    for (const Status& status : window.statuses) named = named || status.text == "Uninstalling package Beta...";
+    EXPECT_TRUE(named);
+}
+
+// In a run that also installs, the last removal does not end the run while a package of it is
+// still to be downloaded: the installation phase ends it.
+TEST_F(UninstallItemTest, TheLastRemovalLeavesTheEndToAPendingInstallation) {
+    InstallAndMark({"Alpha"});
+    PackageItem& pending = AddPackage("Beta", {{"Beta.bin", "beta"}});
+    pending.download = pending.install = 1;
+    EXPECT_EQ(RunSteps(), 1);
+    EXPECT_FALSE(model.packages[0]->installed);
+    EXPECT_EQ(model.installFinished.load(), 0);
+    pending.download = 0;  // downloaded: nothing of the run is pending any more
+    model.packages[0]->SetUninstall(true);
+    model.packages[0]->installed = 1;
+    EXPECT_EQ(RunSteps(), 1);
+    EXPECT_EQ(model.installFinished.load(), 1);
+}
+
 TEST_F(UninstallItemTest, AFailureIsNamedAndTheRunGoesOn) {
     InstallAndMark({"Alpha", "Beta", "Gamma"});
     // Beta cannot be removed: its state file is gone. Gamma's file is replaced by a folder

@@ -161,6 +161,34 @@ TEST_F(PluginActionsTest, AnUninstallRequestThatMarksNothingLeavesTheWindowIdle)
     EXPECT_EQ(model.runningAction, 0);
 }
 
+// One of two installed plug-ins deselected: without a binaries package its own package is
+// uninstalled in a run that starts; with no package of its own on record no run starts, the
+// request is taken back and the tile shows the installed state its record keeps.
+TEST_F(PluginActionsTest, DeselectingOneInstalledPluginStartsARunOrNone) {
+    PluginItem& echo = InstalledPlugin("Echo");
+    InstalledPlugin("Keys");
+    PackageItem& echoPackage = AddPackage("Echo", "", true);
+    model.appliedFormats[1] = 1;
+    Select(echo, false);
+    actions.InstallChange(false, false);
+    EXPECT_EQ(model.runningAction, 1);
+    EXPECT_EQ(echoPackage.uninstall, 1);
+    EXPECT_TRUE(boxes.empty());
+
+    model.runningAction = 0;
+    echoPackage.uninstall = echoPackage.installed = 0;
+    echo.uninstall = 0;
+    Select(echo, false);
+    actions.InstallChange(false, false);
+    EXPECT_EQ(model.runningAction, 0);
+    EXPECT_EQ(Texts(), (Strings{"Install / change, Request uninstall for Echo failed.Database corrupt.",
+                                "Nothing to install or uninstall.\nAll selected plugins are installed correctly."}));
+    EXPECT_EQ(echo.uninstall, 0);
+    EXPECT_EQ(echo.installed, 1);
+    EXPECT_TRUE(echo.tile->selected);
+    EXPECT_EQ(widgetxml::Find(*echo.settingsNode, "Uninstall")->ToInt(), 0);
+}
+
 TEST_F(PluginActionsTest, InstallChangeStartsARunAndASecondPressDoesNothing) {
     Select(AddPlugin("Echo"));
     PackageItem& echoPackage = AddPackage("Echo_data");

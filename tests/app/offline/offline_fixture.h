@@ -104,7 +104,11 @@ protected:
     }
     void PackFile(const std::string& name, const std::string& bytes) {
         WriteFile(dir.File("packs/" + name), bytes);
-        WriteFile(dir.File("packs/" + name + ".md5"), "side of " + name);
+        WriteFile(dir.File("packs/" + name + ".md5"), SideFile("side of " + name, bytes.size()));
+    }
+    /// A side file as the server serves it: a digest line (here a label), the size, an empty line.
+    static std::string SideFile(const std::string& label, size_t size) {
+        return label + "\n" + std::to_string(size) + "\n\n";
     }
     /// A package in the package store "data/PKG/<folder>" with its side file.
     PackageItem& AddPackage(const std::string& name, const std::string& folder = "PKG/Effects") {
@@ -114,7 +118,8 @@ protected:
         const std::string file = name + "_1.0.pkgy";
         fs::create_directories(dir.File("data/" + folder));
         WriteFile(dir.File("data/" + folder + "/" + file), "package " + name);
-        WriteFile(dir.File("data/" + folder + "/" + file + ".md5"), "side " + name);
+        WriteFile(dir.File("data/" + folder + "/" + file + ".md5"), SideFile("side " + name, name.size() + 8));
+        package->downloaded = 1;  // downloaded and verified
         package->fileName = Text(file);
         package->localFilePath = Text(dir.File("data/" + folder + "/" + file));
         package->size = 100.5f;

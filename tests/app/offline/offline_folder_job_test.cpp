@@ -57,7 +57,8 @@ TEST_F(OfflineJobTest, APackWithTwoUpdatesPackagesDatabaseAndBothSetups) {
     // Three files and three side files, own file first, in order; the unchosen pack stays out.
     for (const char* name : {"Drums.yproduct", "Drums_2.yproduct", "Drums_3.yproduct"}) {
         EXPECT_EQ(ReadFile(Offline(name)), ReadFile(dir.File(std::string("packs/") + name)));
-        EXPECT_EQ(ReadFile(Offline(std::string(name) + ".md5")), std::string("side of ") + name);
+        EXPECT_EQ(ReadFile(Offline(std::string(name) + ".md5")),
+                  ReadFile(dir.File(std::string("packs/") + name + ".md5")));
     }
     EXPECT_FALSE(fs::exists(Offline("Other.yproduct")));
     const std::string packs = dir.File("packs");
@@ -70,7 +71,7 @@ TEST_F(OfflineJobTest, APackWithTwoUpdatesPackagesDatabaseAndBothSetups) {
     // "PKG" rebuilt from the current records only, with side files.
     EXPECT_FALSE(fs::exists(Offline("PKG/Old")));
     EXPECT_EQ(ReadFile(Offline("PKG/Effects/Kernel_1.0.pkgy")), "package Kernel");
-    EXPECT_EQ(ReadFile(Offline("PKG/Effects/Kernel_1.0.pkgy.md5")), "side Kernel");
+    EXPECT_EQ(ReadFile(Offline("PKG/Effects/Kernel_1.0.pkgy.md5")), SideFile("side Kernel", 14));
     EXPECT_EQ(ReadFile(Offline("PKG/Effects/Reverb/Reverb_1.0.pkgy")), "package Reverb");
     const std::string log = Log();
     EXPECT_NE(log.find("Target folder: " + Offline("PKG") + " exists, deleting it."), std::string::npos);
@@ -148,25 +149,40 @@ TEST_F(OfflineJobTest, SetupStepsAndOldSetups) {
     EXPECT_TRUE(fs::exists(Offline("YVeltrane_01_01_setup.exe")));
 }
 
-TEST_F(OfflineJobTest, ErrorsEndTheJob) {
-    // A chosen pack whose files are gone: the size box, then nothing to copy.
+// What the downloads did not complete stays out of the folder, and the job ends with the error
+// that names it and the log, never with success: a chosen pack whose file is gone or short, a
+// package given up (its flag off, its partial file on disk), a package whose file is shorter
+// than its side file says. What did complete is copied.
+TEST_F(OfflineJobTest, WhatIsMissingIsNamedAndTheJobFails) {
     AddPack("Drums", 0, false);
+    AddPack("Keys", 1);
+    WriteFile(dir.File("packs/Keys_2.yproduct"), "short");  // an update cut off
+    AddPack("Bass", 0);
     model.offlinePacks.Append_String(Text("Drums"));
-    EXPECT_FALSE(CreateOfflineData(context));
-    ASSERT_EQ(messages.errors.size(), 2u);
-    EXPECT_EQ(messages.errors[0], "Cannot obtain size of file: " + dir.File("packs/Drums.yproduct"));
-    EXPECT_EQ(messages.errors[1],
-              "No downloded addon available, user deleted? Please download offline installation data again.");
+    model.offlinePacks.Append_String(Text("Keys"));
+    model.offlinePacks.Append_String(Text("Bass"));
+    AddPackage("Kernel");
+    PackageItem& givenUp = AddPackage("Reverb");
+    givenUp.downloaded = 0;
+    WriteFile(Ascii(givenUp.localFilePath), "");  // the partial file of the give-up
+    PackageItem& shortFile = AddPackage("Delay");
+    WriteFile(Ascii(shortFile.localFilePath), "pack");
+    pc = mac = false;
 
-    // A package whose file is missing: the exception box and its message as the status.
-    messages.errors.clear();
-    model.offlinePacks.Clear_Strings();
-    PackageItem& package = AddPackage("Kernel");
-    fs::remove(Ascii(package.localFilePath));
     EXPECT_FALSE(CreateOfflineData(context));
-    ASSERT_EQ(messages.errors.size(), 1u);
-    EXPECT_EQ(messages.errors[0].rfind("  Exception when copying to offline folder ", 0), 0u) << messages.errors[0];
-    EXPECT_NE(Status().find("No such file"), std::string::npos) << Status();
+    ASSERT_EQ(messages.errors.size(), 1u) << messages.errors[0];
+    const std::string& error = messages.errors[0];
+    EXPECT_NE(error.find("the download of Drums, Keys, Reverb, Delay did not complete"), std::string::npos) << error;
+    EXPECT_NE(error.find(Ascii(JoinPath(DataFolder, YString("log.txt")))), std::string::npos) << error;
+    EXPECT_EQ(Status(), error);
+    EXPECT_NE(Log().find("Offline folder not complete, missing: Drums, Keys, Reverb, Delay"), std::string::npos);
+    EXPECT_EQ(Log().find("All packages successfully copied"), std::string::npos);
+    EXPECT_TRUE(fs::exists(Offline("Bass.yproduct")));
+    EXPECT_FALSE(fs::exists(Offline("Keys.yproduct")));
+    EXPECT_TRUE(fs::exists(Offline("PKG/Effects/Kernel_1.0.pkgy")));
+    EXPECT_FALSE(fs::exists(Offline("PKG/Effects/Reverb_1.0.pkgy")));
+    EXPECT_FALSE(fs::exists(Offline("PKG/Effects/Delay_1.0.pkgy")));
+    EXPECT_TRUE(fetched.empty());
 }
 
 TEST_F(OfflineJobTest, CancelEndsAtTheNextCheckPoint) {

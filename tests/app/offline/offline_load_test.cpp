@@ -270,7 +270,8 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     ASSERT_EQ(model.packages.Count(), 1);
     PackageItem& package = *model.packages[0];
     WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy"), "binaries");
-    WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5"), "binaries side");
+    WriteFile(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5"), "binaries side\n8\n\n");
+    package.downloaded = 1;
     package.localFilePath = Text(dir.File("data/PKG/VURAdozavu/binx64/binx64_1.pkgy"));
     package.fileName = Text("binx64_1.pkgy");
     model.offlinePacks.Append_String(Text("Drums"));
@@ -292,12 +293,27 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     EXPECT_TRUE(Loaded());
     ASSERT_EQ(fresh.packages.Count(), 1);
     EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy")), "binaries");
-    EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5")), "binaries side");
+    EXPECT_EQ(ReadFile(dir.File("fresh/data/PKG/VURAdozavu/binx64/binx64_1.pkgy.md5")), "binaries side\n8\n\n");
     for (const char* name : {"Drums.yproduct", "Drums.yproduct.md5", "Drums_2.yproduct", "Drums_2.yproduct.md5"})
         EXPECT_TRUE(fs::exists(dir.File(std::string("fresh/packs/") + name))) << name;
     EXPECT_TRUE(fs::exists(dir.File("fresh/data/YInstallerDefinition.ybx")));
     EXPECT_TRUE(fs::exists(dir.File("fresh/data/PRODUCTSX.xml")));
-    EXPECT_NE(Log().find("the loaded plug-ins are shown at the next start"), std::string::npos);
+}
+
+// The pages follow the definition at once: the window is asked to show the loaded plug-ins after
+// the catalogue is read and before the load's success box.
+TEST_F(OfflineLoadTest, TheLoadedPluginsAreShownBeforeTheSuccessBox) {
+    MakeFolder();
+    size_t infosWhenShown = 99;
+    int shown = 0;
+    context.showLoadedCatalogue = [&] {
+        ++shown;
+        infosWhenShown = messages.infos.size();
+    };
+    Load();
+    EXPECT_TRUE(Loaded());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(infosWhenShown, 0u);
 }
 
 }  // namespace

@@ -42,9 +42,12 @@ TEST(CommandLineTest, OptionsInArgumentOrder) {
         {{"/silent", "/uninstall"}, true, true, false, false, true, {}, -1},
         {{"/silent", "--uninstall"}, true, true, false, false, true, {}, -1},
         {{"/uninstall", "/silent"}, true, true, false, false, true, {}, -1},
-        // The list argument is still read as an option itself.
-        {{"/silent", "/voruvid"}, true, false, false, true, false, {"/voruvid"}, -1},
-        {{"/silent", "/silent", "P2"}, true, false, false, false, false, {"/silent", "P2"}, -1},
+        // Options are never the list, wherever they stand: the list is the first other argument
+        // after "/silent".
+        {{"/silent", "/voruvid"}, true, false, false, true, true, {}, -1},
+        {{"/silent", "/voruvid", "A;B"}, true, false, false, true, false, {"A", "B"}, -1},
+        {{"/silent", "/uninstall", "A"}, true, true, false, false, false, {"A"}, -1},
+        {{"/silent", "/silent", "P2"}, true, false, false, false, false, {"P2"}, -1},
         {{"/launchfromplugin", "/VoruVid"}, false, false, true, true, false, {}, -1},
         {{"/uninstall", "/help"}, false, true, false, false, false, {}, 3},
         {{"/help", "/uninstall"}, false, false, false, false, false, {}, 3},

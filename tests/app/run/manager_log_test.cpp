@@ -58,6 +58,36 @@ TEST(ManagerLog, LinesCarryTheLocalTimeAndEndInCarriageReturnLineFeed) {
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
+// What a guard swallows reaches the log once per place and message, however often it recurs.
+TEST(ManagerLog, GuardReportsAreLoggedOncePerPlaceAndMessage) {
+    TempDir dir;
+    const std::string path = dir.File("log.txt");
+    LogFile.Open(YString::FromLatin1(path), YFileStream::kWrite | YFileStream::kCreate);
+    InstallLogErrorReports();
+    const auto fail = [](const char* message) { throw YException(message, 1); };
+    for (int i = 0; i < 50; ++i) {
+        ExceptionGuard("Loop::Step", [&] { fail("disk full"); });
+        ExceptionGuard("Loop::Step", [&] { fail("gone"); });
+    }
+    ExceptionGuard("Loop::Other", [] { throw 42; });
+    SetErrorReportHook(nullptr);
+    ExceptionGuard("Loop::Step", [&] { fail("after the hook"); });
+    LogFile.Close();
+
+    const std::string text = ReadBytes(path);
+    const auto count = [&](const std::string& part) {
+        size_t found = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Error report: "), 3u) << text;
+    EXPECT_EQ(count("Error report: Loop::Step: disk full ("), 1u) << text;
+    EXPECT_EQ(count("manager_log_test.cpp:"), 2u) << text;  // each report names its place
+    EXPECT_EQ(count("Loop::Step: gone"), 1u) << text;
+    EXPECT_EQ(count("Error report: SYSTEM EXCEPTION! Loop::Other"), 1u) << text;
+    EXPECT_EQ(count("after the hook"), 0u) << text;
+}
+
 TEST(ManagerLog, AFailedLineIsFollowedByTheErrorWithoutATimeStamp) {
     FailingStream log(1);
     WriteLogLine(log, "lost line");
