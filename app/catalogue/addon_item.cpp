@@ -11,8 +11,8 @@
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/native_window_record.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

@@ -9,7 +9,7 @@
 #include "core/instruction_set.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_child_index.h"
 #include "xml/dom/xml_node.h"
 

@@ -5,8 +5,8 @@
 #include "app/run/manager_log.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
-#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

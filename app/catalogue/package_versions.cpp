@@ -9,7 +9,7 @@
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "core/time/date_time.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

@@ -8,9 +8,9 @@
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

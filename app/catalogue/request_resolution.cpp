@@ -13,8 +13,8 @@
 #include "core/base/lock.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

@@ -19,9 +19,9 @@
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
 #include "xml/archive/archive.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "xml/dom/widget_xml.h"
 #include "xml/module/module.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/catalogue/manager_model.h"
 #include "app/run/manager_log.h"
-#include "gui/control/widget_xml.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/progress_port.h"

@@ -19,7 +19,6 @@
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/labelled_control.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "gui/widgets/containers/container.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/window/gpu_settings.h"
@@ -27,6 +26,7 @@
 #include "gui/control/windows.h"
 #include "io/files/file.h"
 #include "xml/dom/save_xml_file.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 

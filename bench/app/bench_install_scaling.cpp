@@ -24,7 +24,6 @@
 #include "bench/time_reporters.h"
 #include "bench/xml/tool_runs.h"
 #include "gui/caption/caption.h"
-#include "gui/control/widget_xml.h"
 #include "gui/startup/gui_services.h"
 #include "io/net/http_client.h"
 #include "io/streams/file_stream.h"
@@ -32,6 +31,7 @@
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
 #include "xml/archive/archive.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

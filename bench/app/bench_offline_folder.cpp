@@ -22,7 +22,7 @@
 #include "app/run/manager_log.h"
 #include "app/offline/offline_folder_job.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

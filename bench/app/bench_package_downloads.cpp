@@ -22,11 +22,11 @@
 #include "app/download/item_download.h"
 #include "app/download/server_access.h"
 #include "app/run/manager_log.h"
-#include "gui/control/widget_xml.h"
 #include "bench/app/site_files.h"
 #include "io/net/http_client.h"
 #include "tools/test_server/loopback_server.h"
 #include "tools/test_server/test_pki.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

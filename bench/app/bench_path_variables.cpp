@@ -12,7 +12,7 @@
 #include "app/catalogue/manager_model.h"
 #include "bench/time_reporters.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -12,7 +12,7 @@
 #include "gui/widgets/basic/color_button.h"
 #include "gui/widgets/basic/color_rect.h"
 #include "gui/widgets/basic/labelled_control.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/values/colour_field.h"
 #include "gui/widgets/values/tracker.h"

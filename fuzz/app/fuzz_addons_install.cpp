@@ -14,8 +14,8 @@
 #include "app/manager/addons_install.h"
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
 #include "fuzz/app/outside_tree.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -22,10 +22,10 @@
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
 #include "fuzz/app/catalogue_input.h"
 #include "fuzz/app/outside_tree.h"
 #include "xml/dom/save_xml_file.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -8,8 +8,8 @@
 #include "core/events/command.h"
 #include "gui/control/control.h"
 #include "gui/control/preset_name_editor.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/window_system.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 

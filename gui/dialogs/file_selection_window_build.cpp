@@ -22,10 +22,10 @@
 #include "gui/widgets/basic/labelled_control.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "gui/control/windows.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 #include "xml/text/xml_entity_table.h"
 

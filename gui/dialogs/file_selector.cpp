@@ -17,8 +17,8 @@
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/containers/splitter.h"
-#include "gui/control/widget_xml.h"
 #include "io/files/file.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -5,8 +5,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/widgets/containers/container.h"
 #include "gui/widgets/values/scroll_bar.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

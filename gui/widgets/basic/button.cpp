@@ -7,7 +7,7 @@
 #include "gui/caption/caption.h"
 #include "gui/control/style_services.h"
 #include "gui/values/keyword_lists.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 
 namespace veltrane::inline gui {
 

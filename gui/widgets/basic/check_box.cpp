@@ -5,7 +5,7 @@
 #include "core/base/exception.h"
 #include "gui/window/input_event.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 
 namespace veltrane::inline gui {
 

@@ -3,7 +3,7 @@
 #include "graphics/colour/colour.h"
 #include "graphics/drawer/drawer.h"
 #include "gui/control/style_services.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 
 namespace veltrane::inline gui {
 

@@ -6,7 +6,7 @@
 #include "graphics/font/font.h"
 #include "gui/control/style_services.h"
 #include "gui/window/window_system.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "platform/clock.h"
 
 namespace veltrane::inline gui {

@@ -7,8 +7,8 @@
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "gui/control/style.h"
-#include "gui/control/widget_xml.h"
 #include "io/text/variant.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

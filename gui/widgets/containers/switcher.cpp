@@ -7,7 +7,7 @@
 #include "gui/values/value.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -17,8 +17,8 @@
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/menus/menu.h"
 #include "gui/widgets/basic/static.h"
-#include "gui/control/widget_xml.h"
 #include "gui/control/windows.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -21,7 +21,7 @@
 #include "gui/control/style.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -7,7 +7,7 @@
 #include "gui/definitions/layouts.h"
 #include "gui/markup/stml_paragraph.h"
 #include "gui/widgets/values/scroll_bar.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -7,7 +7,7 @@
 #include "core/text/text_compare.h"
 #include "gui/caption/caption.h"
 #include "gui/widgets/values/scroll_bar.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

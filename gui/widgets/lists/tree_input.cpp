@@ -9,7 +9,7 @@
 #include "gui/control/style.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/lists/tree_control.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -6,7 +6,7 @@
 #include "core/text/base_letter.h"
 #include "core/text/text_compare.h"
 #include "gui/widgets/lists/tree_control.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -5,7 +5,7 @@
 
 #include "gui/markup/stml_document.h"
 #include "gui/values/standard_name_lists.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

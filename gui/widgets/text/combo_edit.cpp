@@ -4,7 +4,7 @@
 #include "gui/values/standard_name_lists.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/lists/popup_list.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

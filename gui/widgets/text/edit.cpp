@@ -14,7 +14,7 @@
 #include "gui/widgets/text/keyboard_edit_services.h"
 #include "gui/widgets/text/virtual_keyboard.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "gui/control/clipboard.h"
 
 namespace veltrane::inline gui {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/control/style.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

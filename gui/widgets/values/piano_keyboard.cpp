@@ -12,8 +12,8 @@
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/widgets/basic/button.h"
-#include "gui/control/widget_xml.h"
 #include "gui/widgets/values/zoomer.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

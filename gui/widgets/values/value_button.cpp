@@ -1,6 +1,6 @@
 #include "gui/widgets/values/value_button.h"
 
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

@@ -12,7 +12,7 @@
 #include "gui/widgets/lists/choice_popup.h"
 #include "gui/widgets/text/text_entry.h"
 #include "gui/widgets/menus/widget_menus.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "platform/clock.h"
 
 namespace veltrane::inline gui {

@@ -7,7 +7,7 @@
 #include "graphics/drawer/drawer.h"
 #include "gui/control/style_services.h"
 #include "gui/definitions/control_creators.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline gui {

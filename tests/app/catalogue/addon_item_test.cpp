@@ -2,7 +2,7 @@
 
 #include "core/base/exception.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/catalogue/package_item.h"
-#include "gui/control/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -4,7 +4,7 @@
 #include "app/catalogue/package_item.h"
 #include "core/base/exception.h"
 #include "core/instruction_set.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
 using namespace veltrane;

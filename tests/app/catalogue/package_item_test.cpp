@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/base/exception.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
 using namespace veltrane;

@@ -2,7 +2,7 @@
 
 #include "app/catalogue/package_item.h"
 #include "core/base/exception.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
 using namespace veltrane;

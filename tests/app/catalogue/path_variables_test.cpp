@@ -5,7 +5,7 @@
 
 #include "core/base/exception.h"
 #include "core/path.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/catalogue_fixture.h"

@@ -13,7 +13,7 @@
 #include "app/manager/dialog_messages.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "tests/gui/dialogs/message_box_fixture.h"
 #include "tests/support/text_helpers.h"

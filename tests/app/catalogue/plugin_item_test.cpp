@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/catalogue/package_item.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
 using namespace veltrane;

@@ -6,7 +6,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/package_item.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/app/download/download_fixture.h"
 
 using namespace veltrane;

@@ -7,7 +7,7 @@
 
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "io/files/system_folders.h"
 #include "io/streams/memory_stream.h"
 #include "tests/app/download/download_fixture.h"

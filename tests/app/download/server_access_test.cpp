@@ -5,7 +5,7 @@
 
 #include "io/streams/memory_stream.h"
 #include "tests/app/download/download_fixture.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -19,10 +19,10 @@
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/button.h"
-#include "gui/control/widget_xml.h"
 #include "io/streams/file_stream.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

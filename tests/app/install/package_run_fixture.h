@@ -22,13 +22,13 @@
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "io/streams/file_stream.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_helpers.h"
 #include "tools/demo/catalogue_builder.h"
 #include "xml/archive/archive.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

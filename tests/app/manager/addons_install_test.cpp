@@ -1,7 +1,7 @@
 #include "app/manager/addons_install.h"
 
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/window/window_settings.h"
 #include "tests/app/offline/offline_fixture.h"

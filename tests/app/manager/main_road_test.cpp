@@ -9,9 +9,9 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/archive/archive.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

@@ -4,10 +4,10 @@
 
 #include "app/install/installation_engine.h"
 #include "app/offline/offline_folder_job.h"
-#include "gui/control/widget_xml.h"
 #include "tests/app/offline/offline_fixture.h"
 #include "tests/app/signing_keys.h"
 #include "xml/dom/save_xml_file.h"
+#include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
 

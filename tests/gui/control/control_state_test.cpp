@@ -10,9 +10,9 @@
 #include "gui/control/preset_name_editor.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
-#include "gui/control/widget_xml.h"
 #include "io/text/variant.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 

@@ -21,11 +21,11 @@
 #include "gui/widgets/text/edit.h"
 #include "gui/widgets/containers/file_selection_window.h"
 #include "gui/widgets/menus/menu.h"
-#include "gui/control/widget_xml.h"
 #include "gui/control/windows.h"
 #include "io/files/system_folders.h"
 #include "tests/gui/dialogs/dialog_hooks.h"
 #include "tests/support/temp_dir.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

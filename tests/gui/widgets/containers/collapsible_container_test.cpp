@@ -7,7 +7,7 @@
 #include "gui/definitions/layouts.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static_texts.h"
-#include "gui/control/widget_xml.h"
+#include "xml/dom/widget_xml.h"
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
 

@@ -12,8 +12,8 @@
 #include "gui/markup/stml_document.h"
 #include "gui/markup/stml_paragraph.h"
 #include "gui/markup/stml_table.h"
-#include "gui/control/widget_xml.h"
 #include "tests/gui/widgets/popup_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

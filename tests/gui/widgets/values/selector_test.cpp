@@ -10,10 +10,10 @@
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/values/numeric_value.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/input_event.h"
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

@@ -12,12 +12,12 @@
 #include "gui/definitions/control_creators.h"
 #include "gui/values/numeric_value.h"
 #include "gui/values/unit_values.h"
-#include "gui/control/widget_xml.h"
 #include "gui/window/gpu_settings.h"
 #include "tests/gui/definitions/definition_fixture.h"
 #include "tests/gui/widgets/geometry_style.h"
 #include "tests/gui/widgets/widget_doubles.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

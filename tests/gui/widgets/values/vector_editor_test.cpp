@@ -8,8 +8,8 @@
 #include "core/events/event_queue.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
-#include "gui/control/widget_xml.h"
 #include "tests/gui/widgets/widget_fixture.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 using namespace veltrane;

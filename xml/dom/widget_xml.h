@@ -1,12 +1,13 @@
 #pragma once
-// Attribute access that the widgets' definition and state readers share.
+// Attribute access that the readers of definitions and saved state share: the widgets', the
+// catalogue's and the install runs'.
 
 #include <cstdint>
 
 #include "io/text/variant.h"
 #include "xml/dom/xml_node.h"
 
-namespace veltrane::inline gui {
+namespace veltrane::inline xml {
 
 namespace widgetxml {
 
@@ -35,4 +36,4 @@ inline void SetText(YXmlNode& node, const char* name, const YString& text) {
 
 }  // namespace widgetxml
 
-}  // namespace veltrane::inline gui
+}  // namespace veltrane::inline xml
