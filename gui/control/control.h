@@ -596,7 +596,7 @@ public:
     /// Moves the pointer to `target` (control coordinates) and returns it; returns `current`
     /// instead for a touch pointer, in tablet mode, or when the move is refused.
     YPixelPoint SetCursorPos(YPixelPoint target, YPixelPoint current, bool touch);
-    /// F1: opens the control's help (the help window comes later; the base does nothing).
+    /// F1: opens the control's help (ShowHelpFor).
     virtual void OnHelpKey();
     /// Controls that see every input of the window first.
     void AddInputSubscriber(YControl* control);
