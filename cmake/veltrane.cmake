@@ -73,6 +73,13 @@ function(veltrane_header_check name)
     if(NOT old STREQUAL text)
       file(WRITE ${unit} ${text})
     endif()
+    # A header of one instruction-set build compiles with that build's flags, as its sources do.
+    if(header MATCHES "_avx512\\.h$")
+      set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS
+        "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512bw;-mavx512vl")
+    elseif(header MATCHES "_avx2?\\.h$")
+      set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    endif()
     list(APPEND units ${unit})
   endforeach()
   add_library(veltrane_headers_${name} OBJECT EXCLUDE_FROM_ALL ${units})
