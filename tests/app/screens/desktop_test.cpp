@@ -1,14 +1,14 @@
 // The program's windows as desktop windows, on a private Xvfb under a real window manager
 // (VELTRANE_SCREENS_WM=openbox) or under none: the program starts in process on the demo
 // catalogue, and a person's pointer and keys (XTest) go through the X server to it. Checked on the
-// manager window and a dialog (the file-selection window): no frame of the window manager's
-// (under one), a drag on the caption band moves the window by the drag and a click leaves it
-// there, a double click on the band and the Maximize button fill the work area and give the old
-// rectangle back; on the manager window, typed keys reach the
-// search field after its on-screen keyboard closed, ten presses of "ScaleUp" leave the window
-// whole on the screen, and the program started again with that stored scale opens whole, as it
-// does with a stored scale too large for the screen (reduced, and logged). The screen is saved
-// under <build>/screens/<openbox|no-wm>/.
+// manager window and a dialog (the file-selection window): their title and icon, no frame of the
+// window manager's (under one), a drag on the caption band moves the window by the drag and a
+// click leaves it there, a double click on the band and the Maximize button fill the work area
+// and give the old rectangle back; on the manager window, typed keys reach the search field after
+// its on-screen keyboard closed, ten presses of "ScaleUp" leave the window whole on the screen,
+// and the program started again with that stored scale opens whole, as it does with a stored
+// scale too large for the screen (reduced, and logged). The screen is saved under
+// <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -68,6 +68,8 @@ struct WindowChecks {
     std::string problem;
     DesktopRect start, outer;
     std::vector<int64_t> extents;
+    DesktopRect icon;
+    std::string title, caption;
     DesktopRect dragged;
     int32_t dragX = 0, dragY = 0;
     DesktopRect clicked, doubleClicked, doubleClickedAgain;
@@ -175,6 +177,9 @@ void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
     out.start = probe->Geometry(id);
     out.outer = probe->OuterGeometry(id);
     out.extents = probe->FrameExtents(id);
+    out.icon = probe->IconSize(id);
+    out.title = probe->Title(id);
+    out.caption = ToNative(window.GetCaption());
     SaveScreen(name);
 
     // The caption band, left of its buttons.
@@ -460,6 +465,15 @@ TEST_F(DesktopWindows, NoFrameOfTheWindowManagers) {
         EXPECT_EQ(c->outer, c->start) << Text(c->outer) << " around " << Text(c->start);
         for (int64_t extent : c->extents) EXPECT_EQ(extent, 0);
     }
+}
+
+// A task bar and a window switcher show each window by its caption text and the program's icon.
+TEST_F(DesktopWindows, WindowsCarryTheirCaptionAsTitleAndTheProgramsIcon) {
+    const Measured& m = Result();
+    ASSERT_TRUE(m.manager.taken && m.dialog.taken);
+    EXPECT_EQ(m.manager.title, "YVeltrane");  // what its band shows, not the caption it was made with
+    EXPECT_EQ(m.dialog.title, m.dialog.caption);
+    for (const WindowChecks* c : {&m.manager, &m.dialog}) EXPECT_GT(c->icon.width, 0) << c->title;
 }
 
 TEST_F(DesktopWindows, ManagerWindowMovesMaximisesAndRestores) {

@@ -39,6 +39,10 @@ public:
     DesktopRect OuterGeometry(uint64_t window);
     /// _NET_FRAME_EXTENTS (left, right, top, bottom); empty when the window has none.
     std::vector<int64_t> FrameExtents(uint64_t window);
+    /// The size of the window's icon (_NET_WM_ICON, its first picture); 0 x 0 when it has none.
+    DesktopRect IconSize(uint64_t window);
+    /// The window's title as a task bar shows it (_NET_WM_NAME, else WM_NAME).
+    std::string Title(uint64_t window);
     /// _NET_WORKAREA of the first desktop, else the whole screen.
     DesktopRect WorkArea();
     /// The window with the input focus (0 for none or the root).
