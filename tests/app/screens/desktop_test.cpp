@@ -4,11 +4,11 @@
 // manager window and a dialog (the file-selection window): their title and icon, no frame of the
 // window manager's (under one), a drag on the caption band moves the window by the drag and a
 // click leaves it there, a double click on the band and the Maximize button fill the work area
-// and give the old rectangle back; on the manager window, typed keys reach the search field after
-// its on-screen keyboard closed, ten presses of "ScaleUp" leave the window whole on the screen,
-// and the program started again with that stored scale opens whole, as it does with a stored
-// scale too large for the screen (reduced, and logged). The screen is saved under
-// <build>/screens/<openbox|no-wm>/.
+// and give the old rectangle back; on the manager window, Minimize iconifies it (under a window
+// manager), typed keys reach the search field after its on-screen keyboard closed, ten presses of
+// "ScaleUp" leave the window whole on the screen, and the program started again with that stored
+// scale opens whole, as it does with a stored scale too large for the screen (reduced, and
+// logged). The screen is saved under <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -83,7 +83,10 @@ struct Measured {
     std::string problem;  // why nothing could be measured
     DesktopRect workArea;
     WindowChecks manager, dialog;
-    std::string typed;  // the search field's text after the keys
+    bool minimiseTaken = false;
+    bool minimisedShown = true;       // shown after its Minimize button
+    bool afterMinimiseShown = false;  // shown after the task bar's activation
+    std::string typed;                // the search field's text after the keys
     bool typedTaken = false;
     DesktopRect scaled;
     DesktopRect scaledClose;  // the Close caption button on the screen
@@ -245,6 +248,19 @@ void Drive(ManagerWindow& window) {
     for (int32_t waited = 0; waited < 60000 && !window.installChangeButton->IsEnabled(); waited += 100) Pump(100);
     m.workArea = probe->WorkArea();
     CheckWindow(window, m.manager, "manager");
+
+    // Minimise iconifies the window where a window manager can show it again (a task bar's
+    // activation brings it back); without one it stays on the screen, where it can be reached.
+    if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->minimize != nullptr && bar->minimize->IsVisible()) {
+        const uint64_t id = XWindowOf(window);
+        ClickAt(Middle(window, *bar->minimize));
+        Pump(400);
+        m.minimisedShown = probe->IsShown(id);
+        probe->Activate(id);
+        Pump(600);
+        m.minimiseTaken = true;
+        m.afterMinimiseShown = probe->IsShown(id);
+    }
 
     // The search field's on-screen keyboard, opened and closed by its buttons; then the keys.
     if (window.searchEdit != nullptr && window.searchEdit->KeyButton() != nullptr) {
@@ -481,6 +497,13 @@ TEST_F(DesktopWindows, ManagerWindowMovesMaximisesAndRestores) {
 }
 
 TEST_F(DesktopWindows, DialogMovesMaximisesAndRestores) { ExpectWindowBehaves(Result().dialog, Result().workArea); }
+
+TEST_F(DesktopWindows, MinimiseIconifiesUnderAWindowManagerOnly) {
+    const Measured& m = Result();
+    ASSERT_TRUE(m.minimiseTaken) << "the manager window showed no Minimize button";
+    EXPECT_EQ(m.minimisedShown, !UnderWindowManager());
+    EXPECT_TRUE(m.afterMinimiseShown);
+}
 
 TEST_F(DesktopWindows, KeysReachTheSearchFieldAfterTheOnScreenKeyboardCloses) {
     ASSERT_TRUE(Result().typedTaken) << "the on-screen keyboard was not opened and closed";

@@ -153,6 +153,24 @@ void DesktopProbe::RequestClose(uint64_t window) {
     XSync(Dpy(display_), False);
 }
 
+bool DesktopProbe::IsShown(uint64_t window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(Dpy(display_), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+void DesktopProbe::Activate(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Dpy(display_), "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or task bar
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Dpy(display_), DefaultRootWindow(Dpy(display_)), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XSync(Dpy(display_), False);
+}
+
 WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
     if (access(program.c_str(), X_OK) != 0) {
         failure_ = program + " is not installed";

@@ -51,6 +51,10 @@ public:
     bool HasWindowManager();
     /// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(uint64_t window);
+    /// Whether the window shows on the screen (mapped and viewable): an iconified one does not.
+    bool IsShown(uint64_t window);
+    /// Asks the window manager to bring the window back and to the front, as a task bar does.
+    void Activate(uint64_t window);
 
 private:
     void* display_ = nullptr;
