@@ -142,7 +142,9 @@ void DragBy(std::pair<int32_t, int32_t> from, int32_t dx, int32_t dy) {
     session->MovePointer(from.first, from.second);
     Pump(60);
     session->Press(1);
-    Pump(100);
+    // The press is read (and handed to the window manager) before the pointer moves: a move that
+    // a window manager starts late starts where the pointer is then.
+    Pump(300);
     for (int32_t step = 1; step <= 8; ++step) {
         session->MovePointer(from.first + dx * step / 8, from.second + dy * step / 8);
         Pump(40);
