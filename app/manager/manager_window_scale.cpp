@@ -109,12 +109,10 @@ void ManagerWindow::UpdateScale(double delta) {
         std::vector<std::pair<YControl*, YPixelPoint>> centres;
         std::vector<YControl*> windows = Gui() != nullptr ? Gui()->Windows() : std::vector<YControl*>();
         if (std::find(windows.begin(), windows.end(), this) == windows.end()) windows.push_back(this);
-        {
-            for (YControl* w : windows) {
-                if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
-                const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
-                centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}});
-            }
+        for (YControl* w : windows) {
+            if (&w->GetStyle() != &GetStyle() || w->Native() == nullptr || w->WindowSystem() == nullptr) continue;
+            const auto frame = w->WindowSystem()->Server().Frame(w->Native()->handle);
+            centres.push_back({w, {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2}});
         }
         ApplyScale();
         while (!FitsWorkArea() && guiScale > 0.4 && dynamic_cast<YBaseStyle*>(&GetStyle()) != nullptr) {

@@ -754,6 +754,7 @@ private:
     YPixelPoint windowStart_;
     uint8_t frameSides_ = 0;             // the sides a resize drag moves: 1 left, 2 right, 4 top, 8 bottom
     std::vector<int32_t> desktopFrame_;  // what UpdateDesktopFrame told the desktop last
+    YPixelRect restoreFrame_;            // screen rectangle before MaximizeWindow; empty: none
     bool maximized_ = false;
     bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
     /// Centres the window on its shown owner, else on the work area, whole on the screen.

@@ -93,11 +93,20 @@ bool YControl::SaveState(YXmlNode& node) {
     if (topWindow_) {
         widgetxml::SetInt8(node, "collapsed", IsCollapsed() ? 1 : 0);
         widgetxml::SetInt8(node, "maximized", IsMaximized() ? 1 : 0);
+        // A maximised window keeps the rectangle it is restored to, not the work area it fills.
+        const bool restore = IsMaximized() && !restoreFrame_.IsEmpty();
         if (saveWindowPos) {
-            const YPixelPoint at = WindowScreenPosition();
+            const YPixelPoint at = restore ? YPixelPoint{restoreFrame_.left, restoreFrame_.top} : WindowScreenPosition();
             SetPair(node, "WindowPos", at.x, at.y);
         }
-        if (saveWindowSize) SetPair(node, "WindowSize", width_, height_);
+        if (saveWindowSize) {
+            if (restore) {
+                SetPair(node, "WindowSize", restoreFrame_.right - restoreFrame_.left + 1,
+                        restoreFrame_.bottom - restoreFrame_.top + 1);
+            } else {
+                SetPair(node, "WindowSize", width_, height_);
+            }
+        }
         written = true;
     } else if (collapsible) {
         widgetxml::SetInt8(node, "collapsed", IsCollapsed() ? 1 : 0);

@@ -177,6 +177,10 @@ void YControl::RestoreWindow() {
 
 void YControl::MaximizeWindow() {
     frameEdge_ = 0;
+    if (native_ != nullptr && windowSystem_ != nullptr && !IsMaximized()) {
+        const auto frame = windowSystem_->Server().Frame(native_->handle);
+        restoreFrame_ = {frame.left, frame.top, frame.right, frame.bottom};
+    }
     maximized_ = true;
     if (native_ != nullptr && windowSystem_ != nullptr) windowSystem_->MaximizeWindow(native_->handle);
 }

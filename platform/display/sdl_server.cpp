@@ -247,8 +247,8 @@ public:
         });
         return r;
     }
-    // Maximising is done here, not asked of a window manager: without one nobody would answer,
-    // and a window of a fixed size is refused by one. The window takes the work area of its
+    // On X11 maximising is done here, not asked of a window manager: without one nobody would
+    // answer, and a window of a fixed size is refused by one. The window takes the work area of its
     // monitor and keeps its rectangle for the restore.
     void SetState(WindowId window, WindowState state) override {
         Run([&] {
@@ -257,6 +257,10 @@ public:
             Extra& extra = extras_[window];
             if (state == WindowState::kMinimized) {
                 SDL_MinimizeWindow(w);
+            } else if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+                // A Wayland client cannot place its windows; the compositor, always there, maximises.
+                if (state == WindowState::kMaximized) SDL_MaximizeWindow(w);
+                else SDL_RestoreWindow(w);
             } else if (state == WindowState::kMaximized) {
                 if (extra.maximized || (SDL_GetWindowFlags(w) & SDL_WINDOW_MAXIMIZED) != 0) return;
                 SDL_GetWindowPosition(w, &extra.normal.x, &extra.normal.y);

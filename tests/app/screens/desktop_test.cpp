@@ -1,14 +1,14 @@
 // The program's windows as desktop windows, on a private Xvfb under a real window manager
 // (VELTRANE_SCREENS_WM=openbox) or under none: the program starts in process on the demo
 // catalogue, and a person's pointer and keys (XTest) go through the X server to it. Checked on the
-// manager window and a dialog (the file-selection window): no frame of the window manager's
-// (under one), a drag on the caption band moves the window by the drag and a click leaves it
-// there, a double click on the band and the Maximize button fill the work area and give the old
-// rectangle back; on the manager window, typed keys reach the
-// search field after its on-screen keyboard closed, ten presses of "ScaleUp" leave the window
-// whole on the screen, and the program started again with that stored scale opens whole, as it
-// does with a stored scale too large for the screen (reduced, and logged). The screen is saved
-// under <build>/screens/<openbox|no-wm>/.
+// manager window and a dialog (the file-selection window): their title and icon, no frame of the
+// window manager's (under one), a drag on the caption band moves the window by the drag and a
+// click leaves it there, a double click on the band and the Maximize button fill the work area
+// and give the old rectangle back; on the manager window, Minimize iconifies it (under a window
+// manager), typed keys reach the search field after its on-screen keyboard closed, ten presses of
+// "ScaleUp" leave the window whole on the screen, and the program started again with that stored
+// scale opens whole, as it does with a stored scale too large for the screen (reduced, and
+// logged). The screen is saved under <build>/screens/<openbox|no-wm>/.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -68,6 +68,8 @@ struct WindowChecks {
     std::string problem;
     DesktopRect start, outer;
     std::vector<int64_t> extents;
+    DesktopRect icon;
+    std::string title, caption;
     DesktopRect dragged;
     int32_t dragX = 0, dragY = 0;
     DesktopRect clicked, doubleClicked, doubleClickedAgain;
@@ -81,7 +83,10 @@ struct Measured {
     std::string problem;  // why nothing could be measured
     DesktopRect workArea;
     WindowChecks manager, dialog;
-    std::string typed;  // the search field's text after the keys
+    bool minimiseTaken = false;
+    bool minimisedShown = true;       // shown after its Minimize button
+    bool afterMinimiseShown = false;  // shown after the task bar's activation
+    std::string typed;                // the search field's text after the keys
     bool typedTaken = false;
     DesktopRect scaled;
     DesktopRect scaledClose;  // the Close caption button on the screen
@@ -137,7 +142,9 @@ void DragBy(std::pair<int32_t, int32_t> from, int32_t dx, int32_t dy) {
     session->MovePointer(from.first, from.second);
     Pump(60);
     session->Press(1);
-    Pump(100);
+    // The press is read (and handed to the window manager) before the pointer moves: a move that
+    // a window manager starts late starts where the pointer is then.
+    Pump(300);
     for (int32_t step = 1; step <= 8; ++step) {
         session->MovePointer(from.first + dx * step / 8, from.second + dy * step / 8);
         Pump(40);
@@ -175,6 +182,9 @@ void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
     out.start = probe->Geometry(id);
     out.outer = probe->OuterGeometry(id);
     out.extents = probe->FrameExtents(id);
+    out.icon = probe->IconSize(id);
+    out.title = probe->Title(id);
+    out.caption = ToNative(window.GetCaption());
     SaveScreen(name);
 
     // The caption band, left of its buttons.
@@ -240,6 +250,19 @@ void Drive(ManagerWindow& window) {
     for (int32_t waited = 0; waited < 60000 && !window.installChangeButton->IsEnabled(); waited += 100) Pump(100);
     m.workArea = probe->WorkArea();
     CheckWindow(window, m.manager, "manager");
+
+    // Minimise iconifies the window where a window manager can show it again (a task bar's
+    // activation brings it back); without one it stays on the screen, where it can be reached.
+    if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->minimize != nullptr && bar->minimize->IsVisible()) {
+        const uint64_t id = XWindowOf(window);
+        ClickAt(Middle(window, *bar->minimize));
+        Pump(400);
+        m.minimisedShown = probe->IsShown(id);
+        probe->Activate(id);
+        Pump(600);
+        m.minimiseTaken = true;
+        m.afterMinimiseShown = probe->IsShown(id);
+    }
 
     // The search field's on-screen keyboard, opened and closed by its buttons; then the keys.
     if (window.searchEdit != nullptr && window.searchEdit->KeyButton() != nullptr) {
@@ -462,11 +485,27 @@ TEST_F(DesktopWindows, NoFrameOfTheWindowManagers) {
     }
 }
 
+// A task bar and a window switcher show each window by its caption text and the program's icon.
+TEST_F(DesktopWindows, WindowsCarryTheirCaptionAsTitleAndTheProgramsIcon) {
+    const Measured& m = Result();
+    ASSERT_TRUE(m.manager.taken && m.dialog.taken);
+    EXPECT_EQ(m.manager.title, "YVeltrane");  // what its band shows, not the caption it was made with
+    EXPECT_EQ(m.dialog.title, m.dialog.caption);
+    for (const WindowChecks* c : {&m.manager, &m.dialog}) EXPECT_GT(c->icon.width, 0) << c->title;
+}
+
 TEST_F(DesktopWindows, ManagerWindowMovesMaximisesAndRestores) {
     ExpectWindowBehaves(Result().manager, Result().workArea);
 }
 
 TEST_F(DesktopWindows, DialogMovesMaximisesAndRestores) { ExpectWindowBehaves(Result().dialog, Result().workArea); }
+
+TEST_F(DesktopWindows, MinimiseIconifiesUnderAWindowManagerOnly) {
+    const Measured& m = Result();
+    ASSERT_TRUE(m.minimiseTaken) << "the manager window showed no Minimize button";
+    EXPECT_EQ(m.minimisedShown, !UnderWindowManager());
+    EXPECT_TRUE(m.afterMinimiseShown);
+}
 
 TEST_F(DesktopWindows, KeysReachTheSearchFieldAfterTheOnScreenKeyboardCloses) {
     ASSERT_TRUE(Result().typedTaken) << "the on-screen keyboard was not opened and closed";

@@ -146,6 +146,23 @@ TEST_F(StateTest, WindowCommandAndSubControlStateRoundTrip) {
     delete window;
 }
 
+// A maximised window fills the work area; what it keeps for the next start is the rectangle it
+// is restored to.
+TEST_F(StateTest, AMaximisedWindowKeepsItsRestoreRectangle) {
+    YPlainControl* window = NewWindow("Editor", 120, 80, 400, 300);
+    window->MaximizeWindow();
+    while (system->PumpMessages() > 0) {
+    }
+    ASSERT_TRUE(window->IsMaximized());
+    ASSERT_GT(window->Width(), 400);
+    YXmlNode state(YString("WindowState"));
+    window->SaveState(state);
+    EXPECT_EQ(Text(state, "maximized"), "1");
+    EXPECT_EQ(Text(state, "WindowPos"), "120,80");
+    EXPECT_EQ(Text(state, "WindowSize"), "400,300");
+    delete window;
+}
+
 // Widgets that read keys of their own raise StateLoadedEvent once, after those keys.
 class CheckWatcher : public YEventReceiver {
 public:

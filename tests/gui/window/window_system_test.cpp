@@ -250,6 +250,44 @@ TEST_F(WindowSystemTest, WorkAreasAndScalesFollowTheMonitors) {
     EXPECT_DOUBLE_EQ(system->GetWindowScale(window), 2.0);
 }
 
+// Maximised, a window fills the work area of the monitor holding its centre and its back buffer
+// follows; restored, it gets its rectangle back. The program's icon goes to every window, the
+// ones made before it was set too, and never to a background window.
+TEST_F(WindowSystemTest, MaximiseFillsTheWindowsMonitorAndEveryWindowCarriesTheIcon) {
+    headless->SetMonitors({Monitor{{0, 0, 1919, 1079}, {0, 0, 1919, 1039}, 96.0},
+                           Monitor{{1920, 0, 3199, 1023}, {1920, 30, 3199, 1023}, 96.0}});
+    RecordingClient client;
+    WindowId window = Create(client, 300, 200);
+    system->MoveWindow(window, 2500, 400);
+    system->MaximizeWindow(window);
+    system->PumpMessages();
+    EXPECT_TRUE(system->IsWindowMaximized(window));
+    EXPECT_EQ(headless->Frame(window), (ScreenRect{1920, 30, 3199, 1023}));
+    EXPECT_EQ(system->Find(window)->backBuffer.Width(), 1280);
+    system->RestoreWindow(window);
+    system->PumpMessages();
+    EXPECT_FALSE(system->IsWindowMaximized(window));
+    EXPECT_EQ(headless->Frame(window), (ScreenRect{2500, 400, 2799, 599}));
+    EXPECT_EQ(system->Find(window)->backBuffer.Width(), 300);
+
+    int32_t w = -1, h = -1;
+    headless->IconSize(window, w, h);
+    EXPECT_EQ(w, 0);
+    YBitmap icon({16, 12});
+    system->SetWindowIcon(icon);
+    headless->IconSize(window, w, h);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 12);
+    RecordingClient later;
+    WindowId second = Create(later, 50, 50);
+    headless->IconSize(second, w, h);
+    EXPECT_EQ(w, 16);
+    const WindowId background = system->CreateBackgroundWindow();
+    headless->IconSize(background, w, h);
+    EXPECT_EQ(w, 0);
+    system->DestroyBackgroundWindow(background);
+}
+
 TEST_F(WindowSystemTest, PointerClipboardCursorsAndWindowState) {
     RecordingClient client;
     WindowId window = Create(client, 100, 100);

@@ -61,8 +61,8 @@ std::vector<long> Cardinals(Display* display, ::Window window, const char* name)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<long> out;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1 << 16, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
         data != nullptr && format == 32) {
         const long* values = reinterpret_cast<const long*>(data);
         out.assign(values, values + count);
@@ -111,6 +111,14 @@ std::vector<int64_t> DesktopProbe::FrameExtents(uint64_t window) {
     return {values.begin(), values.end()};
 }
 
+DesktopRect DesktopProbe::IconSize(uint64_t window) {
+    const std::vector<long> icon = Cardinals(Dpy(display_), window, "_NET_WM_ICON");
+    if (icon.size() < 2 || icon.size() < 2 + static_cast<size_t>(icon[0] * icon[1])) return {};
+    return {0, 0, static_cast<int32_t>(icon[0]), static_cast<int32_t>(icon[1])};
+}
+
+std::string DesktopProbe::Title(uint64_t window) { return TitleOf(Dpy(display_), window); }
+
 DesktopRect DesktopProbe::WorkArea() {
     const std::vector<long> area = Cardinals(Dpy(display_), DefaultRootWindow(Dpy(display_)), "_NET_WORKAREA");
     if (area.size() >= 4) {
@@ -142,6 +150,24 @@ void DesktopProbe::RequestClose(uint64_t window) {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy(display_), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(Dpy(display_), window, False, NoEventMask, &event);
+    XSync(Dpy(display_), False);
+}
+
+bool DesktopProbe::IsShown(uint64_t window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(Dpy(display_), window, &attributes) && attributes.map_state == IsViewable;
+}
+
+void DesktopProbe::Activate(uint64_t window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Dpy(display_), "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // from a pager or task bar
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Dpy(display_), DefaultRootWindow(Dpy(display_)), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
     XSync(Dpy(display_), False);
 }
 

@@ -39,6 +39,10 @@ public:
     DesktopRect OuterGeometry(uint64_t window);
     /// _NET_FRAME_EXTENTS (left, right, top, bottom); empty when the window has none.
     std::vector<int64_t> FrameExtents(uint64_t window);
+    /// The size of the window's icon (_NET_WM_ICON, its first picture); 0 x 0 when it has none.
+    DesktopRect IconSize(uint64_t window);
+    /// The window's title as a task bar shows it (_NET_WM_NAME, else WM_NAME).
+    std::string Title(uint64_t window);
     /// _NET_WORKAREA of the first desktop, else the whole screen.
     DesktopRect WorkArea();
     /// The window with the input focus (0 for none or the root).
@@ -47,6 +51,10 @@ public:
     bool HasWindowManager();
     /// Asks the window to close as a window manager's close button does (WM_DELETE_WINDOW).
     void RequestClose(uint64_t window);
+    /// Whether the window shows on the screen (mapped and viewable): an iconified one does not.
+    bool IsShown(uint64_t window);
+    /// Asks the window manager to bring the window back and to the front, as a task bar does.
+    void Activate(uint64_t window);
 
 private:
     void* display_ = nullptr;
