@@ -1,4 +1,5 @@
 #include "app/offline/offline_folder_job.h"
+#include "core/path.h"
 
 #include "tests/app/offline/offline_fixture.h"
 

@@ -104,8 +104,8 @@ Measured& Result() {
 
 // ---- driving the program in process ----
 
-windowtest::XvfbSession* session = nullptr;
-DesktopProbe* probe = nullptr;
+windowtest::XvfbSession* g_session = nullptr;
+DesktopProbe* g_probe = nullptr;
 
 YWindowSystem& System() { return *GuiContext().windowSystem; }
 
@@ -124,39 +124,39 @@ uint64_t XWindowOf(YControl& window) {
 
 // The screen point in the middle of a control of the window, from where X shows the window.
 std::pair<int32_t, int32_t> Middle(YControl& window, YControl& control) {
-    const DesktopRect frame = probe->Geometry(XWindowOf(window));
+    const DesktopRect frame = g_probe->Geometry(XWindowOf(window));
     const YPixelPoint at = control.WindowPosition();
     return {frame.left + at.x + control.Width() / 2, frame.top + at.y + control.Height() / 2};
 }
 
 void ClickAt(std::pair<int32_t, int32_t> at) {
-    session->MovePointer(at.first, at.second);
+    g_session->MovePointer(at.first, at.second);
     Pump(60);
-    session->Press(1);
+    g_session->Press(1);
     Pump(60);
-    session->Release(1);
+    g_session->Release(1);
     Pump(400);
 }
 
 void DragBy(std::pair<int32_t, int32_t> from, int32_t dx, int32_t dy) {
-    session->MovePointer(from.first, from.second);
+    g_session->MovePointer(from.first, from.second);
     Pump(60);
-    session->Press(1);
+    g_session->Press(1);
     // The press is read (and handed to the window manager) before the pointer moves: a move that
     // a window manager starts late starts where the pointer is then.
     Pump(300);
     for (int32_t step = 1; step <= 8; ++step) {
-        session->MovePointer(from.first + dx * step / 8, from.second + dy * step / 8);
+        g_session->MovePointer(from.first + dx * step / 8, from.second + dy * step / 8);
         Pump(40);
     }
     Pump(100);
-    session->Release(1);
+    g_session->Release(1);
     Pump(400);
 }
 
 void SaveScreen(const std::string& name) {
     const DesktopRect screen{0, 0, 1920, 1080};
-    const std::vector<uint32_t> pixels = session->Grab(screen.left, screen.top, screen.width, screen.height);
+    const std::vector<uint32_t> pixels = g_session->Grab(screen.left, screen.top, screen.width, screen.height);
     if (pixels.size() != static_cast<size_t>(screen.width) * screen.height) return;
     YBitmap image;
     image.SetSize({screen.width, screen.height});
@@ -179,11 +179,11 @@ void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
         out.problem = "the window has no native window or no caption bar with Maximize";
         return;
     }
-    out.start = probe->Geometry(id);
-    out.outer = probe->OuterGeometry(id);
-    out.extents = probe->FrameExtents(id);
-    out.icon = probe->IconSize(id);
-    out.title = probe->Title(id);
+    out.start = g_probe->Geometry(id);
+    out.outer = g_probe->OuterGeometry(id);
+    out.extents = g_probe->FrameExtents(id);
+    out.icon = g_probe->IconSize(id);
+    out.title = g_probe->Title(id);
     out.caption = ToNative(window.GetCaption());
     SaveScreen(name);
 
@@ -193,44 +193,44 @@ void CheckWindow(YControl& window, WindowChecks& out, const std::string& name) {
     out.dragX = 140;
     out.dragY = 90;
     DragBy({frame.left + band.x + 40, frame.top + band.y + bar->panel->textSpace->Height() / 2}, out.dragX, out.dragY);
-    out.dragged = probe->Geometry(id);
+    out.dragged = g_probe->Geometry(id);
 
     // A quick click on the band, then the pointer goes elsewhere: the window stays (a window
     // manager asked to move it once the button was up kept it on the pointer until the next click).
     const std::pair<int32_t, int32_t> onBand{out.dragged.left + band.x + 40,
                                              out.dragged.top + band.y + bar->panel->textSpace->Height() / 2};
-    session->MovePointer(onBand.first, onBand.second);
+    g_session->MovePointer(onBand.first, onBand.second);
     Pump(100);
-    session->Click(1);
+    g_session->Click(1);
     Pump(300);
-    session->MovePointer(onBand.first + 150, onBand.second + 120);
+    g_session->MovePointer(onBand.first + 150, onBand.second + 120);
     Pump(300);
-    out.clicked = probe->Geometry(id);
+    out.clicked = g_probe->Geometry(id);
     // A double click on the band maximises the window, another one restores it.
-    session->MovePointer(onBand.first, onBand.second);
+    g_session->MovePointer(onBand.first, onBand.second);
     Pump(600);
-    session->Click(1);
+    g_session->Click(1);
     Pump(60);
-    session->Click(1);
+    g_session->Click(1);
     Pump(500);
-    out.doubleClicked = probe->Geometry(id);
+    out.doubleClicked = g_probe->Geometry(id);
     // The band of the maximised window.
-    session->MovePointer(out.doubleClicked.left + band.x + 40, out.doubleClicked.top + onBand.second - out.dragged.top);
+    g_session->MovePointer(out.doubleClicked.left + band.x + 40, out.doubleClicked.top + onBand.second - out.dragged.top);
     Pump(600);
-    session->Click(1);
+    g_session->Click(1);
     Pump(60);
-    session->Click(1);
+    g_session->Click(1);
     Pump(500);
-    out.doubleClickedAgain = probe->Geometry(id);
-    session->MovePointer(onBand.first, onBand.second);
+    out.doubleClickedAgain = g_probe->Geometry(id);
+    g_session->MovePointer(onBand.first, onBand.second);
     Pump(600);  // no double click with the next press
 
     ClickAt(Middle(window, *bar->maximize));
-    out.maximised = probe->Geometry(id);
+    out.maximised = g_probe->Geometry(id);
     out.maximisedState = window.IsMaximized();
     SaveScreen(name + "-maximised");
     ClickAt(Middle(window, *bar->maximize));
-    out.restored = probe->Geometry(id);
+    out.restored = g_probe->Geometry(id);
     out.restoredState = window.IsMaximized();
 }
 
@@ -248,7 +248,7 @@ void Drive(ManagerWindow& window) {
     window.ShowWindow();
     Pump(500);
     for (int32_t waited = 0; waited < 60000 && !window.installChangeButton->IsEnabled(); waited += 100) Pump(100);
-    m.workArea = probe->WorkArea();
+    m.workArea = g_probe->WorkArea();
     CheckWindow(window, m.manager, "manager");
 
     // Minimise iconifies the window where a window manager can show it again (a task bar's
@@ -257,11 +257,11 @@ void Drive(ManagerWindow& window) {
         const uint64_t id = XWindowOf(window);
         ClickAt(Middle(window, *bar->minimize));
         Pump(400);
-        m.minimisedShown = probe->IsShown(id);
-        probe->Activate(id);
+        m.minimisedShown = g_probe->IsShown(id);
+        g_probe->Activate(id);
         Pump(600);
         m.minimiseTaken = true;
-        m.afterMinimiseShown = probe->IsShown(id);
+        m.afterMinimiseShown = g_probe->IsShown(id);
     }
 
     // The search field's on-screen keyboard, opened and closed by its buttons; then the keys.
@@ -273,7 +273,7 @@ void Drive(ManagerWindow& window) {
             SaveScreen("keyboard");
             ClickAt(Middle(*keyboard, *close));
             for (char letter : std::string("echo")) {
-                session->TypeLetter(letter);
+                g_session->TypeLetter(letter);
                 Pump(60);
             }
             Pump(300);
@@ -309,7 +309,7 @@ void Drive(ManagerWindow& window) {
     }
     Pump(500);
     const uint64_t id = XWindowOf(window);
-    m.scaled = probe->Geometry(id);
+    m.scaled = g_probe->Geometry(id);
     m.scale = window.guiScale;
     if (CaptionBar* bar = BarOf(window); bar != nullptr && bar->close != nullptr) {
         const YPixelPoint at = bar->close->WindowPosition();
@@ -351,7 +351,7 @@ DesktopRect Restart(const std::string& shot, std::string& problem, std::string& 
     uint64_t id = 0;
     for (int32_t waited = 0; waited < 60000 && id == 0; waited += 100) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        id = probe->FindWindow("YVeltrane");
+        id = g_probe->FindWindow("YVeltrane");
     }
     DesktopRect shown;
     if (id == 0) {
@@ -359,9 +359,9 @@ DesktopRect Restart(const std::string& shot, std::string& problem, std::string& 
     } else {
         // Laid out and centred from its real size at the first show.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        shown = probe->Geometry(id);
+        shown = g_probe->Geometry(id);
         SaveScreen(shot);
-        probe->RequestClose(id);
+        g_probe->RequestClose(id);
     }
     int status = 0;
     for (int32_t waited = 0; waited < 20000 && waitpid(pid, &status, WNOHANG) == 0; waited += 100)
@@ -413,8 +413,8 @@ protected:
             }
         }
         DesktopProbe desktop(xvfb.DisplayName());
-        session = &xvfb;
-        probe = &desktop;
+        g_session = &xvfb;
+        g_probe = &desktop;
         veltrane::test::LoopbackServer server({.root = (kDemo / "gen1").string(),
                                                .tls = true,
                                                .certFile = (kDemo / "server.pem").string(),
@@ -443,8 +443,8 @@ protected:
             if (m.restartProblem.empty() && !StoreScale("2")) m.restartProblem = "no stored Scale to change";
             if (m.restartProblem.empty()) m.restartedLarge = Restart("restarted-at-2", m.restartProblem, m.largeLog);
         }
-        session = nullptr;
-        probe = nullptr;
+        g_session = nullptr;
+        g_probe = nullptr;
     }
 
     void SetUp() override {
