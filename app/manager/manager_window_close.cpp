@@ -226,11 +226,14 @@ void ManagerWindow::ResetOfflineDataButton() {
 }
 
 void ManagerWindow::ShowDownloadStatus(const YString& text, double progress) {
-    // The caption the status line shows (its own handle), laid out on one line.
-    if (statusText != nullptr) statusText->SetCaption(YCaptionRef(text, 24));
+    // The caption the status line shows (its own handle), laid out on one line; the text and the
+    // value it already shows repaint nothing.
+    if (statusText != nullptr && ItemText::Get(statusText->GetCaption(nullptr, 0, 0).Get()) != text)
+        statusText->SetCaption(YCaptionRef(text, 24));
     if (progressBar != nullptr) {
+        const double before = progressBar->Value();
         progressBar->SetValue(progress);
-        progressBar->Invalidate();
+        if (progressBar->Value() != before) progressBar->Invalidate();
     }
 }
 
