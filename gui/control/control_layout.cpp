@@ -6,6 +6,7 @@
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/control/style_services.h"
+#include "gui/control/windows.h"
 #include "gui/window/window_system.h"
 
 // ---- YLayout's base behaviour
@@ -63,6 +64,8 @@ void YControl::SetClientControl(YControl* child) {
 }
 
 bool YControl::LayoutEnabled() const {
+    // A silent run shows no window: nothing is laid out.
+    if (YWindows::SilentRun()) return false;
     const YControl* top = TopWindow();
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
@@ -191,7 +194,7 @@ bool DeferredWhilePainting(YControl* window, bool& pending) {
 }  // namespace
 
 void YControl::LayoutWindow() {
-    if (!topWindow_ || !layoutEnabled_) return;
+    if (!topWindow_ || !layoutEnabled_ || YWindows::SilentRun()) return;
     if (DeferredWhilePainting(this, relayoutAfterPaint_)) return;
     ComputeMinimalSize();
     const int32_t width = std::max(width_, minWidth_);

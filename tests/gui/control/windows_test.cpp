@@ -460,6 +460,32 @@ TEST_F(WindowsTest, TheProgramsOpenGLDrawerPaintsWindowsOrFallsBackWithTheWarnin
     settings.Reset(false);
 }
 
+// ---- Silent runs
+
+// A silent run's windows are never shown: nothing is laid out and nothing painted; the same
+// window outside a silent run is both.
+TEST_F(WindowsTest, ASilentRunLaysOutAndPaintsNothing) {
+    for (const bool silent : {true, false}) {
+        YWindows::SetSilentRun(silent);
+        auto* window = new YPlainControl(root.get(), "window");
+        window->SetContentType(YControl::kWindow);
+        auto* child = new YPlainControl(window, "child");
+        child->minClientSizeX = 40;
+        child->minClientSizeY = 20;
+        window->SetClientControl(child);
+        window->CreateWindow(nullptr, "Window", 0, 0, 100, 60);
+        window->ShowWindow();
+        window->UpdateLayout();
+        window->Invalidate();
+        windows->FlushWindows();  // what the frame tick does
+        Advance(50);
+        Repaint(window);
+        EXPECT_EQ(child->Width() > 0, !silent) << silent;
+        EXPECT_EQ(headless->PresentCount(window->Native()->handle) > 0, !silent) << silent;
+        delete window;
+    }
+}
+
 // ---- The silent modal hook
 
 TEST_F(WindowsTest, SilentRunsAnswerWithTheDefaultButtonAndLogTheTexts) {
