@@ -21,6 +21,7 @@
 #include "gui/widgets/containers/container.h"
 #include "io/files/file.h"
 #include "io/text/variant.h"
+#include "xml/dom/xml_child_index.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -113,6 +114,8 @@ void PluginsPage::BuildGrid() {
     YControl& container = *scroller->Content();
     int32_t position = 0;
     int32_t categoryIndex = 0;
+    // Each plug-in's settings record, found without a walk over all of them per plug-in.
+    YXmlChildIndex settingsItems(model.pluginSettings, YString("item"), YString("name"));
     for (YXmlNode* category = root.FirstChild(); category; category = category->NextSibling()) {
         if (!IsNamed(*category, "category")) continue;
         const bool hidden = category->HasAttribute(YHashedName::FromLiteral("hidden"));
@@ -149,8 +152,7 @@ void PluginsPage::BuildGrid() {
 
             YVariant nameValue;
             nameValue.SetText(pluginName);
-            YXmlNode* settingsNode = model.pluginSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"),
-                                                                                       nameValue);
+            YXmlNode* settingsNode = settingsItems.GetOrAdd(nameValue);
 
             auto* plugin = new PluginItem(&model, item, settingsNode, name, categoryIndex, bundles, customGui, pluginName,
                                           flags);
