@@ -11,6 +11,7 @@
 #include "app/install/run_finish.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/plugins_page.h"
 #include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
@@ -47,6 +48,9 @@ void ManagerWindow::OnTimer() {
     // The tiles and rows the worker changed since the last tick, and the layout it asked for.
     for (PluginItem* plugin : model.plugins) plugin->RefreshStaleTile();
     for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
+    // Tile pictures fetched meanwhile are shown.
+    if (PluginsPage* page = PluginsPage::Of(pluginsPage); page != nullptr && page->ApplyArrivedPictures() > 0)
+        layoutRequested.store(true);
     if (layoutRequested.exchange(false)) UpdateLayout();
 }
 
@@ -138,6 +142,7 @@ void ManagerWindow::StoreSettingKeys() {
 
 void ManagerWindow::Shutdown() {
     RaiseTransferAbort();
+    if (PluginsPage* page = PluginsPage::Of(pluginsPage)) page->StopPictures();
     if (selfUpdate.upToDate) {
         // Boxes the worker has open end with their cancel value, so that the wait never hangs
         // on a question nobody answers; boxes asked for after this answer at once.

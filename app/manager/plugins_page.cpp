@@ -7,6 +7,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/picture_fetcher.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/format.h"
