@@ -164,6 +164,7 @@ int32_t PluginsPage::ApplyArrivedPictures() {
     if (pictures == nullptr) return 0;
     return pictures->TakeArrived([this](PluginItem& plugin, YBitmap& picture) {
         plugin.picture = std::move(picture);
+        plugin.picture.SetPixelDensity(2);  // the density is the record's, not carried by a move
         if (plugin.tile == nullptr || plugin.tile->Children().empty()) return;
         // The picture's text shows the record's bitmap: its caption is made again for the new
         // size, and the window laid out for it.
