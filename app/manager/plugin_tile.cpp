@@ -162,7 +162,7 @@ void PluginsPage::LoadPicture(PluginItem& plugin) {
 
 int32_t PluginsPage::ApplyArrivedPictures() {
     if (pictures == nullptr) return 0;
-    return pictures->TakeArrived([this](PluginItem& plugin, YBitmap& picture) {
+    return pictures->TakeArrived([](PluginItem& plugin, YBitmap& picture) {
         plugin.picture = std::move(picture);
         plugin.picture.SetPixelDensity(2);  // the density is the record's, not carried by a move
         if (plugin.tile == nullptr || plugin.tile->Children().empty()) return;
