@@ -16,6 +16,8 @@ JOBS=$(nproc)
 # The OpenGL tests run on Mesa's software rasteriser with few threads of its own; with CI=true a
 # missing OpenGL context fails them.
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
+# The program treats a software rasteriser as no GPU; the OpenGL tests draw on it all the same.
+export VELTRANE_FORCE_OPENGL=${VELTRANE_FORCE_OPENGL:-1}
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # Fuzzing shares one time budget; the targets run JOBS at a time, each for its share of
 # FUZZ_BUDGET * JOBS (at least 5 s), so the stage takes about FUZZ_BUDGET seconds of wall time.

@@ -11,6 +11,7 @@
 #include "core/text/text_compare.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/file_stream.h"
+#include "xml/dom/xml_child_index.h"
 
 namespace veltrane::inline app {
 
@@ -24,6 +25,7 @@ ManagerModel::~ManagerModel() {
 
 void ManagerModel::BuildContentPackRecords() {
     addons.Clear_Objects();
+    YXmlChildIndex states(settings, YString("item"), YString("name"));
     YXmlChildIterator items;
     items.InitNamed(products, YString("item"));
     while (items.Next()) {
@@ -44,7 +46,7 @@ void ManagerModel::BuildContentPackRecords() {
         }
         YVariant key;
         key.SetText(name);
-        YXmlNode* state = settings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"), key);
+        YXmlNode* state = states.GetOrAdd(key);
         addons.Append_String(new AddonItem(this, item, state));
     }
 }

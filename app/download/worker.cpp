@@ -227,8 +227,16 @@ int32_t DownloadThread::Run() {
 }
 
 void RefreshDownloadStatus(ManagerModel& model, RunWindow& window, int32_t& tickCount) {
+    // The whole window every third tick while the worker has work in hand, so what it changed
+    // on its own thread shows; an idle window is left alone and presents nothing.
     if (++tickCount >= 3) {
-        model.RepaintWindow();
+        bool busy = model.installationRunning != 0 || (model.runActive.load() & 1) != 0 || model.runningAction != 0 ||
+                    model.offlineJob != 0 || model.workerPollMs.load() < 500;
+        if (!busy) {
+            ScopedLock hold(ManagerDownload.lock);
+            busy = CurrentItem != nullptr;
+        }
+        if (busy) model.RepaintWindow();
         tickCount = 0;
     }
     if (model.installationRunning) return;

@@ -11,6 +11,7 @@
 #include "app/install/run_finish.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/plugins_page.h"
 #include "core/base/exception.h"
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
@@ -47,6 +48,9 @@ void ManagerWindow::OnTimer() {
     // The tiles and rows the worker changed since the last tick, and the layout it asked for.
     for (PluginItem* plugin : model.plugins) plugin->RefreshStaleTile();
     for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
+    // Tile pictures fetched meanwhile are shown.
+    if (PluginsPage* page = PluginsPage::Of(pluginsPage); page != nullptr && page->ApplyArrivedPictures() > 0)
+        layoutRequested.store(true);
     if (layoutRequested.exchange(false)) UpdateLayout();
 }
 
@@ -138,6 +142,7 @@ void ManagerWindow::StoreSettingKeys() {
 
 void ManagerWindow::Shutdown() {
     RaiseTransferAbort();
+    if (PluginsPage* page = PluginsPage::Of(pluginsPage)) page->StopPictures();
     if (selfUpdate.upToDate) {
         // Boxes the worker has open end with their cancel value, so that the wait never hangs
         // on a question nobody answers; boxes asked for after this answer at once.
@@ -226,11 +231,14 @@ void ManagerWindow::ResetOfflineDataButton() {
 }
 
 void ManagerWindow::ShowDownloadStatus(const YString& text, double progress) {
-    // The caption the status line shows (its own handle), laid out on one line.
-    if (statusText != nullptr) statusText->SetCaption(YCaptionRef(text, 24));
+    // The caption the status line shows (its own handle), laid out on one line; the text and the
+    // value it already shows repaint nothing.
+    if (statusText != nullptr && ItemText::Get(statusText->GetCaption(nullptr, 0, 0).Get()) != text)
+        statusText->SetCaption(YCaptionRef(text, 24));
     if (progressBar != nullptr) {
+        const double before = progressBar->Value();
         progressBar->SetValue(progress);
-        progressBar->Invalidate();
+        if (progressBar->Value() != before) progressBar->Invalidate();
     }
 }
 

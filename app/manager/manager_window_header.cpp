@@ -35,6 +35,27 @@
 
 namespace veltrane::inline app {
 
+namespace {
+
+/// No layout pass runs in the window while it lives: the controls it adds or hides would each
+/// lay out the whole window again (every tile of a large catalogue, once per control). The
+/// window's own setting comes back at its end, which then lays it out once.
+class LayoutPause {
+public:
+    explicit LayoutPause(YControl& window) : window_(window), enabled_(window.LayoutEnabled()) {
+        window_.SetLayoutEnabled(false);
+    }
+    ~LayoutPause() { window_.SetLayoutEnabled(enabled_); }
+    LayoutPause(const LayoutPause&) = delete;
+    LayoutPause& operator=(const LayoutPause&) = delete;
+
+private:
+    YControl& window_;
+    bool enabled_;
+};
+
+}  // namespace
+
 YString ManagerWindow::TitleText(bool offline) {
     YString text(ProductName);
     if (offline) text.Append(YString(" - OFFLINE MODE"));
@@ -58,15 +79,19 @@ void ManagerWindow::BuildSecondHalf() {
         WindowSystem()->SetTitle(Native()->handle, TitleText(OfflineMode));
     Invalidate();
     WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
-    AddHeaderCommands();
-    BuildTabSet();
-    pluginsPage = AddPage(YString("Plugins"));
-    BuildPluginsPage(pluginsPage);
-    contentPackPage = AddPage(YString("Tonalith & Rhythmora Addons"));
-    BuildContentPackPage(contentPackPage);
-    settingsPage = AddPage(YString("Settings"));
-    BuildSettingsPage(settingsPage);
-    FillActionControls();
+    {
+        // Laid out once, when the start state is applied.
+        LayoutPause pause(*this);
+        AddHeaderCommands();
+        BuildTabSet();
+        pluginsPage = AddPage(YString("Plugins"));
+        BuildPluginsPage(pluginsPage);
+        contentPackPage = AddPage(YString("Tonalith & Rhythmora Addons"));
+        BuildContentPackPage(contentPackPage);
+        settingsPage = AddPage(YString("Settings"));
+        BuildSettingsPage(settingsPage);
+        FillActionControls();
+    }
     Start(100);
 
     // Until the Settings page has read the stored folder, write back what the file holds rather
@@ -172,18 +197,21 @@ void ManagerWindow::OnScaleDownCommand(YEventArgs32B&) { OnScaleDown(); }
 void ManagerWindow::OnScaleUpCommand(YEventArgs32B&) { OnScaleUp(); }
 
 void ManagerWindow::ApplyStartState() {
-    ApplyCategoryFilter();
-    for (PluginItem* plugin : model.plugins) {
-        if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
-            plugin->tile->SetVisible(false);
-    }
-    // The definition lists the hidden category last.
-    if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
-    UpdateSelectedCount();
-    for (AddonItem* pack : model.addons) {
-        if (pack->rowPanel == nullptr) continue;
-        pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
-        pack->rowPanel->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
+    {
+        LayoutPause pause(*this);
+        ApplyCategoryFilter();
+        for (PluginItem* plugin : model.plugins) {
+            if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
+                plugin->tile->SetVisible(false);
+        }
+        // The definition lists the hidden category last.
+        if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
+        UpdateSelectedCount();
+        for (AddonItem* pack : model.addons) {
+            if (pack->rowPanel == nullptr) continue;
+            pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
+            pack->rowPanel->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
+        }
     }
     UpdateLayout();
     if (pluginVersionLabel != nullptr) {

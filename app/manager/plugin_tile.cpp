@@ -7,6 +7,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
 #include "app/run/manager_log.h"
+#include "app/manager/picture_fetcher.h"
 #include "app/manager/plugins_page.h"
 #include "core/base/exception.h"
 #include "core/path.h"
@@ -120,33 +121,66 @@ YString PluginWebPage(const YString& name) {
     return Joined({YString(kServerBaseAddress), YString("/"), YHttpClient::PercentEncode(name)});
 }
 
-void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
+namespace {
+
+/// The plug-in's picture folder and file (empty for a name that is no plain file name) and
+/// where the site has it.
+bool PluginPicturePlace(const PluginItem& plugin, YString& folder, YString& file, YString& serverPath) {
     const YString fileName = Joined({plugin.name, YString("00.png")});
-    YString file;
-    ExceptionGuard("LoadPluginPicture", [&] {
-        const YString folder = JoinPathConfined(DataFolder, YString("PluginPictures"), true);
-        // Strict: a name with a separator or ".." gets no picture and touches no file.
-        file = JoinPathConfined(folder, fileName, true);
-        if (YFile::Exists(file)) return;
-        if (!YFile::Exists(folder)) YFile::CreatePathRecursive(folder);
-        YFileStream out(file, YFileStream::kWrite | YFileStream::kCreate);
-        YMemoryStream fetched;
-        YString error;
-        HttpDownloadFile(site, error, Joined({YString("/download/PluginPictures/"), fileName}), fetched, true, nullptr, -1,
-                         -1);
-        if (fetched.GetSize() > 0) out.Write(fetched.Data(), fetched.GetSize());
-        out.Close();
-    });
-    if (!file.IsEmpty()) {
-        try {
-            YImagePixelLimitScope tile(kTilePicturePixels);
-            plugin.picture.Load(file);
-        } catch (const YException&) {
-            plugin.picture = YBitmap();
-            QuietGuard("LoadPluginPicture", [&] { YFile::Delete(file); });
-        }
+    return ExceptionGuard("LoadPluginPicture",
+                          [&] {
+                              folder = JoinPathConfined(DataFolder, YString("PluginPictures"), true);
+                              // Strict: a name with a separator or ".." gets no picture and touches no file.
+                              file = JoinPathConfined(folder, fileName, true);
+                              serverPath = Joined({YString("/download/PluginPictures/"), fileName});
+                          }) &&
+           !file.IsEmpty();
+}
+
+}  // namespace
+
+void LoadPluginPicture(PluginItem& plugin, const ServerSite& site) {
+    YString folder, file, serverPath;
+    if (PluginPicturePlace(plugin, folder, file, serverPath)) {
+        plugin.picture = FetchTilePicture(site, folder, file, serverPath);
     }
     plugin.picture.SetPixelDensity(2);
+}
+
+void PluginsPage::LoadPicture(PluginItem& plugin) {
+    YString folder, file, serverPath;
+    const bool placed = PluginPicturePlace(plugin, folder, file, serverPath);
+    // A picture on disk shows with the tile; one to fetch comes when it arrives.
+    if (placed && !YFile::Exists(file)) {
+        if (pictures == nullptr) pictures = std::make_unique<PictureFetcher>(site);
+        pictures->Add({&plugin, folder, file, serverPath});
+    } else if (placed) {
+        plugin.picture = FetchTilePicture(site, folder, file, serverPath);
+    }
+    plugin.picture.SetPixelDensity(2);
+}
+
+int32_t PluginsPage::ApplyArrivedPictures() {
+    if (pictures == nullptr) return 0;
+    return pictures->TakeArrived([](PluginItem& plugin, YBitmap& picture) {
+        plugin.picture = std::move(picture);
+        plugin.picture.SetPixelDensity(2);  // the density is the record's, not carried by a move
+        if (plugin.tile == nullptr || plugin.tile->Children().empty()) return;
+        // The picture's text shows the record's bitmap: its caption is made again for the new
+        // size, and the window laid out for it.
+        if (auto* shown = dynamic_cast<YStatic*>(plugin.tile->Children()[0])) {
+            shown->SetCaption(YCaptionRef::FromBitmap(&plugin.picture, 0));
+            plugin.tile->UpdateMinimalSize(true);
+        }
+    });
+}
+
+void PluginsPage::WaitForPictures() {
+    if (pictures != nullptr) pictures->WaitUntilDone();
+}
+
+void PluginsPage::StopPictures() {
+    if (pictures != nullptr) pictures->Stop();
 }
 
 void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container, YGridLayout& grid,
@@ -168,7 +202,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     plugin.tile = tile;
     plugin.webPage = PluginWebPage(plugin.name);
 
-    if (!SilentMode) LoadPluginPicture(plugin, page.site);
+    if (!SilentMode) page.LoadPicture(plugin);
 
     auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);

@@ -7,6 +7,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/picture_fetcher.h"
 #include "app/manager/plugin_tile.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/format.h"
@@ -22,6 +23,7 @@
 #include "gui/widgets/containers/container.h"
 #include "io/files/file.h"
 #include "io/text/variant.h"
+#include "xml/dom/xml_child_index.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -114,6 +116,8 @@ void PluginsPage::BuildGrid() {
     YControl& container = *scroller->Content();
     int32_t position = 0;
     int32_t categoryIndex = 0;
+    // Each plug-in's settings record, found without a walk over all of them per plug-in.
+    YXmlChildIndex settingsItems(model.pluginSettings, YString("item"), YString("name"));
     for (YXmlNode* category = root.FirstChild(); category; category = category->NextSibling()) {
         if (!IsNamed(*category, "category")) continue;
         const bool hidden = category->HasAttribute(YHashedName::FromLiteral("hidden"));
@@ -150,8 +154,7 @@ void PluginsPage::BuildGrid() {
 
             YVariant nameValue;
             nameValue.SetText(pluginName);
-            YXmlNode* settingsNode = model.pluginSettings.GetOrAddSubItemWithAttribute(YString("item"), YString("name"),
-                                                                                       nameValue);
+            YXmlNode* settingsNode = settingsItems.GetOrAdd(nameValue);
 
             auto* plugin = new PluginItem(&model, item, settingsNode, name, categoryIndex, bundles, customGui, pluginName,
                                           flags);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/containers/string_map.h"
@@ -39,6 +40,7 @@ class YStaticText;
 namespace veltrane::inline app {
 
 class ManagerModel;
+class PictureFetcher;
 class PluginItem;
 struct ServerSite;
 
@@ -97,6 +99,16 @@ public:
     PluginItem* RecordOf(YControl* control);
     /// Laid out with a positive size and visible with all its ancestors.
     static bool IsShown(YControl* control);
+    /// The tile's picture: read from disk at once, or fetched by the page's picture fetcher and
+    /// shown when it arrives (ApplyArrivedPictures).
+    void LoadPicture(PluginItem& plugin);
+    /// The pictures that arrived since the last call into their records and tiles; returns how
+    /// many (the window is then to be laid out again). The window's thread.
+    int32_t ApplyArrivedPictures();
+    /// Waits until every picture asked for has arrived (tests).
+    void WaitForPictures();
+    /// No picture is fetched any more (the window's shutdown).
+    void StopPictures();
 
     // Event listeners: each finds its sender in the record.
     void OnCategoryBox(YEventArgs24& args);
@@ -112,6 +124,8 @@ public:
     ManagerModel& model;
     YControl& window;
     const ServerSite& site;
+    /// Made with the first picture to fetch.
+    std::unique_ptr<PictureFetcher> pictures;
     Links links;
     /// A silent run without a plug-in list: every "name" goes to SilentPluginList.
     bool silentAllPlugins = false;

@@ -15,6 +15,7 @@
 #include "gui/control/windows.h"
 #include "gui/dialogs/message_box.h"
 #include "gui/window/gpu_settings.h"
+#include "gui/window/window_system.h"
 #include "io/files/file.h"
 #include "io/text/variant.h"
 #include "platform/module_services.h"
@@ -140,6 +141,8 @@ int32_t AppModule::Run() {
         WriteToLog(line);
     }
     ReportUnseenBoxes();
+    // Why a window draws in software after all goes to the log too.
+    if (YWindowSystem* system = GuiContext().windowSystem) system->SetOpenGLFailureLog(&WriteToLog);
 
     int32_t result = 0;
     try {

@@ -4,7 +4,9 @@
 // from the start of the process until one of its top-level windows is painted across its width:
 // seven rows each with a pixel that is not black in their last sixteenth (the root is cleared to
 // black first, so an unpainted window reads black). Prints both sides and the ratio (goal within
-// 2x).
+// 2x). Then the idle window: the program's processor time over 10 s with nothing to do, once it
+// showed its first frame and settled for 2 s, drawn in software and through OpenGL (forced onto
+// the X server's software rasteriser); goal below 0.1 s either way.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -16,11 +18,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -143,7 +147,7 @@ struct Watcher {
     /// than 100 x 100 shows a painted pixel; the program is then killed. Negative when none did
     /// within 20 s. `size` receives that window's size.
     double TimeToFirstFrame(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                            int* size = nullptr) {
+                            int* size = nullptr, const std::function<void(pid_t)>& whileShown = {}) {
         XSync(display, False);
         while (XPending(display) > 0) {
             XEvent stale;
@@ -173,6 +177,7 @@ struct Watcher {
             }
             usleep(500);
         }
+        if (elapsed >= 0 && whileShown) whileShown(child);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -200,6 +205,34 @@ std::vector<std::string> DisplayEnvironment() {
     return environment;
 }
 
+/// The program's environment on a fresh root of the demo site.
+std::vector<std::string> ProgramEnvironment(DemoSite& site, int run) {
+    const fs::path root = site.dir / ("root" + std::to_string(run));
+    fs::create_directories(root);
+    std::vector<std::string> environment = DisplayEnvironment();
+    environment.insert(environment.end(), {"VELTRANE_ROOT=" + root.string(), "VELTRANE_SERVER=" + site.base,
+                                           "VELTRANE_CA_FILE=" + (site.data / "ca.pem").string(),
+                                           "VELTRANE_UPDATE_KEY=" + ReadAll(site.data / "update_key.txt")});
+    return environment;
+}
+
+/// User plus system processor time of a process, in seconds.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+int programRuns = 0;
+double idleSeconds[2] = {-1, -1};  // software, OpenGL
+
 void BM_ProgramFirstFrame(benchmark::State& state) {
     Watcher& watcher = TheWatcher();
     if (watcher.display == nullptr) {
@@ -207,14 +240,8 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
         return;
     }
     DemoSite& site = TheSite();
-    int run = 0;
     for (auto _ : state) {
-        const fs::path root = site.dir / ("root" + std::to_string(run++));
-        fs::create_directories(root);
-        std::vector<std::string> environment = DisplayEnvironment();
-        environment.insert(environment.end(), {"VELTRANE_ROOT=" + root.string(), "VELTRANE_SERVER=" + site.base,
-                                               "VELTRANE_CA_FILE=" + (site.data / "ca.pem").string(),
-                                               "VELTRANE_UPDATE_KEY=" + ReadAll(site.data / "update_key.txt")});
+        const std::vector<std::string> environment = ProgramEnvironment(site, programRuns++);
         const double ms = watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, g_windowSize);
         if (ms < 0) {
             state.SkipWithError("the program showed no painted window");
@@ -245,6 +272,35 @@ void BM_MinimalSdlWindowFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MinimalSdlWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
+// The idle window's processor time over 10 s; argument 1 forces OpenGL (on the X server's
+// software rasteriser, with a few threads of its own as the tests run it).
+void BM_ProgramIdleTenSeconds(benchmark::State& state) {
+    Watcher& watcher = TheWatcher();
+    if (watcher.display == nullptr) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    const bool openGL = state.range(0) != 0;
+    for (auto _ : state) {
+        std::vector<std::string> environment = ProgramEnvironment(TheSite(), programRuns++);
+        if (openGL) environment.insert(environment.end(), {"VELTRANE_FORCE_OPENGL=1", "LP_NUM_THREADS=2"});
+        double seconds = -1;
+        watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, nullptr, [&seconds](pid_t child) {
+            usleep(2000 * 1000);  // the catalogue read and the first layouts settle
+            const double before = ProcessorSeconds(child);
+            usleep(10000 * 1000);
+            seconds = ProcessorSeconds(child) - before;
+        });
+        if (seconds < 0) {
+            state.SkipWithError("the program showed no painted window");
+            return;
+        }
+        idleSeconds[openGL ? 1 : 0] = seconds;
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_ProgramIdleTenSeconds)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,5 +308,7 @@ int main(int argc, char** argv) {
                   {{"manager window, demo data", "BM_ProgramFirstFrame/iterations:5/manual_time",
                     "BM_MinimalSdlWindowFirstFrame/iterations:5/manual_time", "<= 2"}});
     std::printf("window size %d x %d\n", g_windowSize[0], g_windowSize[1]);
+    std::printf("\nidle window, processor s per 10 s (goal < 0.1): software %.3f, OpenGL %.3f\n", idleSeconds[0],
+                idleSeconds[1]);
     return 0;
 }

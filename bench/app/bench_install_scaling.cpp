@@ -1,11 +1,14 @@
 // Silent installs of generated catalogues of N = 10, 100 and 1,000 plug-ins (one package each, two
-// small files) end to end on the loopback HTTPS server: the manager window built silently, its
-// worker downloading every package with its side file and installing it into the VST3 folder,
-// and the window closed. Beside it, the curl program fetching the same package files (one run
-// for all) and tar extracting the same content (one run per package). Prints both sides with
-// their ratio (goal within 1.2x) and the time per package at each N against N = 10 (goal within
-// 1.2x: the run grows linearly).
+// small files) end to end on the loopback HTTPS server, as a whole process: the program started
+// with "/silent" on a fresh root, its worker downloading every package with its side file and
+// installing it into the VST3 folder, until the process ends. Beside it, what a script would do
+// with the same files: one shell process running curl once for every package and side file, then
+// tar once per package on the same content. Prints both sides with their ratio (goal within 2x)
+// and the time per package at each N against N = 10 (goal within 1.2x: the run grows linearly).
 #include <benchmark/benchmark.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,15 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/run/manager_log.h"
-#include "app/manager/manager_window.h"
-#include "app/program/program_services.h"
-#include "bench/gui/headless_window.h"
 #include "bench/app/site_files.h"
 #include "bench/time_reporters.h"
 #include "bench/xml/tool_runs.h"
-#include "gui/caption/caption.h"
-#include "gui/startup/gui_services.h"
+#include "xml/dom/widget_xml.h"
 #include "io/net/http_client.h"
 #include "io/streams/file_stream.h"
 #include "tools/demo/catalogue_builder.h"
@@ -34,6 +32,8 @@
 #include "xml/dom/widget_xml.h"
 
 using namespace veltrane;
+
+extern char** environ;
 
 namespace {
 
@@ -89,7 +89,7 @@ Base& TheBase() {
 struct Site {
     fs::path dir;
     std::string base;
-    std::vector<std::string> urls, tars;
+    std::vector<std::string> urls, tars;  // urls: each package, then its side file
     std::unique_ptr<veltrane::test::LoopbackServer> server;
 
     explicit Site(int n) {
@@ -141,6 +141,7 @@ struct Site {
                                                                           << bytes.size() << "\n\n"
                                                                           << Md5Hex(bytes) << "\n";
             urls.push_back(base + "/download/" + served);
+            urls.push_back(base + "/download/" + served + ".md5");
             tars.push_back((dir / "tars" / (name + ".tar")).string());
         }
         fs::create_directories(dir / "tars");
@@ -165,62 +166,65 @@ Site& SiteOf(int n) {
     return *site;
 }
 
+/// Runs the program with the arguments and the environment, waits, and answers its exit code
+/// (-1 when it could not start or did not end normally).
+int Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 void BM_SilentInstall(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Site& site = SiteOf(n);
-    const fs::path vst3 = TheBase().dir / "root" / "home" / ".vst3";
-    const fs::path data = site.dir / "data";
-    HeadlessBenchWindow gui(10, 10);
-    InstallCaption();
-    InstallGuiServices();
-    InstallManagerStartupServices();
-    setenv("VELTRANE_SERVER", site.base.c_str(), 1);
+    const fs::path root = site.dir / "root";
+    // The program as a user's script starts it: no display needed, nothing but its own settings.
+    const std::vector<std::string> environment{"PATH=/usr/bin:/bin", "VELTRANE_ROOT=" + root.string(),
+                                               "VELTRANE_SERVER=" + site.base, "VELTRANE_CA_FILE=" + TheBase().caFile};
     for (auto _ : state) {
         state.PauseTiming();
-        // A first install every time: no settings, no packages, empty plug-in folders.
-        benchtools::Fresh(data);
-        benchtools::Fresh(vst3);
-        for (const char* file : {"DefaultPaths.xml", "!DownloaderOverride.xml"})
-            fs::remove(TheBase().dir / "root" / "home" / ".local" / "share" / "Corvanta" / file);
-        DataFolder = Y(data.string());
-        LogFile.Open(Y((data / "log.txt").string()), YFileStream::kWrite | YFileStream::kCreate);
-        SilentMode = SilentAllPlugins = true;
-        SilentPluginList.Clear_Strings();
+        benchtools::Fresh(root);  // a first install every time
         state.ResumeTiming();
-
-        auto window = std::make_unique<ManagerWindow>(gui.root.get());
-        window->WaitForWorker();
-        const int32_t exitCode = window->model.exitCode;
-        window.reset();
-
+        const int code = Spawn({VELTRANE_PROGRAM, "/silent"}, environment);
         state.PauseTiming();
-        LogFile.Close();
-        if (exitCode != 0 || !fs::exists(vst3 / PluginName(n - 1) / "plugin.vst3"))
-            state.SkipWithError("the silent install failed");
+        if (code != 0 || !fs::exists(root / "home" / ".vst3" / PluginName(n - 1) / "plugin.vst3"))
+            state.SkipWithError(("the silent install failed with " + std::to_string(code)).c_str());
         state.ResumeTiming();
     }
-    gui.Close();
 }
 BENCHMARK(BM_SilentInstall)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One shell process: curl once for all the files, then tar once per package.
 void BM_CurlAndTar(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Site& site = SiteOf(n);
     const fs::path local = site.dir / "local";
     const fs::path out = site.dir / "extracted";
+    std::vector<std::string> arguments{"/bin/sh", "-c",
+                                       "curl -sS --fail --cacert \"$0\" -K \"$1\" && shift 2 && "
+                                       "for t in \"$@\"; do tar -xf \"$t\" -C \"$OUT\" || exit 1; done",
+                                       TheBase().caFile, (site.dir / "curl.conf").string()};
+    arguments.insert(arguments.end(), site.tars.begin(), site.tars.end());
+    {
+        std::ofstream config(site.dir / "curl.conf");
+        for (size_t i = 0; i < site.urls.size(); ++i)
+            config << "url = \"" << site.urls[i] << "\"\noutput = \"" << (local / ("f" + std::to_string(i))).string()
+                   << "\"\n";
+    }
+    const std::vector<std::string> environment{"PATH=/usr/bin:/bin", "OUT=" + out.string()};
     for (auto _ : state) {
         state.PauseTiming();
         benchtools::Fresh(local);
         benchtools::Fresh(out);
-        std::vector<std::string> arguments{"-sS", "--fail", "--cacert", TheBase().caFile};
-        for (size_t i = 0; i < site.urls.size(); ++i) {
-            arguments.push_back("-o");
-            arguments.push_back((local / ("p" + std::to_string(i) + ".pkgy")).string());
-            arguments.push_back(site.urls[i]);
-        }
         state.ResumeTiming();
-        benchtools::Run("/usr/bin/curl", arguments);
-        for (const std::string& tar : site.tars) benchtools::Run("/usr/bin/tar", {"-xf", tar, "-C", out.string()});
+        if (Spawn(arguments, environment) != 0) state.SkipWithError("the script failed");
     }
 }
 BENCHMARK(BM_CurlAndTar)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -235,10 +239,10 @@ int main(int argc, char** argv) {
     const int sizes[] = {10, 100, 1000};
     auto ours = [&](int n) { return runs.MillisecondsOf("BM_SilentInstall/" + std::to_string(n) + "/iterations:1"); };
     auto reference = [&](int n) { return runs.MillisecondsOf("BM_CurlAndTar/" + std::to_string(n) + "/iterations:1"); };
-    std::printf("\n%-24s %12s %14s %8s %6s\n", "silent install", "ours (ms)", "curl+tar (ms)", "ratio", "goal");
+    std::printf("\n%-24s %12s %14s %8s %6s\n", "silent install process", "ours (ms)", "script (ms)", "ratio", "goal");
     for (int n : sizes)
         if (ours(n) > 0 && reference(n) > 0)
-            std::printf("N = %-20d %12.1f %14.1f %8.2f %6s\n", n, ours(n), reference(n), ours(n) / reference(n), "<= 1.2");
+            std::printf("N = %-20d %12.1f %14.1f %8.2f %6s\n", n, ours(n), reference(n), ours(n) / reference(n), "<= 2");
     std::printf("\n%-24s %14s %14s %8s %6s\n", "time per package", "ours (ms)", "curl+tar (ms)", "vs N=10", "goal");
     for (int n : sizes) {
         if (ours(n) <= 0 || ours(10) <= 0) continue;

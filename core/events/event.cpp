@@ -97,8 +97,13 @@ uint64_t YEvent::AddRecord(const YListenerRecord& record) {
     GlobalLockScope lock;
     YListenerRecord stored = record;
     stored.id = nextListenerId_++;
+    // The receiver lists this event exactly while it has a record here: a first record adds the
+    // event without a search through all the receiver's events (a page listening to the controls
+    // of thousands of tiles would search its whole list for every new one).
+    const bool listed = std::any_of(listeners_.begin(), listeners_.end(),
+                                    [&](const YListenerRecord& r) { return r.receiver == record.receiver; });
     listeners_.InsertAt(listeners_.Count(), stored);
-    record.receiver->AddConnection(this);
+    if (!listed) record.receiver->connections_.InsertAt(record.receiver->connections_.Count(), this);
     return stored.id;
 }
 

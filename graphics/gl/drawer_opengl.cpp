@@ -78,6 +78,10 @@ bool YDrawerOpenGL::CreateContext(const gl::NativeSurface& window) {
                 Fail("Error creating global OpenGL context. ", e);
             }
             int32_t e = gl::GlMakeCurrent(shared.globalSurface, global);
+            if (e == 0) {
+                const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+                shared.renderer = renderer != nullptr ? renderer : "";
+            }
             gl::GlReleaseCurrent();
             if (e != 0) {
                 gl::GlDestroyContext(global);

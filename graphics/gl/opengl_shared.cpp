@@ -1,6 +1,7 @@
 #include "graphics/gl/opengl_shared.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "core/base/lock.h"
@@ -33,6 +34,14 @@ TextureLists& Lists() {
 YCriticalSection& ListLock() { return LibrarySubsystems::Instance().textureQueueLock; }
 
 }  // namespace
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+    std::string lower(renderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+        if (lower.find(name) != std::string::npos) return true;
+    return false;
+}
 
 OpenGLSharedState& SharedOpenGL() {
     static OpenGLSharedState state;

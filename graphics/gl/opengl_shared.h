@@ -7,6 +7,8 @@
 // descriptors, may die on any thread); the rest belongs to the painting thread.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace veltrane::inline graphics {
 
@@ -20,7 +22,12 @@ struct OpenGLSharedState {
     void* globalContext = nullptr;
     int32_t maxTextureSize = 0x7FFFFFFF;
     bool nonPowerOfTwoTextures = true;
+    /// GL_RENDERER of the global context, read when it is made (empty before).
+    std::string renderer;
 };
+
+/// Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, swrast).
+bool IsSoftwareRenderer(std::string_view renderer);
 
 /// The one state of the process (zero at start; emptied by ReleaseGlobalOpenGL).
 OpenGLSharedState& SharedOpenGL();

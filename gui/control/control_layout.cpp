@@ -1,11 +1,13 @@
 // The layout passes of the control base: minimal sizes, placement and arrangement.
 
 #include <algorithm>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/control/style_services.h"
+#include "gui/control/windows.h"
 #include "gui/window/window_system.h"
 
 // ---- YLayout's base behaviour
@@ -63,6 +65,8 @@ void YControl::SetClientControl(YControl* child) {
 }
 
 bool YControl::LayoutEnabled() const {
+    // A silent run shows no window: nothing is laid out.
+    if (YWindows::SilentRun()) return false;
     const YControl* top = TopWindow();
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
@@ -188,33 +192,66 @@ bool DeferredWhilePainting(YControl* window, bool& pending) {
     return true;
 }
 
+// The windows whose layout pass runs on this thread now, each with whether a layout was asked for
+// during its pass (a control shown or hidden while being arranged, say).
+struct PassInProgress {
+    YControl* window;
+    bool again;
+};
+thread_local std::vector<PassInProgress> tPasses;
+
+// A layout asked for during the window's own pass runs once that pass ends, instead of nesting a
+// whole pass inside it.
+bool DeferredWhileLayingOut(YControl* window) {
+    for (PassInProgress& pass : tPasses) {
+        if (pass.window != window) continue;
+        pass.again = true;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void YControl::LayoutWindow() {
-    if (!topWindow_ || !layoutEnabled_) return;
+    if (!topWindow_ || !layoutEnabled_ || YWindows::SilentRun()) return;
     if (DeferredWhilePainting(this, relayoutAfterPaint_)) return;
-    ComputeMinimalSize();
-    const int32_t width = std::max(width_, minWidth_);
-    const int32_t height = std::max(height_, minHeight_);
-    if (width != width_ || height != height_) {
-        width_ = width;
-        height_ = height;
-        Moved();
-        if (native_ != nullptr && windowSystem_ != nullptr) {
-            windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
-            if (visible_) {
-                // A window that grew stays whole on the screen; one still to be centred at its
-                // first show keeps that.
-                const bool centre = placeAtShow_;
-                const auto frame = windowSystem_->Server().Frame(native_->handle);
-                MoveWindowTo(frame.left, frame.top);
-                placeAtShow_ = centre;
+    if (DeferredWhileLayingOut(this)) return;
+    tPasses.push_back({this, false});
+    struct PassEnd {
+        ~PassEnd() { tPasses.pop_back(); }
+    } end;
+    // What the pass itself changed is laid out by another pass, a few at most: showing the
+    // controls a pass decided on changes nothing the next pass decides.
+    const auto pass = [this] {
+        ComputeMinimalSize();
+        const int32_t width = std::max(width_, minWidth_);
+        const int32_t height = std::max(height_, minHeight_);
+        if (width != width_ || height != height_) {
+            width_ = width;
+            height_ = height;
+            Moved();
+            if (native_ != nullptr && windowSystem_ != nullptr) {
+                windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
+                if (visible_) {
+                    // A window that grew stays whole on the screen; one still to be centred at its
+                    // first show keeps that.
+                    const bool centre = placeAtShow_;
+                    const auto frame = windowSystem_->Server().Frame(native_->handle);
+                    MoveWindowTo(frame.left, frame.top);
+                    placeAtShow_ = centre;
+                }
             }
         }
+        ArrangeTree();
+        UpdateDesktopFrame();
+        Invalidate();
+    };
+    for (int32_t round = 0; round < 4; ++round) {
+        tPasses.back().again = false;
+        pass();
+        if (!tPasses.back().again) break;
     }
-    ArrangeTree();
-    UpdateDesktopFrame();
-    Invalidate();
 }
 
 void YControl::RequestRelayout() {

@@ -6,6 +6,7 @@
 #include "gui/control/control.h"
 #include "gui/control/pixel_rects.h"
 #include "gui/control/repaint_strategy.h"
+#include "gui/control/windows.h"
 #include "gui/window/window_system.h"
 
 namespace veltrane::inline gui {
@@ -66,7 +67,8 @@ void YControl::InvalidateRect(const YPixelRect& rect) {
 }
 
 void YControl::FlushInvalidation() {
-    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    // A silent run's windows are never shown: nothing of them is painted.
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || YWindows::SilentRun()) return;
     YPixelRect rect;
     {
         ScopedLock hold(InvalidationLock());
@@ -79,7 +81,7 @@ void YControl::FlushInvalidation() {
 }
 
 void YControl::UpdateWindow() {
-    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr) return;
+    if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || YWindows::SilentRun()) return;
     FlushInvalidation();
     windowSystem_->UpdateWindow(native_->handle);
 }

@@ -20,6 +20,7 @@
 #include "gui/dialogs/directory_tree.h"
 #include "gui/dialogs/file_selection_window_build.h"
 #include "gui/dialogs/file_selector.h"
+#include "gui/dialogs/message_box.h"
 #include "gui/startup/gui_services.h"
 #include "gui/style/std_cursor.h"
 #include "gui/widgets/basic/static.h"
@@ -111,6 +112,7 @@ void StartGui(YModule* module) {
     YTaskScheduler::SetUsePerformanceCoresSetting(&ReadUsePerformanceCores);
     InstallGpuSwitch(*gui.system);
     InstallOpenGLDrawing(*gui.system);
+    InstallWarningFallback(*gui.system);
     InstallStyleCursors(*gui.system);
     InstallWindowIcon(*gui.system);
 
@@ -145,8 +147,14 @@ void EndGui() {
 YString StyleSettingsPath() { return YModule::GetDataPath_File_User("StyleSettingsV13.cfg", false); }
 
 void InstallGpuSwitch(YWindowSystem& system) {
-    system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0; },
+    system.SetOpenGLPredicate([] { return GlobalGuiSettings().enable != 0 && GPUEnabled() != 0 && !SoftwareOpenGLOnly(); },
                               [] { GlobalGuiSettings().enable = 0; });
+}
+
+void InstallWarningFallback(YWindowSystem& system) {
+    system.SetWarningFallback([](const YString& title, const YString& text) {
+        ExceptionGuard("YWindowSystem::ShowWarning", [&] { ShowErrorMessage(nullptr, text, title); });
+    });
 }
 
 void InstallStyleCursors(YWindowSystem& system) {

@@ -44,8 +44,12 @@ public:
 };
 
 /// Installs the GPU switch on the window system: OpenGL only while "Enable" and GPUEnabled are
-/// both non-zero; a failed context sets "Enable" to 0 for the process.
+/// both non-zero and the machine's OpenGL is not a software rasteriser (SoftwareOpenGLOnly); a
+/// failed context sets "Enable" to 0 for the process.
 void InstallGpuSwitch(YWindowSystem& system);
+/// Installs the error box (ShowErrorMessage) as the window system's box for the warnings the
+/// server cannot show.
+void InstallWarningFallback(YWindowSystem& system);
 /// Installs the program's OpenGL drawing: each window's drawer (YControlOpenGL) as the window
 /// system's OpenGL service, and ReleaseGlobalOpenGL as what ~YWindows runs.
 void InstallOpenGLDrawing(YWindowSystem& system);

@@ -1,9 +1,13 @@
 #include "gui/window/gpu_settings.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
+#include "graphics/gl/opengl_shared.h"
 #include "gui/window/window_settings.h"
 #include "io/files/file.h"
 #include "io/text/variant.h"
@@ -101,6 +105,43 @@ std::atomic<int32_t>& GPUEnabled() {
     static std::atomic<int32_t> enabled{1};
     return enabled;
 }
+
+namespace {
+
+bool EnvironmentSwitch(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+// Mesa drives a GPU only through a render node; a vendor's own driver has its control device.
+bool HasGpuDevice() {
+    static const bool present = [] {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        for (fs::directory_iterator it("/dev/dri", error), end; !error && it != end; it.increment(error))
+            if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+        return fs::exists("/dev/nvidiactl", error);
+    }();
+    return present;
+}
+
+}  // namespace
+
+bool SoftwareOpenGLOnly(const OpenGLHost& host) {
+    if (host.forced) return false;
+    return host.softwareAsked || !host.gpuDevice || IsSoftwareRenderer(host.renderer);
+}
+
+OpenGLHost ThisOpenGLHost() {
+    OpenGLHost host;
+    host.forced = EnvironmentSwitch("VELTRANE_FORCE_OPENGL");
+    host.softwareAsked = EnvironmentSwitch("LIBGL_ALWAYS_SOFTWARE");
+    host.gpuDevice = HasGpuDevice();
+    host.renderer = SharedOpenGL().renderer;
+    return host;
+}
+
+bool SoftwareOpenGLOnly() { return SoftwareOpenGLOnly(ThisOpenGLHost()); }
 
 YString GpuSettingsPath() { return YModule::GetDataPath_File_User("GPU.xml", false); }
 

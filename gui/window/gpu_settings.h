@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include "core/base/ystring.h"
 
@@ -58,6 +59,23 @@ GpuSettings& GlobalGuiSettings();
 /// The application's switch from SettingsPackage.xml (default 1): OpenGL only when it and
 /// "Enable" are both non-zero.
 std::atomic<int32_t>& GPUEnabled();
+
+/// What decides whether this machine's OpenGL is only a software rasteriser.
+struct OpenGLHost {
+    bool forced = false;         // VELTRANE_FORCE_OPENGL set (and not "0"): OpenGL whatever it is
+    bool softwareAsked = false;  // LIBGL_ALWAYS_SOFTWARE set (and not "0")
+    bool gpuDevice = true;       // a render node (/dev/dri/renderD*) or a vendor driver's device
+    std::string renderer;        // GL_RENDERER of the first context made; empty before
+};
+/// True when OpenGL would be emulated on the processor: not forced, and software rendering was
+/// asked for, the machine has no GPU device, or the renderer is a software rasteriser. Such a
+/// machine counts as having no GPU for the run: windows draw in software, no warning is shown and
+/// "Enable" keeps its value, so the same settings use a GPU once there is one.
+bool SoftwareOpenGLOnly(const OpenGLHost& host);
+/// The host as this process sees it (the device look-up is made once).
+OpenGLHost ThisOpenGLHost();
+/// SoftwareOpenGLOnly(ThisOpenGLHost()).
+bool SoftwareOpenGLOnly();
 
 /// The full path of "GPU.xml" in the user's data folder.
 YString GpuSettingsPath();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <set>
 
 #include "core/base/exception.h"
@@ -219,7 +220,12 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::CreateNativeWindow(YWindowCli
     if (wantGL) {
         record->openGL = factory();
         bool made = record->openGL != nullptr && record->openGL->CreateContext(server_->Surface(id));
-        if (!made) {
+        if (made && !enabled()) {
+            // The first context showed what the driver is, and the predicate turned it down: the
+            // window paints in software, with no warning and with the settings unchanged.
+            record->openGL->ReleaseContext();
+            record->openGL.reset();
+        } else if (!made) {
             try {
                 throw YException(record->openGL ? record->openGL->ErrorText() : YString(), YException::kSystemLibrary);
             } catch (const YException& failure) {
@@ -229,7 +235,7 @@ std::shared_ptr<NativeWindowRecord> YWindowSystem::CreateNativeWindow(YWindowCli
                     switchOff = openGLSwitchOff_;
                 }
                 if (switchOff) switchOff();
-                server_->ShowWarning("", kGpuWarning + ToNative(failure.Message()));
+                ReportGpuFailure(failure.Message());
             }
         } else {
             client->AttachOpenGL(*record->openGL);
@@ -751,7 +757,49 @@ bool YWindowSystem::GetClipboardText(uint32_t format, YString& text) {
 }
 
 void YWindowSystem::ShowWarning(const YString& title, const YString& text) {
-    server_->ShowWarning(ToNative(title), ToNative(text));
+    if (server_->ShowWarning(ToNative(title), ToNative(text))) return;
+    std::function<void(const YString&, const YString&)> fallback;
+    {
+        std::lock_guard hold(mutex_);
+        fallback = warningFallback_;
+    }
+    if (!fallback) return;
+    // Shown from the calling thread's next loop: a box run here could reach a window that is
+    // still being made.
+    auto timer = std::make_shared<uint64_t>(0);
+    *timer = SetTimer(0, 1, [this, timer, fallback, title, text] {
+        KillTimer(*timer);
+        fallback(title, text);
+    });
+}
+
+void YWindowSystem::ReportGpuFailure(const YString& error) {
+    std::function<void(const YString&)> log;
+    {
+        std::lock_guard hold(mutex_);
+        log = openGLFailureLog_;
+    }
+    YString line("OpenGL context failed, drawing in software: ");
+    line.Append(error);
+    if (log) {
+        log(line);
+    } else {
+        std::fprintf(stderr, "%s\n", ToNative(line).c_str());
+        std::fflush(stderr);
+    }
+    YString text(kGpuWarning);
+    text.Append(error);
+    ShowWarning(YString(), text);
+}
+
+void YWindowSystem::SetWarningFallback(std::function<void(const YString& title, const YString& text)> fallback) {
+    std::lock_guard hold(mutex_);
+    warningFallback_ = std::move(fallback);
+}
+
+void YWindowSystem::SetOpenGLFailureLog(std::function<void(const YString& line)> log) {
+    std::lock_guard hold(mutex_);
+    openGLFailureLog_ = std::move(log);
 }
 
 NativeSurface YWindowSystem::GetNativeSurface(WindowId window) { return server_->Surface(window); }

@@ -163,13 +163,20 @@ public:
     /// Formats 1 and 13 are text; any other is refused.
     bool SetClipboardText(uint32_t format, const YString& text);
     bool GetClipboardText(uint32_t format, YString& text);
+    /// The server's warning box; where the server cannot show one, the fallback box (see
+    /// SetWarningFallback) from the calling thread's next loop.
     void ShowWarning(const YString& title, const YString& text);
+    /// The program's own box for a warning the server could not show. Null: none.
+    void SetWarningFallback(std::function<void(const YString& title, const YString& text)> fallback);
     veltrane::platform::display::NativeSurface GetNativeSurface(WindowId window);
 
     // ---- OpenGL (installed by the GUI start and the OpenGL drawer) ----
     /// Whether new windows get a context; `switchOff` turns GPU drawing off after a failure.
     void SetOpenGLPredicate(std::function<bool()> enabled, std::function<void()> switchOff);
     void SetOpenGLService(std::function<std::unique_ptr<YWindowOpenGL>()> factory);
+    /// Where the line about a context that could not be made goes ("OpenGL context failed,
+    /// drawing in software: " and the error); null: standard error.
+    void SetOpenGLFailureLog(std::function<void(const YString& line)> log);
 
     /// Runs the calling thread's end: destroys the windows destroyed meanwhile from other threads
     /// and drops its queue. Called by the thread's own end when it created windows.
@@ -206,6 +213,8 @@ private:
     };
 
     void OnServerEvent(veltrane::platform::display::ServerEvent&& event);
+    /// A context that could not be made: the error logged, the GPU warning shown.
+    void ReportGpuFailure(const YString& error);
     std::shared_ptr<ThreadQueue> QueueOfThisThread(bool create);
     void Post(const std::shared_ptr<ThreadQueue>& queue, Message&& message);
     void WakeAll();
@@ -230,6 +239,8 @@ private:
     std::function<void(WindowId)> modalHook_;
     std::function<bool()> openGLEnabled_;
     std::function<void()> openGLSwitchOff_;
+    std::function<void(const YString&, const YString&)> warningFallback_;
+    std::function<void(const YString&)> openGLFailureLog_;
     std::function<std::unique_ptr<YWindowOpenGL>()> openGLFactory_;
     std::function<bool(int32_t, CursorImage&)> cursorImages_;
     std::shared_ptr<const std::vector<uint32_t>> icon_;  // the program's icon, rows of iconWidth_

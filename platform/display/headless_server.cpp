@@ -373,9 +373,16 @@ int HeadlessServer::TakeClipboardData(uint32_t format, std::vector<uint8_t>& byt
     return 0;
 }
 
-void HeadlessServer::ShowWarning(const std::string& title, const std::string& text) {
+bool HeadlessServer::ShowWarning(const std::string& title, const std::string& text) {
     std::lock_guard hold(mutex_);
+    if (warningsRefused_) return false;
     warnings_.push_back({title, text});
+    return true;
+}
+
+void HeadlessServer::SetWarningsRefused(bool refused) {
+    std::lock_guard hold(mutex_);
+    warningsRefused_ = refused;
 }
 
 NativeSurface HeadlessServer::Surface(WindowId window) {

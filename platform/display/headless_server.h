@@ -57,7 +57,7 @@ public:
     void CloseClipboard() override;
     int PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string& detail) override;
     int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) override;
-    void ShowWarning(const std::string& title, const std::string& text) override;
+    bool ShowWarning(const std::string& title, const std::string& text) override;
     NativeSurface Surface(WindowId window) override;
 
     // ---- What tests control ----
@@ -78,6 +78,9 @@ public:
     /// While set, OpenGL windows are made without an EGL surface, as where EGL is missing or
     /// refuses; windows made before keep theirs.
     void SetEglRefused(bool refused);
+    /// While set, warning boxes cannot be shown (ShowWarning answers false, nothing is kept), as
+    /// where the desktop has no way to show one.
+    void SetWarningsRefused(bool refused);
 
     // ---- What tests read ----
     struct Warning {
@@ -147,6 +150,7 @@ private:
     bool clipboardOpenFails_ = false;
     bool clipboardSetFails_ = false;
     bool clipboardReadFails_ = false;
+    bool warningsRefused_ = false;
     bool clipboardOpen_ = false;
     int32_t clipboardOpens_ = 0;
     std::map<uint32_t, std::vector<uint8_t>> clipboard_;  // format -> bytes; one format at a time

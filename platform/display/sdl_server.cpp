@@ -496,8 +496,10 @@ public:
         if (error == 0) bytes = Utf8ToClipboardBytes(format, text);
         return error;
     }
-    void ShowWarning(const std::string& title, const std::string& text) override {
-        Run([&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr); });
+    bool ShowWarning(const std::string& title, const std::string& text) override {
+        int result = 0;
+        Run([&] { result = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr); });
+        return result == 0;
     }
     NativeSurface Surface(WindowId window) override {
         NativeSurface s;

@@ -220,8 +220,9 @@ public:
     virtual int PutClipboardData(uint32_t format, const uint8_t* bytes, size_t size, std::string& detail) = 0;
     /// The clipboard's bytes under the format (while open).
     virtual int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) = 0;
-    /// A modal warning box with an OK button; returns when it is closed.
-    virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
+    /// A modal warning box with an OK button; returns when it is closed. False when the box
+    /// could not be shown.
+    virtual bool ShowWarning(const std::string& title, const std::string& text) = 0;
     virtual NativeSurface Surface(WindowId window) = 0;
 };
 

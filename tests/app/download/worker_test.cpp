@@ -251,11 +251,20 @@ TEST_F(WorkerTest, TheLoopSleepsThePollIntervalAndOutlivesAFailedJob) {
 }
 
 TEST_F(WorkerTest, TheStatusRefreshRepaintsEveryThirdTickAndLeavesARunningInstallationAlone) {
+    int32_t ticks = 0;
+    for (int i = 0; i < 6; ++i) RefreshDownloadStatus(model, window, ticks);
+    EXPECT_EQ(model.repaints, 0) << "an idle window is not repainted";
+    model.workerPollMs = 1;  // packages in hand
+    for (int i = 0; i < 3; ++i) RefreshDownloadStatus(model, window, ticks);
+    EXPECT_EQ(model.repaints, 1);
+    model.workerPollMs = 500;
+    model.repaints = 0;
+    window.shown.clear();
+
     AddonItem& pack = AddPack("Pack");
     pack.download = 1;
     SetCurrentItem(&pack);
     SetDownloadStatus(YString("Downloading"), true, 0.25);
-    int32_t ticks = 0;
     model.installationRunning = 1;
     for (int i = 0; i < 6; ++i) RefreshDownloadStatus(model, window, ticks);
     EXPECT_EQ(model.repaints, 2);

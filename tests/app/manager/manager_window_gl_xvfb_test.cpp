@@ -21,6 +21,7 @@
 #include "tests/app/manager/manager_window_fixture.h"
 #include "tests/graphics/gl/gl_fixture.h"
 #include "tests/gui/window/xvfb_session.h"
+#include "tests/support/scoped_environment.h"
 
 using namespace veltrane;
 
@@ -82,7 +83,10 @@ public:
     int TakeClipboardData(uint32_t format, std::vector<uint8_t>& bytes, std::string& detail) override {
         return real_->TakeClipboardData(format, bytes, detail);
     }
-    void ShowWarning(const std::string&, const std::string& text) override { warnings.push_back(text); }
+    bool ShowWarning(const std::string&, const std::string& text) override {
+        warnings.push_back(text);
+        return true;
+    }
     display::NativeSurface Surface(display::WindowId window) override { return real_->Surface(window); }
 
     std::vector<std::string> warnings;
@@ -117,12 +121,15 @@ protected:
         headless = nullptr;
         GuiContext().windowSystem = system.get();
         system->SetModalRunHook([this](display::WindowId id) { system->EndModalLoop(id, 2); });
+        // The tests' Xvfb has only Mesa's software rasteriser, which the program would not use.
+        forceOpenGL = std::make_unique<veltrane::test::ScopedEnvironment>(veltrane::test::kForceOpenGL, "1");
         InstallGpuSwitch(*system);
         InstallOpenGLDrawing(*system);
         GPUEnabled() = 1;
     }
 
     void TearDown() override {
+        forceOpenGL.reset();
         window.reset();
         ReleaseGlobalOpenGL();  // what ~YWindows runs at the GUI's end
         GlobalGuiSettings().Reset(false);
@@ -183,6 +190,7 @@ protected:
 
     static inline windowtest::XvfbSession* g_session = nullptr;
     std::unique_ptr<windowtest::DisplayOverride> displayName;
+    std::unique_ptr<veltrane::test::ScopedEnvironment> forceOpenGL;
     RecordingWarnings* server = nullptr;
 };
 

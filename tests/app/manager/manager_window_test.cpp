@@ -14,6 +14,7 @@
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_attribute.h"
 #include "gui/caption/caption.h"
+#include "gui/control/windows.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/check_box.h"
 #include "gui/widgets/basic/static_texts.h"
@@ -393,6 +394,32 @@ TEST_F(ManagerWindowTest, TimerRunsTheFinishHandlers) {
     window->OnTimer();
     EXPECT_EQ(window->model.offlineDataFinished.load() & 1, 0);
     EXPECT_NE(Log().find("Offline folder successfully created!"), std::string::npos);
+}
+
+// An idle window's timer invalidates nothing, so the frame ticks present nothing; a status that
+// changes repaints again.
+TEST_F(ManagerWindowTest, AnIdleWindowsTimerPresentsNothing) {
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    const auto ticks = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            window->OnTimer();
+            Gui()->FlushWindows();
+            while (system->PumpMessages() > 0) {
+            }
+        }
+    };
+    ticks(6);
+    const auto handle = window->Native()->handle;
+    const int32_t presented = headless->PresentCount(handle);
+    ASSERT_GT(presented, 0);
+    ticks(9);
+    EXPECT_EQ(headless->PresentCount(handle), presented);
+    SetDownloadStatus(Y("Downloading Demo Kit"), true, 0.5);
+    ticks(1);
+    EXPECT_GT(headless->PresentCount(handle), presented);
+    SetDownloadStatus(YString(), true, 0);
 }
 
 TEST_F(ManagerWindowTest, TheStatusLineTheVersionLabelAndTheOfflineButtonShowWhatTheyAreGiven) {

@@ -290,6 +290,15 @@ TEST_F(PluginsPageTest, PicturesAreFetchedOnceAndDamagedOnesDeleted) {
     veltrane::test::WriteFile(dir.Path() / "server" / "PluginPictures" / "Bad00.png", "not a picture");
     Build(R"x(<r><category name="E" columns="2"><item name="Good"/><item name="Bad"/><item name="Gone"/>
              <item name="../../escape"/><item name="a/b"/></category></r>)x");
+    // The tiles are there before their pictures, which come from the fetcher's thread; the tile
+    // that gets one grows to show it.
+    EXPECT_EQ(Plugin("Good").picture.Width(), 0);
+    const int32_t before = Part(Plugin("Good"), 0)->Height();
+    page->WaitForPictures();
+    EXPECT_GT(page->ApplyArrivedPictures(), 0);
+    EXPECT_EQ(page->ApplyArrivedPictures(), 0) << "each picture arrives once";
+    Settle();
+    EXPECT_GT(Part(Plugin("Good"), 0)->Height(), before);
     const fs::path pictures = dir.Path() / "data" / "PluginPictures";
     EXPECT_TRUE(fs::exists(pictures / "Good00.png"));
     EXPECT_EQ(Plugin("Good").picture.Width(), 4);

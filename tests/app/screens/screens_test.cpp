@@ -450,6 +450,8 @@ protected:
             }
             display = std::make_unique<windowtest::DisplayOverride>(xvfb->DisplayName());
             Xvfb() = xvfb.get();
+            // The display back end draws through OpenGL, on the Xvfb's software rasteriser.
+            setenv("VELTRANE_FORCE_OPENGL", "1", 1);
         } else {
             setenv("VELTRANE_HEADLESS", "1", 1);
             unsetenv("DISPLAY");

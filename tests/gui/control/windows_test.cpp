@@ -18,6 +18,7 @@
 #include "platform/display/gl_context.h"
 #include "tests/graphics/gl/gl_fixture.h"
 #include "tests/gui/control/control_fixture.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_dir.h"
 #include "xml/dom/xml_node.h"
 #include "xml/ybx/ybx.h"
@@ -28,6 +29,8 @@ namespace {
 
 using controltest::GuiFixture;
 using controltest::SolidControl;
+using veltrane::test::kForceOpenGL;
+using veltrane::test::ScopedEnvironment;
 
 YString Text(const std::string& utf8) {
     YString out;
@@ -279,6 +282,7 @@ private:
 };
 
 TEST_F(WindowsTest, OpenGLOnlyWithBothSwitchesAndAFailedContextFallsBackToSoftware) {
+    ScopedEnvironment force(kForceOpenGL, "1");
     InstallGpuSwitch(*system);
     int made = 0;
     system->SetOpenGLService([&made] { return std::make_unique<FailingOpenGL>(&made); });
@@ -313,12 +317,86 @@ TEST_F(WindowsTest, OpenGLOnlyWithBothSwitchesAndAFailedContextFallsBackToSoftwa
     system->SetOpenGLService(nullptr);
 }
 
+TEST(SoftwareOpenGLTest, OnlyAForcedRunUsesAnEmulatedOpenGL) {
+    struct Case {
+        OpenGLHost host;
+        bool softwareOnly;
+    } cases[] = {
+        {{false, false, true, ""}, false},
+        {{false, false, true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"}, false},
+        {{false, false, true, "llvmpipe (LLVM 15.0.6, 256 bits)"}, true},
+        {{false, false, true, "softpipe"}, true},
+        {{false, false, true, "Software Rasterizer"}, true},
+        {{false, false, true, "Mesa swrast"}, true},
+        {{false, true, true, ""}, true},    // LIBGL_ALWAYS_SOFTWARE
+        {{false, false, false, ""}, true},  // no render node: Mesa could only emulate
+        {{true, true, false, "llvmpipe"}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SoftwareOpenGLOnly(c.host), c.softwareOnly)
+            << c.host.forced << c.host.softwareAsked << c.host.gpuDevice << " " << c.host.renderer;
+
+    ScopedEnvironment force(kForceOpenGL, "0");
+    ScopedEnvironment software("LIBGL_ALWAYS_SOFTWARE", "1");
+    EXPECT_FALSE(ThisOpenGLHost().forced) << "0 forces nothing";
+    EXPECT_TRUE(ThisOpenGLHost().softwareAsked);
+    EXPECT_TRUE(SoftwareOpenGLOnly());
+    setenv(kForceOpenGL, "1", 1);
+    EXPECT_FALSE(SoftwareOpenGLOnly());
+}
+
+// With only an emulated OpenGL the windows draw in software as if there were no GPU: no context
+// is tried, no warning shown, and "Enable" keeps its value for a machine that has one later.
+TEST_F(WindowsTest, AnEmulatedOpenGLIsNoGpuWithoutTheWarningOrTheSwitchOff) {
+    ScopedEnvironment force(kForceOpenGL, nullptr);
+    ScopedEnvironment software("LIBGL_ALWAYS_SOFTWARE", "1");
+    InstallGpuSwitch(*system);
+    int made = 0;
+    system->SetOpenGLService([&made] { return std::make_unique<FailingOpenGL>(&made); });
+    GlobalGuiSettings().enable = 1;
+    YControl* window = MakeWindow(30, 20);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(window->Native()->UsesOpenGL());
+    EXPECT_EQ(GlobalGuiSettings().enable, 1);
+    EXPECT_TRUE(headless->Warnings().empty());
+    delete window;
+    system->SetOpenGLService(nullptr);
+}
+
+// A GPU warning the desktop cannot show comes in the program's own error box.
+TEST_F(WindowsTest, AGpuWarningTheDesktopCannotShowComesInTheProgramsErrorBox) {
+    ScopedEnvironment force(kForceOpenGL, "1");
+    InstallGpuSwitch(*system);
+    InstallWarningFallback(*system);
+    int made = 0;
+    system->SetOpenGLService([&made] { return std::make_unique<FailingOpenGL>(&made); });
+    InstallSilentModalHook(*system);  // logs each box's caption and texts
+    headless->SetWarningsRefused(true);
+    GlobalGuiSettings().enable = 1;
+    YControl* window = MakeWindow(30, 20);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(windows->SilentLog().empty());
+    Advance(5);
+    std::vector<std::string> boxes;
+    for (const YString& line : windows->SilentLog()) boxes.push_back(ToNative(line));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Error", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("Sorry, your system is out of GPU resources."), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("Information: no context for you"), std::string::npos) << boxes[0];
+    delete window;
+    system->SetModalRunHook(nullptr);
+    system->SetWarningFallback(nullptr);
+    system->SetOpenGLService(nullptr);
+    headless->SetWarningsRefused(false);
+}
+
 // The program's own OpenGL drawing on the headless server's OpenGL windows (llvmpipe): the
 // window is attached (owner, framebuffer object), paints as in software, and a context that
 // cannot be made falls back to software with the GPU warning; the GUI's end releases the
 // process's OpenGL state.
 TEST_F(WindowsTest, TheProgramsOpenGLDrawerPaintsWindowsOrFallsBackWithTheWarning) {
     namespace display = veltrane::platform::display;
+    ScopedEnvironment force(kForceOpenGL, "1");  // llvmpipe is what the tests have
     InstallGpuSwitch(*system);
     InstallOpenGLDrawing(*system);
     GpuSettings& settings = GlobalGuiSettings();
@@ -380,6 +458,32 @@ TEST_F(WindowsTest, TheProgramsOpenGLDrawerPaintsWindowsOrFallsBackWithTheWarnin
     EXPECT_FALSE(GlobalOpenGLAlive());
     system->SetOpenGLService(nullptr);
     settings.Reset(false);
+}
+
+// ---- Silent runs
+
+// A silent run's windows are never shown: nothing is laid out and nothing painted; the same
+// window outside a silent run is both.
+TEST_F(WindowsTest, ASilentRunLaysOutAndPaintsNothing) {
+    for (const bool silent : {true, false}) {
+        YWindows::SetSilentRun(silent);
+        auto* window = new YPlainControl(root.get(), "window");
+        window->SetContentType(YControl::kWindow);
+        auto* child = new YPlainControl(window, "child");
+        child->minClientSizeX = 40;
+        child->minClientSizeY = 20;
+        window->SetClientControl(child);
+        window->CreateWindow(nullptr, "Window", 0, 0, 100, 60);
+        window->ShowWindow();
+        window->UpdateLayout();
+        window->Invalidate();
+        windows->FlushWindows();  // what the frame tick does
+        Advance(50);
+        Repaint(window);
+        EXPECT_EQ(child->Width() > 0, !silent) << silent;
+        EXPECT_EQ(headless->PresentCount(window->Native()->handle) > 0, !silent) << silent;
+        delete window;
+    }
 }
 
 // ---- The silent modal hook

@@ -422,6 +422,57 @@ TEST_F(WindowSystemTest, OpenGLWindowsAttachOrFallBackToSoftwareWithTheWarning) 
     EXPECT_TRUE(FellBackWithGpuWarning(second, "no pixel format"));
 }
 
+// A predicate that turns OpenGL down once the first context is made (the driver showed it only
+// emulates a GPU) leaves the window in software: no warning, no switch-off, nothing attached.
+TEST_F(WindowSystemTest, AContextThePredicateTurnsDownLeavesTheWindowInSoftwareQuietly) {
+    bool emulated = false, switchedOff = false;
+    system->SetOpenGLPredicate([&] { return !emulated; }, [&] { switchedOff = true; });
+    system->SetOpenGLService([&] {
+        emulated = true;  // what the first context tells
+        return std::make_unique<FakeOpenGL>(true);
+    });
+    AttachingClient client;
+    WindowId window = Create(client, 16, 16);
+    EXPECT_EQ(client.attached, nullptr);
+    EXPECT_FALSE(system->Find(window)->UsesOpenGL());
+    EXPECT_EQ(system->Find(window)->openGL, nullptr);
+    EXPECT_FALSE(switchedOff);
+    EXPECT_TRUE(headless->Warnings().empty());
+}
+
+// Where the server cannot show the GPU warning, the fallback box shows it from the next loop,
+// and the context's error is logged either way.
+TEST_F(WindowSystemTest, AnUnshownGpuWarningGoesToTheFallbackBoxAndTheErrorToTheLog) {
+    bool gpu = true;
+    system->SetOpenGLPredicate([&] { return gpu; }, [&] { gpu = false; });
+    system->SetOpenGLService([] { return std::make_unique<FakeOpenGL>(false); });
+    std::vector<std::string> logged, boxes;
+    system->SetOpenGLFailureLog([&](const YString& line) { logged.push_back(ToNative(line)); });
+    system->SetWarningFallback([&](const YString&, const YString& text) { boxes.push_back(ToNative(text)); });
+    headless->SetWarningsRefused(true);
+    AttachingClient client;
+    Create(client, 16, 16);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0], "OpenGL context failed, drawing in software: no pixel format");
+    EXPECT_TRUE(boxes.empty()) << "not while the window is being made";
+    headless->AdvanceClock(5);
+    system->PumpMessages();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Sorry, your system is out of GPU resources.", 0), 0u);
+    EXPECT_NE(boxes[0].find("\n\nInformation: no pixel format"), std::string::npos);
+    headless->AdvanceClock(5);
+    system->PumpMessages();
+    EXPECT_EQ(boxes.size(), 1u) << "shown once";
+    EXPECT_TRUE(headless->Warnings().empty());
+
+    headless->SetWarningsRefused(false);  // a box the server shows needs no fallback
+    system->ShowWarning(YString("t"), YString("x"));
+    headless->AdvanceClock(5);
+    system->PumpMessages();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(headless->Warnings().size(), 1u);
+}
+
 }  // namespace
 
 namespace {
