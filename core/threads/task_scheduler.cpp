@@ -1,6 +1,7 @@
 #include "core/threads/task_scheduler.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -161,22 +162,22 @@ void YTaskScheduler::UnlinkLocked(YTask* task, int32_t level) {
 }
 
 bool YTaskScheduler::WakeOneLocked() {
-    if (sleepers_ == 0 || waking_) return false;
+    if (sleepers_ == 0 || waking_ > 0) return false;
     --sleepers_;
-    waking_ = true;
+    ++waking_;
     UpdateWakeWantedLocked();
     return true;
 }
 
 void YTaskScheduler::UpdateWakeWantedLocked() {
-    const bool wanted = sleepers_ > 0 && !waking_;
+    const bool wanted = sleepers_ > 0 && waking_ == 0;
     if (wakeWanted_.load(std::memory_order_relaxed) != wanted) wakeWanted_.store(wanted);
 }
 
 void YTaskScheduler::DrainIncomingLocked() {
     if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
-    incomingLevels_.store(0, std::memory_order_relaxed);
-    YTask* task = incoming_.exchange(nullptr, std::memory_order_acquire);
+    incomingLevels_.store(0);
+    YTask* task = incoming_.exchange(nullptr);
     // The stack holds the newest first.
     YTask* oldest = nullptr;
     while (task) {
@@ -190,6 +191,17 @@ void YTaskScheduler::DrainIncomingLocked() {
         LinkLocked(oldest, oldest->level_);
         oldest = next;
     }
+}
+
+void YTaskScheduler::DrainForTakeLocked() {
+    if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
+    // Tasks on the stack are newer than the listed ones of their level: they may wait there while
+    // the lists hold a batch for every worker and none of them is above the lowest listed level.
+    // So the adders' stack stays in their caches under a long backlog.
+    const uint32_t listed = queuedLevels_.load(std::memory_order_relaxed);
+    if (listed != 0 && queuedTotal_ >= 2 * workerTotal_ && (incomingLevels_.load() >> (std::countr_zero(listed) + 1)) == 0)
+        return;
+    DrainIncomingLocked();
 }
 
 bool YTaskScheduler::QueueLocked(YTask* task, int32_t level) {
@@ -223,12 +235,13 @@ void YTaskScheduler::Push(YTask* task, int32_t level) {
     task->cancelled_.store(0);
     task->level_ = level;
     task->prev_ = nullptr;
-    const uint32_t bit = 1u << level;
-    if ((incomingLevels_.load(std::memory_order_relaxed) & bit) == 0)
-        incomingLevels_.fetch_or(bit, std::memory_order_relaxed);
     YTask* head = incoming_.load(std::memory_order_relaxed);
     do task->next_ = head;
     while (!incoming_.compare_exchange_weak(head, task, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // The level's bit after the push, the drain clears the bits before it takes the stack: a task
+    // left on the stack always has its bit set.
+    const uint32_t bit = 1u << level;
+    if ((incomingLevels_.load() & bit) == 0) incomingLevels_.fetch_or(bit);
     // Pairs with a worker that goes to sleep: it says so before it looks at the stack a last time.
     if (!wakeWanted_.load()) return;
     bool wake;
@@ -297,18 +310,24 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
     bool woken = false;   // the last release was meant for this worker
     bool polled = false;  // this worker was the one looking for tasks that are not ready
     while (worker.StopCount() <= 0) {
-        bool sleep = false, wake = false;
+        bool sleep = false;
+        int32_t wakes = 0;
         {
             std::lock_guard lock(lock_);
-            if (woken) waking_ = false;
+            if (woken) --waking_;
             if (polled) polling_ = false;
             woken = polled = false;
             UpdateWakeWantedLocked();
-            DrainIncomingLocked();
+            DrainForTakeLocked();
             TakeBatchLocked(batch);
             if (batch.count > 0) {
-                // More is waiting: the next worker up is woken by this one, not by the adders.
-                if (queuedTotal_ > 0 || incoming_.load(std::memory_order_relaxed)) wake = WakeOneLocked();
+                // More is waiting: the next workers up are woken by this one, not by the adders, as
+                // many as the backlog gives a batch each.
+                const int32_t backlog = std::max(queuedTotal_, incoming_.load(std::memory_order_relaxed) ? 1 : 0);
+                wakes = std::min(sleepers_, (backlog + batch.count - 1) / batch.count);
+                sleepers_ -= wakes;
+                waking_ += wakes;
+                UpdateWakeWantedLocked();
             } else if (queuedTotal_ > 0 && !polling_) {
                 polling_ = polled = true;
             } else {
@@ -323,7 +342,7 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
                 sleep = true;
             }
         }
-        if (wake) signal_.Release();
+        for (; wakes > 0; --wakes) signal_.Release();
         if (sleep) {
             // Every release is meant for one sleeper (or asks every worker to stop).
             signal_.Wait(true);
@@ -378,7 +397,8 @@ void YTaskScheduler::StopWorkers() {
     }
     std::lock_guard lock(lock_);
     sleepers_ = 0;
-    waking_ = polling_ = false;
+    waking_ = 0;
+    polling_ = false;
     workerTotal_ = 0;
     UpdateWakeWantedLocked();
 }

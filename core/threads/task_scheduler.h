@@ -145,12 +145,14 @@ private:
     void Push(YTask* task, int32_t level);
     // Moves the stack of newly queued tasks to the tails of their lists, oldest first.
     void DrainIncomingLocked();
+    // The same before a worker takes a batch, unless the lists hold enough that may go first.
+    void DrainForTakeLocked();
     void UpdateWakeWantedLocked();
     void LinkLocked(YTask* task, int32_t level);
     void LinkFrontLocked(YTask* task, int32_t level);
     void UnlinkLocked(YTask* task, int32_t level);
     // Whether a worker should be woken for a newly queued task: one is asleep and none is on
-    // its way up already. Marks the wake as sent.
+    // its way up already. Counts the wake as sent.
     bool WakeOneLocked();
     // Fills the batch with the oldest ready tasks, highest level first; its size follows the
     // backlog, so that the workers share a short queue and take a long one in few locks.
@@ -166,20 +168,24 @@ private:
     // The worker loop of one worker.
     void Serve(YTaskWorker& worker);
 
+    // Each group on its own cache lines: the stack changes with every task queued, the lock and
+    // the lists with every batch taken, the flags below rarely (they are read for every task).
     // Adders push newly queued tasks here without the lock; workers move them to the lists.
-    std::atomic<YTask*> incoming_{nullptr};
-    std::atomic<uint32_t> incomingLevels_{0};  // bit n: a task of level n may be on the stack
-    std::atomic<bool> wakeWanted_{false};      // a worker sleeps and none is on its way up
+    alignas(64) std::atomic<YTask*> incoming_{nullptr};
 
-    // Under lock_ (the bit mask is also read without it):
+    alignas(64) std::atomic<uint32_t> incomingLevels_{0};  // bit n: a task of level n may be on the
+                                                           // stack (set for every task that is)
+    std::atomic<uint32_t> queuedLevels_{0};                // bit n: level n's list is not empty; set under lock_
+    std::atomic<bool> wakeWanted_{false};                  // a worker sleeps and none is on its way up
+
+    // Under lock_:
     alignas(64) std::mutex lock_;
     Level levels_[kLevels];
-    std::atomic<uint32_t> queuedLevels_{0};  // bit n: level n's list is not empty
-    int32_t queuedTotal_ = 0;                // tasks in all lists
-    int32_t sleepers_ = 0;                   // asleep on signal_ (or about to be), no release meant for them
-    bool waking_ = false;                    // a release is sent and its worker has not looked yet
-    bool polling_ = false;                   // a worker looks now and then for tasks not ready yet
-    int32_t workerTotal_ = 0;                // for the batch size
+    int32_t queuedTotal_ = 0;  // tasks in all lists
+    int32_t sleepers_ = 0;     // asleep on signal_ (or about to be), no release meant for them
+    int32_t waking_ = 0;       // releases sent whose workers have not looked yet
+    bool polling_ = false;     // a worker looks now and then for tasks not ready yet
+    int32_t workerTotal_ = 0;  // for the batch size
 
     alignas(64) YCountingSemaphore signal_;  // one release per sleeping worker that is to wake
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
