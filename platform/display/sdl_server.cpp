@@ -810,7 +810,7 @@ private:
     std::mutex commandMutex_;
     std::deque<std::function<void()>> commands_;
     static constexpr int64_t kCopiedPresentArea = 256 * 256;  // pixels; larger presents wait
-    static constexpr int32_t kPendingCopies = 8;              // then the next present waits
+    static constexpr int32_t kPendingCopies = 32;             // then the next present waits
     std::atomic<int32_t> pendingCopies_{0};                   // copied presents not drawn yet
     std::mutex sinkMutex_;
     EventSink sink_;
