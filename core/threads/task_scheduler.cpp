@@ -320,6 +320,11 @@ void YTaskScheduler::Serve(YTaskWorker& worker) {
             UpdateWakeWantedLocked();
             DrainForTakeLocked();
             TakeBatchLocked(batch);
+            if (batch.count == 0 && incoming_.load(std::memory_order_relaxed) != nullptr) {
+                // The listed tasks are not ready: the stacked ones may be.
+                DrainIncomingLocked();
+                TakeBatchLocked(batch);
+            }
             if (batch.count > 0) {
                 // More is waiting: the next workers up are woken by this one, not by the adders, as
                 // many as the backlog gives a batch each.

@@ -274,6 +274,29 @@ public:
     std::atomic<int> runs{0};
 };
 
+TEST(TaskSchedulerTest, AReadyTaskIsTakenWhileTasksBeforeItAreNotReady) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    FunctionTask waiting[3], ready;
+    for (FunctionTask& task : waiting) {
+        task.ready = false;
+        scheduler.AddTask(&task, 0);
+    }
+    // The worker has looked at the three by now, or looks at all four together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    scheduler.AddTask(&ready, 0);
+    for (int n = 0; ready.runs.load() == 0; ++n) {
+        ASSERT_LT(n, 2000) << "the ready task was not taken";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ready.WaitDone();
+    for (FunctionTask& task : waiting) {
+        EXPECT_EQ(task.runs.load(), 0);
+        task.ready = true;
+    }
+    for (FunctionTask& task : waiting) task.WaitDone();
+}
+
 TEST(TaskSchedulerTest, StoppingHandsTasksNotStartedBackToTheLists) {
     UntilStopTask first;
     std::vector<std::unique_ptr<FunctionTask>> rest;
