@@ -1,23 +1,24 @@
-// 100,000 small tasks through YTaskScheduler beside the same work split by hand over std::threads.
+// 100,000 small tasks through YTaskScheduler beside the same work split by hand over std::threads,
+// both with as many threads as processors, the process bound to 2, 4, 8 and 15 of them; and the
+// scheduler with the workers the system gives it (at least 8) on 2 processors.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/time_reporters.h"
 #include "core/threads/task_scheduler.h"
-#include "platform/thread_control.h"
 
 using namespace veltrane;
 
 namespace {
 
 constexpr int kTasks = 100000;
+constexpr int kDefaultWorkers = -1;  // the count the system asks for: max(8, hardware threads)
 
 // Dependent multiply-adds: 400 steps take a few hundred nanoseconds, 4000 a few microseconds.
 uint64_t SmallWork(uint64_t seed, int64_t steps) {
@@ -26,7 +27,25 @@ uint64_t SmallWork(uint64_t seed, int64_t steps) {
     return x;
 }
 
-int WorkerCount() { return static_cast<int>(std::max(8u, veltrane::platform::HardwareThreadCount())); }
+// Binds the calling thread, and so the threads it starts, to the first `count` processors it was
+// allowed to use; the whole set again when destroyed.
+class ProcessorBinding {
+public:
+    explicit ProcessorBinding(int count) {
+        sched_getaffinity(0, sizeof all_, &all_);
+        CPU_ZERO(&some_);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &all_)) CPU_SET(cpu, &some_), ++taken;
+        ok_ = taken == count && sched_setaffinity(0, sizeof some_, &some_) == 0;
+    }
+    ~ProcessorBinding() { sched_setaffinity(0, sizeof all_, &all_); }
+    bool Ok() const { return ok_; }
+
+private:
+    cpu_set_t all_, some_;
+    bool ok_ = false;
+};
 
 class WorkTask : public YTask {
 public:
@@ -36,9 +55,12 @@ public:
     uint64_t result = 0;
 };
 
+// Arguments: steps per task, processors, workers (kDefaultWorkers: the system's count).
 void BM_TaskScheduler(benchmark::State& state) {
+    ProcessorBinding binding(static_cast<int>(state.range(1)));
+    if (!binding.Ok()) return state.SkipWithError("not enough processors");
     YTaskScheduler scheduler;
-    scheduler.SetWorkerCount(false, -1);
+    scheduler.SetWorkerCount(false, static_cast<int32_t>(state.range(2)));
     std::vector<WorkTask> tasks(kTasks);
     for (int i = 0; i < kTasks; ++i) {
         tasks[i].seed = static_cast<uint64_t>(i);
@@ -52,10 +74,13 @@ void BM_TaskScheduler(benchmark::State& state) {
     state.counters["workers"] = scheduler.WorkerCount();
 }
 
+// Arguments: steps per task, processors (one thread on each).
 void BM_HandSplitThreads(benchmark::State& state) {
+    const int threads = static_cast<int>(state.range(1));
+    ProcessorBinding binding(threads);
+    if (!binding.Ok()) return state.SkipWithError("not enough processors");
     std::vector<uint64_t> results(kTasks);
-    int threads = WorkerCount();
-    int64_t steps = state.range(0);
+    const int64_t steps = state.range(0);
     for (auto _ : state) {
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) {
@@ -71,41 +96,51 @@ void BM_HandSplitThreads(benchmark::State& state) {
     state.counters["workers"] = threads;
 }
 
-BENCHMARK(BM_TaskScheduler)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_HandSplitThreads)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kSteps[] = {400, 4000};
+constexpr int kProcessors[] = {2, 4, 8, 15};
 
-// Prints the usual table, then the two times side by side and their ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.run_name.args][run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (auto& [steps, byName] : times_) {
-            auto ours = byName.find("BM_TaskScheduler");
-            auto reference = byName.find("BM_HandSplitThreads");
-            if (ours == byName.end() || reference == byName.end()) continue;
-            std::printf(
-                "%d tasks of %s steps: YTaskScheduler %.2f ms, hand-split std::thread "
-                "%.2f ms, ratio %.2fx (goal: within 1.5x)\n",
-                kTasks, steps.c_str(), ours->second, reference->second, ours->second / reference->second);
+// The machine may be shared: each side runs several times, interleaved with the others, and its
+// fastest run stands for it.
+void Settle(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+void Register() {
+    for (int steps : kSteps) {
+        for (int cpus : kProcessors) {
+            benchmark::RegisterBenchmark("BM_TaskScheduler", BM_TaskScheduler)->Args({steps, cpus, cpus})->Apply(Settle);
+            benchmark::RegisterBenchmark("BM_HandSplitThreads", BM_HandSplitThreads)->Args({steps, cpus})->Apply(Settle);
         }
+        benchmark::RegisterBenchmark("BM_TaskScheduler", BM_TaskScheduler)
+            ->Args({steps, 2, kDefaultWorkers})
+            ->Apply(Settle);
     }
+}
 
-private:
-    std::map<std::string, std::map<std::string, double>> times_;  // by steps, then by name
-};
+std::vector<ComparisonRow> Rows() {
+    std::vector<ComparisonRow> rows;
+    for (int steps : kSteps) {
+        const std::string s = std::to_string(steps);
+        for (int cpus : kProcessors) {
+            const std::string c = std::to_string(cpus);
+            rows.push_back({s + " steps, " + c + " workers",
+                            "BM_TaskScheduler/" + s + "/" + c + "/" + c + "/repeats:5/real_time_min",
+                            "BM_HandSplitThreads/" + s + "/" + c + "/repeats:5/real_time_min", "1.5"});
+        }
+        rows.push_back({s + " steps, 8+ workers on 2", "BM_TaskScheduler/" + s + "/2/-1/repeats:5/real_time_min",
+                        "BM_HandSplitThreads/" + s + "/2/repeats:5/real_time_min", "1.5"});
+    }
+    return rows;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    Register();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    RunAndCompare(static_cast<int>(args.size()), args.data(), "100000 tasks", "hand-split", Rows());
     return 0;
 }

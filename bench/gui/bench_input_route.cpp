@@ -1,15 +1,18 @@
 // 100,000 pointer moves routed through a headless window of 500 controls (queued by the window
-// system, handled by its window procedure, hit-tested, hovered and offered along the route)
-// beside pushing and polling the same number of motion events through SDL's own event queue.
+// system, handled by its window procedure, hit-tested, hovered and offered along the route) in
+// the style the program paints with, beside pushing and polling the same number of motion events
+// through SDL's own event queue.
 // Prints both times and the ratio ours / SDL (goal: at most 3).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench/gui/built_in_style.h"
 #include "bench/time_reporters.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
+#include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 
@@ -23,11 +26,14 @@ constexpr int32_t kColumns = 20;
 constexpr int32_t kRows = 25;
 
 void Ours(benchmark::State& state) {
+    InstallGuiServices();
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
     YCriticalSection guiLock;
     auto server = std::make_unique<veltrane::platform::display::HeadlessServer>();
     auto* headless = server.get();
     YWindowSystem system(std::move(server), &guiLock);
     GuiContext().windowSystem = &system;
+    GuiContext().defaultStyle = style.get();
     auto root = std::make_unique<YPlainControl>(nullptr, "root");
     root->SetRootContainer(true);
     auto* window = new YPlainControl(root.get(), "window");

@@ -17,7 +17,13 @@ inline uint32_t Fold(uint32_t c, bool noCase) {
 template <typename A, typename B>
 int32_t CompareFolded(const A* a, const B* b, int32_t limit, bool noCase) {
     for (; limit > 0; --limit, ++a, ++b) {
-        const uint32_t x = Fold(*a, noCase), y = Fold(*b, noCase);
+        const uint32_t ra = *a, rb = *b;
+        // Equal characters fold alike: keys that share a long start are compared without folding it.
+        if (ra == rb) {
+            if (ra == 0) return 0;
+            continue;
+        }
+        const uint32_t x = Fold(ra, noCase), y = Fold(rb, noCase);
         if (x != y) return static_cast<int32_t>(x) - static_cast<int32_t>(y);
         if (x == 0) return 0;
     }

@@ -1,7 +1,10 @@
 #include "core/threads/task_scheduler.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/base/exception.h"
 #include "platform/spin_wait.h"
@@ -11,18 +14,13 @@ namespace veltrane::inline core {
 
 namespace {
 
+// How often a worker looks again at queued tasks that were not ready.
+constexpr auto kReadyPollInterval = std::chrono::microseconds(200);
+
 bool SettingOn() { return true; }
 std::atomic<bool (*)()> g_usePerformanceCores{&SettingOn};
 
 }  // namespace
-
-void YTaskScheduler::ListLock::lock() {
-    for (int n = 0; n < 100; ++n) {
-        if (mutex_.try_lock()) return;
-        veltrane::platform::CpuPause();
-    }
-    mutex_.lock();
-}
 
 // ---- YTask
 
@@ -66,26 +64,38 @@ void YTask::Execute(YTaskScheduler& scheduler, YTaskWorker& worker) {
         if (!finished) addError(SystemExceptionText("YTask::Execute"));
     }
     bool wake = false;
-    bool queuedAgain = false;
     worker.current_.store(nullptr);
     if (nextTask_.load() != nullptr) {
         std::lock_guard lock(scheduler.lock_);
         if (YTask* next = nextTask_.exchange(nullptr)) {
             int32_t level = std::clamp(nextPriority_.load(), 0, YTaskScheduler::kLevels - 1);
             if (next == this) {
-                // Added again while it ran: queue it straight from running, so nobody waiting
-                // for it sees it idle in between.
+                // Its own successor: queued straight from running, so nobody waiting for it sees
+                // it idle in between.
                 cancelled_.store(0);
                 state_.store(kQueued, std::memory_order_release);
-                scheduler.LinkLocked(this, level);
-                wake = queuedAgain = true;
-            } else {
-                scheduler.AddTaskLocked(next, level, true, wake);
+                wake = scheduler.QueueLocked(this, level);
+                if (wake) scheduler.signal_.Release();
+                return;
             }
+            scheduler.AddTaskLocked(next, level, true, wake);
         }
     }
     if (wake) scheduler.signal_.Release();
-    if (!queuedAgain) SetState(kIdle);
+    // The owner may free the task once it reads idle: nothing of it is touched after this but
+    // the wake-up of its waiters.
+    int32_t running = kRunning;
+    if (state_.compare_exchange_strong(running, kIdle)) {
+        state_.notify_all();
+        return;
+    }
+    // Added again with chain while it ran (it reads queued already): linked now.
+    {
+        std::lock_guard lock(scheduler.lock_);
+        cancelled_.store(0);
+        wake = scheduler.QueueLocked(this, std::clamp(nextPriority_.load(), 0, YTaskScheduler::kLevels - 1));
+    }
+    if (wake) scheduler.signal_.Release();
 }
 
 void YTask::WaitDone(bool keepSpinning) const {
@@ -110,6 +120,7 @@ YTaskScheduler::YTaskScheduler() = default;
 YTaskScheduler::~YTaskScheduler() {
     StopWorkers();
     std::lock_guard lock(lock_);
+    DrainIncomingLocked();
     for (int32_t level = 0; level < kLevels; ++level) {
         while (YTask* task = levels_[level].head) {
             UnlinkLocked(task, level);
@@ -124,7 +135,20 @@ void YTaskScheduler::LinkLocked(YTask* task, int32_t level) {
     task->next_ = nullptr;
     (list.tail ? list.tail->next_ : list.head) = task;
     list.tail = task;
-    ++list.count;
+    if (list.count++ == 0)
+        queuedLevels_.store(queuedLevels_.load(std::memory_order_relaxed) | (1u << level), std::memory_order_relaxed);
+    ++queuedTotal_;
+}
+
+void YTaskScheduler::LinkFrontLocked(YTask* task, int32_t level) {
+    Level& list = levels_[level];
+    task->prev_ = nullptr;
+    task->next_ = list.head;
+    (list.head ? list.head->prev_ : list.tail) = task;
+    list.head = task;
+    if (list.count++ == 0)
+        queuedLevels_.store(queuedLevels_.load(std::memory_order_relaxed) | (1u << level), std::memory_order_relaxed);
+    ++queuedTotal_;
 }
 
 void YTaskScheduler::UnlinkLocked(YTask* task, int32_t level) {
@@ -132,56 +156,221 @@ void YTaskScheduler::UnlinkLocked(YTask* task, int32_t level) {
     (task->prev_ ? task->prev_->next_ : list.head) = task->next_;
     (task->next_ ? task->next_->prev_ : list.tail) = task->prev_;
     task->prev_ = task->next_ = nullptr;
-    --list.count;
+    if (--list.count == 0)
+        queuedLevels_.store(queuedLevels_.load(std::memory_order_relaxed) & ~(1u << level), std::memory_order_relaxed);
+    --queuedTotal_;
+}
+
+bool YTaskScheduler::WakeOneLocked() {
+    if (sleepers_ == 0 || waking_ > 0) return false;
+    --sleepers_;
+    ++waking_;
+    UpdateWakeWantedLocked();
+    return true;
+}
+
+void YTaskScheduler::UpdateWakeWantedLocked() {
+    const bool wanted = sleepers_ > 0 && waking_ == 0;
+    if (wakeWanted_.load(std::memory_order_relaxed) != wanted) wakeWanted_.store(wanted);
+}
+
+void YTaskScheduler::DrainIncomingLocked() {
+    if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
+    incomingLevels_.store(0);
+    YTask* task = incoming_.exchange(nullptr);
+    // The stack holds the newest first.
+    YTask* oldest = nullptr;
+    while (task) {
+        YTask* next = task->next_;
+        task->next_ = oldest;
+        oldest = task;
+        task = next;
+    }
+    while (oldest) {
+        YTask* next = oldest->next_;
+        LinkLocked(oldest, oldest->level_);
+        oldest = next;
+    }
+}
+
+void YTaskScheduler::DrainForTakeLocked() {
+    if (incoming_.load(std::memory_order_relaxed) == nullptr) return;
+    // Tasks on the stack are newer than the listed ones of their level: they may wait there while
+    // the lists hold a batch for every worker and none of them is above the lowest listed level.
+    // So the adders' stack stays in their caches under a long backlog.
+    const uint32_t listed = queuedLevels_.load(std::memory_order_relaxed);
+    if (listed != 0 && queuedTotal_ >= 2 * workerTotal_ && (incomingLevels_.load() >> (std::countr_zero(listed) + 1)) == 0)
+        return;
+    DrainIncomingLocked();
+}
+
+bool YTaskScheduler::QueueLocked(YTask* task, int32_t level) {
+    DrainIncomingLocked();  // tasks queued before it stay before it
+    LinkLocked(task, level);
+    return WakeOneLocked();
 }
 
 bool YTaskScheduler::AddTaskLocked(YTask* task, int32_t level, bool chain, bool& wake) {
-    switch (task->state_.load()) {
-        case YTask::kQueued: return false;
-        case YTask::kRunning:
-            if (!chain) return false;
-            task->SetNext(task);
-            task->nextPriority_.store(level);
-            return true;
-        default:
+    for (;;) {
+        int32_t state = YTask::kIdle;
+        if (task->state_.compare_exchange_strong(state, YTask::kQueued)) {
             task->cancelled_.store(0);
-            task->state_.store(YTask::kQueued, std::memory_order_release);
-            LinkLocked(task, level);
-            wake = true;
+            wake = QueueLocked(task, level) || wake;
             return true;
+        }
+        if (state == YTask::kQueued || !chain) return false;
+        if (MarkRunningForRerun(task, level)) return true;
     }
+}
+
+bool YTaskScheduler::MarkRunningForRerun(YTask* task, int32_t level) {
+    YTask* next = task->nextTask_.load();
+    if (next != nullptr && next != task) throw YException("Next task already set.", YException::kGeneral);
+    task->nextPriority_.store(level);
+    int32_t running = YTask::kRunning;
+    return task->state_.compare_exchange_strong(running, YTask::kQueued);
+}
+
+void YTaskScheduler::Push(YTask* task, int32_t level) {
+    task->cancelled_.store(0);
+    task->level_ = level;
+    task->prev_ = nullptr;
+    YTask* head = incoming_.load(std::memory_order_relaxed);
+    do task->next_ = head;
+    while (!incoming_.compare_exchange_weak(head, task, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // The level's bit after the push, the drain clears the bits before it takes the stack: a task
+    // left on the stack always has its bit set.
+    const uint32_t bit = 1u << level;
+    if ((incomingLevels_.load() & bit) == 0) incomingLevels_.fetch_or(bit);
+    // Pairs with a worker that goes to sleep: it says so before it looks at the stack a last time.
+    if (!wakeWanted_.load()) return;
+    bool wake;
+    {
+        std::lock_guard lock(lock_);
+        wake = WakeOneLocked();
+    }
+    if (wake) signal_.Release();
 }
 
 bool YTaskScheduler::AddTask(YTask* task, int32_t level, bool chain) {
     if (level < 0 || level >= kLevels) throw YException("Index out of range.", YException::kGeneral);
-    bool wake = false;
-    bool result;
-    {
-        std::lock_guard lock(lock_);
-        result = AddTaskLocked(task, level, chain, wake);
+    for (;;) {
+        int32_t state = YTask::kIdle;
+        if (task->state_.compare_exchange_strong(state, YTask::kQueued)) {
+            Push(task, level);
+            return true;
+        }
+        if (state == YTask::kQueued || !chain) return false;
+        if (MarkRunningForRerun(task, level)) return true;
     }
-    if (wake) signal_.Release();
-    return result;
 }
 
 YTask* YTaskScheduler::TakeTask(YTaskWorker& worker) {
-    bool lookedAtOne = false;
-    {
-        std::lock_guard lock(lock_);
-        for (int32_t level = kLevels - 1; level >= 0; --level) {
-            for (YTask* task = levels_[level].head; task; task = task->next_) {
-                lookedAtOne = true;
-                if (!task->IsReady()) continue;
-                UnlinkLocked(task, level);
-                worker.current_.store(task);
-                task->state_.store(YTask::kRunning, std::memory_order_release);
-                return task;
-            }
+    std::lock_guard lock(lock_);
+    DrainIncomingLocked();
+    for (int32_t level = kLevels - 1; level >= 0; --level) {
+        for (YTask* task = levels_[level].head; task; task = task->next_) {
+            if (!task->IsReady()) continue;
+            UnlinkLocked(task, level);
+            worker.current_.store(task);
+            task->state_.store(YTask::kRunning, std::memory_order_release);
+            return task;
         }
     }
-    // Tasks wait that are not ready yet: keep a worker looking.
-    if (lookedAtOne) signal_.Release();
     return nullptr;
+}
+
+void YTaskScheduler::TakeBatchLocked(Batch& batch) {
+    batch.count = 0;
+    if (queuedTotal_ == 0) return;
+    const int32_t want = std::clamp(queuedTotal_ / std::max(1, workerTotal_), 1, Batch::kCapacity);
+    for (int32_t level = kLevels - 1; level >= 0 && batch.count < want; --level) {
+        for (YTask* task = levels_[level].head; task && batch.count < want;) {
+            YTask* next = task->next_;
+            if (task->IsReady()) {
+                UnlinkLocked(task, level);
+                batch.tasks[batch.count] = task;
+                batch.levels[batch.count] = level;
+                ++batch.count;
+            }
+            task = next;
+        }
+    }
+}
+
+void YTaskScheduler::PutBack(Batch& batch, int32_t from) {
+    std::lock_guard lock(lock_);
+    DrainIncomingLocked();
+    for (int32_t i = batch.count - 1; i >= from; --i) LinkFrontLocked(batch.tasks[i], batch.levels[i]);
+    batch.count = 0;
+}
+
+void YTaskScheduler::Serve(YTaskWorker& worker) {
+    Batch batch;
+    bool woken = false;   // the last release was meant for this worker
+    bool polled = false;  // this worker was the one looking for tasks that are not ready
+    while (worker.StopCount() <= 0) {
+        bool sleep = false;
+        int32_t wakes = 0;
+        {
+            std::lock_guard lock(lock_);
+            if (woken) --waking_;
+            if (polled) polling_ = false;
+            woken = polled = false;
+            UpdateWakeWantedLocked();
+            DrainForTakeLocked();
+            TakeBatchLocked(batch);
+            if (batch.count == 0 && incoming_.load(std::memory_order_relaxed) != nullptr) {
+                // The listed tasks are not ready: the stacked ones may be.
+                DrainIncomingLocked();
+                TakeBatchLocked(batch);
+            }
+            if (batch.count > 0) {
+                // More is waiting: the next workers up are woken by this one, not by the adders, as
+                // many as the backlog gives a batch each.
+                const int32_t backlog = std::max(queuedTotal_, incoming_.load(std::memory_order_relaxed) ? 1 : 0);
+                wakes = std::min(sleepers_, (backlog + batch.count - 1) / batch.count);
+                sleepers_ -= wakes;
+                waking_ += wakes;
+                UpdateWakeWantedLocked();
+            } else if (queuedTotal_ > 0 && !polling_) {
+                polling_ = polled = true;
+            } else {
+                ++sleepers_;
+                UpdateWakeWantedLocked();
+                // Pairs with Push: a task pushed after this look finds the wish to be woken.
+                if (incoming_.load() != nullptr) {
+                    --sleepers_;
+                    UpdateWakeWantedLocked();
+                    continue;
+                }
+                sleep = true;
+            }
+        }
+        for (; wakes > 0; --wakes) signal_.Release();
+        if (sleep) {
+            // Every release is meant for one sleeper (or asks every worker to stop).
+            signal_.Wait(true);
+            woken = true;
+            continue;
+        }
+        if (polled) {
+            std::this_thread::sleep_for(kReadyPollInterval);
+            continue;
+        }
+        for (int32_t i = 0; i < batch.count; ++i) {
+            // A task of a higher level queued meanwhile goes before the rest of the batch.
+            if (worker.StopCount() > 0 || (i > 0 && HigherLevelQueued(batch.levels[i]))) {
+                PutBack(batch, i);
+                break;
+            }
+            YTask* task = batch.tasks[i];
+            worker.current_.store(task);
+            task->state_.store(YTask::kRunning, std::memory_order_release);
+            task->Execute(*this, worker);
+        }
+        batch.count = 0;
+    }
 }
 
 void YTaskScheduler::SetWorkerCount(bool restrictToPerformanceCores, int32_t n) {
@@ -189,6 +378,10 @@ void YTaskScheduler::SetWorkerCount(bool restrictToPerformanceCores, int32_t n) 
     if (n == static_cast<int32_t>(workers_.size())) return;
     StopWorkers();
     bool restrict = restrictToPerformanceCores && g_usePerformanceCores.load()();
+    {
+        std::lock_guard lock(lock_);
+        workerTotal_ = n;
+    }
     workers_.reserve(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
         auto worker = std::make_unique<YTaskWorker>(*this);
@@ -204,6 +397,15 @@ void YTaskScheduler::StopWorkers() {
     for (std::size_t i = 0; i < workers_.size(); ++i) signal_.Release();
     for (auto& worker : workers_) worker->Wait(YThread::kWaitForever);
     workers_.clear();
+    // The releases nobody took are dropped, so that every later release wakes a sleeper.
+    while (signal_.Wait(false)) {
+    }
+    std::lock_guard lock(lock_);
+    sleepers_ = 0;
+    waking_ = 0;
+    polling_ = false;
+    workerTotal_ = 0;
+    UpdateWakeWantedLocked();
 }
 
 int32_t YTaskScheduler::WorkerCount() const { return static_cast<int32_t>(workers_.size()); }
@@ -213,8 +415,9 @@ void YTaskScheduler::SetWorkerPriority(int32_t level) {
     for (auto& worker : workers_) worker->SetPriority(level);
 }
 
-int32_t YTaskScheduler::QueuedCount(int32_t level) const {
+int32_t YTaskScheduler::QueuedCount(int32_t level) {
     std::lock_guard lock(lock_);
+    DrainIncomingLocked();
     return levels_[level].count;
 }
 
@@ -229,22 +432,7 @@ YTaskWorker::~YTaskWorker() {
 YTask* YTaskWorker::Current() const { return current_.load(); }
 
 int32_t YTaskWorker::Run() {
-    constexpr int kSpinPolls = 2000;  // roughly 50 to 100 microseconds
-    while (StopCount() <= 0) {
-        // Stay awake briefly before sleeping: under a stream of small tasks the workers then take
-        // their signals without a system call on either side.
-        bool signalled = false;
-        for (int n = 0; n < kSpinPolls && !signalled && StopCount() <= 0; ++n) {
-            // Read first, so spinning workers do not fight over the counter's cache line.
-            if (scheduler_.signal_.Count() > 0) signalled = scheduler_.signal_.Wait(false);
-            if (!signalled) veltrane::platform::CpuPause();
-        }
-        if (!signalled && !scheduler_.signal_.Wait(true)) continue;
-        if (StopCount() > 0) break;
-        ExceptionGuard("YTaskWorker::Run", [&] {
-            if (YTask* task = scheduler_.TakeTask(*this)) task->Execute(scheduler_, *this);
-        });
-    }
+    while (StopCount() <= 0) ExceptionGuard("YTaskWorker::Run", [&] { scheduler_.Serve(*this); });
     return 1;
 }
 

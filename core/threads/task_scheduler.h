@@ -60,8 +60,9 @@ private:
     friend class YTaskScheduler;
     void SetState(int32_t state);
 
-    YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock
-    YTask* next_ = nullptr;
+    YTask* prev_ = nullptr;  // links in a level's list, under the scheduler's lock; next_ also
+    YTask* next_ = nullptr;  // links the scheduler's stack of newly queued tasks
+    int32_t level_ = 0;      // the level it was queued at while on that stack
     std::atomic<int32_t> cancelled_{0};
     std::atomic<int32_t> state_{kIdle};
     std::atomic<YTask*> nextTask_{nullptr};
@@ -83,15 +84,17 @@ public:
     YTaskScheduler(const YTaskScheduler&) = delete;
     YTaskScheduler& operator=(const YTaskScheduler&) = delete;
 
-    /// Queues an idle task at the level and wakes a worker; true when queued. A queued task is
+    /// Queues an idle task at the level; true when queued. A sleeping worker is woken only when
+    /// no other is waking already. A queued task is
     /// left alone (false). A running task is queued again after its current run when chain is
     /// set (true), else left alone (false). Throws YException "Index out of range." (code 0)
     /// for a level outside 0 to 4, and "Next task already set." when chaining a running task
     /// that already has another successor.
     bool AddTask(YTask* task, int32_t level, bool chain = false);
 
-    /// Unlinks the first ready task (highest level first) for the worker; null when none is
-    /// ready. Workers call it; it is public for callers that drive the scheduler themselves.
+    /// Unlinks the first ready task (highest level first) for the worker, marks it running and
+    /// makes it the worker's current task; null when none is ready. The workers take their
+    /// tasks in batches instead; this is for callers that drive the scheduler themselves.
     YTask* TakeTask(YTaskWorker& worker);
 
     /// Replaces the workers by n new ones (n < 0: max(8, hardware threads)); nothing when there
@@ -106,8 +109,9 @@ public:
     void SetWorkerPriority(int32_t level);
     int32_t WorkerPriority() const { return workerPriority_; }
 
-    /// Tasks now queued at a level.
-    int32_t QueuedCount(int32_t level) const;
+    /// Tasks now waiting in a level's list. Tasks a worker has taken in a batch are still queued
+    /// but no longer counted.
+    int32_t QueuedCount(int32_t level);
 
     /// The window system installs the reader of its "UsePerformanceCores" setting here; until
     /// then the setting reads as on, as it does when the settings file does not name it.
@@ -116,29 +120,74 @@ public:
 private:
     friend class YTask;
     friend class YTaskWorker;
-    // Held for a few list operations at a time, so it spins briefly before it sleeps in the
-    // kernel. Not recursive.
-    class ListLock {
-    public:
-        void lock();
-        void unlock() { mutex_.unlock(); }
-
-    private:
-        std::mutex mutex_;
-    };
     struct Level {
         YTask* head = nullptr;
         YTask* tail = nullptr;
         int32_t count = 0;
     };
+    // Tasks a worker took under one hold of the lock; still queued until it starts each of them.
+    struct Batch {
+        static constexpr int32_t kCapacity = 32;
+        YTask* tasks[kCapacity];
+        int32_t levels[kCapacity];
+        int32_t count = 0;
+    };
 
+    // Queues an idle task, or with chain marks a running one to be queued again when its run
+    // ends; wake is set when a sleeper is to be released.
     bool AddTaskLocked(YTask* task, int32_t level, bool chain, bool& wake);
+    // A running task reads queued from here on and its worker links it when the run ends; false
+    // when the run has ended meanwhile.
+    static bool MarkRunningForRerun(YTask* task, int32_t level);
+    // Links a task that has just become queued; true when a sleeper is to be released.
+    bool QueueLocked(YTask* task, int32_t level);
+    // Puts a newly queued task on the stack without the lock, and wakes a sleeper when one asks.
+    void Push(YTask* task, int32_t level);
+    // Moves the stack of newly queued tasks to the tails of their lists, oldest first.
+    void DrainIncomingLocked();
+    // The same before a worker takes a batch, unless the lists hold enough that may go first.
+    void DrainForTakeLocked();
+    void UpdateWakeWantedLocked();
     void LinkLocked(YTask* task, int32_t level);
+    void LinkFrontLocked(YTask* task, int32_t level);
     void UnlinkLocked(YTask* task, int32_t level);
+    // Whether a worker should be woken for a newly queued task: one is asleep and none is on
+    // its way up already. Counts the wake as sent.
+    bool WakeOneLocked();
+    // Fills the batch with the oldest ready tasks, highest level first; its size follows the
+    // backlog, so that the workers share a short queue and take a long one in few locks.
+    void TakeBatchLocked(Batch& batch);
+    // Returns the tasks from `from` on to the fronts of their lists, in their order.
+    void PutBack(Batch& batch, int32_t from);
+    // Whether a task above the level waits, as far as a look without the lock can tell.
+    bool HigherLevelQueued(int32_t level) const {
+        const uint32_t levels = queuedLevels_.load(std::memory_order_relaxed) |
+                                incomingLevels_.load(std::memory_order_relaxed);
+        return (levels >> (level + 1)) != 0;
+    }
+    // The worker loop of one worker.
+    void Serve(YTaskWorker& worker);
 
+    // Each group on its own cache lines: the stack changes with every task queued, the lock and
+    // the lists with every batch taken, the flags below rarely (they are read for every task).
+    // Adders push newly queued tasks here without the lock; workers move them to the lists.
+    alignas(64) std::atomic<YTask*> incoming_{nullptr};
+
+    alignas(64) std::atomic<uint32_t> incomingLevels_{0};  // bit n: a task of level n may be on the
+                                                           // stack (set for every task that is)
+    std::atomic<uint32_t> queuedLevels_{0};                // bit n: level n's list is not empty; set under lock_
+    std::atomic<bool> wakeWanted_{false};                  // a worker sleeps and none is on its way up
+
+    // Under lock_:
+    alignas(64) std::mutex lock_;
     Level levels_[kLevels];
-    mutable ListLock lock_;      // the lists and the task links
-    YCountingSemaphore signal_;  // one signal per task that may be waiting to be taken
+    int32_t queuedTotal_ = 0;  // tasks in all lists
+    int32_t sleepers_ = 0;     // asleep on signal_ (or about to be), no release meant for them
+    int32_t waking_ = 0;       // releases sent whose workers have not looked yet
+    bool polling_ = false;     // a worker looks now and then for tasks not ready yet
+    int32_t workerTotal_ = 0;  // for the batch size
+
+    alignas(64) YCountingSemaphore signal_;  // one release per sleeping worker that is to wake
     std::vector<std::unique_ptr<YTaskWorker>> workers_;
     int32_t workerPriority_ = 3;
 };

@@ -31,15 +31,21 @@ ControlSlots& InstalledControlSlots() {
 }
 
 YControlStyle& DefaultStyle() {
+    YControlStyle* style = FindDefaultStyle();
+    if (style == nullptr) YException::NotImplemented("DefaultStyle");
+    return *style;
+}
+
+YControlStyle* FindDefaultStyle() {
     YControlStyle* style = GuiContext().defaultStyle;
-    if (style != nullptr) return *style;
+    if (style != nullptr) return style;
     // Before the GUI start: one style of the installed kind on the built-in package, made once. A
     // package that cannot be read leaves the style's own defaults.
     static std::once_flag once;
     static std::atomic<YControlStyle*> fallback{nullptr};
-    if (YControlStyle* made = fallback.load()) return *made;
+    if (YControlStyle* made = fallback.load()) return made;
     const ControlSlots::MakeStyle make = InstalledControlSlots().makeStyle.load();
-    if (make == nullptr) YException::NotImplemented("DefaultStyle");
+    if (make == nullptr) return nullptr;
     std::call_once(once, [&] {
         YControlStyle* made = make().release();
         QuietGuard("DefaultStyle", [&] {
@@ -48,7 +54,7 @@ YControlStyle& DefaultStyle() {
         });
         fallback.store(made);
     });
-    return *fallback.load();
+    return fallback.load();
 }
 
 std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }
@@ -282,7 +288,11 @@ void YControl::OnClosed() {
     OnClose.Post(&GlobalEventQueue(), args);
 }
 
-int32_t YControl::GetResizeBorderSize() { return StyleInstance().ScaleSize(4); }
+int32_t YControl::GetResizeBorderSize() {
+    // Pointer moves ask for it: without any style it is the unscaled width instead of a fault.
+    YControlStyle* style = FindStyle();
+    return style != nullptr ? style->GetScaledInstance(TopWindow()).ScaleSize(4) : 4;
+}
 
 bool YControl::AcceptFiles(const std::vector<YString>& files, YPixelPoint point) {
     if (parent_ == nullptr || topWindow_) return false;
@@ -378,10 +388,16 @@ void YControl::SetSize(int32_t width, int32_t height) {
 // ---- Style
 
 YControlStyle& YControl::GetStyle() const {
-    if (style_ != nullptr) return *style_;
+    YControlStyle* style = FindStyle();
+    if (style == nullptr) YException::NotImplemented("DefaultStyle");
+    return *style;
+}
+
+YControlStyle* YControl::FindStyle() const {
+    if (style_ != nullptr) return style_;
     const YControl* top = TopWindow();
-    if (top != nullptr && top->style_ != nullptr) return *top->style_;
-    return DefaultStyle();
+    if (top != nullptr && top->style_ != nullptr) return top->style_;
+    return FindDefaultStyle();
 }
 
 void YControl::SetStyle(YControlStyle* style) {

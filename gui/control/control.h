@@ -303,6 +303,8 @@ public:
     // ---- Style ----
     /// The control's own style, else its top window's, else the GUI's default style.
     YControlStyle& GetStyle() const;
+    /// The style GetStyle returns, or null where it would throw (no style and no style maker).
+    YControlStyle* FindStyle() const;
     void SetStyle(YControlStyle* style);
     /// The style instance for the control's window scale.
     YStyleInstance& StyleInstance() const;

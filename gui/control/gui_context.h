@@ -21,5 +21,7 @@ YGuiContext& GuiContext();
 /// The default style; while none is set, one style that the control slots make (the textured
 /// style), on the built-in package. Throws YException (code 1) while no style maker is installed.
 YControlStyle& DefaultStyle();
+/// The default style as DefaultStyle makes it, or null while no style maker is installed.
+YControlStyle* FindDefaultStyle();
 
 }  // namespace veltrane::inline gui

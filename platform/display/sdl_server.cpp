@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -193,31 +194,19 @@ public:
 
     void Present(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
                  int32_t count) override {
-        Run([&] {
-            SDL_Window* w = Find(window);
-            if (w == nullptr || pixels == nullptr) return;
-            SDL_Surface* surface = SDL_GetWindowSurface(w);
-            if (surface == nullptr) return;
-            int32_t cw = std::min(width, surface->w);
-            int32_t ch = std::min(height, surface->h);
-            ScreenRect whole{0, 0, cw - 1, ch - 1};
-            if (rects == nullptr) {
-                rects = &whole;
-                count = 1;
-            }
-            std::vector<SDL_Rect> update;
+        if (pixels == nullptr) return;
+        // Small dirty areas are copied and drawn while the caller goes on: a hand-off and a wait
+        // for the display thread cost more than the copy. Large ones are drawn while the caller
+        // waits, straight from its pixels.
+        if (rects != nullptr && std::this_thread::get_id() != thread_.get_id()) {
+            int64_t area = 0;
             for (int32_t i = 0; i < count; ++i) {
-                ScreenRect r = rects[i].ClippedTo(cw, ch);
-                if (r.IsEmpty()) continue;
-                auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
-                               r.left * surface->format->BytesPerPixel;
-                SDL_ConvertPixels(r.right - r.left + 1, r.bottom - r.top + 1, SDL_PIXELFORMAT_ARGB8888,
-                                  pixels + static_cast<int64_t>(r.top) * width + r.left, width * 4,
-                                  surface->format->format, target, surface->pitch);
-                update.push_back({r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+                const ScreenRect r = rects[i].ClippedTo(width, height);
+                if (!r.IsEmpty()) area += static_cast<int64_t>(r.right - r.left + 1) * (r.bottom - r.top + 1);
             }
-            if (!update.empty()) SDL_UpdateWindowSurfaceRects(w, update.data(), static_cast<int>(update.size()));
-        });
+            if (area <= kCopiedPresentArea && PresentCopy(window, pixels, width, height, rects, count, area)) return;
+        }
+        Run([&] { Draw(window, pixels, width, rects, count, width, height); });
     }
 
     void SetTitle(WindowId window, const std::string& title) override {
@@ -616,15 +605,116 @@ private:
         }
         std::promise<void> done;
         auto finished = done.get_future();
-        {
-            std::lock_guard hold(commandMutex_);
-            commands_.push_back([&] {
+        if (Queue([&] {
                 command();
                 done.set_value();
-            });
-        }
-        Wake();
+            }))
+            Wake();
         finished.get();
+    }
+
+    // The pixels of a small present, copied to be drawn later.
+    struct CopiedPresent {
+        struct Part {
+            ScreenRect rect;  // in the window
+            size_t start;     // its first pixel in `pixels`; its rows follow one another
+        };
+        std::vector<Part> parts;
+        std::vector<uint32_t> pixels;
+        int32_t width = 0, height = 0;  // of the caller's pixels
+    };
+
+    // Converts the rectangles of `pixels` (rows of `stride` pixels, covering width x height of
+    // the window) into the window's surface and shows them; every rectangle when rects is null.
+    // Display thread only.
+    void Draw(WindowId window, const uint32_t* pixels, int32_t stride, const ScreenRect* rects, int32_t count,
+              int32_t width, int32_t height) {
+        SDL_Window* w = Find(window);
+        if (w == nullptr) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(w);
+        if (surface == nullptr) return;
+        int32_t cw = std::min(width, surface->w);
+        int32_t ch = std::min(height, surface->h);
+        ScreenRect whole{0, 0, cw - 1, ch - 1};
+        if (rects == nullptr) {
+            rects = &whole;
+            count = 1;
+        }
+        std::vector<SDL_Rect> update;
+        for (int32_t i = 0; i < count; ++i) {
+            ScreenRect r = rects[i].ClippedTo(cw, ch);
+            if (r.IsEmpty()) continue;
+            auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
+                           r.left * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.right - r.left + 1, r.bottom - r.top + 1, SDL_PIXELFORMAT_ARGB8888,
+                              pixels + static_cast<int64_t>(r.top) * stride + r.left, stride * 4, surface->format->format,
+                              target, surface->pitch);
+            update.push_back({r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+        }
+        if (!update.empty()) SDL_UpdateWindowSurfaceRects(w, update.data(), static_cast<int>(update.size()));
+    }
+
+    // Queues a copy of the rectangles' pixels to be drawn without waiting; false (nothing queued)
+    // when enough copies wait already, so that a caller faster than the display waits for it.
+    bool PresentCopy(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
+                     int32_t count, int64_t area) {
+        if (pendingCopies_.load() >= kPendingCopies) return false;
+        // Each rectangle's rows one after the other, rectangle after rectangle.
+        auto copy = std::make_shared<CopiedPresent>();
+        copy->width = width;
+        copy->height = height;
+        copy->pixels.reserve(static_cast<size_t>(area));
+        for (int32_t i = 0; i < count; ++i) {
+            const ScreenRect r = rects[i].ClippedTo(width, height);
+            if (r.IsEmpty()) continue;
+            const int32_t w = r.right - r.left + 1;
+            const size_t start = copy->pixels.size();
+            for (int32_t y = r.top; y <= r.bottom; ++y) {
+                const uint32_t* row = pixels + static_cast<int64_t>(y) * width + r.left;
+                copy->pixels.insert(copy->pixels.end(), row, row + w);
+            }
+            copy->parts.push_back({r, start});
+        }
+        if (copy->parts.empty()) return true;
+        pendingCopies_.fetch_add(1);
+        if (Queue([this, window, copy] {
+                DrawCopy(window, *copy);
+                pendingCopies_.fetch_sub(1);
+            }))
+            Wake();
+        return true;
+    }
+
+    // Converts the copied rectangles into the window's surface, clipped to it, and shows them.
+    // Display thread only.
+    void DrawCopy(WindowId window, const CopiedPresent& copy) {
+        SDL_Window* w = Find(window);
+        if (w == nullptr) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(w);
+        if (surface == nullptr) return;
+        const int32_t cw = std::min(copy.width, surface->w), ch = std::min(copy.height, surface->h);
+        std::vector<SDL_Rect> update;
+        for (const CopiedPresent::Part& part : copy.parts) {
+            const ScreenRect r = part.rect.ClippedTo(cw, ch);
+            if (r.IsEmpty()) continue;
+            const int32_t stride = part.rect.right - part.rect.left + 1;
+            const uint32_t* source = copy.pixels.data() + part.start +
+                                     static_cast<int64_t>(r.top - part.rect.top) * stride + (r.left - part.rect.left);
+            auto* target = static_cast<uint8_t*>(surface->pixels) + static_cast<int64_t>(r.top) * surface->pitch +
+                           r.left * surface->format->BytesPerPixel;
+            SDL_ConvertPixels(r.right - r.left + 1, r.bottom - r.top + 1, SDL_PIXELFORMAT_ARGB8888, source, stride * 4,
+                              surface->format->format, target, surface->pitch);
+            update.push_back({r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1});
+        }
+        if (!update.empty()) SDL_UpdateWindowSurfaceRects(w, update.data(), static_cast<int>(update.size()));
+    }
+
+    // Appends a command; true when the queue was empty, and only then must the display thread be
+    // woken: it runs every command queued before it takes the queue, and looks again after.
+    bool Queue(std::function<void()> command) {
+        std::lock_guard hold(commandMutex_);
+        commands_.push_back(std::move(command));
+        return commands_.size() == 1;
     }
 
     // Wakes the display thread to run the queued commands (see the top of the file).
@@ -891,6 +981,9 @@ private:
     SDL_Window* anchor_ = nullptr;  // X11: hidden, gives the connection; display thread only
     std::mutex commandMutex_;
     std::deque<std::function<void()>> commands_;
+    static constexpr int64_t kCopiedPresentArea = 256 * 256;  // pixels; larger presents wait
+    static constexpr int32_t kPendingCopies = 32;             // then the next present waits
+    std::atomic<int32_t> pendingCopies_{0};                   // copied presents not drawn yet
     std::mutex sinkMutex_;
     EventSink sink_;
     // Display thread only:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -231,6 +232,114 @@ TEST(TaskSchedulerTest, SchedulerWithoutWorkersLeavesItsTasksToTheirOwners) {
     EXPECT_EQ(queued.runs.load(), 0);
     queued.WaitDone();
     EXPECT_FALSE(queued.GetDebugName().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TaskSchedulerTest, HigherLevelQueuedDuringABatchGoesBeforeTheRestOfIt) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    std::mutex mutex;
+    std::string order;
+    auto note = [&](char name) {
+        std::lock_guard lock(mutex);
+        order.push_back(name);
+    };
+    FunctionTask urgent([&] { note('U'); });
+    std::vector<std::unique_ptr<FunctionTask>> low;
+    for (int i = 0; i < 8; ++i) {
+        low.push_back(std::make_unique<FunctionTask>([&, i] {
+            note(static_cast<char>('0' + i));
+            if (i == 0) scheduler.AddTask(&urgent, 4);
+        }));
+    }
+    {
+        Blocker blocker(scheduler);  // the eight pile up, so the worker takes them together
+        for (auto& task : low) scheduler.AddTask(task.get(), 0);
+    }
+    for (auto& task : low) task->WaitDone();
+    urgent.WaitDone();
+    EXPECT_EQ(order, "0U1234567");
+}
+
+// Runs until its worker is asked to stop.
+class UntilStopTask : public YTask {
+public:
+    void Run(YTaskScheduler&, YTaskWorker& worker) override {
+        ++runs;
+        while (worker.StopCount() <= 0) std::this_thread::yield();
+    }
+    std::atomic<int> runs{0};
+};
+
+TEST(TaskSchedulerTest, AReadyTaskIsTakenWhileTasksBeforeItAreNotReady) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 1);
+    FunctionTask waiting[3], ready;
+    for (FunctionTask& task : waiting) {
+        task.ready = false;
+        scheduler.AddTask(&task, 0);
+    }
+    // The worker has looked at the three by now, or looks at all four together.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    scheduler.AddTask(&ready, 0);
+    for (int n = 0; ready.runs.load() == 0; ++n) {
+        ASSERT_LT(n, 2000) << "the ready task was not taken";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ready.WaitDone();
+    for (FunctionTask& task : waiting) {
+        EXPECT_EQ(task.runs.load(), 0);
+        task.ready = true;
+    }
+    for (FunctionTask& task : waiting) task.WaitDone();
+}
+
+TEST(TaskSchedulerTest, StoppingHandsTasksNotStartedBackToTheLists) {
+    UntilStopTask first;
+    std::vector<std::unique_ptr<FunctionTask>> rest;
+    for (int i = 0; i < 4; ++i) rest.push_back(std::make_unique<FunctionTask>());
+    {
+        YTaskScheduler scheduler;
+        scheduler.SetWorkerCount(false, 1);
+        {
+            Blocker blocker(scheduler);  // the five pile up, so the worker takes them together
+            scheduler.AddTask(&first, 1);
+            for (auto& task : rest) scheduler.AddTask(task.get(), 1);
+        }
+        while (first.GetState() != YTask::kRunning) std::this_thread::yield();
+        scheduler.StopWorkers();
+        EXPECT_EQ(first.runs.load(), 1);
+        EXPECT_EQ(first.GetState(), YTask::kIdle);
+        EXPECT_EQ(scheduler.QueuedCount(1), 4);  // back in the list
+        for (auto& task : rest) EXPECT_EQ(task->GetState(), YTask::kQueued);
+    }
+    for (auto& task : rest) {
+        EXPECT_EQ(task->GetState(), YTask::kIdle);
+        EXPECT_EQ(task->runs.load(), 0);
+    }
+}
+
+TEST(TaskSchedulerTest, ChainingATaskAsItsRunEndsRunsItAgain) {
+    YTaskScheduler scheduler;
+    scheduler.SetWorkerCount(false, 2);
+    FunctionTask task;
+    for (int i = 0; i < 3000; ++i) {
+        const int before = task.runs.load();
+        ASSERT_TRUE(scheduler.AddTask(&task, 2));
+        // Queued: refused; running: chained; idle again: queued. Either of the last two gives
+        // one more run.
+        while (!scheduler.AddTask(&task, 2, true)) {
+        }
+        for (int n = 0; task.runs.load() < before + 2; ++n) {
+            ASSERT_LT(n, 1000) << "a chained run was lost after " << i << " rounds";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        task.WaitDone();
+        ASSERT_EQ(task.runs.load(), before + 2);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/events/event_queue.h"
 #include "gui/window/gpu_settings.h"
+#include "gui/control/control_slots.h"
 #include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
 
@@ -241,6 +242,21 @@ TEST_F(InputTest, FrameEdgesCursorsAndResizing) {
     Inject(window, InputEvent::kLeftUp, 119, 40);
     Inject(window, InputEvent::kMove, 60, 40);
     EXPECT_EQ(window->Width(), 120);
+}
+
+TEST_F(InputTest, PointerMovesWithoutAnyStyleStillSetTheFrameCursors) {
+    YControl* window = MakeWindow(100, 80);
+    // No style and no maker of one (a style made earlier in the same process stays the default).
+    GuiContext().defaultStyle = nullptr;
+    const ControlSlots::MakeStyle maker = InstalledControlSlots().makeStyle.exchange(nullptr);
+    // The edge, the middle, the edge again: the cursor changes at least twice whatever it was.
+    Inject(window, InputEvent::kMove, 0, 40);
+    Inject(window, InputEvent::kMove, 50, 40);
+    EXPECT_EQ(headless->Cursor(), 0);
+    Inject(window, InputEvent::kMove, 0, 40);
+    EXPECT_EQ(headless->Cursor(), 12);
+    EXPECT_EQ(window->GetResizeBorderSize(), 4);
+    InstalledControlSlots().makeStyle.store(maker);
 }
 
 TEST_F(InputTest, PointerWarpIsRefusedForTouchTabletModeAndARefusingDesktop) {

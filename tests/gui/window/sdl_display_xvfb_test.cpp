@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -97,6 +98,56 @@ TEST_F(SdlDisplayTest, WindowPresentsAKnownImage) {
         return true;
     });
     EXPECT_TRUE(same);
+}
+
+TEST_F(SdlDisplayTest, SmallPresentsDrawWhereAndWhenTheyShould) {
+    RecordingClient client;
+    WindowId window = Open(client);
+    ASSERT_NE(window, 0u);
+    auto& server = system_->Server();
+    const auto frame = server.Frame(window);
+    // A buffer wider than the window: rows of 80 pixels, of which the window shows 64.
+    constexpr int32_t kStride = 80;
+    auto filled = [&](uint32_t colour) { return std::vector<uint32_t>(static_cast<size_t>(kStride) * 48, colour); };
+    auto shows = [&](auto expected, auto again) {
+        return PumpUntil([&] {
+            again();
+            std::vector<uint32_t> shown = session_->Grab(frame.left, frame.top, 64, 48);
+            if (shown.size() != 64u * 48u) return false;
+            for (int32_t y = 0; y < 48; ++y)
+                for (int32_t x = 0; x < 64; ++x)
+                    if (shown[y * 64 + x] != expected(x, y)) return false;
+            return true;
+        });
+    };
+    const std::vector<uint32_t> grey = filled(0xFF808080u), red = filled(0xFFFF0000u), blue = filled(0xFF0000FFu);
+    // Until the window is on the screen, what is presented may be lost: grey until it shows.
+    ASSERT_TRUE(shows([](int32_t, int32_t) { return 0x808080u; },
+                      [&] { server.Present(window, grey.data(), kStride, 48, nullptr, 0); }));
+    auto once = [] {};
+    // Two small rectangles, one reaching past the window's right edge.
+    const veltrane::platform::display::ScreenRect rects[] = {{2, 3, 9, 7}, {60, 40, 70, 47}};
+    server.Present(window, red.data(), kStride, 48, rects, 2);
+    auto inside = [&](int32_t x, int32_t y) {
+        for (const auto& r : rects)
+            if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows([&](int32_t x, int32_t y) { return inside(x, y) ? 0xFF0000u : 0x808080u; }, once));
+    // The pixels are read before the call returns: changing them afterwards changes nothing.
+    std::vector<uint32_t> changing = filled(0xFF00FF00u);
+    for (int i = 0; i < 20; ++i) server.Present(window, changing.data(), kStride, 48, rects, 1);
+    std::fill(changing.begin(), changing.end(), 0xFFFFFFFFu);
+    EXPECT_TRUE(shows(
+        [&](int32_t x, int32_t y) {
+            if (x >= 2 && x <= 9 && y >= 3 && y <= 7) return 0x00FF00u;
+            return inside(x, y) ? 0xFF0000u : 0x808080u;
+        },
+        once));
+    // A whole present after small ones is drawn after them.
+    server.Present(window, red.data(), kStride, 48, rects, 2);
+    server.Present(window, blue.data(), kStride, 48, nullptr, 0);
+    EXPECT_TRUE(shows([](int32_t, int32_t) { return 0x0000FFu; }, once));
 }
 
 TEST_F(SdlDisplayTest, KeyAndClickArriveAsTheirKinds) {
