@@ -88,6 +88,10 @@ public:
     uint32_t FillColour(YDrawer& drawer) const;
     uint32_t BorderColour(YDrawer& drawer) const;
 
+    /// What the fill's alpha gains while a hover-sensitive panel with hoverHighlight is under
+    /// the pointer.
+    static constexpr uint32_t kHoverAlphaStep = 24;
+
     SelectHandlerFn SelectHandler = nullptr;
     TextHandlerFn TextHandler = nullptr;
     int32_t fillColourIndex = 1;

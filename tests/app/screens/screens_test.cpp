@@ -53,6 +53,7 @@
 #include "presets/preset_manager.h"
 #include "presets/preset_services.h"
 #include "tests/gui/window/xvfb_session.h"
+#include "tests/app/screens/stage.h"
 #include "tests/support/temp_dir.h"
 #include "tools/test_server/loopback_server.h"
 
@@ -255,6 +256,39 @@ const char* ServerName() {
     return name != nullptr && std::string(name) == "display" ? "display" : "headless";
 }
 
+// What the window shows now: on the display back end the pixels the X server shows at the
+// window's place (only what lies on the screen can be read back; the rest stays black).
+YBitmap CaptureNow(YControl& window, NativeWindowRecord& record) {
+    YBitmap own, image;
+    System().GetScreenShot(record, own);
+    if (Xvfb() != nullptr) {
+        // What the X server shows at the window's place: the pixels a person sees.
+        Pass(300);
+        const YWindowSystem::ScreenRect frame = System().Server().Frame(window.Native()->handle);
+        const YWindowSystem::ScreenRect screen = System().GetWorkAreaOfWindow(window.Native()->handle);
+        const int32_t w = own.Width(), h = own.Height();
+        image.SetSize({w, h});
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) image.Row(y)[x] = 0xFF000000u;
+        const int32_t x0 = std::max(frame.left, screen.left), y0 = std::max(frame.top, screen.top);
+        const int32_t x1 = std::min(frame.left + w - 1, screen.right);
+        const int32_t y1 = std::min(frame.top + h - 1, screen.bottom);
+        if (x1 >= x0 && y1 >= y0) {
+            const int32_t gw = x1 - x0 + 1, gh = y1 - y0 + 1;
+            const std::vector<uint32_t> grabbed = Xvfb()->Grab(x0, y0, gw, gh);
+            for (int32_t y = 0; y < gh; ++y)
+                for (int32_t x = 0; x < gw; ++x)
+                    image.Row(y0 - frame.top + y)[x0 - frame.left + x] = 0xFF000000u |
+                                                                         grabbed[static_cast<size_t>(y) * gw + x];
+        }
+    } else {
+        image.SetSize(own.Size());
+        for (int32_t y = 0; y < own.Height(); ++y)
+            for (int32_t x = 0; x < own.Width(); ++x) image.Row(y)[x] = own.Row(y)[x];
+    }
+    return image;
+}
+
 /// Takes the window's picture, its place and its captions.
 // `idle`: nothing repaints the window on its own (the manager window's timer does).
 void Take(const std::string& name, YControl& window, bool idle = true) {
@@ -275,36 +309,12 @@ void Take(const std::string& name, YControl& window, bool idle = true) {
     }
     shot.frame = System().Server().Frame(window.Native()->handle);
     shot.screen = System().GetWorkAreaOfWindow(window.Native()->handle);
-    YBitmap own;
-    System().GetScreenShot(*record, own);
-    if (Xvfb() != nullptr) {
-        // What the X server shows at the window's place: the pixels a person sees.
-        Pass(300);
-        // Only what lies on the screen can be read back; the rest stays black.
-        const int32_t w = own.Width(), h = own.Height();
-        shot.image.SetSize({w, h});
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) shot.image.Row(y)[x] = 0xFF000000u;
-        const int32_t x0 = std::max(shot.frame.left, shot.screen.left), y0 = std::max(shot.frame.top, shot.screen.top);
-        const int32_t x1 = std::min(shot.frame.left + w - 1, shot.screen.right);
-        const int32_t y1 = std::min(shot.frame.top + h - 1, shot.screen.bottom);
-        if (x1 >= x0 && y1 >= y0) {
-            const int32_t gw = x1 - x0 + 1, gh = y1 - y0 + 1;
-            const std::vector<uint32_t> grabbed = Xvfb()->Grab(x0, y0, gw, gh);
-            for (int32_t y = 0; y < gh; ++y)
-                for (int32_t x = 0; x < gw; ++x)
-                    shot.image.Row(y0 - shot.frame.top +
-                                   y)[x0 - shot.frame.left + x] = 0xFF000000u | grabbed[static_cast<size_t>(y) * gw + x];
-        }
-    } else {
-        shot.image.SetSize(own.Size());
-        for (int32_t y = 0; y < own.Height(); ++y)
-            for (int32_t x = 0; x < own.Width(); ++x) shot.image.Row(y)[x] = own.Row(y)[x];
-    }
+    shot.image = CaptureNow(window, *record);
     Collect(window, shot.captions);
     CollectBand(window, shot.captions);
     shot.file = kScreens / ServerName() / (name + ".png");
     SaveTo(shot.image, shot.file);
+    screens::RunWindowPasses(name, window);
 }
 
 template <typename Build>
@@ -433,9 +443,9 @@ void TakeEverything(ManagerWindow& window) {
     Settle();
 }
 
-class Screens : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// The program runs once per test binary, every window's case inside that run.
+void RunStageOnce() {
+    {
         if (!Shots().empty() || !RunProblem().empty()) return;
         static veltrane::test::TempDir root;
         setenv("VELTRANE_ROOT", root.Path().c_str(), 1);
@@ -476,6 +486,11 @@ protected:
         if (!ran) RunProblem() = "the manager window did not run (exit " + std::to_string(code) + ")";
         Xvfb() = nullptr;
     }
+}
+
+class Screens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStageOnce(); }
 
     /// The window's picture, or a skip with the reason it could not be taken.
     const Shot* Get(const std::string& name) {
@@ -712,3 +727,25 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreensWindow, ::testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+
+// ---- what the other checks of the stage use ----
+
+namespace screens {
+
+const std::string& RunStage() {
+    RunStageOnce();
+    return RunProblem();
+}
+const char* ServerName() { return ::ServerName(); }
+YWindowSystem& System() { return ::System(); }
+HeadlessServer* Headless() { return ::Headless(); }
+windowtest::XvfbSession* Xvfb() { return ::Xvfb(); }
+void Settle() { ::Settle(); }
+void Pass(int32_t ms) { ::Pass(ms); }
+YBitmap Capture(YControl& window) {
+    auto record = window.Native() != nullptr ? ::System().Find(window.Native()->handle) : nullptr;
+    return record != nullptr ? CaptureNow(window, *record) : YBitmap();
+}
+YPixelRect Visible(const YControl& control, YPixelRect rect) { return ::Visible(control, rect); }
+
+}  // namespace screens

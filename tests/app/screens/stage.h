@@ -1,0 +1,38 @@
+#pragma once
+// What the screenshot stage shares with the checks that drive its windows: the program runs once
+// per test binary (RunStage), and every window the stage takes is handed, live, to the passes
+// that press keys and move the pointer over it (RunWindowPasses, after the window's picture).
+
+#include <cstdint>
+#include <string>
+
+#include "graphics/bitmap/bitmap.h"
+#include "gui/control/control.h"
+#include "gui/window/window_system.h"
+#include "platform/display/headless_server.h"
+#include "tests/gui/window/xvfb_session.h"
+
+namespace screens {
+
+/// Runs the program with the stage's window driver once; empty when it ran, else why not.
+const std::string& RunStage();
+/// "display" or "headless".
+const char* ServerName();
+
+veltrane::YWindowSystem& System();
+veltrane::platform::display::HeadlessServer* Headless();  // null on the display back end
+windowtest::XvfbSession* Xvfb();                          // null on the headless back end
+/// Handles what is waiting (bounded), then the pending events.
+void Settle();
+/// Lets `ms` milliseconds pass (the virtual clock too), settling every 10.
+void Pass(int32_t ms);
+/// The window's pixels as a person sees them now (on the display back end, what the X server
+/// shows at the window's place).
+veltrane::YBitmap Capture(veltrane::YControl& window);
+/// The part of `rect` (control pixels) that the control's window shows, in window pixels.
+veltrane::YPixelRect Visible(const veltrane::YControl& control, veltrane::YPixelRect rect);
+
+/// The passes over a live window, run by the stage right after its picture (interaction_test.cpp).
+void RunWindowPasses(const std::string& name, veltrane::YControl& window);
+
+}  // namespace screens
