@@ -429,7 +429,9 @@ def elements(root):
             attributes = {"hasarc": 1, "hasbackground": 1, "baseangle": BASE_ANGLE, "selectorratio": 0.5,
                           "centertext": 1, "uppercasename": 1, "fontunits": "normal",
                           "fontlabel": "bold" if kind == "knob" else "large1", "valuealpha": 255,
-                          "labelchangecolortomain2": 255, "unitschangecolortomain2": 255}
+                          "labelchangecolortomain2": 255, "unitschangecolortomain2": 255,
+                          # The name above the body and the value below it, clear of the ring.
+                          "textfields": 1}
             if variant:
                 attributes["enabled"] = 1
             element = root.add(kind + variant, **attributes)

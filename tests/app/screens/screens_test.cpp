@@ -147,8 +147,7 @@ YPixelRect Visible(const YControl& control, YPixelRect rect) {
 }
 
 // A knob's title and value text: the style paints them in its label and units fonts into the
-// upper and the lower half of the knob's text area (its client rectangle), narrowed on both sides
-// by the title's side border.
+// knob element's two text fields, narrowed on both sides by the title's side border.
 void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     auto* style = dynamic_cast<YTexturedStyle*>(&knob.StyleInstance());
     const YCaptionRef label = knob.GetLabelCaption();
@@ -156,14 +155,14 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     if (style == nullptr || caption == nullptr || ItemText::Get(caption).IsEmpty()) return;
     MeasureDrawerScope measure(knob);
     if (measure.drawer() == nullptr) return;
-    const KnobElement& element = knob.ContentType() == YKnob::kRotatorContent ? style->rotator : style->knob;
-    const YPixelRect area = knob.ClientRect();
-    const int32_t middle = (area.top + area.bottom) / 2;
+    const KnobElement& element = style->KnobFor(knob);
+    YPixelRect nameField, valueField;
+    element.TextFields(*style, knob, nameField, valueField);
     const int32_t border = caption->GetBorderX(*measure.drawer());
-    const auto add = [&](const YString& shown, int32_t font, bool upperCase, int32_t top, int32_t bottom) {
+    const auto add = [&](const YString& shown, int32_t font, bool upperCase, const YPixelRect& field) {
         ShownCaption c;
         c.text = Text(shown);
-        c.rect = Visible(knob, {area.left, top, area.right, bottom});
+        c.rect = Visible(knob, field);
         c.enabled = knob.IsEffectivelyEnabled();
         c.chain = ChainOf(&knob);
         const bool upper = knob.styleFlags.upperCase;
@@ -174,9 +173,9 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
         c.heightForWidth = c.natural.height;
         if (!c.rect.IsEmpty()) out.push_back(c);
     };
-    add(caption->Text(), element.fontlabel, element.uppercasename != 0, area.top, middle);
+    add(caption->Text(), element.fontlabel, element.uppercasename != 0, nameField);
     knob.UpdateValueText();
-    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, middle, area.bottom);
+    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, valueField);
 }
 
 // A caption that shows a mark-up document has no plain text of its own: it is measured all the same.
@@ -208,7 +207,10 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
     for (YControl* child : control.Children()) {
         if (!child->IsVisibleRecursive() || child->Width() <= 0 || child->Height() <= 0) continue;
         CollectBand(*child, out);
-        if (auto* shown = dynamic_cast<YStatic*>(child)) {
+        // A knob's texts lie in its element's text fields (CollectKnobTexts), not in its client
+        // rectangle.
+        auto* shown = dynamic_cast<YKnob*>(child) == nullptr ? dynamic_cast<YStatic*>(child) : nullptr;
+        if (shown != nullptr) {
             const YCaptionRef ref = shown->GetCaption(nullptr, child->ClientRect().right - child->ClientRect().left + 1,
                                                       child->ClientRect().bottom - child->ClientRect().top + 1);
             const auto* caption = dynamic_cast<const YCaption*>(ref.Get());
@@ -661,7 +663,8 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
     for (const ShownCaption& c : shot.captions) {
         if (Squeezed(c.text).empty() || !c.enabled) continue;
         // (a) the text stands out from what it is painted on
-        EXPECT_GE(CaptionContrast(shot.image, c.rect), 4.5) << "\"" << c.text << "\"";
+        EXPECT_GE(CaptionContrast(shot.image, c.rect), 4.5) << "\"" << c.text << "\" at " << c.rect.left << ","
+                                                            << c.rect.top << "-" << c.rect.right << "," << c.rect.bottom;
         // (c) it fits its rectangle
         if (c.natural.width > 0) {
             const int32_t w = c.rect.right - c.rect.left + 1, h = c.rect.bottom - c.rect.top + 1;
@@ -747,5 +750,11 @@ YBitmap Capture(YControl& window) {
     return record != nullptr ? CaptureNow(window, *record) : YBitmap();
 }
 YPixelRect Visible(const YControl& control, YPixelRect rect) { return ::Visible(control, rect); }
+std::string ReadPicture(const std::string& window, const std::vector<const char*>& wanted) {
+    auto found = Shots().find(window);
+    if (found == Shots().end() || found->second.file.empty()) return {};
+    return ::Ocr(found->second.file, wanted);
+}
+double TextContrast(const YBitmap& image, const YPixelRect& rect) { return ::CaptionContrast(image, rect); }
 
 }  // namespace screens

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/bitmap/bitmap.h"
 #include "gui/control/control.h"
@@ -31,6 +32,13 @@ void Pass(int32_t ms);
 veltrane::YBitmap Capture(veltrane::YControl& window);
 /// The part of `rect` (control pixels) that the control's window shows, in window pixels.
 veltrane::YPixelRect Visible(const veltrane::YControl& control, veltrane::YPixelRect rect);
+
+/// What tesseract reads in the window's saved picture (as the window checks read it; upper case,
+/// blanks dropped), "" when the window was not taken.
+std::string ReadPicture(const std::string& window, const std::vector<const char*>& wanted);
+/// A text's contrast against its background inside `rect` of the picture, word by word (as the
+/// window checks measure captions).
+double TextContrast(const veltrane::YBitmap& image, const veltrane::YPixelRect& rect);
 
 /// The passes over a live window, run by the stage right after its picture (interaction_test.cpp).
 void RunWindowPasses(const std::string& name, veltrane::YControl& window);
