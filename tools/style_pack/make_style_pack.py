@@ -417,7 +417,8 @@ def elements(root):
     progress = root.add("progressbar", bordersize=1)
     add_set(progress, "image", {"normal": rect("808080", "404040", corner=3, gradient=10)}, borderx=1, bordery=1,
             **toward(TITLE, BACKGROUND))
-    add_set(progress, "selector", {"normal": rect("808080", corner=3, gradient=24)}, Disabledalpha=128,
+    # The filled part a dark shade of the highlight: the percentage, light, reads on it too.
+    add_set(progress, "selector", {"normal": rect("505050", corner=3, gradient=24)}, Disabledalpha=128,
             **toward(HIGHLIGHT))
 
     # Knobs and rotators with their variants by the surrounding background. A knob's body is a film
@@ -519,6 +520,11 @@ def mark_colour(text, value):
     return tuple(c * value // top for c in (r, g, b)) if top else (value, value, value)
 
 
+def over(colour, alpha, ground):
+    """`colour` laid over `ground` at `alpha` (0 to 255)."""
+    return tuple((c * alpha + g * (255 - alpha)) // 255 for c, g in zip(colour, ground))
+
+
 def check_mark_contrast(root, marks):
     """The red, green and blue marks ("cred", "cgreen", "cblue" in mark-up) are text: each reads at
     4.5:1 at least (WCAG 2) on the background and title colours, where the style shows them."""
@@ -532,11 +538,16 @@ def check_mark_contrast(root, marks):
         light = mark_colour(colour, max(text))
         for ground in grounds:
             assert contrast(light, ground) >= 4.5, (name, colour, ground, contrast(light, ground))
-
-
-def over(colour, alpha, ground):
-    """`colour` laid over `ground` at `alpha` (0 to 255)."""
-    return tuple((c * alpha + g * (255 - alpha)) // 255 for c, g in zip(colour, ground))
+    # The installed status (blue) on a plug-in tile, as the tile's texts show it (at 228 of 255):
+    # the tile is tinted with the text colour at alpha 16, or selected with the green at alpha 55
+    # (the pointer over it outlines it and leaves the fill); the tiles stand on the title colour.
+    page = hex_rgb(main["MainColor1"])
+    green = mark_colour(marks["green"], max(text))
+    blue = mark_colour(marks["blue"], max(text))
+    for tint, alpha in ((text, 16), (green, 55)):
+        tile = over(tint, alpha, page)
+        shown = over(blue, 228, tile)
+        assert contrast(shown, tile) >= 4.5, ("installed on a tile", tile, contrast(shown, tile))
 
 
 def check_state_contrast(root):
@@ -559,14 +570,18 @@ def style_definition(resources):
     pack's own files), the standard colours and state alphas, and the text shadows by content;
     then the textured style's elements."""
     root = Element("ystyle", name="Tarnival", MainColor0="3A3E44", MainColor1="24272B", MainColor2="E8EBF0",
-                   MainColor3="409CFF", MainColor4="000000A0", NoColor2ForTextAndShapes=0)
+                   MainColor3="409CFF", MainColor4="000000A0", NoColor2ForTextAndShapes=0,
+                   # A graph's axis digits: at the base's 140 they read at 4.3:1 on a display.
+                   GraphUnitsAlpha=200)
     fonts = root.add("fonts")
     for name, height, bold, italic in FONT_SIZES:
         font_id = "fontRobotoItalic" if italic else "fontRobotoRegular"
         element = fonts.add(name, height=height, id=font_id, bold=bold, italic=italic)
         element.add("face", name="Roboto")
     # Marks are text on the dark panels: light enough to read there (see check_mark_contrast).
-    marks = {"red": "F09090", "green": "2EA44F", "blue": "70B8FF"}
+    # Blue is the installed state on the plug-in tiles: pale enough to read on a selected tile
+    # under the pointer too (see check_mark_contrast).
+    marks = {"red": "F09090", "green": "2EA44F", "blue": "D0E8FF"}
     check_mark_contrast(root, marks)
     check_state_contrast(root)
     root.add("colors", **marks, disabledalpha="0.45")

@@ -179,9 +179,10 @@ void YHighlightPanel::Paint(YDrawer& drawer) {
     shape.borderColour = BorderColour(drawer);
     shape.fillColour = FillColour(drawer);
     if (hoverSensitive && (GetDrawState() & kHighlighted) != 0) {
-        // Under the pointer a panel that answers clicks shows a stronger fill.
-        const uint32_t a = std::min<uint32_t>(255u, (shape.fillColour >> 24) + kHoverAlphaStep);
-        shape.fillColour = (shape.fillColour & 0x00FFFFFFu) | (a << 24);
+        // Under the pointer a panel that answers clicks is outlined in the text colour; its fill,
+        // and so the contrast of what it shows, stays.
+        shape.borderColour = PanelColour(drawer, 0, 0, kHoverBorderAlpha);
+        shape.borderWidth = std::max(shape.borderWidth, 1);
     }
     shape.fillColour2 = shape.fillColour;
     shape.corner = CornerType::RoundExterior;

@@ -88,9 +88,9 @@ public:
     uint32_t FillColour(YDrawer& drawer) const;
     uint32_t BorderColour(YDrawer& drawer) const;
 
-    /// What the fill's alpha gains while a hover-sensitive panel with hoverHighlight is under
-    /// the pointer.
-    static constexpr uint32_t kHoverAlphaStep = 24;
+    /// The alpha of the text-colour outline of a hover-sensitive panel with hoverHighlight while
+    /// it is under the pointer.
+    static constexpr uint8_t kHoverBorderAlpha = 150;
 
     SelectHandlerFn SelectHandler = nullptr;
     TextHandlerFn TextHandler = nullptr;

@@ -246,6 +246,7 @@ void PointOverEach(YControl& window, Walked& walked) {
 
 void RunWindowPasses(const std::string& name, YControl& window) {
     if (window.Native() == nullptr) return;
+    MeasureStateTexts(name, window);
     Walked& walked = Walks()[name];
     walked.ran = true;
     YControl* focus = window.FocusControl();

@@ -40,7 +40,9 @@ std::string ReadPicture(const std::string& window, const std::vector<const char*
 /// window checks measure captions).
 double TextContrast(const veltrane::YBitmap& image, const veltrane::YPixelRect& rect);
 
-/// The passes over a live window, run by the stage right after its picture (interaction_test.cpp).
+/// The passes over a live window, run by the stage right after its picture (interaction_test.cpp):
+/// the state texts first (state_texts_test.cpp), then the Tab walk and the pointer.
 void RunWindowPasses(const std::string& name, veltrane::YControl& window);
+void MeasureStateTexts(const std::string& name, veltrane::YControl& window);
 
 }  // namespace screens
