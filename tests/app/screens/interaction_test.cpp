@@ -4,6 +4,7 @@
 // buttons, tiles, tabs and check boxes (each shows that it is under the pointer). The keys and
 // the pointer go through the window server as a person's do: XTest on the private Xvfb, injected
 // events on the headless server.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,9 +101,10 @@ int32_t ChangedPixels(const YBitmap& a, const YBitmap& b, const YPixelRect& rect
 
 std::string Describe(const YControl& control) {
     std::ostringstream out;
-    const char* type = typeid(control).name();
-    while (*type >= '0' && *type <= '9') ++type;
-    out << type << " \"" << ToNative(control.Name()) << "\"";
+    int status = 0;
+    char* type = abi::__cxa_demangle(typeid(control).name(), nullptr, nullptr, &status);
+    out << (status == 0 && type != nullptr ? type : typeid(control).name()) << " \"" << ToNative(control.Name()) << "\"";
+    std::free(type);
     const YString caption = control.GetCaption();
     if (!caption.IsEmpty()) out << " (" << ToNative(caption) << ")";
     return out.str();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +15,9 @@
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/caption/caption.h"
+#include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/progress_bar.h"
+#include "gui/widgets/basic/static.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/lists/tree_control.h"
