@@ -234,6 +234,8 @@ FONT_SIZES = (("normal", 13, 0, 0), ("bold", 13, 1, 0), ("italic", 13, 0, 1), ("
               ("large1", 16, 0, 0), ("large2", 20, 0, 0), ("large3", 26, 0, 0))
 
 # ---- the elements ----
+# The alpha of a progress bar's filled part (the highlight) over its track.
+PROGRESS_FILL_ALPHA = 0x78
 # The light band under a check box that the pointer is over (white at this alpha).
 HOVER_BAND = "FFFFFF24"
 # Main colour indices.
@@ -417,8 +419,10 @@ def elements(root):
     progress = root.add("progressbar", bordersize=1)
     add_set(progress, "image", {"normal": rect("808080", "404040", corner=3, gradient=10)}, borderx=1, bordery=1,
             **toward(TITLE, BACKGROUND))
-    # The filled part a dark shade of the highlight: the percentage, light, reads on it too.
-    add_set(progress, "selector", {"normal": rect("505050", corner=3, gradient=24)}, Disabledalpha=128,
+    # The filled part the highlight, translucent over the dark track: the percentage, light,
+    # reads on it too (on the opaque highlight it read at 2.6:1).
+    add_set(progress, "selector", {"normal": rect(f"808080{PROGRESS_FILL_ALPHA:02X}", corner=3, gradient=24)},
+            Disabledalpha=128,
             **toward(HIGHLIGHT))
 
     # Knobs and rotators with their variants by the surrounding background. A knob's body is a film
@@ -563,6 +567,10 @@ def check_state_contrast(root):
     for ground in (hex_rgb(main["MainColor0"]), hex_rgb(main["MainColor1"])):
         lit = over(band, band_alpha, ground)
         assert contrast(text, lit) >= 4.5, ("hover band", lit, contrast(text, lit))
+    # A progress bar's percentage on its filled part: the highlight at PROGRESS_FILL_ALPHA over the
+    # track, which takes the title colour.
+    filled = over(hex_rgb(main["MainColor3"]), PROGRESS_FILL_ALPHA, hex_rgb(main["MainColor1"]))
+    assert contrast(text, filled) >= 4.5, ("progress fill", filled, contrast(text, filled))
 
 
 def style_definition(resources):

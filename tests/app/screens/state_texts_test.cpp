@@ -1,7 +1,7 @@
 // The texts a window shows in its states, measured as the fixed captions are (4.5:1 against
 // their background, word by word): a plug-in tile's name and status while it is installed or
 // not, selected or not, under the pointer or not; the status bar's percentage empty, half and
-// full; a preset folder's row with its count, current or not; a graph's axis digits. And OCR
+// full, resting and running; a preset folder's row with its count, current or not; a graph's axis digits. And OCR
 // reads the knob windows' titles, which the knob element paints clear of the rings.
 #include <gtest/gtest.h>
 
@@ -128,11 +128,17 @@ void PercentStates(ManagerWindow& window, std::vector<StateText>& out) {
     YProgressBar* bar = window.progressBar;
     if (bar == nullptr || !bar->IsVisibleRecursive()) return;
     const double value = bar->Value();
-    for (const double share : {0.0, 0.5, 1.0}) {
-        bar->SetValue(bar->Minimum() + share * (bar->Maximum() - bar->Minimum()), true);
-        const YBitmap image = PaintedNow(window);
-        Measure(out, image, *bar, bar->ClientRect(), ToNative(bar->PercentText()) + " on the status bar");
+    const bool enabled = bar->IsEnabled();
+    for (const bool running : {false, true}) {  // the manager enables the bar while a run goes
+        bar->SetEnabled(running);
+        for (const double share : {0.0, 0.5, 1.0}) {
+            bar->SetValue(bar->Minimum() + share * (bar->Maximum() - bar->Minimum()), true);
+            const YBitmap image = PaintedNow(window);
+            Measure(out, image, *bar, bar->ClientRect(),
+                    ToNative(bar->PercentText()) + " on the status bar" + (running ? ", running" : ", resting"));
+        }
     }
+    bar->SetEnabled(enabled);
     bar->SetValue(value, true);
     PaintedNow(window);
 }
@@ -200,7 +206,7 @@ TEST_P(ScreensStateTexts, ReadInEveryState) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreensStateTexts,
-                         ::testing::Values(TextsCase{"plugins", 8 + 4 + 3}, TextsCase{"preset-window", 2},
+                         ::testing::Values(TextsCase{"plugins", 8 + 4 + 6}, TextsCase{"preset-window", 2},
                                            TextsCase{"custom-shape", 2}, TextsCase{"envelope-editor", 2}),
                          [](const ::testing::TestParamInfo<TextsCase>& info) {
                              std::string name = info.param.window;
