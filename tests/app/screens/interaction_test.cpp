@@ -73,15 +73,6 @@ void PressTab(YControl& window) {
     Pass(40);
 }
 
-// The window's own pixels as it presented them (what it painted; the X server shows the same,
-// as the stage's pictures compare).
-YBitmap Painted(YControl& window) {
-    YBitmap image;
-    auto record = window.Native() != nullptr ? System().Find(window.Native()->handle) : nullptr;
-    if (record != nullptr) System().GetScreenShot(*record, image);
-    return image;
-}
-
 // Pixels of `rect` that differ between two pictures by more than a trace (16 levels in one
 // channel): what an eye can tell apart.
 int32_t ChangedPixels(const YBitmap& a, const YBitmap& b, const YPixelRect& rect) {
@@ -245,6 +236,13 @@ void PointOverEach(YControl& window, Walked& walked) {
 }
 
 }  // namespace
+
+YBitmap Painted(YControl& window) {
+    YBitmap image;
+    auto record = window.Native() != nullptr ? System().Find(window.Native()->handle) : nullptr;
+    if (record != nullptr) System().GetScreenShot(*record, image);
+    return image;
+}
 
 void RunWindowPasses(const std::string& name, YControl& window) {
     if (window.Native() == nullptr) return;

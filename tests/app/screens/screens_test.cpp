@@ -745,10 +745,6 @@ HeadlessServer* Headless() { return ::Headless(); }
 windowtest::XvfbSession* Xvfb() { return ::Xvfb(); }
 void Settle() { ::Settle(); }
 void Pass(int32_t ms) { ::Pass(ms); }
-YBitmap Capture(YControl& window) {
-    auto record = window.Native() != nullptr ? ::System().Find(window.Native()->handle) : nullptr;
-    return record != nullptr ? CaptureNow(window, *record) : YBitmap();
-}
 YPixelRect Visible(const YControl& control, YPixelRect rect) { return ::Visible(control, rect); }
 std::string ReadPicture(const std::string& window, const std::vector<const char*>& wanted) {
     auto found = Shots().find(window);

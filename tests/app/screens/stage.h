@@ -27,9 +27,9 @@ windowtest::XvfbSession* Xvfb();                          // null on the headles
 void Settle();
 /// Lets `ms` milliseconds pass (the virtual clock too), settling every 10.
 void Pass(int32_t ms);
-/// The window's pixels as a person sees them now (on the display back end, what the X server
-/// shows at the window's place).
-veltrane::YBitmap Capture(veltrane::YControl& window);
+/// The window's own pixels as it presented them last (what it painted; the X server shows the
+/// same, as the stage's pictures compare); empty without a native window.
+veltrane::YBitmap Painted(veltrane::YControl& window);
 /// The part of `rect` (control pixels) that the control's window shows, in window pixels.
 veltrane::YPixelRect Visible(const veltrane::YControl& control, veltrane::YPixelRect rect);
 

@@ -42,10 +42,7 @@ std::map<std::string, std::vector<StateText>>& StateTexts() {
 YBitmap PaintedNow(YControl& window) {
     Settle();
     Pass(40);
-    YBitmap image;
-    auto record = window.Native() != nullptr ? System().Find(window.Native()->handle) : nullptr;
-    if (record != nullptr) System().GetScreenShot(*record, image);
-    return image;
+    return Painted(window);
 }
 
 template <typename T>
