@@ -107,8 +107,7 @@ YPixelSize KnobElement::FieldHeights(YTexturedStyle& style, const YControl& cont
             style.GetStdFont(fontunits, &mutableControl, flags).MeasureText(line).height};
 }
 
-void KnobElement::TextFields(YTexturedStyle& style, const YControl& control, YPixelRect& name,
-                             YPixelRect& value) const {
+void KnobElement::TextFields(YTexturedStyle& style, const YControl& control, YPixelRect& name, YPixelRect& value) const {
     YPixelRect area = GetKnobRect(style, control);
     const YPixelPoint offset = MetricsOf(style, control).contentOffset;
     area.left += offset.x, area.right += offset.x, area.top += offset.y, area.bottom += offset.y;
