@@ -198,6 +198,9 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     grid.AddControl(*tile);
     AppendLayout<YOccupyBorderLayout>(*tile, 8, 8, 8, 8);
     tile->hoverSensitive = true;
+    // The tile shows the pointer over it, over its texts too.
+    tile->hoverHighlight = true;
+    tile->hoverOverChildren = true;
     plugin.tileSelectable = true;
     plugin.tile = tile;
     plugin.webPage = PluginWebPage(plugin.name);

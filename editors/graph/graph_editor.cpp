@@ -141,6 +141,7 @@ YGraphEditor::YGraphEditor(YControl* parent, const YString& name)
       YTextFunction(&FormatPercentValue),
       SecondaryYTextFunction(&FormatPercentValue) {
     SetContentType(kDisplay);
+    showFocus = true;
     auto layout = std::make_unique<YCornerLayout>(*this);
     YCornerLayout& corners = *layout;
     AddLayout(std::move(layout));

@@ -182,7 +182,11 @@ void YControl::ForgetInWindow(YControl* control) {
     if (top == nullptr) return;
     if (top->focus_ == control) top->focus_ = nullptr;
     if (top->capture_ == control) top->capture_ = nullptr;
-    if (top->hoverControl_ == control) top->hoverControl_ = nullptr;
+    if (top->hoverControl_ == control) {
+        top->hoverControl_ = nullptr;
+        for (YControl* c = control->parent_; c != nullptr && c != top; c = c->parent_)
+            if (c->hoverOverChildren) c->hover = false;
+    }
     if (top->defaultButton == control) top->defaultButton = nullptr;
     auto drop = [control](std::vector<YControl*>& list) {
         list.erase(std::remove(list.begin(), list.end(), control), list.end());
@@ -468,21 +472,12 @@ void YControl::OnHiddenTree(YControl& top) {
     }
 }
 
-namespace {
-void CollectTabStops(YControl* control, std::vector<YControl*>& out) {
-    for (YControl* child : control->Children()) {
-        if (child->IsTopWindow()) continue;
-        if (child->tabStop) out.push_back(child);
-        CollectTabStops(child, out);
-    }
-}
-}  // namespace
 
 void YControl::MoveFocusAway() {
     YControl* window = TopWindow();
     if (window == nullptr) return;
     std::vector<YControl*> stops;
-    CollectTabStops(window, stops);
+    CollectFocusStops(window, stops, this);
     auto at = std::find(stops.begin(), stops.end(), this);
     const size_t start = at == stops.end() ? 0 : static_cast<size_t>(at - stops.begin()) + 1;
     for (size_t i = 0; i < stops.size(); ++i) {

@@ -436,9 +436,15 @@ public:
 
     // Flags.
     bool tabStop = true;
-    bool showFocus = true;
-    bool hoverHighlight = false;
+    // The control shows the focus (the style paints its focus mark while it has it): only such
+    // tab stops take the focus from Tab and the arrow keys. Off in the base, on in the controls
+    // that work with the keyboard (buttons, check boxes, edits, tab sets, value controls, lists).
+    bool showFocus = false;
+    bool hoverHighlight = false;  // the draw state carries kHighlighted while `hover` is set
     bool hover = false;
+    // The control counts as under the pointer while the pointer is over one of its descendants
+    // too (a tile whose texts fill it).
+    bool hoverOverChildren = false;
     bool textShadow = false;
     bool passesEnabled = true;  // children follow this control's enabled state
     bool passCursorToParent = false;
@@ -690,6 +696,9 @@ private:
     bool OfferFrame(InputEvent& event);
     void SetHover(YControl* control);
     void MoveFocusBy(int32_t step);
+    /// The window's stops for Tab, in reading order (control_input.cpp); `also` is listed at its
+    /// place even when it is no stop (hidden or disabled), so that the focus can move on from it.
+    static void CollectFocusStops(YControl* control, std::vector<YControl*>& out, const YControl* also = nullptr);
     int32_t FrameEdgeAt(YPixelPoint point);
     /// Shows the cursor for the control under a window point (the window's own answer for null).
     void UpdateCursorAt(YControl* hit, YPixelPoint at);

@@ -25,12 +25,14 @@ bool IsKey(int32_t kind) {
 bool IsPress(int32_t kind) { return kind >= InputEvent::kLeftDown && kind <= InputEvent::kMiddleDown; }
 bool IsRelease(int32_t kind) { return kind >= InputEvent::kLeftUp && kind <= InputEvent::kMiddleUp; }
 
-void CollectStops(YControl* control, std::vector<YControl*>& out) {
-    for (YControl* child : control->Children()) {
-        if (child->IsTopWindow() || !child->IsVisible()) continue;
-        if (child->tabStop && child->IsEffectivelyEnabled()) out.push_back(child);
-        CollectStops(child, out);
-    }
+// Reading order among the children of one control: the one wholly above comes first; of two
+// whose rows overlap, the left one.
+bool ReadsBefore(const YControl* a, const YControl* b) {
+    const YPixelPoint pa = a->WindowPosition(), pb = b->WindowPosition();
+    const int32_t aBottom = pa.y + a->CurrentSize().height - 1, bBottom = pb.y + b->CurrentSize().height - 1;
+    if (aBottom < pb.y) return true;
+    if (bBottom < pa.y) return false;
+    return pa.x < pb.x;
 }
 
 // Offers a key-down to the control's shortcuts: queued (and so consumed) when one matches.
@@ -46,6 +48,37 @@ bool PostShortcut(YControl& control, const InputEvent& event) {
 }
 
 }  // namespace
+
+// ---- Focus
+
+// The tab stops below `control` in reading order, panel by panel: its shown children sorted by
+// ReadsBefore (taking each time the first child that no other remaining one reads before, since
+// the order is not transitive for children of unequal heights), each followed by the stops inside
+// it. A collapsed or empty control hides what it holds; a stop must show the focus.
+void YControl::CollectFocusStops(YControl* control, std::vector<YControl*>& out, const YControl* also) {
+    std::vector<YControl*> shown;
+    for (YControl* child : control->Children()) {
+        if (child != also && (child->IsTopWindow() || !child->IsVisible() || child->CurrentSize().width <= 0 ||
+                              child->CurrentSize().height <= 0))
+            continue;
+        shown.push_back(child);
+    }
+    while (!shown.empty()) {
+        size_t first = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            bool preceded = false;
+            for (size_t j = 0; j < shown.size() && !preceded; ++j) preceded = j != i && ReadsBefore(shown[j], shown[i]);
+            if (!preceded) {
+                first = i;
+                break;
+            }
+        }
+        YControl* child = shown[first];
+        shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(first));
+        if (child == also || (child->tabStop && child->showFocus && child->IsEffectivelyEnabled())) out.push_back(child);
+        if (!child->IsCollapsed()) CollectFocusStops(child, out, also);
+    }
+}
 
 // ---- Entry from the window procedure
 
@@ -207,16 +240,30 @@ void YControl::SetHover(YControl* control) {
     if (hoverControl_ == control) return;
     YControl* old = hoverControl_;
     hoverControl_ = control;
+    // The ancestors that count as hovered with their descendants: those of the new control stay
+    // or become hovered, those only of the old one leave; each repaints only when it changed.
+    const auto holds = [](YControl* inner, YControl* outer) {
+        for (YControl* c = inner != nullptr ? inner->parent_ : nullptr; c != nullptr && !c->topWindow_; c = c->parent_)
+            if (c == outer) return true;
+        return false;
+    };
+    const auto setHover = [](YControl& c, bool on) {
+        if (c.hover == on) return;
+        c.hover = on;
+        if (c.hoverHighlight) c.Invalidate();
+    };
     if (old != nullptr) {
-        old->hover = false;
+        if (!old->hoverOverChildren || !holds(control, old)) setHover(*old, false);
         InputEvent leave;
         leave.kind = InputEvent::kLeave;
         SendEvent(old, leave);
-        if (old->hoverHighlight) old->Invalidate();
+        for (YControl* c = old->parent_; c != nullptr && !c->topWindow_; c = c->parent_)
+            if (c->hoverOverChildren && c != control && !holds(control, c)) setHover(*c, false);
     }
     if (control != nullptr) {
-        control->hover = true;
-        if (control->hoverHighlight) control->Invalidate();
+        setHover(*control, true);
+        for (YControl* c = control->parent_; c != nullptr && !c->topWindow_; c = c->parent_)
+            if (c->hoverOverChildren) setHover(*c, true);
     }
 }
 
@@ -326,7 +373,7 @@ bool YControl::OnEvent(InputEvent& event) {
 
 void YControl::MoveFocusBy(int32_t step) {
     std::vector<YControl*> stops;
-    CollectStops(this, stops);
+    CollectFocusStops(this, stops);
     if (stops.empty()) return;
     auto at = std::find(stops.begin(), stops.end(), focus_);
     const int32_t count = static_cast<int32_t>(stops.size());

@@ -24,6 +24,12 @@ using pixelrects::Translate;
 
 namespace {
 
+// The control's own painting, then the style's focus mark while it has the focus and shows it.
+void PaintOwnAndFocus(YControl& control, YDrawer& drawer) {
+    control.Paint(drawer);
+    if (control.showFocus && (control.GetDrawState() & YControl::kFocused) != 0)
+        control.StyleInstance().PaintFocusMark(control, drawer);
+}
 
 // The nearest ancestor with a content type, up to the top window, and the control's offset in
 // it; null when there is none.
@@ -124,7 +130,7 @@ void BackBufferRepaint::Paint(YControl& control, const YPixelRect& rect) {
     drawer.SetTextShadowStrength(ShadowFor(control));
     drawer.SetClipRect(rect);
     control.StyleInstance().PrepareControl(control);
-    if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
+    if (control.PaintBackground(drawer) && !control.IsCollapsed()) PaintOwnAndFocus(control, drawer);
     bitmap.ResetClipRect();
     if (YDrawer* window = control.WindowDrawer()) {
         window->BitBlt(Translate(rect, control.WindowPosition()), bitmap, {rect.left, rect.top}, 255, BlendMode::Copy);
@@ -161,7 +167,7 @@ void OffsetProxyRepaint::Paint(YControl& control, const YPixelRect& rect) {
     Bind(drawer, control);
     drawer.SetClipRect(rect);
     control.StyleInstance().PrepareControl(control);
-    if (control.PaintBackground(drawer) && !control.IsCollapsed()) control.Paint(drawer);
+    if (control.PaintBackground(drawer) && !control.IsCollapsed()) PaintOwnAndFocus(control, drawer);
 }
 
 YDrawer* OffsetProxyRepaint::CreateMeasureDrawer(YControl& control) {

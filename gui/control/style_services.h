@@ -81,6 +81,13 @@ public:
     /// Paints the control's background element for its content type (above "nobackground");
     /// false stops the control's own painting.
     virtual bool PaintBackground(YControl& control, YDrawer& drawer) = 0;
+    /// Paints the style's focus mark over a control that shows the focus and has it, after the
+    /// control's own painting; nothing where the control's element has a focused look of its
+    /// own. Nothing by default.
+    virtual void PaintFocusMark(YControl& control, YDrawer& drawer) {
+        (void)control;
+        (void)drawer;
+    }
     /// The colour an OpenGL frame lays over an inactive window (0xAARRGGBB; alpha 0: none).
     virtual uint32_t WindowOverlayColor() { return 0; }
 };

@@ -167,6 +167,7 @@ void ReadKnobElement(KnobElement& record, YXmlNode& node, YBaseStyle& style, boo
 
     record.centertext = Byte(node, "centertext", 1);
     record.uppercasename = Byte(node, "uppercasename", 1);
+    record.textfields = Byte(node, "textfields", 0);
     record.valuebuttonoffsetx = Int(node, "valuebuttonoffsetx", 0);
     record.valuebuttonoffsety = Int(node, "valuebuttonoffsety", 0);
     record.fontlabel = ReadStyleFontIndex(node, "fontlabel", rotator ? 4 : 1);

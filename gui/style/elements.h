@@ -46,6 +46,9 @@ struct KnobElement {
     uint8_t enablemultiimage = 0;
     uint8_t centertext = 1;
     uint8_t uppercasename = 1;
+    /// "textfields": 1 puts the name into a field above the body and the value into one below
+    /// it, clear of the ring; 0 paints both over the text area's upper and lower halves.
+    uint8_t textfields = 0;
     /// The knob's normalised value and the arc's origin, written by the painter; the states of
     /// image, imagecenter and imagearc refer to them.
     double value = 0;
@@ -72,8 +75,15 @@ struct KnobElement {
     /// texts) into the control's paint rectangle. Throws "Could not acquire lock." when the
     /// control's text lock refuses.
     void Paint(YTexturedStyle& style, YDrawer& drawer, YControl& control, uint8_t stateFlags);
-    /// The client area of a knob control (value field and texts right of the body).
+    /// The client area of a knob control (value field and texts right of the body; with
+    /// "textfields" the span of both text fields).
     YPixelRect GetKnobRect(YTexturedStyle& style, const YControl& control) const;
+    /// The heights of the name's and the value's field with "textfields" (their fonts' line
+    /// heights), 0 and 0 without.
+    YPixelSize FieldHeights(YTexturedStyle& style, const YControl& control) const;
+    /// Where the painter puts the name and the value (control pixels, before the caption's side
+    /// borders narrow them).
+    void TextFields(YTexturedStyle& style, const YControl& control, YPixelRect& name, YPixelRect& value) const;
     /// Raises width and height to the label's and (unclipped value text) the value text's size.
     void MeasureLabel(YTexturedStyle& style, YControl& control, int32_t& width, int32_t& height) const;
 };

@@ -98,12 +98,40 @@ YPixelSize KnobElement::KnobImageSize() const {
     return {w / d, h / d};
 }
 
+YPixelSize KnobElement::FieldHeights(YTexturedStyle& style, const YControl& control) const {
+    if (textfields == 0) return {0, 0};
+    auto& mutableControl = const_cast<YControl&>(control);
+    const uint8_t flags = mutableControl.GetDrawState();
+    const YString line("A");
+    return {style.GetStdFont(fontlabel, &mutableControl, flags).MeasureText(line).height,
+            style.GetStdFont(fontunits, &mutableControl, flags).MeasureText(line).height};
+}
+
+void KnobElement::TextFields(YTexturedStyle& style, const YControl& control, YPixelRect& name, YPixelRect& value) const {
+    YPixelRect area = GetKnobRect(style, control);
+    const YPixelPoint offset = MetricsOf(style, control).contentOffset;
+    area.left += offset.x, area.right += offset.x, area.top += offset.y, area.bottom += offset.y;
+    if (textfields != 0) {
+        const YPixelSize fields = FieldHeights(style, control);
+        name = {area.left, area.top, area.right, area.top + fields.width - 1};
+        value = {area.left, area.bottom - fields.height + 1, area.right, area.bottom};
+        return;
+    }
+    const int32_t middle = (area.top + area.bottom) / 2;
+    name = {area.left, area.top, area.right, middle};
+    value = {area.left, middle, area.right, area.bottom};
+}
+
 YPixelRect KnobElement::GetKnobRect(YTexturedStyle& style, const YControl& control) const {
     const YPixelSize size = control.CurrentSize();
     const int32_t k = style.ScaleY(KnobImageSize().height);
     const YPixelPoint border = MetricsOf(style, control).border;
     const int32_t bx = style.ScaleX(border.x), by = style.ScaleY(border.y);
     YPixelRect rect;
+    if (textfields != 0) {
+        // The fields above and below the body, across the control.
+        return {bx, 0, size.width - bx - 1, size.height - 1};
+    }
     rect.top = (size.height - k) / 2 + by;
     rect.bottom = (size.height - k) / 2 + k - by - 1;
     rect.left = enablevaluebutton != 0 ? bx + k - 1 : bx;
@@ -154,8 +182,11 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     const int32_t W = r.right + 1, H = r.bottom + 1;
     const YPixelSize size = KnobImageSize();
 
-    const int32_t q = style.ScaleY(size.height);
-    const int32_t top = (H - q) / 2;
+    // With text fields the body keeps to the band between them, shrunk to fit it.
+    const YPixelSize fields = FieldHeights(style, control);
+    const int32_t band = H - fields.width - fields.height;
+    const int32_t q = textfields != 0 ? std::max(0, std::min(style.ScaleY(size.height), band)) : style.ScaleY(size.height);
+    const int32_t top = textfields != 0 ? fields.width + (band - q) / 2 : (H - q) / 2;
     const int32_t bottom = q + top - 1;
     const int32_t c = (q + 2 * top - 1) / 2;
     int32_t areaLeft, areaRight;
@@ -201,17 +232,17 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     auto* valueControl = dynamic_cast<YValueControl*>(&control);
     if (valueControl == nullptr) return;
     valueControl->UpdateValueText();
-    YPixelRect area = GetKnobRect(style, control);
-    const YPixelPoint offset = MetricsOf(style, control).contentOffset;
-    area.left += offset.x, area.right += offset.x, area.top += offset.y, area.bottom += offset.y;
+    YPixelRect upper, lower;
+    TextFields(style, control, upper, lower);
     const YCaptionRef label = valueControl->GetLabelCaption();
     if (const auto* caption = dynamic_cast<const YCaption*>(label.Get())) {
         const int32_t border = caption->GetBorderX(drawer);
-        area.left += border;
-        area.right -= border;
+        for (YPixelRect* field : {&upper, &lower}) {
+            field->left += border;
+            field->right -= border;
+        }
     }
     const uint8_t align = centertext != 0 ? kAlignCentreMiddle : kAlignLeftMiddle;
-    const int32_t middle = (area.top + area.bottom) / 2;
 
     ScopedLock hold(control.ControlLock());
     YControl::ScopedFont restore(control);
@@ -220,7 +251,6 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     if (const auto* caption = dynamic_cast<const YCaption*>(label.Get())) {
         if (uppercasename == 0) control.styleFlags.upperCase = false;
         const uint32_t colour = RecolourText(this->label, standard, control, style);
-        YPixelRect upper{area.left, area.top, area.right, middle};
         drawer.AlignedTextOut(style.GetStdFont(fontlabel, &control, flags), upper, caption->Text(), align, colour,
                               BlendMode::AlphaBlend);
     }
@@ -238,7 +268,6 @@ void KnobElement::Paint(YTexturedStyle& style, YDrawer& drawer, YControl& contro
     colour = RecolourText(units, colour, control, style);
     control.styleFlags.upperCase = false;
     auto* knob = dynamic_cast<YKnob*>(&control);
-    YPixelRect lower{area.left, middle, area.right, area.bottom};
     const YString text = ValueText(*valueControl);
     YFont& font = style.GetStdFont(fontunits, &control, flags);
     if (knob != nullptr && knob->unclippedValueText) {

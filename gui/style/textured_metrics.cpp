@@ -110,6 +110,11 @@ YPixelSize YTexturedStyle::GetOuterSize(const YControl& control, YPixelSize cont
             const int32_t k = ScaleY(element.KnobImageSize().height);
             const int32_t width = element.enablevaluebutton != 0 ? content.width + k + 2 * bx
                                                                  : std::max(content.width + 2 * bx, k);
+            if (element.textfields != 0) {
+                // The name's field, the body, the value's field, one above the other.
+                const YPixelSize fields = element.FieldHeights(*this, control);
+                return {width, fields.width + k + fields.height};
+            }
             return {width, std::max(content.height + 2 * by, k)};
         }
         case kHScrollBar:

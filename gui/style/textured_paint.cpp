@@ -213,6 +213,24 @@ void YTexturedStyle::PrepareControl(YControl& control) {
     ApplyInversion(ChooseState(*set, control.GetDrawState()), control, *this);
 }
 
+void YTexturedStyle::PaintFocusMark(YControl& control, YDrawer& drawer) {
+    if (control.ContentType() == kTabSet) return;
+    // An element whose state for the flags is a focused one shows the focus itself (a switch
+    // button that is on shows its clicked state, which does not).
+    if (const StateImageSet* set = BackgroundSet(control)) {
+        const StateImage& chosen = ChooseState(*set, control.GetDrawState());
+        if (&chosen == &set->states[StateImageSet::kFocused] ||
+            &chosen == &set->states[StateImageSet::kFocusedHighlighted])
+            return;
+    }
+    const YPixelRect rect = control.OwnRect();
+    if (rect.right - rect.left < 3 || rect.bottom - rect.top < 3) return;
+    // The text colour reads on whatever the control stands on; a little translucent, as the
+    // elements' own focused outlines are.
+    const uint32_t text = drawer.GetStdColor(0);
+    drawer.RoundRectangle(rect, 3, (text & 0x00FFFFFFu) | 0xC0000000u, BlendMode::AlphaBlend);
+}
+
 namespace {
 
 // The resize grip in the bottom-right corner of a sizeable top-level window.

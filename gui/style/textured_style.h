@@ -72,6 +72,10 @@ public:
     bool PaintBackground(YControl& control, YDrawer& drawer) override;
     /// Sets the control's inverted flag from the state image its background is painted with.
     void PrepareControl(YControl& control) override;
+    /// The focus mark: a rounded outline in the text colour around the control, for the controls
+    /// whose background element has no focused state (check boxes, knobs, lists, buttons without
+    /// background); a tab set shows the focus on its selected tab instead.
+    void PaintFocusMark(YControl& control, YDrawer& drawer) override;
     /// The base's content rectangle moved by the content type's content offset (GetClientRects
     /// moves it the same way): a check box's caption starts after its mark.
     YPixelRect ClientArea(const YControl& control, const YPixelRect& own) override;

@@ -33,9 +33,10 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
 
 
 /// The caption of one folder: its label as plain text, then the counts faded and in italics.
+/// Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
 YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
-    YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=120><i>({1} of {2})"
-                                    : "<p singleline=1>{0} <alpha value=120><i>({1})"));
+    YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=210><i>({1} of {2})"
+                                    : "<p singleline=1>{0} <alpha value=210><i>({1})"));
     format.AddText(EscapeXmlText(label));
     if (filtered) format.AddInt(counts.shown);
     format.AddInt(counts.total);

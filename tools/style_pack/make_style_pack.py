@@ -234,6 +234,10 @@ FONT_SIZES = (("normal", 13, 0, 0), ("bold", 13, 1, 0), ("italic", 13, 0, 1), ("
               ("large1", 16, 0, 0), ("large2", 20, 0, 0), ("large3", 26, 0, 0))
 
 # ---- the elements ----
+# The alpha of a progress bar's filled part (the highlight) over its track.
+PROGRESS_FILL_ALPHA = 0x78
+# The light band under a check box that the pointer is over (white at this alpha).
+HOVER_BAND = "FFFFFF24"
 # Main colour indices.
 BACKGROUND, TITLE, TEXT, HIGHLIGHT = 0, 1, 2, 3
 STATES = ("normal", "focused", "hl", "focusedhl", "clicked", "clickedhl", "disabled")
@@ -362,9 +366,13 @@ def elements(root):
     button_element = root.add("button", contentmovex=1, contentmovey=1)
     add_set(button_element, "image", {
         "normal": {"image": "buttonimagenormal"},
-        "hl": {"image": "buttonimagenormal", "image_attributes": {"changebrightness": 0.06}},
+        # Under the pointer the face is plainly lighter; the text still reads (check_state_contrast).
+        "hl": {"image": "buttonimagenormal", "image_attributes": {"changebrightness": 0.16}},
         "focused": {"image": "buttonimagenormal", "rectanglecolor": "FFFFFFA0", **toward(BACKGROUND, HIGHLIGHT)},
+        "focusedhl": {"image": "buttonimagenormal", "image_attributes": {"changebrightness": 0.16},
+                      "rectanglecolor": "FFFFFFA0", **toward(BACKGROUND, HIGHLIGHT)},
         "clicked": {"image": "buttonimageclicked"},
+        "clickedhl": {"image": "buttonimageclicked", "image_attributes": {"changebrightness": 0.16}},
     }, borderx=6, bordery=3, hcorner=6, vcorner=6, cornersize=5, cornertype="Round", gradient=0,
         Disabledalpha=128, **shade_only(BACKGROUND))
     caption_button = root.add("captionbutton", contentmovex=0, contentmovey=1)
@@ -374,14 +382,18 @@ def elements(root):
         # Pressed (a switch that is on) the button is light: its caption turns dark by the
         # button's own brightness, where the other states take the band's colours.
         "clicked": rect("FFFFFF90", corner=3, inversion="Automatic"),
+        "clickedhl": rect("FFFFFFB8", corner=3, inversion="Automatic"),
     }, borderx=2, bordery=2, Disabledalpha=96, inversion="By the parent", **toward(TEXT))
 
     # Check boxes and radio buttons: the mark sets; the background stays clear.
     for name, on, off in (("radiobutton", "radiobuttononnormal", "radiobuttonoffnormal"),
                           ("checkbox", "checkboxonnormal", "checkboxoffnormal")):
         element = root.add(name, contentspace=12)
-        # No background of its own: the caption takes the colours of what the box stands on.
-        add_set(element, "image", {"normal": {}}, borderx=2, bordery=1, Disabledalpha=128, inversion="By the parent")
+        # No background of its own: the caption takes the colours of what the box stands on. Under
+        # the pointer a faint light band lies under the mark and the caption.
+        add_set(element, "image", {"normal": {}, "hl": rect(HOVER_BAND, corner=3, gradient=0),
+                                   "focusedhl": rect(HOVER_BAND, corner=3, gradient=0)},
+                borderx=2, bordery=1, Disabledalpha=128, inversion="By the parent")
         add_set(element, "on", {"normal": {"image": on}}, Disabledalpha=128, **toward(HIGHLIGHT, shade=False))
         add_set(element, "off", {"normal": {"image": off}, "hl": {"image": off,
                 "image_attributes": {"changebrightness": 0.08}}}, Disabledalpha=128, **toward(BACKGROUND))
@@ -407,7 +419,10 @@ def elements(root):
     progress = root.add("progressbar", bordersize=1)
     add_set(progress, "image", {"normal": rect("808080", "404040", corner=3, gradient=10)}, borderx=1, bordery=1,
             **toward(TITLE, BACKGROUND))
-    add_set(progress, "selector", {"normal": rect("808080", corner=3, gradient=24)}, Disabledalpha=128,
+    # The filled part the highlight, translucent over the dark track: the percentage, light,
+    # reads on it too (on the opaque highlight it read at 2.6:1).
+    add_set(progress, "selector", {"normal": rect(f"808080{PROGRESS_FILL_ALPHA:02X}", corner=3, gradient=24)},
+            Disabledalpha=128,
             **toward(HIGHLIGHT))
 
     # Knobs and rotators with their variants by the surrounding background. A knob's body is a film
@@ -419,7 +434,9 @@ def elements(root):
             attributes = {"hasarc": 1, "hasbackground": 1, "baseangle": BASE_ANGLE, "selectorratio": 0.5,
                           "centertext": 1, "uppercasename": 1, "fontunits": "normal",
                           "fontlabel": "bold" if kind == "knob" else "large1", "valuealpha": 255,
-                          "labelchangecolortomain2": 255, "unitschangecolortomain2": 255}
+                          "labelchangecolortomain2": 255, "unitschangecolortomain2": 255,
+                          # The name above the body and the value below it, clear of the ring.
+                          "textfields": 1}
             if variant:
                 attributes["enabled"] = 1
             element = root.add(kind + variant, **attributes)
@@ -455,9 +472,12 @@ def elements(root):
     add_set(tabset, "image", {"normal": rect("808080", corner=0, corner_type="Normal")}, borderx=2, bordery=2,
             **toward(TITLE))
     add_set(tabset, "item", {"normal": rect("909090", "404040", corner=4, corner_type="Round top line"),
-                             "hl": rect("A8A8A8", "404040", corner=4, corner_type="Round top line")},
+                             "hl": rect("BCBCBC", "404040", corner=4, corner_type="Round top line")},
             borderx=8, bordery=3, **toward(BACKGROUND))
-    add_set(tabset, "selecteditem", {"normal": rect("808080", "FFFFFF", corner=4, corner_type="Round top line")},
+    # With the focus on the tab set its selected tab has a double outline.
+    add_set(tabset, "selecteditem", {"normal": rect("808080", "FFFFFF", corner=4, corner_type="Round top line"),
+                                     "focused": rect("808080", "FFFFFF", corner=4, corner_type="Round top line",
+                                                     linewidth=2)},
             borderx=8, bordery=3, **toward(BACKGROUND, HIGHLIGHT))
     menubar = root.add("menubar")
     add_set(menubar, "image", {"normal": rect("808080", corner=0, corner_type="Normal", gradient=10)},
@@ -504,6 +524,11 @@ def mark_colour(text, value):
     return tuple(c * value // top for c in (r, g, b)) if top else (value, value, value)
 
 
+def over(colour, alpha, ground):
+    """`colour` laid over `ground` at `alpha` (0 to 255)."""
+    return tuple((c * alpha + g * (255 - alpha)) // 255 for c, g in zip(colour, ground))
+
+
 def check_mark_contrast(root, marks):
     """The red, green and blue marks ("cred", "cgreen", "cblue" in mark-up) are text: each reads at
     4.5:1 at least (WCAG 2) on the background and title colours, where the style shows them."""
@@ -517,6 +542,35 @@ def check_mark_contrast(root, marks):
         light = mark_colour(colour, max(text))
         for ground in grounds:
             assert contrast(light, ground) >= 4.5, (name, colour, ground, contrast(light, ground))
+    # The installed status (blue) on a plug-in tile, as the tile's texts show it (at 228 of 255):
+    # the tile is tinted with the text colour at alpha 16, or selected with the green at alpha 55
+    # (the pointer over it outlines it and leaves the fill); the tiles stand on the title colour.
+    page = hex_rgb(main["MainColor1"])
+    green = mark_colour(marks["green"], max(text))
+    blue = mark_colour(marks["blue"], max(text))
+    for tint, alpha in ((text, 16), (green, 55)):
+        tile = over(tint, alpha, page)
+        shown = over(blue, 228, tile)
+        assert contrast(shown, tile) >= 4.5, ("installed on a tile", tile, contrast(shown, tile))
+
+
+def check_state_contrast(root):
+    """The text on the state looks the pack adds over the backgrounds (the light band under a
+    check box the pointer is over) reads at 4.5:1 at least (WCAG 2) on the background and title
+    colours, as the fixed captions do."""
+    def contrast(a, b):
+        la, lb = relative_luminance(a), relative_luminance(b)
+        return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+    main = dict(root.attributes)
+    text = hex_rgb(main["MainColor2"])
+    band, band_alpha = hex_rgb(HOVER_BAND[:6]), int(HOVER_BAND[6:], 16)
+    for ground in (hex_rgb(main["MainColor0"]), hex_rgb(main["MainColor1"])):
+        lit = over(band, band_alpha, ground)
+        assert contrast(text, lit) >= 4.5, ("hover band", lit, contrast(text, lit))
+    # A progress bar's percentage on its filled part: the highlight at PROGRESS_FILL_ALPHA over the
+    # track, which takes the title colour.
+    filled = over(hex_rgb(main["MainColor3"]), PROGRESS_FILL_ALPHA, hex_rgb(main["MainColor1"]))
+    assert contrast(text, filled) >= 4.5, ("progress fill", filled, contrast(text, filled))
 
 
 def style_definition(resources):
@@ -524,15 +578,20 @@ def style_definition(resources):
     pack's own files), the standard colours and state alphas, and the text shadows by content;
     then the textured style's elements."""
     root = Element("ystyle", name="Tarnival", MainColor0="3A3E44", MainColor1="24272B", MainColor2="E8EBF0",
-                   MainColor3="409CFF", MainColor4="000000A0", NoColor2ForTextAndShapes=0)
+                   MainColor3="409CFF", MainColor4="000000A0", NoColor2ForTextAndShapes=0,
+                   # A graph's axis digits: at the base's 140 they read at 4.3:1 on a display.
+                   GraphUnitsAlpha=200)
     fonts = root.add("fonts")
     for name, height, bold, italic in FONT_SIZES:
         font_id = "fontRobotoItalic" if italic else "fontRobotoRegular"
         element = fonts.add(name, height=height, id=font_id, bold=bold, italic=italic)
         element.add("face", name="Roboto")
     # Marks are text on the dark panels: light enough to read there (see check_mark_contrast).
-    marks = {"red": "F09090", "green": "2EA44F", "blue": "70B8FF"}
+    # Blue is the installed state on the plug-in tiles: pale enough to read on a selected tile
+    # under the pointer too (see check_mark_contrast).
+    marks = {"red": "F09090", "green": "2EA44F", "blue": "D0E8FF"}
     check_mark_contrast(root, marks)
+    check_state_contrast(root)
     root.add("colors", **marks, disabledalpha="0.45")
     rendering = root.add("contentrendering")
     for kind in ("window", "panel", "button", "captionbutton"):

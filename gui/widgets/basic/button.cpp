@@ -49,6 +49,7 @@ YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& capti
     if (caption.Get() != nullptr) caption_ = caption;
     SetContentType(8);
     showFocus = true;
+    hoverHighlight = true;
     if (handler.receiver != nullptr) clickEvent.ConnectRecord(handler);
 }
 
@@ -241,7 +242,8 @@ bool YButton::PaintBackground(YDrawer& drawer) {
         a = ((A + 1) * pressedAlpha) >> 8;
         if (defaultColour) c = StaticContrastColour(c);
         a = (a * 230 + 230) >> 8;
-    } else if (state & kFocused) {
+    } else if (state & kHighlighted) {
+        // Under the pointer (draw-state value 4).
         a = (30 * (A + 1)) >> 8;
     }
     const uint32_t alpha = ((a + 1) * backgroundAlpha) >> 8;

@@ -39,6 +39,7 @@ YCheckBox::YCheckBox(YControl* parent, const YString& name, const YCaptionRef& c
     SetContentType(kCheckBox);
     layoutRatioY = 0;
     hoverHighlight = true;
+    showFocus = true;
     captionAlpha = 230;  // subdued, yet 4.5:1 on every element of the style
 }
 

@@ -108,7 +108,12 @@ void YProgressBar::GetContentSize(int32_t& width, int32_t& height) {
 }
 
 void YProgressBar::Paint(YDrawer& drawer) {
+    // The percentage reads while the bar rests between runs too (the manager disables it then):
+    // it takes style colour 1 of the enabled state.
+    const uint8_t flags = drawer.GetStateFlags();
+    drawer.SetStateFlags(static_cast<uint8_t>(flags | kEnabled));
     uint32_t colour = drawer.GetStdColor(1);
+    drawer.SetStateFlags(flags);
     const uint32_t n = static_cast<uint32_t>(drawer.GetStdMetric(kUnitAlphaProgressBar)) & 0xFFu;
     colour = (colour & 0x00FFFFFFu) | ((((colour >> 24) + 1) * n >> 8) << 24);
     YPixelRect content = ClientRect();

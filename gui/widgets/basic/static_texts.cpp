@@ -1,5 +1,7 @@
 #include "gui/widgets/basic/static_texts.h"
 
+#include <algorithm>
+
 #include "core/events/event_queue.h"
 #include "graphics/drawer/drawer.h"
 #include "graphics/drawer/style_shape.h"
@@ -176,6 +178,12 @@ void YHighlightPanel::Paint(YDrawer& drawer) {
     shape.cornerSize = shapeParameters[1];
     shape.borderColour = BorderColour(drawer);
     shape.fillColour = FillColour(drawer);
+    if (hoverSensitive && (GetDrawState() & kHighlighted) != 0) {
+        // Under the pointer a panel that answers clicks is outlined in the text colour; its fill,
+        // and so the contrast of what it shows, stays.
+        shape.borderColour = PanelColour(drawer, 0, 0, kHoverBorderAlpha);
+        shape.borderWidth = std::max(shape.borderWidth, 1);
+    }
     shape.fillColour2 = shape.fillColour;
     shape.corner = CornerType::RoundExterior;
     if ((shape.borderColour >> 24) == 0 && (shape.fillColour >> 24) == 0) return;

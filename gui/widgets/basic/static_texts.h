@@ -88,6 +88,10 @@ public:
     uint32_t FillColour(YDrawer& drawer) const;
     uint32_t BorderColour(YDrawer& drawer) const;
 
+    /// The alpha of the text-colour outline of a hover-sensitive panel with hoverHighlight while
+    /// it is under the pointer.
+    static constexpr uint8_t kHoverBorderAlpha = 150;
+
     SelectHandlerFn SelectHandler = nullptr;
     TextHandlerFn TextHandler = nullptr;
     int32_t fillColourIndex = 1;

@@ -74,6 +74,7 @@ YTabSet::TabItem::~TabItem() {
 
 YTabSet::YTabSet(YControl* parent, const YString& name, bool fitAll) : YControl(parent, name) {
     SetContentType(kContentType);
+    showFocus = true;
     if (fitAll) mode |= kFitAll;
     const auto make = [&](const char* buttonName, int32_t icon, int32_t side, void (YTabSet::*handler)(YEventArgs32B&)) {
         auto* button = new YRepeaterButton(this, YString(buttonName), YCaptionRef::FromStdIcon(icon, 0),
@@ -377,7 +378,13 @@ void YTabSet::Paint(YDrawer& drawer) {
         const YPixelRect captionRect{rect.left + in.left, rect.top, rect.right - in.right, rect.bottom};
         const uint8_t flags = static_cast<uint8_t>(drawState | (i == hotTab ? kHighlighted : 0));
         if (ownType) {
-            if (style != nullptr) style->PaintTab(*this, drawer, rect, i == selected);
+            if (style != nullptr) {
+                // The style paints the tab in the drawer's state: the hot tab's highlighted too.
+                const uint8_t saved = drawer.GetStateFlags();
+                drawer.SetStateFlags(flags);
+                style->PaintTab(*this, drawer, rect, i == selected);
+                drawer.SetStateFlags(saved);
+            }
             PaintTabCaption(drawer, tab, captionRect, flags);
         } else if (i == selected) {
             YPixelRect fill = rect;
@@ -487,6 +494,13 @@ bool YTabSet::OnEvent(InputEvent& event) {
             }
             return true;
         }
+        case InputEvent::kLeave:
+            // The pointer left: no tab stays lit.
+            if (hotTab >= 0) {
+                hotTab = -1;
+                Invalidate();
+            }
+            return YControl::OnEvent(event);
         case InputEvent::kKeyDown:
             if (event.key == VKey::kRight) {
                 const int32_t current = selection.Get();

@@ -26,6 +26,7 @@ bool Post(YControl& sender, YEvent24& event) {
 }  // namespace
 
 YListView::YListView(YControl* parent, const YString& name) : YControl(parent, name) {
+    showFocus = true;
     scrollBar = new YScrollBar(this, YString("VScrollBar"), 0, 0, 100, 0, 10);
     AppendLayout<YSideLayout>(*this, YSideLayout::kRight).AddControl(*scrollBar);
 }

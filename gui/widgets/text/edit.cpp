@@ -91,6 +91,7 @@ void YEditScrollBar::GetContentSize(int32_t& width, int32_t& height) {
 YEdit::YEdit(YControl* parent, const YString& name, const YString& text, bool keyButton)
     : YControl(parent, name), text_(text), filter_(&TheAnyTextFilter()) {
     SetContentType(kEdit);
+    showFocus = true;
     // What the user typed, and the paths an edit shows, keep their case: on Linux a path's
     // case is part of the name.
     styleFlags.upperCase = false;

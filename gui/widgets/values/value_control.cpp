@@ -36,6 +36,7 @@ void YValueControl::SetTapClock(TapClock clock) { g_tapClock = clock != nullptr 
 YValueControl::YValueControl(YControl* parent, const YString& name, YValue* value, bool ownsValue, YValue* maxValue,
                              bool ownsMaxValue)
     : YStatic(parent, name, YCaptionRef()), value_(value), maxValue_(maxValue) {
+    showFocus = true;
     if (ownsValue) valueFlags |= kOwnsValue;
     if (ownsMaxValue) valueFlags |= kOwnsMaxValue;
     if (value_ != nullptr) {

@@ -53,6 +53,7 @@
 #include "presets/preset_manager.h"
 #include "presets/preset_services.h"
 #include "tests/gui/window/xvfb_session.h"
+#include "tests/app/screens/stage.h"
 #include "tests/support/temp_dir.h"
 #include "tools/test_server/loopback_server.h"
 
@@ -146,8 +147,7 @@ YPixelRect Visible(const YControl& control, YPixelRect rect) {
 }
 
 // A knob's title and value text: the style paints them in its label and units fonts into the
-// upper and the lower half of the knob's text area (its client rectangle), narrowed on both sides
-// by the title's side border.
+// knob element's two text fields, narrowed on both sides by the title's side border.
 void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     auto* style = dynamic_cast<YTexturedStyle*>(&knob.StyleInstance());
     const YCaptionRef label = knob.GetLabelCaption();
@@ -155,14 +155,14 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
     if (style == nullptr || caption == nullptr || ItemText::Get(caption).IsEmpty()) return;
     MeasureDrawerScope measure(knob);
     if (measure.Drawer() == nullptr) return;
-    const KnobElement& element = knob.ContentType() == YKnob::kRotatorContent ? style->rotator : style->knob;
-    const YPixelRect area = knob.ClientRect();
-    const int32_t middle = (area.top + area.bottom) / 2;
+    const KnobElement& element = style->KnobFor(knob);
+    YPixelRect nameField, valueField;
+    element.TextFields(*style, knob, nameField, valueField);
     const int32_t border = caption->GetBorderX(*measure.Drawer());
-    const auto add = [&](const YString& shown, int32_t font, bool upperCase, int32_t top, int32_t bottom) {
+    const auto add = [&](const YString& shown, int32_t font, bool upperCase, const YPixelRect& field) {
         ShownCaption c;
         c.text = Text(shown);
-        c.rect = Visible(knob, {area.left, top, area.right, bottom});
+        c.rect = Visible(knob, field);
         c.enabled = knob.IsEffectivelyEnabled();
         c.chain = ChainOf(&knob);
         const bool upper = knob.styleFlags.upperCase;
@@ -173,9 +173,9 @@ void CollectKnobTexts(YKnob& knob, std::vector<ShownCaption>& out) {
         c.heightForWidth = c.natural.height;
         if (!c.rect.IsEmpty()) out.push_back(c);
     };
-    add(caption->Text(), element.fontlabel, element.uppercasename != 0, area.top, middle);
+    add(caption->Text(), element.fontlabel, element.uppercasename != 0, nameField);
     knob.UpdateValueText();
-    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, middle, area.bottom);
+    add(ItemText::Get(knob.GetCaption(nullptr, 0, 0).Get()), element.fontunits, false, valueField);
 }
 
 // A caption that shows a mark-up document has no plain text of its own: it is measured all the same.
@@ -207,7 +207,10 @@ void Collect(YControl& control, std::vector<ShownCaption>& out) {
     for (YControl* child : control.Children()) {
         if (!child->IsVisibleRecursive() || child->Width() <= 0 || child->Height() <= 0) continue;
         CollectBand(*child, out);
-        if (auto* shown = dynamic_cast<YStatic*>(child)) {
+        // A knob's texts lie in its element's text fields (CollectKnobTexts), not in its client
+        // rectangle.
+        auto* shown = dynamic_cast<YKnob*>(child) == nullptr ? dynamic_cast<YStatic*>(child) : nullptr;
+        if (shown != nullptr) {
             const YCaptionRef ref = shown->GetCaption(nullptr, child->ClientRect().right - child->ClientRect().left + 1,
                                                       child->ClientRect().bottom - child->ClientRect().top + 1);
             const auto* caption = dynamic_cast<const YCaption*>(ref.Get());
@@ -255,6 +258,39 @@ const char* ServerName() {
     return name != nullptr && std::string(name) == "display" ? "display" : "headless";
 }
 
+// What the window shows now: on the display back end the pixels the X server shows at the
+// window's place (only what lies on the screen can be read back; the rest stays black).
+YBitmap CaptureNow(YControl& window, NativeWindowRecord& record) {
+    YBitmap own, image;
+    System().GetScreenShot(record, own);
+    if (Xvfb() != nullptr) {
+        // What the X server shows at the window's place: the pixels a person sees.
+        Pass(300);
+        const YWindowSystem::ScreenRect frame = System().Server().Frame(window.Native()->handle);
+        const YWindowSystem::ScreenRect screen = System().GetWorkAreaOfWindow(window.Native()->handle);
+        const int32_t w = own.Width(), h = own.Height();
+        image.SetSize({w, h});
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) image.Row(y)[x] = 0xFF000000u;
+        const int32_t x0 = std::max(frame.left, screen.left), y0 = std::max(frame.top, screen.top);
+        const int32_t x1 = std::min(frame.left + w - 1, screen.right);
+        const int32_t y1 = std::min(frame.top + h - 1, screen.bottom);
+        if (x1 >= x0 && y1 >= y0) {
+            const int32_t gw = x1 - x0 + 1, gh = y1 - y0 + 1;
+            const std::vector<uint32_t> grabbed = Xvfb()->Grab(x0, y0, gw, gh);
+            for (int32_t y = 0; y < gh; ++y)
+                for (int32_t x = 0; x < gw; ++x)
+                    image.Row(y0 - frame.top + y)[x0 - frame.left + x] = 0xFF000000u |
+                                                                         grabbed[static_cast<size_t>(y) * gw + x];
+        }
+    } else {
+        image.SetSize(own.Size());
+        for (int32_t y = 0; y < own.Height(); ++y)
+            for (int32_t x = 0; x < own.Width(); ++x) image.Row(y)[x] = own.Row(y)[x];
+    }
+    return image;
+}
+
 /// Takes the window's picture, its place and its captions.
 // `idle`: nothing repaints the window on its own (the manager window's timer does).
 void Take(const std::string& name, YControl& window, bool idle = true) {
@@ -275,36 +311,12 @@ void Take(const std::string& name, YControl& window, bool idle = true) {
     }
     shot.frame = System().Server().Frame(window.Native()->handle);
     shot.screen = System().GetWorkAreaOfWindow(window.Native()->handle);
-    YBitmap own;
-    System().GetScreenShot(*record, own);
-    if (Xvfb() != nullptr) {
-        // What the X server shows at the window's place: the pixels a person sees.
-        Pass(300);
-        // Only what lies on the screen can be read back; the rest stays black.
-        const int32_t w = own.Width(), h = own.Height();
-        shot.image.SetSize({w, h});
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) shot.image.Row(y)[x] = 0xFF000000u;
-        const int32_t x0 = std::max(shot.frame.left, shot.screen.left), y0 = std::max(shot.frame.top, shot.screen.top);
-        const int32_t x1 = std::min(shot.frame.left + w - 1, shot.screen.right);
-        const int32_t y1 = std::min(shot.frame.top + h - 1, shot.screen.bottom);
-        if (x1 >= x0 && y1 >= y0) {
-            const int32_t gw = x1 - x0 + 1, gh = y1 - y0 + 1;
-            const std::vector<uint32_t> grabbed = Xvfb()->Grab(x0, y0, gw, gh);
-            for (int32_t y = 0; y < gh; ++y)
-                for (int32_t x = 0; x < gw; ++x)
-                    shot.image.Row(y0 - shot.frame.top +
-                                   y)[x0 - shot.frame.left + x] = 0xFF000000u | grabbed[static_cast<size_t>(y) * gw + x];
-        }
-    } else {
-        shot.image.SetSize(own.Size());
-        for (int32_t y = 0; y < own.Height(); ++y)
-            for (int32_t x = 0; x < own.Width(); ++x) shot.image.Row(y)[x] = own.Row(y)[x];
-    }
+    shot.image = CaptureNow(window, *record);
     Collect(window, shot.captions);
     CollectBand(window, shot.captions);
     shot.file = kScreens / ServerName() / (name + ".png");
     SaveTo(shot.image, shot.file);
+    screens::RunWindowPasses(name, window);
 }
 
 template <typename Build>
@@ -433,9 +445,9 @@ void TakeEverything(ManagerWindow& window) {
     Settle();
 }
 
-class Screens : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// The program runs once per test binary, every window's case inside that run.
+void RunStageOnce() {
+    {
         if (!Shots().empty() || !RunProblem().empty()) return;
         static veltrane::test::TempDir root;
         setenv("VELTRANE_ROOT", root.Path().c_str(), 1);
@@ -478,6 +490,11 @@ protected:
         if (!ran) RunProblem() = "the manager window did not run (exit " + std::to_string(code) + ")";
         Xvfb() = nullptr;
     }
+}
+
+class Screens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RunStageOnce(); }
 
     /// The window's picture, or a skip with the reason it could not be taken.
     const Shot* Get(const std::string& name) {
@@ -648,7 +665,8 @@ void CheckWindow(const Shot& shot, const WindowCase& expected) {
     for (const ShownCaption& c : shot.captions) {
         if (Squeezed(c.text).empty() || !c.enabled) continue;
         // (a) the text stands out from what it is painted on
-        EXPECT_GE(CaptionContrast(shot.image, c.rect), 4.5) << "\"" << c.text << "\"";
+        EXPECT_GE(CaptionContrast(shot.image, c.rect), 4.5) << "\"" << c.text << "\" at " << c.rect.left << ","
+                                                            << c.rect.top << "-" << c.rect.right << "," << c.rect.bottom;
         // (c) it fits its rectangle
         if (c.natural.width > 0) {
             const int32_t w = c.rect.right - c.rect.left + 1, h = c.rect.bottom - c.rect.top + 1;
@@ -714,3 +732,27 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreensWindow, ::testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+
+// ---- what the other checks of the stage use ----
+
+namespace screens {
+
+const std::string& RunStage() {
+    RunStageOnce();
+    return RunProblem();
+}
+const char* ServerName() { return ::ServerName(); }
+YWindowSystem& System() { return ::System(); }
+HeadlessServer* Headless() { return ::Headless(); }
+windowtest::XvfbSession* Xvfb() { return ::Xvfb(); }
+void Settle() { ::Settle(); }
+void Pass(int32_t ms) { ::Pass(ms); }
+YPixelRect Visible(const YControl& control, YPixelRect rect) { return ::Visible(control, rect); }
+std::string ReadPicture(const std::string& window, const std::vector<const char*>& wanted) {
+    auto found = Shots().find(window);
+    if (found == Shots().end() || found->second.file.empty()) return {};
+    return ::Ocr(found->second.file, wanted);
+}
+double TextContrast(const YBitmap& image, const YPixelRect& rect) { return ::CaptionContrast(image, rect); }
+
+}  // namespace screens

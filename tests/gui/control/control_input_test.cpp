@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/events/event_queue.h"
+#include "core/text/utf8_codec.h"
 #include "gui/window/gpu_settings.h"
 #include "gui/control/control_slots.h"
 #include "gui/control/windows.h"
@@ -190,6 +191,29 @@ TEST_F(InputTest, HoverAndLeaving) {
     EXPECT_EQ(window->HoverControl(), b);
     EXPECT_EQ(a->events.back(), InputEvent::kLeave);
     EXPECT_FALSE(a->hover);
+    // A control that counts as hovered with its children: over a child it stays hovered (and is
+    // not repainted for nothing), and it leaves only when the pointer leaves it.
+    auto* tile = new SolidControl(window, "tile");
+    tile->SetSize(20, 20);
+    tile->SetPosition(0, 30);
+    tile->hoverHighlight = true;
+    tile->hoverOverChildren = true;
+    auto* text = new SolidControl(tile, "text");
+    text->SetSize(10, 10);
+    Inject(window, InputEvent::kMove, 15, 45);  // on the tile
+    EXPECT_TRUE(tile->hover);
+    Inject(window, InputEvent::kMove, 5, 35);  // on its text
+    EXPECT_EQ(window->HoverControl(), text);
+    EXPECT_TRUE(tile->hover);
+    EXPECT_EQ(tile->GetDrawState() & YControl::kHighlighted, YControl::kHighlighted);
+    Inject(window, InputEvent::kMove, 35, 5);  // on b, away from both
+    EXPECT_FALSE(tile->hover);
+    EXPECT_FALSE(text->hover);
+    Inject(window, InputEvent::kMove, 5, 35);  // straight onto the text
+    EXPECT_TRUE(tile->hover);
+    delete text;  // the hovered child goes: its tile no longer counts as hovered
+    EXPECT_FALSE(tile->hover);
+
     // Capture lost with the pointer leaving: the holder is told too.
     Inject(window, InputEvent::kLeftDown, 5, 5);
     Inject(window, InputEvent::kLeave, 0, 0);
@@ -201,7 +225,14 @@ TEST_F(InputTest, HoverAndLeaving) {
 TEST_F(InputTest, TabShiftTabAndArrowsMoveTheFocusSkippingDisabledControls) {
     YControl* window = MakeWindow(60, 60);
     std::vector<SolidControl*> controls;
-    for (const char* name : {"a", "b", "c", "d"}) controls.push_back(new SolidControl(window, name));
+    int32_t x = 0;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        controls.push_back(new SolidControl(window, name));
+        controls.back()->SetSize(10, 10);
+        controls.back()->SetPosition(x, 0);
+        controls.back()->showFocus = true;
+        x += 12;
+    }
     controls[2]->SetEnabled(false);
     controls[3]->tabStop = false;
     controls[0]->SetFocus();
@@ -214,6 +245,39 @@ TEST_F(InputTest, TabShiftTabAndArrowsMoveTheFocusSkippingDisabledControls) {
         Inject(window, InputEvent::kKeyDown, 0, 0, s.key, s.modifiers);
         EXPECT_EQ(window->FocusControl(), controls[s.expected]) << s.key << " " << int(s.modifiers);
     }
+}
+
+// Tab reads the window as a person does: top to bottom, left to right, the stops inside a panel
+// before those after it; it passes over what shows no focus, what a collapsed panel holds and
+// what has no size. Stops made in another order than they stand.
+TEST_F(InputTest, TabFollowsTheReadingOrderPanelByPanel) {
+    YControl* window = MakeWindow(200, 120);
+    auto make = [](YControl* parent, const char* name, int32_t x, int32_t y, int32_t w, int32_t h, bool shows = true) {
+        auto* c = new SolidControl(parent, name);
+        c->SetSize(w, h);
+        c->SetPosition(x, y);
+        c->showFocus = shows;
+        return c;
+    };
+    make(window, "close", 0, 100, 200, 20);                    // bottom row, made first
+    auto* side = make(window, "side", 150, 0, 50, 90, false);  // a panel at the right, as tall as the rows
+    make(side, "sideB", 0, 40, 50, 10);
+    make(side, "sideA", 0, 10, 50, 10);
+    make(window, "rowRight", 80, 30, 60, 20);  // second row, right
+    make(window, "top", 0, 0, 140, 20);
+    make(window, "rowLeft", 0, 35, 60, 10);  // second row, left, lower than its neighbour's top
+    make(window, "plain", 0, 60, 60, 10, false);
+    auto* folded = make(window, "folded", 0, 75, 140, 20, false);
+    make(folded, "inFolded", 0, 0, 20, 10);
+    folded->SetCollapsed(true);
+    make(window, "empty", 70, 60, 0, 0);
+    std::vector<std::string> order;
+    for (int32_t i = 0; i < 8; ++i) {
+        Inject(window, InputEvent::kKeyDown, 0, 0, 9);
+        order.push_back(ToNative(window->FocusControl()->Name()));
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"top", "rowLeft", "rowRight", "sideA", "sideB", "close", "top", "rowLeft"}));
 }
 
 TEST_F(InputTest, FrameEdgesCursorsAndResizing) {

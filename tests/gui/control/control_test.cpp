@@ -278,6 +278,12 @@ TEST_F(ControlTest, FocusMovesLoseThenGainAndSkipHiddenOrDisabledControls) {
     auto* a = new SolidControl(window, "a");
     auto* b = new SolidControl(window, "b");
     auto* c = new SolidControl(window, "c");
+    for (SolidControl* stop : {a, b, c}) {
+        stop->SetSize(10, 10);
+        stop->showFocus = true;
+    }
+    b->SetPosition(0, 20);
+    c->SetPosition(0, 40);
     a->SetFocus();
     EXPECT_EQ(a->events, (std::vector<int32_t>{InputEvent::kFocusGained}));
     b->SetFocus();

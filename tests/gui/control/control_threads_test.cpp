@@ -50,7 +50,11 @@ TEST_F(ControlThreadsTest, AWorkerDisablesTheFocusOwnerAndTheWindowsThreadMovesT
     YControl* window = MakeWindow(50, 20);
     auto* a = new SolidControl(window, "a");
     auto* b = new SolidControl(window, "b");
-    a->SetSize(10, 10);
+    for (SolidControl* stop : {a, b}) {
+        stop->SetSize(10, 10);
+        stop->showFocus = true;
+    }
+    b->SetPosition(20, 0);
     a->SetFocus();
     std::thread([&] { a->SetEnabled(false); }).join();
     EXPECT_FALSE(a->IsEnabled());

@@ -112,7 +112,7 @@ TEST_F(SdlDisplayTest, SmallPresentsDrawWhereAndWhenTheyShould) {
     auto shows = [&](auto expected, auto again) {
         return PumpUntil([&] {
             again();
-            std::vector<uint32_t> shown = session_->Grab(frame.left, frame.top, 64, 48);
+            std::vector<uint32_t> shown = g_session->Grab(frame.left, frame.top, 64, 48);
             if (shown.size() != 64u * 48u) return false;
             for (int32_t y = 0; y < 48; ++y)
                 for (int32_t x = 0; x < 64; ++x)

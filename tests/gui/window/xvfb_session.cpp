@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -100,6 +101,16 @@ void XvfbSession::TypeLetter(char letter) {
     KeyCode code = XKeysymToKeycode(X(display_), XStringToKeysym(std::string(1, letter).c_str()));
     XTestFakeKeyEvent(X(display_), code, True, 0);
     XTestFakeKeyEvent(X(display_), code, False, 0);
+    XSync(X(display_), False);
+}
+
+void XvfbSession::TypeKey(const char* name, bool shift) {
+    const KeyCode code = XKeysymToKeycode(X(display_), XStringToKeysym(name));
+    const KeyCode shiftCode = XKeysymToKeycode(X(display_), XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(X(display_), shiftCode, True, 0);
+    XTestFakeKeyEvent(X(display_), code, True, 0);
+    XTestFakeKeyEvent(X(display_), code, False, 0);
+    if (shift) XTestFakeKeyEvent(X(display_), shiftCode, False, 0);
     XSync(X(display_), False);
 }
 

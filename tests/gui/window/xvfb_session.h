@@ -29,6 +29,9 @@ public:
     void Release(int32_t button);
     /// Presses and releases the key of the letter.
     void TypeLetter(char letter);
+    /// Presses and releases the key of the X key name ("Tab", "Return"), with Shift held when
+    /// `shift`.
+    void TypeKey(const char* name, bool shift = false);
     /// The cursor the pointer shows now (XFixes): its size, hot spot and pixels (0xAARRGGBB);
     /// false when the server does not say.
     struct Cursor {

@@ -255,6 +255,10 @@ TEST_F(TabSetTest, ClicksKeysHoverAndCursor) {
     EXPECT_EQ(tabs->hotTab, 1);
     Inject(window, InputEvent::kMove, 10 + 180, 20);
     EXPECT_EQ(tabs->hotTab, 2);
+    // The pointer leaving the tab set leaves no tab lit.
+    Inject(window, InputEvent::kLeave, 0, 0);
+    EXPECT_EQ(tabs->hotTab, -1);
+    Inject(window, InputEvent::kMove, 10 + 180, 20);
 
     EXPECT_EQ(tabs->HitTestFrame({180, 10}), 4);
     EXPECT_NE(tabs->HitTestFrame({100, 10}), 4);  // the selected tab
