@@ -64,10 +64,13 @@ void YFont::SetFromMemory(const uint8_t* bytes, int64_t size, bool bold, bool it
 
 int32_t YFont::Advance64(char16_t code) const {
     if (!face_) return 0;
-    return face_->GetGlyph(GlyphCode(code))->advanceX + letterSpacing;
+    return face_->GetGlyph(GlyphCode(code))->linearAdvance + letterSpacing;
 }
 
-int32_t YFont::CharWidth(char16_t code) const { return PixelsRounded(Advance64(code)); }
+int32_t YFont::CharWidth(char16_t code) const {
+    if (!face_) return 0;
+    return (face_->GetGlyph(GlyphCode(code))->advanceX + letterSpacing) / 64;
+}
 
 int32_t YFont::GetTextWidth(const YString& text) const {
     if (!face_) return 0;
@@ -118,18 +121,18 @@ int32_t YFont::FitText(const YString& text, int32_t width, int32_t* usedWidth) c
 }
 
 int32_t YFont::GetFittingCharCount(const YString& text, int32_t width, int32_t* usedWidth) const {
+    // The edit line's measure: whole-pixel character widths, as the edit lays its lines out.
     int32_t count = 0;
-    int64_t w = 0;  // 1/64 pixel
-    const int64_t limit = static_cast<int64_t>(width) * 64;
+    int32_t w = 0;
     for (; face_ && count < text.Length(); ++count) {
         const char16_t code = text[count];
         if (code == 10) break;
         if (code < 32 && code != 9) continue;
-        const int64_t widened = w + Advance64(code);
-        if (widened > limit) break;
-        w = widened;
+        const int64_t widened = static_cast<int64_t>(w) + CharWidth(code);
+        if (widened > width) break;
+        w = static_cast<int32_t>(widened);
     }
-    if (usedWidth) *usedWidth = PixelsCovered(w);
+    if (usedWidth) *usedWidth = w;
     return count;
 }
 

@@ -79,14 +79,16 @@ public:
     /// The number of leading characters to take for one line of at most `width`, broken after a
     /// blank where the line must break; `usedWidth` (may be null) gets the line's width.
     int32_t FitText(const YString& text, int32_t width, int32_t* usedWidth) const;
-    /// The number of leading characters that fit in `width`, stopping at a line feed.
+    /// The number of leading characters that fit in `width`, stopping at a line feed, by the
+    /// edit line's whole-pixel character widths (CharWidth).
     int32_t GetFittingCharCount(const YString& text, int32_t width, int32_t* usedWidth) const;
-    /// The advance of a character in 1/64 pixel: its glyph's advance plus the letter spacing; 0
-    /// without a face. Text is measured and laid out in these units and turned into pixels only
-    /// where a glyph is placed or a width is given out, so no character loses the fraction of a
-    /// pixel that a scaled or synthesised-bold face gives its advance.
+    /// The advance of a character in 1/64 pixel: its glyph's advance before hinting plus the
+    /// letter spacing; 0 without a face. Text is measured and laid out in these units and turned
+    /// into pixels only where a glyph is placed or a width is given out, so no character loses
+    /// the fraction of a pixel that its design, a scaled size or a synthesised bold gives it.
     int32_t Advance64(char16_t code) const;
-    /// The width of a character alone in whole pixels: its advance rounded to the nearest pixel.
+    /// The width of a character alone in whole pixels, for the edit line's own layout:
+    /// (hinted advance + letter spacing) / 64; 0 without a face.
     int32_t CharWidth(char16_t code) const;
     /// The code the glyph is looked up with: a to z as A to Z when all capitals is set.
     char16_t GlyphCode(char16_t code) const {

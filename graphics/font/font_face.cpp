@@ -1,5 +1,7 @@
 #include "graphics/font/font_face.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -163,6 +165,12 @@ void YFontFace::RenderGlyph(char16_t code, YGlyph& record) {
         record.mask = std::move(mask);
     }
     record.advanceX = static_cast<int32_t>(slot->advance.x);
+    // The advance before hinting (16.16 pixels, without the synthesised widening) in 1/64 pixel:
+    // the hinter rounds each advance to a whole pixel on its own, which at small sizes squeezes
+    // some letter pairs and word spaces together and pulls others apart.
+    record.linearAdvance = static_cast<int32_t>(
+        std::clamp<int64_t>((static_cast<int64_t>(slot->linearHoriAdvance) * widening_ / 0x10000 + 512) >> 10, INT32_MIN,
+                            INT32_MAX));
     record.advanceY = static_cast<int32_t>(slot->advance.y / 64);
     record.left = slot->bitmap_left;
     record.top = slot->bitmap_top;

@@ -61,7 +61,7 @@ TEST_F(TextLayoutScaleTest, EveryScaleKeepsAdvancesAndWordSpaces) {
             GlyphPlacement placement;
             for (int32_t i = 0; layout.NextGlyph(placement); ++i) {
                 EXPECT_LE(std::abs(placement.cell.left * 64 - exact), 32) << "character " << i;
-                exact += font.Face()->GetGlyph(font.GlyphCode(text[i]))->advanceX;
+                exact += font.Face()->GetGlyph(font.GlyphCode(text[i]))->linearAdvance;
                 cells.push_back(placement.cell);
             }
             ASSERT_EQ(static_cast<int32_t>(cells.size()), text.Length());
