@@ -198,12 +198,14 @@ TEST(DirectoryItemTest, PathsJoinNamesBelowTheRoot) {
 }
 
 TEST(DirectoryItemTest, DrivesViewShowsFullPathEntriesByTheirLastComponent) {
+    // The drives view lists the personal folders that exist: the downloads folder does.
+    const YString downloads = GetSystemFolder(kSystemFolderDownloads);
+    std::filesystem::create_directories(ToNative(downloads));
     auto root = YDirectoryItem::YDirectoryItem_Root(YString(), false);
     EXPECT_TRUE(root->DisplayName().IsEmpty());
     EXPECT_EQ(GetDirectoryItemPath(*root), YString());
     root->loadMarks |= YTreeItem::kChildrenLoaded;
     root->LoadChildren();
-    const YString downloads = GetSystemFolder(kSystemFolderDownloads);
     bool seen = false;
     for (const YTreeItem* child : root->children) {
         const auto* item = static_cast<const YDirectoryItem*>(child);
