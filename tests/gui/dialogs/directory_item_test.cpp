@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -200,6 +201,8 @@ TEST(DirectoryItemTest, PathsJoinNamesBelowTheRoot) {
 TEST(DirectoryItemTest, DrivesViewShowsFullPathEntriesByTheirLastComponent) {
     // The drives view lists the personal folders that exist: the downloads folder does.
     const YString downloads = GetSystemFolder(kSystemFolderDownloads);
+    const char* testRoot = std::getenv("VELTRANE_ROOT");  // made only below the test root
+    ASSERT_TRUE(testRoot != nullptr && ToNative(downloads).rfind(testRoot, 0) == 0);
     std::filesystem::create_directories(ToNative(downloads));
     auto root = YDirectoryItem::YDirectoryItem_Root(YString(), false);
     EXPECT_TRUE(root->DisplayName().IsEmpty());
