@@ -28,7 +28,7 @@ YCriticalSection& RegistryLock() { return LibrarySubsystems::Instance().fontFace
 // of the design its advance before hinting belongs to (text is laid out with those advances, and
 // masks widened to whole-pixel stems bumped into their neighbours).
 constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT;
-constexpr double kRetryFactor = 0.8999999761581421;                       // 0.9 in single precision
+constexpr double kRetryFactor = 0.8999999761581421;  // 0.9 in single precision
 // The largest size in pixels whose 26.6 value FreeType takes (a signed 32-bit number).
 constexpr double kLargestSize = 0x7FFFFFFF / 64.0;
 
