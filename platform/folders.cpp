@@ -1,6 +1,7 @@
 #include "platform/folders.h"
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -139,14 +140,26 @@ std::string UnescapeMountField(const std::string& field) {
     return out;
 }
 
+}  // namespace
+
 bool IsRemovableMountPoint(const std::string& path) {
-    for (const char* prefix : {"/media/", "/run/media/", "/mnt/"}) {
-        if (path.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
+    // Where a desktop mounts a drive: "/mnt/<name>", "/media/<name>" or "/media/<user>/<name>",
+    // "/run/media/<user>/<name>". A mount deeper down is part of some other system's tree, no
+    // drive of the user's.
+    const struct {
+        const char* prefix;
+        int32_t levels;  // the most names after the prefix
+    } places[] = {{"/mnt/", 1}, {"/media/", 2}, {"/run/media/", 2}};
+    for (const auto& place : places) {
+        const std::string prefix = place.prefix;
+        if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) continue;
+        const std::string rest = path.substr(prefix.size());
+        if (rest.back() == '/' || rest.find("//") != std::string::npos) return false;
+        const auto names = 1 + std::count(rest.begin(), rest.end(), '/');
+        return names <= place.levels;
     }
     return false;
 }
-
-}  // namespace
 
 std::string SystemFolder(int index) {
     const auto& folders = Table().folders;

@@ -51,5 +51,8 @@ std::vector<std::string> FontFolders();
 /// The drive list: "/", the home folder, then the mount points of removable media (below
 /// /media, /run/media and /mnt) in the order the system lists them.
 std::vector<std::string> DriveRoots();
+/// Whether a mount point is where a desktop mounts a drive: one name below "/mnt/", one or
+/// two below "/media/" and two below "/run/media/" (the user's name, then the drive's).
+bool IsRemovableMountPoint(const std::string& path);
 
 }  // namespace veltrane::platform

@@ -206,9 +206,11 @@ void AddonItem::RefreshRow() {
         if (!row.buttonCaption.IsEmpty()) actionButton->SetCaption(RowCaption(row.buttonCaption, -1));
     }
     if (statusText && actionButton) {
-        const bool bothLaidOut = statusText->IsVisible() && actionButton->IsVisible() && statusText->Width() > 0 &&
-                                 statusText->Height() > 0 && actionButton->Width() > 0 && actionButton->Height() > 0;
-        if (bothLaidOut) {
+        // Both shown share what the button alone takes (80), so the row's other controls (the
+        // web-page button) keep their width whatever the state. Shown, not laid out yet: a
+        // status that has just appeared counts at once, and no later refresh is needed.
+        const bool bothShown = statusText->IsVisible() && actionButton->IsVisible();
+        if (bothShown) {
             actionButton->layoutRatioX = 50;
             statusText->layoutRatioX = 30;
         } else {

@@ -23,6 +23,7 @@
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
 #include "core/base/lock.h"
+#include "gui/caption/caption.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
@@ -138,13 +139,18 @@ void ManagerWindow::BuildContentPackPage(YPanel* page) {
     installAllAddonsButton->SetFont(kFontLarge1);
     auto* manual = new AcceptFilesButton(page, YString());
     manual->SetCaption(YCaptionRef(YString("Install manually/3rd party addons"), 25));
+    // A button resets the layout flags of a caption it is given: centred on one line again, in
+    // the font of its row.
+    if (auto* caption = dynamic_cast<YCaption*>(&manual->GetCaptionRef()->Detach())) caption->textLayout = 25;
     installManuallyButton = AddTopButton(*page, top, manual, kInstallManuallyHelp);
     manual->OnFilesDropped.Connect(this, &ManagerWindow::OnAddonFilesEvent);
     uninstallAddonsButton = AddTopButton(*page, top,
                                          new YButton(page, YString(), YCaptionRef(YString("Uninstall addons"), 25)),
                                          kUninstallHelp);
-    for (YButton* button : {installAllAddonsButton, installManuallyButton, uninstallAddonsButton})
+    for (YButton* button : {installAllAddonsButton, installManuallyButton, uninstallAddonsButton}) {
+        button->SetFont(kFontLarge1);
         button->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+    }
 
     // The window's status line.
     auto* statusPanel = new YPanel(this, YString(), true);
@@ -170,6 +176,8 @@ void ManagerWindow::BuildContentPackTiles() {
         contentScroller->minClientSizeY = 200;
         YControl& content = *contentScroller->Content();
         auto& grid = AppendLayout<YGridLayout>(content, 4);
+        // Tiles of one width: fewer packs than columns keep the four columns.
+        grid.evenColumns = true;
         // Records whose name is missing or whose download would leave its folder are left out.
         model.BuildContentPackRecords();
         for (int32_t i = 0; i < model.addons.Count(); ++i) {

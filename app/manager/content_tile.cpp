@@ -144,7 +144,11 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
 
     if (!SilentMode) LoadAddonPicture(site, pack);
     pack.picture.SetPixelDensity(2);
-    auto* picture = new YStaticText(tile, YString(), YCaptionRef::FromBitmap(&pack.picture, 0));
+    // The picture, the name and the web-page icon stand centred in their controls (caption
+    // alignment 0); a caption's default places its content at the top left.
+    YCaptionRef pictureCaption = YCaptionRef::FromBitmap(&pack.picture, 0);
+    if (auto* block = dynamic_cast<YCaption*>(&pictureCaption.Detach())) block->alignment = 0;
+    auto* picture = new YStaticText(tile, YString(), pictureCaption);
     picture->layoutPlacement = 0;
     picture->minClientSizeX = 280;
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);
@@ -160,7 +164,13 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     auto document = std::make_shared<StmlDocument>();
     document->Parse(AddonTileMarkup(name, pack.GetPriceText(), pack.IsEssential(),
                                     pack.productNode != nullptr ? pack.productNode->Value().ToString() : YString()));
-    auto* description = new YStaticText(tile, YString(), YCaptionRef::FromDocument(document));
+    YCaptionRef descriptionCaption = YCaptionRef::FromDocument(document);
+    // Under the size, centred across the tile: the mark-up centres its lines in the block.
+    if (auto* block = dynamic_cast<YCaption*>(&descriptionCaption.Detach())) {
+        block->textLayout = 0;
+        block->alignment = YCaption::kAlignTop;
+    }
+    auto* description = new YStaticText(tile, YString(), descriptionCaption);
     description->layoutRatioX = 100;
     description->layoutRatioY = 0;
     description->layoutPlacement = YControl::kLeft;
@@ -184,11 +194,17 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     bottom.AddControl(*download);
     pack.actionButton = download;
 
-    auto* www = new YButton(tile, YString("Addonwww"), YCaptionRef::FromStdIcon(kStdIconWww, 0));
+    YCaptionRef wwwCaption = YCaptionRef::FromStdIcon(kStdIconWww, 0);
+    if (auto* block = dynamic_cast<YCaption*>(&wwwCaption.Detach())) block->alignment = 0;
+    auto* www = new YButton(tile, YString("Addonwww"), wwwCaption);
     www->SetHelp(YString(kWebPageHelp));
     www->minClientSizeY = 20;
     www->layoutPlacement = YControl::kRight;
-    www->layoutRatioX = 15;
+    // As wide as its icon, as the plug-in tile's "www" button: a share of the row (15 of the
+    // button's 80) made it a broad bar with the icon in a corner, whose width moved with the
+    // status line beside it.
+    www->layoutRatioX = 0;
+    www->minClientSizeX = 20;
     Tag(*www, index);
     bottom.AddControl(*www);
 

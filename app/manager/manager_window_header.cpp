@@ -14,6 +14,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/plugins_page.h"
 #include "core/events/command.h"
 #include "core/base/exception.h"
 #include "core/path.h"
@@ -204,8 +205,8 @@ void ManagerWindow::ApplyStartState() {
             if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
                 plugin->tile->SetVisible(false);
         }
-        // The definition lists the hidden category last.
-        if (!categoryHeadings.empty()) categoryHeadings.back()->SetVisible(false);
+        // The headings of the categories marked hidden, wherever the definition lists them.
+        if (PluginsPage* page = PluginsPage::Of(pluginsPage)) page->ShowHiddenCategoryHeadings(false);
         UpdateSelectedCount();
         for (AddonItem* pack : model.addons) {
             if (pack->rowPanel == nullptr) continue;

@@ -139,6 +139,9 @@ void PluginsPage::BuildGrid() {
             columns = 1;
         }
         auto& grid = AppendLayout<YGridLayout>(container, columns);
+        // Tiles of one width: a category with fewer plug-ins than columns keeps the columns it
+        // asks for, and the grids of the categories line up.
+        grid.evenColumns = true;
         if (!hidden && !links.categoryFilter.Contains(name)) links.categoryFilter.Insert(name, 1);
 
         for (YXmlNode* item = category->FirstChild(); item; item = item->NextSibling()) {

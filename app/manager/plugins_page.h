@@ -84,6 +84,8 @@ public:
     void ApplyCategoryFilter();
     void ApplySearchFilter();
     void UpdateSelectedCount();
+    /// Shows or hides the headings of the categories marked "hidden".
+    void ShowHiddenCategoryHeadings(bool shown);
     void OnCategoryFilterChanged(YControl* sender);
     void OnSearchTextChanged();
     void OnClearSearch();

@@ -141,13 +141,15 @@ void PluginsPage::ApplySearchFilter() {
     const size_t headings = links.headings.size();
     if (text.IsEmpty()) {
         // The headings an earlier search hid come back with their categories' check boxes.
-        for (size_t i = 0; i + 1 < headings; ++i) {
+        for (size_t i = 0; i < headings && i < headingHidden.size(); ++i) {
             if (headingHidden[i]) continue;
             const uint8_t* shown = links.categoryFilter.FindValue(headingNames[i]);
             links.headings[i]->SetVisible(shown == nullptr || *shown != 0);
         }
     } else {
-        for (size_t i = 0; i + 1 < headings; ++i) links.headings[i]->SetVisible(false);
+        // The hidden categories' headings go with their tiles (below).
+        for (size_t i = 0; i < headings && i < headingHidden.size(); ++i)
+            if (!headingHidden[i]) links.headings[i]->SetVisible(false);
         for (PluginItem* plugin : model.plugins) {
             YHighlightPanel* tile = plugin->tile;
             if (tile == nullptr) continue;
@@ -158,10 +160,17 @@ void PluginsPage::ApplySearchFilter() {
             } else {
                 tile->SetVisible(false);
             }
-            if (plugin->hiddenCategory && !IsShown(tile) && headings > 0) links.headings.back()->SetVisible(false);
+            if (plugin->hiddenCategory && !IsShown(tile) && plugin->categoryIndex >= 0 &&
+                static_cast<size_t>(plugin->categoryIndex) < headings)
+                links.headings[static_cast<size_t>(plugin->categoryIndex)]->SetVisible(false);
         }
     }
     window.UpdateLayout();
+}
+
+void PluginsPage::ShowHiddenCategoryHeadings(bool shown) {
+    for (size_t i = 0; i < headingHidden.size() && i < links.headings.size(); ++i)
+        if (headingHidden[i]) links.headings[i]->SetVisible(shown);
 }
 
 void PluginsPage::UpdateSelectedCount() {
@@ -199,7 +208,7 @@ void PluginsPage::OnSelectAll() {
         for (PluginItem* plugin : model.plugins)
             if (plugin->tile && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
                 plugin->tile->SetVisible(true);
-        if (!links.headings.empty()) links.headings.back()->SetVisible(true);
+        ShowHiddenCategoryHeadings(true);
         window.UpdateLayout();
         return;
     }

@@ -1,7 +1,9 @@
 // The manager window's "Settings" page: the plug-in formats and the VST folder, the automatic
 // switches, the package cache, the instruments' content folders and the offline panel, with the
 // handlers its controls call. Path changes are written at once; the check boxes at shutdown.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -12,6 +14,7 @@
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "gui/caption/caption.h"
+#include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/definitions/side_layout.h"
 #include "gui/dialogs/path_edit.h"
@@ -155,13 +158,47 @@ void SetBrowseCaption(YPathEdit& edit) {
     edit.SelectButton()->minClientSizeX = 90;
 }
 
+/// The label of a path edit: as wide as the widest label of the page's path edits, so that the
+/// fields of all of them start at one x (each row is a grid of its own, in panels of their own).
+class PathLabel final : public YLabel {
+public:
+    using Peers = std::vector<PathLabel*>;
+    PathLabel(YControl* parent, const YString& name, const YCaptionRef& caption, std::shared_ptr<Peers> peers)
+        : YLabel(parent, name, caption), peers_(std::move(peers)) {
+        peers_->push_back(this);
+    }
+    ~PathLabel() override { std::erase(*peers_, this); }
+    PathLabel(const PathLabel&) = delete;
+    PathLabel& operator=(const PathLabel&) = delete;
+
+    void GetContentSize(int32_t& width, int32_t& height) override {
+        OwnContentSize(width, height);
+        for (PathLabel* peer : *peers_) {
+            if (peer == this || !peer->IsVisible()) continue;
+            int32_t w = 0, h = 0;
+            peer->OwnContentSize(w, h);
+            width = std::max(width, w);
+        }
+    }
+
+private:
+    void OwnContentSize(int32_t& width, int32_t& height) { YLabel::GetContentSize(width, height); }
+    std::shared_ptr<Peers> peers_;
+};
+
 YPathEdit* AddSettingsPathEdit(YControl& panel, const char* name, const char* label, const YString& value,
-                               const char* help) {
+                               const char* help, const std::shared_ptr<PathLabel::Peers>& labels) {
     auto* row = new YContainer(&panel, Cat(YString(name), YString("Row")));
     AppendLayout<YSideLayout>(panel, YSideLayout::kTop).AddControl(*row);
     auto* edit = new YPathEdit(row, YString(name), YString());
     edit->Field()->SetText(value);
-    AddWithLabel(*row, YCaptionRef(YString(label), 24), *edit);
+    // The label and the field side by side, as a labelled control is added.
+    auto& grid = AppendLayout<YGridLayout>(*row, 2);
+    auto* shownLabel = new PathLabel(row, Cat(YString(name), YString("Label")), YCaptionRef(YString(label), 24), labels);
+    grid.AddControl(*shownLabel);
+    edit->layoutRatioX = 100;
+    edit->SetLinkedControl(shownLabel);
+    grid.AddControl(*edit);
     SetBrowseCaption(*edit);
     edit->SetHelp(YString(help));
     return edit;
@@ -171,11 +208,13 @@ YPathEdit* AddSettingsPathEdit(YControl& panel, const char* name, const char* la
 
 void ManagerWindow::BuildSettingsPage(YPanel* page) {
     auto connectPath = [this](YPathEdit* edit) { edit->OnChange.Connect(this, &ManagerWindow::OnPathEditChanged); };
+    // The labels of the page's path edits, which share one width.
+    const auto pathLabels = std::make_shared<PathLabel::Peers>();
 
     // ---- Plug-in settings ----
     YPanel* plugins = AddPanel(*page, "PluginSettingsPanel", "Plugin settings");
     vst64FolderEdit = AddSettingsPathEdit(*plugins, "VST64PluginsPath", "VST plugins directory (64bit)",
-                                          model.vst64PluginsPath, kVstFolderHelp);
+                                          model.vst64PluginsPath, kVstFolderHelp, pathLabels);
     connectPath(vst64FolderEdit);
 
     YSideLayout& formats = AddRow(*plugins, "Audio plugins installation type");
@@ -226,13 +265,14 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
 
     // ---- Addon settings ----
     YPanel* addons = AddPanel(*page, "AddonSettingsPanel", "Addon settings");
-    addonDownloadPathEdit = AddSettingsPathEdit(*addons, "DownloadPath", "Download to", DownloadPath, kDownloadPathHelp);
+    addonDownloadPathEdit = AddSettingsPathEdit(*addons, "DownloadPath", "Download to", DownloadPath, kDownloadPathHelp,
+                                                pathLabels);
     addonDownloadPathEdit->Field()->SetReadOnly(true);
     connectPath(addonDownloadPathEdit);
 
     model.rhythmoraFactoryPath = LoadRhythmoraConfig();
     rhythmoraPathEdit = AddSettingsPathEdit(*addons, "RhythmoraPath", "Rhythmora factory path", model.rhythmoraFactoryPath,
-                                            kRhythmoraPathHelp);
+                                            kRhythmoraPathHelp, pathLabels);
     connectPath(rhythmoraPathEdit);
 
     const YString gpuFile = YModule::GetDataPath_File_User(YString("GPU.xml"), false);
@@ -246,7 +286,8 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
         });
     }
     GlobalGuiSettings().SetSampleRoot(sampleRoot);
-    sampleRootEdit = AddSettingsPathEdit(*addons, "SampleRoot", "Tonalith sample path", sampleRoot, kSamplePathHelp);
+    sampleRootEdit = AddSettingsPathEdit(*addons, "SampleRoot", "Tonalith sample path", sampleRoot, kSamplePathHelp,
+                                         pathLabels);
     connectPath(sampleRootEdit);
 
     // ---- Offline installation ----
@@ -255,7 +296,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     offline->collapsible = true;
     offline->SetCollapsed(true);
     offlineFolderEdit = AddSettingsPathEdit(*offline, "OfflineFolderPath", "Download offline installation data to",
-                                            model.offlineFolderPath, kOfflineFolderHelp);
+                                            model.offlineFolderPath, kOfflineFolderHelp, pathLabels);
     connectPath(offlineFolderEdit);
 
     YSideLayout& buttons = AddRow(*offline, nullptr);

@@ -62,6 +62,11 @@ void YFont::SetFromMemory(const uint8_t* bytes, int64_t size, bool bold, bool it
     face_ = face.release();
 }
 
+int32_t YFont::Advance64(char16_t code) const {
+    if (!face_) return 0;
+    return face_->GetGlyph(GlyphCode(code))->linearAdvance + letterSpacing;
+}
+
 int32_t YFont::CharWidth(char16_t code) const {
     if (!face_) return 0;
     return (face_->GetGlyph(GlyphCode(code))->advanceX + letterSpacing) / 64;
@@ -70,8 +75,8 @@ int32_t YFont::CharWidth(char16_t code) const {
 int32_t YFont::GetTextWidth(const YString& text) const {
     if (!face_) return 0;
     int64_t width = 0;
-    for (int32_t i = 0; i < text.Length(); ++i) width += CharWidth(text[i]);
-    return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
+    for (int32_t i = 0; i < text.Length(); ++i) width += Advance64(text[i]);
+    return PixelsCovered(width);
 }
 
 YPixelSize YFont::MeasureText(const YString& text) const {
@@ -82,8 +87,10 @@ YPixelSize YFont::MeasureText(const YString& text) const {
 
 int32_t YFont::FitText(const YString& text, int32_t width, int32_t* usedWidth) const {
     int32_t taken = 0;
-    int32_t w = 0;
-    int32_t breakCount = -1, breakWidth = 0;
+    int64_t w = 0;  // 1/64 pixel
+    int32_t breakCount = -1;
+    int64_t breakWidth = 0;
+    const int64_t limit = static_cast<int64_t>(width) * 64;
     bool stopped = !face_;
     for (; !stopped && taken < text.Length(); ++taken) {
         const char16_t code = text[taken];
@@ -97,23 +104,24 @@ int32_t YFont::FitText(const YString& text, int32_t width, int32_t* usedWidth) c
             breakCount = taken + 1;
             breakWidth = w;
         }
-        const int64_t widened = static_cast<int64_t>(w) + CharWidth(code);
-        if (widened > width) {
+        const int64_t widened = w + Advance64(code);
+        if (widened > limit) {
             stopped = true;
             break;
         }
-        w = static_cast<int32_t>(widened);
+        w = widened;
     }
     int32_t count = taken;
     if (stopped && breakCount >= 0) {
         count = breakCount;
         w = breakWidth;
     }
-    if (usedWidth) *usedWidth = w;
+    if (usedWidth) *usedWidth = PixelsCovered(w);
     return count;
 }
 
 int32_t YFont::GetFittingCharCount(const YString& text, int32_t width, int32_t* usedWidth) const {
+    // The edit line's measure: whole-pixel character widths, as the edit lays its lines out.
     int32_t count = 0;
     int32_t w = 0;
     for (; face_ && count < text.Length(); ++count) {

@@ -3,6 +3,7 @@
 // with the style's letter spacing, vertical shift and space and the all-capitals switch. Set up
 // on the GUI thread; once set, any thread may measure and lay out text with it.
 
+#include <climits>
 #include <cstdint>
 
 #include "core/base/ystring.h"
@@ -15,6 +16,17 @@ class YStream;
 namespace veltrane::inline graphics {
 
 class YFontFace;
+
+/// 1/64 pixel to whole pixels: the pixels a run of that length covers (rounded up), and the
+/// nearest pixel (where a glyph is placed).
+inline int32_t PixelsCovered(int64_t units) {
+    const int64_t pixels = (units + 63) >> 6;
+    return static_cast<int32_t>(pixels < INT32_MIN ? INT32_MIN : pixels > INT32_MAX ? INT32_MAX : pixels);
+}
+inline int32_t PixelsRounded(int64_t units) {
+    const int64_t pixels = (units + 32) >> 6;
+    return static_cast<int32_t>(pixels < INT32_MIN ? INT32_MIN : pixels > INT32_MAX ? INT32_MAX : pixels);
+}
 
 /// What a caller asks for.
 struct YFontRequest {
@@ -67,9 +79,16 @@ public:
     /// The number of leading characters to take for one line of at most `width`, broken after a
     /// blank where the line must break; `usedWidth` (may be null) gets the line's width.
     int32_t FitText(const YString& text, int32_t width, int32_t* usedWidth) const;
-    /// The number of leading characters that fit in `width`, stopping at a line feed.
+    /// The number of leading characters that fit in `width`, stopping at a line feed, by the
+    /// edit line's whole-pixel character widths (CharWidth).
     int32_t GetFittingCharCount(const YString& text, int32_t width, int32_t* usedWidth) const;
-    /// The width of a character in pixels: (advance + letter spacing) / 64; 0 without a face.
+    /// The advance of a character in 1/64 pixel: its glyph's advance before hinting plus the
+    /// letter spacing; 0 without a face. Text is measured and laid out in these units and turned
+    /// into pixels only where a glyph is placed or a width is given out, so no character loses
+    /// the fraction of a pixel that its design, a scaled size or a synthesised bold gives it.
+    int32_t Advance64(char16_t code) const;
+    /// The width of a character alone in whole pixels, for the edit line's own layout:
+    /// (hinted advance + letter spacing) / 64; 0 without a face.
     int32_t CharWidth(char16_t code) const;
     /// The code the glyph is looked up with: a to z as A to Z when all capitals is set.
     char16_t GlyphCode(char16_t code) const {

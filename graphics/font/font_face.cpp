@@ -1,5 +1,7 @@
 #include "graphics/font/font_face.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -22,8 +24,11 @@ YArray<YFontFace*>& Registry() {
 
 YCriticalSection& RegistryLock() { return LibrarySubsystems::Instance().fontFaceLock; }
 
-constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;  // 0x24
-constexpr double kRetryFactor = 0.8999999761581421;                       // 0.9 in single precision
+// Light hinting: the auto-hinter fits the glyphs to the pixel rows only, so a mask keeps the width
+// of the design its advance before hinting belongs to (text is laid out with those advances, and
+// masks widened to whole-pixel stems bumped into their neighbours).
+constexpr FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT;
+constexpr double kRetryFactor = 0.8999999761581421;  // 0.9 in single precision
 // The largest size in pixels whose 26.6 value FreeType takes (a signed 32-bit number).
 constexpr double kLargestSize = 0x7FFFFFFF / 64.0;
 
@@ -163,6 +168,12 @@ void YFontFace::RenderGlyph(char16_t code, YGlyph& record) {
         record.mask = std::move(mask);
     }
     record.advanceX = static_cast<int32_t>(slot->advance.x);
+    // The advance before hinting (16.16 pixels, without the synthesised widening) in 1/64 pixel:
+    // the hinter rounds each advance to a whole pixel on its own, which at small sizes squeezes
+    // some letter pairs and word spaces together and pulls others apart.
+    record.linearAdvance = static_cast<int32_t>(
+        std::clamp<int64_t>((static_cast<int64_t>(slot->linearHoriAdvance) * widening_ / 0x10000 + 512) >> 10, INT32_MIN,
+                            INT32_MAX));
     record.advanceY = static_cast<int32_t>(slot->advance.y / 64);
     record.left = slot->bitmap_left;
     record.top = slot->bitmap_top;

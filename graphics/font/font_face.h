@@ -34,7 +34,8 @@ struct YGlyph {
 
     uint8_t rendered = 0;              // the code was looked up, whether or not the font has it
     uint32_t glyphIndex = 0;           // 0: the font has no glyph for the code
-    int32_t advanceX = 0;              // 1/64 pixel
+    int32_t advanceX = 0;              // 1/64 pixel, hinted (whole pixels for an untransformed face)
+    int32_t linearAdvance = 0;         // 1/64 pixel, before hinting: what text is laid out with
     int32_t advanceY = 0;              // whole pixels
     int32_t left = 0;                  // pen position to the mask's left column
     int32_t top = 0;                   // baseline up to the mask's top row

@@ -82,6 +82,8 @@ void TextLayout::BreakLine(int32_t maximumWidth) {
     ResetLine();
     const int32_t lineStart = position_;
     int32_t n = 0, breakCount = 0;
+    // Widths in 1/64 pixel: the line is as wide as the pixels its advances cover.
+    const int64_t limit = static_cast<int64_t>(maximumWidth) * 64;
     int64_t w = 0;
     int64_t savedWidth = 0;
     int32_t savedAscent = 0, savedHeight = 0, savedAdvance = 0, savedFaceHeight = 0;
@@ -115,10 +117,10 @@ void TextLayout::BreakLine(int32_t maximumWidth) {
                         }
                     }
                     if (measure) {
-                        const int64_t widened = w + font->CharWidth(code);
+                        const int64_t widened = w + font->Advance64(code);
                         // The first character of a line is taken even when the box is narrower,
                         // so that the rest of the text is still laid out.
-                        if (widened > maximumWidth && w > 0) break;
+                        if (widened > limit && w > 0) break;
                         w = widened;
                         ++n;
                     }
@@ -126,8 +128,9 @@ void TextLayout::BreakLine(int32_t maximumWidth) {
             } else {
                 int32_t objectWidth = 0, objectHeight = 0;
                 source_->GetObjectSize(objectWidth, objectHeight);
-                if (w + objectWidth > maximumWidth && w > 0) break;
-                w = w <= 0 && objectWidth > maximumWidth ? maximumWidth : w + objectWidth;
+                const int64_t object = static_cast<int64_t>(objectWidth) * 64;
+                if (w + object > limit && w > 0) break;
+                w = w <= 0 && object > limit ? limit : w + object;
                 lineHeight_ = std::max(lineHeight_, objectHeight);
                 ++n;
                 source_->SetPosition(lineStart + n);
@@ -140,12 +143,12 @@ void TextLayout::BreakLine(int32_t maximumWidth) {
     }
     if (textEnd_ || breakCount == 0) {
         glyphsLeft_ = charactersConsumed_ = n;
-        lineWidth_ = Saturate(w);
+        lineWidth_ = PixelsCovered(w);
     } else {
         glyphsLeft_ = breakCount - 1;
         charactersConsumed_ = breakCount;
         --blanksLeft_;
-        lineWidth_ = Saturate(savedWidth);
+        lineWidth_ = PixelsCovered(savedWidth);
         lineAscent_ = savedAscent;
         lineHeight_ = savedHeight;
         lineAdvance_ = savedAdvance;
@@ -177,14 +180,14 @@ void TextLayout::MeasureSingleLine() {
                     }
                     if (code > 32 || code == 9 || code == 32) {
                         if (code == 9 || code == 32) ++blanksLeft_;
-                        w += font->CharWidth(code);
+                        w += font->Advance64(code);
                     }
                 }
                 ++n;
             } else {
                 int32_t objectWidth = 0, objectHeight = 0;
                 source_->GetObjectSize(objectWidth, objectHeight);
-                w += objectWidth;
+                w += static_cast<int64_t>(objectWidth) * 64;
                 lineHeight_ = std::max(lineHeight_, objectHeight);
                 lineAdvance_ = std::max(lineAdvance_, objectHeight);
                 lastCode = 0;
@@ -199,7 +202,7 @@ void TextLayout::MeasureSingleLine() {
     }
     if (!atLineFeed && n > 0 && lastCode >= 1 && lastCode <= 32) --n;
     glyphsLeft_ = charactersConsumed_ = n;
-    lineWidth_ = Saturate(w);
+    lineWidth_ = PixelsCovered(w);
     if (lineFaceHeight_ == 0) lineAscent_ = lineHeight_ - 1;
 }
 
@@ -212,7 +215,7 @@ void TextLayout::StartLine() {
     consumedBefore_ += charactersConsumed_;
     penY_ = nextLineTop_;
     if ((flags_ & kTextJustify) == kTextJustify) {
-        penX_ = box_.left;
+        penX64_ = static_cast<int64_t>(box_.left) * 64;
         if (!paragraphEnd_ && !textEnd_ && !(flags_ & kTextSingleLine)) {
             const int32_t c = charactersConsumed_;
             const int64_t room = static_cast<int64_t>(boxWidth_) - lineWidth_;
@@ -222,7 +225,7 @@ void TextLayout::StartLine() {
     } else {
         const int64_t room = static_cast<int64_t>(boxWidth_) - lineWidth_;
         const int64_t offset = (flags_ & kTextCentre) ? (room + 1) >> 1 : (flags_ & kTextRight) ? room : 0;
-        penX_ = Saturate(box_.left + offset);
+        penX64_ = (box_.left + offset) * 64;
     }
     position_ = lineFirst;
     source_->SetPosition(lineFirst);
@@ -230,7 +233,8 @@ void TextLayout::StartLine() {
 }
 
 bool TextLayout::NextGlyphInLine(GlyphPlacement& placement) {
-    int32_t advance = 0, step = 0;
+    int64_t advance = 0;  // 1/64 pixel
+    int32_t step = 0;
     for (;;) {
         if (source_->AtEnd()) return false;
         if (glyphsLeft_ <= 0) return false;
@@ -239,7 +243,7 @@ bool TextLayout::NextGlyphInLine(GlyphPlacement& placement) {
             int32_t objectWidth = 0, objectHeight = 0;
             source_->GetObjectSize(objectWidth, objectHeight);
             source_->SetPosition(++position_);
-            advance = objectWidth;
+            advance = static_cast<int64_t>(objectWidth) * 64;
             placement.isObject = 1;
             placement.mask = nullptr;
             currentGlyph_ = nullptr;
@@ -260,24 +264,27 @@ bool TextLayout::NextGlyphInLine(GlyphPlacement& placement) {
         const YGlyph* glyph = font->Face()->GetGlyph(font->GlyphCode(code));
         currentGlyph_ = glyph;
         if (glyph->mask) {
-            placement.maskX = penX_ + glyph->left;
+            placement.maskX = PixelsRounded(penX64_) + glyph->left;
             placement.maskY = penY_ + lineAscent_ - (glyph->top + font->verticalShift);
             placement.mask = glyph->mask.get();
         } else {
             placement.mask = nullptr;
         }
-        advance = (glyph->advanceX + font->letterSpacing) / 64;
+        advance = font->Advance64(code);
         step = glyph->advanceY;
         if ((code == 9 || code == 32) && blanksLeft_ > 0) {
             const int32_t share = justificationRemainder_ / blanksLeft_;
-            advance += share;
+            advance += static_cast<int64_t>(share) * 64;
             justificationRemainder_ -= share;
             --blanksLeft_;
         }
         break;
     }
-    placement.cell = YPixelRect{penX_, penY_, penX_ + advance - 1, penY_ + lineHeight_ - 1};
-    penX_ += advance + extraPerCharacter_;
+    // The pen keeps the fractions of the advances; a cell runs from the nearest pixel of its
+    // start to the nearest pixel of its end.
+    const int32_t left = PixelsRounded(penX64_);
+    placement.cell = YPixelRect{left, penY_, PixelsRounded(penX64_ + advance) - 1, penY_ + lineHeight_ - 1};
+    penX64_ += advance + static_cast<int64_t>(extraPerCharacter_) * 64;
     penY_ += step;
     return true;
 }
@@ -305,7 +312,7 @@ int32_t TextLayout::GetWidestWord(TextSource& source) {
         if (!source.IsCharacter()) {
             int32_t objectWidth = 0, objectHeight = 0;
             source.GetObjectSize(objectWidth, objectHeight);
-            word += objectWidth;
+            word += static_cast<int64_t>(objectWidth) * 64;
             source.SetPosition(++position);
             continue;
         }
@@ -317,10 +324,10 @@ int32_t TextLayout::GetWidestWord(TextSource& source) {
             widest = std::max(widest, word);
             word = 0;
         } else {
-            word += font->CharWidth(code);
+            word += font->Advance64(code);
         }
     }
-    return Saturate(std::max(widest, word));
+    return PixelsCovered(std::max(widest, word));
 }
 
 int32_t TextLayout::GetMinimumWidth(TextSource& source, uint8_t flags) {

@@ -105,7 +105,8 @@ private:
     void StartLine();
     bool NextGlyphInLine(GlyphPlacement& placement);
 
-    int32_t penX_ = 0, penY_ = 0;
+    int64_t penX64_ = 0;  // 1/64 pixel
+    int32_t penY_ = 0;
     int32_t lineAscent_ = -1, lineWidth_ = 0, lineHeight_ = 0, lineAdvance_ = 0, lineFaceHeight_ = 0;
     int32_t glyphsLeft_ = -1, charactersConsumed_ = 0;
     uint8_t paragraphEnd_ = 0, textEnd_ = 0;

@@ -454,6 +454,9 @@ public:
     bool pressedRight = false;
     bool pressedMiddle = false;
     bool useParentHelp = false;
+    /// Painted only inside its parent's client rectangle, as a scrolled content that moves
+    /// under its container's frame must be (most children may paint on their parent's frame).
+    bool clipToParentClient = false;
     uint8_t captionButtons = 31;
     uint8_t appearance = 0;
     int32_t modalResult = 0;
@@ -702,7 +705,10 @@ private:
     int32_t FrameEdgeAt(YPixelPoint point);
     /// Shows the cursor for the control under a window point (the window's own answer for null).
     void UpdateCursorAt(YControl* hit, YPixelPoint at);
-    void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list);
+    /// `shown`: the part of the control that its ancestors show (control pixels); nothing
+    /// outside it is painted, whatever the control's own dirty area holds.
+    void CollectPaintList(const YPixelRect& rect, std::vector<std::pair<YControl*, YPixelRect>>& list,
+                          const YPixelRect& shown);
 
     YString name_;
     YControl* parent_ = nullptr;

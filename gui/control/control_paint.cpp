@@ -86,14 +86,17 @@ void YControl::UpdateWindow() {
     windowSystem_->UpdateWindow(native_->handle);
 }
 
-void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pair<YControl*, YPixelRect>>& list) {
+void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pair<YControl*, YPixelRect>>& list,
+                                const YPixelRect& shown) {
     YPixelRect rect = inherited;
     if (dirtyFlag_) {
         rect = Bounds(rect, dirty_);
         dirty_ = YPixelRect();
         dirtyFlag_ = false;
     }
-    rect = Intersect(rect, OwnRect());
+    // A child's own dirty area may reach past its parents (the content of a scrolled container
+    // lies partly above it): only what they show is painted.
+    rect = Intersect(Intersect(rect, OwnRect()), shown);
     if (rect.IsEmpty()) rect = YPixelRect();
     if (!rect.IsEmpty() && contentType_ != kEmpty) list.emplace_back(this, rect);
     if (IsCollapsed()) return;
@@ -101,7 +104,10 @@ void YControl::CollectPaintList(const YPixelRect& inherited, std::vector<std::pa
         if (!child->visible_ || child->topWindow_) continue;
         const YPixelRect inChild = rect.IsEmpty() ? YPixelRect()
                                                   : Translate(rect, -child->parentOffset_.x, -child->parentOffset_.y);
-        child->CollectPaintList(inChild, list);
+        const YPixelRect mine = Intersect(shown, child->clipToParentClient ? ClientRect() : OwnRect());
+        const YPixelRect childShown = mine.IsEmpty() ? YPixelRect()
+                                                     : Translate(mine, -child->parentOffset_.x, -child->parentOffset_.y);
+        child->CollectPaintList(inChild, list, childShown);
     }
 }
 
@@ -124,7 +130,7 @@ void YControl::PerformPaintDispatch(const YPixelRect& windowDirty) {
             YPixelRect start;
             if (whole || !Inside(windowDirty, flushed_)) start = external;
             flushed_ = YPixelRect();
-            CollectPaintList(start, list);
+            CollectPaintList(start, list, OwnRect());
         }
         const bool outer = !painting_;
         painting_ = true;

@@ -213,6 +213,7 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
             }
         }
     }
+    if (evenColumns) EvenOut(used, colRatio);
     // 4. Ratio columns evened out to one width per ratio unit.
     int64_t ratioTotal = 0;
     for (int64_t ratio : colRatio) ratioTotal += ratio;
@@ -243,6 +244,15 @@ void YGridLayout::Measure(YControl&, LayoutAccumulators& acc, const SizeMeasure&
     // 7. A strip at the top.
     TakeStrip(Clamp32(height), gapR, acc.usedH, acc.restMinH, acc.gapTop, acc.gapLeft, acc.gapRight);
     acc.restMinW = std::max(acc.restMinW, Clamp32(width));
+}
+
+void YGridLayout::EvenOut(std::vector<bool>& used, std::vector<int64_t>& colRatio) {
+    int64_t largest = 1;
+    for (int64_t ratio : colRatio) largest = std::max(largest, ratio);
+    for (size_t i = 0; i < colRatio.size(); ++i) {
+        used[i] = true;
+        colRatio[i] = largest;
+    }
 }
 
 YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
@@ -304,6 +314,11 @@ YPixelRect YGridLayout::Arrange(YControl&, const YPixelRect& area) {
                 colRatio[static_cast<size_t>(c)] = d;
             }
         }
+    }
+    if (evenColumns) {
+        std::vector<bool> used(n, false);
+        EvenOut(used, colRatio);
+        for (size_t i = 0; i < n; ++i) count[i] = std::max<int64_t>(count[i], 1);
     }
     // 3. Row heights, ratios and all-plastic flags from the current sizes.
     for (Row& row : rows_) row = {0, 0, true};

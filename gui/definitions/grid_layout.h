@@ -45,6 +45,10 @@ public:
     YControl* Cell(int32_t row, int32_t column) const;
     int32_t RowHeight(int32_t row) const { return rows_[static_cast<size_t>(row)].height; }
     bool verticalFill;
+    /// Every column is in use and shares the width equally, whether a shown control stands in it
+    /// or not: a row of fewer controls than columns keeps the column widths of a full one, and
+    /// grids of the same column count in one area line up. Off by default; code sets it.
+    bool evenColumns = false;
 
     static int32_t ColumnSpan(const YControl& control) { return static_cast<int16_t>(control.layoutData & 0xFFFF); }
     static int32_t RowSpan(const YControl& control) { return static_cast<int16_t>((control.layoutData >> 16) & 0xFFFF); }
@@ -61,6 +65,8 @@ private:
         int32_t row, column, span, rowSpan;
     };
     std::vector<Placed> Counting() const;
+    /// Marks every column used and gives each the largest ratio (at least 1).
+    static void EvenOut(std::vector<bool>& used, std::vector<int64_t>& colRatio);
     /// All-plastic rows get the largest plastic extent of their one-row cells for the widths.
     void FitPlasticRows(const std::vector<Placed>& cells, const std::vector<int64_t>& widths);
 

@@ -127,6 +127,24 @@ void YDirectoryItem::LoadChildren() {
     SortChildren();
 }
 
+YDirectoryItem* YDirectoryItem::RevealHiddenChild(const YString& name) {
+    if (name.Length() < 2 || name.CharAt(0) != u'.' || name == YString("..") || name.Find(YString("/"), 0) >= 0)
+        return nullptr;
+    const YString path = GetDirectoryItemPath(*this);
+    if (path.IsEmpty() || !YFile::IsHiddenEntry(path, name)) return nullptr;
+    const YString full = JoinPath(path, name);
+    if (YFile::IsLink(full) || !YFile::IsAccessibleDirectory(full)) return nullptr;
+    const int32_t known = FindChild(name);
+    if (known >= 0) return static_cast<YDirectoryItem*>(children[static_cast<size_t>(known)]);
+    YFileEntry entry;
+    entry.name = name;
+    entry.isDirectory = true;
+    AddChild(std::make_unique<YDirectoryItem>(path, entry, options_));
+    SortChildren();
+    const int32_t added = FindChild(name);
+    return added >= 0 ? static_cast<YDirectoryItem*>(children[static_cast<size_t>(added)]) : nullptr;
+}
+
 bool YDirectoryItem::IsLeaf() const {
     if ((loadMarks & kChildrenLoaded) != 0) return children.empty();
     if ((loadMarks & kLeafProbed) == 0) {

@@ -45,6 +45,10 @@ public:
     int32_t FindChild(const YString& name) const;
     /// Stable: priority ascending, then names in natural order.
     void SortChildren();
+    /// The hidden folder `name` (a name starting with a dot, which listings leave out) as a
+    /// child, added when it is a directory here that is no link: a path that runs through it can
+    /// then be walked and shown. Null for any other name or when there is no such folder.
+    YDirectoryItem* RevealHiddenChild(const YString& name);
     /// Deletes (or only drops) every child; with freeStorage the list's memory goes too.
     void ClearChildren(bool deleteItems, bool freeStorage);
     /// Deletes (or drops) the child at the index; the later ones move up. Throws "Index out of

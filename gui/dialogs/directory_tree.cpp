@@ -181,9 +181,13 @@ YDirectoryItem* YDirectoryTree::FindItem(const YString& relativePath, bool neare
     YArray<YString> parts;
     rest.Split(u'/', parts, YString());
     for (const YString& part : parts) {
-        const int32_t index = item->FindChild(part);
-        if (part.IsEmpty() || index < 0) return nearest ? item : nullptr;
-        item = static_cast<YDirectoryItem*>(item->children[static_cast<size_t>(index)]);
+        const int32_t index = part.IsEmpty() ? -1 : item->FindChild(part);
+        // A hidden folder on the way (a plug-in folder below "~/.vst") is shown, so the tree
+        // opens where the path leads instead of above it.
+        YDirectoryItem* next = index >= 0 ? static_cast<YDirectoryItem*>(item->children[static_cast<size_t>(index)])
+                                          : item->RevealHiddenChild(part);
+        if (next == nullptr) return nearest ? item : nullptr;
+        item = next;
         EnsureChildren(*item);
     }
     return item;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint8_t kSingleLine = 0x10;
 constexpr int32_t kPanelContent = 3;
+constexpr int32_t kTextInset = 10;  // the text's border inside the viewer's content, unscaled
 
 }  // namespace
 
@@ -42,10 +43,14 @@ YPixelSize TextViewerSize(int32_t workWidth, int32_t workHeight, int32_t natural
 YTextViewer::YTextViewer(YControl* parent, const YString& name, const YCaptionRef& text, bool sizeToText)
     : YScrollerContainer(parent, name, kVertical, kPanelContent) {
     YContainer* content = Content();
-    AppendLayout<YOccupyBorderLayout>(*content, 10, 10, 10, 10);
+    AppendLayout<YOccupyBorderLayout>(*content, kTextInset, kTextInset, kTextInset, kTextInset);
     YCaptionRef caption = text;
     caption.Detach().textLayout &= static_cast<uint8_t>(~kSingleLine);
     text_ = new YStatic(content, YString("static"), caption);
+    // The viewer's panel is the text's box, which stays while the text scrolls inside it: the
+    // text itself paints no box of its own (one that scrolled away with it left the text
+    // running up to the window's caption).
+    text_->SetContentType(kNoBackground);
     text_->layoutRatioX = text_->layoutRatioY = 100;
     text_->minClientSizeX = 200;
     text_->plasticX = text_->plasticY = true;
@@ -71,8 +76,32 @@ YTextViewer::YTextViewer(YControl* parent, const YString& name, const YCaptionRe
     const double scale = StyleInstance().Scale();
     const int32_t width = static_cast<int32_t>(std::lround(size.width / (scale > 0 ? scale : 1.0)));
     const int32_t height = static_cast<int32_t>(std::lround(size.height / (scale > 0 ? scale : 1.0)));
-    text_->minClientSizeX = minClientSizeX = width;
-    text_->minClientSizeY = minClientSizeY = height;
+    text_->minClientSizeX = width;
+    text_->minClientSizeY = sizedHeight_ = height;
+    // The viewer holds the text inside the content's borders: sized to the text alone, it showed
+    // all but the last lines and needed scrolling for a text that fits the screen.
+    minClientSizeX = width + 2 * kTextInset;
+    minClientSizeY = height + 2 * kTextInset;
+}
+
+void YTextViewer::Arrange() {
+    YScrollerContainer::Arrange();
+    // Laid out before its window has its size, the text is narrower than it can be: nothing
+    // to learn from it then.
+    if (text_ == nullptr || !text_->IsVisible() || text_->Width() < text_->MinWidth() || text_->Width() <= 0) return;
+    // The text's minimal height is what it was sized to, not what it takes wrapped at the width
+    // the viewer gives it (narrower by the scroll bar, or a wider window): without this the
+    // content fitted on paper and its last lines lay below the view, out of the scroll range.
+    const YPixelRect client = text_->ClientRect();
+    const int32_t inner = client.right - client.left + 1;
+    const int32_t frame = text_->Height() - (client.bottom - client.top + 1);
+    const double scale = StyleInstance().Scale();
+    const int32_t wrapped = static_cast<int32_t>(
+        std::ceil((text_->ComputePlasticSize(0, inner) + frame) / (scale > 0 ? scale : 1.0)));
+    const int32_t wanted = std::max(sizedHeight_, wrapped);
+    if (wanted == text_->minClientSizeY) return;
+    text_->minClientSizeY = wanted;
+    YScrollerContainer::Arrange();
 }
 
 YInformationViewer::YInformationViewer(YControl* parent, const YString& name, const YCaptionRef& text,
@@ -81,7 +110,6 @@ YInformationViewer::YInformationViewer(YControl* parent, const YString& name, co
     : YPlainControl(GuiContext().rootContainer, name) {
     CreateWindow(parent, title.IsEmpty() ? YString("Information") : title, 0, 0, 0, 0);
     viewer_ = new YTextViewer(this, YString("viewer"), text, true);
-    viewer_->SetContentType(kNoBackground);
     SetClientControl(viewer_);
     if (okAndCancel) AddOkCancelButtons(false, nullptr, firstCaption, secondCaption);
     else AddCloseButton(firstCaption);

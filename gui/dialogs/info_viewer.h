@@ -34,8 +34,13 @@ public:
 
     YStatic* Text() const { return text_; }
 
+    /// The scroller's arrangement, with the text at least as tall as it wraps at the width it
+    /// gets: the content's minimal height (the scroll range) then reaches the text's last line.
+    void Arrange() override;
+
 private:
     YStatic* text_ = nullptr;
+    int32_t sizedHeight_ = 0;  // the text's minimal client height from its sizing, unscaled
 };
 
 class YInformationViewer : public YPlainControl {

@@ -239,9 +239,17 @@ void YProgressWindow::UpdateStatistics() {
     if (bars_[0] == nullptr || statistics_ == nullptr) return;
     const YProgressBar& bar = *bars_[0];
     const double done = std::clamp(bar.ToRatio(bar.Value()), 0.0, 1.0);
-    const int64_t elapsed = std::max<int64_t>(0, (NowMs() - estimateStart_) / 1000);
+    // From the milliseconds: in whole seconds, the first second of a run at 40 % estimated 0 / 0.4
+    // = 0 seconds in all and none remaining. What remains is rounded up, so a run that is not done
+    // never shows none left; the estimate is the elapsed seconds and what remains. Before any
+    // time has passed nothing is known of the speed.
+    const int64_t elapsedMs = std::max<int64_t>(0, NowMs() - estimateStart_);
+    const int64_t elapsed = elapsedMs / 1000;
     int64_t estimated = -1;
-    if (done > 1e-8) estimated = static_cast<int64_t>(static_cast<double>(elapsed) / done);
+    if (done > 1e-8 && elapsedMs > 0) {
+        const double remainingMs = std::min(static_cast<double>(elapsedMs) * (1.0 - done) / done, 1e15);
+        estimated = elapsed + static_cast<int64_t>(std::ceil(remainingMs / 1000.0 - 1e-9));
+    }
     if (!statisticsShown_ || elapsed != shownElapsed_ || estimated != shownEstimated_) {
         statisticsShown_ = true;
         shownElapsed_ = elapsed;

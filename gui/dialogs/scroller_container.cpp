@@ -27,6 +27,7 @@ YScrollerContainer::YScrollerContainer(YControl* parent, const YString& name, ui
     hBar_->OnChange.Connect(this, &YScrollerContainer::OnScroll);
     content_ = new YContainer(this, YString("ScrollerContainer"));
     content_->SetContentType(kNoBackground);
+    content_->clipToParentClient = true;
 }
 
 void YScrollerContainer::ReadXml(YXmlNode& element) {

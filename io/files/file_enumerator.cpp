@@ -63,15 +63,18 @@ std::vector<Place> ComputerRootPlaces() {
             if (SamePlace(place.path, path)) return true;
         return false;
     };
+    // Only places that exist: a personal folder the system names but nobody made (a desktop
+    // folder on a machine without a desktop) would be an entry that opens to nothing.
     for (const std::string& native : fs::DriveRoots()) {
         const YString drive = FromNative(native);
+        if (!YFile::IsAccessibleDirectory(drive)) continue;
         bool isPersonal = false;
         for (const YString& folder : personal) isPersonal = isPersonal || SamePlace(drive, folder);
         if ((isPersonal && native != "/") || seen(drive)) continue;
         places.push_back({drive, false});
     }
     for (const YString& folder : personal)
-        if (!folder.IsEmpty() && !seen(folder)) places.push_back({folder, true});
+        if (!folder.IsEmpty() && !seen(folder) && YFile::IsAccessibleDirectory(folder)) places.push_back({folder, true});
     return places;
 }
 

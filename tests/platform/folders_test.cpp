@@ -66,6 +66,27 @@ TEST(FolderTableTest, ProgramsHaveAFolderApartFromTheDataFolders) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// Drives are mounted one name below /mnt, one or two below /media and two below /run/media;
+// deeper mounts belong to other systems' trees.
+TEST(FolderTableTest, RemovableMountPointsSitWhereDesktopsMountDrives) {
+    const struct {
+        const char* path;
+        bool drive;
+    } cases[] = {
+        {"/mnt/usb", true},
+        {"/mnt/a/b/c/python", false},
+        {"/mnt/", false},
+        {"/media/stick", true},
+        {"/media/user/stick", true},
+        {"/media/user/stick/part", false},
+        {"/run/media/user/stick", true},
+        {"/run/media/user/stick/x", false},
+        {"/home/user", false},
+        {"/mnt/usb/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vp::IsRemovableMountPoint(c.path), c.drive) << c.path;
+}
+
 TEST(FolderTableTest, DriveListStartsWithTheRootAndHome) {
     const std::vector<std::string> drives = vp::DriveRoots();
     ASSERT_GE(drives.size(), 2u);

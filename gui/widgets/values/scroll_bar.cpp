@@ -50,6 +50,15 @@ YScrollBar::YScrollBar(YControl* parent, const YString& name, int32_t orientatio
     Invalidate();
 }
 
+void YScrollBar::AdjustMinimalSize(int32_t& width, int32_t& height) {
+    YControl::AdjustMinimalSize(width, height);
+    auto* style = dynamic_cast<YStyle*>(&StyleInstance());
+    if (style == nullptr) return;
+    const YPixelSize outer = style->GetOuterSize(*this, {0, 0}, false);
+    width = std::max(width, outer.width);
+    height = std::max(height, outer.height);
+}
+
 int32_t YScrollBar::Clamp(int64_t v) const {
     // Computed in 64 bits: a page or range near the int32 limits must not wrap.
     if (v < minimum) return minimum;

@@ -32,6 +32,9 @@ public:
     /// moves back, on a horizontal bar forward); PageUp/PageDown page, Home/End go to the ends,
     /// Left and Down step forward, Up and Right step back.
     bool OnEvent(InputEvent& event) override;
+    /// At least the style's outer size of a bar (its thickness across, its images along): a bar
+    /// docked at a side gets the room the style gives it rather than none.
+    void AdjustMinimalSize(int32_t& width, int32_t& height) override;
     /// The style's HitTestScrollBar for the point; 0 when the style has none.
     int32_t HitTestFrame(YPixelPoint point) override;
     /// The base's state, then "mmin", "mmax", "pos" and "pagesize" in this order; true.

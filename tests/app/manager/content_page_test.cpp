@@ -14,6 +14,7 @@
 #include "gui/widgets/basic/progress_bar.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "gui/widgets/containers/file_selection_window.h"
+#include "gui/widgets/containers/tab_set.h"
 #include "gui/window/gpu_settings.h"
 #include "graphics/image/path_icons.h"
 #include "io/net/server_address.h"
@@ -248,6 +249,36 @@ TEST_F(ContentPageTest, InstallAllRequestsEveryEligiblePackAfterAYes) {
     Click(window->installAllAddonsButton);
     EXPECT_EQ(boxes.size(), 2u);
     for (AddonItem* pack : window->model.addons) EXPECT_EQ(pack->download, 0);
+}
+
+// The tiles stand on one grid of four equal columns, however few packs there are, and a tile's
+// web-page button keeps its width when the pack's status line appears.
+TEST_F(ContentPageTest, TilesShareFourColumnsAndTheWebButtonKeepsItsWidth) {
+    Pack("A1", "A");
+    Pack("A2", "A");
+    BuildWithoutWorker();
+    window->ShowWindow();
+    window->tabSet->SetSelected(1, true);
+    window->LayoutWindow();
+    YControl* first = Record("A1").rowPanel;
+    YControl* second = Record("A2").rowPanel;
+    const int32_t content = first->Parent()->Width();
+    EXPECT_EQ(first->Width(), second->Width());
+    EXPECT_LE(first->Width(), content / 4);
+    EXPECT_GT(first->Width(), content / 4 - 20);
+
+    AddonItem& pack = Record("A1");
+    YControl* www = pack.actionButton->Parent()->Children().back();
+    ASSERT_EQ(Ascii(www->Name()), "Addonwww");
+    const int32_t before = www->Width();
+    ASSERT_GT(before, 0);
+    ASSERT_FALSE(pack.statusText->IsVisible());
+    pack.installed = 1;
+    pack.version = 3;
+    pack.StoreState();
+    window->LayoutWindow();
+    ASSERT_TRUE(pack.statusText->IsVisible());
+    EXPECT_EQ(www->Width(), before);
 }
 
 TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled) {

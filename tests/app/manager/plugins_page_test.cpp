@@ -102,7 +102,7 @@ protected:
             if (plugin->hiddenCategory) plugin->tile->SetVisible(false);
             plugin->IsKernelVersionSufficient();
         }
-        headings.back()->SetVisible(false);
+        page->ShowHiddenCategoryHeadings(false);
         page->UpdateSelectedCount();
         Settle();
     }
@@ -511,7 +511,7 @@ TEST_F(PluginsPageTest, SelectAllNoneAndTheHiddenKey) {
     Click(page->selectAllButton);
     gui.headless->SetModifiers(0);
     EXPECT_TRUE(Plugin("Hidden1").tile->IsVisible());
-    EXPECT_TRUE(headings.back()->IsVisible());
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Delay", "ABCDE"}));
     EXPECT_EQ(CaptionText(countLabel), "2");
 
@@ -521,6 +521,35 @@ TEST_F(PluginsPageTest, SelectAllNoneAndTheHiddenKey) {
     Click(page->selectNoneButton);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Future"}));
     EXPECT_EQ(CaptionText(countLabel), "1");
+}
+
+// The heading hidden is the hidden category's, wherever the definition lists it: a category
+// after it keeps its heading through the start, a search and the hidden key.
+TEST_F(PluginsPageTest, TheHiddenCategorysHeadingIsHiddenWhereverItIsListed) {
+    Build(R"x(<r>
+      <category name="Effects" columns="4"><item name="Echo"/><item name="Chorus"/></category>
+      <category name="Secret" columns="4" hidden="1"><item name="Hidden1"/></category>
+      <category name="Instruments" columns="4"><item name="Keys"/></category>
+    </r>)x");
+    StartState();
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(ShownTiles(), (std::vector<std::string>{"Echo", "Chorus", "Keys"}));
+
+    Type("keys");
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{false, false, true}));
+    Type("");
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, false, true}));
+    Box("Instruments")->Toggle();
+    Settle();
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, false, false}));
+    Box("Instruments")->Toggle();
+    Settle();
+
+    gui.headless->SetModifiers(InputEvent::kCtrl | InputEvent::kShift | InputEvent::kAlt);
+    Click(page->selectAllButton);
+    gui.headless->SetModifiers(0);
+    EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(Plugin("Hidden1").tile->IsVisible());
 }
 
 }  // namespace

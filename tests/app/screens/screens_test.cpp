@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/catalogue/addon_item.h"
+#include "app/catalogue/plugin_item.h"
 #include "app/manager/manager_window.h"
 #include "app/program/app_module.h"
 #include "audio/envelope/envelope.h"
@@ -38,16 +40,28 @@
 #include "gui/caption/caption.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/repaint_strategy.h"
+#include "gui/control/control_help.h"
+#include "gui/markup/stml_document.h"
+#include "gui/dialogs/directory_item.h"
+#include "gui/dialogs/directory_selection_window.h"
+#include "gui/dialogs/directory_tree.h"
+#include "gui/dialogs/help_viewer.h"
+#include "gui/dialogs/info_viewer.h"
 #include "gui/dialogs/message_box.h"
+#include "gui/dialogs/path_edit.h"
+#include "gui/widgets/text/edit.h"
+#include "gui/window/input_event.h"
 #include "gui/dialogs/progress_window.h"
 #include "gui/style/caption_bar.h"
 #include "gui/control/style.h"
 #include "gui/style/textured_style.h"
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/basic/static.h"
+#include "gui/widgets/containers/container.h"
 #include "gui/widgets/containers/file_selection_window.h"
 #include "gui/widgets/containers/tab_set.h"
 #include "gui/widgets/values/knob.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
 #include "presets/preset_manager.h"
@@ -330,6 +344,261 @@ void Guarded(const std::string& name, Build build) {
     }
 }
 
+// ---- the pages' layout: scales, grids, the folder, help and progress windows ----
+
+/// What the layout checks read besides the pictures, gathered while the windows are up.
+struct LayoutFacts {
+    struct Heading {
+        std::string text;
+        int32_t top = 0;
+        bool shown = false;
+    };
+    struct Tile {
+        std::string category;
+        YPixelRect rect;  // window pixels
+        bool shown = false;
+    };
+    std::vector<Heading> headings;
+    std::vector<Tile> tiles;
+    std::map<std::string, int32_t> columns;  // category: the grid's column count
+    int32_t gridWidth = 0;                   // the tiles' container
+    std::vector<YPixelRect> packTiles, packPictures, packWebButtons;
+    int32_t packGridWidth = 0;
+    std::vector<YPixelRect> packTopButtons;  // "Install all", "Install manually...", "Uninstall addons"
+    std::vector<int32_t> pathFieldLefts;     // the settings page's path fields
+    std::string progressStatistics;
+    // The folder window.
+    std::string folderStart, folderSelected;
+    std::vector<std::string> folderTopRows;
+    bool folderScrollBar = false, folderSelectedInView = false;
+    int32_t folderRows = 0, folderVisibleRows = 0;
+    // The help window (window pixels).
+    YPixelRect helpViewer;  // the text viewer
+    int32_t helpClientTop = 0;
+    int32_t helpTextHeight = 0, helpTextBottom = 0, helpContentBottom = 0, helpViewHeight = 0;
+};
+LayoutFacts& Facts() {
+    static LayoutFacts facts;
+    return facts;
+}
+
+YPixelRect InWindow(const YControl& control) {
+    const YPixelPoint at = control.WindowPosition();
+    return {at.x, at.y, at.x + control.Width() - 1, at.y + control.Height() - 1};
+}
+
+/// The window's own picture (what it painted, whole, also where it reaches past the screen's
+/// edge) as <name>.window.png beside the shots.
+fs::path SaveWindowPicture(const std::string& name, YControl& window) {
+    auto record = window.Native() != nullptr ? System().Find(window.Native()->handle) : nullptr;
+    const fs::path file = kScreens / ServerName() / (name + ".window.png");
+    if (record == nullptr) return file;
+    YBitmap own;
+    System().GetScreenShot(*record, own);
+    SaveTo(own, file);
+    return file;
+}
+
+// The places of the pages' headings, tiles, buttons and fields at the pages' own shots (1.0).
+void GatherPageFacts(ManagerWindow& window) {
+    LayoutFacts& facts = Facts();
+    window.tabSet->SetSelected(2, true);
+    window.LayoutWindow();
+    Pass(100);
+    SaveWindowPicture("settings", window);
+    window.tabSet->SetSelected(0, true);
+    window.LayoutWindow();
+    Pass(100);
+    SaveWindowPicture("plugins", window);
+    for (YControl* heading : window.categoryHeadings) {
+        auto* shown = dynamic_cast<YStatic*>(heading);
+        facts.headings.push_back({shown != nullptr ? Text(ItemText::Get(shown->GetCaption(nullptr, 0, 0).Get())) : "",
+                                  InWindow(*heading).top, heading->IsVisibleRecursive() && heading->Height() > 0});
+    }
+    for (PluginItem* plugin : window.model.plugins) {
+        if (plugin->tile == nullptr) continue;
+        facts.tiles.push_back({Text(plugin->categoryName), InWindow(*plugin->tile),
+                               plugin->tile->IsVisibleRecursive() && plugin->tile->Width() > 0});
+        if (plugin->tile->Parent() != nullptr) facts.gridWidth = plugin->tile->Parent()->ClientRect().right + 1;
+    }
+    for (YXmlNode* category = window.model.definition.FirstChild(); category; category = category->NextSibling()) {
+        if (!(category->Name() == YString("category"))) continue;
+        YString name;
+        category->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+        YString columns;
+        category->GetAttributeText(columns, YHashedName::FromLiteral("columns"), YString("1"));
+        facts.columns[Text(name)] = std::atoi(Text(columns).c_str());
+    }
+    window.tabSet->SetSelected(1, true);
+    window.LayoutWindow();
+    Settle();
+    for (AddonItem* pack : window.model.addons) {
+        if (pack->rowPanel == nullptr || !pack->rowPanel->IsVisibleRecursive()) continue;
+        facts.packTiles.push_back(InWindow(*pack->rowPanel));
+        if (pack->rowPanel->Parent() != nullptr) facts.packGridWidth = pack->rowPanel->Parent()->ClientRect().right + 1;
+        for (YControl* child : pack->rowPanel->Children()) {
+            if (child->Name() == YString("Addonwww")) facts.packWebButtons.push_back(InWindow(*child));
+        }
+        // The picture: the tile's first control.
+        if (!pack->rowPanel->Children().empty())
+            facts.packPictures.push_back(InWindow(*pack->rowPanel->Children().front()));
+    }
+    for (YControl* button :
+         {static_cast<YControl*>(window.installAllAddonsButton), static_cast<YControl*>(window.installManuallyButton),
+          static_cast<YControl*>(window.uninstallAddonsButton)})
+        if (button != nullptr) facts.packTopButtons.push_back(InWindow(*button));
+    window.tabSet->SetSelected(2, true);
+    window.LayoutWindow();
+    Settle();
+    for (YPathEdit* edit : {window.vst64FolderEdit, window.addonDownloadPathEdit, window.rhythmoraPathEdit,
+                            window.sampleRootEdit, window.offlineFolderEdit})
+        if (edit != nullptr && edit->IsVisibleRecursive() && edit->Width() > 0)
+            facts.pathFieldLefts.push_back(InWindow(*edit->Field()).left);
+    window.tabSet->SetSelected(0, true);
+    window.LayoutWindow();
+    Settle();
+}
+
+void TakeLayoutShots(ManagerWindow& window) {
+    GatherPageFacts(window);
+    // The plug-in and settings pages at 0.8 and 1.4 (1.0 is the pages' own shot).
+    for (const double scale : {0.8, 1.4}) {
+        const std::string suffix = scale < 1 ? "-0.8" : "-1.4";
+        Guarded("plugins" + suffix, [&] {
+            window.UpdateScale(scale - window.guiScale);
+            window.tabSet->SetSelected(0, true);
+            Take("plugins" + suffix, window, false);
+            SaveWindowPicture("plugins" + suffix, window);
+            window.tabSet->SetSelected(2, true);
+            Take("settings" + suffix, window, false);
+            SaveWindowPicture("settings" + suffix, window);
+        });
+    }
+    window.UpdateScale(1.0 - window.guiScale);
+    window.tabSet->SetSelected(0, true);
+    window.LayoutWindow();
+    Settle();
+
+    // A run at 40 % after 0.6 seconds: its times come from the elapsed time and the progress.
+    Guarded("progress-running", [&] {
+        YProgressWindow progress(&window, YCaptionRef(YString("Downloading DemoEcho"), 24), 0.0, 1.0, 0.0, true, 1,
+                                 YString("Working"));
+        progress.Show();
+        Pass(600);
+        progress.SetProgress(0.4, 0, true);
+        Take("progress-running", progress);
+        progress.Refresh(true);
+        Facts().progressStatistics = Text(ItemText::Get(progress.Statistics()->GetCaption(nullptr, 0, 0).Get()));
+        progress.CloseWindow();
+    });
+
+    // "Browse" of the VST folder, as its button opens the folder window.
+    Guarded("folder-window", [&] {
+        window.tabSet->SetSelected(2, true);
+        Settle();
+        System().SetModalRunHook([](WindowId id) {
+            auto record = System().Find(id);
+            auto* shown = record != nullptr ? dynamic_cast<DirectorySelectionWindow*>(record->client) : nullptr;
+            if (shown != nullptr) {
+                Take("folder-window", *shown);
+                LayoutFacts& facts = Facts();
+                YDirectoryTree& tree = *shown->Tree();
+                facts.folderSelected = Text(shown->GetSelectedPath());
+                for (YTreeItem* row : tree.Rows())
+                    if (row->parent == tree.Root())
+                        facts.folderTopRows.push_back(Text(static_cast<YDirectoryItem*>(row)->Name()));
+                facts.folderRows = static_cast<int32_t>(tree.Rows().size());
+                facts.folderScrollBar = tree.scrollBar->IsVisible() && tree.scrollBar->Width() > 0 &&
+                                        tree.scrollBar->Height() > 0;
+                facts.folderVisibleRows = tree.rowHeight > 0
+                                              ? (tree.ClientRect().bottom - tree.ClientRect().top + 1) / tree.rowHeight
+                                              : 0;
+                if (YTreeItem* current = tree.current) {
+                    const auto& rows = tree.Rows();
+                    const auto at = std::find(rows.begin(), rows.end(), current);
+                    const int64_t top = static_cast<int64_t>(at - rows.begin()) * tree.rowHeight -
+                                        tree.scrollBar->position;
+                    facts.folderSelectedInView = at != rows.end() && top >= 0 &&
+                                                 top + tree.rowHeight <=
+                                                     tree.ClientRect().bottom - tree.ClientRect().top + 1;
+                }
+            }
+            System().EndModalLoop(id, 2);
+        });
+        // A user's plug-in folder below the hidden "~/.vst", beside more folders than the tree's
+        // view can show at once.
+        Facts().folderStart = Text(window.vst64FolderEdit->Field()->GetText());
+        const fs::path vst = Facts().folderStart;
+        fs::create_directories(vst);
+        for (int32_t i = 0; i < 40; ++i) fs::create_directories(vst.parent_path() / ("Maker" + std::to_string(100 + i)));
+        window.vst64FolderEdit->OnSelect();
+        System().SetModalRunHook(nullptr);
+        window.tabSet->SetSelected(0, true);
+        Settle();
+    });
+
+    // The help of the content-pack page (F1), a text longer than its box, before and after a
+    // turn of the wheel over the text.
+    Guarded("help-window", [&] {
+        System().SetModalRunHook([](WindowId id) {
+            auto record = System().Find(id);
+            auto* shown = record != nullptr ? dynamic_cast<YControl*>(record->client) : nullptr;
+            if (shown != nullptr) {
+                Take("help-window", *shown);
+                YControl* viewer = shown->ClientControl();
+                if (viewer != nullptr) {
+                    Facts().helpViewer = InWindow(*viewer);
+                    Facts().helpClientTop = Facts().helpViewer.top + viewer->ClientRect().top;
+                    if (auto* text = dynamic_cast<YTextViewer*>(viewer); text != nullptr && text->Text() != nullptr) {
+                        YStatic& shownText = *text->Text();
+                        const YPixelRect inner = shownText.ClientRect();
+                        Facts().helpTextHeight = shownText.ComputePlasticSize(0, inner.right - inner.left + 1);
+                        Facts().helpTextBottom = InWindow(shownText).top + Facts().helpTextHeight - 1;
+                        Facts().helpContentBottom = InWindow(*text->Content()).bottom;
+                        Facts().helpViewHeight = viewer->ClientRect().bottom - viewer->ClientRect().top + 1;
+                    }
+                    const YPixelRect v = Facts().helpViewer;
+                    const int32_t x = (v.left + v.right) / 2, y = (v.top + v.bottom) / 2;
+                    for (int32_t notch = 0; notch < 3; ++notch) {
+                        if (Xvfb() != nullptr) {
+                            Xvfb()->MovePointer(System().Server().Frame(shown->Native()->handle).left + x,
+                                                System().Server().Frame(shown->Native()->handle).top + y);
+                            Xvfb()->Click(5);
+                        } else if (HeadlessServer* headless = Headless()) {
+                            veltrane::platform::display::ServerEvent e;
+                            e.window = shown->Native()->handle;
+                            e.kind = InputEvent::kWheel;
+                            e.x = x;
+                            e.y = y;
+                            e.wheel = -120;
+                            headless->Inject(e);
+                        }
+                        Pass(50);
+                    }
+                    Take("help-window-scrolled", *shown);
+                }
+            }
+            System().EndModalLoop(id, 2);
+        });
+        // The help of the settings page's path edits and of the pack page's buttons in one
+        // text, as the F1 window shows a control's help: taller than the window's text box.
+        YString text(StandardTagSets);
+        for (int32_t round = 0; round < 6; ++round) {
+            for (YControl* control :
+                 std::initializer_list<YControl*>{window.installManuallyButton, window.vst64FolderEdit,
+                                                  window.installAllAddonsButton, window.uninstallAddonsButton}) {
+                YXmlNode help(YString("help"));
+                CollectHelp(*control, help);
+                text.Append(HelpMarkup(help));
+            }
+        }
+        auto document = std::make_shared<StmlDocument>();
+        document->Parse(text);
+        RunHelpViewer(&window, YCaptionRef::FromDocument(document), YString("Help"), true);
+        System().SetModalRunHook(nullptr);
+    });
+}
+
 // ---- the windows, each built as the program builds it ----
 
 void TakeEverything(ManagerWindow& window) {
@@ -345,6 +614,7 @@ void TakeEverything(ManagerWindow& window) {
         });
     }
     window.tabSet->SetSelected(0, true);
+    TakeLayoutShots(window);
     // Its pages are taken: its timer, which repaints the whole window every third tick, would
     // only repaint it under the other windows while they are taken (a good part of the stage's
     // time where painting is slow, as under the address sanitizer).
@@ -730,6 +1000,216 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreensWindow, ::testing::ValuesIn(Cases()),
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// ---- the pages' layout: word spaces, grids, centring, the folder, help and progress windows ----
+
+/// The text tesseract reads in the picture, upper-cased, each run of blanks one blank: both
+/// passes of Ocr, one after the other.
+std::string OcrWords(const fs::path& file) {
+    std::string out;
+    const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
+                                  "-colorspace Gray -resize 300% -threshold 45%"};
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const fs::path big = file.parent_path() / (file.stem().string() + ".words" + std::to_string(pass) + ".png");
+        const fs::path text = file.parent_path() / (file.stem().string() + ".words" + std::to_string(pass));
+        const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
+        if (std::system(scale.c_str()) != 0) return "(convert failed)";
+        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() +
+                                 "' --psm 11 >/dev/null 2>&1";
+        if (std::system(read.c_str()) != 0) return "(tesseract failed)";
+        std::ifstream in(text.string() + ".txt");
+        std::stringstream all;
+        all << in.rdbuf();
+        bool blank = true;
+        for (char c : all.str()) {
+            if (std::isspace(static_cast<unsigned char>(c))) {
+                if (!blank) out += ' ';
+                blank = true;
+            } else {
+                out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                blank = false;
+            }
+        }
+        out += "| ";
+        fs::remove(big);
+        fs::remove(text.string() + ".txt");
+    }
+    return out;
+}
+
+/// The bounding box of what stands out (2:1 or more) from the rectangle's median brightness.
+YPixelRect InkBox(const YBitmap& image, const YPixelRect& rect) {
+    const int32_t x0 = std::max(rect.left, 0), x1 = std::min(rect.right, image.Width() - 1);
+    const int32_t y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, image.Height() - 1);
+    if (x1 < x0 || y1 < y0) return {0, 0, -1, -1};
+    std::vector<double> values;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) values.push_back(Luminance(image.Row(y)[x]));
+    std::vector<double> sorted = values;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    const double background = sorted[sorted.size() / 2];
+    YPixelRect box{x1 + 1, y1 + 1, x0 - 1, y0 - 1};
+    size_t i = 0;
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x, ++i)
+            if (Contrast(values[i], background) >= 2.0) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            }
+    return box;
+}
+
+int32_t CentreX(const YPixelRect& r) { return (r.left + r.right) / 2; }
+int32_t CentreY(const YPixelRect& r) { return (r.top + r.bottom) / 2; }
+
+// Words keep their blanks at the scales of the window's zoom commands: OCR reads them apart.
+TEST_F(Screens, WordsKeepTheirSpacesAtEveryScale) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const struct {
+        const char* page;
+        const char* words;
+    } cases[] = {{"plugins", "SELECT ALL"}, {"settings", "OFFLINE INSTALLATION SETTINGS"}};
+    for (const char* scale : {"-0.8", "", "-1.4"}) {
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.page) + scale;
+            const Shot* shot = Get(name);
+            ASSERT_NE(shot, nullptr) << name << " was not taken";
+            ASSERT_TRUE(shot->failure.empty()) << name << ": " << shot->failure;
+            // The window's own picture: at 1.4 the window reaches past the screen's edge.
+            const fs::path picture = kScreens / ServerName() / (name + ".window.png");
+            ASSERT_TRUE(fs::exists(picture)) << picture;
+            const std::string read = OcrWords(picture);
+            EXPECT_NE(read.find(c.words), std::string::npos) << name << ": OCR misses \"" << c.words << "\" in: " << read;
+        }
+    }
+}
+
+// Each tile stands under its own category's heading (a heading is hidden only for a category
+// marked hidden), and the tiles of a category are as wide as its columns make them.
+TEST_F(Screens, PluginTilesStandUnderTheirHeadingsOnTheirGrid) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const LayoutFacts& facts = Facts();
+    ASSERT_FALSE(facts.tiles.empty());
+    int32_t width = -1;
+    for (const LayoutFacts::Tile& tile : facts.tiles) {
+        if (!tile.shown) continue;
+        const LayoutFacts::Heading* above = nullptr;
+        for (const LayoutFacts::Heading& heading : facts.headings)
+            if (heading.shown && heading.top < tile.rect.top && (above == nullptr || heading.top > above->top))
+                above = &heading;
+        ASSERT_NE(above, nullptr) << "a tile of \"" << tile.category << "\" has no heading above it";
+        EXPECT_EQ(Squeezed(above->text), Squeezed(tile.category))
+            << "a tile of \"" << tile.category << "\" stands under \"" << above->text << "\"";
+        const int32_t w = tile.rect.right - tile.rect.left + 1;
+        if (width < 0) width = w;
+        EXPECT_NEAR(w, width, 1) << "tiles of unequal widths";
+        const auto columns = facts.columns.find(tile.category);
+        ASSERT_NE(columns, facts.columns.end());
+        EXPECT_LE(w * columns->second, facts.gridWidth)
+            << "\"" << tile.category << "\" shows fewer columns than its " << columns->second;
+        EXPECT_GT(w * columns->second, facts.gridWidth * 9 / 10);
+    }
+}
+
+// Content-pack tiles take a quarter of the row each; a tile's picture and its web-page icon
+// stand centred in their place, the page's buttons' captions in the middle of the buttons.
+TEST_F(Screens, ContentTilesAndButtonsShowTheirContentCentred) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const Shot* shot = Get("content");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(shot->failure.empty()) << shot->failure;
+    const LayoutFacts& facts = Facts();
+    ASSERT_FALSE(facts.packTiles.empty());
+    ASSERT_EQ(facts.packPictures.size(), facts.packTiles.size());
+    for (size_t i = 0; i < facts.packTiles.size(); ++i) {
+        const YPixelRect& tile = facts.packTiles[i];
+        EXPECT_LE((tile.right - tile.left + 1) * 4, facts.packGridWidth);
+        EXPECT_GT((tile.right - tile.left + 1) * 4, facts.packGridWidth * 9 / 10);
+        const YPixelRect picture = InkBox(shot->image, Cut(facts.packPictures[i], tile));
+        ASSERT_FALSE(picture.IsEmpty());
+        EXPECT_NEAR(CentreX(picture), CentreX(tile), 3) << "the pack's picture stands off the tile's middle";
+    }
+    for (const YPixelRect& button : facts.packWebButtons) {
+        EXPECT_LE(button.right - button.left + 1, 80) << "the web-page button is a bar";
+        const YPixelRect icon = InkBox(shot->image,
+                                       {button.left + 3, button.top + 3, button.right - 3, button.bottom - 3});
+        ASSERT_FALSE(icon.IsEmpty());
+        EXPECT_NEAR(CentreX(icon), CentreX(button), 2);
+        EXPECT_NEAR(CentreY(icon), CentreY(button), 2);
+    }
+    ASSERT_EQ(facts.packTopButtons.size(), 3u);
+    int32_t textHeight = -1;
+    for (const YPixelRect& button : facts.packTopButtons) {
+        const YPixelRect text = InkBox(shot->image,
+                                       {button.left + 4, button.top + 4, button.right - 4, button.bottom - 4});
+        ASSERT_FALSE(text.IsEmpty());
+        EXPECT_NEAR(CentreY(text), CentreY(button), 2) << "a caption stands off its button's middle";
+        if (textHeight < 0) textHeight = text.bottom - text.top;
+        EXPECT_NEAR(text.bottom - text.top, textHeight, 2) << "the buttons' captions differ in size";
+    }
+}
+
+// The settings page's path fields start at one x.
+TEST_F(Screens, SettingsPathFieldsStartAtOneX) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const LayoutFacts& facts = Facts();
+    ASSERT_GE(facts.pathFieldLefts.size(), 4u);
+    for (int32_t left : facts.pathFieldLefts) EXPECT_EQ(left, facts.pathFieldLefts.front());
+}
+
+// "Browse" opens at the folder the field names, below a hidden folder too; the tree lists only
+// folders that exist and shows its scroll bar when it is longer than its view, with the chosen
+// folder's row in view.
+TEST_F(Screens, FolderWindowOpensAtTheCurrentFolder) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const Shot* shot = Get("folder-window");
+    ASSERT_NE(shot, nullptr) << "the folder window was not taken";
+    ASSERT_TRUE(shot->failure.empty()) << shot->failure;
+    const LayoutFacts& facts = Facts();
+    EXPECT_EQ(facts.folderSelected, facts.folderStart);
+    ASSERT_FALSE(facts.folderTopRows.empty());
+    for (const std::string& row : facts.folderTopRows) {
+        std::error_code ignored;
+        EXPECT_TRUE(fs::is_directory(row, ignored)) << "the tree lists \"" << row << "\", which is no folder";
+    }
+    ASSERT_GT(facts.folderRows, facts.folderVisibleRows);
+    EXPECT_TRUE(facts.folderScrollBar) << "a tree of " << facts.folderRows << " rows in a view of "
+                                       << facts.folderVisibleRows << " has no scroll bar";
+    EXPECT_TRUE(facts.folderSelectedInView);
+}
+
+// The help text's whole height lies in the scroll range from the start, and a turn of the wheel
+// leaves everything above the text's box as it was.
+TEST_F(Screens, HelpTextIsReachableAndStaysInItsBox) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const Shot* before = Get("help-window");
+    const Shot* after = Get("help-window-scrolled");
+    ASSERT_NE(before, nullptr) << "the help window was not taken";
+    ASSERT_TRUE(before->failure.empty()) << before->failure;
+    ASSERT_NE(after, nullptr) << "the help window was not scrolled";
+    const LayoutFacts& facts = Facts();
+    ASSERT_GT(facts.helpTextHeight, facts.helpViewHeight) << "the text fits its box: nothing to scroll";
+    EXPECT_LE(facts.helpTextBottom, facts.helpContentBottom) << "the text's last lines lie below the scroll range";
+    ASSERT_EQ(before->image.Size(), after->image.Size());
+    int32_t changed = 0;
+    for (int32_t y = 0; y < facts.helpClientTop; ++y)
+        for (int32_t x = facts.helpViewer.left; x <= facts.helpViewer.right; ++x)
+            changed += before->image.Row(y)[x] != after->image.Row(y)[x] ? 1 : 0;
+    EXPECT_EQ(changed, 0) << "the scrolled text painted over its box's frame or the caption";
+}
+
+// At 40 % after 0.6 seconds a second is estimated and a second left: neither is "0 min, 0 sec".
+TEST_F(Screens, ProgressTimesComeFromTheElapsedTime) {
+    if (!RunProblem().empty()) GTEST_SKIP() << RunProblem();
+    const Shot* shot = Get("progress-running");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(shot->failure.empty()) << shot->failure;
+    const std::string& text = Facts().progressStatistics;
+    EXPECT_EQ(text.find("Estimated: 0 min, 0 sec"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Remaining: 0 min, 0 sec"), std::string::npos) << text;
+    EXPECT_NE(text.find("Remaining: 0 min, "), std::string::npos) << text;
+    const std::string read = OcrWords(shot->file);
+    EXPECT_EQ(read.find("REMAINING: 0 MIN, 0 SEC"), std::string::npos) << read;
+}
 
 }  // namespace
 

@@ -46,7 +46,8 @@ public:
     FT_Face Face() const { return face_; }
     /// The glyph's bytes row after row, its size and offsets.
     std::vector<uint8_t> Render(char16_t code, int32_t& width, int32_t& rows, int32_t& left, int32_t& top) {
-        FT_Load_Glyph(face_, FT_Get_Char_Index(face_, code), FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT);
+        FT_Load_Glyph(face_, FT_Get_Char_Index(face_, code),
+                      FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_LIGHT);
         const FT_Bitmap& bitmap = face_->glyph->bitmap;
         width = static_cast<int32_t>(bitmap.width);
         rows = static_cast<int32_t>(bitmap.rows);

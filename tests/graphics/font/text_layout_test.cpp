@@ -39,6 +39,13 @@ protected:
         FontTest::TearDown();
     }
     int32_t W(const char16_t* text) const { return font_.GetTextWidth(YString::FromUtf16(text)); }
+    /// Where the pen stands after the text on one line: the exact sum of the advances (1/64
+    /// pixel) at its nearest pixel.
+    int32_t P(const char16_t* text) const {
+        int64_t sum = 0;
+        for (const char16_t* c = text; *c != 0; ++c) sum += font_.Advance64(*c);
+        return PixelsRounded(sum);
+    }
     std::vector<Placed> Lay(const YString& text, int32_t width, uint8_t flags) {
         StringTextSource source(text, &font_);
         TextLayout layout(YPixelRect{0, 0, width - 1, 1000}, source, flags);
@@ -89,7 +96,7 @@ private:
 }  // namespace
 
 TEST_F(TextLayoutTest, LinesAndBreaks) {
-    const int32_t a = W(u"a"), b = W(u"b"), c = W(u"c"), blank = W(u" ");
+    const int32_t a = W(u"a"), b = W(u"b");
     const struct {
         const char16_t* text;
         int32_t width;
@@ -101,9 +108,9 @@ TEST_F(TextLayoutTest, LinesAndBreaks) {
         {u"a\n", 500, 1, lh_, a, {{0, 0}}},
         {u"a\n\nb", 500, 3, 3 * lh_, std::max(a, b), {{0, 0}, {0, 2 * lh_}}},
         // Broken at the blank: it is consumed, not drawn, and not part of the line's width.
-        {u"ab cd", a + b + blank + c, 2, 2 * lh_, std::max(a + b, c + W(u"d")), {{0, 0}, {a, 0}, {0, lh_}, {c, lh_}}},
+        {u"ab cd", W(u"ab c"), 2, 2 * lh_, std::max(W(u"ab"), W(u"cd")), {{0, 0}, {P(u"a"), 0}, {0, lh_}, {P(u"c"), lh_}}},
         // A word longer than the box is cut after what fits.
-        {u"abcd", a + b, 2, 2 * lh_, std::max(a + b, c + W(u"d")), {{0, 0}, {a, 0}, {0, lh_}, {c, lh_}}},
+        {u"abcd", W(u"ab"), 2, 2 * lh_, std::max(W(u"ab"), W(u"cd")), {{0, 0}, {P(u"a"), 0}, {0, lh_}, {P(u"c"), lh_}}},
         // A box narrower than a character still takes one character per line.
         {u"ab", 1, 2, 2 * lh_, std::max(a, b), {{0, 0}, {0, lh_}}},
     };
@@ -132,14 +139,18 @@ TEST_F(TextLayoutTest, AlignmentAndJustification) {
 
     // Justified: every character is followed by the extra, the remainder goes to the blank; the
     // last line keeps left alignment.
-    const int32_t a = W(u"a"), b = W(u"b"), c = W(u"c"), blank = W(u" ");
     const int32_t width = W(u"ab cd") + 13;
     const int32_t room = width - W(u"ab cd");
     const int32_t extra = room / 5, remainder = room - extra * 5;
     const auto placed = Lay(u"ab cd ef", width, kTextJustify);
     ASSERT_EQ(placed.size(), 7u);
-    const int32_t xb = a + extra, xBlank = xb + b + extra, xc = xBlank + blank + remainder + extra;
-    const std::vector<int32_t> lefts{0, xb, xBlank, xc, xc + c + extra, 0, W(u"e")};
+    const std::vector<int32_t> lefts{0,
+                                     P(u"a") + extra,
+                                     P(u"ab") + 2 * extra,
+                                     P(u"ab ") + 3 * extra + remainder,
+                                     P(u"ab c") + 4 * extra + remainder,
+                                     0,
+                                     P(u"e")};
     for (size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].x, lefts[i]) << i;
 
     // Vertical placement never moves the block above the box top.
@@ -187,20 +198,19 @@ TEST_F(TextLayoutTest, InlineObjects) {
 }
 
 TEST_F(TextLayoutTest, MeasuringShortcuts) {
-    const int32_t a = W(u"a"), b = W(u"b"), c = W(u"c");
     int32_t used = -1;
     // Two words that do not both fit: the first with its blank, the width of the word alone.
-    EXPECT_EQ(font_.FitText(YString::FromUtf16(u"ab cd"), a + b + W(u" ") + c, &used), 3);
-    EXPECT_EQ(used, a + b);
-    EXPECT_EQ(font_.FitText(YString::FromUtf16(u"abcd"), a + b + 1, &used), 2);
-    EXPECT_EQ(used, a + b);
+    EXPECT_EQ(font_.FitText(YString::FromUtf16(u"ab cd"), W(u"ab c"), &used), 3);
+    EXPECT_EQ(used, W(u"ab"));
+    EXPECT_EQ(font_.FitText(YString::FromUtf16(u"abcd"), W(u"ab"), &used), 2);
+    EXPECT_EQ(used, W(u"ab"));
     EXPECT_EQ(font_.FitText(YString::FromUtf16(u"ab"), 1000, &used), 2);
     EXPECT_EQ(font_.GetFittingCharCount(YString::FromUtf16(u"ab\ncd"), 1000, &used), 2);
-    EXPECT_EQ(used, a + b);
-    EXPECT_EQ(font_.GetFittingCharCount(YString::FromUtf16(u"a b"), a, &used), 1);
+    EXPECT_EQ(used, font_.CharWidth(u'a') + font_.CharWidth(u'b'));
+    EXPECT_EQ(font_.GetFittingCharCount(YString::FromUtf16(u"a b"), font_.CharWidth(u'a'), &used), 1);
 
     const YPixelSize size = font_.MeasureText(YString::FromUtf16(u"ab\nabc"));
-    EXPECT_EQ(size.width, a + b + c);
+    EXPECT_EQ(size.width, W(u"abc"));
     EXPECT_EQ(size.height, 2 * lh_);
 
     // The narrowest width at which the text is no taller than two lines.

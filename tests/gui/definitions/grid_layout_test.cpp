@@ -58,6 +58,28 @@ TEST_F(GridTest, RatioColumnsAreEvenedOutByMeasure) {
     EXPECT_EQ(Placed(b), (YPixelRect{52, 0, 99, 4}));
 }
 
+// Even columns: a row with fewer controls than columns keeps the width of a full row's cells.
+TEST_F(GridTest, EvenColumnsKeepTheirShareWhenEmpty) {
+    auto& grid = AppendLayout<YGridLayout>(*window, 4);
+    grid.evenColumns = true;
+    std::vector<YControl*> controls;
+    for (int i = 0; i < 5; ++i) {
+        controls.push_back(Make(window, "c", 20, 5));
+        controls.back()->layoutRatioX = 1;
+        grid.AddControl(*controls.back());
+    }
+    controls[3]->SetVisible(false);  // row 0 shows three, row 1 one
+    LayoutAccumulators sums;
+    grid.MeasureForLayout(*window, sums);
+    EXPECT_EQ(sums.restMinW, 4 * 20 + 3 * 4);
+    // 104 - 3 gaps of 4 = 92: 23 for each column.
+    grid.Arrange(*window, {0, 0, 103, 99});
+    EXPECT_EQ(Placed(controls[0]), (YPixelRect{0, 0, 22, 4}));
+    EXPECT_EQ(Placed(controls[1]), (YPixelRect{27, 0, 49, 4}));
+    EXPECT_EQ(Placed(controls[2]), (YPixelRect{54, 0, 76, 4}));
+    EXPECT_EQ(Placed(controls[4]), (YPixelRect{0, 9, 22, 13}));
+}
+
 TEST_F(GridTest, RowsKeepTheirHeightsWithoutVerticalFillAndShareItWithIt) {
     auto& grid = AppendLayout<YGridLayout>(*window, 1);
     YControl* a = Make(window, "a", 10, 8);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,12 +199,16 @@ TEST(DirectoryItemTest, PathsJoinNamesBelowTheRoot) {
 }
 
 TEST(DirectoryItemTest, DrivesViewShowsFullPathEntriesByTheirLastComponent) {
+    // The drives view lists the personal folders that exist: the downloads folder does.
+    const YString downloads = GetSystemFolder(kSystemFolderDownloads);
+    const char* testRoot = std::getenv("VELTRANE_ROOT");  // made only below the test root
+    ASSERT_TRUE(testRoot != nullptr && ToNative(downloads).rfind(testRoot, 0) == 0);
+    std::filesystem::create_directories(ToNative(downloads));
     auto root = YDirectoryItem::YDirectoryItem_Root(YString(), false);
     EXPECT_TRUE(root->DisplayName().IsEmpty());
     EXPECT_EQ(GetDirectoryItemPath(*root), YString());
     root->loadMarks |= YTreeItem::kChildrenLoaded;
     root->LoadChildren();
-    const YString downloads = GetSystemFolder(kSystemFolderDownloads);
     bool seen = false;
     for (const YTreeItem* child : root->children) {
         const auto* item = static_cast<const YDirectoryItem*>(child);

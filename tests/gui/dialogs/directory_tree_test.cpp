@@ -116,12 +116,22 @@ TEST_F(DirectoryTreeTest, TheDrivesViewShowsOneItalicRootRowWithAnEmptyPath) {
     EXPECT_NE(std::find(names.begin(), names.end(), "/"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), home + "/Documents"), names.end());
+    // A personal folder nobody made is not listed.
+    EXPECT_EQ(std::find(names.begin(), names.end(), Native(GetSystemFolder(kSystemFolderDesktop))), names.end());
 
     // In the drives view an absolute path goes through the entry that holds most of it.
     fs::create_directories(home + "/Documents/deep/er");
     tree->GoToPath(Text(home + "/Documents/deep/er/missing"), false);
     EXPECT_EQ(Current(tree), home + "/Documents/deep/er");
     EXPECT_EQ(tree->Current()->parent->parent->parent, tree->Root());
+
+    // A folder below a hidden one (which listings leave out) is reached and shown; a hidden
+    // name that is no folder is not.
+    fs::create_directories(home + "/.vst/Maker");
+    tree->GoToPath(Text(home + "/.vst/Maker"), false);
+    EXPECT_EQ(Current(tree), home + "/.vst/Maker");
+    tree->GoToPath(Text(home + "/.missing/Maker"), false);
+    EXPECT_EQ(Current(tree), home);
 }
 
 TEST_F(DirectoryTreeTest, GoToPathSelectsTheDeepestExistingFolderInsideTheRoot) {

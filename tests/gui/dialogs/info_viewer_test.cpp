@@ -101,7 +101,9 @@ TEST_F(ViewerTest, TheInformationViewerAnswersTrueOnlyForItsFirstButton) {
             YControl* viewer = Named(window, "viewer");
             ASSERT_NE(viewer, nullptr);
             EXPECT_EQ(window.ClientControl(), viewer);
-            EXPECT_EQ(viewer->ContentType(), YControl::kNoBackground);
+            // The viewer's panel is the text's box; the text paints no box of its own.
+            EXPECT_EQ(viewer->ContentType(), YControl::kPanel);
+            EXPECT_EQ(static_cast<YTextViewer*>(viewer)->Text()->ContentType(), YControl::kNoBackground);
             if (c.okAndCancel) {
                 EXPECT_EQ(Named(window, "Close"), nullptr);
                 EXPECT_EQ(widgettest::CaptionText(*static_cast<YButton*>(Named(window, "Ok"))->GetCaptionRef()),
@@ -112,6 +114,24 @@ TEST_F(ViewerTest, TheInformationViewerAnswersTrueOnlyForItsFirstButton) {
                                         YString(c.okAndCancel ? "Remove" : ""), YString()),
                   c.expected);
     }
+}
+
+// A text taller than the viewer: its whole wrapped height lies in the content (the scroll
+// range), and only the viewer's client area is painted with it.
+TEST_F(ViewerTest, ALongTextIsWhollyInTheScrollRangeAndClippedToTheViewer) {
+    YControl* window = MakeWindow(300, 200);
+    YString text;
+    for (int32_t i = 0; i < 40; ++i) text.Append(YString("A line of help text that wraps at the viewer's width. "));
+    auto* viewer = new YTextViewer(window, YString("viewer"), YCaptionRef(text, 8), false);
+    window->SetClientControl(viewer);
+    window->LayoutWindow();
+    YStatic& shown = *viewer->Text();
+    const YPixelRect inner = shown.ClientRect();
+    const int32_t wrapped = shown.ComputePlasticSize(0, inner.right - inner.left + 1);
+    ASSERT_GT(wrapped, viewer->Height());
+    EXPECT_GE(shown.Height(), wrapped);
+    EXPECT_GE(viewer->Content()->Height(), wrapped);
+    EXPECT_TRUE(viewer->Content()->clipToParentClient);
 }
 
 TEST_F(ViewerTest, TheHelpViewerIsTrueOnlyForDisplayInWebBrowser) {

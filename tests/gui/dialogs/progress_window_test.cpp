@@ -118,6 +118,22 @@ TEST_F(ProgressWindowTest, StatisticsFromRowZeroAfterThirtySeconds) {
     EXPECT_EQ(Text(window->CustomStatistics()), YString("12 files"));
 }
 
+// Within the first second the times come from the milliseconds: 40 % after 0.6 s leaves 0.9 s,
+// shown as a second left (never none while the run is not done), and 100 % leaves none.
+TEST_F(ProgressWindowTest, TheFirstSecondAlreadyEstimates) {
+    auto window = Make(1);
+    window->SetProgress(0.4, 0, true);
+    EXPECT_EQ(Text(window->Statistics()), YString("Elapsed: 0 min, 0 sec\nEstimated: \nRemaining: "));
+    headless->AdvanceClock(600);
+    window->Refresh(true);
+    EXPECT_EQ(Text(window->Statistics()),
+              YString("Elapsed: 0 min, 0 sec\nEstimated: 0 min, 1 sec\nRemaining: 0 min, 1 sec"));
+    headless->AdvanceClock(1900);
+    window->SetProgress(1.0, 0, true);
+    EXPECT_EQ(Text(window->Statistics()),
+              YString("Elapsed: 0 min, 2 sec\nEstimated: 0 min, 2 sec\nRemaining: 0 min, 0 sec"));
+}
+
 TEST_F(ProgressWindowTest, OnlyTheOuterRowRestartsTheEstimate) {
     auto window = Make(2, 3.0);
     headless->AdvanceClock(30000);

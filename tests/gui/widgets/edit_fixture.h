@@ -78,7 +78,12 @@ protected:
     }
 
     int32_t LineHeight() { return window->GetFont().Face()->LineHeight(); }
-    int32_t Width(const char* text) { return window->GetFont().GetTextWidth(YString(text)); }
+    /// The width of a text on the edit line: the sum of its characters' whole-pixel widths.
+    int32_t Width(const char* text) {
+        int32_t width = 0;
+        for (const char* c = text; *c != 0; ++c) width += window->GetFont().CharWidth(static_cast<unsigned char>(*c));
+        return width;
+    }
 
     static bool Key(YEdit& edit, int32_t key, uint8_t modifiers = 0) {
         InputEvent event;

@@ -171,6 +171,26 @@ TEST(FileEnumeratorTest, ListsEntriesWithoutFollowingLinks) {
 }
 
 TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
+    const int32_t folders[4] = {kSystemFolderHome, kSystemFolderDesktop, kSystemFolderDocuments, kSystemFolderDownloads};
+    // Only folders that exist are places: without its desktop folder the root lists three. The
+    // folders are made and removed only below the test root, never in a real home.
+    const char* testRoot = std::getenv("VELTRANE_ROOT");
+    ASSERT_NE(testRoot, nullptr);
+    for (int32_t folder : folders) ASSERT_EQ(S(GetSystemFolder(folder)).rfind(testRoot, 0), 0u);
+    std::error_code ignored;
+    for (int32_t folder : folders) std::filesystem::create_directories(S(GetSystemFolder(folder)), ignored);
+    std::filesystem::remove(S(GetSystemFolder(kSystemFolderDesktop)), ignored);
+    {
+        YFileEnumerator withoutDesktop("", true, true, nullptr);
+        YFileEntry entry;
+        int32_t personal = 0;
+        while (withoutDesktop.Next(entry)) {
+            EXPECT_NE(entry.name, GetSystemFolder(kSystemFolderDesktop));
+            personal += entry.systemFolder ? 1 : 0;
+        }
+        EXPECT_EQ(personal, 3);
+    }
+    std::filesystem::create_directories(S(GetSystemFolder(kSystemFolderDesktop)), ignored);
     std::vector<YFileEntry> entries;
     YFileEnumerator enumerator("", true, true, nullptr);
     YFileEntry entry;
@@ -179,7 +199,6 @@ TEST(FileEnumeratorTest, ComputerRootListsDrivesThenSystemFolders) {
     EXPECT_EQ(entries[0].name, YString("/"));
     EXPECT_TRUE(entries[0].isDirectory);
     EXPECT_FALSE(entries[0].systemFolder);
-    const int32_t folders[4] = {kSystemFolderHome, kSystemFolderDesktop, kSystemFolderDocuments, kSystemFolderDownloads};
     for (int i = 0; i < 4; ++i) {
         const YFileEntry& e = entries[entries.size() - 4 + static_cast<size_t>(i)];
         EXPECT_EQ(e.name, GetSystemFolder(folders[i]));
