@@ -8,6 +8,8 @@
 #include "graphics/image/path_icons.h"
 #include "gui/dialogs/progress_window.h"
 #include "presets/startup/preset_startup.h"
+#include "app/run/manager_log.h"
+#include "io/streams/file_stream.h"
 
 namespace veltrane::inline app {
 
@@ -24,6 +26,8 @@ void InstallManagerStartupServices() {
 }
 
 void InstallProgramServices() {
+    // A settings document refused at the start (no regular file, too large) is named in the log.
+    SetRefusedFileReporter(&WriteToLogOrKeep);
     InstallFontLibraryHooks();
     InstallPathIconProvider();
     InstallDocumentationProgressWindow();

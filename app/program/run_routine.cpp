@@ -135,6 +135,8 @@ int32_t AppModule::Run() {
         line.Append(YString("\n"));
         WriteToLog(line);
     }
+    // What was refused before the log existed (settings read at the start).
+    WriteKeptLogLines();
     ReportUnseenBoxes();
 
     int32_t result = 0;

@@ -21,6 +21,13 @@ extern YFileStream LogFile;
 /// that line too propagates. Any thread: one lock keeps lines from mixing.
 void WriteToLog(const YString& message);
 
+/// As WriteToLog, but a line that comes while LogFile is closed (before the run routine opens
+/// it) is kept, up to 32 lines, for WriteKeptLogLines. The program's refused-file reporter.
+/// Never throws.
+void WriteToLogOrKeep(const YString& message) noexcept;
+/// Writes the kept lines to the open log and forgets them.
+void WriteKeptLogLines();
+
 /// The line writing of WriteToLog on any stream, without the lock or the open check.
 void WriteLogLine(YStream& log, const YString& message);
 
