@@ -176,9 +176,11 @@ function(veltrane_test_area area)
       # built as the program is; the test files themselves need no more than -O1, which compiles
       # them a third faster than -O2. Under a sanitizer they are not optimised at all: instrumented
       # at -O1 they take three times as long to compile as at -O0 (and run at most twice as long),
-      # and they carry no coverage counters, which only the fuzz targets use.
+      # and they carry no coverage counters, which only the fuzz targets use (so the coverage
+      # ignore list of the fuzz build has nothing to do here).
       if(VELTRANE_SANITIZE OR VELTRANE_TSAN)
-        target_compile_options(${target} PRIVATE -g1 -O0 $<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link>)
+        target_compile_options(${target} PRIVATE -g1 -O0
+                               "$<$<BOOL:${VELTRANE_FUZZ}>:-fno-sanitize=fuzzer-no-link;-Wno-unused-command-line-argument>")
       else()
         target_compile_options(${target} PRIVATE -g1 $<$<NOT:$<CONFIG:Debug>>:-O1>)
       endif()

@@ -22,7 +22,8 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 int CopyFileData(const std::string& source, const std::string& target, bool& copied) {
     copied = false;
     if (IsDrivePath(source) || IsDrivePath(target)) return 0;
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO's open would wait for a writer; only regular files are copied.
+    const int in = open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return 0;
     struct stat status {};
     if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) {
@@ -99,15 +100,16 @@ bool ReadOnlyMapping::OpenFile(const std::string& path) {
         errno = ENOENT;
         return false;
     }
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, as a FIFO's open would wait for a writer; QuerySize refuses it.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return fd_ >= 0;
 }
 
 bool ReadOnlyMapping::QuerySize(int64_t& size) {
     struct stat info;
     if (fstat(fd_, &info) != 0) return false;
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     size = static_cast<int64_t>(info.st_size);

@@ -23,10 +23,12 @@ int CloseKeepingError(int fd, int error) {
 // Copies a regular file to a target that must not exist yet; the target is removed again when
 // anything fails, so a failed copy leaves nothing behind.
 int CopyNewFile(const std::string& from, const std::string& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, and regular files only: the path may have changed since it was looked at.
+    int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0) return errno;
     struct stat info {};
     if (::fstat(in, &info) != 0) return CloseKeepingError(in, errno);
+    if (!S_ISREG(info.st_mode)) return CloseKeepingError(in, EINVAL);
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
     if (out < 0) return CloseKeepingError(in, errno);
     std::vector<char> buffer(65536);
@@ -205,12 +207,10 @@ int FreeSpace(const std::string& path, uint64_t& available, uint64_t* volumeId) 
 
 int64_t FileSize(const std::string& path) {
     if (IsDrivePath(path)) return -1;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    // Asked of the path, never opened: opening a FIFO would wait for a writer.
     struct stat info {};
-    int64_t size = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<int64_t>(info.st_size) : -1;
-    ::close(fd);
-    return size;
+    const bool readable = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
+    return readable ? static_cast<int64_t>(info.st_size) : -1;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

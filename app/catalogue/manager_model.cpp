@@ -60,13 +60,7 @@ void ManagerModel::ShowIncompatiblePluginMessage(const YString& name) {
     if (messages) messages->ShowInformationOk(text);
 }
 
-void LoadManagerDocument(YXmlNode& document, const YString& path) {
-    YFileStream file;
-    file.Open(path, YFileStream::kRead);
-    if (file.GetSize() > kMaxInflatedDocument)
-        throw YException(YFormat("File \"{0}\" is too large.").AddText(path).text, YException::kInvalidArgument);
-    document.Load(file);
-}
+void LoadManagerDocument(YXmlNode& document, const YString& path) { document.LoadFile(path); }
 
 std::vector<YXmlNode*> ManagerModel::InstalledRecordsNotListed() {
     std::vector<YXmlNode*> records;

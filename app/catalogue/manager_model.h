@@ -242,9 +242,10 @@ public:
     YStringMap<uint8_t> addonFilters;
 };
 
-/// Loads a catalogue or settings document in any form the framework writes, refusing a file
-/// larger than a compressed document may expand to (kMaxInflatedDocument) before reading it.
-/// Throws the file's open error, "File \"{0}\" is too large." or the loader's error.
+/// Loads a catalogue or settings document in any form the framework writes (YXmlNode::LoadFile:
+/// regular files only, refusing a file larger than a compressed document may expand to, or
+/// plain text larger than the text reader takes, before reading it). Throws the file's open
+/// error, "File \"{0}\" is too large." or the loader's error.
 void LoadManagerDocument(YXmlNode& document, const YString& path);
 
 }  // namespace veltrane::inline app

@@ -9,6 +9,8 @@
 #include "graphics/image/path_icons.h"
 #include "gui/dialogs/progress_window.h"
 #include "presets/startup/preset_startup.h"
+#include "app/run/manager_log.h"
+#include "io/streams/file_stream.h"
 
 namespace veltrane::inline app {
 
@@ -27,6 +29,8 @@ void InstallManagerStartupServices() {
 void InstallProgramServices() {
     // What the guards swallow goes to the manager's log.
     InstallLogErrorReports();
+    // A settings document refused at the start (no regular file, too large) is named in the log.
+    SetRefusedFileReporter(&WriteToLogOrKeep);
     InstallFontLibraryHooks();
     InstallPathIconProvider();
     InstallDocumentationProgressWindow();

@@ -140,6 +140,8 @@ int32_t AppModule::Run() {
         line.Append(YString("\n"));
         WriteToLog(line);
     }
+    // What was refused before the log existed (settings read at the start).
+    WriteKeptLogLines();
     ReportUnseenBoxes();
     // Why a window draws in software after all goes to the log too.
     if (YWindowSystem* system = GuiContext().windowSystem) system->SetOpenGLFailureLog(&WriteToLog);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
@@ -101,6 +102,35 @@ void WriteToLog(const YString& message) {
     std::lock_guard<std::mutex> hold(LogLock());
     if (!LogFile.IsOpen()) return;
     WriteLogLine(LogFile, message);
+}
+
+namespace {
+
+// Lines that came before the log was open; a few are enough to name what went wrong.
+constexpr size_t kMostKeptLines = 32;
+
+std::vector<YString>& KeptLines() {
+    static std::vector<YString> lines;
+    return lines;
+}
+
+}  // namespace
+
+void WriteToLogOrKeep(const YString& message) noexcept {
+    try {
+        std::lock_guard<std::mutex> hold(LogLock());
+        if (LogFile.IsOpen()) WriteLogLine(LogFile, message);
+        else if (KeptLines().size() < kMostKeptLines) KeptLines().push_back(message);
+    } catch (...) {
+    }
+}
+
+void WriteKeptLogLines() {
+    std::lock_guard<std::mutex> hold(LogLock());
+    if (!LogFile.IsOpen()) return;
+    std::vector<YString> lines;
+    lines.swap(KeptLines());
+    for (const YString& line : lines) WriteLogLine(LogFile, line);
 }
 
 }  // namespace veltrane::inline app

@@ -26,6 +26,12 @@ void WriteToLog(const YString& message);
 /// a fault repeated in a loop cannot flood the log; after 1000 different texts further ones are
 /// dropped. A report raised while a report is being written is dropped. Called at start.
 void InstallLogErrorReports();
+/// As WriteToLog, but a line that comes while LogFile is closed (before the run routine opens
+/// it) is kept, up to 32 lines, for WriteKeptLogLines. The program's refused-file reporter.
+/// Never throws.
+void WriteToLogOrKeep(const YString& message) noexcept;
+/// Writes the kept lines to the open log and forgets them.
+void WriteKeptLogLines();
 
 /// The line writing of WriteToLog on any stream, without the lock or the open check.
 void WriteLogLine(YStream& log, const YString& message);

@@ -25,10 +25,13 @@ inline constexpr int32_t kMaxAudioFrames = (INT32_MAX - 16) / 4;
 /// decoders produce before they fail with their reader's error: 1 GiB unless changed (46 minutes
 /// of stereo at 48 kHz), so a small file of encoded silence cannot exhaust memory, however many
 /// channels it claims. FLAC checks the length its stream information states before decoding
-/// and every frame before keeping it. Any thread.
+/// any frame (a stated length past the budget decodes none) and every frame before keeping it. Any thread.
 int64_t AudioDecodeBudget();
 /// For tests and fuzz targets: another budget; 0 or less restores the default.
 void SetAudioDecodeBudget(int64_t bytes);
+/// How many FLAC frames this thread's readers have decoded so far, so that a test can pin what a
+/// refused stream costs instead of measuring it.
+uint64_t FlacFramesDecoded() noexcept;
 
 /// Pointers with two inline slots; from three entries on a 32-byte-aligned heap block whose
 /// capacity is the next power of two at or above the count.

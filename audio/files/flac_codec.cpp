@@ -75,6 +75,8 @@ struct FlacDecodeClient {
 
 FlacDecodeClient& Client(void* data) { return *static_cast<FlacDecodeClient*>(data); }
 
+thread_local uint64_t t_framesDecoded = 0;
+
 FLAC__StreamDecoderReadStatus ReadBytes(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data) {
     FlacDecodeClient& client = Client(data);
     if (client.fault || client.overBudget || *bytes == 0) return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
@@ -141,7 +143,8 @@ FLAC__bool AtEnd(const FLAC__StreamDecoder*, void* data) {
 FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
                                           const FLAC__int32* const buffer[], void* data) {
     FlacDecodeClient& client = Client(data);
-    if (client.fault) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    if (client.fault || client.overBudget) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    ++t_framesDecoded;
     // A frame must match the stream information (which must have come first): that is what the
     // channels and the scale were set up for.
     const int32_t channels = static_cast<int32_t>(frame->header.channels);
@@ -242,6 +245,8 @@ uint32_t NearestRate(double rate) {
 
 }  // namespace
 
+uint64_t FlacFramesDecoded() noexcept { return t_framesDecoded; }
+
 void AudioSample::ReadFlac(YStream& stream, int32_t sampleLimit) {
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());
     if (!decoder) Fail("Error allocating FLAC decoder.");
@@ -253,7 +258,11 @@ void AudioSample::ReadFlac(YStream& stream, int32_t sampleLimit) {
     if (FLAC__stream_decoder_init_stream(decoder.get(), ReadBytes, SeekTo, Tell, Length, AtEnd, WriteFrame, ReadMetadata,
                                          IgnoreError, &client) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         Fail("Error initializing FLAC decoder.");
-    const bool decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
+    // The stream information comes first: a stated length past the budget ends the load before
+    // a frame is decoded, also the frames already in the decoder's buffer.
+    bool decoded = FLAC__stream_decoder_process_until_end_of_metadata(decoder.get());
+    if (decoded && !client.fault && !client.overBudget)
+        decoded = FLAC__stream_decoder_process_until_end_of_stream(decoder.get());
     decoder.reset();
     if (client.fault) std::rethrow_exception(client.fault);
     if (!decoded || client.overBudget || client.bitsPerSample < 8 || client.bitsPerSample > 64 ||

@@ -84,11 +84,13 @@ int32_t YThread::ThreadProc(YThread* thread) {
             code = -1;
         }
         thread->AfterRun();
+        // The code is stored before the finish is posted: a listener on the queue's thread may
+        // run at once and must find it (and may delete the thread object).
+        thread->state_.store(code);
         if (YEventQueue* queue = thread->finishQueue_) {
             YEventArgs finish{queue, thread};
             thread->OnFinish.Post(queue, finish);
         }
-        thread->state_.store(code);
     });
     return finished ? code : -1;
 }

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilentMode = (data[0] & 1) != 0;
     KernelVersion = "17.00.00";
 
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     GuiContext().defaultStyle = &style;
     {
         ManagerModel model;

@@ -47,7 +47,8 @@ void CheckPoints(const YEnvelope& e, const std::map<const EnvelopePoint*, std::p
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4000) return 0;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     veltrane::editors::YEnvelopeGraph graph;
@@ -118,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     window->UpdateWindow();
     CheckPoints(e, locked);
-    gui.root.reset();  // the editor goes before the graph
+    gui.ClearWindows();  // the editor goes before the graph
     return 0;
 }

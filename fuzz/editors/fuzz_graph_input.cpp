@@ -38,7 +38,8 @@ void CheckView(const veltrane::editors::YGraphEditor& editor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4000) return 0;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     double position = 0.5;
@@ -77,6 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     window->UpdateWindow();
     CheckView(*editor);
-    gui.root.reset();  // the editor goes before its objects
+    gui.ClearWindows();  // the editor goes before its objects
     return 0;
 }

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)started;
     if (size > 65536) return 0;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     const std::string folder = (root.path / "files").string();
     auto* window = new YPlainControl(gui.root.get(), "Fuzzed");
     window->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
@@ -86,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!StartsWith(ToNative(files[i]), current + "/")) std::abort();
     }
     window->SaveWindowStateFile();
-    gui.root.reset();
+    gui.ClearWindows();
     return 0;
 }

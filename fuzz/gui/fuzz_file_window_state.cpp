@@ -1,6 +1,6 @@
 // The file selection window's state from the input (its window-state file is user-writable):
 // the bytes are written as the window's file and loaded into a window over a small folder tree
-// with three filters, once with the caller's root and once in the drives view. Only a refusal
+// with three filters, with the caller's root or in the drives view. Only a refusal
 // (a YException) may come of it: the current filter stays inside the caller's list, the tree
 // keeps a root, and the state saves again.
 
@@ -97,7 +97,8 @@ void LoadInto(Setup& setup, const uint8_t* data, size_t size, const YString& roo
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup& setup = *new Setup;  // never destroyed: the GUI statics outlive every run
     if (size > 65536) return 0;
-    LoadInto(setup, data, size, FromNative(setup.folder.string()), (size & 1) != 0);
-    LoadInto(setup, data, size, YString(), false);
+    // One window an input: with the caller's root (opened to save or to load) or in the drives view.
+    if ((size & 2) != 0) LoadInto(setup, data, size, YString(), false);
+    else LoadInto(setup, data, size, FromNative(setup.folder.string()), (size & 1) != 0);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/containers/hashed_name.h"
@@ -113,22 +114,30 @@ void BuildState(Bytes& in, YXmlNode& state) {
     }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 8 || size > 4096) return 0;
-    InstallCaptionOnce();
-    Bytes in{data, size};
-    FuzzStyle style;
-    HeadlessGui gui;
-    {
-        auto* window = new YPlainControl(gui.root.get(), "window");
+// The headless GUI and its window, built once: each input gets a fresh list box in it.
+struct Stage {
+    Stage() {
+        InstallCaptionOnce();
+        window = new YPlainControl(gui.root.get(), "window");
         window->SetStyle(&style);
         window->closeOnEscape = false;
         window->CreateWindow(nullptr, "fuzz", 10, 10, 240, 160);
         window->ShowWindow();
     }
-    YControl* window = gui.root->Children().front();
+    FuzzStyle style;
+    HeadlessGui gui;
+    YPlainControl* window = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 8 || size > 4096) return 0;
+    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    Bytes in{data, size};
+    FuzzStyle& style = stage.style;
+    HeadlessGui& gui = stage.gui;
+    YControl* window = stage.window;
 
     // Settings, then the rows.
     const uint8_t flags = in.Next();
@@ -159,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list->SetSize(200, 120);
     list->ArrangeTree();
     list->SetFocus();
-    Watch watch(*list);
+    auto watch = std::make_unique<Watch>(*list);
     ScopedLock hold(gui.guiLock);
 
     YXmlNode state{YString("state")};
@@ -169,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const YException&) {
     }
     GlobalEventQueue().ExecutePending();
-    watch.Check();
+    watch->Check();
 
     const uint64_t handle = window->Native()->handle;
     while (in.More(4)) {
@@ -218,8 +227,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         GlobalEventQueue().ExecutePending();
-        watch.Check();
+        watch->Check();
     }
-    gui.root.reset();
+    // The window stays for the next input, with no mouse button held and no list in it.
+    for (const int32_t kind : {InputEvent::kLeftUp, InputEvent::kRightUp}) {
+        ServerEvent e;
+        e.window = handle;
+        e.kind = kind;
+        gui.headless.Inject(e);
+    }
+    while (gui.system.PumpMessages() > 0) {
+    }
+    watch.reset();
+    delete list;
+    GlobalEventQueue().ExecutePending();
     return 0;
 }

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
     YXmlNode definition{YString("menu")};
     fuzzdefinition::Build(definition, data, size, kElements, kAttributes, kValues, 80, 112);
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     auto* window = new YPlainControl(gui.root.get(), YString("window"));
     window->SetSize(300, 200);
     window->CreateNativeWindow(gui.system, "window", 0, 0, true);

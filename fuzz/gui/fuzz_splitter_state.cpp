@@ -49,7 +49,8 @@ void CheckSizes(const std::vector<YSplitter::SizeRecord>& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     BarStyle style;
     YXmlNode state{YString("state")};
     size_t i = 0;
@@ -101,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             splitter->SaveState(saved);
         } catch (const YException&) {
         }
-        gui.root.reset();
+        gui.ClearWindows();
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// A textured style package (outside input: a file of the styles folder) read whole at scales 1
-// and 1.5: resources, the base definition, every element with its images and the metric table.
+// A textured style package (outside input: a file of the styles folder) read whole at scale 1
+// or 1.5: resources, the base definition, every element with its images and the metric table.
 // Failures must be YExceptions; the scaled image sizes stay bounded. Then every content type is
 // painted in every draw state into a small bitmap through a clip inside it: nothing may land
 // outside the clip. The built-in package joins
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1 << 20)) return 0;
     StartFuzzFonts();
-    ReadAt(data, size, 1.0);
-    ReadAt(data, size, 1.5);
+    // One scale an input (a whole package read twice halved the inputs tried); the size picks it.
+    ReadAt(data, size, (size & 1) != 0 ? 1.5 : 1.0);
     return 0;
 }

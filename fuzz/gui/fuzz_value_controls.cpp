@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6000) return 0;
     InstallCaption();
     InstallGuiServices();
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     YCriticalSection& guiLock = gui.guiLock;
     HeadlessServer& headless = gui.headless;
     YWindowSystem& system = gui.system;
@@ -250,6 +251,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check();
         if (window->CaptureControl() != nullptr) std::abort();
     }
-    root.reset();
+    gui.ClearWindows();
     return 0;
 }

@@ -83,7 +83,8 @@ void Check(YControl* control) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
     InstallCaptionOnce();
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     auto* window = new YPlainControl(gui.root.get(), "window");
     window->CreateWindow(nullptr, "fuzz", 10, 10, 320, 160);
     window->ShowWindow();
@@ -113,6 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window->UpdateWindow();
     GlobalEventQueue().ExecutePending();
     Check(control);
-    gui.root.reset();
+    gui.ClearWindows();
     return 0;
 }

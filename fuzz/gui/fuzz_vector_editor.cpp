@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 2048) return 0;
     Bytes in{data, size};
     YPlainStyle style;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     {
         auto* window = new YPlainControl(gui.root.get(), "window");
         window->SetStyle(&style);
@@ -107,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GlobalEventQueue().ExecutePending();
         Check(*editor);
     }
-    gui.root.reset();
+    gui.ClearWindows();
     return 0;
 }

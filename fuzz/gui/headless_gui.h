@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/base/lock.h"
+#include "core/events/event_queue.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -42,6 +43,26 @@ struct HeadlessGui {
     HeadlessGui(const HeadlessGui&) = delete;
     HeadlessGui& operator=(const HeadlessGui&) = delete;
 
+    /// Deletes every window and control below the root, which stays: first to last, as the
+    /// root's own destructor does (a menu goes before the popups it opened).
+    /// What the windows posted is handled too, so nothing an input left grows from input to input
+    /// (libFuzzer takes memory that outlives an input for a leak and scans the heap for it).
+    void ClearWindows() {
+        while (!root->Children().empty()) delete root->Children().front();
+        while (system.PumpMessages() > 0) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+
+    /// For the process's shared GUI: the windows an input built go at the end of its scope.
+    struct Clearing {
+        explicit Clearing(HeadlessGui& owner) : gui(owner) {}
+        ~Clearing() { gui.ClearWindows(); }
+        Clearing(const Clearing&) = delete;
+        Clearing& operator=(const Clearing&) = delete;
+        HeadlessGui& gui;
+    };
+
     YCriticalSection guiLock;
     Server& headless;
     YWindowSystem system;
@@ -56,3 +77,11 @@ private:
         GuiContext().rootContainer = root.get();
     }
 };
+
+/// One headless GUI for the whole process, never destroyed (the GUI's statics outlive every run):
+/// building and tearing down a window system for each input cost more than most inputs. A target
+/// that builds windows per input holds a HeadlessGui::Clearing for the input's scope.
+inline HeadlessGui& SharedHeadlessGui() {
+    static HeadlessGui& gui = *new HeadlessGui;
+    return gui;
+}

@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t used = treefuzz::BuildState(state, data + 4, size - 4) + 4;
     treefuzz::Style style;
     style.rowMetric = data[2] % 24;
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     auto* window = new YPlainControl(gui.root.get(), "window");
     window->SetStyle(&style);
     window->CreateWindow(nullptr, "fuzz", 10, 10, 240, 160);

@@ -89,7 +89,8 @@ bool RowsPointAtPresets(PresetWindow& window) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     Input in{data, size};
-    HeadlessGui gui;
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     // A plain control owns the presets: it lists those with a "name".
     auto* owner = new YPlainControl(gui.root.get(), "owner");
     YPresetManager manager;

@@ -43,7 +43,8 @@ std::mutex& LookupMutex() {
 // Reads a whole file of at most `limit` bytes; false when it cannot be read or is larger. The file
 // is read unbuffered, straight into the text: the lookup cache is small and read at every lookup.
 bool ReadSmallFile(const YString& path, int64_t limit, std::string& bytes) {
-    std::FILE* file = veltrane::platform::OpenFile(ToNative(path), "rb");
+    // Regular files only, opened without blocking: a FIFO in its place must not hang the lookup.
+    std::FILE* file = veltrane::platform::OpenRegularFileForReading(ToNative(path));
     if (!file) return false;
     std::setvbuf(file, nullptr, _IONBF, 0);
     bytes.clear();
@@ -278,23 +279,41 @@ void YSystemFontCache::GetSystemFontDescriptor(const YString& name, bool bold, b
 
     EnsureScanned();
     const auto& fonts = SystemFontList::Instance().fonts;
-    auto first = std::lower_bound(fonts.begin(), fonts.end(), name, [](const auto& entry, const YString& wanted) {
-        return CompareTextNoCase(entry->faceName, wanted) < 0;
-    });
-    if (first == fonts.end() || !SameFontName((*first)->faceName, name))
-        throw YException(YFormat("Font {0} was not found in the system.").AddText(name).text, YException::kGeneral);
-    const YFontDescriptor* chosen = nullptr;
-    for (auto it = first; it != fonts.end() && SameFontName((*it)->faceName, name); ++it) {
-        if ((*it)->bold == (bold ? 1 : 0) && (*it)->italic == (italic ? 1 : 0)) {
-            chosen = it->get();
-            break;
-        }
+    // The first entry of a face name (end: none), and the first of them with the asked styles.
+    using Entry = decltype(fonts.begin());
+    auto firstNamed = [&fonts](const YString& wanted) {
+        Entry it = std::lower_bound(fonts.begin(), fonts.end(), wanted, [](const auto& entry, const YString& face) {
+            return CompareTextNoCase(entry->faceName, face) < 0;
+        });
+        return it != fonts.end() && SameFontName((*it)->faceName, wanted) ? it : fonts.end();
+    };
+    auto styled = [&fonts, bold, italic](Entry it) -> const YFontDescriptor* {
+        for (Entry at = it; at != fonts.end() && SameFontName((*at)->faceName, (*it)->faceName); ++at)
+            if ((*at)->bold == (bold ? 1 : 0) && (*at)->italic == (italic ? 1 : 0)) return at->get();
+        return nullptr;
+    };
+    Entry named = firstNamed(name);
+    const YFontDescriptor* first = named != fonts.end() ? named->get() : nullptr;
+    const YFontDescriptor* chosen = first != nullptr ? styled(named) : nullptr;
+    // A family whose regular face names its style ("DejaVu Sans Book", "C059 Roman") has that
+    // face under the longer name only: asked by the family's name, it stands in for the face of
+    // the asked styles, before another style of the family is taken.
+    for (const char* regular : {" Book", " Roman", " Normal"}) {
+        if (chosen != nullptr) break;
+        YString alias = name;
+        alias.Append(YString(regular));
+        const Entry other = firstNamed(alias);
+        if (other == fonts.end()) continue;
+        chosen = styled(other);
+        if (first == nullptr) first = other->get();
     }
+    if (first == nullptr)
+        throw YException(YFormat("Font {0} was not found in the system.").AddText(name).text, YException::kGeneral);
     if (!chosen) {
         if (!acceptOtherStyles)
             throw YException(YFormat("Font {0} was not found in the system with correct styles.").AddText(name).text,
                              YException::kGeneral);
-        chosen = first->get();
+        chosen = first;
     }
     static_cast<YFontDescriptor&>(out) = *chosen;
     ExceptionGuard("GetSystemFontDescriptor save cache", [&] {

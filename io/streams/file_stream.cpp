@@ -1,5 +1,6 @@
 #include "io/streams/file_stream.h"
 
+#include <atomic>
 #include <cerrno>
 
 #include "core/base/byte_buffer.h"
@@ -16,7 +17,21 @@ namespace {
 
 constexpr const char* kWriteError = "Error writing to file \"{0}\", error \"{1}\".";
 
+void IgnoreRefusedFile(const YString&) {}
+std::atomic<RefusedFileReporter> g_refusedFileReporter{&IgnoreRefusedFile};
+
 }  // namespace
+
+void SetRefusedFileReporter(RefusedFileReporter reporter) noexcept {
+    g_refusedFileReporter.store(reporter ? reporter : &IgnoreRefusedFile);
+}
+
+void ReportRefusedFile(const YString& text) noexcept {
+    try {
+        g_refusedFileReporter.load()(text);
+    } catch (...) {
+    }
+}
 
 YFileStream::YFileStream(const YString& path, int32_t flags) { Open(path, flags); }
 
@@ -48,13 +63,17 @@ void YFileStream::Open(const YString& path, int32_t flags) {
     } else {
         mode = "r+b";
     }
+    // Reading opens only regular files, judged on the handle opened without blocking: a FIFO in
+    // place of a document would otherwise hang the open, and a device would feed a reader for ever.
     std::FILE* file = nullptr;
-    if (mode != nullptr && flags == (kRead | kRegularOnly))
-        file = veltrane::platform::OpenRegularFileForReading(ToNative(name_));
+    if (mode != nullptr && !(flags & kWrite)) file = veltrane::platform::OpenRegularFileForReading(ToNative(name_));
     else if (mode != nullptr && !(flags & kRegularOnly)) file = veltrane::platform::OpenFile(ToNative(name_), mode);
     else if (mode != nullptr) errno = EINVAL;
     if (!file) {
         const int error = mode ? errno : EINVAL;
+        // The open itself never fails so for reading: the handle was there but is no regular file.
+        if (mode != nullptr && !(flags & kWrite) && (error == EINVAL || error == EISDIR))
+            ReportRefusedFile(YFormat(YString("File \"{0}\" is not a regular file; it is not read.")).AddText(name_).text);
         YFormat format{YString(flags & kCreate
                                    ? "File \"{0}\" could not be created. Make sure there is no write-protected "
                                      "file already existing.\nError: \"{1}\"."

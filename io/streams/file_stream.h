@@ -16,6 +16,13 @@ protected:
     YString name_;
 };
 
+/// Where a refused file is told: a read open of something that is not a regular file, or a
+/// document larger than its reader takes. The program logs it; with no reporter it goes nowhere.
+/// Any thread; the reporter must not throw.
+using RefusedFileReporter = void (*)(const YString& text);
+void SetRefusedFileReporter(RefusedFileReporter reporter) noexcept;
+void ReportRefusedFile(const YString& text) noexcept;
+
 /// A file through the C runtime's buffered handles: the stream behind every settings file, log,
 /// download target and file copy. Errors carry the C runtime's text. Every service on a closed
 /// stream throws "File stream is not initialized." (code 258). One user at a time.
@@ -34,8 +41,9 @@ public:
 
     /// kRead ("rb"), kRead|kWrite or kWrite ("r+b", the file must exist), kWrite|kCreate
     /// ("w+b", an existing file is deleted first). An empty path reopens the previous name.
-    /// kRead|kRegularOnly opens only an existing regular file, judged on the opened handle
-    /// without blocking (for paths from outside: no FIFO, device or folder is ever read).
+    /// Reading alone (kRead, with or without kRegularOnly) opens only an existing regular file,
+    /// judged on the handle opened without blocking: no FIFO, device or folder is ever read
+    /// (a FIFO is refused with EINVAL, a folder with EISDIR). kRegularOnly with kWrite is refused.
     /// kWrite|kAppend ("a+b") writes every block at the file's end as it stands then, whoever
     /// else writes to it; a missing file is made (with kCreate an existing one is deleted first).
     /// Throws YException code 257 with the runtime's error text; the stream stays closed.

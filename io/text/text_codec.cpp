@@ -10,6 +10,7 @@
 #include "core/text/base_letter.h"
 #include "core/text/code_page_tables.h"
 #include "core/base/exception.h"
+#include "core/base/format.h"
 #include "core/containers/hash_map.h"
 #include "core/containers/string_map.h"
 #include "core/text/text_compare.h"
@@ -197,6 +198,9 @@ bool YByteSource::TryRefill(int32_t kept) {
         return false;
     }
     valid = kept + static_cast<int32_t>(got);
+    delivered += got;
+    if (delivered > limit)
+        throw YException(YFormat(YString("Text larger than {0} bytes is not read.")).AddInt(limit).text, YException::kIo);
     return true;
 }
 

@@ -26,15 +26,18 @@ struct YByteSource {
     /// Fills the buffer from the stream (after any bytes kept at its start). Throws YException
     /// "No more data in source stream." (code 256) when the stream delivers nothing.
     void Refill(int32_t kept = 0);
-    /// As Refill, but answers false instead of throwing.
+    /// As Refill, but answers false instead of throwing. Both throw "Text larger than {0} bytes
+    /// is not read." (code 256) once the stream has delivered more than limit bytes.
     bool TryRefill(int32_t kept = 0);
 
     YStream* stream;
     uint8_t* buffer;
     int32_t capacity;
-    int32_t valid = 0;         // bytes in the buffer
-    int32_t position = 0;      // next byte to read
-    bool endedAtZero = false;  // the last line read ended at a zero character, not a line feed
+    int32_t valid = 0;          // bytes in the buffer
+    int32_t position = 0;       // next byte to read
+    bool endedAtZero = false;   // the last line read ended at a zero character, not a line feed
+    int64_t delivered = 0;      // bytes the stream has delivered so far
+    int64_t limit = INT64_MAX;  // the most bytes read from the stream
 };
 
 /// The small output object through which texts and binary values are written: bytes gather in a

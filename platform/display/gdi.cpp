@@ -41,6 +41,7 @@ struct State {
     std::unordered_map<Handle, Context> contexts;
     Handle next = 0x100;
     std::vector<Call> log;
+    bool logging = false;
     std::map<std::string, int32_t> failures;
     WindowSurfaceHook hook;
     HGDIOBJ stockBitmap = 0, stockPen = 0, stockBrush = 0;
@@ -66,7 +67,9 @@ struct State {
     }
     /// Logs the call; true when an injected failure answers it.
     bool Enter(const char* name, std::initializer_list<int64_t> arguments) {
-        log.push_back(Call{name, std::vector<int64_t>(arguments)});
+        // Only a test that asked keeps the log: in a running program every paint would add to
+        // it for ever.
+        if (logging) log.push_back(Call{name, std::vector<int64_t>(arguments)});
         auto it = failures.find(name);
         if (it == failures.end() || it->second <= 0) return false;
         --it->second;
@@ -450,6 +453,13 @@ std::vector<Call> TakeCallLog() {
     State& s = GetState();
     std::lock_guard<std::mutex> guard(s.lock);
     return std::exchange(s.log, {});
+}
+
+void SetCallLogging(bool on) {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.logging = on;
+    if (!on) s.log.clear();
 }
 
 void FailNextCalls(const std::string& name, int32_t count) {

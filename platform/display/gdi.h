@@ -116,7 +116,9 @@ struct Call {
     std::string name;
     std::vector<int64_t> arguments;
 };
-/// The calls since the last Take, oldest first; the log is emptied.
+/// Calls are logged only while a test has turned the log on (off at start; off empties it).
+void SetCallLogging(bool on);
+/// The calls logged since the last Take, oldest first; the log is emptied.
 std::vector<Call> TakeCallLog();
 /// The next `count` calls named `name` fail as the system would fail them.
 void FailNextCalls(const std::string& name, int32_t count);

@@ -200,7 +200,11 @@ public:
     /// document that holds the YBX magic throws its own YBX error; data that is none of these
     /// throws the error of the text attempt.
     void Load(YStream& stream);
-    /// Opens the file for reading (its open error propagates) and calls Load.
+    /// Opens the file for reading (regular files only; its open error propagates) and calls
+    /// Load. A stored document larger than it may expand to (kMaxInflatedDocument), or plain
+    /// text larger than the text reader takes (kMaxXmlText), is refused before it is read:
+    /// it is told to the refused-file reporter and throws "File \"{0}\" is too large."
+    /// (code kInvalidArgument).
     void LoadFile(const YString& path);
     /// "$" and the base64 text of the compressed document; returns out.
     YString& ToText(YString& out) const;

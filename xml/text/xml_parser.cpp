@@ -66,7 +66,9 @@ bool EqualsNoCase(const YString& a, const char* b) {
 }  // namespace
 
 YXmlTextSource::YXmlTextSource(YStream& stream, const YString& encoding)
-    : bytes_(stream, buffer_, sizeof(buffer_)), codec_(&YCodec::FindByName(encoding)) {}
+    : bytes_(stream, buffer_, sizeof(buffer_)), codec_(&YCodec::FindByName(encoding)) {
+    bytes_.limit = kMaxXmlText;
+}
 
 bool YXmlTextSource::ReadLine(YString& line) { return codec_->ReadLine(bytes_, line); }
 

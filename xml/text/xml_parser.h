@@ -30,7 +30,12 @@ public:
     virtual bool OnText(const YString& text) = 0;
 };
 
-/// The stream-mode input: lines decoded by the current codec from a 1,024-byte read buffer.
+/// The most bytes of XML text one stream-mode parse reads: 16 MiB. A loaded tree costs about
+/// twenty times its text, and no settings, presets or catalogue text comes near this size.
+constexpr int64_t kMaxXmlText = int64_t{16} << 20;
+
+/// The stream-mode input: lines decoded by the current codec from a 1,024-byte read buffer,
+/// at most kMaxXmlText bytes (more throws "Text larger than {0} bytes is not read.", code 256).
 /// The stream is borrowed and must outlive the source.
 class YXmlTextSource {
 public:

@@ -18,6 +18,7 @@
 #include "io/compression/zlib_stream.h"
 #include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
+#include "xml/text/xml_parser.h"
 
 namespace veltrane::inline xml {
 
@@ -377,6 +378,20 @@ void YXmlNode::Load(YStream& stream) {
 void YXmlNode::LoadFile(const YString& path) {
     YFileStream file;
     file.Open(path, YFileStream::kRead);
+    const int64_t size = file.GetSize();
+    bool tooLarge = size > kMaxInflatedDocument;
+    if (!tooLarge && size > kMaxXmlText) {
+        // Only YBX and compressed documents may be larger than the text reader takes.
+        uint8_t head[4] = {};
+        const bool whole = file.Read(head, 4) == 4;
+        tooLarge = !whole || (std::memcmp(head, kYbxMagic, 4) != 0 && !IsZlibHeader(head));
+        file.Seek(0, 0);
+    }
+    if (tooLarge) {
+        const YString message = YFormat(YString("File \"{0}\" is too large.")).AddText(path).text;
+        ReportRefusedFile(message);
+        throw YException(message, YException::kInvalidArgument);
+    }
     Load(file);
 }
 

@@ -89,25 +89,37 @@ TEST(FlacReader, SampleLimitAndDecodeBudgetFailTheLoad) {
 // stopped at the frame that passes the budget.
 TEST(FlacReader, TheBudgetCoversEveryChannelBeforeDecoding) {
     const int32_t frames = 200000;
-    const Bytes silence = EncodeFlac(std::vector<int32_t>(static_cast<size_t>(frames) * 8, 0), 8, 16, 48000);
+    Bytes silence = EncodeFlac(std::vector<int32_t>(static_cast<size_t>(frames) * 8, 0), 8, 16, 48000);
     ASSERT_LT(silence.size(), 20000u);
+    // The 36-bit total in the stream information (after "fLaC" and the block header): the
+    // encoder wrote to a stream it could not seek back on, so the length is stated here.
+    auto stateTotal = [](Bytes& bytes, uint64_t total) {
+        bytes[21] = static_cast<uint8_t>((bytes[21] & 0xF0) | ((total >> 32) & 0x0F));
+        for (int i = 0; i < 4; ++i) bytes[22 + i] = static_cast<uint8_t>(total >> (24 - 8 * i));
+    };
+    stateTotal(silence, frames);
     audio::AudioSample s;
     {
         DecodeBudgetScope budget(int64_t{frames} * 8 * 4 - 4);
+        const uint64_t before = audio::FlacFramesDecoded();
         ExpectYException([&] { ReadFlacBytes(s, silence); }, "Could not load FLAC file.", 0);
         EXPECT_EQ(s.Frames(), 0);
+        // Not even the frames already read into the decoder's buffer are decoded.
+        EXPECT_EQ(audio::FlacFramesDecoded(), before);
     }
     Bytes unstated = silence;
-    // The 36-bit total in the stream information (after "fLaC" and the block header) set to 0.
-    for (size_t i = 0; i < 5; ++i) unstated[21 + i] = static_cast<uint8_t>(i == 0 ? unstated[21] & 0xF0 : 0);
+    stateTotal(unstated, 0);
     {
         DecodeBudgetScope budget(int64_t{frames} * 8 * 4 - 4);
         ExpectYException([&] { ReadFlacBytes(s, unstated); }, "Could not load FLAC file.", 0);
     }
     DecodeBudgetScope budget(int64_t{frames} * 8 * 4);
-    ReadFlacBytes(s, unstated);
-    EXPECT_EQ(s.Channels(), 8);
-    EXPECT_EQ(s.Frames(), frames);
+    for (const Bytes* file : {&silence, &unstated}) {
+        audio::AudioSample whole;
+        ReadFlacBytes(whole, *file);
+        EXPECT_EQ(whole.Channels(), 8);
+        EXPECT_EQ(whole.Frames(), frames);
+    }
 }
 
 TEST(FlacReader, ASampleOfTheSameShapeKeepsItsBuffers) {

@@ -19,6 +19,7 @@ class Gdi : public ::testing::Test {
 protected:
     void SetUp() override {
         gdi::ResetTestState();
+        gdi::SetCallLogging(true);
         window_.assign(8 * 4, 0xFF000000u);
         gdi::SetWindowSurfaceHook([this](gdi::HWND window, gdi::WindowSurface& surface) {
             if (window != 42) return false;
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override {
         gdi::SetWindowSurfaceHook(nullptr);
+        gdi::SetCallLogging(false);
         gdi::ResetTestState();
     }
     static std::vector<gdi::Call> CallsNamed(const char* name) {
@@ -39,6 +41,19 @@ protected:
 
     std::vector<uint32_t> window_;
 };
+
+// A program never takes the call log: nothing is logged unless a test turned the log on.
+TEST_F(Gdi, OnlyATestThatAsksKeepsTheCallLog) {
+    gdi::SetCallLogging(false);
+    for (int32_t i = 0; i < 1000; ++i) gdi::Rectangle(0, i, 0, 1, 1);
+    EXPECT_TRUE(gdi::TakeCallLog().empty());
+    gdi::SetCallLogging(true);
+    gdi::Rectangle(0, 7, 0, 1, 1);
+    const std::vector<gdi::Call> log = gdi::TakeCallLog();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].name, "Rectangle");
+    EXPECT_EQ(log[0].arguments[1], 7);
+}
 
 TEST_F(Gdi, SharedWindowContextIsReleasedOnce) {
     YDeviceContext first(42);

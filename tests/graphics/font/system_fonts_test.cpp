@@ -161,6 +161,35 @@ TEST_F(SystemFontsTest, StylesAndFallbacks) {
     EXPECT_EQ(refused.Face(), nullptr);
 }
 
+// Debian's DejaVu Sans names its regular style "Book": asked by the family's name, that face is
+// the regular one, on the first lookup (a fresh home, no lookup cache) as on every later one.
+TEST_F(SystemFontsTest, AFamilysNamedRegularStyleAnswersTheFamily) {
+    Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/dejavu", "DejaVuSans.ttf");
+    Install(DejaVu("DejaVuSans-Bold.ttf"), SystemFontFolder() + "/dejavu", "DejaVuSans-Bold.ttf");
+    struct Case {
+        bool bold;
+        bool accept;
+        const char* file;
+    };
+    const Case cases[] = {
+        {false, false, "DejaVuSans.ttf"},
+        {false, true, "DejaVuSans.ttf"},  // not the Bold file, whose face name is the family's
+        {true, false, "DejaVuSans-Bold.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.accept ? " accepting other styles" : ""));
+        YFont font;
+        font.Set(Request("DejaVu Sans", c.bold, false, c.accept));
+        ASSERT_NE(font.Face(), nullptr);
+        EXPECT_EQ(U8(font.Face()->path), SystemFontFolder() + "/dejavu/" + c.file);
+        EXPECT_EQ(font.Face()->Widening(), 0x10000);  // nothing synthesised
+    }
+    // Italic has no face of its name here: refused without other styles, as before.
+    YFont italic;
+    EXPECT_EQ(ErrorOf([&] { italic.Set(Request("DejaVu Sans", false, true, false)); }),
+              "Font DejaVu Sans was not found in the system with correct styles.");
+}
+
 TEST_F(SystemFontsTest, SecondRequestComesFromTheLookupCache) {
     Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder(), "DejaVuSans.ttf");
     YFontDescriptor first;

@@ -161,6 +161,7 @@ TEST_F(BaseStyleTest, IconsAndCursorsLoadFromTheTablesOnFirstUse) {
     smalls[0] = {reinterpret_cast<const uint8_t*>(small.data()), static_cast<int32_t>(small.size())};
     smalls[1] = {reinterpret_cast<const uint8_t*>(broken.data()), static_cast<int32_t>(broken.size())};
     cursors[9] = {reinterpret_cast<const uint8_t*>(cursor.data()), static_cast<int32_t>(cursor.size())};
+    StyleImageTablesScope restore;
     SetStyleImageTables({larges.data(), smalls.data(), cursors.data()});
 
     struct Case {
@@ -197,7 +198,6 @@ TEST_F(BaseStyleTest, IconsAndCursorsLoadFromTheTablesOnFirstUse) {
     EXPECT_EQ(style.GetStdCursor(9), move);
     EXPECT_EQ(style.GetStdCursor(0)->bitmap, nullptr);
     EXPECT_EQ(style.GetStdCursor(16), nullptr);
-    SetStyleImageTables({});
 }
 
 TEST(StdCursor, ScriptSlotSearchStartsAtThreeAndWraps) {

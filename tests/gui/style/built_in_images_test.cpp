@@ -41,7 +41,8 @@ int32_t Coverage(const YAlphaMask& mask) {
 class BuiltInImagesTest : public StyleTest {
 protected:
     BuiltInImagesTest() { SetStyleImageTables(BuiltInStyleImageTables()); }
-    ~BuiltInImagesTest() override { SetStyleImageTables({}); }
+
+    StyleImageTablesScope restore_;  // made before the constructor's body installs the built-in tables
 
     static Package Scaled(const char* resize) {
         Package package;

@@ -58,6 +58,19 @@ public:
     std::map<std::pair<int32_t, int32_t>, YPixelPoint> borders;
 };
 
+/// Puts back the style image tables that were installed when it was made: a test that installs
+/// tables of its own must not leave the process's shared tables blank for the tests after it.
+class StyleImageTablesScope {
+public:
+    StyleImageTablesScope() : previous_(StyleImageTables()) {}
+    ~StyleImageTablesScope() { SetStyleImageTables(previous_); }
+    StyleImageTablesScope(const StyleImageTablesScope&) = delete;
+    StyleImageTablesScope& operator=(const StyleImageTablesScope&) = delete;
+
+private:
+    YStyleImageTables previous_;
+};
+
 /// Starts the font library with Roboto Regular in the system font folder of a test root of this
 /// process's own; ends it after the fixture's styles are gone (their fonts hold faces).
 class StyleTest : public ::testing::Test {

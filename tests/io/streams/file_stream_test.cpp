@@ -121,6 +121,51 @@ TEST(FileStream, OpenFailuresNameTheFileAndTheError) {
     }
 }
 
+// Reading opens regular files only, whatever the flags: a FIFO with no writer is refused at once
+// (the alarm ends a run whose open blocks), a device or a link to one is never read.
+TEST(FileStream, ReadingOpensRegularFilesOnly) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zeroLink = dir.File("zero.xml");
+    ASSERT_EQ(::symlink("/dev/zero", zeroLink.c_str()), 0);
+    const std::string regular = dir.File("plain.xml");
+    WriteFile(regular, "<a/>");
+    const std::string regularLink = dir.File("link.xml");
+    ASSERT_EQ(::symlink(regular.c_str(), regularLink.c_str()), 0);
+    struct Case {
+        std::string path;
+        const char* error;  // null: opens
+    };
+    const Case cases[] = {
+        {fifo, "Invalid argument"},
+        {zeroLink, "Invalid argument"},
+        {"/dev/zero", "Invalid argument"},
+        {dir.Path().string(), "Is a directory"},
+        {regular, nullptr},
+        {regularLink, nullptr},
+    };
+    ::alarm(30);
+    for (const Case& c : cases) {
+        for (const int32_t flags : {int32_t{YFileStream::kRead}, YFileStream::kRead | YFileStream::kRegularOnly}) {
+            SCOPED_TRACE(c.path + " flags " + std::to_string(flags));
+            try {
+                YFileStream file(Path(c.path), flags);
+                EXPECT_EQ(c.error, nullptr);
+                char bytes[8] = {};
+                EXPECT_EQ(file.Read(bytes, 8), 4);
+            } catch (const YException& e) {
+                ASSERT_NE(c.error, nullptr) << Ascii(e.Message());
+                EXPECT_EQ(Ascii(e.Message()), "File \"" + c.path +
+                                                  "\" could not be opened. Make sure that it exists.\nError: \"" +
+                                                  c.error + "\".");
+                EXPECT_EQ(e.Code(), 257);
+            }
+        }
+    }
+    ::alarm(0);
+}
+
 TEST(FileStream, CreateReplacesAReadOnlyFileAndEmptyPathReopens) {
     TempDir dir;
     const std::string path = dir.File("locked.txt");

@@ -4,13 +4,19 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "io/compression/zlib_stream.h"
+#include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/dom/xml_node.h"
+#include "xml/text/xml_parser.h"
 #include "xml/ybx/ybx.h"
 
 using namespace veltrane;
@@ -348,6 +354,93 @@ TEST(Ybx, LoadRefusesWhatIsNoDocument) {
     // Bytes after the root's end are ignored.
     LoadBytes(node, std::string("\0YBXXr\0~trailing", 16));
     EXPECT_EQ(Describe(node), "r");
+}
+
+std::vector<std::string>& Refused() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void KeepRefused(const YString& text) { Refused().push_back(Utf8(text)); }
+
+// Stored documents are read from regular files only, and only up to what their form may hold:
+// everything else is refused before it is read and told to the refused-file reporter.
+TEST(Ybx, LoadFileRefusesSpecialAndOversizedFiles) {
+    veltrane::test::TempDir dir;
+    const std::string fifo = dir.File("fifo.xml");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = dir.File("zero.xml");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    // Past the text limit: plain text, YBX and compressed documents; past the inflated limit: any.
+    auto sized = [&](const char* name, const std::string& head, int64_t size) {
+        const std::string path = dir.File(name);
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << head;
+        }
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(size));
+        return path;
+    };
+    const std::string text = sized("text.xml", "<a>", kMaxXmlText + 1);
+    const std::string ybx = sized("large.ybx", std::string("\0YBX", 4), kMaxXmlText + 1);
+    const std::string packed = sized("packed.xml", Deflate("<a/>"), kMaxXmlText + 1);
+    const std::string huge = sized("huge.ybx", std::string("\0YBX", 4), kMaxInflatedDocument + 1);
+    const std::string small = dir.File("small.xml");
+    {
+        std::ofstream out(small, std::ios::binary);
+        out << "<small/>";
+    }
+    const std::string notRegular = "\" is not a regular file; it is not read.";
+    struct Case {
+        std::string path;
+        std::string refusal;  // the reporter's line; empty: read as a document
+    };
+    const Case cases[] = {
+        {fifo, "File \"" + fifo + notRegular},
+        {zero, "File \"" + zero + notRegular},
+        {dir.Path().string(), "File \"" + dir.Path().string() + notRegular},
+        {text, "File \"" + text + "\" is too large."},
+        {huge, "File \"" + huge + "\" is too large."},
+        {ybx, ""},
+        {packed, ""},
+        {small, ""},
+    };
+    SetRefusedFileReporter(&KeepRefused);
+    ::alarm(60);  // an open or a read that never ends fails the run
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Refused().clear();
+        YXmlNode node;
+        const std::string message = MessageOf([&] { node.LoadFile(FromNative(c.path)); });
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(Refused().empty());
+        } else {
+            ASSERT_EQ(Refused().size(), 1u);
+            EXPECT_EQ(Refused()[0], c.refusal);
+            EXPECT_NE(message, "");
+        }
+        if (c.path == small) {
+            EXPECT_EQ(message, "");
+        }
+    }
+    ::alarm(0);
+    SetRefusedFileReporter(nullptr);
+}
+
+// The text reader stops at its limit whatever the stream: a stream of zero bytes (each one ends
+// a line) ends with the limit's error instead of being read for ever.
+TEST(Ybx, TextReaderStopsAtItsLimit) {
+    YMemoryStream zeros;
+    Fill(zeros, std::string(static_cast<size_t>(kMaxXmlText) + 2, '\0'));
+    YXmlNode node;
+    EXPECT_EQ(MessageOf([&] { node.ParseText(zeros); }), "Text larger than 16777216 bytes is not read.");
+    // Up to the limit a document reads.
+    YMemoryStream whole;
+    std::string document = "<a>";
+    document.append(static_cast<size_t>(kMaxXmlText) - 7, ' ');
+    document += "</a>";
+    Fill(whole, document);
+    EXPECT_EQ(MessageOf([&] { node.ParseText(whole); }), "");
+    EXPECT_EQ(Utf8(node.Name()), "a");
 }
 
 TEST(Ybx, SaveFileReplacesWholeFilesOnly) {
