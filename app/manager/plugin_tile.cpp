@@ -168,7 +168,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     plugin.tile = tile;
     plugin.webPage = PluginWebPage(plugin.name);
 
-    if (!SilentMode) LoadPluginPicture(plugin, page.site);
+    if (!page.model.options.SilentMode) LoadPluginPicture(plugin, page.site);
 
     auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);

@@ -175,6 +175,8 @@ void BM_SilentInstall(benchmark::State& state) {
     InstallGuiServices();
     InstallManagerStartupServices();
     setenv("VELTRANE_SERVER", site.base.c_str(), 1);
+    RunOptions options;
+    options.SilentMode = options.SilentAllPlugins = true;
     for (auto _ : state) {
         state.PauseTiming();
         // A first install every time: no settings, no packages, empty plug-in folders.
@@ -184,11 +186,9 @@ void BM_SilentInstall(benchmark::State& state) {
             fs::remove(TheBase().dir / "root" / "home" / ".local" / "share" / "Corvanta" / file);
         DataFolder = Y(data.string());
         LogFile.Open(Y((data / "log.txt").string()), YFileStream::kWrite | YFileStream::kCreate);
-        SilentMode = SilentAllPlugins = true;
-        SilentPluginList.Clear_Strings();
         state.ResumeTiming();
 
-        auto window = std::make_unique<ManagerWindow>(gui.root.get());
+        auto window = std::make_unique<ManagerWindow>(gui.root.get(), options);
         window->WaitForWorker();
         const int32_t exitCode = window->model.exitCode;
         window.reset();

@@ -83,7 +83,6 @@ struct Site {
         setenv("VELTRANE_SERVER", base.c_str(), 1);
         setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);
         DataFolder = YString::FromLatin1((dir / "data").string());
-        SilentMode = true;  // no self-update check, no boxes
         YHttpClient::StartLibrary();
     }
     ~Site() {
@@ -108,8 +107,10 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     InstallCaption();
     InstallGuiServices();
     InstallManagerStartupServices();
+    RunOptions options;
+    options.SilentMode = true;  // no self-update check, no boxes
     for (auto _ : state) {
-        auto window = std::make_unique<ManagerWindow>(gui.root.get());
+        auto window = std::make_unique<ManagerWindow>(gui.root.get(), options);
         if (window->model.packages.Count() != packages) state.SkipWithError("the catalogue was not read");
         window.reset();
     }

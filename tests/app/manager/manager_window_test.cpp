@@ -114,7 +114,7 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
 
 TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     PublishCatalogue();
-    LaunchedFromPlugin = true;
+    options.LaunchedFromPlugin = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->tabSet->Selected(), 1);
 }
@@ -140,8 +140,8 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         catalogue.database.RemoveAllSubItems();
         if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
         PublishCatalogue();
-        UninstallMode = c.uninstall;
-        SilentMode = c.silent;
+        options.UninstallMode = c.uninstall;
+        options.SilentMode = c.silent;
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         ASSERT_EQ(Build(), "");
         const std::string log = Log();
@@ -174,7 +174,7 @@ TEST_F(ManagerWindowTest, VstFolderRules) {
         {true, false, ""},       // "/voruvid": nothing read
     };
     for (const auto& c : cases) {
-        CloudMode = c.cloud;
+        options.CloudMode = c.cloud;
         if (c.storedEmpty) WritePackageSettings({{"VST64PluginsPath", ""}});
         else fs::remove(dir.File("data/SettingsPackage.xml"));
         ASSERT_EQ(Build(), "");
@@ -246,7 +246,7 @@ TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn)
 }
 
 TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
-    SilentMode = true;  // the server answers 404 for the connection test
+    options.SilentMode = true;  // the server answers 404 for the connection test
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->model.exitCode, 2);
     EXPECT_FALSE(window->WorkerRunning());
@@ -262,7 +262,7 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     window.reset();
 
     // An uninstall on a machine never online cannot know the packages: it fails (5) and says why.
-    UninstallMode = true;
+    options.UninstallMode = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->model.exitCode, 5);
 }
@@ -322,7 +322,7 @@ TEST_F(ManagerWindowTest, StoredScaleIsAppliedAtStart) {
         {"1.3", true, 1.3, false, "1.3"},
     };
     for (const auto& c : cases) {
-        SilentMode = c.silent;
+        options.SilentMode = c.silent;
         WritePackageSettings({{"Scale", c.stored}});
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         ASSERT_EQ(Build(), "");
