@@ -119,6 +119,27 @@ TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     EXPECT_EQ(window->tabSet->Selected(), 1);
 }
 
+// The options are the window's own: what a silent run adds to its list stays in its model, and
+// the next window starts from the options it is given.
+TEST_F(ManagerWindowTest, EachWindowRunsWithTheOptionsItIsBuiltWith) {
+    catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
+    catalogue.AddPlugin(Y("Synths"), Y("Beta"));
+    PublishCatalogue();
+    options.SilentMode = options.SilentAllPlugins = true;
+    ASSERT_EQ(Build(), "");
+    std::vector<std::string> listed;
+    for (const YString& name : window->model.options.SilentPluginList) listed.push_back(Ascii(name));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(options.SilentPluginList.Count(), 0);
+    window.reset();
+
+    options = RunOptions();
+    ASSERT_EQ(Build(), "");
+    EXPECT_FALSE(window->model.options.SilentMode);
+    EXPECT_EQ(window->model.options.SilentPluginList.Count(), 0);
+    EXPECT_NE(window->model.plugins.Count(), 0);
+}
+
 TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
     const struct {
         bool uninstall;
