@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/run/run_options.h"
 #include "core/base/array.h"
 #include "core/containers/string_map.h"
 #include "core/progress_port.h"
@@ -64,6 +65,11 @@ public:
     virtual ~ManagerModel();
     ManagerModel(const ManagerModel&) = delete;
     ManagerModel& operator=(const ManagerModel&) = delete;
+
+    /// The run's options (silent, uninstall, cloud host, the plug-in list): every operation of
+    /// the model and of the rooms above reads the run modes here. Set before the catalogue is
+    /// read and the worker starts; read-only once the worker runs.
+    RunOptions options;
 
     // ---- Catalogue (installer_definition.cpp, content_packs.cpp) ----
     /// Rebuilds the package records from the definition's "files" elements, joined to the

@@ -39,7 +39,7 @@ void PackageItem::BeginDownload() {
 }
 
 bool PackageItem::IsDownloaded() {
-    if (SilentMode) return downloaded != 0;
+    if (window != nullptr && window->options.SilentMode) return downloaded != 0;
     const YString local = LocalFilePath();
     YString side = local;
     side.Append(".md5");

@@ -17,7 +17,7 @@ bool ManagerModel::CheckVstFolder() {
         return true;
     }
     WriteToLog("VST64 bit path is empty!");
-    if (!SilentMode && messages)
+    if (!options.SilentMode && messages)
         messages->ShowErrorMessage(
             "Folder for the 64bit VST plugins cannot be empty. Please specify correct folder for the 64bit VST plugins or "
             "disable VST plugins from installation settings. ");

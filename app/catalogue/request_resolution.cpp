@@ -26,20 +26,20 @@ bool FlagsAre(const YString& flags, const char* value) { return CompareTextNoCas
 // ASCII case ignored.
 bool Contains(const YString& text, const YString& part) { return text.FindNoCase(part, 0) >= 0; }
 
-bool InSilentList(const YString& name) {
-    for (const YString& listed : SilentPluginList)
+bool InSilentList(const RunOptions& options, const YString& name) {
+    for (const YString& listed : options.SilentPluginList)
         if (CompareTextNoCase(listed, name) == 0) return true;
     return false;
 }
 
 // A package of the listed plug-ins alone: flagless (shared packages carry flags) and named after
 // a listed plug-in and after no other.
-bool OnlyForListedPlugins(const PackageItem& package, const YArray<PluginItem*>& plugins) {
+bool OnlyForListedPlugins(const RunOptions& options, const PackageItem& package, const YArray<PluginItem*>& plugins) {
     if (!package.flags.IsEmpty()) return false;
     bool listed = false;
     for (PluginItem* plugin : plugins) {
         if (!Contains(package.name, plugin->name)) continue;
-        if (!InSilentList(plugin->name)) return false;
+        if (!InSilentList(options, plugin->name)) return false;
         listed = true;
     }
     return listed;
@@ -55,6 +55,11 @@ bool OwnPackage(const PackageItem& package, const PluginItem& plugin, const YArr
     }
     return true;
 }
+
+// The run's options of the model a record belongs to; a record without one counts as in a run
+// with the window.
+bool CloudHost(const ManagerModel* model) { return model != nullptr && model->options.CloudMode; }
+bool SilentRun(const ManagerModel* model) { return model != nullptr && model->options.SilentMode; }
 
 bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
 
@@ -88,7 +93,7 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
             return !(Contains(definitionName, "Global data") || Contains(definitionName, "Kernel") ||
                      Contains(packageName, "REDIST") || Contains(packageName, "USER_PRESETS"));
         }
-        return !(Contains(packageName, "REDIST") && CloudMode);
+        return !(Contains(packageName, "REDIST") && CloudHost(window));
     }
     if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname")) {
         if (!wantsAll) package.names.AppendAll_Strings(SelectionNames());
@@ -97,7 +102,7 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
     if (FlagsAre(package.flags, "tnloptional") && option) {
         if (package.installed) return false;
         if (Contains(name, kPairedProductWord)) return true;
-        return !CloudMode;
+        return !CloudHost(window);
     }
     // A plug-in without flags names no flag: it does not want every flagless package.
     if (!flags.IsEmpty() && CompareTextNoCase(flags, package.flags) == 0) return !package.installed;
@@ -137,7 +142,7 @@ YCaptionRef TileStatus(int8_t status) {
 
 bool PluginItem::ChangesTileNow() {
     YControl* shown = tile != nullptr ? static_cast<YControl*>(tile) : statusText;
-    return shown == nullptr || SilentMode || OnControlThread(*shown);
+    return shown == nullptr || SilentRun(window) || OnControlThread(*shown);
 }
 
 void PluginItem::StoreState() {
@@ -185,8 +190,8 @@ void PluginItem::RefreshStaleTile() {
 bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     // The formats the run applies. AAX has no host here, so no run applies it.
     const bool boxes[3] = {formatBoxes[0] && *formatBoxes[0], formatBoxes[1] && *formatBoxes[1], false};
-    if (SilentMode) {
-        selectedFormats[0] = CloudMode ? 0 : 1;
+    if (options.SilentMode) {
+        selectedFormats[0] = options.CloudMode ? 0 : 1;
         selectedFormats[1] = 1;
         selectedFormats[2] = 0;
     } else {
@@ -196,7 +201,7 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     bool wantsAll = false;
     for (PluginItem* plugin : plugins) {
         if (plugin->tile == nullptr || !plugin->wantsAllPackages) continue;
-        if (TileSelected(*plugin) || InSilentList(plugin->name)) wantsAll = true;
+        if (TileSelected(*plugin) || InSilentList(options, plugin->name)) wantsAll = true;
     }
 
     PackageItem* installedBinaries = nullptr;
@@ -212,16 +217,16 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
         if (plugin->tile == nullptr) continue;
-        const bool byTile = !SilentMode && TileSelected(*plugin);
-        const bool byList = !byTile && InSilentList(plugin->name);
+        const bool byTile = !options.SilentMode && TileSelected(*plugin);
+        const bool byList = !byTile && InSilentList(options, plugin->name);
         if (byTile || byList) {
-            if (plugin->installed && !repair && !(SilentMode && byList)) continue;
+            if (plugin->installed && !repair && !(options.SilentMode && byList)) continue;
             plugin->install = 1;
             plugin->StoreState();
             for (PackageItem* package : packages) {
                 if (IsMacPackage(*package)) continue;
                 // Installed by this run's update a moment ago: once is enough.
-                if (SilentMode && package->updatedThisRun && package->installed) continue;
+                if (options.SilentMode && package->updatedThisRun && package->installed) continue;
                 const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
                 if (!wanted || !package->IsArchitectureEnabled()) continue;
                 if (redownload) {
@@ -231,7 +236,7 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
                 MarkForInstall(*package);
                 result = true;
             }
-        } else if (!SilentMode && plugin->installed && !TileSelected(*plugin)) {
+        } else if (!options.SilentMode && plugin->installed && !TileSelected(*plugin)) {
             plugin->uninstall = 1;
             plugin->StoreState();
             // The binaries package is installed again and the plug-in's files are then removed
@@ -270,7 +275,7 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
 
     if (repair && result) {
         DeleteSecurityInfoFiles();
-    } else if (!SilentMode && !result) {
+    } else if (!options.SilentMode && !result) {
         bool changed = false;
         for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != appliedFormats[i];
         if (!changed) return false;
@@ -290,9 +295,10 @@ void ManagerModel::RequestUninstall() {
     uninstallProgress = 0.0f;
     for (PackageItem* package : packages) {
         if (!package->installed) continue;
-        if (UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(*package, plugins)) continue;
+        if (options.UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(options, *package, plugins))
+            continue;
         for (PluginItem* plugin : plugins) {
-            if (UninstallMode && !InSilentList(plugin->name)) continue;
+            if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
             package->names.AppendAll_Strings(plugin->SelectionNames());
             plugin->uninstall = 1;
             plugin->StoreState();

@@ -60,7 +60,7 @@ YString SetupServerPath(const YString& setupName) { return Cat("/download/yveltr
 void WriteStream(const YString& path, YMemoryStream& stream) { WriteWholeFile(path, stream.Data(), stream.GetSize()); }
 
 void ShowError(ManagerMessages* messages, const YString& text) {
-    if (messages && !SilentMode) messages->ShowErrorMessage(text);
+    if (messages) messages->ShowErrorMessage(text);
 }
 
 // Fetches the setup's signature text; empty when it cannot be had.

@@ -40,7 +40,7 @@ struct SelfUpdateState {
 struct SelfUpdateContext {
     const ServerSite* site = nullptr;           // required
     const YXmlNode* packageSettings = nullptr;  // "CheckAutoSelfUpdate", "UpdateKey"; may be null
-    ManagerMessages* messages = nullptr;        // boxes and the question; null: none shown
+    ManagerMessages* messages = nullptr;        // boxes and the question; null (silent): none shown
     /// Opens the progress window with its information text and returns what the transfer drives
     /// (null: no progress shown); closeProgress completes and closes it. Either may be empty.
     std::function<ProgressReporter*(const YString&)> openProgress;
@@ -74,7 +74,8 @@ bool SetupStatementValid(const YString& setupName, const YString& version, const
 void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state);
 
 /// Fetches "/download/yveltrane/<setupName>" into the offline folder unless it is there already.
-/// Failures are logged (transfer) or shown (write); nothing throws.
+/// Failures are logged (transfer) or shown (write) through `messages` (null: logged only); nothing
+/// throws.
 void DownloadProgramSetup(const ServerSite& site, const YString& offlineFolder, const YString& setupName,
                           ManagerMessages* messages);
 

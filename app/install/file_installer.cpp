@@ -90,7 +90,7 @@ void WalkDirectory(InstallationEngine& engine, const YString& destination, YXmlN
         WriteToLog(Cat("    processing subobjects of ", target));
         Walk(engine, target, item, rewritable, options, root);
         if (options.uninstall) {
-            if (SilentMode) {
+            if (engine.SilentRun()) {
                 WriteToLog(YFormat("deleting directory {0} ({1} of {2})")
                                .AddText(target)
                                .AddInt(engine.filesDone)

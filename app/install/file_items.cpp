@@ -127,7 +127,7 @@ struct PartFile {
 // more times, then gives up.
 int32_t Answer(InstallationEngine& engine, const YString& target, const YString& error, int32_t& silentTries) {
     int32_t answer = 0;
-    if (SilentMode) {
+    if (engine.SilentRun()) {
         answer = ++silentTries <= kSilentTryAgain ? 1 : 3;
         if (answer == 1) SleepMilliseconds(100);
     } else {
@@ -250,7 +250,7 @@ bool IsAlwaysRewritten(const YString& extension) {
 
 
 void ShowItemProgress(InstallationEngine& engine, const char* verb, const YString& path) {
-    if (SilentMode || !engine.progress) return;
+    if (engine.SilentRun() || !engine.progress) return;
     engine.progress->SetProgress(Cat(verb, path), 0.0, 1.0, engine.progressStart, false);
 }
 

@@ -167,6 +167,8 @@ InstallationEngine::InstallationEngine() { transferBuffer.SetSize(0x100000); }
 
 InstallationEngine::~InstallationEngine() = default;
 
+bool InstallationEngine::SilentRun() const { return model != nullptr && model->options.SilentMode; }
+
 YString InstallationEngine::OnceOnlyKey(const YString& name) {
     YString key = name;
     key.KeepAlphanumeric();

@@ -83,8 +83,12 @@ public:
     InstallationResult Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo,
                            ProgressReporter* progress, bool uninstall);
 
+    /// Whether the run is silent (the model's SilentMode): log lines instead of progress texts,
+    /// no questions. An engine without a model runs as with the window.
+    bool SilentRun() const;
+
     // ---- set by the owner ----
-    const ManagerModel* model = nullptr;         // destination checks; required
+    const ManagerModel* model = nullptr;         // destination checks and the run's options; required
     FileInstallerPort* fileInstaller = nullptr;  // required
     /// The package file and whether it came from an offline folder (not fetched over TLS):
     /// such a package runs programs only when "<package>.sig" verifies under updateKey.

@@ -37,7 +37,7 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
     model.installFinished.exchange(0);
     const bool failed = !model.runError.IsEmpty();
     bool stopWorker = false;
-    if (SilentMode) {
+    if (model.options.SilentMode) {
         for (PluginItem* plugin : model.plugins) TakeRequest(*plugin, false);
         SaveSettingsFiles(model);
         if (failed) model.exitCode = 5;

@@ -49,7 +49,7 @@ void InitializePkgsProgress(ManagerModel& model, RunWindow& window, bool offline
         package->progressStart = 0.0f;
         package->progressEnd = 1.0f;
         if (!offline && !package->install) continue;
-        if (SilentMode) {
+        if (model.options.SilentMode) {
             YString line("Request install for package ");
             line.Append(package->GetName());
             WriteToLog(line);
@@ -139,7 +139,7 @@ void InstallDownloadedPackages(ManagerModel& model, RunWindow& window, PackageIt
     }
     model.runActive.exchange(0);
     model.installFinished.exchange(1);
-    if (SilentMode) OnInstallationFinished(model, window);
+    if (model.options.SilentMode) OnInstallationFinished(model, window);
 }
 
 }  // namespace veltrane::inline app

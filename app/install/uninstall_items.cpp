@@ -41,7 +41,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
     try {
         // "/uninstall" takes the listed plug-ins out of the binaries package, which stays installed
         // for the others; a package of the listed plug-ins alone goes entirely.
-        const bool keepInstalled = UninstallMode && package.IsBinaryPackage();
+        const bool keepInstalled = model.options.UninstallMode && package.IsBinaryPackage();
         InstallPackage(model, window, package, true, keepInstalled, model.uninstallProgress);
         status = YFormat("Unistallation of {0} package finished successfully.").AddText(PackageShownName(package)).text;
     } catch (const YException& error) {
@@ -63,7 +63,7 @@ void UninstallItem(ManagerModel& model, RunWindow& window, PackageItem& package)
                                                  : model.runError;
     window.SetDownloadStatus(end, true, position);
     window.SetDownloadStatus(end, true, 0);
-    if (UninstallMode) OnInstallationFinished(model, window);
+    if (model.options.UninstallMode) OnInstallationFinished(model, window);
     model.installFinished.exchange(1);
 }
 

@@ -26,7 +26,7 @@ void Report(ManagerModel& model, const YString& text) {
 }  // namespace
 
 void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& showContentPage) {
-    if (SilentMode) return;
+    if (model.options.SilentMode) return;
     const YString path = JoinPath(DataFolder, "AddonsInstall.xml");
     if (!YFile::Exists(path)) return;
     try {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/catalogue/addon_item.h"
+#include "app/catalogue/manager_model.h"
 #include "app/download/server_access.h"
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
@@ -142,7 +143,7 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     AppendLayout<YOccupyBorderLayout>(*tile, 8, 8, 8, 8);
     pack.rowPanel = tile;
 
-    if (!SilentMode) LoadAddonPicture(site, pack);
+    if (pack.window == nullptr || !pack.window->options.SilentMode) LoadAddonPicture(site, pack);
     pack.picture.SetPixelDensity(2);
     // The picture, the name and the web-page icon stand centred in their controls (caption
     // alignment 0); a caption's default places its content at the top left.

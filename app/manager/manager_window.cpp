@@ -56,7 +56,7 @@ void EndPackageRun(ManagerModel& model, RunWindow& window, const YString& failur
     model.runError.Append(failure);
     model.runActive.exchange(0);
     model.installFinished.exchange(1);
-    if (SilentMode) OnInstallationFinished(model, window);
+    if (model.options.SilentMode) OnInstallationFinished(model, window);
 }
 
 }  // namespace
@@ -78,7 +78,8 @@ YString DefaultVstFolder(YXmlNode& defaultPaths) {
 
 YString OverrideFolderOf(YXmlNode& overrideDocument) { return overrideDocument.Value().ToString(); }
 
-ManagerWindow::ManagerWindow(YControl* parent) : YPlainControl(parent, YString("YVeltrane")) {
+ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options) : YPlainControl(parent, YString("YVeltrane")) {
+    model.options = options;
     CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
     WriteToLog(YString("ManagerWindow::ManagerWindow"));
     SetHelp(YString(kHelpText));
@@ -106,7 +107,7 @@ void ManagerWindow::Build() {
     AddonDownloadFolder = DownloadPath;
 
     ConnectionTest(site);
-    if (!SilentMode && !OfflineMode) {
+    if (!model.options.SilentMode && !OfflineMode) {
         SelfUpdateContext context;
         context.site = &site;
         context.packageSettings = &model.packageSettings;
@@ -170,7 +171,7 @@ void ManagerWindow::ReadOverrideFolder() {
 void ManagerWindow::ReadSettingKeys() {
     YString defaultVst;
     const YString defaults = UserDataFile("DefaultPaths.xml");
-    if (!CloudMode && YFile::Exists(defaults)) {
+    if (!model.options.CloudMode && YFile::Exists(defaults)) {
         try {
             YXmlNode document;
             LoadManagerDocument(document, defaults);
@@ -183,7 +184,7 @@ void ManagerWindow::ReadSettingKeys() {
                                                      defaultVst,
                                                      JoinPath(GetSystemFolder(kSystemFolderHome),
                                                               YString(".vst/Corvanta")),
-                                                     CloudMode);
+                                                     model.options.CloudMode);
     DownloadPath = keys.downloadPath;
     model.vst64PluginsPath = keys.vst64PluginsPath;
     model.vst3CustomPath = keys.vst3CustomPath;
@@ -218,7 +219,7 @@ bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemor
     stream.Seek(0, 0);
     if (error.IsEmpty()) return true;
     const YString text(failure);
-    if (!SilentMode) dialogs.ShowErrorMessage(Cat(text, error));
+    if (!model.options.SilentMode) dialogs.ShowErrorMessage(Cat(text, error));
     WriteToLog(Cat(text, error));
     return false;
 }
@@ -265,7 +266,7 @@ void ManagerWindow::LoadDefinition() {
         const YString text =
             Cat(YString("Could not load file InstallerDefinition.install.\nPlease re-install the app.\n\nError: "),
                 failure.Message());
-        if (!SilentMode) dialogs.ShowErrorMessage(text);
+        if (!model.options.SilentMode) dialogs.ShowErrorMessage(text);
         WriteToLog(text);
         throw YException(YString("InstallerDefinition.ybx is probably corrupt, please reinstall the app."),
                          YException::kGeneral);
@@ -325,11 +326,11 @@ void ManagerWindow::ReportMode() {
         return;
     }
     WriteToLog(YString("Veltrane is in OFFLINE mode!"));
-    if (SilentMode) {
+    if (model.options.SilentMode) {
         WriteToLog(YString(
             "Error: Could not fully connect to company servers. You either have no internet connection or are behind a "
             "firewall.\nPlease connect to the internet and allow HTTP protocol and port 80 (TCP), if you are using VPN."));
-        if (!UninstallMode) model.exitCode = 2;
+        if (!model.options.UninstallMode) model.exitCode = 2;
         return;
     }
     dialogs.ShowInformationOk(

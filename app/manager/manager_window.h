@@ -75,8 +75,9 @@ class ManagerWindow : public YPlainControl, public YTimer, public RunWindow {
 public:
     /// Builds the whole window under `parent` (the module's root container) on the GUI thread;
     /// throws the YException the run routine reports (exit code 5). In a silent run the pages are
-    /// built all the same, but the window is never shown and the timer never ticks.
-    explicit ManagerWindow(YControl* parent);
+    /// built all the same, but the window is never shown and the timer never ticks. The run's
+    /// options become the model's (model.options) before anything is read.
+    ManagerWindow(YControl* parent, const RunOptions& options);
     /// Stops the worker, stores the settings (only when no newer setup was prepared) and closes
     /// the log; see manager_window_close.cpp.
     ~ManagerWindow() override;

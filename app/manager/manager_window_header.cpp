@@ -109,18 +109,18 @@ void ManagerWindow::BuildSecondHalf() {
     model.packageSettings.GetAttributeText(scale, YHashedName::FromLiteral("Scale"), YString("1"));
     guiScale = scale.ToDouble();
     if (!(guiScale == guiScale)) guiScale = 1.0;  // not a number
-    if (!SilentMode && guiScale != 1.0) UpdateScale(0);
+    if (!model.options.SilentMode && guiScale != 1.0) UpdateScale(0);
 
     RunStartActions();
-    if (!SilentMode) {
+    if (!model.options.SilentMode) {
         for (PluginItem* plugin : model.plugins)
             if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
     }
-    if (LaunchedFromPlugin && tabSet != nullptr) tabSet->SetSelected(1, true);
+    if (model.options.LaunchedFromPlugin && tabSet != nullptr) tabSet->SetSelected(1, true);
     StartWorker();
     ReadAddonsInstallFile();
     UpdateControlsForOfflineMode();
-    if (!SilentMode) {
+    if (!model.options.SilentMode) {
         WriteToLog(YString("\nVeltrane GUI created successfully."));
     } else {
         WriteToLog(YString("\nAll Veltrane controls were created successfully."));
@@ -132,7 +132,7 @@ void ManagerWindow::BuildSecondHalf() {
     YString startup;
     model.packageSettings.GetAttributeText(startup, YHashedName::FromLiteral("OfflineDataStartupPath"), YString());
     // A silent run never resumes an offline load: it would open boxes without a window.
-    if (OfflineMode && !startup.IsEmpty() && !SilentMode) OnLoadOfflineInstallData(startup);
+    if (OfflineMode && !startup.IsEmpty() && !model.options.SilentMode) OnLoadOfflineInstallData(startup);
 }
 
 void ManagerWindow::LoadTitleIcon() {
@@ -226,10 +226,10 @@ namespace {
 
 /// A silent install of named plug-ins installs exactly those: a name the catalogue does not know
 /// (or a list that names none) ends the run before anything is done, naming what was not found.
-void RefuseUnknownSilentNames(const YArray<PluginItem*>& plugins) {
+void RefuseUnknownSilentNames(const YArray<YString>& silentPluginList, const YArray<PluginItem*>& plugins) {
     YString unknown;
     bool named = false;
-    for (const YString& listed : SilentPluginList) {
+    for (const YString& listed : silentPluginList) {
         if (listed.IsEmpty()) continue;  // "A;B;": an empty field names nothing
         named = true;
         bool known = false;
@@ -249,22 +249,23 @@ void RefuseUnknownSilentNames(const YArray<PluginItem*>& plugins) {
 }  // namespace
 
 void ManagerWindow::RunStartActions() {
-    if (UninstallMode) {
+    if (model.options.UninstallMode) {
         UninstallAll();
         return;
     }
     if (model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty()) return;
-    if (SilentMode && model.processorUnsupported) {
+    if (model.options.SilentMode && model.processorUnsupported) {
         // No kernel runs here: a silent run installs nothing and fails (the tiles say it in a window).
         WriteToLog(YString("\nThis processor is not supported; nothing was installed."));
         model.exitCode = 5;
         return;
     }
-    if (SilentMode && !SilentAllPlugins && SilentPluginList.Count() > 0 && model.exitCode == 0 && model.definitionRead)
-        RefuseUnknownSilentNames(model.plugins);
+    if (model.options.SilentMode && !model.options.SilentAllPlugins && model.options.SilentPluginList.Count() > 0 &&
+        model.exitCode == 0 && model.definitionRead)
+        RefuseUnknownSilentNames(model.options.SilentPluginList, model.plugins);
     const bool updating = CheckForUpdates(false);
     if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
-    if (SilentMode && !updating) InstallChange(false, false);
+    if (model.options.SilentMode && !updating) InstallChange(false, false);
 }
 
 void ManagerWindow::StartWorker() {

@@ -76,7 +76,7 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
         SelectForAll(model_, manualVersion);
         return false;
     }
-    if (!SilentMode) {
+    if (!model_.options.SilentMode) {
         const bool automatic = !manual && AutoPackageUpdates();
         ManagerMessages* messages = model_.messages;
         if (OfflineMode || automatic) {
@@ -102,10 +102,10 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 
     const bool vstAllowed = CheckVstForSwitch();
     ScopedLock lock(model_.itemListLock);
-    if (SilentMode) {
+    if (model_.options.SilentMode) {
         // The boxes are not read: VST3 always, VST unless its folder is missing or the cloud host
         // runs us; no host here takes AAX.
-        model_.selectedFormats[0] = vstAllowed && !CloudMode ? 1 : 0;
+        model_.selectedFormats[0] = vstAllowed && !model_.options.CloudMode ? 1 : 0;
         model_.selectedFormats[1] = 1;
         model_.selectedFormats[2] = 0;
     } else {
@@ -115,9 +115,9 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
     for (PackageItem* package : model_.packages) {
         package->CheckInstalledVersion(true, YString());
         // The silent installation after the update leaves what the update installs.
-        package->updatedThisRun = SilentMode && package->install && !package->downloadOnly ? 1 : 0;
+        package->updatedThisRun = model_.options.SilentMode && package->install && !package->downloadOnly ? 1 : 0;
     }
-    return StartPackageRun(SilentMode ? 4 : 3);
+    return StartPackageRun(model_.options.SilentMode ? 4 : 3);
 }
 
 void ClearOldPackageFiles(ManagerModel& model) {

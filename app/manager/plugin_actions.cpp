@@ -122,21 +122,22 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
         const bool selected = TileSelected(*plugin);
         anySelected = anySelected || selected;
         anyInstalled = anyInstalled || plugin->installed;
-        if (!SilentMode && selected && (!plugin->installed || repair)) model_.AskForRequiredPacks(plugin->name);
+        if (!model_.options.SilentMode && selected && (!plugin->installed || repair))
+            model_.AskForRequiredPacks(plugin->name);
     }
-    if (!anySelected && !anyInstalled && !SilentMode) {
+    if (!anySelected && !anyInstalled && !model_.options.SilentMode) {
         if (model_.messages)
             model_.messages->ShowErrorMessage(
                 "No plugin or instrument is selected for install!\nYou have to select some i.e. by clicking its image or "
                 "using some bundle.");
         return;
     }
-    if (!anySelected && !SilentMode && anyInstalled) {
+    if (!anySelected && !model_.options.SilentMode && anyInstalled) {
         // The selection is the wanted state: nothing selected uninstalls everything.
         RequestUninstallOrIdle();
         return;
     }
-    if (!SilentMode && model_.formatBoxes[0] && *model_.formatBoxes[0]) {
+    if (!model_.options.SilentMode && model_.formatBoxes[0] && *model_.formatBoxes[0]) {
         if (!model_.CheckVstFolder()) return;
         WriteToLog("Install/change: VST64 folder OK");
     }
@@ -149,7 +150,7 @@ void PluginActions::PlanInstallChange(bool repair, bool redownload) {
         return;
     }
     WriteToLog("Install/change: Nothing new to install / change.");
-    if (SilentMode) {
+    if (model_.options.SilentMode) {
         OnInstallationFinished(model_, run_);
     } else if (model_.messages) {
         model_.messages->ShowInformation(
@@ -187,7 +188,7 @@ void PluginActions::RequestUninstallOrIdle() {
 void PluginActions::UninstallAll() {
     ScopedLock lock(model_.itemListLock);
     if (model_.runningAction != 0) return;
-    if (!UninstallMode) {
+    if (!model_.options.UninstallMode) {
         uint8_t repair = 0;
         if (RemovePreviousInstallation(repair)) return;
     } else if (model_.packages.Count() == 0) {
@@ -203,11 +204,11 @@ void PluginActions::UninstallAll() {
 
     // Uninstalling everything takes every package the settings record as installed, also one the
     // definition no longer lists: it goes by its state file.
-    const bool everything = !UninstallMode || SilentAllPlugins;
+    const bool everything = !model_.options.UninstallMode || model_.options.SilentAllPlugins;
     bool anyPackageInstalled = everything && !model_.InstalledRecordsNotListed().empty();
     for (PackageItem* package : model_.packages) anyPackageInstalled = anyPackageInstalled || package->installed;
     if (anyPackageInstalled) {
-        if (!UninstallMode &&
+        if (!model_.options.UninstallMode &&
             !(model_.messages && model_.messages->AskQuestion("Do you want to uninstall all plugins?", false)))
             return;
         std::vector<PackageItem*> recordedOnly;
@@ -222,7 +223,7 @@ void PluginActions::UninstallAll() {
             package->SetUninstall(true);
             model_.progressTotal += 1.0f;
         }
-        if (UninstallMode && !AnyPackageMarked(model_)) {
+        if (model_.options.UninstallMode && !AnyPackageMarked(model_)) {
             // Nothing of the listed plug-ins is installed: no worker step would ever end the
             // silent run.
             WriteToLog("Uninstall: none of the listed plugins is installed. Exitting the app.");
@@ -244,7 +245,7 @@ void PluginActions::UninstallAll() {
         plugin->StoreState();
         changed = true;
     }
-    if (UninstallMode) {
+    if (model_.options.UninstallMode) {
         WriteToLog(
             "Maybe the plugins have been completely uninstalled by Veltrane with GUI and later is someone attempting to "
             "uninstall plugin(s) silently, i.e. via VORuvid app. Exitting the app.");
@@ -253,7 +254,7 @@ void PluginActions::UninstallAll() {
     }
     if (!changed) {
         const YString text("Nothing to uninstall, you have to install some plugin first!");
-        if (!SilentMode && model_.messages) model_.messages->ShowErrorMessage(text);
+        if (!model_.options.SilentMode && model_.messages) model_.messages->ShowErrorMessage(text);
         WriteToLog(text);
         return;
     }

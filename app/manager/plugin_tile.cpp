@@ -205,7 +205,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     plugin.tile = tile;
     plugin.webPage = PluginWebPage(plugin.name);
 
-    if (!SilentMode) page.LoadPicture(plugin);
+    if (!page.model.options.SilentMode) page.LoadPicture(plugin);
 
     auto* picture = new TileText(tile, YString(), YCaptionRef::FromBitmap(&plugin.picture, 0));
     AppendLayout<YSideLayout>(*tile, YSideLayout::kTop).AddControl(*picture);

@@ -164,7 +164,7 @@ void PluginsPage::BuildGrid() {
             model.plugins.Append_String(plugin);
             plugin->position = position;
             plugin->hiddenCategory = hidden;
-            if (SilentMode && silentAllPlugins) SilentPluginList.Append_String(pluginName);
+            if (model.options.SilentMode && silentAllPlugins) model.options.SilentPluginList.Append_String(pluginName);
 
             BuildPluginTile(*this, *plugin, container, grid, visualName, postfix, name);
             ++position;
@@ -205,7 +205,7 @@ void ManagerWindow::BuildPluginsPage(YPanel* pageControl) {
     PluginsPage& page = PluginsPage::Create(*pageControl, model, *this, site,
                                             PluginsPage::Links{categoryHeadings, categoryFilter, searchEdit,
                                                                selectedCountLabel, selectedTileAlpha},
-                                            SilentAllPlugins);
+                                            model.options.SilentAllPlugins);
     page.onClose = [this] { OnCloseButton(); };
     // The version rows follow the rows of the "Bundles" panel built here.
     BuildVersionPanel(page.bundlesControl);

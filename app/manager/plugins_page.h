@@ -129,7 +129,7 @@ public:
     /// Made with the first picture to fetch.
     std::unique_ptr<PictureFetcher> pictures;
     Links links;
-    /// A silent run without a plug-in list: every "name" goes to SilentPluginList.
+    /// A silent run without a plug-in list: every "name" goes to the model's SilentPluginList.
     bool silentAllPlugins = false;
     /// Opens a web page; YFile::ExecuteWWW (http and https only), tests record instead.
     std::function<void(const YString&)> openWebPage;

@@ -160,7 +160,7 @@ bool RemovePreviousInstallation(ManagerModel& window, uint8_t& repair) {
     }
     WriteToLog("\nPrevious <v17 installation have been found, uninstalling ...\n");
 
-    if (SilentMode) {
+    if (window.options.SilentMode) {
         repair = 1;
         RemovePreviousSharedData();
         for (const YString& folder : folders) {

@@ -249,7 +249,7 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
     aaxCheck->SetChecked(YCell::Given(StoredCheck(model.packageSettings, "CheckAAX", 1)));
     // AAX needs a host that does not run here: the box shows its stored state only.
     aaxCheck->SetEnabled(false);
-    if (!SilentMode) {
+    if (!model.options.SilentMode) {
         model.appliedFormats[0] = vstChecked ? 1 : 0;
         model.appliedFormats[1] = vst3Checked ? 1 : 0;
         model.appliedFormats[2] = aaxChecked ? 1 : 0;

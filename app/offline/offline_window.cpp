@@ -26,7 +26,7 @@ bool ManagerWindow::CreateOfflineData() {
     context.pcInstaller = [this] { return Ticked(offlineInstallerPCCheck, defaultOfflineInstallerPC); };
     context.macInstaller = [this] { return Ticked(offlineInstallerMacCheck, defaultOfflineInstallerMac); };
     context.fetchSetup = [this](const YString& folder, const YString& name) {
-        DownloadProgramSetup(site, folder, name, &dialogs);
+        DownloadProgramSetup(site, folder, name, model.options.SilentMode ? nullptr : &dialogs);
     };
     return app::CreateOfflineData(context);
 }

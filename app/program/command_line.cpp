@@ -37,8 +37,8 @@ bool AnySilentOption(const YArray<YString>& arguments) {
     return false;
 }
 
-CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
-    CommandLineOptions options;
+RunOptions ReadCommandLine(const YArray<YString>& arguments) {
+    RunOptions options;
     const int32_t count = arguments.Count();
     int32_t listIndex = -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -46,27 +46,27 @@ CommandLineOptions ReadCommandLine(const YArray<YString>& arguments) {
             case Option::kHelp: options.helpExitCode = 3; break;
             case Option::kLinuxHelp: options.helpExitCode = 0; break;
             case Option::kSilent:
-                options.silent = true;
+                options.SilentMode = true;
                 // The plug-in list is the first argument after it that is no option: options are
                 // options wherever they stand ("/silent /voruvid A;B" lists A and B), and the
                 // next turns read them as such.
                 for (int32_t next = std::max(i + 1, listIndex + 1); next < count; ++next) {
                     if (Classify(arguments[next]) != Option::kNone) continue;
-                    arguments[next].Split(u';', options.silentPluginList, YString());
+                    arguments[next].Split(u';', options.SilentPluginList, YString());
                     listIndex = next;  // a second "/silent" before it reads it once
                     break;
                 }
                 // Nothing but options to the end: a later "/silent" need not look again.
                 if (listIndex < i) listIndex = count;
                 break;
-            case Option::kUninstall: options.uninstall = true; break;
-            case Option::kLaunchFromPlugin: options.launchedFromPlugin = true; break;
-            case Option::kCloudHost: options.cloudHost = true; break;
+            case Option::kUninstall: options.UninstallMode = true; break;
+            case Option::kLaunchFromPlugin: options.LaunchedFromPlugin = true; break;
+            case Option::kCloudHost: options.CloudMode = true; break;
             case Option::kNone: break;
         }
         if (options.helpExitCode >= 0) break;
     }
-    options.silentAllPlugins = options.silent && options.silentPluginList.Count() == 0;
+    options.SilentAllPlugins = options.SilentMode && options.SilentPluginList.Count() == 0;
     return options;
 }
 

@@ -68,15 +68,6 @@ void PrintUsage(YModule& module) {
     for (const YString& paragraph : paragraphs) module.Console().WriteLine(paragraph, true);
 }
 
-void ApplyOptions(const CommandLineOptions& options) {
-    SilentMode = SilentMode || options.silent;
-    UninstallMode = options.uninstall;
-    LaunchedFromPlugin = options.launchedFromPlugin;
-    CloudMode = options.cloudHost;
-    SilentPluginList = options.silentPluginList;
-    SilentAllPlugins = options.silentAllPlugins;
-}
-
 // The end of a silent run, from the window's state.
 int32_t SilentResult(ManagerWindow& window) {
     SilentRunState state;
@@ -84,7 +75,7 @@ int32_t SilentResult(ManagerWindow& window) {
     state.exitCode = [&window] { return window.model.exitCode; };
     state.databaseLoaded = window.model.database.ChildCount() > 0 || !window.model.database.Value().ToString().IsEmpty();
     state.definitionLoaded = window.model.definitionRead;
-    state.uninstall = UninstallMode;
+    state.uninstall = window.model.options.UninstallMode;
     state.workerRunning = [&window] { return window.WorkerRunning(); };
     state.workerEnd = [&window] { return window.worker != nullptr ? window.worker->State() : 0; };
     // Each step of the wait ends as soon as the worker does, instead of sleeping it out.
@@ -104,7 +95,9 @@ int32_t AppModule::Run() {
     // The GUI started with the module.
 
     const YArray<YString>& arguments = Arguments();
-    SilentMode = AnySilentOption(arguments);
+    // Silent from the start: the refusal of a second instance goes to the log when any argument
+    // asks for a silent run, wherever it stands (also after a help option).
+    const bool silent = AnySilentOption(arguments);
     YControl* root = GuiContext().rootContainer;
     // The lock is taken before the log is opened anew: a second instance must not empty the log
     // of the one that runs. It adds its line to that log instead.
@@ -119,7 +112,7 @@ int32_t AppModule::Run() {
         }
         ReportUnseenBoxes();
         const YString refusal = instance.Refusal();
-        if (SilentMode) WriteToLog(refusal);
+        if (silent) WriteToLog(refusal);
         else if (refusal == YString(kAnotherInstanceText)) ShowInformation(root, refusal);
         else ShowErrorMessage(root, refusal);
         return 1;
@@ -148,21 +141,21 @@ int32_t AppModule::Run() {
 
     int32_t result = 0;
     try {
-        const CommandLineOptions options = ReadCommandLine(arguments);
-        ApplyOptions(options);
+        RunOptions options = ReadCommandLine(arguments);
+        options.SilentMode = options.SilentMode || silent;
         if (options.helpExitCode >= 0) {
             PrintUsage(*this);
             ShowInformation(root, YString(kUsageText));
             instance.Release();
             return options.helpExitCode;
         }
-        if (!SilentMode && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
+        if (!silent && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
             throw YException(YString(), YString(kNoDisplay), YException::kGeneral);
 
         if (driver_.beforeWindow) driver_.beforeWindow();
         WriteToLog(YString("\nCreating the Veltrane window ..."));
-        ManagerWindow window(root);
-        if (SilentMode) {
+        ManagerWindow window(root, options);
+        if (silent) {
             result = SilentResult(window);
         } else if (!window.UpToDate()) {
             LaunchSelfUpdate(window.selfUpdate);
@@ -171,7 +164,7 @@ int32_t AppModule::Run() {
             else window.RunModal();
         }
     } catch (const YException& error) {
-        if (SilentMode) WriteToLog(error.Message());
+        if (silent) WriteToLog(error.Message());
         else ShowErrorMessage(root, error.Message());
         WriteToLog(YString("\nClosing the Veltrane, error code: 5"));
         result = 5;

@@ -6,7 +6,6 @@ namespace veltrane::inline app {
 YString ProductName("YVeltrane");
 YString AddonDownloadFolder;
 YString DataFolder;
-YArray<YString> SilentPluginList;
 YString KernelVersion;
 YString LockedFileMessage(
     "<b>Could not rewrite file</b><p><p singleline=1>{0}<p><p>Make sure all applications have been closed. "
@@ -15,12 +14,6 @@ YString LockedFileMessage(
     "<cred>Cancel</cred> to abort the installation.<p><p>Consider cancelling the installation and running the "
     "installer and installation again. You can also try to use the repair installaton function. If it won't "
     "help, please contact our support.<p><p><i>Error: {1}");
-
-bool SilentMode = false;
-bool UninstallMode = false;
-bool CloudMode = false;
-bool LaunchedFromPlugin = false;
-bool SilentAllPlugins = false;
 
 bool OfflineMode = false;
 bool OfflinePackagesPresent = false;

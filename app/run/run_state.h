@@ -1,7 +1,8 @@
 #pragma once
-// The manager's process-wide run state: the folders, the run modes the command line sets and the
-// flags the start-up and the windows share. Every app room reads it from here, below all of them.
-// The objects exist before the program's entry runs and live until the process ends.
+// The manager's process-wide run state: the folders and the flags the start-up and the windows
+// share. Every app room reads it from here, below all of them. The run modes the command line
+// sets are no part of it: they are the model's RunOptions (run_options.h). The objects exist
+// before the program's entry runs and live until the process ends.
 //
 // Threads: the objects carry no lock. The run routine sets them before the worker starts;
 // KernelVersion is written only under the manager window's item-list lock, OfflineMode once by the
@@ -18,23 +19,12 @@ extern YString ProductName;
 extern YString AddonDownloadFolder;
 /// The manager's per-user data folder: settings, catalogues and the package store.
 extern YString DataFolder;
-/// The plug-in names of a silent run.
-extern YArray<YString> SilentPluginList;
 /// The selected version of the kernel package; empty until a kernel test or the version
 /// database sets it.
 extern YString KernelVersion;
 /// The question shown when an installed file cannot be rewritten: mark-up with "{0}" for the
 /// file and "{1}" for the error.
 extern YString LockedFileMessage;
-
-/// The run modes the command line sets: "/silent", "/uninstall" and "/voruvid".
-extern bool SilentMode;
-extern bool UninstallMode;
-extern bool CloudMode;
-/// "/launchfromplugin": the window opens on the content-pack page.
-extern bool LaunchedFromPlugin;
-/// A silent run without a plug-in list: every plug-in is (un)installed.
-extern bool SilentAllPlugins;
 
 /// True when the connection test found the server unreachable; set once at start-up.
 extern bool OfflineMode;

@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench_content_pack_XXXXXX";
     g_fixture.root = ::mkdtemp(pattern);
     setenv("VELTRANE_ROOT", g_fixture.root.c_str(), 1);  // before any folder is looked up
-    SilentMode = true;
     benchmark::Initialize(&argc, argv);
     MedianTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench_content_pack_e2e_XXXXXX";
     g_fixture.root = ::mkdtemp(pattern);
     setenv("VELTRANE_ROOT", g_fixture.root.c_str(), 1);  // before any folder is looked up
-    SilentMode = true;
+    g_fixture.model.options.SilentMode = true;
     YHttpClient::StartLibrary();
     const std::string label = std::to_string(g_packBytes / kMiB) + " MiB pack, verified";
     RunAndCompare(static_cast<int>(arguments.size()), arguments.data(), "content pack end to end", "curl -o + tar -xf",

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/catalogue/manager_model.h"
 #include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
@@ -94,7 +95,11 @@ Fixture g_fixture;
 void InstallOrUninstall(const stdfs::path& target, bool uninstall) {
     YArchive archive;
     archive.Open(Y((g_fixture.root / "package.arc").string()));
+    // No window: progress goes nowhere, as in a silent run.
+    ManagerModel model;
+    model.options.SilentMode = true;
     InstallationEngine engine;
+    engine.model = &model;
     engine.archive = &archive;
     StagedRun stage;
     engine.staged = &stage;
@@ -163,7 +168,6 @@ BENCHMARK(BM_RemoveTree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 }  // namespace
 
 int main(int argc, char** argv) {
-    SilentMode = true;  // no window: progress goes nowhere, as in a silent run
     RunAndCompare(argc, argv, "10,000 files", "tar / rm",
                   {{"install (tar -xf)", "BM_Install/iterations:3/real_time", "BM_TarExtract/iterations:3/real_time",
                     "<= 1.3"},

@@ -114,7 +114,6 @@ struct Site {
         setenv("VELTRANE_SERVER", base.c_str(), 1);
         setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);
         DataFolder = YString::FromLatin1((dir / "data").string());
-        SilentMode = true;  // no self-update check, no boxes
         YHttpClient::StartLibrary();
     }
     ~Site() {
@@ -147,13 +146,15 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     InstallCaption();
     InstallGuiServices();
     InstallManagerStartupServices();
+    RunOptions options;
+    options.SilentMode = true;  // no self-update check, no boxes
     for (auto _ : state) {
         if (freshPictures) {
             state.PauseTiming();
             fs::remove_all(site.dir / "data" / "PluginPictures");
             state.ResumeTiming();
         }
-        auto window = std::make_unique<ManagerWindow>(gui.root.get());
+        auto window = std::make_unique<ManagerWindow>(gui.root.get(), options);
         state.PauseTiming();  // what a user waits for ends with the window built: its closing is not timed
         if (window->model.packages.Count() != packages || (plugins && window->model.plugins.Count() != packages))
             state.SkipWithError("the catalogue was not read");

@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sfs::create_directories(Folder() / "data");
     DataFolder = FromNative((Folder() / "data").string());
     AddonDownloadFolder = FromNative((Folder() / "downloads").string());
-    SilentMode = (data[0] & 1) != 0;
     KernelVersion = "17.00.00";
 
     HeadlessGui& gui = SharedHeadlessGui();
@@ -83,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuiContext().defaultStyle = &style;
     {
         ManagerModel model;
+        model.options.SilentMode = (data[0] & 1) != 0;
         fuzzdefinition::Build(model.products, data + 1, size - 1, kNames, kAttributes, kValues, 96, 140);
         ServerSite site;
         site.overrideFolder = FromNative((Folder() / "server").string());

@@ -39,10 +39,7 @@ const char* const kOps[] = {"create", "update", "delete", "leave", "CREATE", "me
 
 struct Site : fuzztree::TempSite {
     sfs::path plugins;
-    Site() : TempSite("fuzz_install_engine") {
-        plugins = root / "plugins";
-        SilentMode = true;
-    }
+    Site() : TempSite("fuzz_install_engine") { plugins = root / "plugins"; }
     void Reset() {
         sfs::remove_all(plugins);
         sfs::create_directories(plugins / "A");
@@ -152,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto before = Outside(site);
     ManagerModel model;
+    model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative(site.plugins.string());
     FileInstallerService installer;
     InstallationEngine engine;

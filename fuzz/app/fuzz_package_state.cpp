@@ -48,7 +48,6 @@ struct Site : fuzztree::TempSite {
         sfs::create_directories(outside / "x");
         std::ofstream(outside / "x" / "a.txt") << "precious";
         DataFolder = FromNative(data.string());
-        SilentMode = true;
     }
     void Reset() {
         sfs::remove_all(plugins);
@@ -121,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
     const auto before = fuzztree::Outside(site.root, changeable);
     ManagerModel model;
+    model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative((site.plugins / "A").string());
     model.selectedFormats[0] = model.selectedFormats[1] = model.selectedFormats[2] = 1;
     model.DefinePathVariable(YString("vst"), FromNative(site.plugins.string()));

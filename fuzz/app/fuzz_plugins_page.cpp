@@ -66,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static YPlainStyle style;
     sfs::remove_all(Folder() / "data");
     DataFolder = FromNative((Folder() / "data").string());
-    SilentMode = (data[0] & 1) != 0;
     KernelVersion = "17.00.00";
 
     HeadlessGui& gui = SharedHeadlessGui();
@@ -74,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GuiContext().defaultStyle = &style;
     {
         ManagerModel model;
+        model.options.SilentMode = (data[0] & 1) != 0;
         fuzzdefinition::Build(model.definition, data + 1, size - 1, kNames, kAttributes, kValues, 96, 140);
         ServerSite site;
         site.overrideFolder = FromNative((Folder() / "server").string());
@@ -110,7 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckCount(count, model);
         }
         delete window;
-        SilentPluginList.Clear_Strings();
     }
     // Picture files only inside the data folder's picture folder.
     if (sfs::exists(Folder() / "data")) {

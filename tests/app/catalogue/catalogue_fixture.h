@@ -22,13 +22,11 @@ protected:
         DataFolder = YString::FromLatin1(dir.File("data"));
         AddonDownloadFolder = YString::FromLatin1(dir.File("packs"));
         KernelVersion = YString();
-        SilentMode = false;
         LogFile.Open(YString::FromLatin1(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
     }
     void Stop() {
         LogFile.Close();
         DataFolder = AddonDownloadFolder = KernelVersion = YString();
-        SilentMode = false;
     }
     /// The log written so far.
     std::string Log() {

@@ -106,7 +106,7 @@ TEST_F(PackageItemTest, DownloadedMeansTheFileAndItsSideFileArePresent) {
     EXPECT_TRUE(package.IsDownloaded());
     EXPECT_NE(Log().find("/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy | downloaded: 1\r\n"), std::string::npos);
 
-    SilentMode = true;  // the stored flag, whatever is on disk
+    model.options.SilentMode = true;  // the stored flag, whatever is on disk
     package.downloaded = 0;
     EXPECT_FALSE(package.IsDownloaded());
 }

@@ -46,11 +46,7 @@ protected:
             }
         });
     }
-    ~PlanningTest() override {
-        SilentPluginList.Clear_Strings();
-        SilentMode = UninstallMode = CloudMode = false;
-        Stop();
-    }
+    ~PlanningTest() override { Stop(); }
 
     /// A plug-in record with its settings element and, when asked, a tile under the root.
     PluginItem& AddPlugin(const char* name, const char* flags = "", const char* packageNames = "", bool withTile = true) {

@@ -41,7 +41,7 @@ TEST_F(PreinstallChecks, VstFolderIsCreatedOrItsAbsenceReported) {
     EXPECT_EQ(boxes[0].text,
               "Folder for the 64bit VST plugins cannot be empty. Please specify correct folder for the 64bit VST plugins "
               "or disable VST plugins from installation settings. ");
-    SilentMode = true;
+    model.options.SilentMode = true;
     EXPECT_FALSE(model.CheckVstFolder());
     EXPECT_EQ(boxes.size(), 1u) << "no box in a silent run";
     const std::string log = Log();
@@ -86,7 +86,7 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
         EXPECT_EQ(pack.install, 0);
         EXPECT_EQ(widgetxml::Find(*pack.settingsNode, "Download")->ToInt(), 0);
     }
-    SilentMode = true;  // the box is shown in silent runs too
+    model.options.SilentMode = true;  // the box is shown in silent runs too
     model.rhythmoraFactoryPath = YString();
     boxes.clear();
     EXPECT_FALSE(model.CheckAddonFolders(-1));

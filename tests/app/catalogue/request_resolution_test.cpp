@@ -71,11 +71,11 @@ TEST_F(RequestResolution, PackageWantedRules) {
         PluginItem& plugin = AddPlugin(c.plugin, c.pluginFlags);
         PackageItem& package = AddPackage(c.package, c.packageFlags, c.installed);
         if (*c.definitionName) widgetxml::SetText(*package.productNode, "name", YString(c.definitionName));
-        CloudMode = c.cloud;
+        model.options.CloudMode = c.cloud;
         EXPECT_EQ(plugin.IsPackageWanted(package, c.wantsAll, c.option), c.wanted) << c.package << " | " << c.plugin;
         EXPECT_EQ(veltrane::test::Ascii(package.names.Join_Strings(";")), c.names) << c.package << " | " << c.plugin;
     }
-    CloudMode = false;
+    model.options.CloudMode = false;
     PackageItem& disabled = AddPackage("Kernel_avx2", "global");
     widgetxml::SetInt(*disabled.productNode, "archenabled", 0);
     EXPECT_FALSE(AddPlugin("Delay").IsPackageWanted(disabled, false, false));
@@ -129,8 +129,8 @@ TEST_F(RequestResolution, SelectedPluginsMarkTheirPackagesAndMacPackagesNever) {
 // The silent installation after this run's silent update leaves the packages the update has
 // just installed; the others of a listed plug-in are re-planned as always.
 TEST_F(RequestResolution, ASilentRunAfterItsUpdateInstallsNoUpdatedPackageAgain) {
-    SilentMode = true;
-    SilentPluginList.Append_String("Echo");
+    model.options.SilentMode = true;
+    model.options.SilentPluginList.Append_String("Echo");
     AddPlugin("Echo").installed = 1;
     PackageItem& updated = AddPackage("Echo", "", true);
     PackageItem& other = AddPackage("EchoVST3", "", true);
@@ -141,9 +141,9 @@ TEST_F(RequestResolution, ASilentRunAfterItsUpdateInstallsNoUpdatedPackageAgain)
 }
 
 TEST_F(RequestResolution, VoruvidSilentRunInstallsVst3OnlyWithoutRedistOrForeignOptionalContent) {
-    SilentMode = CloudMode = true;
+    model.options.SilentMode = model.options.CloudMode = true;
     option = true;
-    SilentPluginList.Append_String("synth");
+    model.options.SilentPluginList.Append_String("synth");
     PluginItem& synth = AddPlugin("Synth");
     synth.installed = 1;  // a listed plug-in is always re-planned in a silent run
     PackageItem& redist = AddPackage("REDIST_2013", "global");
@@ -157,7 +157,7 @@ TEST_F(RequestResolution, VoruvidSilentRunInstallsVst3OnlyWithoutRedistOrForeign
     EXPECT_FALSE(Marked(optional));
     EXPECT_TRUE(Marked(common));
 
-    CloudMode = false;
+    model.options.CloudMode = false;
     ASSERT_TRUE(model.ResolveInstallRequests(false, false));
     EXPECT_EQ(model.selectedFormats[0], 1);
     EXPECT_TRUE(Marked(redist));
@@ -280,7 +280,7 @@ TEST_F(RequestResolution, RequestUninstallMarksEveryInstalledPackage) {
 }
 
 TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly) {
-    UninstallMode = true;
+    model.options.UninstallMode = true;
     PluginItem& delay = AddPlugin("Delay");
     PluginItem& echo = AddPlugin("Echo");
     PackageItem& binaries = AddPackage("VURAdozavu_binx64", "global", true);
@@ -292,7 +292,7 @@ TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly)
     EXPECT_EQ(delay.uninstall + echo.uninstall, 0);
     EXPECT_EQ(model.progressTotal, 1.0f);
 
-    SilentPluginList.Append_String("ECHO");
+    model.options.SilentPluginList.Append_String("ECHO");
     model.RequestUninstall();
     EXPECT_EQ(Names(binaries), (std::vector<std::string>{"Echo"}));
     EXPECT_EQ(echo.uninstall, 1);
@@ -302,7 +302,7 @@ TEST_F(RequestResolution, UninstallModeTakesTheListedPluginsFromTheBinariesOnly)
 
 // Plug-ins in packages of their own: "/uninstall" takes the packages of the listed plug-ins alone.
 TEST_F(RequestResolution, UninstallModeTakesThePackagesOfTheListedPluginsAlone) {
-    UninstallMode = true;
+    model.options.UninstallMode = true;
     AddPlugin("Delay");
     PluginItem& echo = AddPlugin("Echo");
     PackageItem& echoVst = AddPackage("Echo", "", true);
@@ -314,7 +314,7 @@ TEST_F(RequestResolution, UninstallModeTakesThePackagesOfTheListedPluginsAlone) 
     model.RequestUninstall();  // an empty list names no plug-in
     for (PackageItem* package : model.packages) EXPECT_EQ(package->uninstall, 0) << veltrane::test::Ascii(package->name);
 
-    SilentPluginList.Append_String("Echo");
+    model.options.SilentPluginList.Append_String("Echo");
     model.RequestUninstall();
     EXPECT_EQ(echoVst.uninstall + echoVst3.uninstall, 2);
     EXPECT_EQ(delayVst.uninstall + shared.uninstall + kernel.uninstall + absent.uninstall, 0);

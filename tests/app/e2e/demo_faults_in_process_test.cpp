@@ -41,7 +41,6 @@ protected:
         // would install into the user's own folders.
         if (const char* folder = std::getenv("VELTRANE_ROOT"); folder != nullptr && *folder != 0) root_ = folder;
         if (!root_.empty()) before_ = Everything(root_);
-        SilentPluginList.Clear_Strings();
     }
     ~DemoFaultsInProcess() override {
         StagedRun::OpenSeam() = nullptr;
@@ -76,7 +75,7 @@ protected:
         Close();
         if (!LogFile.IsOpen())
             LogFile.Open(managertest::Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
-        SilentMode = SilentAllPlugins = true;
+        options.SilentMode = options.SilentAllPlugins = true;
         EXPECT_EQ(Build(), "");
         if (!window) return -1;
         window->WaitForWorker();

@@ -19,7 +19,6 @@ namespace {
 class FileInstallerEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SilentMode = false;
         site.engine.fileInstaller = &service;
         YXmlNode* sub = site.component.AddChild(YString("dir"));
         SetText(*sub, "name", "Sub");

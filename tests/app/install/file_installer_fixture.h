@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/catalogue/manager_model.h"
 #include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
 #include "app/install/staged_run.h"
@@ -67,14 +68,16 @@ inline void SetTime(const fs::path& path, const char* text) {
 class FileInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        SilentMode = true;
+        // The file installer's own tests run silently unless they say otherwise: log lines, no
+        // progress window.
+        model.options.SilentMode = true;
+        engine->model = &model;
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         destination = dir.Path() / "dest";
         fs::create_directories(destination);
     }
     void TearDown() override {
         LogFile.Close();
-        SilentMode = false;
         SetLockedFileQuestion(nullptr);
         StagedRun::OpenSeam() = nullptr;
     }
@@ -135,13 +138,17 @@ protected:
         }
         return out;
     }
-    void NewEngine() { engine = std::make_unique<InstallationEngine>(); }
+    void NewEngine() {
+        engine = std::make_unique<InstallationEngine>();
+        engine->model = &model;
+    }
     std::string Dest(const std::string& name) const { return (destination / name).string(); }
 
     veltrane::test::TempDir dir;
     fs::path destination;
     YXmlNode component{YString("Component")};
     std::string data;
+    ManagerModel model;
     std::unique_ptr<InstallationEngine> engine = std::make_unique<InstallationEngine>();
     InstallOptions options;
     std::unique_ptr<YArchive> archive;

@@ -152,7 +152,7 @@ TEST_F(FileInstallerTest, LockedFileAnswers) {
         SetTime(Dest("Echo.dll"), "2001-01-01 00:00:00");
         File(component, "Echo.dll", "new bytes");
         File(component, "Other.dll", "other");
-        SilentMode = c.silent;
+        model.options.SilentMode = c.silent;
         int opens = 0, asked = 0;
         StagedRun::OpenSeam() = [&](const YString& target) {
             if (S(target) != Dest("Echo.dll")) return 0;
@@ -216,7 +216,7 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
         File(component, "Synthpresets.xml", "this is no presets file <<");
         File(component, "Other.presets", "<XML><preset name=\"B\"/></XML>");
         File(component, "Old.dll", "", "delete");
-        SilentMode = c.silent;
+        model.options.SilentMode = c.silent;
         Run();
         ASSERT_EQ(stage->Merges().size(), 2u);
         const std::string firstPart = S(stage->Merges()[0].part);
@@ -249,7 +249,6 @@ TEST_F(FileInstallerTest, AMergeFailingAtTheCommitAsksTheQuestion) {
             EXPECT_EQ(ReadFile(Dest("Synthpresets.xml")), mine);
         }
         EXPECT_TRUE(Leftovers(destination).empty());
-        SilentMode = true;
     }
 }
 
@@ -257,7 +256,7 @@ TEST_F(FileInstallerTest, InstalledFontsAreIgnoredWithoutAQuestion) {
     WriteFile(Dest("Sans.ttf"), "font");
     File(component, "Sans.ttf", "new font");
     File(component, "Mono.ttf", "new");
-    SilentMode = false;
+    model.options.SilentMode = false;
     StagedRun::OpenSeam() = [](const YString&) { return EACCES; };
     int asked = 0;
     SetLockedFileQuestion([&](YControl*, const YString& target, const YString&) {
@@ -281,7 +280,7 @@ TEST_F(FileInstallerTest, AFailingEntryLeavesNoPartFile) {
 }
 
 TEST_F(FileInstallerTest, DeleteLines) {
-    SilentMode = false;
+    model.options.SilentMode = false;
     File(component, "Echo.dll", "e");
     File(component, "Echopresets.xml", "p");
     File(component, "Echo.PRESETS", "p");

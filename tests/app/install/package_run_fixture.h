@@ -94,7 +94,6 @@ protected:
         fs::create_directories(plugins);
         DataFolder = Y(data.string());
         AddonDownloadFolder = Y((dir.Path() / "packs").string());
-        SilentMode = UninstallMode = false;
         LogFile.Open(Y((dir.Path() / "log.txt").string()), YFileStream::kWrite | YFileStream::kCreate);
         model.vst64PluginsPath = Y(plugins.string());
         model.settingsPath = Y((data / "Settings.xml").string());
@@ -111,7 +110,6 @@ protected:
     ~PackageRunTest() override {
         LogFile.Close();
         DataFolder = AddonDownloadFolder = YString();
-        SilentMode = UninstallMode = false;
         ScopedLock lock(ManagerDownload.lock);
         CurrentItem = nullptr;
     }

@@ -21,7 +21,7 @@ TEST_F(RunFinishTest, SilentRunsStartTheInstallationAfterAnUpdateOrStopTheWorker
     };
     for (const Case& c :
          {Case{4, false, 1, 0, 0}, Case{1, false, 0, 1, 0}, Case{1, true, 0, 1, 5}, Case{4, true, 0, 1, 5}}) {
-        SilentMode = true;
+        model.options.SilentMode = true;
         window.installChanges = window.workerStops = 0;
         model.exitCode = 0;
         model.runningAction = c.action;
@@ -39,7 +39,7 @@ TEST_F(RunFinishTest, SilentRunsStartTheInstallationAfterAnUpdateOrStopTheWorker
 }
 
 TEST_F(RunFinishTest, SilentRunsLeavePluginsWithoutATileAlone) {
-    SilentMode = true;
+    model.options.SilentMode = true;
     PluginItem& shown = AddPlugin("Shown");
     PluginItem& hidden = AddPlugin("Hidden", "", false);
     PluginItem& removed = AddPlugin("Removed");

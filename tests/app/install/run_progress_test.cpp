@@ -101,7 +101,7 @@ TEST_F(RunProgressTest, StoredDownloadMarksOfAnEarlierRunInstallNothing) {
     queued.localFilePath = YString();
     // Marked by an earlier run, never downloaded in this one.
     stale.localFilePath = YString();
-    SilentMode = true;
+    model.options.SilentMode = true;
     model.runningAction = 1;
     model.progressTotal = 3;
 
@@ -152,7 +152,7 @@ TEST_F(RunProgressTest, AFailingPackageIsNamedAndTheOthersAreInstalled) {
     veltrane::test::WriteFile(plugins / "Second" / "b.bin", "old");
     // The second package's archive is damaged.
     veltrane::test::WriteFile(S(second.localFilePath), "not an archive");
-    SilentMode = true;
+    model.options.SilentMode = true;
     model.runningAction = 1;
     model.progressTotal = 3;
     InstallDownloadedPackages(model, window, At(2));

@@ -116,7 +116,7 @@ TEST_F(UninstallItemTest, AFailureIsNamedAndTheRunGoesOn) {
 
 TEST_F(UninstallItemTest, UnderUninstallModeTheRunEndsAtOnceAndPackagesStayInstalled) {
     InstallAndMark({"VURAdozavu_binx64"});
-    UninstallMode = SilentMode = true;
+    model.options.UninstallMode = model.options.SilentMode = true;
     AddPlugin("Echo").installed = 1;
     model.plugins[0]->uninstall = 1;
     EXPECT_EQ(RunSteps(), 1);
@@ -129,7 +129,7 @@ TEST_F(UninstallItemTest, UnderUninstallModeTheRunEndsAtOnceAndPackagesStayInsta
 
 TEST_F(UninstallItemTest, UnderUninstallModeAPackageOtherThanTheBinariesGoesEntirely) {
     InstallAndMark({"Echo", "EchoVST3"});
-    UninstallMode = SilentMode = true;
+    model.options.UninstallMode = model.options.SilentMode = true;
     AddPlugin("Echo").installed = 1;
     model.plugins[0]->uninstall = 1;
     EXPECT_EQ(RunSteps(), 2);

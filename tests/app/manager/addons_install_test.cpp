@@ -83,9 +83,9 @@ TEST_F(AddonsInstallTest, SilentEmptyBrokenAndStuckFiles) {
     AddonItem& drums = Pack("Drums");
     // Silent: the file stays for the next start with a window.
     WriteFile(RequestFile(), "<request Requirements=\"Drums\"/>");
-    SilentMode = true;
+    model.options.SilentMode = true;
     Run();
-    SilentMode = false;
+    model.options.SilentMode = false;
     EXPECT_TRUE(fs::exists(RequestFile()));
     EXPECT_EQ(contentPageShown, 0);
 

@@ -30,7 +30,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
 class MainRoadTest : public ManagerWindowTest {
 protected:
     MainRoadTest() {
-        SilentPluginList.Clear_Strings();
         const std::string home = Ascii(GetSystemFolder(kSystemFolderHome));
         vst3 = home + "/.vst3";
         vst = home + "/.vst/Corvanta";
@@ -39,7 +38,6 @@ protected:
         // As the modal run's end does: the window is closed (its state saved) before it goes.
         if (window && window->IsVisible()) window->CloseWindow();
         window.reset();
-        SilentPluginList.Clear_Strings();
         std::error_code ignored;
         for (const std::string& name : products) {
             for (const std::string& file : Files(name)) {
@@ -176,7 +174,7 @@ protected:
 TEST_F(MainRoadTest, SilentInstallOfAllPlugins) {
     AddProducts({"Echo", "Reverb"});
     PublishCatalogue();
-    SilentMode = SilentAllPlugins = true;
+    options.SilentMode = options.SilentAllPlugins = true;
     ASSERT_EQ(Build(), "");
     window->WaitForWorker();
     EXPECT_EQ(window->model.exitCode, 0) << Log();
@@ -187,8 +185,8 @@ TEST_F(MainRoadTest, SilentInstallOfAllPlugins) {
 TEST_F(MainRoadTest, SilentInstallOfAList) {
     AddProducts({"Echo", "Reverb"});
     PublishCatalogue();
-    SilentMode = true;
-    SilentPluginList.Append_String("reverb");  // names compare without regard to case
+    options.SilentMode = true;
+    options.SilentPluginList.Append_String("reverb");  // names compare without regard to case
     ASSERT_EQ(Build(), "");
     window->WaitForWorker();
     EXPECT_EQ(window->model.exitCode, 0) << Log();

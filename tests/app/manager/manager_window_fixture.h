@@ -86,8 +86,7 @@ protected:
         DataFolder = Y(dir.File("data"));
         fs::create_directories(dir.File("data"));
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
-        SilentMode = UninstallMode = CloudMode = false;
-        LaunchedFromPlugin = SilentAllPlugins = OfflinePackagesPresent = false;
+        OfflinePackagesPresent = false;
         OfflineMode = false;
         std::string base = web.Url("");
         base.pop_back();
@@ -119,8 +118,7 @@ protected:
             fs::remove(Ascii(YModule::GetDataPath_File_User(Y(name), false)));
         DataFolder = YString();
         DownloadPath = YString();
-        SilentMode = UninstallMode = CloudMode = false;
-        LaunchedFromPlugin = SilentAllPlugins = OfflinePackagesPresent = false;
+        OfflinePackagesPresent = false;
         OfflineMode = false;
     }
 
@@ -153,7 +151,7 @@ protected:
     std::string Build() {
         try {
             InstallManagerStartupServices();
-            window = std::make_unique<ManagerWindow>(root.get());
+            window = std::make_unique<ManagerWindow>(root.get(), options);
         } catch (const YException& error) {
             return Ascii(error.Message());
         }
@@ -176,6 +174,8 @@ protected:
     veltrane::test::TempDir dir;
     veltrane::test::TestSite& web;
     CatalogueBuilder catalogue;
+    /// The options the next Build hands to the window, as the run routine does.
+    RunOptions options;
     std::unique_ptr<ManagerWindow> window;
     std::vector<std::string> boxes;
     std::deque<int32_t> answers;

@@ -115,9 +115,30 @@ TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
 
 TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     PublishCatalogue();
-    LaunchedFromPlugin = true;
+    options.LaunchedFromPlugin = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->tabSet->Selected(), 1);
+}
+
+// The options are the window's own: what a silent run adds to its list stays in its model, and
+// the next window starts from the options it is given.
+TEST_F(ManagerWindowTest, EachWindowRunsWithTheOptionsItIsBuiltWith) {
+    catalogue.AddPlugin(Y("Synths"), Y("Alpha"));
+    catalogue.AddPlugin(Y("Synths"), Y("Beta"));
+    PublishCatalogue();
+    options.SilentMode = options.SilentAllPlugins = true;
+    ASSERT_EQ(Build(), "");
+    std::vector<std::string> listed;
+    for (const YString& name : window->model.options.SilentPluginList) listed.push_back(Ascii(name));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(options.SilentPluginList.Count(), 0);
+    window.reset();
+
+    options = RunOptions();
+    ASSERT_EQ(Build(), "");
+    EXPECT_FALSE(window->model.options.SilentMode);
+    EXPECT_EQ(window->model.options.SilentPluginList.Count(), 0);
+    EXPECT_NE(window->model.plugins.Count(), 0);
 }
 
 TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
@@ -141,8 +162,8 @@ TEST_F(ManagerWindowTest, StartActionsFollowTheCommandLineAndTheDatabase) {
         catalogue.database.RemoveAllSubItems();
         if (c.packages) catalogue.AddDatabaseEntry(Y("Kernel"));
         PublishCatalogue();
-        UninstallMode = c.uninstall;
-        SilentMode = c.silent;
+        options.UninstallMode = c.uninstall;
+        options.SilentMode = c.silent;
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         ASSERT_EQ(Build(), "");
         const std::string log = Log();
@@ -175,7 +196,7 @@ TEST_F(ManagerWindowTest, VstFolderRules) {
         {true, false, ""},       // "/voruvid": nothing read
     };
     for (const auto& c : cases) {
-        CloudMode = c.cloud;
+        options.CloudMode = c.cloud;
         if (c.storedEmpty) WritePackageSettings({{"VST64PluginsPath", ""}});
         else fs::remove(dir.File("data/SettingsPackage.xml"));
         ASSERT_EQ(Build(), "");
@@ -247,7 +268,7 @@ TEST_F(ManagerWindowTest, MissingCatalogueFilesAreReportedAndConstructionGoesOn)
 }
 
 TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
-    SilentMode = true;  // the server answers 404 for the connection test
+    options.SilentMode = true;  // the server answers 404 for the connection test
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->model.exitCode, 2);
     EXPECT_FALSE(window->WorkerRunning());
@@ -263,7 +284,7 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
     window.reset();
 
     // An uninstall on a machine never online cannot know the packages: it fails (5) and says why.
-    UninstallMode = true;
+    options.UninstallMode = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->model.exitCode, 5);
 }
@@ -323,7 +344,7 @@ TEST_F(ManagerWindowTest, StoredScaleIsAppliedAtStart) {
         {"1.3", true, 1.3, false, "1.3"},
     };
     for (const auto& c : cases) {
-        SilentMode = c.silent;
+        options.SilentMode = c.silent;
         WritePackageSettings({{"Scale", c.stored}});
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
         ASSERT_EQ(Build(), "");

@@ -132,7 +132,7 @@ TEST_F(PluginActionsTest, InstallChangeWithNothingSelected) {
 
     // Silently the same selection goes to the request resolution, which finds nothing: the run ends.
     boxes.clear();
-    SilentMode = true;
+    model.options.SilentMode = true;
     actions.InstallChange(false, false);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(Logged("Install/change: Nothing new to install / change."));
@@ -292,7 +292,7 @@ TEST_F(PluginActionsTest, UninstallAllWithNothingInstalled) {
 }
 
 TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
-    SilentMode = UninstallMode = true;
+    model.options.SilentMode = model.options.UninstallMode = true;
     PluginItem& echo = InstalledPlugin("Echo");
     echo.uninstall = 1;
     AddPackage("Echo_data");  // known, not installed
@@ -311,7 +311,7 @@ TEST_F(PluginActionsTest, SilentUninstallWithNothingInstalledEndsTheRun) {
 // Without any package record (no definition or database could be loaded) nothing says which
 // files are the plug-ins': the silent uninstall fails and says why.
 TEST_F(PluginActionsTest, SilentUninstallWithoutTheCatalogueFails) {
-    SilentMode = UninstallMode = true;
+    model.options.SilentMode = model.options.UninstallMode = true;
     PluginItem& echo = InstalledPlugin("Echo");
     actions.UninstallAll();
     EXPECT_TRUE(boxes.empty());
@@ -324,8 +324,8 @@ TEST_F(PluginActionsTest, SilentUninstallWithoutTheCatalogueFails) {
 }
 
 TEST_F(PluginActionsTest, SilentUninstallTakesTheListedPluginsOrEndsAtOnce) {
-    SilentMode = UninstallMode = true;
-    SilentPluginList.Append_String(YString("Echo"));
+    model.options.SilentMode = model.options.UninstallMode = true;
+    model.options.SilentPluginList.Append_String(YString("Echo"));
     InstalledPlugin("Echo");
     // Nothing of the listed plug-in installed: the run ends instead of waiting for the worker.
     PackageItem& other = AddPackage("Chorus", "", true);
@@ -345,7 +345,7 @@ TEST_F(PluginActionsTest, SilentUninstallTakesTheListedPluginsOrEndsAtOnce) {
     EXPECT_FALSE(other.uninstall);
     EXPECT_FALSE(actions.exitAtStart);
     EXPECT_EQ(model.runningAction, 2);
-    SilentPluginList.Clear_Strings();
+    model.options.SilentPluginList.Clear_Strings();
 }
 
 // ---- Repair ----
@@ -636,7 +636,7 @@ TEST_F(UpdateTest, NewDataUpdatesWithoutANewerVersion) {
 }
 
 TEST_F(UpdateTest, ASilentUpdateIsFollowedByTheInstallation) {
-    SilentMode = true;
+    model.options.SilentMode = true;
     PackageItem& binaries = Binaries("17.01");
     EXPECT_TRUE(actions.CheckForUpdates(false));
     EXPECT_TRUE(boxes.empty());
@@ -654,7 +654,7 @@ TEST_F(UpdateTest, ASilentUpdateIsFollowedByTheInstallation) {
 }
 
 TEST_F(UpdateTest, TheCloudHostUpdatesOnlyVst3) {
-    SilentMode = CloudMode = true;
+    model.options.SilentMode = model.options.CloudMode = true;
     vstBox = false;
     Binaries("17.01");
     EXPECT_TRUE(actions.CheckForUpdates(false));

@@ -72,7 +72,6 @@ protected:
         fs::create_directories(dir.Path() / "server" / "PluginPictures");
     }
     void TearDown() override {
-        SilentPluginList.Clear_Strings();
         Stop();
         if (window) window->GetFont().Clear();  // the style's font, before the font library goes
         delete window;
@@ -277,10 +276,10 @@ TEST_F(PluginsPageTest, BadColumnsAndMissingNames) {
 }
 
 TEST_F(PluginsPageTest, SilentRunListsEveryPluginAndReadsNoPicture) {
-    SilentMode = true;
+    model.options.SilentMode = true;
     Build(kDefinition, true);
     std::vector<std::string> listed;
-    for (const YString& name : SilentPluginList) listed.push_back(Ascii(name));
+    for (const YString& name : model.options.SilentPluginList) listed.push_back(Ascii(name));
     EXPECT_EQ(listed, (std::vector<std::string>{"ABCDE", "Delay", "Future", "Echo", "Hidden1"}));
     EXPECT_FALSE(fs::exists(dir.Path() / "data" / "PluginPictures"));
 }

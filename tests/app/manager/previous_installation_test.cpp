@@ -150,7 +150,7 @@ TEST_F(PreviousInstallation, OnlyTheSetupInTheRegisteredFolderRuns) {
 }
 
 TEST_F(PreviousInstallation, SilentRunsDeleteOnlyTheProductsOwnFoldersUnderAudioPlugins) {
-    SilentMode = true;
+    model.options.SilentMode = true;
     const fs::path plugins = dir.Path() / "old" / "audio plugins";
     const fs::path own = Install("Corvanta Own", plugins / "Own");
     const fs::path elsewhere = Install("Corvanta Elsewhere", dir.Path() / "old" / "Tools" / "Elsewhere");

@@ -60,20 +60,20 @@ TEST(CommandLineTest, OptionsInArgumentOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const CommandLineOptions options = ReadCommandLine(Arguments(c.arguments));
-        EXPECT_EQ(options.silent, c.silent);
-        EXPECT_EQ(options.uninstall, c.uninstall);
-        EXPECT_EQ(options.launchedFromPlugin, c.fromPlugin);
-        EXPECT_EQ(options.cloudHost, c.cloud);
-        EXPECT_EQ(options.silentAllPlugins, c.all);
-        EXPECT_EQ(Texts(options.silentPluginList), c.plugins);
+        const RunOptions options = ReadCommandLine(Arguments(c.arguments));
+        EXPECT_EQ(options.SilentMode, c.silent);
+        EXPECT_EQ(options.UninstallMode, c.uninstall);
+        EXPECT_EQ(options.LaunchedFromPlugin, c.fromPlugin);
+        EXPECT_EQ(options.CloudMode, c.cloud);
+        EXPECT_EQ(options.SilentAllPlugins, c.all);
+        EXPECT_EQ(Texts(options.SilentPluginList), c.plugins);
         EXPECT_EQ(options.helpExitCode, c.help);
     }
 }
 
 TEST(CommandLineTest, SilentAnywhereCountsEvenAfterHelp) {
     EXPECT_TRUE(AnySilentOption(Arguments({"/help", "/silent"})));
-    EXPECT_FALSE(ReadCommandLine(Arguments({"/help", "/silent"})).silent);
+    EXPECT_FALSE(ReadCommandLine(Arguments({"/help", "/silent"})).SilentMode);
     EXPECT_FALSE(AnySilentOption(Arguments({"PluginA", "/uninstall"})));
 }
 
