@@ -75,7 +75,7 @@ struct FlacDecodeClient {
 
 FlacDecodeClient& Client(void* data) { return *static_cast<FlacDecodeClient*>(data); }
 
-thread_local uint64_t t_framesDecoded = 0;
+thread_local uint64_t g_framesDecoded = 0;
 
 FLAC__StreamDecoderReadStatus ReadBytes(const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* data) {
     FlacDecodeClient& client = Client(data);
@@ -144,7 +144,7 @@ FLAC__StreamDecoderWriteStatus WriteFrame(const FLAC__StreamDecoder*, const FLAC
                                           const FLAC__int32* const buffer[], void* data) {
     FlacDecodeClient& client = Client(data);
     if (client.fault || client.overBudget) return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
-    ++t_framesDecoded;
+    ++g_framesDecoded;
     // A frame must match the stream information (which must have come first): that is what the
     // channels and the scale were set up for.
     const int32_t channels = static_cast<int32_t>(frame->header.channels);
@@ -245,7 +245,7 @@ uint32_t NearestRate(double rate) {
 
 }  // namespace
 
-uint64_t FlacFramesDecoded() noexcept { return t_framesDecoded; }
+uint64_t FlacFramesDecoded() noexcept { return g_framesDecoded; }
 
 void AudioSample::ReadFlac(YStream& stream, int32_t sampleLimit) {
     std::unique_ptr<FLAC__StreamDecoder, DecoderDeleter> decoder(FLAC__stream_decoder_new());

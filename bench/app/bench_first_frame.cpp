@@ -230,8 +230,8 @@ double ProcessorSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-int programRuns = 0;
-double idleSeconds[2] = {-1, -1};  // software, OpenGL
+int g_programRuns = 0;
+double g_idleSeconds[2] = {-1, -1};  // software, OpenGL
 
 void BM_ProgramFirstFrame(benchmark::State& state) {
     Watcher& watcher = TheWatcher();
@@ -241,7 +241,7 @@ void BM_ProgramFirstFrame(benchmark::State& state) {
     }
     DemoSite& site = TheSite();
     for (auto _ : state) {
-        const std::vector<std::string> environment = ProgramEnvironment(site, programRuns++);
+        const std::vector<std::string> environment = ProgramEnvironment(site, g_programRuns++);
         const double ms = watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, g_windowSize);
         if (ms < 0) {
             state.SkipWithError("the program showed no painted window");
@@ -282,7 +282,7 @@ void BM_ProgramIdleTenSeconds(benchmark::State& state) {
     }
     const bool openGL = state.range(0) != 0;
     for (auto _ : state) {
-        std::vector<std::string> environment = ProgramEnvironment(TheSite(), programRuns++);
+        std::vector<std::string> environment = ProgramEnvironment(TheSite(), g_programRuns++);
         if (openGL) environment.insert(environment.end(), {"VELTRANE_FORCE_OPENGL=1", "LP_NUM_THREADS=2"});
         double seconds = -1;
         watcher.TimeToFirstFrame({VELTRANE_PROGRAM}, environment, nullptr, [&seconds](pid_t child) {
@@ -295,7 +295,7 @@ void BM_ProgramIdleTenSeconds(benchmark::State& state) {
             state.SkipWithError("the program showed no painted window");
             return;
         }
-        idleSeconds[openGL ? 1 : 0] = seconds;
+        g_idleSeconds[openGL ? 1 : 0] = seconds;
         state.SetIterationTime(seconds);
     }
 }
@@ -308,7 +308,7 @@ int main(int argc, char** argv) {
                   {{"manager window, demo data", "BM_ProgramFirstFrame/iterations:5/manual_time",
                     "BM_MinimalSdlWindowFirstFrame/iterations:5/manual_time", "<= 2"}});
     std::printf("window size %d x %d\n", g_windowSize[0], g_windowSize[1]);
-    std::printf("\nidle window, processor s per 10 s (goal < 0.1): software %.3f, OpenGL %.3f\n", idleSeconds[0],
-                idleSeconds[1]);
+    std::printf("\nidle window, processor s per 10 s (goal < 0.1): software %.3f, OpenGL %.3f\n", g_idleSeconds[0],
+                g_idleSeconds[1]);
     return 0;
 }

@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     arguments.Append_String(FromNative(current));
-    const CommandLineOptions options = ReadCommandLine(arguments);
+    const RunOptions options = ReadCommandLine(arguments);
     // The plug-in list comes only from silent runs, and "all plug-ins" only without one.
-    if (!options.silent && options.silentPluginList.Count() != 0) __builtin_trap();
-    if (options.silentAllPlugins != (options.silent && options.silentPluginList.Count() == 0)) __builtin_trap();
+    if (!options.SilentMode && options.SilentPluginList.Count() != 0) __builtin_trap();
+    if (options.SilentAllPlugins != (options.SilentMode && options.SilentPluginList.Count() == 0)) __builtin_trap();
     if (options.helpExitCode != -1 && options.helpExitCode != 0 && options.helpExitCode != 3) __builtin_trap();
     return 0;
 }

@@ -198,12 +198,12 @@ struct PassInProgress {
     YControl* window;
     bool again;
 };
-thread_local std::vector<PassInProgress> tPasses;
+thread_local std::vector<PassInProgress> g_passes;
 
 // A layout asked for during the window's own pass runs once that pass ends, instead of nesting a
 // whole pass inside it.
 bool DeferredWhileLayingOut(YControl* window) {
-    for (PassInProgress& pass : tPasses) {
+    for (PassInProgress& pass : g_passes) {
         if (pass.window != window) continue;
         pass.again = true;
         return true;
@@ -217,9 +217,9 @@ void YControl::LayoutWindow() {
     if (!topWindow_ || !layoutEnabled_ || YWindows::SilentRun()) return;
     if (DeferredWhilePainting(this, relayoutAfterPaint_)) return;
     if (DeferredWhileLayingOut(this)) return;
-    tPasses.push_back({this, false});
+    g_passes.push_back({this, false});
     struct PassEnd {
-        ~PassEnd() { tPasses.pop_back(); }
+        ~PassEnd() { g_passes.pop_back(); }
     } end;
     // What the pass itself changed is laid out by another pass, a few at most: showing the
     // controls a pass decided on changes nothing the next pass decides.
@@ -248,9 +248,9 @@ void YControl::LayoutWindow() {
         Invalidate();
     };
     for (int32_t round = 0; round < 4; ++round) {
-        tPasses.back().again = false;
+        g_passes.back().again = false;
         pass();
-        if (!tPasses.back().again) break;
+        if (!g_passes.back().again) break;
     }
 }
 
