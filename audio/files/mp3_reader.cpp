@@ -71,8 +71,8 @@ mad_flow Output(void* data, const mad_header* header, mad_pcm* pcm) {
             state.estimated = true;
             const int64_t frames = std::min<int64_t>(
                 {EstimatedFrames(state, *header, n), kMaxAudioFrames, state.decodeBudget / (4 * 2)});
-            for (std::vector<float>& buffer : state.buffers)
-                if (frames > 0) buffer.reserve(static_cast<size_t>(frames));
+            for (int32_t c = 0; c < state.channels && frames > 0; ++c)
+                state.buffers[c].reserve(static_cast<size_t>(frames));
         }
         for (int32_t c = 0; c < state.channels; ++c) {
             // A channel that starts later (mono, then stereo) reads silence before its start.
