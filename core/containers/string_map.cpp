@@ -9,7 +9,7 @@ namespace veltrane::inline core {
 
 namespace {
 
-const unsigned char* U8(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
+const unsigned char* UnsignedBytes(const char* p) { return reinterpret_cast<const unsigned char*>(p); }
 
 // How many leading units two texts share, not counting a terminator they share. Equal units fold
 // equal, so the folded comparison may resume at that place with the same result; it is where
@@ -43,14 +43,14 @@ int32_t TextKeyTraits::Compare(const YString& a, const YString& b) {
     const char* b8 = b.BorrowedBytes();
     if (a8) {
         if (b8) {
-            const int32_t k = SharedPrefix(U8(a8), U8(b8), n);
+            const int32_t k = SharedPrefix(UnsignedBytes(a8), UnsignedBytes(b8), n);
             return CompareTextNoCase_AA(a8 + k, b8 + k, kWholeText);
         }
-        const int32_t k = SharedPrefix(U8(a8), b.Units(), n);
+        const int32_t k = SharedPrefix(UnsignedBytes(a8), b.Units(), n);
         return CompareTextNoCase_AW(a8 + k, b.Units() + k, kWholeText);
     }
     if (b8) {
-        const int32_t k = SharedPrefix(a.Units(), U8(b8), n);
+        const int32_t k = SharedPrefix(a.Units(), UnsignedBytes(b8), n);
         return CompareTextNoCase_WA(a.Units() + k, b8 + k, kWholeText);
     }
     const int32_t k = SharedPrefix(a.Units(), b.Units(), n);
