@@ -185,6 +185,15 @@ void ReadMetadata(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metada
     if (info.total_samples != 0 && (info.total_samples > static_cast<FLAC__uint64>(kMaxAudioFrames) ||
                                     !client.WithinBudget(static_cast<int64_t>(info.total_samples))))
         client.overBudget = true;
+    // A stated length within the budget is room for the whole stream at once: the blocks then
+    // never grow by doubling and copying. A stream that holds fewer frames only leaves room over.
+    if (info.total_samples != 0 && !client.overBudget && client.channels >= 1) {
+        try {
+            client.Reserve(static_cast<int32_t>(info.total_samples));
+        } catch (...) {
+            client.fault = std::current_exception();
+        }
+    }
     // Every depth is widened to the 32-bit range (8 bits by 2^24, 16 by 2^16, 24 by 2^8, 12 by 2^20).
     const int32_t bits = client.bitsPerSample;
     client.scale = bits >= 1 && bits < 32 ? uint32_t{1} << (32 - bits) : 1;

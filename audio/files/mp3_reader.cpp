@@ -4,6 +4,7 @@
 // (code 0), also when the decoded audio would pass AudioDecodeBudget().
 #include <mad.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -23,7 +24,9 @@ constexpr double kFromFixed = 1.0 / (1 << MAD_F_FRACBITS);  // 2^-28
 
 struct MadDecodeState {
     const uint8_t* input = nullptr;
-    int64_t inputLength = 0;  // bytes not yet handed to the decoder
+    int64_t inputLength = 0;   // bytes not yet handed to the decoder
+    int64_t streamLength = 0;  // bytes of the whole stream
+    bool estimated = false;    // the buffers were reserved from the first frame's bit rate
     int32_t sampleRate = 0;
     int32_t channels = 0;
     std::vector<float> buffers[2];
@@ -42,7 +45,16 @@ mad_flow Input(void* data, mad_stream* stream) {
     return MAD_FLOW_CONTINUE;
 }
 
-mad_flow Output(void* data, const mad_header*, mad_pcm* pcm) {
+// The frames a stream of the first frame's bit rate holds, and two frames more; 0 when the
+// bit rate is unknown (free format).
+int64_t EstimatedFrames(const MadDecodeState& state, const mad_header& header, int32_t frameLength) {
+    if (header.bitrate == 0 || header.samplerate == 0) return 0;
+    const int64_t frames = state.streamLength * 8 * static_cast<int64_t>(header.samplerate) /
+                           static_cast<int64_t>(header.bitrate);
+    return frames + 2 * int64_t{frameLength};
+}
+
+mad_flow Output(void* data, const mad_header* header, mad_pcm* pcm) {
     MadDecodeState& state = State(data);
     state.channels = pcm->channels > 2 ? 2 : pcm->channels;
     state.sampleRate = static_cast<int32_t>(pcm->samplerate);
@@ -53,6 +65,15 @@ mad_flow Output(void* data, const mad_header*, mad_pcm* pcm) {
         return MAD_FLOW_BREAK;
     }
     try {
+        // Room for the whole stream at once, as far as the first frame tells it and the budget
+        // allows: the buffers then grow neither by doubling nor by copying.
+        if (!state.estimated && header) {
+            state.estimated = true;
+            const int64_t frames = std::min<int64_t>(
+                {EstimatedFrames(state, *header, n), kMaxAudioFrames, state.decodeBudget / (4 * 2)});
+            for (int32_t c = 0; c < state.channels && frames > 0; ++c)
+                state.buffers[c].reserve(static_cast<size_t>(frames));
+        }
         for (int32_t c = 0; c < state.channels; ++c) {
             // A channel that starts later (mono, then stereo) reads silence before its start.
             std::vector<float>& buffer = state.buffers[c];
@@ -91,6 +112,7 @@ void AudioSample::ReadMp3(YStream& stream) {
     MadDecodeState state;
     state.input = memory.Data();
     state.inputLength = memory.GetSize();
+    state.streamLength = state.inputLength;
     state.decodeBudget = AudioDecodeBudget();
     mad_decoder decoder;
     mad_decoder_init(&decoder, &state, Input, nullptr, nullptr, Output, SkipError, nullptr);

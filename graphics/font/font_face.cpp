@@ -133,12 +133,16 @@ void YFontFace::SetSize(double height, double width) {
 }
 
 const YGlyph* YFontFace::GetGlyph(char16_t code) {
-    ScopedLock lock(glyphLock_);
     if (code < 256) {
+        // A rendered record never changes: text measuring asks for every character of every
+        // line, and this read needs no lock.
         YGlyph& record = direct_[code];
-        if (!record.rendered) RenderGlyph(code, record);
+        if (record.rendered.load(std::memory_order_acquire)) return &record;
+        ScopedLock lock(glyphLock_);
+        if (!record.rendered.load(std::memory_order_relaxed)) RenderGlyph(code, record);
         return &record;
     }
+    ScopedLock lock(glyphLock_);
     if (YGlyph* found = hash_.Find(code)) return found;
     auto record = std::make_unique<YGlyph>();
     RenderGlyph(code, *record);
@@ -148,7 +152,11 @@ const YGlyph* YFontFace::GetGlyph(char16_t code) {
 }
 
 void YFontFace::RenderGlyph(char16_t code, YGlyph& record) {
-    record.rendered = 1;
+    FillGlyph(code, record);
+    record.rendered.store(1, std::memory_order_release);
+}
+
+void YFontFace::FillGlyph(char16_t code, YGlyph& record) {
     record.glyphIndex = FT_Get_Char_Index(face_, code);
     if (record.glyphIndex == 0) return;
     if (FT_Load_Glyph(face_, record.glyphIndex, kLoadFlags) != 0) return;

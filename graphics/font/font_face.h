@@ -32,7 +32,10 @@ struct YGlyph {
     YGlyph(const YGlyph&) = delete;
     YGlyph& operator=(const YGlyph&) = delete;
 
-    uint8_t rendered = 0;              // the code was looked up, whether or not the font has it
+    // The code was looked up, whether or not the font has it: stored last, with release order,
+    // once every other field holds its value, so a reader that sees it set may read the record
+    // without the face's lock.
+    std::atomic<uint8_t> rendered = 0;
     uint32_t glyphIndex = 0;           // 0: the font has no glyph for the code
     int32_t advanceX = 0;              // 1/64 pixel, hinted (whole pixels for an untransformed face)
     int32_t linearAdvance = 0;         // 1/64 pixel, before hinting: what text is laid out with
@@ -92,6 +95,8 @@ private:
 
     bool TrySize(double height, double width);
     void RenderGlyph(char16_t code, YGlyph& record);
+    /// Every field of the record but `rendered`.
+    void FillGlyph(char16_t code, YGlyph& record);
 
     std::atomic<int32_t> references_{0};
     bool registered_ = false;

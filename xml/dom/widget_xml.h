@@ -12,9 +12,10 @@ namespace veltrane::inline xml {
 namespace widgetxml {
 
 /// The attribute's value, or null when the node has none.
-inline YVariant* Find(YXmlNode& node, const char* name) {
-    return node.HasAttribute(YHashedName::FromLiteral(name)) ? &node.GetAttribute() : nullptr;
+inline YVariant* Find(YXmlNode& node, const YHashedName& name) {
+    return node.HasAttribute(name) ? &node.GetAttribute() : nullptr;
 }
+inline YVariant* Find(YXmlNode& node, const char* name) { return Find(node, YHashedName::FromLiteral(name)); }
 
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {
     YVariant v;

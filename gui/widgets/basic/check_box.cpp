@@ -177,7 +177,9 @@ bool YCheckBox::SaveState(YXmlNode& node) {
 
 void YCheckBox::LoadState(YXmlNode& node) {
     LoadBaseState(node);
-    YVariant* v = widgetxml::Find(node, "check");
+    // Hashed once: a window-state file holds one of these per check box.
+    static const YHashedName kCheck = YHashedName::FromLiteral("check");
+    YVariant* v = widgetxml::Find(node, kCheck);
     state.Set(Normalised(static_cast<uint8_t>(v != nullptr ? v->ToInt() : defaultState)));
     RaiseStateLoaded();
 }

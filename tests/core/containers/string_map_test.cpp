@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/exception.h"
+#include "core/text/text_compare.h"
 
 using namespace veltrane;
 
@@ -72,6 +73,43 @@ TEST(StringMap, FortyKeysOfOneBucketStaySortedIgnoringCaseAndAccents) {
     for (int32_t i = 1; i < bucket.Count(); ++i)
         EXPECT_LE(TextKeyTraits::Compare(bucket[i - 1].key, bucket[i].key), 0) << i;
     for (auto& k : keys) EXPECT_EQ(map.Find(k), &k);
+}
+
+// The key comparison skips the units both keys share before folding: every storage pairing
+// gives exactly the whole folded comparison, across the four-unit steps, a shared terminator
+// inside the texts, case and accents after a long common prefix, and one key ending first.
+TEST(StringMap, KeyComparisonEqualsTheFoldedComparisonOfTheWholeTexts) {
+    const std::u16string cases[][2] = {
+        {u"", u""},
+        {u"a", u""},
+        {u"Plugin.Setting_1234", u"Plugin.Setting_1243"},
+        {u"Plugin.Setting_12", u"Plugin.Setting_123"},
+        {u"Plugin.Setting_x", u"Plugin.Setting_X"},
+        {u"Plugin.Setting_\u00E9", u"Plugin.Setting_e1"},
+        {u"abcdefgh", u"abcdefgh"},
+        {u"abcdefgH", u"abcdefgh"},
+        {u"abc", u"abd"},
+        {std::u16string(u"ab\0cdef", 7), std::u16string(u"ab\0xyzw", 7)},
+        {std::u16string(u"abcd\0ef", 7), std::u16string(u"abcd\0gh", 7)},
+        {u"abc\u8000def", u"abc\u8000deg"},
+    };
+    auto sign = [](int32_t v) { return (v > 0) - (v < 0); };
+    for (const auto& c : cases) {
+        const YString wide[2] = {Utf16(c[0]), Utf16(c[1])};
+        const std::string narrowText[2] = {std::string(c[0].begin(), c[0].end()), std::string(c[1].begin(), c[1].end())};
+        const bool narrowable = std::all_of(c[0].begin(), c[0].end(), [](char16_t u) { return u < 0x80; }) &&
+                                std::all_of(c[1].begin(), c[1].end(), [](char16_t u) { return u < 0x80; });
+        const YString borrowed[2] = {YString(narrowText[0].c_str()), YString(narrowText[1].c_str())};
+        for (int mix = 0; mix < (narrowable ? 4 : 1); ++mix) {
+            const YString& a = mix & 1 ? borrowed[0] : wide[0];
+            const YString& b = mix & 2 ? borrowed[1] : wide[1];
+            if (mix & 1) {
+                ASSERT_NE(a.BorrowedBytes(), nullptr);
+            }
+            EXPECT_EQ(TextKeyTraits::Compare(a, b), CompareTextNoCase(a, b)) << mix << " " << narrowText[0];
+            EXPECT_EQ(sign(TextKeyTraits::Compare(b, a)), -sign(CompareTextNoCase(a, b))) << mix;
+        }
+    }
 }
 
 TEST(StringMap, KeyInsertedTwiceIsStoredTwice) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "graphics/bitmap/alpha_mask.h"
@@ -174,6 +177,42 @@ TEST_F(FontFaceTest, GlyphRecords) {
     EXPECT_TRUE(lacking->rendered);
     EXPECT_EQ(lacking->glyphIndex, 0u);
     EXPECT_EQ(lacking->advanceX, 0);
+}
+
+// Table glyphs are read without the lock once rendered: threads racing for their first use all
+// get the one record, complete, with FreeType's advance.
+TEST_F(FontFaceTest, ThreadsRacingForNewGlyphsSeeThemWhole) {
+    YFontFace face;
+    face.LoadFile(Y(DejaVu("DejaVuSans.ttf")));
+    face.SetSize(-13, 0);
+    ReferenceFace reference(DejaVu("DejaVuSans.ttf"), 13);
+    constexpr int kThreads = 4;
+    std::vector<std::vector<const YGlyph*>> seen(kThreads, std::vector<const YGlyph*>(256));
+    std::vector<std::vector<int32_t>> advances(kThreads, std::vector<int32_t>(256));
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (ready.load() < kThreads) {
+            }
+            for (int code = 32; code < 256; ++code) {
+                seen[t][code] = face.GetGlyph(static_cast<char16_t>(code));
+                advances[t][code] = seen[t][code]->advanceX;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (int code = 32; code < 256; ++code) {
+        int32_t width = 0, rows = 0, left = 0, top = 0;
+        reference.Render(static_cast<char16_t>(code), width, rows, left, top);
+        // A code the font lacks keeps no advance.
+        const bool present = FT_Get_Char_Index(reference.Face(), static_cast<FT_ULong>(code)) != 0;
+        const auto expected = present ? static_cast<int32_t>(reference.Face()->glyph->advance.x) : 0;
+        for (int t = 0; t < kThreads; ++t) {
+            EXPECT_EQ(seen[t][code], seen[0][code]) << code;
+            EXPECT_EQ(advances[t][code], expected) << code << " thread " << t;
+        }
+    }
 }
 
 TEST_F(FontFaceTest, GlyphMasksEqualFreeTypesRendering) {
