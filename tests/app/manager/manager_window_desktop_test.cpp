@@ -21,17 +21,6 @@ using veltrane::platform::display::Monitor;
 using veltrane::platform::display::ScreenRect;
 using veltrane::platform::display::WindowState;
 
-/// The textured style over the program's built-in package, as the GUI start makes it.
-std::unique_ptr<YTexturedStyle> PackStyle() {
-    YMemoryStream bytes;
-    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
-    YResourceLibrary pack;
-    pack.LoadFromMemory(bytes);
-    auto style = std::make_unique<YTexturedStyle>();
-    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
-    style->ReadDefinition(nullptr);
-    return style;
-}
 
 bool Inside(const ScreenRect& frame, const ScreenRect& area) {
     return frame.left >= area.left && frame.top >= area.top && frame.right <= area.right && frame.bottom <= area.bottom;
@@ -46,7 +35,7 @@ protected:
 TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
-    const std::unique_ptr<YTexturedStyle> style = PackStyle();
+    const std::unique_ptr<YTexturedStyle> style = BuiltInStyle();
     window->SetStyle(style.get());
     window->ShowWindow();
     const int32_t width = window->Width(), height = window->Height();

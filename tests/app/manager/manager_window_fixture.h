@@ -21,6 +21,7 @@
 #include "app/program/program_services.h"
 #include "core/text/utf8_codec.h"
 #include "gui/widgets/basic/button.h"
+#include "gui/style/textured_style.h"
 #include "gui/widgets/basic/static.h"
 #include "gui/window/window_system.h"
 #include "io/files/system_folders.h"
@@ -30,7 +31,9 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_site.h"
 #include "tools/demo/catalogue_builder.h"
+#include "xml/module/library_subsystems.h"
 #include "xml/module/module.h"
+#include "xml/resources/resource_library.h"
 
 using namespace veltrane;
 
@@ -38,8 +41,21 @@ namespace managertest {
 
 namespace fs = std::filesystem;
 
+
 inline std::string Ascii(const YString& text) { return ToNative(text); }
 inline YString Y(const std::string& text) { return FromNative(text); }
+
+/// The textured style over the program's built-in package, as the GUI start makes it.
+inline std::unique_ptr<YTexturedStyle> BuiltInStyle() {
+    YMemoryStream bytes;
+    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
+    YResourceLibrary pack;
+    pack.LoadFromMemory(bytes);
+    auto style = std::make_unique<YTexturedStyle>();
+    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
+    style->ReadDefinition(nullptr);
+    return style;
+}
 
 /// The document as compressed YBX bytes or as XML text.
 inline std::string Bytes(const YXmlNode& node, bool ybx) {

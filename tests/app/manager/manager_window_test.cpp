@@ -569,17 +569,6 @@ namespace {
 
 using namespace managertest;
 
-/// The textured style over the program's built-in package, as the GUI start makes it.
-std::unique_ptr<YTexturedStyle> BuiltInStyle() {
-    YMemoryStream bytes;
-    bytes.Attach(const_cast<uint8_t*>(LinkedResourcePack()), LinkedResourcePackSize());
-    YResourceLibrary pack;
-    pack.LoadFromMemory(bytes);
-    auto style = std::make_unique<YTexturedStyle>();
-    style->LoadResources(pack.GetResource(Y("ystyle")).GetStream());
-    style->ReadDefinition(nullptr);
-    return style;
-}
 
 TEST_F(ManagerWindowTest, ScaleStepsZoomTheWindowsStyle) {
     PublishCatalogue();

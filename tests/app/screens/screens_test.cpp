@@ -867,30 +867,41 @@ double CaptionContrast(const YBitmap& image, const YPixelRect& rect) {
 /// text on a light ground; the style is dark with light text, its inverted elements the reverse).
 /// The second pass runs only when the first has not read every caption of `wanted`.
 std::string Squeezed(const std::string& text);
-std::string Ocr(const fs::path& file, const std::vector<const char*>& wanted) {
-    std::string out;
+/// One OCR pass over the picture (0: negated, 1: as it is), its files named after `tag`; the
+/// text tesseract read, or "(convert failed)" / "(tesseract failed)" with `failed` set.
+std::string OcrPass(const fs::path& file, const std::string& tag, int32_t pass, bool& failed) {
     const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
                                   "-colorspace Gray -resize 300% -threshold 45%"};
+    failed = true;
+    const fs::path big = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass) + ".png");
+    const fs::path text = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass));
+    const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
+    if (std::system(scale.c_str()) != 0) return "(convert failed)";
+    // One thread: tesseract's parallel passes wait busily for each other, which on a loaded
+    // machine (the stage's two back ends, the sanitizer builds beside it) takes minutes
+    // instead of seconds for the same text.
+    const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() +
+                             "' --psm 11 >/dev/null 2>&1";
+    if (std::system(read.c_str()) != 0) return "(tesseract failed)";
+    std::ifstream in(text.string() + ".txt");
+    std::stringstream all;
+    all << in.rdbuf();
+    in.close();
+    fs::remove(big);
+    fs::remove(text.string() + ".txt");
+    failed = false;
+    return all.str();
+}
+std::string Ocr(const fs::path& file, const std::vector<const char*>& wanted) {
+    std::string out;
     for (int32_t pass = 0; pass < 2; ++pass) {
-        const fs::path big = file.parent_path() / (file.stem().string() + ".ocr" + std::to_string(pass) + ".png");
-        const fs::path text = file.parent_path() / (file.stem().string() + ".ocr" + std::to_string(pass));
-        const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
-        if (std::system(scale.c_str()) != 0) return "(convert failed)";
-        // One thread: tesseract's parallel passes wait busily for each other, which on a loaded
-        // machine (the stage's two back ends, the sanitizer builds beside it) takes minutes
-        // instead of seconds for the same text.
-        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() +
-                                 "' --psm 11 >/dev/null 2>&1";
-        if (std::system(read.c_str()) != 0) return "(tesseract failed)";
-        std::ifstream in(text.string() + ".txt");
-        std::stringstream all;
-        all << in.rdbuf();
-        for (char c : all.str())
+        bool failed = false;
+        const std::string read = OcrPass(file, "ocr", pass, failed);
+        if (failed) return read;
+        for (char c : read)
             if (!std::isspace(static_cast<unsigned char>(c)))
                 out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         out += '|';
-        fs::remove(big);
-        fs::remove(text.string() + ".txt");
         if (std::all_of(wanted.begin(), wanted.end(),
                         [&](const char* caption) { return out.find(Squeezed(caption)) != std::string::npos; }))
             break;
@@ -1007,21 +1018,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, ScreensWindow, ::testing::ValuesIn(Cases()),
 /// passes of Ocr, one after the other.
 std::string OcrWords(const fs::path& file) {
     std::string out;
-    const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
-                                  "-colorspace Gray -resize 300% -threshold 45%"};
     for (int32_t pass = 0; pass < 2; ++pass) {
-        const fs::path big = file.parent_path() / (file.stem().string() + ".words" + std::to_string(pass) + ".png");
-        const fs::path text = file.parent_path() / (file.stem().string() + ".words" + std::to_string(pass));
-        const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
-        if (std::system(scale.c_str()) != 0) return "(convert failed)";
-        const std::string read = "OMP_THREAD_LIMIT=1 tesseract '" + big.string() + "' '" + text.string() +
-                                 "' --psm 11 >/dev/null 2>&1";
-        if (std::system(read.c_str()) != 0) return "(tesseract failed)";
-        std::ifstream in(text.string() + ".txt");
-        std::stringstream all;
-        all << in.rdbuf();
+        bool failed = false;
+        const std::string read = OcrPass(file, "words", pass, failed);
+        if (failed) return read;
         bool blank = true;
-        for (char c : all.str()) {
+        for (char c : read) {
             if (std::isspace(static_cast<unsigned char>(c))) {
                 if (!blank) out += ' ';
                 blank = true;
@@ -1031,8 +1033,6 @@ std::string OcrWords(const fs::path& file) {
             }
         }
         out += "| ";
-        fs::remove(big);
-        fs::remove(text.string() + ".txt");
     }
     return out;
 }
