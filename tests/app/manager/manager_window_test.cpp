@@ -426,7 +426,7 @@ TEST_F(ManagerWindowTest, AnIdleWindowsTimerPresentsNothing) {
     const auto ticks = [&](int count) {
         for (int i = 0; i < count; ++i) {
             window->OnTimer();
-            Gui()->FlushWindows();
+            window->FlushInvalidation();  // what the frame tick does for each window
             while (system->PumpMessages() > 0) {
             }
         }
