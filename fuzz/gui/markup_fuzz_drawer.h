@@ -4,6 +4,7 @@
 // does not draw yet) store a flat colour inside the target's clip.
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -37,8 +38,13 @@ public:
     uint32_t GetStdColor(int32_t index, const YDrawerOwner*, uint8_t) override { return 0xFF102030u + index; }
     uint32_t AdjustColor(uint32_t colour, const YDrawerOwner*, uint8_t) override { return colour; }
     int32_t GetStdMetric(int32_t index) override { return index; }
-    int32_t ScaleX(int32_t length) override { return length * scale; }
-    int32_t ScaleY(int32_t length) override { return length * scale; }
+    // Saturates as the real style's scaling does: a length from outside may be anything.
+    int32_t ScaleX(int32_t length) override {
+        const int64_t scaled = static_cast<int64_t>(length) * scale;
+        return static_cast<int32_t>(
+            std::clamp<int64_t>(scaled, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    }
+    int32_t ScaleY(int32_t length) override { return ScaleX(length); }
     uint8_t TextShadowStrength() const override { return 0; }
     int32_t scale = 1;
 
