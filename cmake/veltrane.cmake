@@ -36,13 +36,18 @@ function(veltrane_area name)
   target_link_libraries(veltrane_${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE})
   veltrane_header_check(${name} ${A_DEPS} ${A_PRIVATE})
   foreach(src ${sources})
-    if(src MATCHES "_avx512\\.cpp$")
-      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS
-        "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512bw;-mavx512vl")
-    elseif(src MATCHES "_avx2\\.cpp$")
-      set_source_files_properties(${src} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
-    endif()
+    veltrane_isa_options(${src} ${src})
   endforeach()
+endfunction()
+# veltrane_isa_options(<file compiled> <file named>): a file of one instruction-set build
+# (*_avx512, *_avx2 or *_avx, a source or a header) compiles with that build's flags.
+function(veltrane_isa_options compiled named)
+  if(named MATCHES "_avx512\\.(cpp|h)$")
+    set_source_files_properties(${compiled} PROPERTIES COMPILE_OPTIONS
+      "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512bw;-mavx512vl")
+  elseif(named MATCHES "_avx2?\\.(cpp|h)$")
+    set_source_files_properties(${compiled} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+  endif()
 endfunction()
 # veltrane_header_check(<area> <libs...>): every header of the area compiles on its own. One
 # translation unit per header, holding nothing but its include, in the object library
@@ -74,12 +79,7 @@ function(veltrane_header_check name)
       file(WRITE ${unit} ${text})
     endif()
     # A header of one instruction-set build compiles with that build's flags, as its sources do.
-    if(header MATCHES "_avx512\\.h$")
-      set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS
-        "-mavx2;-mfma;-mavx512f;-mavx512dq;-mavx512bw;-mavx512vl")
-    elseif(header MATCHES "_avx2?\\.h$")
-      set_source_files_properties(${unit} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
-    endif()
+    veltrane_isa_options(${unit} ${header})
     list(APPEND units ${unit})
   endforeach()
   add_library(veltrane_headers_${name} OBJECT EXCLUDE_FROM_ALL ${units})
