@@ -19,6 +19,20 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
+// A 32-bit client message about `window` of the given type, its first datum `first` and the time
+// now, sent to `target` with the mask and flushed.
+void SendClientMessage(Display* display, Window target, uint64_t window, long mask, const char* type, long first) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, type, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, target, False, mask, &event);
+    XSync(display, False);
+}
+
 std::string TitleOf(Display* display, ::Window window) {
     Atom type = 0;
     int format = 0;
@@ -142,15 +156,9 @@ bool DesktopProbe::HasWindowManager() {
 }
 
 void DesktopProbe::RequestClose(uint64_t window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(Dpy(display_), "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(Dpy(display_), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(Dpy(display_), window, False, NoEventMask, &event);
-    XSync(Dpy(display_), False);
+    Display* display = Dpy(display_);
+    SendClientMessage(display, window, window, NoEventMask, "WM_PROTOCOLS",
+                      static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False)));
 }
 
 bool DesktopProbe::IsShown(uint64_t window) {
@@ -159,16 +167,9 @@ bool DesktopProbe::IsShown(uint64_t window) {
 }
 
 void DesktopProbe::Activate(uint64_t window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(Dpy(display_), "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // from a pager or task bar
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(Dpy(display_), DefaultRootWindow(Dpy(display_)), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XSync(Dpy(display_), False);
+    Display* display = Dpy(display_);
+    SendClientMessage(display, DefaultRootWindow(display), window, SubstructureRedirectMask | SubstructureNotifyMask,
+                      "_NET_ACTIVE_WINDOW", 2);  // 2: from a pager or task bar
 }
 
 WindowManagerProcess::WindowManagerProcess(const std::string& program, const std::string& display) {
