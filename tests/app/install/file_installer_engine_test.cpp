@@ -9,6 +9,7 @@
 #include "app/install/file_installer.h"
 #include "app/run/manager_log.h"
 #include "app/run/run_state.h"
+#include "io/files/system_folders.h"
 
 using namespace veltrane;
 
@@ -118,6 +119,31 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFolderIsNeverATarget) {
         EXPECT_FALSE(HasPartFile(site.root));
     }
     DataFolder = savedDataFolder;
+}
+
+// The manager's own files beside its folder (here GPU.xml in the user data folder, an install
+// root) are no target either.
+TEST_F(FileInstallerEngineTest, TheManagersOwnFilesAreNeverATarget) {
+    namespace fs = std::filesystem;
+    const fs::path userData = ToNative(GetSystemFolder(kSystemFolderUserData));
+    veltrane::test::WriteFile(userData / "GPU.xml", "the manager's");
+    YXmlNode& definition = site.archive;
+    SetText(definition, "currentpath", userData.string());
+    for (YXmlNode* file = definition.FirstChild(); file; file = file->NextSibling()) {
+        YString name;
+        file->GetAttributeText(name, YHashedName::FromLiteral("name"), YString());
+        if (ToNative(name) == "c.dll") SetText(*file, "name", "GPU.xml");
+    }
+    try {
+        site.Run();
+        ADD_FAILURE() << "the run was not refused";
+    } catch (const YException& e) {
+        EXPECT_EQ(ToNative(e.Message()), "Destination " + (userData / "GPU.xml").string() +
+                                             " lies outside the folders the manager installs into.");
+    }
+    EXPECT_EQ(veltrane::test::ReadFile(userData / "GPU.xml"), "the manager's");
+    EXPECT_FALSE(fs::exists(userData / "a.dll"));  // rolled back
+    EXPECT_FALSE(HasPartFile(userData));
 }
 
 }  // namespace
