@@ -873,9 +873,12 @@ std::string OcrPass(const fs::path& file, const std::string& tag, int32_t pass, 
     const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
                                   "-colorspace Gray -resize 300% -threshold 45%"};
     failed = true;
-    const fs::path big = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass) + ".png");
+    // The scaled picture is a plain grey map: neither side spends time on compression.
+    const fs::path big = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass) + ".pgm");
     const fs::path text = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass));
-    const std::string scale = "convert '" + file.string() + "' " + passes[pass] + " '" + big.string() + "'";
+    // One thread for the scaling too: its worker threads spin while they wait for each other.
+    const std::string scale = "MAGICK_THREAD_LIMIT=1 convert '" + file.string() + "' " + passes[pass] + " '" +
+                              big.string() + "'";
     if (std::system(scale.c_str()) != 0) return "(convert failed)";
     // One thread: tesseract's parallel passes wait busily for each other, which on a loaded
     // machine (the stage's two back ends, the sanitizer builds beside it) takes minutes
