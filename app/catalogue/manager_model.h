@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/catalogue/record_views.h"
 #include "app/run/run_options.h"
 #include "core/base/array.h"
 #include "core/containers/string_map.h"
@@ -197,6 +198,9 @@ public:
     YCriticalSection itemListLock;
     YCriticalSection contentPackRequestLock;
     ManagerMessages* messages = nullptr;  // not owned
+    /// The tiles and rows that show the records (app/manager's RecordTiles, made with the first
+    /// tile or row); null while nothing shows them.
+    std::unique_ptr<RecordViews> views;
 
     // ---- Flags shared with the worker ----
     uint8_t installationRunning = 0;

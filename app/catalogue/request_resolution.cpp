@@ -11,8 +11,6 @@
 #include "core/file_type_filter.h"
 #include "core/text/text_compare.h"
 #include "core/base/lock.h"
-#include "gui/caption/caption.h"
-#include "gui/widgets/basic/static_texts.h"
 #include "io/files/file.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
@@ -59,9 +57,8 @@ bool OwnPackage(const PackageItem& package, const PluginItem& plugin, const YArr
 // The run's options of the model a record belongs to; a record without one counts as in a run
 // with the window.
 bool CloudHost(const ManagerModel* model) { return model != nullptr && model->options.CloudMode; }
-bool SilentRun(const ManagerModel* model) { return model != nullptr && model->options.SilentMode; }
 
-bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
+bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
 
 bool IsMacPackage(PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
 
@@ -114,79 +111,6 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
     return Contains(packageName, name);
 }
 
-void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlpha) {
-    tile.fillColourIndex = selected ? 3 : 1;
-    tile.fillAlpha = selected ? selectedAlpha : 16;
-    tile.selected = selected;
-    if (tile.SelectHandler != nullptr) tile.SelectHandler(tile, nullptr);
-    tile.Invalidate();
-}
-
-namespace {
-
-/// A plug-in tile's status text: 1 installed, 2 processor not supported, else blank.
-YCaptionRef TileStatus(int8_t status) {
-    const bool unsupported = status == 2;
-    YCaptionRef text(YString(status == 1   ? "         Installed"
-                             : unsupported ? "Processor not supported"
-                                           : "        "),
-                     25);
-    if (auto* caption = dynamic_cast<YCaption*>(&text.Detach())) {
-        caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
-        caption->alignment = 0;                     // centred both ways
-    }
-    return text;
-}
-
-}  // namespace
-
-bool PluginItem::ChangesTileNow() {
-    YControl* shown = tile != nullptr ? static_cast<YControl*>(tile) : statusText;
-    return shown == nullptr || SilentRun(window) || OnControlThread(*shown);
-}
-
-void PluginItem::StoreState() {
-    if (settingsNode) {
-        widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
-        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
-        widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
-    }
-    const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
-    const int8_t status = installed ? 1 : unsupported ? 2 : 0;
-    if (!ChangesTileNow()) {
-        // The tile's look and its change handler (the page's selected count) belong to the
-        // window's thread, which may be painting them at this moment: the window's tick does it.
-        if (uninstall) pendingSelection_.store(0);
-        else if (install || installed) pendingSelection_.store(1);
-        pendingStatus_.store(status);
-        tileStale_.store(true);
-        return;
-    }
-    RefreshStaleTile();  // what the worker asked for before comes first
-    if (tile && (install || installed)) SetTileSelection(*tile, true);
-    if (tile && uninstall) SetTileSelection(*tile, false);
-    if (statusText) statusText->SetCaption(TileStatus(status));
-}
-
-void PluginItem::SelectTile(bool selected) {
-    if (tile == nullptr) return;
-    if (!ChangesTileNow()) {
-        pendingSelection_.store(selected ? 1 : 0);
-        tileStale_.store(true);
-        return;
-    }
-    RefreshStaleTile();
-    SetTileSelection(*tile, selected);
-}
-
-void PluginItem::RefreshStaleTile() {
-    if (!tileStale_.exchange(false)) return;
-    const int8_t selection = pendingSelection_.exchange(-1);
-    const int8_t status = pendingStatus_.exchange(-1);
-    if (tile && selection >= 0) SetTileSelection(*tile, selection == 1);
-    if (statusText && status >= 0) statusText->SetCaption(TileStatus(status));
-}
-
 bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     // The formats the run applies. AAX has no host here, so no run applies it.
     const bool boxes[3] = {formatBoxes[0] && *formatBoxes[0], formatBoxes[1] && *formatBoxes[1], false};
@@ -200,7 +124,7 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
 
     bool wantsAll = false;
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile == nullptr || !plugin->wantsAllPackages) continue;
+        if (!plugin->hasTile || !plugin->wantsAllPackages) continue;
         if (TileSelected(*plugin) || InSilentList(options, plugin->name)) wantsAll = true;
     }
 
@@ -216,7 +140,7 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
     uninstallProgress = 0.0f;
     std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile == nullptr) continue;
+        if (!plugin->hasTile) continue;
         const bool byTile = !options.SilentMode && TileSelected(*plugin);
         const bool byList = !byTile && InSilentList(options, plugin->name);
         if (byTile || byList) {
