@@ -27,6 +27,7 @@ namespace veltrane::inline app {
 class AddonItem;
 class PackageItem;
 class PluginItem;
+struct InstallPlan;
 
 /// The modal boxes the catalogue operations show; the manager window installs the dialogs.
 class ManagerMessages {
@@ -130,12 +131,22 @@ public:
     // GUI thread (or a silent run's start-up) with itemListLock held; the boxes go through
     // `messages` (none shown while it is null; a question then takes its default answer).
     /// Turns the chosen plug-ins into marks on packages and plug-ins (download and install, or
-    /// uninstall); true when anything was marked or only the formats changed. With repair the
+    /// uninstall): carries out PlanInstallRequests (install_plan.h) over this catalogue and its
+    /// options; true when anything was marked or only the formats changed. With repair the
     /// downloaded ".md5" files are deleted too (DeleteSecurityInfoFiles).
     bool ResolveInstallRequests(bool repair, bool redownload);
+    /// Carries an install plan out: the formats, the plug-ins' install and uninstall marks (each
+    /// uninstall logged), each package's names (replaced), marks and uninstall requests, the
+    /// "Database corrupt" box and line of each unresolved plug-in, and the side files' deletion.
+    void ApplyInstallPlan(const InstallPlan& plan);
     /// Plans the uninstallation of every installed package (under UninstallMode: the listed
-    /// plug-ins from the binaries package) and raises the transfer abort.
+    /// plug-ins from the binaries package) and raises the transfer abort: carries out
+    /// PlanUninstall.
     void RequestUninstall();
+    /// Carries an uninstall plan out: runningAction 2, the transfer abort, the actions disabled,
+    /// the formats and progress total, the plug-ins' uninstall marks and each package's names
+    /// (added) and uninstall request.
+    void ApplyUninstallPlan(const InstallPlan& plan);
     /// The package settings' elements of packages recorded as installed that no package record
     /// stands for (the definition no longer lists them, or left them out).
     std::vector<YXmlNode*> InstalledRecordsNotListed();

@@ -55,6 +55,10 @@ public:
     /// every package; `option`: the sound-design instrument option is on). The binaries package
     /// and, without `wantsAll`, the by-plug-in packages receive the plug-in's selection names.
     bool IsPackageWanted(PackageItem& package, bool wantsAll, bool option);
+    /// IsPackageWanted for a run on a cloud host or not (`cloudHost`, the run's CloudMode), with
+    /// the names going to `names` (a plan's list for the package) instead of the package's own;
+    /// changes nothing else.
+    bool WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost, YArray<YString>& names) const;
     /// Writes "Install", "Installed" and "Uninstall" into the settings element, selects the
     /// record for install or installed and deselects it for uninstall (uninstall wins; with no
     /// flag the selection stays), and hands the selection and the status ("         Installed",

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/catalogue/install_plan.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
@@ -76,11 +77,16 @@ void RaiseTransferAbort() {
 }  // namespace
 
 bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
+    return WantsPackage(package, wantsAll, option, CloudHost(window), package.names);
+}
+
+bool PluginItem::WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost,
+                              YArray<YString>& names) const {
     const YString& packageName = package.name;
     if (FlagsAre(package.flags, "global") || FlagsAre(package.flags, "uglobal")) {
         if (!package.IsArchitectureEnabled()) return false;
         if (package.IsBinaryPackage()) {
-            package.names.AppendAll_Strings(SelectionNames());
+            names.AppendAll_Strings(SelectionNames());
             return true;
         }
         if (package.installed) {
@@ -90,16 +96,16 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
             return !(Contains(definitionName, "Global data") || Contains(definitionName, "Kernel") ||
                      Contains(packageName, "REDIST") || Contains(packageName, "USER_PRESETS"));
         }
-        return !(Contains(packageName, "REDIST") && CloudHost(window));
+        return !(Contains(packageName, "REDIST") && cloudHost);
     }
     if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname")) {
-        if (!wantsAll) package.names.AppendAll_Strings(SelectionNames());
+        if (!wantsAll) names.AppendAll_Strings(SelectionNames());
         return true;
     }
     if (FlagsAre(package.flags, "tnloptional") && option) {
         if (package.installed) return false;
         if (Contains(name, kPairedProductWord)) return true;
-        return !CloudHost(window);
+        return !cloudHost;
     }
     // A plug-in without flags names no flag: it does not want every flagless package.
     if (!flags.IsEmpty() && CompareTextNoCase(flags, package.flags) == 0) return !package.installed;
@@ -111,33 +117,43 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
     return Contains(packageName, name);
 }
 
-bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
+const PackagePlan* InstallPlan::Of(const PackageItem& package) const {
+    for (const PackagePlan& step : packages)
+        if (step.package == &package) return &step;
+    return nullptr;
+}
+
+InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions& options, bool repair, bool redownload) {
+    InstallPlan plan;
     // The formats the run applies. AAX has no host here, so no run applies it.
-    const bool boxes[3] = {formatBoxes[0] && *formatBoxes[0], formatBoxes[1] && *formatBoxes[1], false};
+    const bool boxes[3] = {catalogue.formatBoxes[0] && *catalogue.formatBoxes[0],
+                           catalogue.formatBoxes[1] && *catalogue.formatBoxes[1], false};
     if (options.SilentMode) {
-        selectedFormats[0] = options.CloudMode ? 0 : 1;
-        selectedFormats[1] = 1;
-        selectedFormats[2] = 0;
+        plan.selectedFormats[0] = options.CloudMode ? 0 : 1;
+        plan.selectedFormats[1] = 1;
+        plan.selectedFormats[2] = 0;
     } else {
-        for (int i = 0; i < 3; ++i) selectedFormats[i] = boxes[i] ? 1 : 0;
+        for (int i = 0; i < 3; ++i) plan.selectedFormats[i] = boxes[i] ? 1 : 0;
     }
 
+    const YArray<PluginItem*>& plugins = catalogue.plugins;
     bool wantsAll = false;
     for (PluginItem* plugin : plugins) {
         if (!plugin->hasTile || !plugin->wantsAllPackages) continue;
         if (TileSelected(*plugin) || InSilentList(options, plugin->name)) wantsAll = true;
     }
 
-    PackageItem* installedBinaries = nullptr;
-    for (PackageItem* package : packages) {
-        package->names.Clear_Strings();
-        package->redownload = 0;
-        if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = package;
+    PackagePlan* installedBinaries = nullptr;
+    plan.packages.resize(static_cast<size_t>(catalogue.packages.Count()));
+    for (int32_t i = 0; i < catalogue.packages.Count(); ++i) {
+        PackageItem* package = catalogue.packages[i];
+        PackagePlan& step = plan.packages[static_cast<size_t>(i)];
+        step.package = package;
+        if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = &step;
     }
 
-    const bool option = instrumentOptionBox && *instrumentOptionBox;
+    const bool option = catalogue.instrumentOptionBox && *catalogue.instrumentOptionBox;
     bool result = false;
-    uninstallProgress = 0.0f;
     std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
         if (!plugin->hasTile) continue;
@@ -145,48 +161,119 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
         const bool byList = !byTile && InSilentList(options, plugin->name);
         if (byTile || byList) {
             if (plugin->installed && !repair && !(options.SilentMode && byList)) continue;
-            plugin->install = 1;
-            plugin->StoreState();
-            for (PackageItem* package : packages) {
-                if (IsMacPackage(*package)) continue;
+            plan.install.push_back(plugin);
+            for (PackagePlan& step : plan.packages) {
+                PackageItem& package = *step.package;
+                if (IsMacPackage(package)) continue;
                 // Installed by this run's update a moment ago: once is enough.
-                if (options.SilentMode && package->updatedThisRun && package->installed) continue;
-                const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
-                if (!wanted || !package->IsArchitectureEnabled()) continue;
-                if (redownload) {
-                    package->downloaded = 0;
-                    package->redownload = 1;
-                }
-                MarkForInstall(*package);
+                if (options.SilentMode && package.updatedThisRun && package.installed) continue;
+                const bool wanted = plugin->WantsPackage(package, wantsAll, option, options.CloudMode, step.names) ||
+                                    (repair && package.installed);
+                if (!wanted || !package.IsArchitectureEnabled()) continue;
+                if (redownload) step.redownload = true;
+                step.install = true;
                 result = true;
             }
         } else if (!options.SilentMode && plugin->installed && !TileSelected(*plugin)) {
-            plugin->uninstall = 1;
-            plugin->StoreState();
+            plan.uninstall.push_back(plugin);
             // The binaries package is installed again and the plug-in's files are then removed
             // from it (the installation phase); without one its own packages go, after the loop.
-            if (installedBinaries) MarkForInstall(*installedBinaries);
+            if (installedBinaries) installedBinaries->install = true;
             else leaving.push_back(plugin);
-            YString line("Install/change, Request uninstall for ");
-            line.Append(plugin->name);
-            WriteToLog(line);
             result = true;
         }
     }
 
     for (PluginItem* plugin : leaving) {
         bool any = false;
-        for (PackageItem* package : packages) {
-            if (!package->installed || !OwnPackage(*package, *plugin, plugins)) continue;
+        for (PackagePlan& step : plan.packages) {
+            PackageItem& package = *step.package;
+            if (!package.installed || !OwnPackage(package, *plugin, plugins)) continue;
             // Removed, not installed again: a repair's mark of it is taken back.
-            package->download = 0;
-            package->install = 0;
-            package->redownload = 0;
-            package->names.AppendAll_Strings(plugin->SelectionNames());
-            package->SetUninstall(true);
+            step.install = false;
+            step.names.AppendAll_Strings(plugin->SelectionNames());
+            step.uninstall = true;
             any = true;
         }
-        if (any) continue;
+        if (!any) plan.unresolved.push_back(plugin);
+    }
+
+    if (repair && result) {
+        plan.deleteSecurityInfoFiles = true;
+    } else if (!options.SilentMode && !result) {
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != catalogue.appliedFormats[i];
+        if (changed) {
+            if (installedBinaries) installedBinaries->install = true;
+            result = true;
+        }
+    }
+    plan.result = result;
+    return plan;
+}
+
+InstallPlan PlanUninstall(const ManagerModel& catalogue, const RunOptions& options) {
+    InstallPlan plan;
+    plan.selectedFormats[0] = plan.selectedFormats[1] = 1;
+    plan.selectedFormats[2] = 0;  // never applied here
+    const YArray<PluginItem*>& plugins = catalogue.plugins;
+    for (PackageItem* package : catalogue.packages) {
+        PackagePlan step;
+        step.package = package;
+        if (package->installed &&
+            (!options.UninstallMode || package->IsBinaryPackage() || OnlyForListedPlugins(options, *package, plugins))) {
+            for (PluginItem* plugin : plugins) {
+                if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
+                step.names.AppendAll_Strings(plugin->SelectionNames());
+                if (plan.progressTotal == 0.0f) plan.uninstall.push_back(plugin);
+            }
+            step.uninstall = true;
+            plan.progressTotal += 1.0f;
+        }
+        plan.packages.push_back(std::move(step));
+    }
+    plan.result = plan.progressTotal > 0.0f;
+    return plan;
+}
+
+bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
+    const InstallPlan plan = PlanInstallRequests(*this, options, repair, redownload);
+    ApplyInstallPlan(plan);
+    return plan.result;
+}
+
+void ManagerModel::ApplyInstallPlan(const InstallPlan& plan) {
+    for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
+    uninstallProgress = 0.0f;
+    for (PluginItem* plugin : plan.install) {
+        plugin->install = 1;
+        plugin->StoreState();
+    }
+    for (PluginItem* plugin : plan.uninstall) {
+        plugin->uninstall = 1;
+        plugin->StoreState();
+        YString line("Install/change, Request uninstall for ");
+        line.Append(plugin->name);
+        WriteToLog(line);
+    }
+    for (const PackagePlan& step : plan.packages) {
+        PackageItem& package = *step.package;
+        package.names.Clear_Strings();
+        package.names.AppendAll_Strings(step.names);
+        package.redownload = 0;
+        if (step.redownload) {
+            package.downloaded = 0;
+            if (!step.uninstall) package.redownload = 1;
+        }
+        if (step.install) MarkForInstall(package);
+        if (step.uninstall) {
+            package.download = 0;
+            package.install = 0;
+            package.redownload = 0;
+            package.SetUninstall(true);
+        }
+    }
+    for (PluginItem* plugin : plan.unresolved) {
         YString shown("Install / change, Request uninstall for ");
         shown.Append(plugin->name);
         shown.Append(" failed.Database corrupt.");
@@ -196,39 +283,26 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
         logged.Append(" failed. Database corrupt.");
         WriteToLog(logged);
     }
-
-    if (repair && result) {
-        DeleteSecurityInfoFiles();
-    } else if (!options.SilentMode && !result) {
-        bool changed = false;
-        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != appliedFormats[i];
-        if (!changed) return false;
-        if (installedBinaries) MarkForInstall(*installedBinaries);
-        return true;
-    }
-    return result;
+    if (plan.deleteSecurityInfoFiles) DeleteSecurityInfoFiles();
 }
 
-void ManagerModel::RequestUninstall() {
+void ManagerModel::RequestUninstall() { ApplyUninstallPlan(PlanUninstall(*this, options)); }
+
+void ManagerModel::ApplyUninstallPlan(const InstallPlan& plan) {
     runningAction = 2;
     RaiseTransferAbort();
     EnableActions(false);
-    selectedFormats[0] = selectedFormats[1] = 1;
-    selectedFormats[2] = 0;  // never applied here
-    progressTotal = 0.0f;
+    for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
+    progressTotal = plan.progressTotal;
     uninstallProgress = 0.0f;
-    for (PackageItem* package : packages) {
-        if (!package->installed) continue;
-        if (options.UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(options, *package, plugins))
-            continue;
-        for (PluginItem* plugin : plugins) {
-            if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
-            package->names.AppendAll_Strings(plugin->SelectionNames());
-            plugin->uninstall = 1;
-            plugin->StoreState();
-        }
-        package->SetUninstall(true);
-        progressTotal += 1.0f;
+    for (PluginItem* plugin : plan.uninstall) {
+        plugin->uninstall = 1;
+        plugin->StoreState();
+    }
+    for (const PackagePlan& step : plan.packages) {
+        if (!step.uninstall) continue;
+        step.package->names.AppendAll_Strings(step.names);
+        step.package->SetUninstall(true);
     }
 }
 
