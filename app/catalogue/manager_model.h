@@ -209,8 +209,9 @@ public:
     YCriticalSection itemListLock;
     YCriticalSection contentPackRequestLock;
     ManagerMessages* messages = nullptr;  // not owned
-    /// The tiles and rows that show the records (app/manager's RecordTiles, made with the first
-    /// tile or row); null while nothing shows them.
+    /// The tiles and rows that show the records (app/manager's RecordTiles, made by the manager
+    /// window before it builds anything, or with a page's first tile or row); null while nothing
+    /// shows them. Set before the worker starts.
     std::unique_ptr<RecordViews> views;
 
     // ---- Flags shared with the worker ----

@@ -13,7 +13,6 @@
 #include "core/text/text_compare.h"
 #include "core/base/lock.h"
 #include "io/files/file.h"
-#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
