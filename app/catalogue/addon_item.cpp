@@ -1,17 +1,12 @@
 #include "app/catalogue/addon_item.h"
 
-#include <thread>
-
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
+#include "app/catalogue/record_views.h"
 #include "app/run/manager_log.h"
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "gui/caption/caption.h"
-#include "gui/widgets/basic/button.h"
-#include "gui/widgets/basic/static_texts.h"
-#include "gui/window/native_window_record.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
@@ -29,27 +24,11 @@ YString RequiredText(YXmlNode* node, const char* name) {
     return node->GetRequiredAttribute(YHashedName::FromLiteral(name)).ToString();
 }
 
-// A status or button caption: centred, in the style colour of `colourIndex` when it is not -1.
-YCaptionRef RowCaption(const YString& text, int32_t colourIndex) {
-    YCaptionRef caption(text, 24);
-    if (auto* content = dynamic_cast<YCaption*>(&caption.Detach())) {
-        content->alignment = 0;
-        if (colourIndex >= 0) content->colorIndex = colourIndex;
-    }
-    return caption;
-}
-
 bool IsLetterOrDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 }  // namespace
-
-bool OnControlThread(YControl& control) {
-    YControl* top = control.TopWindow();
-    const NativeWindowRecord* native = top != nullptr ? top->Native() : nullptr;
-    return native == nullptr || native->owner == std::this_thread::get_id();
-}
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
     : window(window), productNode(productNode), settingsNode(settingsNode) {
@@ -67,7 +46,9 @@ AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* sett
     }
 }
 
-AddonItem::~AddonItem() = default;
+AddonItem::~AddonItem() {
+    if (window != nullptr && window->views != nullptr) window->views->ForgetAddon(*this);
+}
 
 YString AddonItem::GetName() { return RequiredText(productNode, "name"); }
 bool AddonItem::IsBinaryPackage() { return false; }
@@ -138,25 +119,11 @@ void AddonItem::StoreState() {
         widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
         widgetxml::SetInt(*settingsNode, "Version", version);
     }
-    YControl* row = statusText != nullptr ? static_cast<YControl*>(statusText) : actionButton;
-    if (row == nullptr) return;
-    // Showing or hiding a control drops its back buffer, which a paint on the window's thread may
-    // be drawing into: only that thread changes the row.
-    if (OnControlThread(*row)) {
-        rowStale_.exchange(false);
-        RefreshRow();
-    } else {
-        rowStale_.store(true);
-    }
-}
-
-void AddonItem::RefreshStaleRow() {
-    if (rowStale_.exchange(false)) RefreshRow();
+    if (window != nullptr && window->views != nullptr) window->views->StoreAddonState(*this);
 }
 
 void AddonItem::Refresh() {
-    rowStale_.store(false);
-    RefreshRow();
+    if (window != nullptr && window->views != nullptr) window->views->RefreshAddon(*this);
 }
 
 AddonItem::RowState AddonItem::GetRowState() {
@@ -192,33 +159,6 @@ AddonItem::RowState AddonItem::GetRowState() {
         row.statusShown = false;
     }
     return row;
-}
-
-void AddonItem::RefreshRow() {
-    if (statusText == nullptr && actionButton == nullptr) return;
-    const RowState row = GetRowState();
-    if (statusText) {
-        statusText->SetVisible(row.statusShown);
-        statusText->SetCaption(RowCaption(row.status, row.colourIndex));
-    }
-    if (actionButton) {
-        actionButton->SetVisible(row.buttonShown);
-        if (!row.buttonCaption.IsEmpty()) actionButton->SetCaption(RowCaption(row.buttonCaption, -1));
-    }
-    if (statusText && actionButton) {
-        // Both shown share what the button alone takes (80), so the row's other controls (the
-        // web-page button) keep their width whatever the state. Shown, not laid out yet: a
-        // status that has just appeared counts at once, and no later refresh is needed.
-        const bool bothShown = statusText->IsVisible() && actionButton->IsVisible();
-        if (bothShown) {
-            actionButton->layoutRatioX = 50;
-            statusText->layoutRatioX = 30;
-        } else {
-            actionButton->layoutRatioX = 80;
-            statusText->layoutRatioX = 80;
-            actionButton->SetCaption(RowCaption(YString("Download & Install"), -1));
-        }
-    }
 }
 
 float AddonItem::MapProgress(float, float) { return 0.0f; }

@@ -6,11 +6,10 @@
 // settings documents is the manager window's business.
 //
 // Threads: no lock of its own. Callers hold the manager's item-list lock, or are the worker
-// while it owns the step. The row's controls belong to the thread of the window that shows them:
-// StoreState there refreshes the row at once; on any other thread (the worker) it only marks the
-// row, and the window's thread brings it up to date with RefreshStaleRow (its timer does).
+// while it owns the step. A content pack's row belongs to the page (app/manager's RecordTiles),
+// which StoreState tells through the model's views: on the thread of the window that shows the
+// row it refreshes at once, on any other thread (the worker) at that window's next tick.
 
-#include <atomic>
 #include <cstdint>
 
 #include "core/base/array.h"
@@ -20,20 +19,10 @@
 namespace veltrane::inline xml {
 class YXmlNode;
 }
-namespace veltrane::inline gui {
-class YButton;
-class YControl;
-class YHighlightPanel;
-class YStatic;
-}  // namespace veltrane::inline gui
 
 namespace veltrane::inline app {
 
 class ManagerModel;
-
-/// Whether the calling thread may change the control: it owns the window that shows it, or no
-/// window shows it yet. The records' controls follow their state at once only there.
-bool OnControlThread(YControl& control);
 
 class AddonItem {
 public:
@@ -41,6 +30,7 @@ public:
     /// "Settings.xml" (neither owned); reads "Download", "Installed" and "Version" and collects
     /// the "update" children. The model is the owning manager, which may be null.
     AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode);
+    /// Tells the views the record is gone (a later record may take its address).
     virtual ~AddonItem();
     AddonItem(const AddonItem&) = delete;
     AddonItem& operator=(const AddonItem&) = delete;
@@ -65,14 +55,12 @@ public:
     virtual void MarkInstalled();
     virtual void SetUninstall(bool value);
     virtual bool IsUninstallRequested();
-    /// Writes the state into the settings element (creating missing attributes) and, for a
-    /// content pack, refreshes the row's status text and button (on another thread than the
-    /// row's window: marks the row for RefreshStaleRow).
+    /// Writes the state into the settings element (creating missing attributes) and hands the
+    /// record to the model's views, which refresh a content pack's row (on another thread than
+    /// the row's window: at that window's next tick).
     virtual void StoreState();
-    /// Brings a row that StoreState marked up to date. The thread of the row's window.
-    void RefreshStaleRow();
-    /// Brings the row up to date with the record's state, storing nothing (the window's tick for
-    /// the item being downloaded or installed). The thread of the row's window.
+    /// Has the views bring the row up to date with the record's state, storing nothing (the
+    /// window's tick for the item being downloaded or installed). The thread of the row's window.
     void Refresh();
     virtual float MapProgress(float done, float total);
     virtual float GetProgressStart();
@@ -139,14 +127,6 @@ public:
     YXmlNode* currentUpdate = nullptr;
     YXmlNode* pinnedUpdate = nullptr;
     YBitmap picture;
-    YHighlightPanel* rowPanel = nullptr;  // the row's controls belong to the content-pack page
-    YStatic* statusText = nullptr;
-    YButton* actionButton = nullptr;
-
-private:
-    void RefreshRow();
-
-    std::atomic<bool> rowStale_{false};  // StoreState ran off the row's thread since its last refresh
 };
 
 }  // namespace veltrane::inline app

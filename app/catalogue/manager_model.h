@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/catalogue/record_views.h"
 #include "app/run/run_options.h"
 #include "core/base/array.h"
 #include "core/containers/string_map.h"
@@ -26,6 +27,7 @@ namespace veltrane::inline app {
 class AddonItem;
 class PackageItem;
 class PluginItem;
+struct InstallPlan;
 
 /// The modal boxes the catalogue operations show; the manager window installs the dialogs.
 class ManagerMessages {
@@ -129,12 +131,22 @@ public:
     // GUI thread (or a silent run's start-up) with itemListLock held; the boxes go through
     // `messages` (none shown while it is null; a question then takes its default answer).
     /// Turns the chosen plug-ins into marks on packages and plug-ins (download and install, or
-    /// uninstall); true when anything was marked or only the formats changed. With repair the
+    /// uninstall): carries out PlanInstallRequests (install_plan.h) over this catalogue and its
+    /// options; true when anything was marked or only the formats changed. With repair the
     /// downloaded ".md5" files are deleted too (DeleteSecurityInfoFiles).
     bool ResolveInstallRequests(bool repair, bool redownload);
+    /// Carries an install plan out: the formats, the plug-ins' install and uninstall marks (each
+    /// uninstall logged), each package's names (replaced), marks and uninstall requests, the
+    /// "Database corrupt" box and line of each unresolved plug-in, and the side files' deletion.
+    void ApplyInstallPlan(const InstallPlan& plan);
     /// Plans the uninstallation of every installed package (under UninstallMode: the listed
-    /// plug-ins from the binaries package) and raises the transfer abort.
+    /// plug-ins from the binaries package) and raises the transfer abort: carries out
+    /// PlanUninstall.
     void RequestUninstall();
+    /// Carries an uninstall plan out: runningAction 2, the transfer abort, the actions disabled,
+    /// the formats and progress total, the plug-ins' uninstall marks and each package's names
+    /// (added) and uninstall request.
+    void ApplyUninstallPlan(const InstallPlan& plan);
     /// The package settings' elements of packages recorded as installed that no package record
     /// stands for (the definition no longer lists them, or left them out).
     std::vector<YXmlNode*> InstalledRecordsNotListed();
@@ -197,6 +209,10 @@ public:
     YCriticalSection itemListLock;
     YCriticalSection contentPackRequestLock;
     ManagerMessages* messages = nullptr;  // not owned
+    /// The tiles and rows that show the records (app/manager's RecordTiles, made by the manager
+    /// window before it builds anything, or with a page's first tile or row); null while nothing
+    /// shows them. Set before the worker starts.
+    std::unique_ptr<RecordViews> views;
 
     // ---- Flags shared with the worker ----
     uint8_t installationRunning = 0;

@@ -1,10 +1,12 @@
 #include "app/catalogue/plugin_item.h"
 
+#include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/record_fields.h"
+#include "app/catalogue/record_views.h"
 #include "app/run/manager_log.h"
 #include "core/text/text_compare.h"
-#include "gui/widgets/basic/static_texts.h"
+#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -32,6 +34,10 @@ PluginItem::PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode*
     }
 }
 
+PluginItem::~PluginItem() {
+    if (RecordViews* views = Views()) views->ForgetPlugin(*this);
+}
+
 YString PluginItem::GetMinKernelVersion() {
     YString text;
     if (definitionNode == nullptr) return "17.00.00";
@@ -48,10 +54,32 @@ bool PluginItem::IsKernelVersionSufficient() {
         const int32_t order = CompareVersionPart(minimum[i], kernel[i]);
         if (order == 0) continue;
         tileSelectable = order < 0;
-        if (tile) tile->hoverSensitive = tileSelectable;
+        if (RecordViews* views = Views()) views->ShowPluginSelectable(*this);
         return order < 0;
     }
     return true;
+}
+
+RecordViews* PluginItem::Views() const { return window != nullptr ? window->views.get() : nullptr; }
+
+void PluginItem::StoreState() {
+    if (settingsNode) {
+        widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
+        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
+        widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
+    }
+    int8_t selection = -1;
+    if (uninstall) selection = 0;
+    else if (install || installed) selection = 1;
+    if (selection >= 0) selected.store(selection == 1);
+    const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
+    const int8_t status = installed ? 1 : unsupported ? 2 : 0;
+    if (RecordViews* views = Views()) views->ShowPluginState(*this, selection, status);
+}
+
+void PluginItem::Select(bool value) {
+    selected.store(value);
+    if (RecordViews* views = Views()) views->ShowPluginState(*this, value ? 1 : 0, -1);
 }
 
 YArray<YString> PluginItem::SelectionNames() const {

@@ -3,11 +3,10 @@
 // "item" of the definition's plug-in grid and one "item" of "SettingsPlugins.xml".
 //
 // Threads: built and destroyed on the GUI thread; request resolution and the version actions
-// change it under the manager's item-list lock, the worker reads it while it installs. The tile
-// belongs to the thread of the window that shows it: StoreState and SelectTile there change it at
-// once; on any other thread (the worker ending a run) they only mark it, and the window's thread
-// brings it up to date with RefreshStaleTile (its timer does). A silent run, whose window is never
-// shown and never ticks, changes the tiles at once.
+// change it under the manager's item-list lock, the worker reads it while it installs. The record
+// keeps the user's selection itself; its tile belongs to the page (app/manager's RecordTiles),
+// which the record tells through its model's views when the state is stored or the selection
+// set, and which brings the tile up to date on the tile's own thread.
 
 #include <atomic>
 #include <cstdint>
@@ -19,20 +18,12 @@
 namespace veltrane::inline xml {
 class YXmlNode;
 }
-namespace veltrane::inline gui {
-class YHighlightPanel;
-class YStaticText;
-}  // namespace veltrane::inline gui
 
 namespace veltrane::inline app {
 
 class ManagerModel;
 class PackageItem;
-
-/// Gives a plug-in tile the selected look (style colour 3 at `selectedAlpha`) or the plain one
-/// (colour 1 at 16), sets its selected flag and calls its change handler. Any thread that may
-/// change the tile (the caption and repaint are thread-safe).
-void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlpha = 55);
+class RecordViews;
 
 class PluginItem {
 public:
@@ -42,14 +33,16 @@ public:
     PluginItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, const YString& categoryName,
                int32_t categoryIndex, const YString& bundles, bool hasCustomGui, const YString& name,
                const YString& flags);
+    /// Tells the views the record is gone (a later record may take its address).
+    ~PluginItem();
     PluginItem(const PluginItem&) = delete;
     PluginItem& operator=(const PluginItem&) = delete;
 
     /// "minkernel", "17.00.00" when absent.
     YString GetMinKernelVersion();
     /// Whether KernelVersion (set to "17.00.00" when empty) meets the minimum kernel, compared
-    /// part by part over the parts both have; the first unequal part also makes the tile
-    /// selectable or not. Equal versions leave the tile as it is.
+    /// part by part over the parts both have; the first unequal part also sets tileSelectable
+    /// (and tells the views). Equal versions leave it as it is.
     bool IsKernelVersionSufficient();
     /// Appends the names that select this plug-in's files (`packageNames`, or `name` when there
     /// are none) to the package's names: for the binaries package when the plug-in is
@@ -62,18 +55,18 @@ public:
     /// every package; `option`: the sound-design instrument option is on). The binaries package
     /// and, without `wantsAll`, the by-plug-in packages receive the plug-in's selection names.
     bool IsPackageWanted(PackageItem& package, bool wantsAll, bool option);
-    /// Writes "Install", "Installed" and "Uninstall" into the settings element, the status text
-    /// ("         Installed" or eight blanks, style colour 4, centred) into the status control,
-    /// and selects the tile for install or installed, deselects it for uninstall (uninstall
-    /// wins); with no flag the tile keeps its selection. Off the tile's window's thread the tile
-    /// is only marked (see Threads). Callers that change the flags hold the item-list lock.
+    /// IsPackageWanted for a run on a cloud host or not (`cloudHost`, the run's CloudMode), with
+    /// the names going to `names` (a plan's list for the package) instead of the package's own;
+    /// changes nothing else.
+    bool WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost, YArray<YString>& names) const;
+    /// Writes "Install", "Installed" and "Uninstall" into the settings element, selects the
+    /// record for install or installed and deselects it for uninstall (uninstall wins; with no
+    /// flag the selection stays), and hands the selection and the status ("         Installed",
+    /// "Processor not supported" or blank) to the views, whose tile follows on its own thread.
+    /// Callers that change the flags hold the item-list lock.
     void StoreState();
-    /// SetTileSelection on the tile with the default alpha; off the tile's window's thread the
-    /// selection waits for RefreshStaleTile.
-    void SelectTile(bool selected);
-    /// Brings a tile that StoreState or SelectTile marked up to date: the last selection asked
-    /// for and the status text of the last StoreState. The thread of the tile's window.
-    void RefreshStaleTile();
+    /// Sets the selection and hands it to the views (the tile follows on its own thread).
+    void Select(bool value);
 
     ManagerModel* window;
     YXmlNode* definitionNode;
@@ -91,8 +84,13 @@ public:
     YString bundles;
     int32_t categoryIndex;
     YBitmap picture;
-    YHighlightPanel* tile = nullptr;    // the page's tile, not owned
-    YStaticText* statusText = nullptr;  // the tile's status line, not owned
+    /// The user's choice of the plug-in, shown by its tile: the tile's clicks and the page's
+    /// select-all, select-none and bundle buttons set it, as do StoreState and Select; request
+    /// resolution reads it. Any thread.
+    std::atomic<bool> selected{false};
+    /// The page built a tile for the plug-in; request resolution and the run's end pass over a
+    /// plug-in without one.
+    bool hasTile = false;
     /// Whether the tile may be selected; a tile that may not is refused on a click (the page
     /// then shows the incompatibility message). Tiles start selectable. The tile's own flag
     /// (hoverSensitive) follows it.
@@ -105,13 +103,8 @@ public:
     int32_t position = 0;
 
 private:
-    /// Whether the calling thread changes the tile at once (see Threads).
-    bool ChangesTileNow();
-
-    // What the tile is to show, kept off the tile's thread until RefreshStaleTile.
-    std::atomic<bool> tileStale_{false};
-    std::atomic<int8_t> pendingSelection_{-1};  // 1 selected, 0 not, -1 as it is
-    std::atomic<int8_t> pendingStatus_{-1};     // 1 installed, 2 processor not supported, 0 blank, -1 as it is
+    /// The model's views, null without a model or views.
+    RecordViews* Views() const;
 };
 
 }  // namespace veltrane::inline app

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/catalogue/install_plan.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
@@ -11,10 +12,7 @@
 #include "core/file_type_filter.h"
 #include "core/text/text_compare.h"
 #include "core/base/lock.h"
-#include "gui/caption/caption.h"
-#include "gui/widgets/basic/static_texts.h"
 #include "io/files/file.h"
-#include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -59,9 +57,8 @@ bool OwnPackage(const PackageItem& package, const PluginItem& plugin, const YArr
 // The run's options of the model a record belongs to; a record without one counts as in a run
 // with the window.
 bool CloudHost(const ManagerModel* model) { return model != nullptr && model->options.CloudMode; }
-bool SilentRun(const ManagerModel* model) { return model != nullptr && model->options.SilentMode; }
 
-bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
+bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
 
 bool IsMacPackage(PackageItem& package) { return IntAttribute(package.productNode, "mac", 0) != 0; }
 
@@ -79,11 +76,16 @@ void RaiseTransferAbort() {
 }  // namespace
 
 bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool option) {
+    return WantsPackage(package, wantsAll, option, CloudHost(window), package.names);
+}
+
+bool PluginItem::WantsPackage(PackageItem& package, bool wantsAll, bool option, bool cloudHost,
+                              YArray<YString>& names) const {
     const YString& packageName = package.name;
     if (FlagsAre(package.flags, "global") || FlagsAre(package.flags, "uglobal")) {
         if (!package.IsArchitectureEnabled()) return false;
         if (package.IsBinaryPackage()) {
-            package.names.AppendAll_Strings(SelectionNames());
+            names.AppendAll_Strings(SelectionNames());
             return true;
         }
         if (package.installed) {
@@ -93,16 +95,16 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
             return !(Contains(definitionName, "Global data") || Contains(definitionName, "Kernel") ||
                      Contains(packageName, "REDIST") || Contains(packageName, "USER_PRESETS"));
         }
-        return !(Contains(packageName, "REDIST") && CloudHost(window));
+        return !(Contains(packageName, "REDIST") && cloudHost);
     }
     if (FlagsAre(package.flags, "gbypluginname") || FlagsAre(package.flags, "ubypluginname")) {
-        if (!wantsAll) package.names.AppendAll_Strings(SelectionNames());
+        if (!wantsAll) names.AppendAll_Strings(SelectionNames());
         return true;
     }
     if (FlagsAre(package.flags, "tnloptional") && option) {
         if (package.installed) return false;
         if (Contains(name, kPairedProductWord)) return true;
-        return !CloudHost(window);
+        return !cloudHost;
     }
     // A plug-in without flags names no flag: it does not want every flagless package.
     if (!flags.IsEmpty() && CompareTextNoCase(flags, package.flags) == 0) return !package.installed;
@@ -114,155 +116,163 @@ bool PluginItem::IsPackageWanted(PackageItem& package, bool wantsAll, bool optio
     return Contains(packageName, name);
 }
 
-void SetTileSelection(YHighlightPanel& tile, bool selected, uint8_t selectedAlpha) {
-    tile.fillColourIndex = selected ? 3 : 1;
-    tile.fillAlpha = selected ? selectedAlpha : 16;
-    tile.selected = selected;
-    if (tile.SelectHandler != nullptr) tile.SelectHandler(tile, nullptr);
-    tile.Invalidate();
+const PackagePlan* InstallPlan::Of(const PackageItem& package) const {
+    for (const PackagePlan& step : packages)
+        if (step.package == &package) return &step;
+    return nullptr;
 }
 
-namespace {
-
-/// A plug-in tile's status text: 1 installed, 2 processor not supported, else blank.
-YCaptionRef TileStatus(int8_t status) {
-    const bool unsupported = status == 2;
-    YCaptionRef text(YString(status == 1   ? "         Installed"
-                             : unsupported ? "Processor not supported"
-                                           : "        "),
-                     25);
-    if (auto* caption = dynamic_cast<YCaption*>(&text.Detach())) {
-        caption->colorIndex = unsupported ? 2 : 4;  // red, else the installed colour
-        caption->alignment = 0;                     // centred both ways
-    }
-    return text;
-}
-
-}  // namespace
-
-bool PluginItem::ChangesTileNow() {
-    YControl* shown = tile != nullptr ? static_cast<YControl*>(tile) : statusText;
-    return shown == nullptr || SilentRun(window) || OnControlThread(*shown);
-}
-
-void PluginItem::StoreState() {
-    if (settingsNode) {
-        widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
-        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
-        widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
-    }
-    const bool unsupported = !installed && window != nullptr && window->processorUnsupported;
-    const int8_t status = installed ? 1 : unsupported ? 2 : 0;
-    if (!ChangesTileNow()) {
-        // The tile's look and its change handler (the page's selected count) belong to the
-        // window's thread, which may be painting them at this moment: the window's tick does it.
-        if (uninstall) pendingSelection_.store(0);
-        else if (install || installed) pendingSelection_.store(1);
-        pendingStatus_.store(status);
-        tileStale_.store(true);
-        return;
-    }
-    RefreshStaleTile();  // what the worker asked for before comes first
-    if (tile && (install || installed)) SetTileSelection(*tile, true);
-    if (tile && uninstall) SetTileSelection(*tile, false);
-    if (statusText) statusText->SetCaption(TileStatus(status));
-}
-
-void PluginItem::SelectTile(bool selected) {
-    if (tile == nullptr) return;
-    if (!ChangesTileNow()) {
-        pendingSelection_.store(selected ? 1 : 0);
-        tileStale_.store(true);
-        return;
-    }
-    RefreshStaleTile();
-    SetTileSelection(*tile, selected);
-}
-
-void PluginItem::RefreshStaleTile() {
-    if (!tileStale_.exchange(false)) return;
-    const int8_t selection = pendingSelection_.exchange(-1);
-    const int8_t status = pendingStatus_.exchange(-1);
-    if (tile && selection >= 0) SetTileSelection(*tile, selection == 1);
-    if (statusText && status >= 0) statusText->SetCaption(TileStatus(status));
-}
-
-bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
+InstallPlan PlanInstallRequests(const ManagerModel& catalogue, const RunOptions& options, bool repair, bool redownload) {
+    InstallPlan plan;
     // The formats the run applies. AAX has no host here, so no run applies it.
-    const bool boxes[3] = {formatBoxes[0] && *formatBoxes[0], formatBoxes[1] && *formatBoxes[1], false};
+    const bool boxes[3] = {catalogue.formatBoxes[0] && *catalogue.formatBoxes[0],
+                           catalogue.formatBoxes[1] && *catalogue.formatBoxes[1], false};
     if (options.SilentMode) {
-        selectedFormats[0] = options.CloudMode ? 0 : 1;
-        selectedFormats[1] = 1;
-        selectedFormats[2] = 0;
+        plan.selectedFormats[0] = options.CloudMode ? 0 : 1;
+        plan.selectedFormats[1] = 1;
+        plan.selectedFormats[2] = 0;
     } else {
-        for (int i = 0; i < 3; ++i) selectedFormats[i] = boxes[i] ? 1 : 0;
+        for (int i = 0; i < 3; ++i) plan.selectedFormats[i] = boxes[i] ? 1 : 0;
     }
 
+    const YArray<PluginItem*>& plugins = catalogue.plugins;
     bool wantsAll = false;
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile == nullptr || !plugin->wantsAllPackages) continue;
+        if (!plugin->hasTile || !plugin->wantsAllPackages) continue;
         if (TileSelected(*plugin) || InSilentList(options, plugin->name)) wantsAll = true;
     }
 
-    PackageItem* installedBinaries = nullptr;
-    for (PackageItem* package : packages) {
-        package->names.Clear_Strings();
-        package->redownload = 0;
-        if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = package;
+    PackagePlan* installedBinaries = nullptr;
+    plan.packages.resize(static_cast<size_t>(catalogue.packages.Count()));
+    for (int32_t i = 0; i < catalogue.packages.Count(); ++i) {
+        PackageItem* package = catalogue.packages[i];
+        PackagePlan& step = plan.packages[static_cast<size_t>(i)];
+        step.package = package;
+        if (installedBinaries == nullptr && package->IsBinaryPackage() && package->installed) installedBinaries = &step;
     }
 
-    const bool option = instrumentOptionBox && *instrumentOptionBox;
+    const bool option = catalogue.instrumentOptionBox && *catalogue.instrumentOptionBox;
     bool result = false;
-    uninstallProgress = 0.0f;
     std::vector<PluginItem*> leaving;  // deselected installed plug-ins without a binaries package
     for (PluginItem* plugin : plugins) {
-        if (plugin->tile == nullptr) continue;
+        if (!plugin->hasTile) continue;
         const bool byTile = !options.SilentMode && TileSelected(*plugin);
         const bool byList = !byTile && InSilentList(options, plugin->name);
         if (byTile || byList) {
             if (plugin->installed && !repair && !(options.SilentMode && byList)) continue;
-            plugin->install = 1;
-            plugin->StoreState();
-            for (PackageItem* package : packages) {
-                if (IsMacPackage(*package)) continue;
+            plan.install.push_back(plugin);
+            for (PackagePlan& step : plan.packages) {
+                PackageItem& package = *step.package;
+                if (IsMacPackage(package)) continue;
                 // Installed by this run's update a moment ago: once is enough.
-                if (options.SilentMode && package->updatedThisRun && package->installed) continue;
-                const bool wanted = plugin->IsPackageWanted(*package, wantsAll, option) || (repair && package->installed);
-                if (!wanted || !package->IsArchitectureEnabled()) continue;
-                if (redownload) {
-                    package->downloaded = 0;
-                    package->redownload = 1;
-                }
-                MarkForInstall(*package);
+                if (options.SilentMode && package.updatedThisRun && package.installed) continue;
+                const bool wanted = plugin->WantsPackage(package, wantsAll, option, options.CloudMode, step.names) ||
+                                    (repair && package.installed);
+                if (!wanted || !package.IsArchitectureEnabled()) continue;
+                if (redownload) step.redownload = true;
+                step.install = true;
                 result = true;
             }
         } else if (!options.SilentMode && plugin->installed && !TileSelected(*plugin)) {
-            plugin->uninstall = 1;
-            plugin->StoreState();
+            plan.uninstall.push_back(plugin);
             // The binaries package is installed again and the plug-in's files are then removed
             // from it (the installation phase); without one its own packages go, after the loop.
-            if (installedBinaries) MarkForInstall(*installedBinaries);
+            if (installedBinaries) installedBinaries->install = true;
             else leaving.push_back(plugin);
-            YString line("Install/change, Request uninstall for ");
-            line.Append(plugin->name);
-            WriteToLog(line);
             result = true;
         }
     }
 
     for (PluginItem* plugin : leaving) {
         bool any = false;
-        for (PackageItem* package : packages) {
-            if (!package->installed || !OwnPackage(*package, *plugin, plugins)) continue;
+        for (PackagePlan& step : plan.packages) {
+            PackageItem& package = *step.package;
+            if (!package.installed || !OwnPackage(package, *plugin, plugins)) continue;
             // Removed, not installed again: a repair's mark of it is taken back.
-            package->download = 0;
-            package->install = 0;
-            package->redownload = 0;
-            package->names.AppendAll_Strings(plugin->SelectionNames());
-            package->SetUninstall(true);
+            step.install = false;
+            step.names.AppendAll_Strings(plugin->SelectionNames());
+            step.uninstall = true;
             any = true;
         }
-        if (any) continue;
+        if (!any) plan.unresolved.push_back(plugin);
+    }
+
+    if (repair && result) {
+        plan.deleteSecurityInfoFiles = true;
+    } else if (!options.SilentMode && !result) {
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != catalogue.appliedFormats[i];
+        if (changed) {
+            if (installedBinaries) installedBinaries->install = true;
+            result = true;
+        }
+    }
+    plan.result = result;
+    return plan;
+}
+
+InstallPlan PlanUninstall(const ManagerModel& catalogue, const RunOptions& options) {
+    InstallPlan plan;
+    plan.selectedFormats[0] = plan.selectedFormats[1] = 1;
+    plan.selectedFormats[2] = 0;  // never applied here
+    const YArray<PluginItem*>& plugins = catalogue.plugins;
+    for (PackageItem* package : catalogue.packages) {
+        PackagePlan step;
+        step.package = package;
+        if (package->installed &&
+            (!options.UninstallMode || package->IsBinaryPackage() || OnlyForListedPlugins(options, *package, plugins))) {
+            for (PluginItem* plugin : plugins) {
+                if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
+                step.names.AppendAll_Strings(plugin->SelectionNames());
+                if (plan.progressTotal == 0.0f) plan.uninstall.push_back(plugin);
+            }
+            step.uninstall = true;
+            plan.progressTotal += 1.0f;
+        }
+        plan.packages.push_back(std::move(step));
+    }
+    plan.result = plan.progressTotal > 0.0f;
+    return plan;
+}
+
+bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
+    const InstallPlan plan = PlanInstallRequests(*this, options, repair, redownload);
+    ApplyInstallPlan(plan);
+    return plan.result;
+}
+
+void ManagerModel::ApplyInstallPlan(const InstallPlan& plan) {
+    for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
+    uninstallProgress = 0.0f;
+    for (PluginItem* plugin : plan.install) {
+        plugin->install = 1;
+        plugin->StoreState();
+    }
+    for (PluginItem* plugin : plan.uninstall) {
+        plugin->uninstall = 1;
+        plugin->StoreState();
+        YString line("Install/change, Request uninstall for ");
+        line.Append(plugin->name);
+        WriteToLog(line);
+    }
+    for (const PackagePlan& step : plan.packages) {
+        PackageItem& package = *step.package;
+        package.names.Clear_Strings();
+        package.names.AppendAll_Strings(step.names);
+        package.redownload = 0;
+        if (step.redownload) {
+            package.downloaded = 0;
+            if (!step.uninstall) package.redownload = 1;
+        }
+        if (step.install) MarkForInstall(package);
+        if (step.uninstall) {
+            package.download = 0;
+            package.install = 0;
+            package.redownload = 0;
+            package.SetUninstall(true);
+        }
+    }
+    for (PluginItem* plugin : plan.unresolved) {
         YString shown("Install / change, Request uninstall for ");
         shown.Append(plugin->name);
         shown.Append(" failed.Database corrupt.");
@@ -272,39 +282,26 @@ bool ManagerModel::ResolveInstallRequests(bool repair, bool redownload) {
         logged.Append(" failed. Database corrupt.");
         WriteToLog(logged);
     }
-
-    if (repair && result) {
-        DeleteSecurityInfoFiles();
-    } else if (!options.SilentMode && !result) {
-        bool changed = false;
-        for (int i = 0; i < 3; ++i) changed = changed || (boxes[i] ? 1 : 0) != appliedFormats[i];
-        if (!changed) return false;
-        if (installedBinaries) MarkForInstall(*installedBinaries);
-        return true;
-    }
-    return result;
+    if (plan.deleteSecurityInfoFiles) DeleteSecurityInfoFiles();
 }
 
-void ManagerModel::RequestUninstall() {
+void ManagerModel::RequestUninstall() { ApplyUninstallPlan(PlanUninstall(*this, options)); }
+
+void ManagerModel::ApplyUninstallPlan(const InstallPlan& plan) {
     runningAction = 2;
     RaiseTransferAbort();
     EnableActions(false);
-    selectedFormats[0] = selectedFormats[1] = 1;
-    selectedFormats[2] = 0;  // never applied here
-    progressTotal = 0.0f;
+    for (int i = 0; i < 3; ++i) selectedFormats[i] = plan.selectedFormats[i];
+    progressTotal = plan.progressTotal;
     uninstallProgress = 0.0f;
-    for (PackageItem* package : packages) {
-        if (!package->installed) continue;
-        if (options.UninstallMode && !package->IsBinaryPackage() && !OnlyForListedPlugins(options, *package, plugins))
-            continue;
-        for (PluginItem* plugin : plugins) {
-            if (options.UninstallMode && !InSilentList(options, plugin->name)) continue;
-            package->names.AppendAll_Strings(plugin->SelectionNames());
-            plugin->uninstall = 1;
-            plugin->StoreState();
-        }
-        package->SetUninstall(true);
-        progressTotal += 1.0f;
+    for (PluginItem* plugin : plan.uninstall) {
+        plugin->uninstall = 1;
+        plugin->StoreState();
+    }
+    for (const PackagePlan& step : plan.packages) {
+        if (!step.uninstall) continue;
+        step.package->names.AppendAll_Strings(step.names);
+        step.package->SetUninstall(true);
     }
 }
 

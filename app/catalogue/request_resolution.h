@@ -1,7 +1,8 @@
 #pragma once
-// Request resolution: the user's choice of plug-ins becomes marks on the catalogue records
-// (ManagerModel::ResolveInstallRequests, ManagerModel::RequestUninstall and
-// PluginItem::IsPackageWanted, declared with their classes), which the worker then carries out.
+// Request resolution: the user's choice of plug-ins becomes an install plan (install_plan.h:
+// PlanInstallRequests, PlanUninstall), which ManagerModel::ResolveInstallRequests and
+// ManagerModel::RequestUninstall carry out as marks on the catalogue records; the worker then
+// works through them. PluginItem::IsPackageWanted is declared with its class.
 
 #include "core/base/ystring.h"
 

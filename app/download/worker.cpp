@@ -75,7 +75,7 @@ void EndOfflineDataJob(ManagerModel& model, RunWindow& window, const WorkerJobs&
     {
         ScopedLock hold(model.itemListLock);
         for (AddonItem* pack : model.addons) {
-            if (pack->actionButton) pack->actionButton->SetEnabled(true);
+            if (model.views) model.views->EnableAddonAction(*pack, true);
             if (pack->suspendedRequest) {
                 // The packs that waited when the job began are queued again.
                 pack->download = 1;

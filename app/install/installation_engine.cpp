@@ -191,8 +191,9 @@ bool InstallationEngine::IsRecorded(const YString& key) {
 }
 
 InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packageArchive, YProgressTextControl* info,
-                                           ProgressReporter* reporter, bool uninstalling) {
+                                           ProgressReporter* reporter, bool uninstalling, const YArray<YString>& names) {
     lastRun = InstallationResult();
+    enabledItems.Assign_Strings(names);
     archive = &packageArchive;
     fileInfo = info;
     progress = reporter;

@@ -76,12 +76,14 @@ public:
     InstallationEngine(const InstallationEngine&) = delete;
     InstallationEngine& operator=(const InstallationEngine&) = delete;
 
-    /// Installs (uninstall false) or removes the component's files. Throws YException; then
-    /// nothing of the package has changed, except when a rename of the commit was refused (the
-    /// message names the files already replaced) or a program failed after the commit (lastRun
-    /// tells which). Returns lastRun.
+    /// Installs (uninstall false) or removes the component's files. `names` are the plug-in
+    /// names the package handles (the plan's names for it): items detected by name are enabled
+    /// only for them (enabledItems for the run). Throws YException; then nothing of the package
+    /// has changed, except when a rename of the commit was refused (the message names the files
+    /// already replaced) or a program failed after the commit (lastRun tells which). Returns
+    /// lastRun.
     InstallationResult Run(YXmlNode& component, YArchive& archive, YProgressTextControl* fileInfo,
-                           ProgressReporter* progress, bool uninstall);
+                           ProgressReporter* progress, bool uninstall, const YArray<YString>& names);
 
     /// Whether the run is silent (the model's SilentMode): log lines instead of progress texts,
     /// no questions. An engine without a model runs as with the window.
@@ -112,6 +114,7 @@ public:
     YProgressTextControl* fileInfo = nullptr;
     ProgressReporter* progress = nullptr;
     float progressStart = 0;
+    /// The names Run was given, for the file installer; valid during Run.
     YArray<YString> enabledItems;
     /// The outcome of the current (after it, the last) run; reset when a run starts.
     InstallationResult lastRun;

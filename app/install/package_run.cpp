@@ -245,7 +245,6 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         window.SetDownloadStatus(Formatted(uninstall ? "Uninstalling package {0}..." : "Installing package {0}...", shown),
                                  false, 0);
         InstallationEngine& engine = window.engine;
-        engine.enabledItems.Assign_Strings(package.names);
         engine.progressStart = progressStart;
         engine.packagePath = package.localFilePath;
         // In OFFLINE mode every package came from an offline folder, not over TLS: one that runs
@@ -280,7 +279,8 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             UpdateSelectedComponentsAndPaths(model, state, true);
             component = &state;
         }
-        const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall);
+        const InstallationResult result = engine.Run(*component, archive, window.FileInfo(), &model.reporter, uninstall,
+                                                     package.names);
         engine.commitJournal = StagedRun::Journal();
         // Files left in place mean the package is not gone: it stays installed, named as failed.
         if (!result.undeletedFiles.empty()) {

@@ -2,11 +2,11 @@
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/catalogue/record_views.h"
 #include "app/install/run_window.h"
 #include "xml/dom/save_xml_file.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
-#include "gui/widgets/basic/static_texts.h"
 
 namespace veltrane::inline app {
 
@@ -21,11 +21,11 @@ void SaveSettingsFiles(ManagerModel& model) {
 }
 
 void TakeRequest(PluginItem& plugin, bool clearAll) {
-    if (plugin.tile && plugin.install) {
+    if (plugin.hasTile && plugin.install) {
         plugin.installed = 1;
         plugin.install = 0;
         plugin.StoreState();
-    } else if ((plugin.tile && plugin.uninstall) || clearAll) {
+    } else if ((plugin.hasTile && plugin.uninstall) || clearAll) {
         plugin.installed = plugin.install = plugin.uninstall = 0;
         plugin.StoreState();
     }
@@ -54,14 +54,14 @@ void OnInstallationFinished(ManagerModel& model, RunWindow& window) {
         const bool uninstallRun = model.runningAction == 2;
         for (PluginItem* plugin : model.plugins) {
             TakeRequest(*plugin, uninstallRun);
-            if (plugin->tile) plugin->tileSelectable = plugin->IsKernelVersionSufficient();
+            if (plugin->hasTile) plugin->tileSelectable = plugin->IsKernelVersionSufficient();
         }
         if (uninstallRun) {
             for (PluginItem* plugin : model.plugins) {
-                YHighlightPanel* tile = plugin->tile;
-                if (!tile || !tile->IsEffectivelyEnabled() || !plugin->IsKernelVersionSufficient()) continue;
+                const bool enabled = model.views != nullptr && model.views->IsPluginTileEnabled(*plugin);
+                if (!enabled || !plugin->IsKernelVersionSufficient()) continue;
                 // The not-selected look goes with the flag.
-                plugin->SelectTile(false);
+                plugin->Select(false);
             }
             model.UpdateWindowLayout();
         }

@@ -7,6 +7,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/text/text_compare.h"
@@ -59,7 +60,7 @@ void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& sho
             ScopedLock hold(model.itemListLock);
             for (AddonItem* pack : model.addons) {
                 for (int32_t j = 0; j < names.Count(); ++j) {
-                    if (CompareTextNoCase(pack->GetName(), names[j]) != 0 || pack->rowPanel == nullptr ||
+                    if (CompareTextNoCase(pack->GetName(), names[j]) != 0 || RowPanelOf(*pack) == nullptr ||
                         !pack->IsPluginVersionSufficient())
                         continue;
                     matched.push_back(pack);

@@ -17,6 +17,7 @@
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
 #include "app/manager/plugin_tile.h"
+#include "app/manager/record_tiles.h"
 #include "core/base/exception.h"
 #include "core/file_type_filter.h"
 #include "core/path.h"
@@ -185,8 +186,8 @@ void ManagerWindow::BuildContentPackTiles() {
             const YString type = pack.GetType();
             if (!model.addonFilters.Contains(type)) model.addonFilters.Insert(type, 1);
             YButton* www = BuildContentTile(site, pack, i, content, grid);
-            pack.statusText->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
-            pack.actionButton->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
+            StatusTextOf(pack)->LeftDoubleClickEvent.Connect(this, &ManagerWindow::OnAddonStatusText);
+            ActionButtonOf(pack)->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
             www->clickEvent.Connect(this, &ManagerWindow::OnAddonButton);
         }
     }
@@ -236,9 +237,10 @@ void ManagerWindow::OnAddonFilesEvent(YEventArgs32B& args) {
 
 void ManagerWindow::OnAddonFilterChanged(YControl*) {
     for (AddonItem* pack : model.addons) {
-        if (pack->rowPanel == nullptr) continue;
-        pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
-        pack->rowPanel->SetVisible(showBetaAddons != 0 || !pack->IsBeta());
+        YHighlightPanel* row = RowPanelOf(*pack);
+        if (row == nullptr) continue;
+        row->SetEnabled(model.AddonPassesPluginFilter(*pack));
+        row->SetVisible(showBetaAddons != 0 || !pack->IsBeta());
     }
     UpdateLayout();
 }
@@ -299,7 +301,8 @@ void ManagerWindow::OnInstallAllAddons() {
     {
         ScopedLock lock(model.itemListLock);
         for (AddonItem* pack : model.addons) {
-            if (pack->rowPanel == nullptr || !model.AddonPassesPluginFilter(*pack) || !pack->IsPluginVersionSufficient())
+            if (RowPanelOf(*pack) == nullptr || !model.AddonPassesPluginFilter(*pack) ||
+                !pack->IsPluginVersionSufficient())
                 continue;
             pack->download = 1;
             pack->install = 1;

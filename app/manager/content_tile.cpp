@@ -8,6 +8,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/plugin_tile.h"
+#include "app/manager/record_tiles.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/base/format.h"
@@ -141,7 +142,9 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     }
     grid.AddControl(*tile);
     AppendLayout<YOccupyBorderLayout>(*tile, 8, 8, 8, 8);
-    pack.rowPanel = tile;
+    // The row is the page's: a record without a model shows none through the views.
+    RecordTiles* tiles = pack.window != nullptr ? &RecordTiles::Of(*pack.window) : nullptr;
+    if (tiles) tiles->SetAddonRow(pack, tile);
 
     if (pack.window == nullptr || !pack.window->options.SilentMode) LoadAddonPicture(site, pack);
     pack.picture.SetPixelDensity(2);
@@ -183,7 +186,6 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     status->layoutRatioX = 80;
     Tag(*status, index);
     bottom.AddControl(*status);
-    pack.statusText = status;
 
     auto* download = new YButton(tile, YString(), YCaptionRef(YString("Download & Install"), 24));
     download->SetHelp(YString(kDownloadHelp));
@@ -193,7 +195,7 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     download->layoutBorderY = 0;
     Tag(*download, index);
     bottom.AddControl(*download);
-    pack.actionButton = download;
+    if (tiles) tiles->SetAddonControls(pack, status, download);
 
     YCaptionRef wwwCaption = YCaptionRef::FromStdIcon(kStdIconWww, 0);
     if (auto* block = dynamic_cast<YCaption*>(&wwwCaption.Detach())) block->alignment = 0;

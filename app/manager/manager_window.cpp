@@ -12,6 +12,7 @@
 #include "app/install/run_finish.h"
 #include "app/install/package_run.h"
 #include "app/install/run_progress.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
@@ -85,6 +86,9 @@ ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options) : YPla
     SetHelp(YString(kHelpText));
     Instance = this;
     model.messages = &dialogs;
+    // The records' controls are the window's from the start: the worker reads the model's views,
+    // which must not appear under it when the offline loader builds the first tiles.
+    RecordTiles::Of(model);
 
     try {
         Build();

@@ -11,6 +11,7 @@
 #include "app/install/run_finish.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
 #include "app/manager/plugins_page.h"
 #include "core/base/exception.h"
 #include "gui/caption/caption.h"
@@ -46,8 +47,7 @@ void ManagerWindow::OnTimer() {
     if ((model.offlineDataFinished.load() & 1) != 0) OnOfflineDataCreated();
     RefreshDownloadStatus(model, *this, tickCount);
     // The tiles and rows the worker changed since the last tick, and the layout it asked for.
-    for (PluginItem* plugin : model.plugins) plugin->RefreshStaleTile();
-    for (AddonItem* pack : model.addons) pack->RefreshStaleRow();
+    if (RecordTiles* tiles = RecordTiles::Find(&model)) tiles->RefreshStale();
     // Tile pictures fetched meanwhile are shown.
     if (PluginsPage* page = PluginsPage::Of(pluginsPage); page != nullptr && page->ApplyArrivedPictures() > 0)
         layoutRequested.store(true);

@@ -14,6 +14,7 @@
 #include "app/run/text_cat.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
 #include "app/manager/plugins_page.h"
 #include "core/events/command.h"
 #include "core/base/exception.h"
@@ -114,7 +115,7 @@ void ManagerWindow::BuildSecondHalf() {
     RunStartActions();
     if (!model.options.SilentMode) {
         for (PluginItem* plugin : model.plugins)
-            if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+            if (plugin->hasTile) plugin->IsKernelVersionSufficient();
     }
     if (model.options.LaunchedFromPlugin && tabSet != nullptr) tabSet->SetSelected(1, true);
     StartWorker();
@@ -202,16 +203,17 @@ void ManagerWindow::ApplyStartState() {
         LayoutPause pause(*this);
         ApplyCategoryFilter();
         for (PluginItem* plugin : model.plugins) {
-            if (plugin->tile != nullptr && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
-                plugin->tile->SetVisible(false);
+            YHighlightPanel* tile = TileOf(*plugin);
+            if (tile != nullptr && plugin->hiddenCategory && tile->IsEffectivelyEnabled()) tile->SetVisible(false);
         }
         // The headings of the categories marked hidden, wherever the definition lists them.
         if (PluginsPage* page = PluginsPage::Of(pluginsPage)) page->ShowHiddenCategoryHeadings(false);
         UpdateSelectedCount();
         for (AddonItem* pack : model.addons) {
-            if (pack->rowPanel == nullptr) continue;
-            pack->rowPanel->SetEnabled(model.AddonPassesPluginFilter(*pack));
-            pack->rowPanel->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
+            YHighlightPanel* row = RowPanelOf(*pack);
+            if (row == nullptr) continue;
+            row->SetEnabled(model.AddonPassesPluginFilter(*pack));
+            row->SetVisible(!(pack->IsBeta() && showBetaAddons == 0));
         }
     }
     UpdateLayout();

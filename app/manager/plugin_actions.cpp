@@ -29,7 +29,7 @@ void AbortTransfer() {
     ManagerDownload.abortRequested = true;
 }
 
-bool TileSelected(const PluginItem& plugin) { return plugin.tile != nullptr && plugin.tile->selected; }
+bool TileSelected(const PluginItem& plugin) { return plugin.hasTile && plugin.selected.load(); }
 
 bool AnyPackageMarked(const ManagerModel& model) {
     for (const PackageItem* package : model.packages)
@@ -321,7 +321,7 @@ void PluginActions::SetRunFormats(bool vstAllowed) {
 
 void PluginActions::DeselectUninstalledPlugins() {
     for (PluginItem* plugin : model_.plugins) {
-        if (!plugin->installed && plugin->tile) SetTileSelection(*plugin->tile, false);
+        if (!plugin->installed && plugin->hasTile) plugin->Select(false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/run/manager_log.h"
 #include "app/manager/picture_fetcher.h"
 #include "app/manager/plugins_page.h"
+#include "app/manager/record_tiles.h"
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/base/format.h"
@@ -44,9 +45,13 @@ PluginsPage* PageOfTile(YHighlightPanel& tile) {
     return tile.Attachments().FindObject<PluginsPage>(PluginsPage::kPageTag);
 }
 
-// The tile's change handler (ManagerWindow::OnPluginTileChanged): the selected count follows.
+// The tile's change handler (ManagerWindow::OnPluginTileChanged): the record keeps the tile's
+// selection, and the selected count follows.
 void OnTileChanged(YHighlightPanel& tile, InputEvent*) {
-    if (PluginsPage* page = PageOfTile(tile)) page->UpdateSelectedCount();
+    PluginsPage* page = PageOfTile(tile);
+    if (page == nullptr) return;
+    if (PluginItem* plugin = RecordTiles::Of(page->model).PluginOfTile(tile)) plugin->selected.store(tile.selected);
+    page->UpdateSelectedCount();
 }
 
 // The page whose tiles refuse: the refusal handler is handed only the plug-in's name.
@@ -165,12 +170,13 @@ int32_t PluginsPage::ApplyArrivedPictures() {
     return pictures->TakeArrived([](PluginItem& plugin, YBitmap& picture) {
         plugin.picture = std::move(picture);
         plugin.picture.SetPixelDensity(2);  // the density is the record's, not carried by a move
-        if (plugin.tile == nullptr || plugin.tile->Children().empty()) return;
+        YHighlightPanel* tile = TileOf(plugin);
+        if (tile == nullptr || tile->Children().empty()) return;
         // The picture's text shows the record's bitmap: its caption is made again for the new
         // size, and the window laid out for it.
-        if (auto* shown = dynamic_cast<YStatic*>(plugin.tile->Children()[0])) {
+        if (auto* shown = dynamic_cast<YStatic*>(tile->Children()[0])) {
             shown->SetCaption(YCaptionRef::FromBitmap(&plugin.picture, 0));
-            plugin.tile->UpdateMinimalSize(true);
+            tile->UpdateMinimalSize(true);
         }
     });
 }
@@ -202,7 +208,8 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     tile->hoverHighlight = true;
     tile->hoverOverChildren = true;
     plugin.tileSelectable = true;
-    plugin.tile = tile;
+    RecordTiles& tiles = RecordTiles::Of(page.model);
+    tiles.SetPluginTile(plugin, tile);
     plugin.webPage = PluginWebPage(plugin.name);
 
     if (!page.model.options.SilentMode) page.LoadPicture(plugin);
@@ -227,7 +234,7 @@ void BuildPluginTile(PluginsPage& page, PluginItem& plugin, YControl& container,
     status->layoutRatioX = 100;
     status->LeftClickEvent.Connect(&page, &PluginsPage::OnTileTextClick);
     statusRow.AddControl(*status);
-    plugin.statusText = status;
+    tiles.SetPluginStatusText(plugin, status);
     auto* www = new YButton(tile, YString("www"), YCaptionRef::FromStdIcon(StdIconNames().Find(YString("www")), 0));
     Tag(*www, plugin.position);
     www->layoutRatioX = 0;
@@ -254,11 +261,12 @@ bool PluginsPage::IsShown(YControl* control) {
 
 void PluginsPage::OnPluginTileClicked(YControl* sender) {
     PluginItem* plugin = RecordOf(sender);
-    if (plugin == nullptr || plugin->tile == nullptr) return;
+    YHighlightPanel* tile = plugin != nullptr ? TileOf(*plugin) : nullptr;
+    if (tile == nullptr) return;
     if (plugin->IsKernelVersionSufficient()) {
         plugin->tileSelectable = true;
-        plugin->tile->hoverSensitive = true;
-        plugin->tile->OnClick(false);
+        tile->hoverSensitive = true;
+        tile->OnClick(false);
         return;
     }
     YString kernel = KernelVersion.IsEmpty() ? YString("17.00.00") : KernelVersion;
@@ -285,7 +293,7 @@ void PluginsPage::OnBundleButton(YControl* sender) {
 
 void PluginsPage::SelectBundle(const YString& bundle, bool select) {
     for (PluginItem* plugin : model.plugins) {
-        YHighlightPanel* tile = plugin->tile;
+        YHighlightPanel* tile = TileOf(*plugin);
         if (tile == nullptr || !tile->IsEffectivelyEnabled()) continue;
         if (!BundlesHaveId(plugin->bundles, bundle)) continue;
         if (select && plugin->IsKernelVersionSufficient() && IsShown(tile))

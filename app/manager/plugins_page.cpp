@@ -230,7 +230,7 @@ void ManagerWindow::ShowLoadedCatalogue() {
     if (pluginsBuilt) {
         page->BuildCategoryBoxes();
         for (PluginItem* plugin : model.plugins)
-            if (plugin->tile != nullptr) plugin->IsKernelVersionSufficient();
+            if (plugin->hasTile) plugin->IsKernelVersionSufficient();
     }
     ApplyStartState();
     LayoutWindow();

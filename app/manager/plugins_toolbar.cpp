@@ -6,6 +6,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/manager/plugin_tile.h"
 #include "app/manager/plugins_page.h"
+#include "app/manager/record_tiles.h"
 #include "core/containers/hashed_name.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
@@ -129,9 +130,10 @@ void PluginsPage::BuildBundleRows() {
 
 void PluginsPage::ApplyCategoryFilter() {
     for (PluginItem* plugin : model.plugins) {
-        if (plugin->tile == nullptr || plugin->hiddenCategory) continue;
+        YHighlightPanel* tile = TileOf(*plugin);
+        if (tile == nullptr || plugin->hiddenCategory) continue;
         const uint8_t* shown = links.categoryFilter.FindValue(plugin->categoryName);
-        plugin->tile->SetVisible(shown == nullptr || *shown != 0);
+        tile->SetVisible(shown == nullptr || *shown != 0);
     }
     window.UpdateLayout();
 }
@@ -151,7 +153,7 @@ void PluginsPage::ApplySearchFilter() {
         for (size_t i = 0; i < headings && i < headingHidden.size(); ++i)
             if (!headingHidden[i]) links.headings[i]->SetVisible(false);
         for (PluginItem* plugin : model.plugins) {
-            YHighlightPanel* tile = plugin->tile;
+            YHighlightPanel* tile = TileOf(*plugin);
             if (tile == nullptr) continue;
             if (IsShown(tile) && plugin->name.FindNoCase(text, 0) >= 0) {
                 tile->SetVisible(true);
@@ -177,7 +179,7 @@ void PluginsPage::UpdateSelectedCount() {
     if (links.selectedCountLabel == nullptr) return;
     int64_t selected = 0;
     for (PluginItem* plugin : model.plugins)
-        if (plugin->tile && plugin->tile->selected) ++selected;
+        if (plugin->hasTile && plugin->selected.load()) ++selected;
     SetCentredCaption(*links.selectedCountLabel, YString::FromInt(selected));
 }
 
@@ -206,14 +208,14 @@ void PluginsPage::OnClearSearch() {
 void PluginsPage::OnSelectAll() {
     if ((window.GetKeyModifiers() & kHiddenKeys) == kHiddenKeys) {
         for (PluginItem* plugin : model.plugins)
-            if (plugin->tile && plugin->hiddenCategory && plugin->tile->IsEffectivelyEnabled())
-                plugin->tile->SetVisible(true);
+            if (YHighlightPanel* tile = TileOf(*plugin); tile && plugin->hiddenCategory && tile->IsEffectivelyEnabled())
+                tile->SetVisible(true);
         ShowHiddenCategoryHeadings(true);
         window.UpdateLayout();
         return;
     }
     for (PluginItem* plugin : model.plugins) {
-        YHighlightPanel* tile = plugin->tile;
+        YHighlightPanel* tile = TileOf(*plugin);
         if (tile && tile->IsEffectivelyEnabled() && IsShown(tile) && plugin->IsKernelVersionSufficient())
             SetTileSelection(*tile, true, static_cast<uint8_t>(links.selectedTileAlpha));
     }
@@ -222,7 +224,7 @@ void PluginsPage::OnSelectAll() {
 
 void PluginsPage::OnSelectNone() {
     for (PluginItem* plugin : model.plugins) {
-        YHighlightPanel* tile = plugin->tile;
+        YHighlightPanel* tile = TileOf(*plugin);
         if (tile && tile->IsEffectivelyEnabled() && plugin->IsKernelVersionSufficient()) SetTileSelection(*tile, false);
     }
     window.UpdateLayout();

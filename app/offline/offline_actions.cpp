@@ -36,7 +36,7 @@ void CancelJob(OfflineActionContext& context) {
         pack->install = 1;
         pack->StoreState();
         pack->currentUpdate = nullptr;
-        if (pack->actionButton) pack->actionButton->SetEnabled(true);
+        if (model.views) model.views->EnableAddonAction(*pack, true);
         if (pack->suspendedRequest) {
             pack->suspendedRequest = 0;
             pack->download = 1;
@@ -68,7 +68,7 @@ void StartJob(OfflineActionContext& context) {
             pack->StoreState();
         }
         pack->currentUpdate = nullptr;
-        if (pack->actionButton) pack->actionButton->SetEnabled(false);
+        if (model.views) model.views->EnableAddonAction(*pack, false);
     }
     if (model.offlinePacks.Count() > 0) {
         for (AddonItem* pack : model.addons) {

@@ -12,6 +12,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/manager/addon_list_window.h"
 #include "app/manager/addons_install.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_log.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/app/outside_tree.h"
@@ -40,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         YXmlNode* state = model.settings.AddChild(YString("item"));
         auto* pack = new AddonItem(&model, product, state);
         // Only compared with null here: the row's panel is never reached through it.
-        pack->rowPanel = reinterpret_cast<YHighlightPanel*>(pack);
+        RecordTiles::Of(model).SetAddonRow(*pack, reinterpret_cast<YHighlightPanel*>(pack));
         model.addons.Append_String(pack);
     }
 

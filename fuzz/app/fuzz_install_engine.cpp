@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             YArchive archive;
             archive.Open(FromNative(package.string()));
-            engine.Run(archive, archive, nullptr, nullptr, uninstall);
+            engine.Run(archive, archive, nullptr, nullptr, uninstall, YArray<YString>());
         } catch (const YException&) {
         }
         if (Outside(site) != before) std::abort();

@@ -15,6 +15,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_log.h"
 #include "app/manager/plugins_page.h"
 #include "core/base/exception.h"
@@ -52,7 +53,7 @@ const sfs::path& Folder() {
 void CheckCount(YStaticText* label, ManagerModel& model) {
     int64_t selected = 0;
     for (PluginItem* plugin : model.plugins)
-        if (plugin->tile && plugin->tile->selected) ++selected;
+        if (TileOf(*plugin) && TileOf(*plugin)->selected) ++selected;
     if (label == nullptr) return;
     const YCaption* shown = AsCaption(label->GetCaption(nullptr, 0, 0));
     if (shown == nullptr || shown->text != YString::FromInt(selected)) std::abort();
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             page->OnSelectNone();
             CheckCount(count, model);
             for (PluginItem* plugin : model.plugins) {
-                for (YControl* part : plugin->tile->Children()) page->OnPluginTileClicked(part);
+                for (YControl* part : TileOf(*plugin)->Children()) page->OnPluginTileClicked(part);
                 page->SelectBundle(YString::FromInt(plugin->position), true);
             }
             page->OnClearSearch();

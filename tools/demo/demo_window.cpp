@@ -12,6 +12,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/run/manager_log.h"
 #include "app/manager/manager_window.h"
@@ -424,24 +425,24 @@ private:
         return nullptr;
     }
     static std::string TileText(PluginItem& plugin) {
-        std::string text = plugin.statusText != nullptr ? CaptionOf(*plugin.statusText) : std::string();
+        std::string text = StatusTextOf(plugin) != nullptr ? CaptionOf(*StatusTextOf(plugin)) : std::string();
         while (!text.empty() && text.front() == ' ') text.erase(text.begin());
         return text.empty() ? "(blank)" : text;
     }
     /// The tile's state as the user sees it and as its record holds it.
     void ReportTile(PluginItem& plugin) {
-        Report("tile " + Text(plugin.name) + ": " + TileText(plugin) + (plugin.tile->selected ? ", selected" : "") +
+        Report("tile " + Text(plugin.name) + ": " + TileText(plugin) + (TileOf(plugin)->selected ? ", selected" : "") +
                "; record Installed=" + std::to_string(plugin.installed));
     }
     /// A click on the tile's name (which toggles its selection) until it shows `selected`.
     bool SelectTile(PluginItem& plugin, bool selected) {
-        if (plugin.tile == nullptr || plugin.tile->Children().size() < 2) {
+        if (TileOf(plugin) == nullptr || TileOf(plugin)->Children().size() < 2) {
             Report("FAILED: " + Text(plugin.name) + " has no tile");
             return false;
         }
-        if (plugin.tile->selected == selected) return true;
-        if (!Click(plugin.tile->Children()[1], "the tile of " + Text(plugin.name))) return false;
-        if (plugin.tile->selected != selected) {
+        if (TileOf(plugin)->selected == selected) return true;
+        if (!Click(TileOf(plugin)->Children()[1], "the tile of " + Text(plugin.name))) return false;
+        if (TileOf(plugin)->selected != selected) {
             Report("FAILED: the tile of " + Text(plugin.name) + " did not change its selection");
             return false;
         }
@@ -477,7 +478,7 @@ private:
         // The window's timer brings the tiles up to date.
         Pass(300);
         for (PluginItem* plugin : window_->model.plugins)
-            if (plugin->tile != nullptr) ReportTile(*plugin);
+            if (TileOf(*plugin) != nullptr) ReportTile(*plugin);
     }
 
     void MakeOfflineFolder() {
@@ -513,9 +514,9 @@ private:
             return false;
         }
         int32_t tiles = 0;
-        for (PluginItem* plugin : window_->model.plugins) tiles += plugin->tile != nullptr ? 1 : 0;
+        for (PluginItem* plugin : window_->model.plugins) tiles += TileOf(*plugin) != nullptr ? 1 : 0;
         int32_t packs = 0;
-        for (AddonItem* pack : window_->model.addons) packs += pack->rowPanel != nullptr ? 1 : 0;
+        for (AddonItem* pack : window_->model.addons) packs += RowPanelOf(*pack) != nullptr ? 1 : 0;
         Report("offline data loaded; plug-in tiles shown: " + std::to_string(tiles) +
                ", pack tiles: " + std::to_string(packs));
         return true;
@@ -525,12 +526,12 @@ private:
         if (!WaitUntilEnabled(window_->installChangeButton, "INSTALL / CHANGE")) return;
         if (!OpenPage(kPluginsTab, "Plugins")) return;
         for (PluginItem* plugin : window_->model.plugins) {
-            if (plugin->tile == nullptr || plugin->tile->Children().size() < 2) continue;
+            if (TileOf(*plugin) == nullptr || TileOf(*plugin)->Children().size() < 2) continue;
             // A hidden category's tile is not offered to the user.
-            if (!plugin->tile->IsVisibleRecursive()) continue;
+            if (!TileOf(*plugin)->IsVisibleRecursive()) continue;
             // The name text takes the click that selects the tile.
-            if (!Click(plugin->tile->Children()[1], "the tile of " + Text(plugin->name))) return;
-            if (!plugin->tile->selected) {
+            if (!Click(TileOf(*plugin)->Children()[1], "the tile of " + Text(plugin->name))) return;
+            if (!TileOf(*plugin)->selected) {
                 Report("FAILED: the tile of " + Text(plugin->name) + " was not selected");
                 return;
             }
@@ -547,7 +548,8 @@ private:
         return nullptr;
     }
     std::string TileStatus(AddonItem& pack) {
-        return pack.statusText != nullptr && pack.statusText->IsVisible() ? CaptionOf(*pack.statusText) : "(no status)";
+        return StatusTextOf(pack) != nullptr && StatusTextOf(pack)->IsVisible() ? CaptionOf(*StatusTextOf(pack))
+                                                                                : "(no status)";
     }
     /// Whether the tile shows the end of the pack's run: installed, or failed.
     bool TileSettled(AddonItem& pack) {
@@ -573,7 +575,7 @@ private:
         if (!OpenPage(kContentPackTab, "content-pack")) return;
         AddonItem* pack = FindPack(kDemoKit);
         if (pack == nullptr) return;
-        if (!Click(pack->actionButton, "Download & Install of Demo Kit")) return;
+        if (!Click(ActionButtonOf(*pack), "Download & Install of Demo Kit")) return;
         WaitForPacks({pack}, 120);
         if (pack->installed == 0) {
             Report("FAILED: Demo Kit was not installed (tile: " + TileStatus(*pack) + ")");
@@ -589,7 +591,7 @@ private:
         if (!OpenPage(kContentPackTab, "content-pack")) return;
         AddonItem* pack = FindPack(kDemoStrings);
         if (pack == nullptr) return;
-        if (!Click(pack->actionButton, "Download & Install of Demo Strings")) return;
+        if (!Click(ActionButtonOf(*pack), "Download & Install of Demo Strings")) return;
         WaitForPacks({pack}, 120);
         if (pack->installed == 0) {
             Report("FAILED: Demo Strings was not installed (tile: " + TileStatus(*pack) + ")");
@@ -643,7 +645,7 @@ private:
         if (!WaitFor(
                 [&] {
                     return (window_->model.addonRequestFlags.load() & 1) == 0 && pack->installed == 0 &&
-                           pack->actionButton != nullptr && pack->actionButton->IsVisible();
+                           ActionButtonOf(*pack) != nullptr && ActionButtonOf(*pack)->IsVisible();
                 },
                 60)) {
             Report("FAILED: Demo Kit was not uninstalled");

@@ -48,12 +48,13 @@ protected:
     }
     ~PlanningTest() override { Stop(); }
 
-    /// A plug-in record with its settings element and, when asked, a tile under the root.
+    /// A plug-in record with its settings element, shown by a tile when asked (the planning
+    /// reads only that it has one).
     PluginItem& AddPlugin(const char* name, const char* flags = "", const char* packageNames = "", bool withTile = true) {
         YXmlNode& item = catalogue.AddPlugin("Effects", name, packageNames);
         YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.pluginSettings, name);
         auto* plugin = new PluginItem(&model, &item, &state, "Effects", 0, "", false, name, flags);
-        if (withTile) plugin->tile = new YHighlightPanel(root.get(), YString(name), false);
+        plugin->hasTile = withTile;
         model.plugins.Append_String(plugin);
         return *plugin;
     }
@@ -66,7 +67,7 @@ protected:
         model.packages.Append_String(package);
         return *package;
     }
-    static void Select(PluginItem& plugin, bool selected = true) { plugin.tile->selected = selected; }
+    static void Select(PluginItem& plugin, bool selected = true) { plugin.selected = selected; }
     static std::vector<std::string> Names(const AddonItem& record) {
         std::vector<std::string> out;
         for (const YString& name : record.names) out.push_back(veltrane::test::Ascii(name));

@@ -274,7 +274,7 @@ TEST_F(RequestResolution, RequestUninstallMarksEveryInstalledPackage) {
     EXPECT_EQ(Names(binaries), (std::vector<std::string>{"Delay", "DelayX", "Echo"}));
     EXPECT_EQ(delay.uninstall, 1);
     EXPECT_EQ(echo.uninstall, 1);
-    EXPECT_FALSE(delay.tile->selected);
+    EXPECT_FALSE(delay.selected);
     EXPECT_EQ(model.progressTotal, 2.0f);
     ManagerDownload.abortRequested = false;
 }

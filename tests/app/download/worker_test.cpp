@@ -2,6 +2,7 @@
 // uninstallation, the end of the offline-data job, the re-enable request and the poll interval;
 // its loop, and the window's status refresh.
 #include "app/download/worker.h"
+#include "app/manager/record_tiles.h"
 
 #include "tests/app/download/worker_fixture.h"
 #include "tests/support/text_helpers.h"
@@ -147,8 +148,8 @@ TEST_F(WorkerTest, TheOfflineJobEndsOnlyWhenNoPackageNeedsWork) {
     waiting.suspendedRequest = 1;
     waiting.install = 1;
     AddonItem& other = AddPack("Other");
-    other.actionButton = new YButton(root.get(), YString("download"), YCaptionRef());
-    other.actionButton->SetEnabled(false);
+    RecordTiles::Of(model).SetAddonControls(other, nullptr, new YButton(root.get(), YString("download"), YCaptionRef()));
+    ActionButtonOf(other)->SetEnabled(false);
     model.offlineJob = 2;
     model.offlineDataCancel = 1;  // a cancel while packages still download waits for them
 
@@ -165,7 +166,7 @@ TEST_F(WorkerTest, TheOfflineJobEndsOnlyWhenNoPackageNeedsWork) {
     EXPECT_EQ(model.offlineDataCancel.load(), 0);
     EXPECT_EQ(model.offlineDataFinished.load(), 0);
     EXPECT_TRUE(waiting.download && waiting.install && !waiting.suspendedRequest);
-    EXPECT_TRUE(other.actionButton->IsEnabled());
+    EXPECT_TRUE(ActionButtonOf(other)->IsEnabled());
     EXPECT_EQ(window.buttonResets, 1);
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Settings.xml"));
 }

@@ -9,6 +9,7 @@
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/install/staged_run.h"
+#include "app/manager/record_tiles.h"
 #include "core/instruction_set.h"
 #include "core/text/utf8_codec.h"
 #include "gui/caption/caption.h"
@@ -153,9 +154,10 @@ TEST_F(DemoFaultsInProcess, NoSuitableKernelVariantEnablesNoneAndTheSilentRunFai
     }
     int32_t tiles = 0;
     for (PluginItem* plugin : window->model.plugins) {
-        if (plugin->statusText == nullptr) continue;
+        if (StatusTextOf(*plugin) == nullptr) continue;
         ++tiles;
-        EXPECT_EQ(ToNative(ItemText::Get(plugin->statusText->GetCaption(nullptr, 0, 0).Get())), "Processor not supported")
+        EXPECT_EQ(ToNative(ItemText::Get(StatusTextOf(*plugin)->GetCaption(nullptr, 0, 0).Get())),
+                  "Processor not supported")
             << ToNative(plugin->name);
     }
     EXPECT_EQ(tiles, 4);

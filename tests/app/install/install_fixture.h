@@ -139,7 +139,7 @@ struct InstallSite {
 
     /// The packed definition is the document the engine carries out.
     void Run(bool uninstall = false, ProgressReporter* progress = nullptr) {
-        engine.Run(archive, archive, nullptr, progress, uninstall);
+        engine.Run(archive, archive, nullptr, progress, uninstall, YArray<YString>());
     }
 };
 

@@ -261,7 +261,7 @@ TEST(InstallationEngineTest, FilesThatCouldNotBeDeletedAreHandedBack) {
     site.AddFile(site.component, "a.txt", "a");
     site.AddFile(site.component, "Sub/b.txt", "b");
     site.Pack();
-    InstallationResult result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, false);
+    InstallationResult result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, false, YArray<YString>());
     EXPECT_TRUE(result.committed);
     EXPECT_TRUE(result.undeletedFiles.empty());
 
@@ -269,7 +269,7 @@ TEST(InstallationEngineTest, FilesThatCouldNotBeDeletedAreHandedBack) {
     sfs::remove(site.root / "Main/Sub/b.txt");
     WriteFile(site.root / "Main/Sub/b.txt/other", "not ours");
     LogCapture log;
-    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true);
+    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true, YArray<YString>());
     const std::string undeleted = (site.root / "Main/Sub/b.txt").string();
     ASSERT_EQ(result.undeletedFiles.size(), 1u);
     EXPECT_EQ(S(result.undeletedFiles[0]), undeleted);
@@ -280,7 +280,7 @@ TEST(InstallationEngineTest, FilesThatCouldNotBeDeletedAreHandedBack) {
 
     // The next run starts with an empty result.
     sfs::remove_all(site.root / "Main/Sub/b.txt");
-    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true);
+    result = site.engine.Run(site.archive, site.archive, nullptr, nullptr, true, YArray<YString>());
     EXPECT_TRUE(result.undeletedFiles.empty());
 }
 

@@ -16,6 +16,7 @@
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/install/file_installer.h"
 #include "app/install/run_window.h"
@@ -157,7 +158,7 @@ protected:
         YXmlNode& item = catalogue.AddPlugin(YString("Effects"), Y(name), Y(packageNames));
         YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.pluginSettings, Y(name));
         auto* plugin = new PluginItem(&model, &item, &state, YString("Effects"), 0, YString(), false, Y(name), YString());
-        if (withTile) plugin->tile = new YHighlightPanel(root.get(), Y(name), false);
+        if (withTile) RecordTiles::Of(model).SetPluginTile(*plugin, new YHighlightPanel(root.get(), Y(name), false));
         model.plugins.Append_String(plugin);
         return *plugin;
     }

@@ -1,5 +1,6 @@
 // The end of a run: plug-in states, settings files, the boxes and the worker.
 #include "app/install/run_finish.h"
+#include "app/manager/record_tiles.h"
 
 #include "tests/app/install/package_run_fixture.h"
 
@@ -56,19 +57,19 @@ TEST_F(RunFinishTest, AnUninstallRunWithTheWindowClearsEveryPlugin) {
     PluginItem& bare = AddPlugin("Bare", "", false);
     PluginItem& disabled = AddPlugin("Disabled");
     for (PluginItem* plugin : {&tiled, &bare, &disabled}) plugin->installed = 1;
-    for (PluginItem* plugin : {&tiled, &disabled}) SetTileSelection(*plugin->tile, true);
-    disabled.tile->SetEnabled(false);
+    for (PluginItem* plugin : {&tiled, &disabled}) SetTileSelection(*TileOf(*plugin), true);
+    TileOf(disabled)->SetEnabled(false);
     model.runningAction = 2;
     model.runActive = 1;
     OnInstallationFinished(model, window);
     for (PluginItem* plugin : {&tiled, &bare, &disabled})
         EXPECT_FALSE(plugin->installed || plugin->install || plugin->uninstall) << S(plugin->name);
     // The cleared tile takes the not-selected look with the flag (colour 1, alpha 16).
-    EXPECT_FALSE(tiled.tile->selected);
-    EXPECT_EQ(tiled.tile->fillColourIndex, 1);
-    EXPECT_EQ(tiled.tile->fillAlpha, 16);
-    EXPECT_TRUE(disabled.tile->selected);  // a disabled tile keeps its look
-    EXPECT_EQ(disabled.tile->fillAlpha, 55);
+    EXPECT_FALSE(TileOf(tiled)->selected);
+    EXPECT_EQ(TileOf(tiled)->fillColourIndex, 1);
+    EXPECT_EQ(TileOf(tiled)->fillAlpha, 16);
+    EXPECT_TRUE(TileOf(disabled)->selected);  // a disabled tile keeps its look
+    EXPECT_EQ(TileOf(disabled)->fillAlpha, 55);
     EXPECT_EQ(model.runningAction, 0);
     EXPECT_EQ(model.runActive.load(), 0);
     EXPECT_TRUE(messages.infos.empty());

@@ -1,4 +1,5 @@
 #include "app/manager/addons_install.h"
+#include "app/manager/record_tiles.h"
 
 #include "gui/widgets/basic/static_texts.h"
 #include "xml/dom/widget_xml.h"
@@ -33,7 +34,7 @@ protected:
         if (minVersion) widgetxml::SetText(product, "minversion", minVersion);
         YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.settings, Text(name));
         auto* pack = new AddonItem(&model, &product, &state);
-        if (tile) pack->rowPanel = new YHighlightPanel(root.get(), Text(name), false);
+        if (tile) RecordTiles::Of(model).SetAddonRow(*pack, new YHighlightPanel(root.get(), Text(name), false));
         model.addons.Append_String(pack);
         return *pack;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/catalogue/addon_item.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/manager/content_tile.h"
@@ -88,26 +89,26 @@ TEST_F(ContentPageTest, TilesFilterBoxesTintsAndStatusLine) {
     EXPECT_EQ(boxA->State(), 1);
     EXPECT_EQ(boxB->State(), 1);
 
-    EXPECT_EQ(Record("A2").rowPanel->ownFillColour, 0xFF7F0000u);
-    EXPECT_EQ(Record("A2").rowPanel->fillAlpha, 20);
-    EXPECT_EQ(Record("A1").rowPanel->ownFillColour, 0u);
-    EXPECT_EQ(Record("A1").rowPanel->fillColourIndex, 1);
-    EXPECT_EQ(Record("A1").rowPanel->fillAlpha, 16);
-    EXPECT_EQ(Ascii(Record("B1").rowPanel->Name()), "B1");
+    EXPECT_EQ(RowPanelOf(Record("A2"))->ownFillColour, 0xFF7F0000u);
+    EXPECT_EQ(RowPanelOf(Record("A2"))->fillAlpha, 20);
+    EXPECT_EQ(RowPanelOf(Record("A1"))->ownFillColour, 0u);
+    EXPECT_EQ(RowPanelOf(Record("A1"))->fillColourIndex, 1);
+    EXPECT_EQ(RowPanelOf(Record("A1"))->fillAlpha, 16);
+    EXPECT_EQ(Ascii(RowPanelOf(Record("B1"))->Name()), "B1");
     // Each tile's controls carry the pack's index.
-    EXPECT_EQ(Record("B1").actionButton->Attachments().FindValue(0, -1), 2);
+    EXPECT_EQ(ActionButtonOf(Record("B1"))->Attachments().FindValue(0, -1), 2);
 
     // The beta pack is hidden from the start.
-    EXPECT_FALSE(Record("Beta").rowPanel->IsVisible());
-    EXPECT_TRUE(Record("A1").rowPanel->IsVisible());
+    EXPECT_FALSE(RowPanelOf(Record("Beta"))->IsVisible());
+    EXPECT_TRUE(RowPanelOf(Record("A1"))->IsVisible());
 
     boxB->Toggle();
-    EXPECT_FALSE(Record("B1").rowPanel->IsEnabled());
-    EXPECT_TRUE(Record("B1").rowPanel->IsVisible());
-    EXPECT_TRUE(Record("B2").rowPanel->IsEnabled());  // its "A" attribute names a shown type
+    EXPECT_FALSE(RowPanelOf(Record("B1"))->IsEnabled());
+    EXPECT_TRUE(RowPanelOf(Record("B1"))->IsVisible());
+    EXPECT_TRUE(RowPanelOf(Record("B2"))->IsEnabled());  // its "A" attribute names a shown type
     boxA->Toggle();
-    EXPECT_FALSE(Record("B2").rowPanel->IsEnabled());
-    EXPECT_FALSE(Record("A1").rowPanel->IsEnabled());
+    EXPECT_FALSE(RowPanelOf(Record("B2"))->IsEnabled());
+    EXPECT_FALSE(RowPanelOf(Record("A1"))->IsEnabled());
 
     // The window's status line; the content-pack installers report through it.
     ASSERT_NE(window->statusText, nullptr);
@@ -172,13 +173,13 @@ TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
         ManagerDownload.abortRequested = false;
     }
 
-    Click(pack.actionButton);
+    Click(ActionButtonOf(pack));
     EXPECT_EQ(pack.download, 1);
     EXPECT_NE(ReadFile(dir.File("data/Settings.xml")).find("Download=\"1\""), std::string::npos);
     EXPECT_FALSE(ManagerDownload.abortRequested);
 
     pack.downloading = 1;
-    Click(pack.actionButton);
+    Click(ActionButtonOf(pack));
     EXPECT_EQ(pack.download, 0);
     {
         ScopedLock lock(ManagerDownload.lock);
@@ -189,7 +190,7 @@ TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
     EXPECT_TRUE(boxes.empty());
 
     AddonItem& newer = Record("New");
-    Click(newer.actionButton);
+    Click(ActionButtonOf(newer));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("To download and install this addon, you need to install at least version 99.00 of Corvanta "
                             "plugins."),
@@ -199,7 +200,7 @@ TEST_F(ContentPageTest, DownloadButtonTogglesTheRequestAndStopsItsTransfer) {
     // Without distinct content folders nothing is requested.
     boxes.clear();
     window->model.rhythmoraFactoryPath = GlobalGuiSettings().SampleRoot();
-    Click(pack.actionButton);
+    Click(ActionButtonOf(pack));
     EXPECT_EQ(pack.download, 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("are different"), std::string::npos);
@@ -211,7 +212,7 @@ TEST_F(ContentPageTest, WebPageButtonOpensTheSiteAddress) {
     std::vector<std::string> opened;
     window->openAddonWebPage = [&](const YString& address) { opened.push_back(Ascii(address)); };
     YControl* www = nullptr;
-    for (YControl* child : Record("A1").rowPanel->Children())
+    for (YControl* child : RowPanelOf(Record("A1"))->Children())
         if (Ascii(child->Name()) == "Addonwww") www = child;
     ASSERT_NE(www, nullptr);
     Click(www);
@@ -260,24 +261,24 @@ TEST_F(ContentPageTest, TilesShareFourColumnsAndTheWebButtonKeepsItsWidth) {
     window->ShowWindow();
     window->tabSet->SetSelected(1, true);
     window->LayoutWindow();
-    YControl* first = Record("A1").rowPanel;
-    YControl* second = Record("A2").rowPanel;
+    YControl* first = RowPanelOf(Record("A1"));
+    YControl* second = RowPanelOf(Record("A2"));
     const int32_t content = first->Parent()->Width();
     EXPECT_EQ(first->Width(), second->Width());
     EXPECT_LE(first->Width(), content / 4);
     EXPECT_GT(first->Width(), content / 4 - 20);
 
     AddonItem& pack = Record("A1");
-    YControl* www = pack.actionButton->Parent()->Children().back();
+    YControl* www = ActionButtonOf(pack)->Parent()->Children().back();
     ASSERT_EQ(Ascii(www->Name()), "Addonwww");
     const int32_t before = www->Width();
     ASSERT_GT(before, 0);
-    ASSERT_FALSE(pack.statusText->IsVisible());
+    ASSERT_FALSE(StatusTextOf(pack)->IsVisible());
     pack.installed = 1;
     pack.version = 3;
     pack.StoreState();
     window->LayoutWindow();
-    ASSERT_TRUE(pack.statusText->IsVisible());
+    ASSERT_TRUE(StatusTextOf(pack)->IsVisible());
     EXPECT_EQ(www->Width(), before);
 }
 
@@ -287,8 +288,8 @@ TEST_F(ContentPageTest, StatusDoubleClickOffersToMarkAnInstalledPackNotInstalled
     AddonItem& pack = Record("A1");
     auto doubleClick = [&] {
         YEventArgs24 args;
-        args.sender = pack.statusText;
-        pack.statusText->LeftDoubleClickEvent.ExecuteImmediately(args);
+        args.sender = StatusTextOf(pack);
+        StatusTextOf(pack)->LeftDoubleClickEvent.ExecuteImmediately(args);
     };
     doubleClick();
     EXPECT_TRUE(boxes.empty());

@@ -8,6 +8,7 @@
 
 #include "app/catalogue/package_item.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/manager/record_tiles.h"
 #include "gui/widgets/basic/static_texts.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/archive/archive.h"
@@ -145,7 +146,7 @@ protected:
         throw std::runtime_error(name);
     }
     /// Clicks the plug-in's name text, which toggles its tile (the picture is empty here).
-    void Toggle(const std::string& name) { Click(Plugin(name).tile->Children()[1]); }
+    void Toggle(const std::string& name) { Click(TileOf(Plugin(name))->Children()[1]); }
 
     /// Lets the worker carry the run out, then lets the window's 100 ms timer (on the virtual
     /// clock) run the end of the run; the end box is answered through the modal-run hook.
@@ -209,7 +210,7 @@ TEST_F(MainRoadTest, WithTheWindowInstallChangeRepairAndUninstallAll) {
     // INSTALL / CHANGE with both tiles clicked.
     Toggle("Echo");
     Toggle("Reverb");
-    ASSERT_TRUE(Plugin("Echo").tile->selected && Plugin("Reverb").tile->selected);
+    ASSERT_TRUE(TileOf(Plugin("Echo"))->selected && TileOf(Plugin("Reverb"))->selected);
     Click(window->installChangeButton);
     EXPECT_EQ(window->model.runningAction, 1);
     RunToEnd();
@@ -246,7 +247,7 @@ TEST_F(MainRoadTest, WithTheWindowInstallChangeRepairAndUninstallAll) {
     EXPECT_EQ(Snapshot(fs::path(vst).parent_path()), beforeVst);
     for (PluginItem* plugin : window->model.plugins) {
         EXPECT_FALSE(plugin->installed) << Ascii(plugin->name);
-        EXPECT_FALSE(plugin->tile->selected) << Ascii(plugin->name);
+        EXPECT_FALSE(TileOf(*plugin)->selected) << Ascii(plugin->name);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/catalogue/plugin_item.h"
 #include "app/download/worker.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "core/events/command.h"
 #include "core/path.h"
@@ -618,8 +619,8 @@ TEST_F(ManagerWindowTest, HiddenCategoriesAreHiddenAtStart) {
     ASSERT_EQ(Build(), "");
     ASSERT_EQ(window->model.plugins.Count(), 3);
     for (PluginItem* plugin : window->model.plugins) {
-        ASSERT_NE(plugin->tile, nullptr);
-        EXPECT_EQ(plugin->tile->IsVisible(), !plugin->hiddenCategory) << Ascii(plugin->name);
+        ASSERT_NE(TileOf(*plugin), nullptr);
+        EXPECT_EQ(TileOf(*plugin)->IsVisible(), !plugin->hiddenCategory) << Ascii(plugin->name);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/plugin_item.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/download/worker.h"
 #include "app/manager/manager_window.h"
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(system->GetScreenShot(*system->Find(window->Native()->handle), shot));
     }
     static std::string StatusOf(const PluginItem& plugin) {
-        return Ascii(ItemText::Get(plugin.statusText->GetCaption(nullptr, 0, 0).Get()));
+        return Ascii(ItemText::Get(StatusTextOf(plugin)->GetCaption(nullptr, 0, 0).Get()));
     }
 };
 
@@ -136,7 +137,7 @@ TEST_F(ManagerWindowThreadsTest, PackStateStoredOnTheWorkerReachesItsTileOnTheWi
     ASSERT_NE(window->Native(), nullptr);
     ASSERT_EQ(window->model.addons.Count(), 1);
     AddonItem& pack = *window->model.addons[0];
-    YButton* button = pack.actionButton;
+    YButton* button = ActionButtonOf(pack);
     ASSERT_NE(button, nullptr);
     // The content-pack page shown and painted: the button has its back buffer.
     window->ShowWindow();
@@ -185,9 +186,9 @@ TEST_F(ManagerWindowThreadsTest, PluginStateStoredOnTheWorkerReachesItsTileOnThe
     BuildShownAndPainted(0);
     ASSERT_EQ(window->model.plugins.Count(), 1);
     PluginItem& plugin = *window->model.plugins[0];
-    ASSERT_NE(plugin.tile, nullptr);
-    ASSERT_NE(plugin.statusText, nullptr);
-    ASSERT_FALSE(plugin.tile->selected);
+    ASSERT_NE(TileOf(plugin), nullptr);
+    ASSERT_NE(StatusTextOf(plugin), nullptr);
+    ASSERT_FALSE(TileOf(plugin)->selected);
     const std::string blank = StatusOf(plugin);
 
     // The worker paints nothing while the window's thread paints the page over and over.
@@ -198,7 +199,7 @@ TEST_F(ManagerWindowThreadsTest, PluginStateStoredOnTheWorkerReachesItsTileOnThe
                 ScopedLock hold(window->model.itemListLock);
                 plugin.installed = static_cast<uint8_t>(round % 2 == 0);
                 plugin.StoreState();
-                plugin.SelectTile(round % 2 == 0);
+                plugin.Select(round % 2 == 0);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -210,16 +211,16 @@ TEST_F(ManagerWindowThreadsTest, PluginStateStoredOnTheWorkerReachesItsTileOnThe
         done.store(true);
     });
     while (!done.load()) {
-        plugin.tile->Invalidate();
+        TileOf(plugin)->Invalidate();
         Paint();
     }
     worker.join();
-    EXPECT_FALSE(plugin.tile->selected);
+    EXPECT_FALSE(TileOf(plugin)->selected);
     EXPECT_EQ(StatusOf(plugin), blank);
     EXPECT_EQ(Attribute(*plugin.settingsNode, "Installed"), "1");  // the record is stored at once
 
     window->OnTimer();
-    EXPECT_TRUE(plugin.tile->selected);
+    EXPECT_TRUE(TileOf(plugin)->selected);
     EXPECT_NE(StatusOf(plugin).find("Installed"), std::string::npos);
 
     // The deselection at the end of an uninstallation waits for the tick too; what the worker
@@ -228,17 +229,17 @@ TEST_F(ManagerWindowThreadsTest, PluginStateStoredOnTheWorkerReachesItsTileOnThe
         ScopedLock hold(window->model.itemListLock);
         plugin.installed = 0;
         plugin.StoreState();
-        plugin.SelectTile(false);
+        plugin.Select(false);
     });
     deselect.join();
-    EXPECT_TRUE(plugin.tile->selected);
+    EXPECT_TRUE(TileOf(plugin)->selected);
     window->OnTimer();
-    EXPECT_FALSE(plugin.tile->selected);
+    EXPECT_FALSE(TileOf(plugin)->selected);
     EXPECT_EQ(StatusOf(plugin), blank);
 
     plugin.install = 1;
     plugin.StoreState();
-    EXPECT_TRUE(plugin.tile->selected);
+    EXPECT_TRUE(TileOf(plugin)->selected);
     plugin.install = 0;
     window->CloseWindow();
 }
@@ -269,8 +270,8 @@ TEST_F(ManagerWindowThreadsTest, TheTickShowsTheCurrentItemWithoutWritingTheSett
     worker.join();
     window->OnTimer();
     SetCurrentItem(nullptr);
-    ASSERT_NE(pack.statusText, nullptr);
-    const std::string status = Ascii(ItemText::Get(pack.statusText->GetCaption(nullptr, 0, 0).Get()));
+    ASSERT_NE(StatusTextOf(pack), nullptr);
+    const std::string status = Ascii(ItemText::Get(StatusTextOf(pack)->GetCaption(nullptr, 0, 0).Get()));
     EXPECT_NE(status.find("Downloading"), std::string::npos) << status;  // the row shows the download
     EXPECT_EQ(Attribute(*pack.settingsNode, "Download"), stored);
     window->CloseWindow();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/catalogue/request_resolution.h"
+#include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "app/download/server_access.h"
 #include "app/install/run_finish.h"
@@ -185,7 +186,7 @@ TEST_F(PluginActionsTest, DeselectingOneInstalledPluginStartsARunOrNone) {
                                 "Nothing to install or uninstall.\nAll selected plugins are installed correctly."}));
     EXPECT_EQ(echo.uninstall, 0);
     EXPECT_EQ(echo.installed, 1);
-    EXPECT_TRUE(echo.tile->selected);
+    EXPECT_TRUE(echo.selected);
     EXPECT_EQ(widgetxml::Find(*echo.settingsNode, "Uninstall")->ToInt(), 0);
 }
 
@@ -458,7 +459,7 @@ TEST_F(VersionSwitchTest, ChoosingAnOlderVersion) {
     EXPECT_EQ(actions.confirmedPluginVersion, 0);
     EXPECT_EQ(echo.selectedVersion, YString("17.01"));
     EXPECT_TRUE(Marked(echo));
-    EXPECT_FALSE(model.plugins[1]->tile->selected);
+    EXPECT_FALSE(model.plugins[1]->selected);
     EXPECT_EQ(model.runningAction, 3);
     EXPECT_TRUE(AbortRaised());
 }

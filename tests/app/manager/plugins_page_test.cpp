@@ -9,6 +9,7 @@
 #include "app/catalogue/plugin_item.h"
 #include "app/download/server_access.h"
 #include "app/manager/plugin_tile.h"
+#include "app/manager/record_tiles.h"
 #include "core/containers/hashed_name.h"
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
@@ -98,7 +99,7 @@ protected:
     void StartState() {
         page->ApplyCategoryFilter();
         for (PluginItem* plugin : model.plugins) {
-            if (plugin->hiddenCategory) plugin->tile->SetVisible(false);
+            if (plugin->hiddenCategory) TileOf(*plugin)->SetVisible(false);
             plugin->IsKernelVersionSufficient();
         }
         page->ShowHiddenCategoryHeadings(false);
@@ -120,13 +121,13 @@ protected:
     std::vector<std::string> Selected() {
         std::vector<std::string> out;
         for (PluginItem* plugin : model.plugins)
-            if (plugin->tile->selected) out.push_back(Ascii(plugin->name));
+            if (TileOf(*plugin)->selected) out.push_back(Ascii(plugin->name));
         return out;
     }
     std::vector<std::string> ShownTiles() {
         std::vector<std::string> out;
         for (PluginItem* plugin : model.plugins)
-            if (plugin->tile->IsVisible()) out.push_back(Ascii(plugin->name));
+            if (TileOf(*plugin)->IsVisible()) out.push_back(Ascii(plugin->name));
         return out;
     }
     std::vector<bool> ShownHeadings() {
@@ -154,7 +155,7 @@ protected:
         Settle();
     }
     /// The child of the tile: 0 picture, 1 name text, 2 status text, 3 "www".
-    static YControl* Part(PluginItem& plugin, int index) { return plugin.tile->Children()[static_cast<size_t>(index)]; }
+    static YControl* Part(PluginItem& plugin, int index) { return TileOf(plugin)->Children()[static_cast<size_t>(index)]; }
 
     controltest::GuiFixture gui;
     RecordedBoxes boxes;
@@ -199,9 +200,9 @@ TEST_F(PluginsPageTest, GridHeadingsBoxesAndPositions) {
     for (int i = 0; i < model.plugins.Count(); ++i) EXPECT_EQ(model.plugins[i]->position, i);
     EXPECT_EQ(Plugin("Echo").categoryIndex, 2);
     EXPECT_TRUE(Plugin("Hidden1").hiddenCategory);
-    EXPECT_EQ(Ascii(Plugin("ABCDE").tile->Name()), "Shiny");
-    EXPECT_EQ(Ascii(Plugin("Delay").tile->Name()), "Delay");
-    EXPECT_EQ(Ascii(Plugin("Delay").tile->text), "Delay");
+    EXPECT_EQ(Ascii(TileOf(Plugin("ABCDE"))->Name()), "Shiny");
+    EXPECT_EQ(Ascii(TileOf(Plugin("Delay"))->Name()), "Delay");
+    EXPECT_EQ(Ascii(TileOf(Plugin("Delay"))->text), "Delay");
     // Tiles of a category after the empty one sit in their own grid.
     auto& grids = page->scroller->Content()->Layouts();
     int32_t columns = 0;
@@ -361,7 +362,7 @@ TEST(PluginTileTextTest, BundleIdsMatchWholeNumbers) {
 TEST_F(PluginsPageTest, StoreStateWritesFlagsStatusAndTint) {
     Build(kDefinition);
     PluginItem& plugin = Plugin("Delay");
-    auto status = [&] { return CaptionText(plugin.statusText); };
+    auto status = [&] { return CaptionText(StatusTextOf(plugin)); };
     auto flags = [&] {
         std::string out;
         for (const char* key : {"Install", "Installed", "Uninstall"}) {
@@ -373,26 +374,26 @@ TEST_F(PluginsPageTest, StoreStateWritesFlagsStatusAndTint) {
     };
     EXPECT_EQ(flags(), "000");
     EXPECT_EQ(status(), "        ");
-    EXPECT_FALSE(plugin.tile->selected);
+    EXPECT_FALSE(TileOf(plugin)->selected);
 
     plugin.install = 1;
     plugin.StoreState();
-    EXPECT_TRUE(plugin.tile->selected);
-    EXPECT_EQ(plugin.tile->fillColourIndex, 3);
-    EXPECT_EQ(plugin.tile->fillAlpha, 55);
+    EXPECT_TRUE(TileOf(plugin)->selected);
+    EXPECT_EQ(TileOf(plugin)->fillColourIndex, 3);
+    EXPECT_EQ(TileOf(plugin)->fillAlpha, 55);
     EXPECT_EQ(CaptionText(countLabel), "1");
 
     plugin.install = 0;
     plugin.StoreState();  // no flag: the selection stays
-    EXPECT_TRUE(plugin.tile->selected);
+    EXPECT_TRUE(TileOf(plugin)->selected);
 
     plugin.installed = plugin.uninstall = 1;
     plugin.StoreState();
     EXPECT_EQ(flags(), "011");
     EXPECT_EQ(status(), "         Installed");
-    EXPECT_FALSE(plugin.tile->selected);
-    EXPECT_EQ(plugin.tile->fillColourIndex, 1);
-    EXPECT_EQ(plugin.tile->fillAlpha, 16);
+    EXPECT_FALSE(TileOf(plugin)->selected);
+    EXPECT_EQ(TileOf(plugin)->fillColourIndex, 1);
+    EXPECT_EQ(TileOf(plugin)->fillAlpha, 16);
     EXPECT_EQ(CaptionText(countLabel), "0");
 }
 
@@ -402,25 +403,25 @@ TEST_F(PluginsPageTest, ClicksToggleAndIncompatiblePluginsExplain) {
     StartState();
     PluginItem& delay = Plugin("Delay");
     Click(Part(delay, 0));  // the picture
-    EXPECT_TRUE(delay.tile->selected);
+    EXPECT_TRUE(TileOf(delay)->selected);
     EXPECT_EQ(CaptionText(countLabel), "1");
     Click(Part(delay, 1));  // the name
-    EXPECT_FALSE(delay.tile->selected);
+    EXPECT_FALSE(TileOf(delay)->selected);
     EXPECT_EQ(CaptionText(countLabel), "0");
 
     PluginItem& future = Plugin("Future");
     Click(Part(future, 1));
-    EXPECT_FALSE(future.tile->selected);
+    EXPECT_FALSE(TileOf(future)->selected);
     ASSERT_EQ(boxes.infos.size(), 1u);
     EXPECT_EQ(boxes.infos[0],
               "The Future plugin is fully not compatible with current version: 17.00.00. It requires minimum version: "
               "18.00.00.\nTo (un)install this plugin, update your packages or enable beta versions.");
     // A press on the tile's own margin of a tile that may not be selected is refused.
-    const YPixelPoint margin{future.tile->WindowPosition().x + 3, future.tile->WindowPosition().y + 3};
+    const YPixelPoint margin{TileOf(future)->WindowPosition().x + 3, TileOf(future)->WindowPosition().y + 3};
     gui.Inject(window, InputEvent::kLeftDown, margin.x, margin.y, 0, InputEvent::kLeftButton);
     gui.Inject(window, InputEvent::kLeftUp, margin.x, margin.y);
     Settle();
-    EXPECT_FALSE(future.tile->selected);
+    EXPECT_FALSE(TileOf(future)->selected);
     ASSERT_EQ(boxes.infos.size(), 2u);
     EXPECT_EQ(boxes.infos[1].rfind("The Future plugin is not fully compatible", 0), 0u);
 }
@@ -448,14 +449,14 @@ TEST_F(PluginsPageTest, BundleButtons) {
     EXPECT_EQ(mixing->minClientSizeY, 27);
     EXPECT_EQ(page->bundleButtons[1]->minClientSizeY, 39);
 
-    Plugin("Echo").tile->SetVisible(false);  // hidden tiles are left alone
+    TileOf(Plugin("Echo"))->SetVisible(false);  // hidden tiles are left alone
     Click(mixing);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Delay"}));
     // Bundle 1: not "12", not the incompatible plug-in, not the hidden category's tile.
     Click(page->bundleButtons[1]);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Delay"}));
     Click(page->selectNoneButton);
-    Plugin("Echo").tile->SetVisible(true);
+    TileOf(Plugin("Echo"))->SetVisible(true);
     Settle();
     Click(mixing);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Delay", "Echo"}));
@@ -509,14 +510,14 @@ TEST_F(PluginsPageTest, SelectAllNoneAndTheHiddenKey) {
     gui.headless->SetModifiers(InputEvent::kCtrl | InputEvent::kShift | InputEvent::kAlt);
     Click(page->selectAllButton);
     gui.headless->SetModifiers(0);
-    EXPECT_TRUE(Plugin("Hidden1").tile->IsVisible());
+    EXPECT_TRUE(TileOf(Plugin("Hidden1"))->IsVisible());
     EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Delay", "ABCDE"}));
     EXPECT_EQ(CaptionText(countLabel), "2");
 
     // Select none reaches hidden tiles too; a plug-in that needs a newer kernel keeps its state.
-    Plugin("Future").tile->selected = true;
-    Plugin("Meter").tile->selected = true;
+    SetTileSelection(*TileOf(Plugin("Future")), true);
+    SetTileSelection(*TileOf(Plugin("Meter")), true);
     Click(page->selectNoneButton);
     EXPECT_EQ(Selected(), (std::vector<std::string>{"Future"}));
     EXPECT_EQ(CaptionText(countLabel), "1");
@@ -548,7 +549,7 @@ TEST_F(PluginsPageTest, TheHiddenCategorysHeadingIsHiddenWhereverItIsListed) {
     Click(page->selectAllButton);
     gui.headless->SetModifiers(0);
     EXPECT_EQ(ShownHeadings(), (std::vector<bool>{true, true, true}));
-    EXPECT_TRUE(Plugin("Hidden1").tile->IsVisible());
+    EXPECT_TRUE(TileOf(Plugin("Hidden1"))->IsVisible());
 }
 
 }  // namespace

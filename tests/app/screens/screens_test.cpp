@@ -28,6 +28,7 @@
 #include "app/catalogue/addon_item.h"
 #include "app/catalogue/plugin_item.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
 #include "app/program/app_module.h"
 #include "audio/envelope/envelope.h"
 #include "core/events/event_queue.h"
@@ -416,10 +417,10 @@ void GatherPageFacts(ManagerWindow& window) {
                                   InWindow(*heading).top, heading->IsVisibleRecursive() && heading->Height() > 0});
     }
     for (PluginItem* plugin : window.model.plugins) {
-        if (plugin->tile == nullptr) continue;
-        facts.tiles.push_back({Text(plugin->categoryName), InWindow(*plugin->tile),
-                               plugin->tile->IsVisibleRecursive() && plugin->tile->Width() > 0});
-        if (plugin->tile->Parent() != nullptr) facts.gridWidth = plugin->tile->Parent()->ClientRect().right + 1;
+        if (TileOf(*plugin) == nullptr) continue;
+        facts.tiles.push_back({Text(plugin->categoryName), InWindow(*TileOf(*plugin)),
+                               TileOf(*plugin)->IsVisibleRecursive() && TileOf(*plugin)->Width() > 0});
+        if (TileOf(*plugin)->Parent() != nullptr) facts.gridWidth = TileOf(*plugin)->Parent()->ClientRect().right + 1;
     }
     for (YXmlNode* category = window.model.definition.FirstChild(); category; category = category->NextSibling()) {
         if (!(category->Name() == YString("category"))) continue;
@@ -433,15 +434,16 @@ void GatherPageFacts(ManagerWindow& window) {
     window.LayoutWindow();
     Settle();
     for (AddonItem* pack : window.model.addons) {
-        if (pack->rowPanel == nullptr || !pack->rowPanel->IsVisibleRecursive()) continue;
-        facts.packTiles.push_back(InWindow(*pack->rowPanel));
-        if (pack->rowPanel->Parent() != nullptr) facts.packGridWidth = pack->rowPanel->Parent()->ClientRect().right + 1;
-        for (YControl* child : pack->rowPanel->Children()) {
+        if (RowPanelOf(*pack) == nullptr || !RowPanelOf(*pack)->IsVisibleRecursive()) continue;
+        facts.packTiles.push_back(InWindow(*RowPanelOf(*pack)));
+        if (RowPanelOf(*pack)->Parent() != nullptr)
+            facts.packGridWidth = RowPanelOf(*pack)->Parent()->ClientRect().right + 1;
+        for (YControl* child : RowPanelOf(*pack)->Children()) {
             if (child->Name() == YString("Addonwww")) facts.packWebButtons.push_back(InWindow(*child));
         }
         // The picture: the tile's first control.
-        if (!pack->rowPanel->Children().empty())
-            facts.packPictures.push_back(InWindow(*pack->rowPanel->Children().front()));
+        if (!RowPanelOf(*pack)->Children().empty())
+            facts.packPictures.push_back(InWindow(*RowPanelOf(*pack)->Children().front()));
     }
     for (YControl* button :
          {static_cast<YControl*>(window.installAllAddonsButton), static_cast<YControl*>(window.installManuallyButton),

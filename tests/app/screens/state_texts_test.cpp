@@ -12,6 +12,7 @@
 
 #include "app/catalogue/plugin_item.h"
 #include "app/manager/manager_window.h"
+#include "app/manager/record_tiles.h"
 #include "core/text/utf8_codec.h"
 #include "editors/graph/graph_editor.h"
 #include "gui/caption/caption.h"
@@ -81,12 +82,12 @@ void Point(YControl& window, int32_t x, int32_t y) {
 void TileStates(ManagerWindow& window, std::vector<StateText>& out) {
     PluginItem* plugin = nullptr;
     for (PluginItem* p : window.model.plugins)
-        if (p->tile != nullptr && p->tile->IsVisibleRecursive() && p->tile->Width() > 0) {
+        if (TileOf(*p) != nullptr && TileOf(*p)->IsVisibleRecursive() && TileOf(*p)->Width() > 0) {
             plugin = p;
             break;
         }
     if (plugin == nullptr) return;
-    YHighlightPanel& tile = *plugin->tile;
+    YHighlightPanel& tile = *TileOf(*plugin);
     const bool installed = plugin->installed, selected = tile.selected;
     const YPixelRect rect = Visible(tile, tile.OwnRect());
     for (int32_t state = 0; state < 8; ++state) {
