@@ -1,6 +1,7 @@
 #include "app/catalogue/installer_definition.h"
 
 #include <climits>
+#include <memory>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -150,17 +151,20 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         key.SetText(name);
         YXmlNode* databaseNode = databaseEntries.Find(key);
         // The package's file must land inside the package store, whatever the definition and the
-        // settings say; a package whose texts lead elsewhere is left out.
+        // settings say; a package whose texts lead elsewhere is left out. The record reads its
+        // state from the settings item when there is one; a new item holds no state either, so
+        // it is added only for a package that stays.
+        std::unique_ptr<PackageItem> package;
         try {
-            PackageItem probe(this, files, settingsItems.Find(key), databaseNode, name, path, flags);
-            probe.LocalFilePath();
+            package = std::make_unique<PackageItem>(this, files, settingsItems.Find(key), databaseNode, name, path, flags);
+            package->LocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
         }
         SelectKernelArchitecture(*files, enabled, level);
-        YXmlNode* state = settingsItems.GetOrAdd(key);
-        packages.Append_String(new PackageItem(this, files, state, databaseNode, name, path, flags));
+        package->settingsNode = settingsItems.GetOrAdd(key);
+        packages.Append_String(package.release());
     }
     processorUnsupported = false;
     if (enabled == 1) return;

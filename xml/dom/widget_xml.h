@@ -17,6 +17,25 @@ inline YVariant* Find(YXmlNode& node, const YHashedName& name) {
 }
 inline YVariant* Find(YXmlNode& node, const char* name) { return Find(node, YHashedName::FromLiteral(name)); }
 
+// The same by a name hashed once, for readers and writers that touch the same names per record.
+inline void SetInt(YXmlNode& node, const YHashedName& name, int32_t value) {
+    YVariant v;
+    v.SetInt32(value);
+    node.SetAttribute(name, v);
+}
+
+inline void SetInt8(YXmlNode& node, const YHashedName& name, int8_t value) {
+    YVariant v;
+    v.SetInt8(value);
+    node.SetAttribute(name, v);
+}
+
+inline void SetText(YXmlNode& node, const YHashedName& name, const YString& text) {
+    YVariant v;
+    v.SetText(text);
+    node.SetAttribute(name, v);
+}
+
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {
     YVariant v;
     v.SetInt32(value);
