@@ -48,6 +48,19 @@ bool StartsWithStepUp(const YString& text) {
     throw YException(message, YException::kInvalidArgument);
 }
 
+// A component's native bytes: ASCII is its own UTF-8, so only a component with other units goes
+// through the codec.
+std::string NativeComponent(const YString& part) {
+    const int32_t count = part.Length();
+    std::string bytes(static_cast<size_t>(count), '\0');
+    for (int32_t i = 0; i < count; ++i) {
+        const char16_t unit = part.CharAt(i);
+        if (unit >= 0x80) return ToNative(part);
+        bytes[static_cast<size_t>(i)] = static_cast<char>(unit);
+    }
+    return bytes;
+}
+
 [[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
     ThrowRefusedPath(name, "\" leaves its base folder \"", base);
 }
@@ -134,7 +147,7 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
     for (int32_t i = 0; i <= n; ++i) {
         if (i < n && name.CharAt(i) != u'/' && name.CharAt(i) != u'\\') continue;
         YString part = name.Substring(start, i - start);
-        const std::string native = ToNative(part);
+        const std::string native = NativeComponent(part);
         if (strict && start == 0 && (n == 0 || veltrane::platform::IsDrivePath(native))) ThrowNotPlain(base, name);
         start = i + 1;
         if (native.find('\0') != std::string::npos) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
