@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -147,23 +148,25 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         const YString path = PackagePathOf(files->GetRequiredAttribute(YHashedName::FromLiteral("path")).ToString());
         const YString name = PackageNameOf(path);
         const YString flags = AttributeText(*files, "flags");
-        YVariant key;
-        key.SetText(name);
+        YVariant value;
+        value.SetText(name);
+        const std::u16string key = YXmlChildIndex::KeyOf(value);  // one key for both lists
         YXmlNode* databaseNode = databaseEntries.Find(key);
+        YXmlNode* state = settingsItems.Find(key);
         // The package's file must land inside the package store, whatever the definition and the
         // settings say; a package whose texts lead elsewhere is left out. The record reads its
         // state from the settings item when there is one; a new item holds no state either, so
         // it is added only for a package that stays.
         std::unique_ptr<PackageItem> package;
         try {
-            package = std::make_unique<PackageItem>(this, files, settingsItems.Find(key), databaseNode, name, path, flags);
+            package = std::make_unique<PackageItem>(this, files, state, databaseNode, name, path, flags);
             package->LocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
         }
         SelectKernelArchitecture(*files, enabled, level);
-        package->settingsNode = settingsItems.GetOrAdd(key);
+        package->settingsNode = state != nullptr ? state : settingsItems.GetOrAdd(key, value);
         packages.Append_String(package.release());
     }
     processorUnsupported = false;

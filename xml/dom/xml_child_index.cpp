@@ -19,18 +19,24 @@ YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YStr
     }
 }
 
-YXmlNode* YXmlChildIndex::Find(const YVariant& value) {
-    const auto found = children_.find(TextNoAccentKey(value.ToString()));
+std::u16string YXmlChildIndex::KeyOf(const YVariant& value) { return TextNoAccentKey(value.ToString()); }
+
+YXmlNode* YXmlChildIndex::Find(const YVariant& value) { return Find(KeyOf(value)); }
+
+YXmlNode* YXmlChildIndex::Find(const std::u16string& key) {
+    const auto found = children_.find(key);
     if (found == children_.end()) return nullptr;
     found->second->HasAttribute(attributeKey_);
     return found->second;
 }
 
-YXmlNode* YXmlChildIndex::GetOrAdd(const YVariant& value) {
-    if (YXmlNode* child = Find(value)) return child;
+YXmlNode* YXmlChildIndex::GetOrAdd(const YVariant& value) { return GetOrAdd(KeyOf(value), value); }
+
+YXmlNode* YXmlChildIndex::GetOrAdd(const std::u16string& key, const YVariant& value) {
+    if (YXmlNode* child = Find(key)) return child;
     YXmlNode* child = parent_.AddChild(name_);
     child->SetAttribute(attributeKey_, value);
-    children_.emplace(TextNoAccentKey(value.ToString()), child);
+    children_.emplace(key, child);
     return child;
 }
 

@@ -34,6 +34,12 @@ public:
     /// GetOrAddSubItemWithAttribute does).
     YXmlNode* GetOrAdd(const YVariant& value);
 
+    /// The key a value is indexed under, for a reader that looks one value up in several
+    /// indexes: Find(KeyOf(value)) is Find(value), GetOrAdd(KeyOf(value), value) GetOrAdd(value).
+    static std::u16string KeyOf(const YVariant& value);
+    YXmlNode* Find(const std::u16string& key);
+    YXmlNode* GetOrAdd(const std::u16string& key, const YVariant& value);
+
 private:
     YXmlNode& parent_;
     YString name_;
