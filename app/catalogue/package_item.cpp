@@ -100,14 +100,18 @@ bool PackageItem::IsUninstallRequested() { return uninstall != 0; }
 void PackageItem::StoreState() {
     if (settingsNode == nullptr) return;
     const RecordStateNames& names = StateNames();
-    widgetxml::SetInt8(*settingsNode, names.download, static_cast<int8_t>(download));
-    widgetxml::SetInt8(*settingsNode, names.downloaded, static_cast<int8_t>(downloaded));
-    widgetxml::SetInt8(*settingsNode, names.install, static_cast<int8_t>(install));
-    widgetxml::SetInt8(*settingsNode, names.installed, static_cast<int8_t>(installed));
-    widgetxml::SetInt8(*settingsNode, names.uninstall, static_cast<int8_t>(uninstall));
+    static const YHashedName* const kKeys[] = {&names.download,  &names.downloaded, &names.install,
+                                               &names.installed, &names.uninstall,  &names.version};
+    YVariant values[6];
+    values[0].SetInt8(static_cast<int8_t>(download));
+    values[1].SetInt8(static_cast<int8_t>(downloaded));
+    values[2].SetInt8(static_cast<int8_t>(install));
+    values[3].SetInt8(static_cast<int8_t>(installed));
+    values[4].SetInt8(static_cast<int8_t>(uninstall));
     // An installed package keeps the version of its files until a run commits the selected one.
     const bool keepInstalled = installed && !installedVersion.IsEmpty();
-    widgetxml::SetText(*settingsNode, names.version, keepInstalled ? installedVersion : selectedVersion);
+    values[5].SetText(keepInstalled ? installedVersion : selectedVersion);
+    widgetxml::SetAttributes(*settingsNode, kKeys, values, 6);
 }
 
 float PackageItem::MapProgress(float done, float total) {
