@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -50,22 +51,20 @@ int LowerBound(const YXmlNode& files) {
 bool EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
     PackageItem* chosen = nullptr;
     int chosenBound = 0;
-    bool anyVariant = false;
+    std::vector<PackageItem*> variants;  // found once: the switch written below changes none
     for (PackageItem* package : packages) {
         YXmlNode& files = *package->productNode;
         if (!IsKernelVariant(files)) continue;
-        anyVariant = true;
+        variants.push_back(package);
         const int bound = LowerBound(files);
         if (bound <= level && (chosen == nullptr || bound > chosenBound)) {
             chosen = package;
             chosenBound = bound;
         }
     }
-    for (PackageItem* package : packages) {
-        YXmlNode& files = *package->productNode;
-        if (IsKernelVariant(files)) widgetxml::SetInt(files, "archenabled", package == chosen ? 1 : 0);
-    }
-    return chosen != nullptr || !anyVariant;
+    for (PackageItem* package : variants)
+        widgetxml::SetInt(*package->productNode, "archenabled", package == chosen ? 1 : 0);
+    return chosen != nullptr || variants.empty();
 }
 
 }  // namespace
