@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/text/utf8_codec.h"
 #include "io/text/variant.h"
 #include "xml/dom/widget_xml.h"
@@ -52,3 +55,35 @@ TEST(XmlChildIndex, AnswersAsTheWalkByValueAndByKey) {
 }
 
 }  // namespace
+
+// Children added through the index past its first size stay found, and so do the ones it was
+// built with; a key is the whole text, so no prefix of another matches.
+TEST(XmlChildIndex, GrowsWithTheChildrenAddedThroughIt) {
+    YXmlNode parent(YString("settings"));
+    for (int32_t i = 0; i < 40; ++i)
+        widgetxml::SetText(*parent.AddChild(YString("item")), "name", YString::FromLatin1("Built" + std::to_string(i)));
+    YXmlChildIndex index(parent, YString("item"), YString("name"));
+    std::vector<YXmlNode*> added;
+    for (int32_t i = 0; i < 1000; ++i) {
+        YVariant value;
+        value.SetText(YString::FromLatin1("Added" + std::to_string(i)));
+        added.push_back(index.GetOrAdd(value));
+    }
+    EXPECT_EQ(parent.ChildCount(), 1040);
+    for (int32_t i = 0; i < 1000; ++i) {
+        YVariant value;
+        value.SetText(YString::FromLatin1("Added" + std::to_string(i)));
+        ASSERT_EQ(index.Find(value), added[static_cast<size_t>(i)]) << i;
+    }
+    YXmlNode* child = parent.FirstChild();
+    for (int32_t i = 0; i < 40; ++i, child = child->NextSibling()) {
+        YVariant value;
+        value.SetText(YString::FromLatin1("Built" + std::to_string(i)));
+        ASSERT_EQ(index.Find(value), child) << i;
+    }
+    for (const char* missing : {"Built", "Added", "Added10000", "Built4 ", ""}) {
+        YVariant value;
+        value.SetText(YString(missing));
+        EXPECT_EQ(index.Find(value), nullptr) << missing;
+    }
+}
