@@ -49,13 +49,24 @@ void CacheFileWriter::Save(const YXmlNode& document, const YString& path, const 
         WriteToLog(Cat(failure, error.Message()));
         return;
     }
-    bool start = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(job));
-        if (!running_) running_ = start = true;
     }
-    if (!start) return;
+    if (started_) StartThread();
+}
+
+void CacheFileWriter::Start() {
+    started_ = true;
+    StartThread();
+}
+
+void CacheFileWriter::StartThread() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_ || queue_.empty()) return;
+        running_ = true;
+    }
     if (thread_.joinable()) thread_.join();  // a thread that found the queue empty and ended
     thread_ = std::thread([this] { Run(); });
 }
@@ -87,6 +98,7 @@ void CacheFileWriter::Run() {
 }
 
 void CacheFileWriter::Wait() {
+    Start();
     if (thread_.joinable()) thread_.join();
     std::vector<YString> failures;
     {

@@ -124,6 +124,8 @@ void ManagerWindow::Build() {
     // A commit a kill cut short is finished first; only then are the stale part files removed.
     FinishInterruptedCommits(model, uninstallFolder);
     RemoveStalePartFiles(uninstallFolder);
+    // Only now may the kept catalogue files be written: their part files lie in the data folder.
+    catalogueCaches.Start();
     LoadDatabase();
     if (model.database.ChildCount() > 0 || !model.database.Value().ToString().IsEmpty()) model.ReadInstallerDefinition();
 

@@ -1,6 +1,8 @@
 #include "app/catalogue/cache_file_writer.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "tests/app/catalogue/catalogue_fixture.h"
 #include "xml/dom/widget_xml.h"
@@ -38,6 +40,7 @@ TEST_F(CacheFileWriterTest, WritesWhatSaveFileWritesInOrderAndFromTheFormTakenAt
     database.SaveFile(Path("database-direct.ybx"), true);
     {
         CacheFileWriter writer;
+        writer.Start();
         writer.Save(definition, Path("definition.ybx"), YString("Could not save the definition: "));
         // The document changes at once after; the file holds it as it was.
         widgetxml::SetInt(*definition.FirstChild(), "archenabled", 1);
@@ -52,6 +55,30 @@ TEST_F(CacheFileWriterTest, WritesWhatSaveFileWritesInOrderAndFromTheFormTakenAt
     }  // the destructor waits
     EXPECT_EQ(Bytes("again.ybx"), Bytes("database-direct.ybx"));
     EXPECT_EQ(Log().find("Could not save"), std::string::npos);
+}
+
+// The start removes the data folder's stale part files (a whole-file write's temporary file lies
+// beside its target): until Start nothing is written there, not even a part file.
+TEST_F(CacheFileWriterTest, NothingIsWrittenBeforeStart) {
+    YXmlNode database;
+    FillDocument(database, 3000);
+    std::filesystem::create_directories(dir.File("data"));
+    CacheFileWriter writer;
+    writer.Save(database, Path("data/database.ybx"), YString("Could not save: "));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("data")));
+    writer.Start();
+    writer.Wait();
+    EXPECT_TRUE(std::filesystem::exists(dir.File("data/database.ybx")));
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.File("data"))) ++files;
+    EXPECT_EQ(files, 1);
+    // A writer that is never started writes what it holds when it waits (its destructor does).
+    {
+        CacheFileWriter held;
+        held.Save(database, Path("data/held.ybx"), YString("Could not save: "));
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.File("data/held.ybx")));
 }
 
 TEST_F(CacheFileWriterTest, AFailureIsLoggedByTheWaitAndTheNextFileIsStillWritten) {
