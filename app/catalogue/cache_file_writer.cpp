@@ -1,6 +1,7 @@
 #include "app/catalogue/cache_file_writer.h"
 
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "app/run/manager_log.h"
@@ -29,7 +30,13 @@ void WriteCompressed(const YString& path, const std::vector<uint8_t>& ybx) {
 
 }  // namespace
 
-CacheFileWriter::~CacheFileWriter() { Wait(); }
+CacheFileWriter::~CacheFileWriter() {
+    try {
+        Wait();
+    } catch (...) {
+        // Teardown never throws; what could not be logged is lost with the log line.
+    }
+}
 
 void CacheFileWriter::Save(const YXmlNode& document, const YString& path, const YString& failure) {
     if (DisableYBX()) {
@@ -68,7 +75,11 @@ void CacheFileWriter::StartThread() {
         running_ = true;
     }
     if (thread_.joinable()) thread_.join();  // a thread that found the queue empty and ended
-    thread_ = std::thread([this] { Run(); });
+    try {
+        thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        Run();  // no thread to be had: the files are written here
+    }
 }
 
 void CacheFileWriter::Run() {
