@@ -42,14 +42,18 @@ void SwapSettings(ImageSettings& settings) {
 // they are made of: the stored bytes of their resources and every setting the steps read. A
 // style read again (another scale, another window's instance, the settings window) takes its
 // images from here; a changed main colour, setting or package is another key. Kept for the
-// process up to kLoadedImageBytes, then emptied and filled anew.
+// process up to kLoadedImageBytes, then emptied and filled anew; never destroyed, so that no
+// bitmap outlives the image memory it came from at exit.
 constexpr int64_t kLoadedImageBytes = int64_t{16} << 20;
 struct LoadedImages {
     std::mutex mutex;
     std::unordered_map<std::string, YBitmap> images;
     int64_t bytes = 0;
 };
-LoadedImages g_loadedImages;
+LoadedImages& Store() {
+    static auto* const store = new LoadedImages;
+    return *store;
+}
 
 template <typename T>
 void AppendBytes(std::string& key, const T& value) {
@@ -96,9 +100,10 @@ std::string LoadedImageKey(YBaseStyle& style, const YString& id, int32_t compres
 }
 
 bool FindLoadedImage(const std::string& key, YBitmap& bitmap) {
-    std::lock_guard hold(g_loadedImages.mutex);
-    const auto found = g_loadedImages.images.find(key);
-    if (found == g_loadedImages.images.end()) return false;
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    const auto found = store.images.find(key);
+    if (found == store.images.end()) return false;
     bitmap = found->second;
     return true;
 }
@@ -106,12 +111,13 @@ bool FindLoadedImage(const std::string& key, YBitmap& bitmap) {
 void KeepLoadedImage(const std::string& key, const YBitmap& bitmap) {
     const int64_t bytes = static_cast<int64_t>(key.size()) + int64_t{bitmap.Width()} * bitmap.Height() * 4;
     if (bytes > kLoadedImageBytes) return;
-    std::lock_guard hold(g_loadedImages.mutex);
-    if (g_loadedImages.bytes + bytes > kLoadedImageBytes) {
-        g_loadedImages.images.clear();
-        g_loadedImages.bytes = 0;
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    if (store.bytes + bytes > kLoadedImageBytes) {
+        store.images.clear();
+        store.bytes = 0;
     }
-    if (g_loadedImages.images.try_emplace(key, bitmap).second) g_loadedImages.bytes += bytes;
+    if (store.images.try_emplace(key, bitmap).second) store.bytes += bytes;
 }
 
 void ScaleRectangle(ElementRectangle& r, YBaseStyle& style) {
@@ -253,9 +259,10 @@ void LoadElementImage(ElementImage& image, YXmlNode& node, YBaseStyle& style, co
 }
 
 void ForgetLoadedElementImages() {
-    std::lock_guard hold(g_loadedImages.mutex);
-    g_loadedImages.images.clear();
-    g_loadedImages.bytes = 0;
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    store.images.clear();
+    store.bytes = 0;
 }
 
 void FinishStateImage(StateImage& state, YBaseStyle& style) {
