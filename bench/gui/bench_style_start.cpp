@@ -184,9 +184,10 @@ void Textured(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Textured)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Ours)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// After the table's rows, which run as they did without it.
+BENCHMARK(Textured)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
