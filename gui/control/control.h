@@ -390,6 +390,39 @@ public:
     /// A listener for any event: calls Actualise.
     void CallActualise(YEventArgs& args);
 
+private:
+    // What the layout passes, the arrangement and the paint walk read of every control, side by
+    // side after the bases: a pass over a large window then touches a few cache lines of each
+    // control instead of lines spread over its whole object (events, texts and the attachment
+    // table take some kilobytes). The destructor empties the containers among them itself.
+    YControl* parent_ = nullptr;
+    std::vector<YControl*> children_;  // owned
+    std::vector<std::unique_ptr<YLayout>> layouts_;
+    YControl* clientControl_ = nullptr;
+    YControlStyle* style_ = nullptr;
+    uint8_t* collapsedCell_ = nullptr;
+    YCaptionRef caption_;
+    int32_t contentType_ = kControl;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t minWidth_ = 0;
+    int32_t minHeight_ = 0;
+    int32_t collapsedWidth_ = 0;
+    int32_t collapsedHeight_ = 0;
+    int32_t fontIndex_ = 0;
+    int32_t captionType_ = 0;
+    YPixelRect clientRect_;
+    YPixelPoint windowPos_;
+    YPixelPoint parentOffset_;
+    bool topWindow_ = false;
+    bool rootContainer_ = false;
+    bool visible_ = true;
+    std::atomic<bool> enabled_{true};
+    uint8_t collapsed_ = 0;
+    bool layoutEnabled_ = false;
+    bool arranged_ = false;
+
+public:
     // Layout settings the layouts and the GUI definitions read and write.
     int32_t layoutRatioX = 100;
     int32_t layoutRatioY = 100;
@@ -476,6 +509,13 @@ public:
     bool moveToScreenCenter = true;  // "movetoscreencenter"
     bool saveWindowPos = true;       // "savewindowpos"
 
+private:
+    // Still read at every measure and arrangement (the caption's lock, the style's look-up of
+    // its caption bar in the attachments), so kept before the events.
+    YCriticalSection lock_;
+    YAttachmentTable attachments_;
+
+public:
     // Events.
     YEvent24 OnChange;
     YEvent24 StateLoadedEvent;
@@ -632,6 +672,7 @@ public:
     void SetTopWindow(bool top) {
         topWindow_ = top;
         Moved();
+        UpdateWindowPositions();
     }
 
     // ---- Help, developer keys, docking and drag-and-drop (control_help.cpp,
@@ -711,41 +752,13 @@ private:
                           const YPixelRect& shown);
 
     YString name_;
-    YControl* parent_ = nullptr;
-    std::vector<YControl*> children_;  // owned
     YModule* module_ = nullptr;
-    bool topWindow_ = false;
-    bool rootContainer_ = false;
-    int32_t contentType_ = kControl;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t minWidth_ = 0;
-    int32_t minHeight_ = 0;
-    YPixelRect clientRect_;
-    YPixelPoint windowPos_;
-    YPixelPoint parentOffset_;
     YPixelRect dirty_;
     bool dirtyFlag_ = false;
-    bool visible_ = true;
-    std::atomic<bool> enabled_{true};
-    uint8_t collapsed_ = 0;
-    uint8_t* collapsedCell_ = nullptr;
-    int32_t collapsedWidth_ = 0;
-    int32_t collapsedHeight_ = 0;
-    int32_t fontIndex_ = 0;
     uint32_t colorize_ = 0x808080;
     YControl* linked_ = nullptr;
     YString help_;
-    YCaptionRef caption_;
-    int32_t captionType_ = 0;
     std::vector<std::unique_ptr<YCommand>> stateItems_;
-    YAttachmentTable attachments_;
-    YCriticalSection lock_;
-    std::vector<std::unique_ptr<YLayout>> layouts_;
-    YControl* clientControl_ = nullptr;
-    bool layoutEnabled_ = false;
-    bool arranged_ = false;
-    YControlStyle* style_ = nullptr;
 
     // Top-level window state.
     std::unique_ptr<RepaintStrategy> strategy_;

@@ -71,8 +71,26 @@ bool YControl::LayoutEnabled() const {
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
 
+namespace {
+
+// The lines a layout pass reads of a control (the bases, the tree and geometry, the layout
+// settings, the lock and the attachment tags lie in its first 576 bytes, control.h): asked for
+// ahead, so that a large window's controls, which no cache holds, arrive while the one before is
+// measured or arranged instead of one miss after another.
+void PrefetchLayoutLines(const YControl* control) {
+    const char* bytes = reinterpret_cast<const char*>(control);
+    for (int32_t offset = 0; offset < 576; offset += 64) __builtin_prefetch(bytes + offset);
+    // The first members of a derived class (a static text's size flags and caption).
+    __builtin_prefetch(bytes + sizeof(YControl));
+}
+
+}  // namespace
+
 void YControl::ComputeMinimalSize() {
-    for (YControl* child : children_) {
+    const size_t count = children_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 1 < count) PrefetchLayoutLines(children_[i + 1]);
+        YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
     }
     UpdateLayoutBorder();
@@ -164,6 +182,9 @@ void YControl::Arrange() {
     // Collapsed, only the caption band shows: the content keeps its places until the control
     // opens again and is laid out anew.
     if (!IsCollapsed()) {
+        // The layouts read every child they place: the first ones are asked for together.
+        const size_t ahead = std::min<size_t>(children_.size(), 16);
+        for (size_t i = 0; i < ahead; ++i) PrefetchLayoutLines(children_[i]);
         YPixelRect area = clientRect_;
         for (auto& layout : layouts_) area = layout->Arrange(*this, area);
         clientRect_ = area;
@@ -176,8 +197,10 @@ void YControl::ArrangeTree() {
     if (!LayoutEnabled()) return;
     Arrange();
     arranged_ = true;
-    for (YControl* child : std::vector<YControl*>(children_)) {
-        if (child->visible_ && !child->topWindow_) child->ArrangeTree();
+    const std::vector<YControl*> children(children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + 1 < children.size()) PrefetchLayoutLines(children[i + 1]);
+        if (children[i]->visible_ && !children[i]->topWindow_) children[i]->ArrangeTree();
     }
 }
 
