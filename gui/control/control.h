@@ -259,6 +259,12 @@ public:
     void SetClientControl(YControl* child);
     /// Bottom-up minimal sizes of the control and its shown subtree.
     void ComputeMinimalSize();
+    /// What a layout pass reads of every control lies in its first bytes (below): the layouts
+    /// and passes ask for these lines of the controls a few places ahead, so that a large
+    /// window's controls, which no cache holds, arrive while the ones before are worked on
+    /// instead of one miss after another. Changes nothing.
+    static constexpr size_t kLayoutDataBytes = 576;
+    static void PrefetchLayoutData(const YControl* control);
     /// Clears a content-following size, computes the minimal size and, with grow, enlarges the
     /// control to it.
     void UpdateMinimalSize(bool grow);
@@ -392,9 +398,10 @@ public:
 
 private:
     // What the layout passes, the arrangement and the paint walk read of every control, side by
-    // side after the bases: a pass over a large window then touches a few cache lines of each
-    // control instead of lines spread over its whole object (events, texts and the attachment
-    // table take some kilobytes). The destructor empties the containers among them itself.
+    // side after the bases, up to the attachment table's tags (kLayoutDataBytes): a pass over a
+    // large window then touches a few cache lines of each control instead of lines spread over
+    // its whole object (events, texts and the attachment table take some kilobytes). The
+    // destructor empties the containers among them itself.
     YControl* parent_ = nullptr;
     std::vector<YControl*> children_;  // owned
     std::vector<std::unique_ptr<YLayout>> layouts_;

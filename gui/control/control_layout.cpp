@@ -71,25 +71,21 @@ bool YControl::LayoutEnabled() const {
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
 
-namespace {
-
-// The lines a layout pass reads of a control (the bases, the tree and geometry, the layout
-// settings, the lock and the attachment tags lie in its first 576 bytes, control.h): asked for
-// ahead, so that a large window's controls, which no cache holds, arrive while the one before is
-// measured or arranged instead of one miss after another.
-void PrefetchLayoutLines(const YControl* control) {
+void YControl::PrefetchLayoutData(const YControl* control) {
     const char* bytes = reinterpret_cast<const char*>(control);
-    for (int32_t offset = 0; offset < 576; offset += 64) __builtin_prefetch(bytes + offset);
+    for (size_t offset = 0; offset < kLayoutDataBytes; offset += 64) __builtin_prefetch(bytes + offset);
     // The first members of a derived class (a static text's size flags and caption).
     __builtin_prefetch(bytes + sizeof(YControl));
 }
 
-}  // namespace
-
 void YControl::ComputeMinimalSize() {
+    // A few children ahead: a child's own subtree is often too small to hide the next one's
+    // misses.
+    constexpr size_t kAhead = 4;
     const size_t count = children_.size();
+    for (size_t i = 0; i < std::min(count, kAhead); ++i) PrefetchLayoutData(children_[i]);
     for (size_t i = 0; i < count; ++i) {
-        if (i + 1 < count) PrefetchLayoutLines(children_[i + 1]);
+        if (i + kAhead < count) PrefetchLayoutData(children_[i + kAhead]);
         YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
     }
@@ -184,7 +180,7 @@ void YControl::Arrange() {
     if (!IsCollapsed()) {
         // The layouts read every child they place: the first ones are asked for together.
         const size_t ahead = std::min<size_t>(children_.size(), 16);
-        for (size_t i = 0; i < ahead; ++i) PrefetchLayoutLines(children_[i]);
+        for (size_t i = 0; i < ahead; ++i) PrefetchLayoutData(children_[i]);
         YPixelRect area = clientRect_;
         for (auto& layout : layouts_) area = layout->Arrange(*this, area);
         clientRect_ = area;
@@ -199,7 +195,7 @@ void YControl::ArrangeTree() {
     arranged_ = true;
     const std::vector<YControl*> children(children_);
     for (size_t i = 0; i < children.size(); ++i) {
-        if (i + 1 < children.size()) PrefetchLayoutLines(children[i + 1]);
+        if (i + 1 < children.size()) PrefetchLayoutData(children[i + 1]);
         if (children[i]->visible_ && !children[i]->topWindow_) children[i]->ArrangeTree();
     }
 }
