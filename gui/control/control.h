@@ -265,6 +265,12 @@ public:
     /// instead of one miss after another. Changes nothing.
     static constexpr size_t kLayoutDataBytes = 576;
     static void PrefetchLayoutData(const YControl* control);
+    /// The same for the line of its own members a derived class named (SetDerivedLayoutLine);
+    /// it reads the control's first lines, so it comes some places after PrefetchLayoutData.
+    static void PrefetchDerivedLayoutData(const YControl* control) {
+        if (control->derivedLayoutLine_ != 0)
+            __builtin_prefetch(reinterpret_cast<const char*>(control) + control->derivedLayoutLine_);
+    }
     /// Clears a content-following size, computes the minimal size and, with grow, enlarges the
     /// control to it.
     void UpdateMinimalSize(bool grow);
@@ -428,6 +434,7 @@ private:
     uint8_t collapsed_ = 0;
     bool layoutEnabled_ = false;
     bool arranged_ = false;
+    uint16_t derivedLayoutLine_ = 0;  // SetDerivedLayoutLine's offset, 0: none
 
 public:
     // Layout settings the layouts and the GUI definitions read and write.
@@ -727,6 +734,12 @@ public:
     void AttachOpenGL(YWindowOpenGL& drawer) override;
 
 protected:
+    /// A derived class's member that every measure or arrangement reads (its line is asked for
+    /// ahead with the control's own, PrefetchDerivedLayoutData).
+    void SetDerivedLayoutLine(const void* member) {
+        const auto offset = static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
+        derivedLayoutLine_ = offset > 0 && offset <= 0xFFFF ? static_cast<uint16_t>(offset) : 0;
+    }
     /// Hides the subtree from the strategy (frees cached data) and moves the focus away.
     void OnHiddenTree(YControl& top);
     void UpdateWindowPositions();

@@ -86,6 +86,7 @@ void YControl::ComputeMinimalSize() {
     for (size_t i = 0; i < std::min(count, kAhead); ++i) PrefetchLayoutData(children_[i]);
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count) PrefetchLayoutData(children_[i + kAhead]);
+        if (i + kAhead / 2 < count) PrefetchDerivedLayoutData(children_[i + kAhead / 2]);
         YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
     }
@@ -196,6 +197,7 @@ void YControl::ArrangeTree() {
     const std::vector<YControl*> children(children_);
     for (size_t i = 0; i < children.size(); ++i) {
         if (i + 1 < children.size()) PrefetchLayoutData(children[i + 1]);
+        if (i + 2 < children.size()) PrefetchDerivedLayoutData(children[i + 2]);
         if (children[i]->visible_ && !children[i]->topWindow_) children[i]->ArrangeTree();
     }
 }
