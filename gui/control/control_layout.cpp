@@ -82,11 +82,10 @@ void YControl::ComputeMinimalSize() {
     // A few children ahead: a child's own subtree is often too small to hide the next one's
     // misses.
     constexpr size_t kAhead = 4;
-    const size_t count = children_.size();
-    for (size_t i = 0; i < std::min(count, kAhead); ++i) PrefetchLayoutData(children_[i]);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) PrefetchLayoutData(children_[i + kAhead]);
-        if (i + kAhead / 2 < count) PrefetchDerivedLayoutData(children_[i + kAhead / 2]);
+    for (size_t i = 0; i < std::min(children_.size(), kAhead); ++i) PrefetchLayoutData(children_[i]);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (i + kAhead < children_.size()) PrefetchLayoutData(children_[i + kAhead]);
+        if (i + kAhead / 2 < children_.size()) PrefetchDerivedLayoutData(children_[i + kAhead / 2]);
         YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
     }
