@@ -31,6 +31,7 @@
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/definitions/grid_layout.h"
 #include "gui/definitions/layouts.h"
 #include "gui/style/plain_style.h"
@@ -156,7 +157,7 @@ struct Fixture {
     YString serverBase = FromNative("http://127.0.0.1:" + std::to_string(server.Port()));
 
     Fixture() {
-        folder = sfs::temp_directory_path() / ("fuzz_content_tiles." + std::to_string(::getpid()));
+        folder = ScratchFolderOf("fuzz_content_tiles");
         sfs::remove_all(folder);
         sfs::create_directories(folder / "server" / "download");
         std::ofstream(folder / "server" / "download" / "a.png", std::ios::binary) << "not a picture";
