@@ -161,8 +161,6 @@ struct Fixture {
         sfs::remove_all(folder);
         sfs::create_directories(folder / "server" / "download");
         std::ofstream(folder / "server" / "download" / "a.png", std::ios::binary) << "not a picture";
-        DataFolder = FromNative((folder / "data").string());
-        AddonDownloadFolder = FromNative((folder / "downloads").string());
     }
     ~Fixture() {
         std::error_code ignored;
@@ -179,6 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const sfs::path dataFolder = fixture.folder / "data";
     sfs::remove_all(dataFolder);
     sfs::create_directories(dataFolder);
+    DataFolder = FromNative(dataFolder.string());
+    AddonDownloadFolder = FromNative((fixture.folder / "downloads").string());
     KernelVersion = "17.00.00";
 
     HeadlessGui& gui = SharedHeadlessGui();

@@ -147,7 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const auto before = Outside(site);
+    // What lies outside the destinations is the same before every input (Reset makes it, and an
+    // input that changed it ended the run), so it is taken once.
+    static const auto before = Outside(site);
     ManagerModel model;
     model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative(site.plugins.string());

@@ -117,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
-    const auto before = fuzztree::Outside(site.root, changeable);
+    static const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
+    // What lies outside the changeable folders is the same before every input (Reset makes it,
+    // and an input that changed it ended the run), so it is taken once.
+    static const auto before = fuzztree::Outside(site.root, changeable);
     ManagerModel model;
     model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative((site.plugins / "A").string());
