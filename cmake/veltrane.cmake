@@ -27,6 +27,16 @@ function(veltrane_area name)
     endif()
     set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
+  if(VELTRANE_FUZZ)
+    # The fuzz build leaves the pixel and signal kernels out of coverage by their path
+    # (fuzz/coverage_ignorelist.txt, "src:*/kernels/*"), and the compiler knows a unity file only
+    # by its own name: there the kernels compile alone.
+    set(kernel_sources ${sources})
+    list(FILTER kernel_sources INCLUDE REGEX "/kernels/")
+    foreach(src ${kernel_sources})
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   add_library(veltrane_${name} STATIC ${sources})
   set_target_properties(veltrane_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_UNITY_BATCH})
   # In a unity file the sources are included ones, so g++ takes a class of a source whose member

@@ -1,6 +1,7 @@
 #include "app/download/item_download.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -206,9 +207,25 @@ SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityI
     return SecurityInfoRead::kOk;
 }
 
+namespace {
+
+// Test hook: $VELTRANE_TEST_RETRY_PAUSE_MS=<n> makes the first pause n ms instead of a second
+// (the later ones double from there), so the program's tests of given-up downloads need not wait
+// for the whole back-off. Unset (always, outside those tests): a second.
+int64_t FirstRetryPauseMs() {
+    static const int64_t pause = [] {
+        const char* text = std::getenv("VELTRANE_TEST_RETRY_PAUSE_MS");
+        const long ms = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
+        return ms > 0 && ms < 1000 ? int64_t{ms} : int64_t{1000};
+    }();
+    return pause;
+}
+
+}  // namespace
+
 int64_t RetryDelayMs(int32_t failures) {
     const int32_t shift = failures < 1 ? 0 : failures > 5 ? 4 : failures - 1;
-    return int64_t{1000} << shift;
+    return FirstRetryPauseMs() << shift;
 }
 
 int64_t ItemDownloadContext::Now() const {

@@ -39,7 +39,8 @@ enum class SecurityInfoRead { kOk, kZeroSize, kUnreadable };
 SecurityInfoRead ParseSecurityInfo(const uint8_t* data, size_t length, SecurityInfo& info);
 
 /// The pause before the next attempt after `failures` failed attempts in a row (1-based):
-/// 1, 2, 4, 8, then 16 s.
+/// 1, 2, 4, 8, then 16 s (the program's tests set a shorter first pause:
+/// $VELTRANE_TEST_RETRY_PAUSE_MS, below a second).
 int64_t RetryDelayMs(int32_t failures);
 
 /// What DownloadItem needs of the manager window; set once by the window before the worker runs.

@@ -109,6 +109,7 @@ TEST_F(DemoFaults, TheServerDyingMidDownloadGivesUpWithOnlyVerifiedBlocksOnDisk)
     dying.SetFaults(
         {.stallAfter = static_cast<int64_t>(kBlock) + 4096, .path = "/download/PKG/DemoKeys/DemoKeys_1.0.pkgy"});
     env["VELTRANE_SERVER"] = "https://127.0.0.1:" + std::to_string(dying.Port());
+    env.erase("VELTRANE_TEST_RETRY_PAUSE_MS");  // the real back-off
     const fs::path local = DataFolder() / "PKG/DemoKeys/DemoKeys_1.0.pkgy";
     std::atomic<bool> ended = false;
     std::thread killer([&] {

@@ -39,6 +39,9 @@ protected:
         env["PATH"] = "/usr/bin:/bin";
         // Nothing listens on port 1 of the loopback: every server request fails at once.
         env["VELTRANE_SERVER"] = "https://127.0.0.1:1";
+        // A download given up waits a twentieth of the real back-off (tests of the back-off
+        // itself erase this).
+        env["VELTRANE_TEST_RETRY_PAUSE_MS"] = "50";
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
             if (const char* value = std::getenv(name)) env[name] = value;
         }
