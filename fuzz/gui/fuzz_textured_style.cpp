@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "core/base/exception.h"
+#include "fuzz/gui/clip_check.h"
 #include "fuzz/gui/fuzz_style.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
@@ -58,11 +59,7 @@ void PaintEveryType(YTexturedStyle& style) {
                 style.PaintBackground(*control, drawer);
             } catch (const YException&) {
             }
-            for (int32_t y = 0; y < target.Height(); ++y)
-                for (int32_t x = 0; x < target.Width(); ++x) {
-                    const bool inside = x >= kClip.left && x <= kClip.right && y >= kClip.top && y <= kClip.bottom;
-                    if (!inside && target.Row(y)[x] != kUntouched) std::abort();
-                }
+            if (!UntouchedOutside(target, kClip, kUntouched)) std::abort();
         }
     }
 }

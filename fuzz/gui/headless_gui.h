@@ -75,8 +75,9 @@ struct HeadlessGui {
         GlobalEventQueue().ExecutePending();
     }
 
-    /// Gives a kept window back what an input's pointer may have changed: no button held (a
-    /// release of each, which also ends a frame drag), and its screen place and size.
+    /// Gives a kept window back what an input may have changed in it: no button held (a release
+    /// of each, which also ends a frame drag), not collapsed nor maximised, its screen place and
+    /// its size.
     void RestoreHost(YControl& host, YPixelPoint place, int32_t width, int32_t height) {
         if (host.Native() != nullptr) {
             for (const int32_t kind : {InputEvent::kLeftUp, InputEvent::kRightUp, InputEvent::kMiddleUp}) {
@@ -89,6 +90,7 @@ struct HeadlessGui {
             }
         }
         headless.SetModifiers(0);
+        if (host.IsCollapsed()) host.SetCollapsed(false);
         if (host.IsMaximized()) host.RestoreWindow();
         if (host.WindowScreenPosition() != place) host.MoveWindowTo(place.x, place.y);
         if (host.Width() != width || host.Height() != height) host.SetSize(width, height);
