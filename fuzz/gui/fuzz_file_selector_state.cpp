@@ -70,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // more than most inputs. The state file is the window's own: what it says of the window (its
     // place, size, collapsing) is undone at the input's end, and the selector, the window's client
     // with all the state of its own, is the input's.
-    static KeptWindow& kept = [] () -> KeptWindow& {
+    static KeptWindow& kept = []() -> KeptWindow& {
         HeadlessGui& gui = SharedHeadlessGui();
         auto* built = new YPlainControl(gui.root.get(), "Fuzzed");
         built->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
-        return *new KeptWindow(gui, *built);  // never destroyed: the GUI statics outlive every run
+        return *new KeptWindow(gui, *built, false);  // never destroyed: the GUI statics outlive every run
     }();
     KeptWindow::Input clearing(kept);  // this input's selector goes at its end
     const std::string folder = (root.path / "files").string();

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto* window = new YPlainControl(gui.root.get(), YString("window"));
         window->SetSize(300, 200);
         window->CreateNativeWindow(gui.system, "window", 0, 0, true);
-        return *new KeptWindow(gui, *window);  // never destroyed: the GUI statics outlive every run
+        return *new KeptWindow(gui, *window, false);  // never destroyed: the GUI statics outlive every run
     }();
     YXmlNode definition{YString("menu")};
     fuzzdefinition::Build(definition, data, size, kElements, kAttributes, kValues, 80, 112);

@@ -88,7 +88,7 @@ KeptWindow& Host() {
         auto* window = new YPlainControl(gui.root.get(), "window");
         window->CreateWindow(nullptr, "fuzz", 10, 10, 320, 160);
         window->ShowWindow();
-        return *new KeptWindow(gui, *window);  // never destroyed: the GUI statics outlive every run
+        return *new KeptWindow(gui, *window, false);  // never destroyed: the GUI statics outlive every run
     }();
     return kept;
 }

@@ -76,10 +76,10 @@ struct HeadlessGui {
     }
 
     /// Gives a kept window back what an input may have changed in it: no button held (a release
-    /// of each, which also ends a frame drag), not collapsed nor maximised, its screen place and
-    /// its size.
-    void RestoreHost(YControl& host, YPixelPoint place, int32_t width, int32_t height) {
-        if (host.Native() != nullptr) {
+    /// of each, which also ends a frame drag, when the input had the `pointer`), not collapsed nor
+    /// maximised, its screen place and its size.
+    void RestoreHost(YControl& host, YPixelPoint place, int32_t width, int32_t height, bool pointer) {
+        if (pointer && host.Native() != nullptr) {
             for (const int32_t kind : {InputEvent::kLeftUp, InputEvent::kRightUp, InputEvent::kMiddleUp}) {
                 veltrane::platform::display::ServerEvent release;
                 release.window = host.Native()->handle;
@@ -131,10 +131,12 @@ inline HeadlessGui& SharedHeadlessGui() {
 /// A top window of the shared GUI kept for the whole process, for the targets whose inputs only
 /// fill a window: building, showing and closing one per input cost more than most inputs. Its
 /// place and size are taken when it is kept; an input holds a KeptWindow::Input for its scope.
+/// `pointer`: the inputs press and move the pointer in it (so its buttons are released after each).
 struct KeptWindow {
-    KeptWindow(HeadlessGui& owner, YControl& kept)
+    KeptWindow(HeadlessGui& owner, YControl& kept, bool pointerInput = true)
         : gui(owner),
           window(kept),
+          pointer(pointerInput),
           own(kept.Children()),
           place(kept.WindowScreenPosition()),
           width(kept.Width()),
@@ -145,7 +147,7 @@ struct KeptWindow {
     struct Input {
         explicit Input(KeptWindow& owner) : host(owner) {}
         ~Input() {
-            host.gui.RestoreHost(host.window, host.place, host.width, host.height);
+            host.gui.RestoreHost(host.window, host.place, host.width, host.height, host.pointer);
             host.gui.ClearWindowsBut(host.window, host.own);
         }
         Input(const Input&) = delete;
@@ -155,6 +157,7 @@ struct KeptWindow {
 
     HeadlessGui& gui;
     YControl& window;
+    bool pointer;
     std::vector<YControl*> own;  // the window's children when it was kept
     YPixelPoint place;
     int32_t width;
