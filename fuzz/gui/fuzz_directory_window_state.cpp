@@ -93,8 +93,9 @@ bool Inside(const YString& path, const YString& root) {
 
 }  // namespace
 
-// The longest state the target builds takes 512 bytes; longer inputs are refused at once.
-VELTRANE_FUZZ_MAX_LEN(512)
+// The longest state the target builds takes 512 bytes; longer inputs are refused at once. An
+// input that lists "/proc" or "/" costs many times one that stays in the small tree.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 512) return 0;

@@ -36,7 +36,8 @@ const char* const kValues[] = {"",    "0",    "1",    "-1",           "-1000",  
 }  // namespace
 
 // The definitions stay short: a menu of a few hundred pairs reaches what one of thousands does.
-VELTRANE_FUZZ_MAX_LEN(512)
+// Each nested item list is a popup window of its own, so inputs differ much in cost.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;
