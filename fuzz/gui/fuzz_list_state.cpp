@@ -132,8 +132,9 @@ struct Stage {
 
 }  // namespace
 
-// Rows, a state and four bytes an event: a kilobyte reaches what the longest inputs do.
-VELTRANE_FUZZ_MAX_LEN(1024)
+// Rows, a state and four bytes an event: a kilobyte reaches what the longest inputs do. A list
+// of 2,000 rows costs many times one of a few.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > 4096) return 0;
