@@ -82,7 +82,7 @@ void ReadAt(const uint8_t* data, size_t size, double zoom) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // A whole package (the built-in one and what is made from it) takes some 0.2 s an input, the
     // small seeds a few milliseconds: libFuzzer gives an input's mutations a share by its speed,
-    // else the packages filled the run (some 35 inputs a second in place of 2,000).
+    // else the packages filled the run (35 inputs a second where most runs now make thousands).
     fuzzlimit::DefaultFlag(argc, argv, "-entropic_scale_per_exec_time=", "1");
     namespace fs = std::filesystem;
     for (int i = 1; i < *argc; ++i) {
