@@ -17,6 +17,7 @@
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
@@ -31,16 +32,22 @@ namespace fs = std::filesystem;
 namespace {
 
 /// The process's own root (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
-/// a few folders; removed at exit.
+/// a few folders, two levels below a folder of its own: ".." and "../.." leave the root for small
+/// folders of the process, not for the machine's temporary folder, whose listing (hundreds of
+/// other programs' files) cost more than the rest of an input and changed from run to run.
+/// Removed at exit.
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_directory_window." + std::to_string(getpid()))) {
+    Root()
+        : top(fs::temp_directory_path() / ("fuzz_directory_window." + std::to_string(getpid()))),
+          path(top / "outer" / "root") {
         for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents"}) fs::create_directories(path / sub);
         setenv("VELTRANE_ROOT", path.c_str(), 1);
     }
     ~Root() {
         std::error_code ignored;
-        fs::remove_all(path, ignored);
+        fs::remove_all(top, ignored);
     }
+    fs::path top;
     fs::path path;
 };
 
@@ -86,12 +93,17 @@ bool Inside(const YString& path, const YString& root) {
 
 }  // namespace
 
+// The longest state the target builds takes 512 bytes; longer inputs are refused at once. An
+// input that lists "/proc" or "/" costs many times one that stays in the small tree.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 512) return 0;
-    static const bool ready = (Base(), InstallCaption(), InstallGuiServices(), true);
-    static HeadlessGui* gui = new HeadlessGui();  // never destroyed: the GUI statics outlive every run
+    static const bool ready = (Base(), InstallCaptionOnce(), true);
     (void)ready;
-    (void)gui;
+    // The process's GUI; what the window posted is handled at the input's end, after the window
+    // went (left queued, the messages grew from input to input and libFuzzer took that for a leak).
+    HeadlessGui::Clearing clearing(SharedHeadlessGui());
     static size_t entries = 0;  // counted after the first run, which may make the user folders
     YXmlNode state{YString("state")};
     if (data[0] & 1) Set(state, "Root", PathFrom(data[0] >> 1, data[1], data + 4, size - 4));

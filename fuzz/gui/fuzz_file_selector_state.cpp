@@ -18,6 +18,7 @@
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/file_list_box.h"
@@ -52,6 +53,9 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 }  // namespace
 
+// State files of a few kilobytes reach what longer ones do, each byte read through the window's XML.
+VELTRANE_FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
     static const bool started = [] {
@@ -62,11 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)started;
     if (size > 65536) return 0;
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
+    // The window holding the selector, built once: building and closing a window per input cost
+    // more than most inputs. The state file is the window's own: what it says of the window (its
+    // place, size, collapsing) is undone at the input's end, and the selector, the window's client
+    // with all the state of its own, is the input's.
+    static KeptWindow& kept = []() -> KeptWindow& {
+        HeadlessGui& gui = SharedHeadlessGui();
+        auto* built = new YPlainControl(gui.root.get(), "Fuzzed");
+        built->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
+        return *new KeptWindow(gui, *built, false);  // never destroyed: the GUI statics outlive every run
+    }();
+    KeptWindow::Input clearing(kept);  // this input's selector goes at its end
     const std::string folder = (root.path / "files").string();
-    auto* window = new YPlainControl(gui.root.get(), "Fuzzed");
-    window->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
+    YControl* window = &kept.window;
     auto* selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
                                        YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
     window->SetClientControl(selector);
@@ -87,6 +99,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!StartsWith(ToNative(files[i]), current + "/")) std::abort();
     }
     window->SaveWindowStateFile();
-    gui.ClearWindows();
     return 0;
 }

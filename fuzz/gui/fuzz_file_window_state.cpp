@@ -16,6 +16,7 @@
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "core/base/exception.h"
+#include "fuzz/gui/input_limit.h"
 #include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
@@ -94,10 +95,16 @@ void LoadInto(Setup& setup, const uint8_t* data, size_t size, const YString& roo
 
 }  // namespace
 
+// State files of a few kilobytes reach what longer ones do, each byte read through the window's XML.
+VELTRANE_FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup& setup = *new Setup;  // never destroyed: the GUI statics outlive every run
     if (size > 65536) return 0;
     // One window an input: with the caller's root (opened to save or to load) or in the drives view.
+    // What the window posted is handled at the input's end (left queued, the messages grew from
+    // input to input and libFuzzer took that for a leak).
+    HeadlessGui::Clearing clearing(setup.gui);
     if ((size & 2) != 0) LoadInto(setup, data, size, YString(), false);
     else LoadInto(setup, data, size, FromNative(setup.folder.string()), (size & 1) != 0);
     return 0;

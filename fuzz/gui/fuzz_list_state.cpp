@@ -15,6 +15,7 @@
 #include "core/events/event_queue.h"
 #include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/caption/caption.h"
 #include "gui/style/plain_style.h"
 #include "gui/widgets/lists/list_box.h"
@@ -130,6 +131,10 @@ struct Stage {
 };
 
 }  // namespace
+
+// Rows, a state and four bytes an event: a kilobyte reaches what the longest inputs do. A list
+// of 2,000 rows costs many times one of a few.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8 || size > 4096) return 0;

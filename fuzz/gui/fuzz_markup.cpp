@@ -10,6 +10,8 @@
 #include "graphics/font/font_library.h"
 #include "gui/caption/caption.h"
 #include "gui/markup/stml_document.h"
+#include "fuzz/gui/clip_check.h"
+#include "fuzz/gui/input_limit.h"
 #include "fuzz/gui/markup_fuzz_drawer.h"
 
 using namespace veltrane;
@@ -26,13 +28,12 @@ FuzzStyle& Style() {
 }
 
 void CheckOutsideClip(const YBitmap& bitmap, const YPixelRect& clip) {
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-        for (int32_t x = 0; x < bitmap.Width(); ++x) {
-            const bool inside = x >= clip.left && x <= clip.right && y >= clip.top && y <= clip.bottom;
-            if (!inside && bitmap.Pixel(x, y) != kSentinel) std::abort();
-        }
+    if (!UntouchedOutside(bitmap, clip, kSentinel)) std::abort();
 }
 }  // namespace
+
+// Texts of a kilobyte reach what longer ones do; the longer cost time in every layout pass.
+VELTRANE_FUZZ_MAX_LEN(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > 4096) return 0;

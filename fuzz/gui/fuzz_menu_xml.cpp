@@ -9,8 +9,8 @@
 #include "core/base/exception.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/caption/caption.h"
-#include "gui/startup/gui_services.h"
 #include "gui/widgets/menus/menu.h"
 #include "xml/dom/xml_node.h"
 
@@ -35,19 +35,27 @@ const char* const kValues[] = {"",    "0",    "1",    "-1",           "-1000",  
 
 }  // namespace
 
+// The definitions stay short: a menu of a few hundred pairs reaches what one of thousands does.
+// Each nested item list is a popup window of its own, so inputs differ much in cost.
+VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool installed = (InstallCaption(), InstallGuiServices(), true);
-    (void)installed;
     if (size > 4096) return 0;
+    InstallCaptionOnce();
+    HeadlessGui& gui = SharedHeadlessGui();
+    // The menus' opener, a window built once: building and closing one per input cost more than
+    // reading most definitions. Its menus go at each input's end.
+    static KeptWindow& kept = [&]() -> KeptWindow& {
+        auto* window = new YPlainControl(gui.root.get(), YString("window"));
+        window->SetSize(300, 200);
+        window->CreateNativeWindow(gui.system, "window", 0, 0, true);
+        return *new KeptWindow(gui, *window, false);  // never destroyed: the GUI statics outlive every run
+    }();
     YXmlNode definition{YString("menu")};
     fuzzdefinition::Build(definition, data, size, kElements, kAttributes, kValues, 80, 112);
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    auto* window = new YPlainControl(gui.root.get(), YString("window"));
-    window->SetSize(300, 200);
-    window->CreateNativeWindow(gui.system, "window", 0, 0, true);
+    KeptWindow::Input clearing(kept);  // this input's menus go at its end
     try {
-        auto* menu = new YMenu(window, YString("Menu"));
+        auto* menu = new YMenu(&kept.window, YString("Menu"));
         menu->ReadXml(definition);
         menu->AddSeparator();
         int32_t width = 0, height = 0;

@@ -7,10 +7,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/style/plain_style.h"
 #include "gui/widgets/containers/splitter.h"
 #include "io/text/variant.h"
@@ -45,13 +47,34 @@ void CheckSizes(const std::vector<YSplitter::SizeRecord>& records) {
     }
 }
 
+// The window the splitter sits in, with its style, built once: building and closing a window per
+// input cost more than most inputs. The splitter, the window's client, goes at each input's end.
+struct Stage {
+    Stage() : gui(SharedHeadlessGui()) {
+        window = new YPlainControl(gui.root.get(), "window");
+        window->SetStyle(&style);
+        window->SetSize(300, 200);
+        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
+        window->SetLayoutEnabled(true);
+        kept = std::make_unique<KeptWindow>(gui, *window);
+    }
+    BarStyle style;
+    HeadlessGui& gui;
+    YPlainControl* window = nullptr;
+    std::unique_ptr<KeptWindow> kept;
+};
+
 }  // namespace
+
+// Three bytes a pointer event after the state's pairs: a few hundred reach what thousands do.
+VELTRANE_FUZZ_MAX_LEN(512)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    BarStyle style;
+    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    HeadlessGui& gui = stage.gui;
+    YPlainControl* window = stage.window;
+    KeptWindow::Input clearing(*stage.kept);  // this input's splitter goes at its end
     YXmlNode state{YString("state")};
     size_t i = 0;
     for (; i + 1 < size && data[i] != 0xFF; i += 2) {
@@ -61,11 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     {
         ScopedLock hold(gui.guiLock);
-        auto* window = new YPlainControl(gui.root.get(), "window");
-        window->SetStyle(&style);
-        window->SetSize(300, 200);
-        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
-        window->SetLayoutEnabled(true);
         auto* splitter = new YSplitter(window, "split", false);
         splitter->SetGrid(4, 3);
         for (int32_t c = 0; c < 4; ++c) {
@@ -102,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             splitter->SaveState(saved);
         } catch (const YException&) {
         }
-        gui.ClearWindows();
     }
     return 0;
 }

@@ -12,7 +12,9 @@
 #include <fstream>
 
 #include "core/base/exception.h"
+#include "fuzz/gui/clip_check.h"
 #include "fuzz/gui/fuzz_style.h"
+#include "fuzz/gui/input_limit.h"
 #include "graphics/bitmap/bitmap.h"
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
@@ -58,11 +60,7 @@ void PaintEveryType(YTexturedStyle& style) {
                 style.PaintBackground(*control, drawer);
             } catch (const YException&) {
             }
-            for (int32_t y = 0; y < target.Height(); ++y)
-                for (int32_t x = 0; x < target.Width(); ++x) {
-                    const bool inside = x >= kClip.left && x <= kClip.right && y >= kClip.top && y <= kClip.bottom;
-                    if (!inside && target.Row(y)[x] != kUntouched) std::abort();
-                }
+            if (!UntouchedOutside(target, kClip, kUntouched)) std::abort();
         }
     }
 }
@@ -82,6 +80,10 @@ void ReadAt(const uint8_t* data, size_t size, double zoom) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // A whole package (the built-in one and what is made from it) takes some 0.2 s an input, the
+    // small seeds a few milliseconds: libFuzzer gives an input's mutations a share by its speed,
+    // else the packages filled the run (35 inputs a second where most runs now make thousands).
+    fuzzlimit::DefaultFlag(argc, argv, "-entropic_scale_per_exec_time=", "1");
     namespace fs = std::filesystem;
     for (int i = 1; i < *argc; ++i) {
         const char* arg = (*argv)[i];

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "core/events/event_queue.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
@@ -99,19 +100,39 @@ void CheckZoomer(const YZoomer& zoomer) {
     CheckScrollBar(*zoomer.ScrollBar());
 }
 
+// The window the controls sit in, with its style, built once: building and closing a window per
+// input cost more than most inputs. Its controls go at each input's end (and with them its focus,
+// capture and hover); the input presses nothing that moves or sizes the window itself.
+struct Stage {
+    Stage() : gui(SharedHeadlessGui()) {
+        InstallCaptionOnce();
+        window = new YPlainControl(gui.root.get(), "window");
+        window->SetStyle(&style);
+        window->SetSize(320, 200);
+        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
+        window->SetLayoutEnabled(true);
+        kept = std::make_unique<KeptWindow>(gui, *window);
+    }
+    FixedGeometry style;
+    HeadlessGui& gui;
+    YPlainControl* window = nullptr;
+    std::unique_ptr<KeptWindow> kept;
+};
+
 }  // namespace
+
+// Six bytes an event: a few hundred events reach what thousands do.
+VELTRANE_FUZZ_MAX_LEN(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6000) return 0;
-    InstallCaption();
-    InstallGuiServices();
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
+    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    HeadlessGui& gui = stage.gui;
+    YPlainControl* window = stage.window;
+    KeptWindow::Input clearing(*stage.kept);  // this input's controls go at its end
     YCriticalSection& guiLock = gui.guiLock;
     HeadlessServer& headless = gui.headless;
     YWindowSystem& system = gui.system;
-    std::unique_ptr<YPlainControl>& root = gui.root;
-    FixedGeometry style;
     Bytes in{data, size};
     {
         ScopedLock hold(guiLock);
@@ -126,12 +147,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const double zoomMax = static_cast<int8_t>(in.Next()) / 8.0;
         const double zoomPage = in.Next() / 16.0;
         const double minimalPage = in.Next() / 64.0;
-
-        auto* window = new YPlainControl(root.get(), "window");
-        window->SetStyle(&style);
-        window->SetSize(320, 200);
-        window->CreateNativeWindow(system, "fuzz", 0, 0, true);
-        window->SetLayoutEnabled(true);
 
         auto* switcherValue = new YValueInt32(lo, hi, lo);
         auto* trackerValue = new YValueDouble(lo, hi, lo);
@@ -251,6 +266,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check();
         if (window->CaptureControl() != nullptr) std::abort();
     }
-    gui.ClearWindows();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "core/base/exception.h"
 #include "fuzz/gui/definition_bytes.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/caption/caption.h"
 #include "gui/values/numeric_value.h"
 #include "gui/widgets/basic/color_button.h"
@@ -78,16 +79,31 @@ void Check(YControl* control) {
     }
 }
 
+/// The shown window the editors sit in, built once: building, showing and closing a window per
+/// input cost more than most inputs. Each input's editor goes at its end.
+KeptWindow& Host() {
+    static KeptWindow& kept = []() -> KeptWindow& {
+        InstallCaptionOnce();
+        HeadlessGui& gui = SharedHeadlessGui();
+        auto* window = new YPlainControl(gui.root.get(), "window");
+        window->CreateWindow(nullptr, "fuzz", 10, 10, 320, 160);
+        window->ShowWindow();
+        return *new KeptWindow(gui, *window, false);  // never destroyed: the GUI statics outlive every run
+    }();
+    return kept;
+}
+
 }  // namespace
+
+// Two definitions of byte pairs: a few hundred pairs reach what thousands do.
+VELTRANE_FUZZ_MAX_LEN(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 4096) return 0;
-    InstallCaptionOnce();
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    auto* window = new YPlainControl(gui.root.get(), "window");
-    window->CreateWindow(nullptr, "fuzz", 10, 10, 320, 160);
-    window->ShowWindow();
+    KeptWindow& host = Host();
+    HeadlessGui& gui = host.gui;
+    YControl* window = &host.window;
+    KeptWindow::Input clearing(host);  // this input's editor goes at its end
     const ControlRow& row = fuzzdefinition::Pick(kControls, data[0]);
     YControl* control = row.make(window, data[1]);
     const size_t half = 2 + (size - 2) / 2;
@@ -114,6 +130,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     window->UpdateWindow();
     GlobalEventQueue().ExecutePending();
     Check(control);
-    gui.ClearWindows();
     return 0;
 }

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "core/events/event_queue.h"
 #include "core/base/exception.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/style/plain_style.h"
 #include "gui/widgets/values/vector_editor.h"
 #include "io/text/variant.h"
@@ -54,21 +56,34 @@ void Check(const YVector2DEditor& editor) {
     if (length != 0 && std::fabs(length - 1) > 1e-9) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4 || size > 2048) return 0;
-    Bytes in{data, size};
-    YPlainStyle style;
-    HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    {
-        auto* window = new YPlainControl(gui.root.get(), "window");
+// The shown window the editor sits in, with its style, built once: building, showing and closing
+// a window per input cost more than most inputs. The editor goes at each input's end.
+struct Stage {
+    Stage() : gui(SharedHeadlessGui()) {
+        window = new YPlainControl(gui.root.get(), "window");
         window->SetStyle(&style);
         window->CreateWindow(nullptr, "fuzz", 10, 10, 120, 120);
         window->ShowWindow();
+        kept = std::make_unique<KeptWindow>(gui, *window);
     }
-    YControl* window = gui.root->Children().front();
+    YPlainStyle style;
+    HeadlessGui& gui;
+    YPlainControl* window = nullptr;
+    std::unique_ptr<KeptWindow> kept;
+};
+
+}  // namespace
+
+// Three bytes a pointer event after the texts: a few hundred reach what thousands do.
+VELTRANE_FUZZ_MAX_LEN(512)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4 || size > 2048) return 0;
+    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    Bytes in{data, size};
+    HeadlessGui& gui = stage.gui;
+    YPlainControl* window = stage.window;
+    KeptWindow::Input clearing(*stage.kept);  // this input's editor goes at its end
     auto* editor = new YVector2DEditor(window, "vector");
     editor->flags = in.Next() & 1;
     editor->SetPosition(8, 8);
@@ -108,6 +123,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GlobalEventQueue().ExecutePending();
         Check(*editor);
     }
-    gui.ClearWindows();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
 #include "gui/control/popup_window.h"
@@ -66,16 +67,26 @@ private:
 
 }  // namespace
 
+// Five bytes an event: a few hundred events reach what thousands do.
+VELTRANE_FUZZ_MAX_LEN(1024)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4000) return 0;
-    HeadlessGui gui;
+    // The process's GUI, built once (a window system per input cost more than most inputs); the
+    // window is the input's own, since the input may close it, and goes at its end with what it
+    // opened and posted.
+    HeadlessGui& gui = SharedHeadlessGui();
+    HeadlessGui::Clearing clearing(gui);
     YCriticalSection& guiLock = gui.guiLock;
     HeadlessServer& headless = gui.headless;
     YWindowSystem& system = gui.system;
     std::unique_ptr<YPlainControl>& root = gui.root;
+    headless.SetModifiers(0);
     Input input{data, size};
     {
         auto* window = new YPlainControl(root.get(), "window");
+        // No state file: one input's closed window would hand its place to the next input's.
+        window->windowStateFile = false;
         auto* panel = new YPlainControl(window, "panel");
         panel->SetSize(80, 60);
         panel->SetPosition(10, 10);
@@ -106,6 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (system.LoopDepthOfThisThread() != 0) std::abort();
     system.SetModalRunHook(nullptr);
-    root.reset();
     return 0;
 }

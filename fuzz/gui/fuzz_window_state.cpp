@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include "core/events/command.h"
+#include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
+#include "fuzz/gui/input_limit.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -65,6 +67,9 @@ struct Setup {
 
 }  // namespace
 
+// State files of a few kilobytes reach what longer ones do, each byte read through the window's XML.
+VELTRANE_FUZZ_MAX_LEN(4096)
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup& setup = *new Setup;  // never destroyed: the GUI statics outlive every run
     if (size > 65536) return 0;
@@ -94,5 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (box->state.Get() > 2) std::abort();
     window->SaveWindowStateFile();
     delete window;
+    // What the window posted is handled now (left queued, the messages grew from input to input
+    // and libFuzzer took that for a leak).
+    while (setup.system->PumpMessages() > 0) {
+    }
+    GlobalEventQueue().ExecutePending();
     return 0;
 }

@@ -2,7 +2,9 @@
 // A headless window system with a root container, installed as the GUI's context with the GUI's
 // services, for the fuzz targets that drive windows. The root and the context go with it (or earlier: reset `root`).
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/base/lock.h"
 #include "core/events/event_queue.h"
@@ -54,6 +56,46 @@ struct HeadlessGui {
         GlobalEventQueue().ExecutePending();
     }
 
+    /// As ClearWindows, but `host`, a window kept for the process, stays with the children it had
+    /// when it was kept (`own`, its caption bar's panel say): the controls an input put in it go,
+    /// and the windows it built beside it (its popups, say).
+    void ClearWindowsBut(YControl& host, const std::vector<YControl*>& own) {
+        for (size_t i = 0; i < host.Children().size();) {
+            YControl* child = host.Children()[i];
+            if (std::find(own.begin(), own.end(), child) != own.end()) ++i;
+            else delete child;
+        }
+        for (size_t i = 0; i < root->Children().size();) {
+            YControl* child = root->Children()[i];
+            if (child == &host) ++i;
+            else delete child;
+        }
+        while (system.PumpMessages() > 0) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+
+    /// Gives a kept window back what an input may have changed in it: no button held (a release
+    /// of each, which also ends a frame drag, when the input had the `pointer`), not collapsed nor
+    /// maximised, its screen place and its size.
+    void RestoreHost(YControl& host, YPixelPoint place, int32_t width, int32_t height, bool pointer) {
+        if (pointer && host.Native() != nullptr) {
+            for (const int32_t kind : {InputEvent::kLeftUp, InputEvent::kRightUp, InputEvent::kMiddleUp}) {
+                veltrane::platform::display::ServerEvent release;
+                release.window = host.Native()->handle;
+                release.kind = kind;
+                headless.Inject(release);
+            }
+            while (system.PumpMessages() > 0) {
+            }
+        }
+        headless.SetModifiers(0);
+        if (host.IsCollapsed()) host.SetCollapsed(false);
+        if (host.IsMaximized()) host.RestoreWindow();
+        if (host.WindowScreenPosition() != place) host.MoveWindowTo(place.x, place.y);
+        if (host.Width() != width || host.Height() != height) host.SetSize(width, height);
+    }
+
     /// For the process's shared GUI: the windows an input built go at the end of its scope.
     struct Clearing {
         explicit Clearing(HeadlessGui& owner) : gui(owner) {}
@@ -85,3 +127,39 @@ inline HeadlessGui& SharedHeadlessGui() {
     static HeadlessGui& gui = *new HeadlessGui;
     return gui;
 }
+
+/// A top window of the shared GUI kept for the whole process, for the targets whose inputs only
+/// fill a window: building, showing and closing one per input cost more than most inputs. Its
+/// place and size are taken when it is kept; an input holds a KeptWindow::Input for its scope.
+/// `pointer`: the inputs press and move the pointer in it (so its buttons are released after each).
+struct KeptWindow {
+    KeptWindow(HeadlessGui& owner, YControl& kept, bool pointerInput = true)
+        : gui(owner),
+          window(kept),
+          pointer(pointerInput),
+          own(kept.Children()),
+          place(kept.WindowScreenPosition()),
+          width(kept.Width()),
+          height(kept.Height()) {}
+
+    /// At the end of an input's scope the window is put back as the input found it: its buttons
+    /// released, its place and size, without the controls and windows the input made.
+    struct Input {
+        explicit Input(KeptWindow& owner) : host(owner) {}
+        ~Input() {
+            host.gui.RestoreHost(host.window, host.place, host.width, host.height, host.pointer);
+            host.gui.ClearWindowsBut(host.window, host.own);
+        }
+        Input(const Input&) = delete;
+        Input& operator=(const Input&) = delete;
+        KeptWindow& host;
+    };
+
+    HeadlessGui& gui;
+    YControl& window;
+    bool pointer;
+    std::vector<YControl*> own;  // the window's children when it was kept
+    YPixelPoint place;
+    int32_t width;
+    int32_t height;
+};
