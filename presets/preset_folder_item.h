@@ -50,6 +50,7 @@ public:
     YString name;                // the folder's "Name"; the key of saved states
     YXmlNode* folder = nullptr;  // the element shown; not owned
     YCaptionRef rowCaption;      // painted for the row (name and counts); empty until set
+    YString rowMarkup;           // the mark-up rowCaption was made from (the window sets both)
 };
 
 }  // namespace veltrane::inline presets

@@ -1,5 +1,6 @@
 #include "presets/window/folder_tree.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -32,16 +33,21 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
 }
 
 
-/// The caption of one folder: its label as plain text, then the counts faded and in italics.
-/// Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
-YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
+/// The mark-up of one folder's caption: its label as plain text, then the counts faded and in
+/// italics. Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
+YString FolderMarkup(const YString& label, const FolderPresetCounts& counts, bool filtered) {
     YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=210><i>({1} of {2})"
                                     : "<p singleline=1>{0} <alpha value=210><i>({1})"));
     format.AddText(EscapeXmlText(label));
     if (filtered) format.AddInt(counts.shown);
     format.AddInt(counts.total);
+    return format.text;
+}
+
+/// The single-line, left-aligned caption of a folder's mark-up.
+YCaptionRef FolderCaption(const YString& markup) {
     auto document = std::make_shared<StmlDocument>(true);
-    document->Parse(format.text);
+    document->Parse(markup);
     YCaptionRef caption = YCaptionRef::FromDocument(std::move(document));
     YCaptionContent& content = caption.Detach();
     content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
@@ -181,12 +187,61 @@ PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, Prese
 
 struct FolderPresetCounter::Folder {
     FolderPresetCounts counts;
-    int32_t parent = -1;     // the nearest item folder around it
-    int32_t firstMatch = 0;  // its first preset's answer in matches_
+    int32_t parent = -1;  // the nearest item folder around it
     bool visited = false;
 };
 
-FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter) : filter_(filter) {
+namespace {
+
+const YHashedName kNameKey = YHashedName::FromLiteral("name");
+const YHashedName kInfoKey = YHashedName::FromLiteral("info");
+const YHashedName kFavouriteKey = YHashedName::FromLiteral("Favourite");
+const YHashedName kCompressedKey = YHashedName::FromLiteral("compressed");
+
+/// Appends the value's text form (YVariant::ToString) to the units; a text is read in place.
+void AppendValueText(std::u16string& out, const YVariant& value) {
+    if (value.GetKind() == YVariant::kText) {
+        const YShortString& text = value.Text();
+        if (const char16_t* units = text.Units()) {
+            out.append(units, static_cast<size_t>(text.Length()));
+            return;
+        }
+        for (int32_t i = 0; i < text.Length(); ++i) out.push_back(text.CharAt(i));
+        return;
+    }
+    const YString text = value.ToString();
+    for (int32_t i = 0; i < text.Length(); ++i) out.push_back(text.CharAt(i));
+}
+
+/// What the count and the list read of one preset, from one pass over its attributes: the first
+/// "name" and "info" (as YXmlAttributeList::Find takes them) and whether it has the two marks.
+struct PresetAttributes {
+    const YXmlAttribute* name = nullptr;
+    const YXmlAttribute* info = nullptr;
+    bool favourite = false;
+    bool compressed = false;
+
+    explicit PresetAttributes(const YXmlNode& preset) {
+        for (const YXmlAttribute* a = preset.Attributes().First(); a != nullptr; a = a->next) {
+            const uint32_t hash = a->name.Hash();
+            if (hash == kNameKey.Hash()) {
+                if (name == nullptr && CompareHashedName(a->name, kNameKey) == 0) name = a;
+            } else if (hash == kInfoKey.Hash()) {
+                if (info == nullptr && CompareHashedName(a->name, kInfoKey) == 0) info = a;
+            } else if (hash == kFavouriteKey.Hash()) {
+                favourite = favourite || CompareHashedName(a->name, kFavouriteKey) == 0;
+            } else if (hash == kCompressedKey.Hash()) {
+                compressed = compressed || CompareHashedName(a->name, kCompressedKey) == 0;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter, const YXmlNode* listed,
+                                         PassingPresetTaker take)
+    : filter_(filter), listed_(filter != nullptr && take ? listed : nullptr), take_(std::move(take)) {
     std::vector<const PresetFolderItem*> pending{&top};
     while (!pending.empty()) {
         const PresetFolderItem* item = pending.back();
@@ -201,6 +256,7 @@ FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const Text
         }
     }
     if (top.folder != nullptr) Walk(*top.folder);
+    if (listed_ != nullptr && Find(*listed_) == nullptr) listed_ = nullptr;
 }
 
 FolderPresetCounter::~FolderPresetCounter() = default;
@@ -212,37 +268,43 @@ void FolderPresetCounter::Add(const YXmlNode* folder) {
 void FolderPresetCounter::Walk(const YXmlNode& top) {
     const auto found = slots_.find(&top);
     if (found == slots_.end()) return;
-    const YHashedName nameKey = YHashedName::FromLiteral("name");
-    const YHashedName infoKey = YHashedName::FromLiteral("info");
-    YString name, info, text;  // reused from preset to preset
+    // The searched text of a preset: its "name", a blank and its "info"; reused from preset to
+    // preset.
+    std::u16string text;
     // The item folders entered and not yet left, innermost last; and all of them in the order
     // entered.
     std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};
     std::vector<int32_t> entered{found->second};
     folders_[static_cast<size_t>(found->second)].visited = true;
+    // While the listed folder is open: its place in `open` (0 when it is the top), else none.
+    constexpr size_t kNotListing = SIZE_MAX;
+    size_t listing = listed_ == &top ? 0 : kNotListing;
     const auto leave = [&](const YXmlNode* node) {
-        if (open.back().first == node) open.pop_back();
+        if (open.back().first != node) return;
+        open.pop_back();
+        if (listing != kNotListing && open.size() <= listing) listing = kNotListing;
     };
-    const YXmlNode* node = top.FirstChild();
+    YXmlNode* node = top.FirstChild();
     while (node != nullptr) {
         if (IsPresetElement(*node)) {
             Folder& folder = folders_[static_cast<size_t>(open.back().second)];
             ++folder.counts.total;
             if (filter_ != nullptr) {
-                text.MakeWritable();
-                text.SetLength(0);
-                text.Append(node->GetAttributeText(name, nameKey, YString()));
-                text.AppendChar(u' ');
-                text.Append(node->GetAttributeText(info, infoKey, YString()));
-                const bool passes = filter_->Matches(text);
-                if (passes) ++folder.counts.shown;
-                matches_.push_back(passes ? 1 : 0);
+                const PresetAttributes attributes(*node);
+                text.clear();
+                if (attributes.name != nullptr) AppendValueText(text, attributes.name->value);
+                text.push_back(u' ');
+                if (attributes.info != nullptr) AppendValueText(text, attributes.info->value);
+                if (filter_->Matches(text.data(), static_cast<int32_t>(text.size()))) {
+                    ++folder.counts.shown;
+                    if (listing != kNotListing) take_({node, attributes.favourite, attributes.compressed});
+                }
             }
         } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
             Folder& folder = folders_[static_cast<size_t>(slot->second)];
             folder.parent = open.back().second;
-            folder.firstMatch = static_cast<int32_t>(matches_.size());
             folder.visited = true;
+            if (node == listed_ && listing == kNotListing) listing = open.size();
             open.emplace_back(node, slot->second);
             entered.push_back(slot->second);
         }
@@ -281,14 +343,6 @@ FolderPresetCounts FolderPresetCounter::CountsOf(const YXmlNode& folder) const {
     return counted != nullptr ? counted->counts : CountFolderPresets(folder, filter_);
 }
 
-const uint8_t* FolderPresetCounter::MatchesBelow(const YXmlNode& folder, int32_t& count) const {
-    const Folder* counted = Find(folder);
-    count = 0;
-    if (counted == nullptr || filter_ == nullptr) return nullptr;
-    count = counted->counts.total;
-    return matches_.data() + counted->firstMatch;
-}
-
 void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
     if (item == nullptr) return;
     SetFolderCaptions(item, FolderPresetCounter(*item, filter), filter != nullptr);
@@ -319,7 +373,12 @@ void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPre
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        next->rowCaption = FolderCaption(label, counts, filtered);
+        // A caption whose mark-up has not changed since the last refresh is kept as it is.
+        YString markup = FolderMarkup(label, counts, filtered);
+        if (next->rowCaption.Get() == nullptr || !(markup == next->rowMarkup)) {
+            next->rowCaption = FolderCaption(markup);
+            next->rowMarkup = std::move(markup);
+        }
         for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
             pending.push_back(static_cast<PresetFolderItem*>(*child));
         }
