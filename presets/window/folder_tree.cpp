@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/base/exception.h"
-#include "core/base/format.h"
 #include "core/text/text_filter.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/message_box.h"
@@ -35,13 +34,19 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
 
 /// The mark-up of one folder's caption: its label as plain text, then the counts faded and in
 /// italics. Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
+/// It reads "<p singleline=1>{label} <alpha value=210><i>({total})", with a filter
+/// "...<i>({shown} of {total})"; the label escaped.
 YString FolderMarkup(const YString& label, const FolderPresetCounts& counts, bool filtered) {
-    YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=210><i>({1} of {2})"
-                                    : "<p singleline=1>{0} <alpha value=210><i>({1})"));
-    format.AddText(EscapeXmlText(label));
-    if (filtered) format.AddInt(counts.shown);
-    format.AddInt(counts.total);
-    return format.text;
+    YString markup("<p singleline=1>");
+    markup.Append(EscapeXmlText(label));
+    markup.Append(YString(" <alpha value=210><i>("));
+    if (filtered) {
+        markup.Append(YString::FromInt(counts.shown));
+        markup.Append(YString(" of "));
+    }
+    markup.Append(YString::FromInt(counts.total));
+    markup.AppendChar(u')');
+    return markup;
 }
 
 /// The single-line, left-aligned caption of a folder's mark-up.

@@ -16,6 +16,7 @@
 #include "tests/gui/widgets/tree_test_util.h"
 #include "tests/presets/box_recorder.h"
 #include "tests/presets/preset_doubles.h"
+#include "tests/support/text_helpers.h"
 #include "xml/dom/xml_attribute.h"
 
 using namespace veltrane;
@@ -318,6 +319,16 @@ TEST_F(FolderTreeTest, CaptionsCountPresetsAndLeaveOutTheRandomizerAtTheRoot) {
     PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
     EXPECT_EQ(Caption(searched->Root()), "Root (2 of 12)");
     EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1 of 1)");
+    // The mark-up itself: the counts faded and in italics, the label escaped.
+    EXPECT_EQ(veltrane::test::Ascii(searched->Root()->rowMarkup), "<p singleline=1>Root <alpha value=210><i>(2 of 12)");
+    EXPECT_EQ(veltrane::test::Ascii(Child(root, 0)->rowMarkup),
+              "<p singleline=1>&lt;b&gt;Pads&lt;/b&gt; &amp; co <alpha value=210><i>(1)");
+    // Counted again with the same counts, a folder keeps its caption; new counts make a new one.
+    const YCaptionContent* kept = Child(searched->Root(), 0)->rowCaption.Get();
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Child(searched->Root(), 0)->rowCaption.Get(), kept);
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), nullptr);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1)");
     EXPECT_EQ(searched->Root()->FindByElement(&twelve), searched->Root());
     EXPECT_EQ(searched->Root()->FindByElement(twelve.FindSubItem(YString("Directory"))), Child(searched->Root(), 0));
     EXPECT_EQ(searched->Root()->FindByElement(&doc), nullptr);
