@@ -51,6 +51,8 @@ public:
     YXmlNode* folder = nullptr;  // the element shown; not owned
     YCaptionRef rowCaption;      // painted for the row (name and counts); empty until set
     YString rowMarkup;           // the mark-up rowCaption was made from (the window sets both)
+    YCaptionRef spareCaption;    // the caption before rowCaption, kept for a return to it
+    YString spareMarkup;         // its mark-up
 };
 
 }  // namespace veltrane::inline presets

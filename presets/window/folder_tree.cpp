@@ -38,7 +38,13 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
 /// "...<i>({shown} of {total})"; the label escaped.
 YString FolderMarkup(const YString& label, const FolderPresetCounts& counts, bool filtered) {
     YString markup("<p singleline=1>");
-    markup.Append(EscapeXmlText(label));
+    // Most names hold nothing to escape: they go in as they are, as escaping would leave them.
+    bool plain = true;
+    for (int32_t i = 0; i < label.Length() && plain; ++i) {
+        const char16_t c = label[i];
+        plain = c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"' && c != u'\n';
+    }
+    markup.Append(plain ? label : EscapeXmlText(label));
     markup.Append(YString(" <alpha value=210><i>("));
     if (filtered) {
         markup.Append(YString::FromInt(counts.shown));
@@ -378,11 +384,16 @@ void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPre
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        // A caption whose mark-up has not changed since the last refresh is kept as it is.
+        // A caption whose mark-up is the last one's or the one's before (a search typed and
+        // cleared again) is taken again as it is.
         YString markup = FolderMarkup(label, counts, filtered);
         if (next->rowCaption.Get() == nullptr || !(markup == next->rowMarkup)) {
-            next->rowCaption = FolderCaption(markup);
-            next->rowMarkup = std::move(markup);
+            std::swap(next->rowCaption, next->spareCaption);
+            std::swap(next->rowMarkup, next->spareMarkup);
+            if (next->rowCaption.Get() == nullptr || !(markup == next->rowMarkup)) {
+                next->rowCaption = FolderCaption(markup);
+                next->rowMarkup = std::move(markup);
+            }
         }
         for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
             pending.push_back(static_cast<PresetFolderItem*>(*child));

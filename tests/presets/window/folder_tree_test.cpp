@@ -323,10 +323,19 @@ TEST_F(FolderTreeTest, CaptionsCountPresetsAndLeaveOutTheRandomizerAtTheRoot) {
     EXPECT_EQ(veltrane::test::Ascii(searched->Root()->rowMarkup), "<p singleline=1>Root <alpha value=210><i>(2 of 12)");
     EXPECT_EQ(veltrane::test::Ascii(Child(root, 0)->rowMarkup),
               "<p singleline=1>&lt;b&gt;Pads&lt;/b&gt; &amp; co <alpha value=210><i>(1)");
-    // Counted again with the same counts, a folder keeps its caption; new counts make a new one.
+    // Counted again with the same counts, a folder keeps its caption; new counts make a new one,
+    // and the counts before come back with their caption.
     const YCaptionContent* kept = Child(searched->Root(), 0)->rowCaption.Get();
     PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
     EXPECT_EQ(Child(searched->Root(), 0)->rowCaption.Get(), kept);
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), nullptr);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1)");
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Child(searched->Root(), 0)->rowCaption.Get(), kept);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1 of 1)");
+    filter.SetText(YString("zzz"));
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (0 of 1)");
     PresetFolderTree::UpdateFolderCaptions(searched->Root(), nullptr);
     EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1)");
     EXPECT_EQ(searched->Root()->FindByElement(&twelve), searched->Root());
