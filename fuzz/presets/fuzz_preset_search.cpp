@@ -1,10 +1,10 @@
 // The presets window's refresh over a presets document built from the input (a presets file
-// comes from other users and the online exchange) with a search text from the input: folders
-// nested and closed again, presets with names, informations and favourites from a few pieces or
-// raw bytes, and the window's switches. The document is written, read by the manager and shown
-// in the window, which is refreshed with and without the search, in a folder, with auto-open,
-// favourites only and sorted. Only YException may come out; every row must point at a "preset"
-// element of the document.
+// comes from other users and the online exchange) with a search text and the window's switches
+// from the input's first bytes: folders nested and closed again, presets with names,
+// informations and favourites from a few pieces or raw bytes. The document is written, read by
+// the manager and shown in the window, which is refreshed with and without the search, in a
+// folder, with auto-open, favourites only and sorted. Only YException may come out; every row
+// must point at a "preset" element of the document.
 //
 // The window is built once per process for each of the two kinds of document it is built
 // differently for (the first preset named or not: the names, favourites, search and information
@@ -208,11 +208,14 @@ struct Windows {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
-    // 200 steps read at most 14 bytes each, the search and the switches 15 more.
+    // The search and the switches read at most 15 bytes, 200 steps at most 14 bytes each.
     if (size > 4096) return 0;
     Input in{data, size};
     HeadlessGui& gui = SharedHeadlessGui();
     static Windows& windows = *new Windows(gui);
+    // The search and the switches first: the document takes the rest of the input, however short.
+    const YString search = in.Text();
+    const uint8_t switches = in.Byte();
 
     YXmlNode tree(YString("FuzzSearchpresets"));
     YXmlNode* folder = &tree;
@@ -240,8 +243,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    const YString search = in.Text();
-    const uint8_t switches = in.Byte();
     YPresetManager& manager = windows.manager;
     BuiltWindow* built = nullptr;
     try {
