@@ -98,6 +98,14 @@ struct Window {
     YPlainControl* window;  // a child of the root
 };
 
+/// The captions of the tree's rows, as painting them takes them (parsed then).
+void PaintCaptions(const PresetFolderTree& tree) {
+    for (const YTreeItem* row : tree.Rows()) {
+        YCaptionRef caption;
+        static_cast<const PresetFolderItem*>(row)->GetCaption(caption, 0);
+    }
+}
+
 /// The tree's rows, and every item named as its folder for saved states.
 void CheckInvariants(const PresetFolderTree& tree) {
     treefuzz::CheckRows(tree);
@@ -152,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    (b & 1) != 0 ? const_cast<YString*>(&presetType) : const_cast<YString*>(&otherType),
                                    {b % 200, a % 130});
                     break;
-                case 3: PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr); break;
+                case 3:
+                    PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr);
+                    PaintCaptions(*tree);
+                    break;
                 case 4:
                     tree->SetOpenAlongPath(tree->RowCount() > 0
                                                ? static_cast<PresetFolderItem*>(tree->Rows()[a % tree->RowCount()])

@@ -264,6 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             window.folderTree->current = window.rootFolder->children.back();
         window.Actualise();
         if (!RowsPointAtPresets(window)) abort();
+        // The folder rows' captions with the search's counts, as painting takes them.
+        for (const YTreeItem* row : window.folderTree->Rows()) {
+            YCaptionRef caption;
+            static_cast<const PresetFolderItem*>(row)->GetCaption(caption, 0);
+        }
         window.presetList->SelectIndex(window.presetList->ItemCount() - 1, true);
         window.ShowPresetInfo();
         if (window.searchEdit != nullptr) window.searchEdit->SetText(YString());

@@ -12,7 +12,6 @@
 #include "core/text/text_filter.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/markup/stml_document.h"
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
@@ -22,7 +21,6 @@ namespace veltrane::inline presets {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 0x10;
 
 /// The document root's direct folder of that name; null when it has none.
 const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
@@ -53,17 +51,6 @@ YString FolderMarkup(const YString& label, const FolderPresetCounts& counts, boo
     markup.Append(YString::FromInt(counts.total));
     markup.AppendChar(u')');
     return markup;
-}
-
-/// The single-line, left-aligned caption of a folder's mark-up.
-YCaptionRef FolderCaption(const YString& markup) {
-    auto document = std::make_shared<StmlDocument>(true);
-    document->Parse(markup);
-    YCaptionRef caption = YCaptionRef::FromDocument(std::move(document));
-    YCaptionContent& content = caption.Detach();
-    content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
-    if (auto* full = dynamic_cast<YCaption*>(&content)) full->alignment = YCaption::kAlignLeft;
-    return caption;
 }
 
 std::u16string NameKey(const YString& name) {
@@ -384,17 +371,7 @@ void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPre
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        // A caption whose mark-up is the last one's or the one's before (a search typed and
-        // cleared again) is taken again as it is.
-        YString markup = FolderMarkup(label, counts, filtered);
-        if (next->rowCaption.Get() == nullptr || !(markup == next->rowMarkup)) {
-            std::swap(next->rowCaption, next->spareCaption);
-            std::swap(next->rowMarkup, next->spareMarkup);
-            if (next->rowCaption.Get() == nullptr || !(markup == next->rowMarkup)) {
-                next->rowCaption = FolderCaption(markup);
-                next->rowMarkup = std::move(markup);
-            }
-        }
+        next->SetRowMarkup(FolderMarkup(label, counts, filtered));
         for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
             pending.push_back(static_cast<PresetFolderItem*>(*child));
         }

@@ -146,9 +146,10 @@ public:
     /// read for their names and marks. No event is posted. Returns the new root (owned by the
     /// tree). Throws Build's YException after installing the folders built so far.
     PresetFolderItem* RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept);
-    /// Gives the item and every item below it its caption: "Root" or the folder's name (as plain
-    /// text) followed by its counts, "(total)" or with a filter "(shown of total)"; the root's
-    /// counts leave out the folders "Randomizer" and "Randomizer Multi".
+    /// Gives the item and every item below it its caption mark-up (parsed when a row is first
+    /// painted): "Root" or the folder's name (as plain text) followed by its counts, "(total)" or
+    /// with a filter "(shown of total)"; the root's counts leave out the folders "Randomizer" and
+    /// "Randomizer Multi".
     static void UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter);
     /// The same captions from counts already taken over the item's tree (with or without a
     /// filter: `filtered`).

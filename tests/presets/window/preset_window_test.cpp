@@ -290,7 +290,7 @@ TEST_F(PresetWindowTest, ASearchListsEveryPassingPresetBelowTheFolder) {
     EXPECT_EQ(icon(0), 109);
     EXPECT_NE(icon(1), 109);
     // The root counts leave the randomizer out; the folder below counts its own.
-    EXPECT_EQ(presettest::CaptionPlainText(w.rootFolder->rowCaption), "Root (5 of 7)");
+    EXPECT_EQ(presettest::CaptionPlainText(w.rootFolder->RowCaption()), "Root (5 of 7)");
     FindCommand(*w.presetList, "Sort")->value[0] = 1;
     w.OnSwitch(*std::make_unique<YEventArgs32B>());
     EXPECT_EQ(Rows(),
@@ -299,7 +299,7 @@ TEST_F(PresetWindowTest, ASearchListsEveryPassingPresetBelowTheFolder) {
     w.OnSwitch(*std::make_unique<YEventArgs32B>());
     ShowFolder("sub");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Cold", "WARM inner"}));
-    EXPECT_EQ(presettest::CaptionPlainText(static_cast<PresetFolderItem*>(w.rootFolder->children[0])->rowCaption),
+    EXPECT_EQ(presettest::CaptionPlainText(static_cast<PresetFolderItem*>(w.rootFolder->children[0])->RowCaption()),
               "sub (2 of 3)");
 }
 
