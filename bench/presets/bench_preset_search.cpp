@@ -2,7 +2,8 @@
 // (rows, folder captions with their match counts, buttons), beside grep -ciE 'warm|bass' over a
 // file of the same names and informations, one preset per line, in the same run. The goal: the
 // refresh within 3 times grep's time. grep runs from its absolute path with a fixed argument
-// list (no shell). Each side runs 15 times; prints both median times and their ratio.
+// list (no shell). Each side runs 15 times; prints both median times (and the fastest runs) and
+// the ratio of the medians.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -118,6 +119,7 @@ int main() {
             runs.push_back(Seconds(std::chrono::steady_clock::now() - start));
         }
         const double refresh = Median(runs);
+        const double refreshFastest = *std::min_element(runs.begin(), runs.end());
         {
             // Where part of the refresh's time goes: counting the folders' presets (the search
             // asked once per preset) and their captions.
@@ -144,10 +146,13 @@ int main() {
             runs.push_back(Seconds(std::chrono::steady_clock::now() - start));
         }
         const double reference = Median(runs);
+        const double referenceFastest = runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
 
-        std::printf("presets window refresh, search \"warm|bass\", %d presets in %d folders: %.3f ms (%d rows)\n",
-                    kFolders * kPerFolder, kFolders, refresh * 1e3, rows);
-        std::printf("grep -ciE 'warm|bass' over the same names and informations:       %.3f ms\n", reference * 1e3);
+        std::printf(
+            "presets window refresh, search \"warm|bass\", %d presets in %d folders: %.3f ms (fastest %.3f; %d rows)\n",
+            kFolders * kPerFolder, kFolders, refresh * 1e3, refreshFastest * 1e3, rows);
+        std::printf("grep -ciE 'warm|bass' over the same names and informations:       %.3f ms (fastest %.3f)\n",
+                    reference * 1e3, referenceFastest * 1e3);
         std::printf("ratio refresh / grep: %.2f (goal: at most 3)\n", reference > 0 ? refresh / reference : 0.0);
         window.reset();
         root.reset();
