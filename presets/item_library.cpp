@@ -1,6 +1,8 @@
 #include "presets/item_library.h"
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
 
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
@@ -18,6 +20,30 @@
 namespace veltrane::inline presets {
 
 namespace {
+
+/// The last key text's cipher, keyed. Every item file of a library shares the key, and the key
+/// schedule (521 block encryptions) costs more than reading a small item, so it is kept (the key
+/// hides the format and protects nothing).
+struct KeySchedule {
+    std::mutex lock;
+    YBlowfishCipher cipher;
+    uint8_t key[YBlowfishCipher::kKeyBytes] = {};
+    bool keyed = false;
+};
+
+/// The cipher keyed with a library's key text.
+YBlowfishCipher KeyedCipher(const YString& keyText) {
+    static KeySchedule last;
+    uint8_t key[YBlowfishCipher::kKeyBytes];
+    YBlowfishStream::KeyFromText(keyText, key);
+    const std::lock_guard<std::mutex> hold(last.lock);
+    if (!last.keyed || std::memcmp(key, last.key, sizeof key) != 0) {
+        last.cipher.SetKey(key);
+        std::memcpy(last.key, key, sizeof key);
+        last.keyed = true;
+    }
+    return last.cipher;
+}
 
 YHashedName Hashed(const YString& text) {
     YHashedName name;
@@ -191,7 +217,7 @@ void ItemLibrary::ReadItemFile(const YString& itemName, YXmlNode& document) {
     YFileStream file(JoinPathConfined(folder, itemName), YFileStream::kRead);
     try {
         YBlowfishStream cipher(&file);
-        cipher.SetKeyText(keyText);
+        cipher.SetKeyedCipher(KeyedCipher(keyText));
         YZlibStream inflater;
         // Bounded before anything is held: a few bytes of hostile data cannot expand past this.
         inflater.outputLimit = kMaxInflatedDocument;

@@ -1,10 +1,12 @@
 #include "presets/preset_folder_item.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/base/exception.h"
 #include "gui/caption/caption.h"
+#include "gui/markup/stml_document.h"
 #include "gui/window/gpu_settings.h"
 #include "presets/sorting.h"
 #include "xml/dom/xml_node.h"
@@ -12,6 +14,8 @@
 namespace veltrane::inline presets {
 
 namespace {
+
+constexpr uint8_t kSingleLine = 0x10;
 
 bool IsRandomizerFolder(const YString& name) {
     return CompareTextNoCase(name, YString("Randomizer")) == 0 ||
@@ -44,8 +48,27 @@ void PresetFolderItem::Build(YXmlNode& element) {
     }
 }
 
-void PresetFolderItem::GetCaption(YCaptionRef& out, uint8_t) const {
-    out = rowCaption.Get() != nullptr ? rowCaption : caption;
+void PresetFolderItem::GetCaption(YCaptionRef& out, uint8_t) const { out = rowMarkup_.IsEmpty() ? caption : RowCaption(); }
+
+void PresetFolderItem::SetRowMarkup(YString markup) {
+    if (markup == rowMarkup_) return;
+    std::swap(rowMarkup_, spareMarkup_);
+    std::swap(rowCaption_, spareCaption_);
+    if (markup == rowMarkup_) return;
+    rowMarkup_ = std::move(markup);
+    rowCaption_ = YCaptionRef();
+}
+
+const YCaptionRef& PresetFolderItem::RowCaption() const {
+    if (rowCaption_.Get() != nullptr || rowMarkup_.IsEmpty()) return rowCaption_;
+    auto document = std::make_shared<StmlDocument>(true);
+    document->Parse(rowMarkup_);
+    YCaptionRef made = YCaptionRef::FromDocument(std::move(document));
+    YCaptionContent& content = made.Detach();
+    content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
+    if (auto* full = dynamic_cast<YCaption*>(&content)) full->alignment = YCaption::kAlignLeft;
+    rowCaption_ = std::move(made);
+    return rowCaption_;
 }
 
 PresetFolderItem* PresetFolderItem::FindByElement(const YXmlNode* element) {

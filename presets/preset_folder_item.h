@@ -2,8 +2,8 @@
 // An item of the presets window's folder tree: one "Directory" element of the preset tree (the
 // root item stands for the tree's root), named after the folder's "Name". The item's own caption
 // (YTreeItem::caption) holds the name as plain text, which the tree base uses as the key of saved
-// states and paths; the row paints `rowCaption`, which the window fills with the name and the
-// preset counts. The items are built whole from the document and keep their children while
+// states and paths; the row paints RowCaption, the mark-up the window sets with the name and
+// the preset counts. The items are built whole from the document and keep their children while
 // closed. GUI thread.
 
 #include <cstdint>
@@ -47,9 +47,20 @@ public:
     /// Deletes every child with its subtree.
     void DestroyChildren();
 
+    /// Sets the mark-up of the row's caption (name and counts); the mark-up before stays with
+    /// its caption, for a return to it. Nothing is parsed here.
+    void SetRowMarkup(YString markup);
+    const YString& RowMarkup() const { return rowMarkup_; }
+    /// The caption painted for the row: the mark-up as a single-line, left-aligned document,
+    /// parsed when first asked for (only shown rows are); empty while no mark-up is set.
+    const YCaptionRef& RowCaption() const;
+
     YString name;                // the folder's "Name"; the key of saved states
     YXmlNode* folder = nullptr;  // the element shown; not owned
-    YCaptionRef rowCaption;      // painted for the row (name and counts); empty until set
+
+private:
+    YString rowMarkup_, spareMarkup_;
+    mutable YCaptionRef rowCaption_, spareCaption_;  // made from the mark-up when asked for
 };
 
 }  // namespace veltrane::inline presets

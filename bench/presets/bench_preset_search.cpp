@@ -2,11 +2,13 @@
 // (rows, folder captions with their match counts, buttons), beside grep -ciE 'warm|bass' over a
 // file of the same names and informations, one preset per line, in the same run. The goal: the
 // refresh within 3 times grep's time. grep runs from its absolute path with a fixed argument
-// list (no shell). Prints both times and their ratio.
+// list (no shell). Each side runs 15 times; prints both median times (and the fastest runs) and
+// the ratio of the medians.
 
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +51,12 @@ YVariant Text(const std::string& text) {
 }
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double Median(std::vector<double> runs) {
+    if (runs.empty()) return 0;
+    std::nth_element(runs.begin(), runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2), runs.end());
+    return runs[runs.size() / 2];
+}
 
 }  // namespace
 
@@ -102,16 +110,22 @@ int main() {
         window->Actualise();
         const int32_t rows = window->presetList->ItemCount();
 
-        constexpr int32_t kRuns = 5;
-        auto start = std::chrono::steady_clock::now();
-        for (int32_t i = 0; i < kRuns; ++i) window->Actualise();
-        const double refresh = Seconds(std::chrono::steady_clock::now() - start) / kRuns;
+        // Each side's median run: a run slowed by the shared machine moves neither side.
+        constexpr int32_t kRuns = 15;
+        std::vector<double> runs;
+        for (int32_t i = 0; i < kRuns; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            window->Actualise();
+            runs.push_back(Seconds(std::chrono::steady_clock::now() - start));
+        }
+        const double refresh = Median(runs);
+        const double refreshFastest = *std::min_element(runs.begin(), runs.end());
         {
             // Where part of the refresh's time goes: counting the folders' presets (the search
             // asked once per preset) and their captions.
             TextFilter f;
             f.SetText(YString("warm|bass"));
-            start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             PresetFolderTree::UpdateFolderCaptions(window->rootFolder, &f);
             std::printf("captions %.3f ms\n", Seconds(std::chrono::steady_clock::now() - start) * 1e3);
         }
@@ -121,19 +135,24 @@ int main() {
         std::printf("grep count (its own line follows):\n");
         std::fflush(stdout);
         int exitCode = 0;
-        start = std::chrono::steady_clock::now();
+        runs.clear();
         for (int32_t i = 0; i < kRuns; ++i) {
+            const auto start = std::chrono::steady_clock::now();
             if (veltrane::platform::SpawnProgram(grep, arguments, true, exitCode) != 0 || exitCode != 0) {
                 std::printf("grep could not run\n");
                 result = 1;
                 break;
             }
+            runs.push_back(Seconds(std::chrono::steady_clock::now() - start));
         }
-        const double reference = Seconds(std::chrono::steady_clock::now() - start) / kRuns;
+        const double reference = Median(runs);
+        const double referenceFastest = runs.empty() ? 0 : *std::min_element(runs.begin(), runs.end());
 
-        std::printf("presets window refresh, search \"warm|bass\", %d presets in %d folders: %.3f ms (%d rows)\n",
-                    kFolders * kPerFolder, kFolders, refresh * 1e3, rows);
-        std::printf("grep -ciE 'warm|bass' over the same names and informations:       %.3f ms\n", reference * 1e3);
+        std::printf(
+            "presets window refresh, search \"warm|bass\", %d presets in %d folders: %.3f ms (fastest %.3f; %d rows)\n",
+            kFolders * kPerFolder, kFolders, refresh * 1e3, refreshFastest * 1e3, rows);
+        std::printf("grep -ciE 'warm|bass' over the same names and informations:       %.3f ms (fastest %.3f)\n",
+                    reference * 1e3, referenceFastest * 1e3);
         std::printf("ratio refresh / grep: %.2f (goal: at most 3)\n", reference > 0 ? refresh / reference : 0.0);
         window.reset();
         root.reset();

@@ -46,4 +46,32 @@ bool TextFilter::Matches(const YString& text) const {
     return false;
 }
 
+bool TextFilter::Matches(const char16_t* units, int32_t n) const {
+    if (alternatives_.empty()) return true;
+    // The words ignore case (SetText): the text is folded once for all of them. A searcher that
+    // heeds case searches the units themselves.
+    constexpr int32_t kRoom = 256;
+    char16_t room[kRoom];
+    std::vector<char16_t> large;
+    char16_t* folded = room;
+    if (n > kRoom) {
+        large.resize(static_cast<size_t>(n));
+        folded = large.data();
+    }
+    if (n > 0) FoldForSearch(units, n, false, folded);
+    for (const auto& list : alternatives_) {
+        bool all = true;
+        for (const auto& searcher : *list) {
+            const int32_t at = searcher->CaseSensitive() ? SearchWide(*searcher, units, n, 0)
+                                                         : SearchFolded(*searcher, folded, n, 0);
+            if (at < 0) {
+                all = false;
+                break;
+            }
+        }
+        if (all) return true;
+    }
+    return false;
+}
+
 }  // namespace veltrane::inline core

@@ -20,6 +20,8 @@ public:
     void Clear(bool onlyDrop, bool freeStorage);
     /// True when there are no alternatives, or every word of some alternative is in the text.
     bool Matches(const YString& text) const;
+    /// The same over n UTF-16 units, as a text holding them would be searched.
+    bool Matches(const char16_t* units, int32_t n) const;
     int32_t AlternativeCount() const noexcept { return static_cast<int32_t>(alternatives_.size()); }
 
 private:

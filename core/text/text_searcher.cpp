@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text/base_letter.h"
 
 namespace veltrane::inline core {
@@ -85,6 +89,72 @@ int32_t SearchWide(const TextSearcher& searcher, const char16_t* text, int32_t n
 
 int32_t SearchWideNoCase(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start) {
     return Search<true>(searcher, text, n, start);
+}
+
+void FoldForSearch(const char16_t* text, int32_t n, bool caseSensitive, char16_t* out) {
+    // Below U+00C0 folding only lowers A to Z: that part goes eight units at a time; the few
+    // units from U+00C0 up are folded one by one afterwards.
+    int32_t i = 0;
+    bool above = false;
+#if defined(__SSE2__)
+    const __m128i baseA = _mm_set1_epi16(u'A'), span = _mm_set1_epi16(25), up = _mm_set1_epi16(32);
+    const __m128i below192 = _mm_set1_epi16(191), zero = _mm_setzero_si128();
+    __m128i high = zero;
+    for (; i + 8 <= n; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        high = _mm_or_si128(high, _mm_subs_epu16(v, below192));
+        if (!caseSensitive) {
+            // c - 'A' at most 25 (unsigned): an upper-case letter.
+            const __m128i upper = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(v, baseA), span), zero);
+            v = _mm_add_epi16(v, _mm_and_si128(upper, up));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    above = _mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xFFFF;
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = text[i];
+        above = above || c >= 192;
+        out[i] = caseSensitive ? c : LowerAscii(c);
+    }
+    if (!above) return;
+    for (i = 0; i < n; ++i) {
+        if (text[i] >= 192) out[i] = Fold(text[i], !caseSensitive);
+    }
+}
+
+int32_t SearchFolded(const TextSearcher& searcher, const char16_t* folded, int32_t n, int32_t start) {
+    const int32_t k = searcher.PatternLength();
+    if (start < 0 && k > 0) start = 0;
+    if (n - k < start) return -1;
+    if (k <= 0) return start;
+    const uint8_t* pattern = searcher.Pattern();
+    const auto matchesAt = [&](int32_t at) {
+        for (int32_t j = 0; j < k; ++j)
+            if (folded[at + j] != pattern[j]) return false;
+        return true;
+    };
+    int32_t at = start;
+#if defined(__SSE2__)
+    // Eight windows at a time: those whose first and last units are the pattern's are tried in
+    // order, so the first occurrence is found first.
+    const __m128i first = _mm_set1_epi16(static_cast<int16_t>(pattern[0]));
+    const __m128i last = _mm_set1_epi16(static_cast<int16_t>(pattern[k - 1]));
+    for (; at + 8 <= n - k + 1; at += 8) {
+        const __m128i heads = _mm_loadu_si128(reinterpret_cast<const __m128i*>(folded + at));
+        const __m128i tails = _mm_loadu_si128(reinterpret_cast<const __m128i*>(folded + at + k - 1));
+        auto candidates = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(heads, first), _mm_cmpeq_epi16(tails, last))));
+        while (candidates != 0) {
+            const int32_t bit = __builtin_ctz(candidates);
+            if (matchesAt(at + bit / 2)) return at + bit / 2;
+            candidates &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; at <= n - k; ++at)
+        if (matchesAt(at)) return at;
+    return -1;
 }
 
 }  // namespace veltrane::inline core

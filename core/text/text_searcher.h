@@ -44,4 +44,12 @@ private:
 int32_t SearchWide(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start);
 int32_t SearchWideNoCase(const TextSearcher& searcher, const char16_t* text, int32_t n, int32_t start);
 
+/// The n units as the wide search compares them for searchers of that `caseSensitive` (from
+/// U+00C0 by their base letter, without case A to Z as a to z), into `out` (room for n units):
+/// several searchers then search one text folded once.
+void FoldForSearch(const char16_t* text, int32_t n, bool caseSensitive, char16_t* out);
+/// The wide search over a text that FoldForSearch folded for the searcher's `caseSensitive`:
+/// the same answer as SearchWide or SearchWideNoCase over the text before folding.
+int32_t SearchFolded(const TextSearcher& searcher, const char16_t* folded, int32_t n, int32_t start);
+
 }  // namespace veltrane::inline core

@@ -1,6 +1,6 @@
 // The item library's readers on arbitrary bytes: the same bytes stand as an item file, as the
 // index "cache.dat" and as "Favourites.xml" of one folder, which is then indexed; and the item
-// file reader alone.
+// file reader alone. Inputs up to 4 KiB; the folder is in memory where the system has one.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/base/exception.h"
+#include "fuzz/scratch_folder.h"
 #include "core/text/utf8_codec.h"
 #include "presets/item_library.h"
 #include "xml/dom/xml_node.h"
@@ -22,8 +23,7 @@ namespace {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path folder = [] {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("fuzz_item_library." + std::to_string(std::random_device()()));
+        std::filesystem::path path = ScratchFolder() / ("fuzz_item_library." + std::to_string(std::random_device()()));
         std::filesystem::create_directories(path);
         std::atexit([] {
             std::error_code ignored;
@@ -42,6 +42,8 @@ void Put(const char* name, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The input is written as four files and read back: a few KiB reach every reader.
+    if (size > 4096) return 0;
     for (const char* name : {"a.item", "a.presets", "cache.dat", "Favourites.xml"}) Put(name, data, size);
 
     ItemLibrary library;

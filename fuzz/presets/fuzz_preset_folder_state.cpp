@@ -3,7 +3,8 @@
 // with repeated, differently cased and accented names, and mark-up in them; the state loaded with
 // and without auto-open and check boxes, then clicks, keys, drags over the rows, captions, saves
 // and loads. Only YException may come out; after each step the current item must be a row, the
-// root or none, every row must be in the tree, and every item's name must match its folder.
+// root or none, every row must be in the tree, and every item's name must match its folder. The
+// window and its style are built once; each input makes its tree in it and deletes it.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
+#include "core/events/event_queue.h"
 #include "core/text/text_filter.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/tree_fuzz_input.h"
@@ -29,7 +31,9 @@ namespace {
 
 const char* const kNames[] = {"a", "A", "\xC3\x84", "b", "<b>x</b>", "Randomizer", "&amp;", "a"};
 constexpr int32_t kMaxFolderDepth = 8;
-constexpr size_t kMaxFolders = 200;
+// Enough for paths eight deep and a tree far taller than its view; every folder more is paid
+// for by every input (its row and its caption).
+constexpr size_t kMaxFolders = 64;
 
 YVariant Text(const char* text) {
     YVariant value;
@@ -60,6 +64,48 @@ void BuildDocument(YXmlNode& document, uint32_t seed) {
     }
 }
 
+/// The window the trees are made in, with its style, built once; each input makes its own tree
+/// in it and deletes it at its end.
+struct Window {
+    explicit Window(HeadlessGui& owner) : gui(owner), window(new YPlainControl(owner.root.get(), "window")) {
+        window->SetStyle(&style);
+        window->CreateWindow(nullptr, "fuzz", 10, 10, 240, 160);
+    }
+    /// Deletes the input's tree and whatever else it left below the root, and handles what it
+    /// posted.
+    struct Ending {
+        Window& shared;
+        PresetFolderTree* tree;
+        ~Ending() {
+            delete tree;
+            for (bool found = true; found;) {
+                found = false;
+                for (YControl* child : shared.gui.root->Children()) {
+                    if (child == shared.window) continue;
+                    delete child;
+                    found = true;
+                    break;
+                }
+            }
+            while (shared.gui.system.PumpMessages() > 0) {
+            }
+            GlobalEventQueue().ExecutePending();
+        }
+    };
+
+    HeadlessGui& gui;
+    treefuzz::Style style;
+    YPlainControl* window;  // a child of the root
+};
+
+/// The captions of the tree's rows, as painting them takes them (parsed then).
+void PaintCaptions(const PresetFolderTree& tree) {
+    for (const YTreeItem* row : tree.Rows()) {
+        YCaptionRef caption;
+        static_cast<const PresetFolderItem*>(row)->GetCaption(caption, 0);
+    }
+}
+
 /// The tree's rows, and every item named as its folder for saved states.
 void CheckInvariants(const PresetFolderTree& tree) {
     treefuzz::CheckRows(tree);
@@ -79,14 +125,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildDocument(document, data[1] | (static_cast<uint32_t>(data[3]) << 8));
     YXmlNode state{YString("state")};
     const size_t used = treefuzz::BuildState(state, data + 4, size - 4) + 4;
-    treefuzz::Style style;
-    style.rowMetric = data[2] % 24;
     HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    auto* window = new YPlainControl(gui.root.get(), "window");
-    window->SetStyle(&style);
-    window->CreateWindow(nullptr, "fuzz", 10, 10, 240, 160);
+    static Window& shared = *new Window(gui);
+    shared.style.rowMetric = data[2] % 24;
+    YPlainControl* window = shared.window;
     auto* tree = new PresetFolderTree(window, YString("tree"));
+    const Window::Ending ending{shared, tree};  // the tree goes at the input's end
     tree->SetAutoOpen((data[0] & 4) != 0);
     tree->SetTreeFlag(YTreeControlBase::kShowRoot, (data[0] & 2) != 0);
     tree->itemChecks = (data[0] & 0x10) != 0;
@@ -116,7 +160,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    (b & 1) != 0 ? const_cast<YString*>(&presetType) : const_cast<YString*>(&otherType),
                                    {b % 200, a % 130});
                     break;
-                case 3: PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr); break;
+                case 3:
+                    PresetFolderTree::UpdateFolderCaptions(tree->Root(), (b & 1) != 0 ? &filter : nullptr);
+                    PaintCaptions(*tree);
+                    break;
                 case 4:
                     tree->SetOpenAlongPath(tree->RowCount() > 0
                                                ? static_cast<PresetFolderItem*>(tree->Rows()[a % tree->RowCount()])

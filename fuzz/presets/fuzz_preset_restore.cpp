@@ -16,6 +16,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
+#include "fuzz/scratch_folder.h"
 #include "io/streams/file_stream.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
@@ -43,7 +44,7 @@ public:
 };
 
 const fs::path& Sandbox() {
-    static const fs::path path = fs::temp_directory_path() / ("fuzz_preset_restore-" + std::to_string(getpid()));
+    static const fs::path path = ScratchFolderOf("fuzz_preset_restore");
     return path;
 }
 

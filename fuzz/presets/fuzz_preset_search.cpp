@@ -1,9 +1,16 @@
 // The presets window's refresh over a presets document built from the input (a presets file
-// comes from other users and the online exchange) with a search text from the input: folders
-// nested and closed again, presets with names, informations and favourites from a few pieces or
-// raw bytes, and the window's switches. The window is built on the document and refreshed with
-// and without the search, in a folder, with auto-open, favourites only and sorted. Only
-// YException may come out; every row must point at a "preset" element of the document.
+// comes from other users and the online exchange) with a search text and the window's switches
+// from the input's first bytes: folders nested and closed again, presets with names,
+// informations and favourites from a few pieces or raw bytes. The document is written, read by
+// the manager and shown in the window, which is refreshed with and without the search, in a
+// folder, with auto-open, favourites only and sorted. Only YException may come out; every row
+// must point at a "preset" element of the document.
+//
+// The window is built once per process for each of the two kinds of document it is built
+// differently for (the first preset named or not: the names, favourites, search and information
+// controls); each input's document then goes into the window of its kind as into a new window:
+// the manager forgets the last document, the window's folders are built anew and what a new
+// window starts with (switches, texts, selection, scroll positions) is put back.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,9 +24,12 @@
 
 #include "core/events/caption_ref.h"
 #include "core/base/exception.h"
+#include "core/events/event_queue.h"
 #include "fuzz/gui/headless_gui.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/caption/caption.h"
 #include "gui/startup/gui_services.h"
+#include "gui/widgets/values/scroll_bar.h"
 #include "gui/widgets/text/edit.h"
 #include "io/text/variant.h"
 #include "presets/preset_manager.h"
@@ -36,7 +46,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_preset_search." + std::to_string(getpid()))) {
+    Root() : path(ScratchFolderOf("fuzz_preset_search")) {
         fs::create_directories(path);
         setenv("VELTRANE_ROOT", path.c_str(), 1);
         InstallCaption();
@@ -84,17 +94,128 @@ bool RowsPointAtPresets(PresetWindow& window) {
     return true;
 }
 
+/// The first "preset" of the document in depth-first order, as the window's construction finds it.
+YXmlNode* FirstPreset(YXmlNode& root) {
+    YXmlNode* node = root.FirstChild();
+    while (node != nullptr) {
+        if (XmlNamesEqual(node->ShortName(), YString("preset"))) return node;
+        if (node->FirstChild() != nullptr) {
+            node = node->FirstChild();
+            continue;
+        }
+        while (node != &root && node->NextSibling() == nullptr) node = node->Parent();
+        node = node != &root ? node->NextSibling() : nullptr;
+    }
+    return nullptr;
+}
+
+/// A presets window and what it starts with after its construction.
+struct BuiltWindow {
+    std::unique_ptr<PresetWindow> window;
+    int32_t listIndex = 0, listRowHeight = 0, listScroll = 0, listPendingScroll = -1, treeScroll = 0;
+
+    void Record() {
+        PresetListBox& list = *window->presetList;
+        listIndex = list.CurrentIndex();
+        listRowHeight = list.rowHeight;
+        listScroll = list.scrollBar->position;
+        listPendingScroll = list.pendingScrollIndex;
+        treeScroll = window->folderTree->scrollBar->position;
+    }
+    /// Lets go of the document: no folder item and no row points into it, and the fields hold no
+    /// text of it (nothing of an input outlives it).
+    void Detach() {
+        window->folderTree->ClearItems();
+        window->rootFolder = nullptr;
+        window->shownFolder = nullptr;
+        window->pendingPreset = nullptr;
+        window->presetList->ClearRows();
+        if (window->searchEdit != nullptr) window->searchEdit->SetText(YString());
+        if (window->infoEdit != nullptr) window->infoEdit->SetText(YString());
+    }
+    /// Takes the manager's document as a window built on it would: its switches, list selection
+    /// and scroll positions as after the construction (the texts are empty since Detach), the
+    /// auto-open switch from the document and the folders built from it.
+    void Attach(YXmlNode& document) {
+        PresetWindow& w = *window;
+        w.showFavouritesOnly = false;
+        w.sortList = false;
+        w.autoOpen = document.CountSubItems(YString("Directory")) >= 20;
+        PresetListBox& list = *w.presetList;
+        list.currentIndex.Set(listIndex);
+        list.rowHeight = listRowHeight;
+        list.scrollBar->position = listScroll;
+        list.pendingScrollIndex = listPendingScroll;
+        w.folderTree->scrollBar->position = treeScroll;
+        w.rootFolder = w.folderTree->RebuildFolders(document, w.autoOpen);
+    }
+};
+
+/// The owner, its manager and the two windows, built once.
+struct Windows {
+    explicit Windows(HeadlessGui& gui) : owner(new YPlainControl(gui.root.get(), "owner")) {
+        // A plain control owns the presets: it lists those with a "name".
+        manager.Setup(owner, YString("FuzzSearch"), nullptr, YString());
+        for (bool named : {true, false}) {
+            YXmlNode tree(YString("FuzzSearchpresets"));
+            YXmlNode* preset = tree.AddChild(YString("preset"));
+            YVariant value;
+            value.SetText(YString("first"));
+            preset->SetAttribute(YHashedName::FromLiteral(named ? "name" : "v"), value);
+            Forget();
+            tree.SaveFile(Path(), false);
+            BuiltWindow& built = named ? namedWindow : plainWindow;
+            built.window = std::make_unique<PresetWindow>(manager, nullptr);
+            if (built.window->namedPresets != named) abort();
+            built.Record();
+            built.Detach();
+        }
+    }
+    /// The presets file, which the manager reads.
+    const YString& Path() {
+        if (path.IsEmpty()) manager.GetUserFilePath(path, false);
+        return path;
+    }
+    /// The manager forgets its document, as a new manager has none.
+    void Forget() {
+        manager.Setup(owner, YString("FuzzSearchForgotten"), nullptr, YString());
+        manager.Setup(owner, YString("FuzzSearch"), nullptr, YString());
+    }
+    /// Deletes what an input left below the root besides the owner and the windows, and handles
+    /// what it posted.
+    void Clear(HeadlessGui& gui) {
+        for (bool found = true; found;) {
+            found = false;
+            for (YControl* child : gui.root->Children()) {
+                if (child == owner || child == namedWindow.window.get() || child == plainWindow.window.get()) continue;
+                delete child;
+                found = true;
+                break;
+            }
+        }
+        while (gui.system.PumpMessages() > 0) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+
+    YPlainControl* owner;  // a child of the root
+    YPresetManager manager;
+    YString path;
+    BuiltWindow namedWindow, plainWindow;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Root root;
+    // The search and the switches read at most 15 bytes, 200 steps at most 14 bytes each.
+    if (size > 4096) return 0;
     Input in{data, size};
     HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    // A plain control owns the presets: it lists those with a "name".
-    auto* owner = new YPlainControl(gui.root.get(), "owner");
-    YPresetManager manager;
-    manager.Setup(owner, YString("FuzzSearch"), nullptr, YString());
+    static Windows& windows = *new Windows(gui);
+    // The search and the switches first: the document takes the rest of the input, however short.
+    const YString search = in.Text();
+    const uint8_t switches = in.Byte();
 
     YXmlNode tree(YString("FuzzSearchpresets"));
     YXmlNode* folder = &tree;
@@ -122,13 +243,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    const YString search = in.Text();
-    const uint8_t switches = in.Byte();
+    YPresetManager& manager = windows.manager;
+    BuiltWindow* built = nullptr;
     try {
-        YString path;
-        manager.GetUserFilePath(path, false);
-        tree.SaveFile(path, false);
-        PresetWindow window(manager, nullptr);
+        windows.Forget();
+        tree.SaveFile(windows.Path(), false);
+        manager.LoadPresets();
+        YXmlNode* first = FirstPreset(manager.presetTree);
+        const bool named = first != nullptr && first->HasAttribute(YHashedName::FromLiteral("name"));
+        built = named ? &windows.namedWindow : &windows.plainWindow;
+        built->Attach(manager.presetTree);
+        PresetWindow& window = *built->window;
         window.Actualise();
         if (!RowsPointAtPresets(window)) abort();
         if (window.searchEdit != nullptr) window.searchEdit->SetText(search);
@@ -139,6 +264,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             window.folderTree->current = window.rootFolder->children.back();
         window.Actualise();
         if (!RowsPointAtPresets(window)) abort();
+        // The folder rows' captions with the search's counts, as painting takes them.
+        for (const YTreeItem* row : window.folderTree->Rows()) {
+            YCaptionRef caption;
+            static_cast<const PresetFolderItem*>(row)->GetCaption(caption, 0);
+        }
         window.presetList->SelectIndex(window.presetList->ItemCount() - 1, true);
         window.ShowPresetInfo();
         if (window.searchEdit != nullptr) window.searchEdit->SetText(YString());
@@ -146,5 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!RowsPointAtPresets(window)) abort();
     } catch (const YException&) {
     }
+    if (built != nullptr) built->Detach();
+    windows.Forget();
+    windows.Clear(gui);
     return 0;
 }

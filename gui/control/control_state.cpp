@@ -196,7 +196,9 @@ void YControl::OnStateLoaded() {
 // ---- The preset protocol's defaults
 
 bool YControl::GetPresetName(YXmlNode* element, YCaptionRef& caption) {
-    if (element == nullptr || !element->HasAttribute(YHashedName::FromLiteral("name"))) return false;
+    // Asked once per listed preset: the key is hashed once.
+    static const YHashedName kName = YHashedName::FromLiteral("name");
+    if (element == nullptr || !element->HasAttribute(kName)) return false;
     const YString name = element->GetAttribute().ToString();
     caption = YCaptionRef(name.IsEmpty() ? YString("Unnamed preset") : name, 24);
     return true;

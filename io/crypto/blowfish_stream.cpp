@@ -49,11 +49,21 @@ void YBlowfishStream::LoadKey(YStream& stream, bool) {
     SetKey(key);
 }
 
-void YBlowfishStream::SetKeyText(const YString& text) {
-    uint8_t key[YBlowfishCipher::kKeyBytes] = {};
+void YBlowfishStream::KeyFromText(const YString& text, uint8_t key[YBlowfishCipher::kKeyBytes]) {
+    std::fill(key, key + YBlowfishCipher::kKeyBytes, uint8_t{0});
     const int32_t n = std::min<int32_t>(text.Length(), YBlowfishCipher::kKeyBytes);
     for (int32_t i = 0; i < n; ++i) key[i] = static_cast<uint8_t>(text.CharAt(i));
+}
+
+void YBlowfishStream::SetKeyText(const YString& text) {
+    uint8_t key[YBlowfishCipher::kKeyBytes];
+    KeyFromText(text, key);
     SetKey(key);
+}
+
+void YBlowfishStream::SetKeyedCipher(const YBlowfishCipher& keyed) {
+    cipher_ = keyed;
+    keyed_ = true;
 }
 
 }  // namespace veltrane::inline io

@@ -32,6 +32,11 @@ public:
     /// Key byte i is the low 8 bits of character i; characters from the 57th on are ignored and
     /// missing ones are zero bytes. The chain registers are not reset by a new key.
     virtual void SetKeyText(const YString& text);
+    /// The key bytes of a key text as SetKeyText takes them.
+    static void KeyFromText(const YString& text, uint8_t key[YBlowfishCipher::kKeyBytes]);
+    /// Takes the key of a cipher keyed already: its tables are copied, the key schedule does
+    /// not run again. The chain registers are not reset.
+    void SetKeyedCipher(const YBlowfishCipher& keyed);
 
 private:
     void SetKey(const uint8_t key[YBlowfishCipher::kKeyBytes]);

@@ -1,5 +1,6 @@
 #include "presets/window/folder_tree.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -8,11 +9,9 @@
 #include <vector>
 
 #include "core/base/exception.h"
-#include "core/base/format.h"
 #include "core/text/text_filter.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/message_box.h"
-#include "gui/markup/stml_document.h"
 #include "presets/preset_manager.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
@@ -22,7 +21,6 @@ namespace veltrane::inline presets {
 
 namespace {
 
-constexpr uint8_t kSingleLine = 0x10;
 
 /// The document root's direct folder of that name; null when it has none.
 const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
@@ -32,21 +30,27 @@ const YXmlNode* NamedFolder(YXmlNode& root, const char* name) {
 }
 
 
-/// The caption of one folder: its label as plain text, then the counts faded and in italics.
-/// Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
-YCaptionRef FolderCaption(const YString& label, const FolderPresetCounts& counts, bool filtered) {
-    YFormat format(YString(filtered ? "<p singleline=1>{0} <alpha value=210><i>({1} of {2})"
-                                    : "<p singleline=1>{0} <alpha value=210><i>({1})"));
-    format.AddText(EscapeXmlText(label));
-    if (filtered) format.AddInt(counts.shown);
-    format.AddInt(counts.total);
-    auto document = std::make_shared<StmlDocument>(true);
-    document->Parse(format.text);
-    YCaptionRef caption = YCaptionRef::FromDocument(std::move(document));
-    YCaptionContent& content = caption.Detach();
-    content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
-    if (auto* full = dynamic_cast<YCaption*>(&content)) full->alignment = YCaption::kAlignLeft;
-    return caption;
+/// The mark-up of one folder's caption: its label as plain text, then the counts faded and in
+/// italics. Faded to 210 of 255: at less the counts read below 4.5:1 on the current row's accent.
+/// It reads "<p singleline=1>{label} <alpha value=210><i>({total})", with a filter
+/// "...<i>({shown} of {total})"; the label escaped.
+YString FolderMarkup(const YString& label, const FolderPresetCounts& counts, bool filtered) {
+    YString markup("<p singleline=1>");
+    // Most names hold nothing to escape: they go in as they are, as escaping would leave them.
+    bool plain = true;
+    for (int32_t i = 0; i < label.Length() && plain; ++i) {
+        const char16_t c = label[i];
+        plain = c != u'&' && c != u'<' && c != u'>' && c != u'\'' && c != u'"' && c != u'\n';
+    }
+    markup.Append(plain ? label : EscapeXmlText(label));
+    markup.Append(YString(" <alpha value=210><i>("));
+    if (filtered) {
+        markup.Append(YString::FromInt(counts.shown));
+        markup.Append(YString(" of "));
+    }
+    markup.Append(YString::FromInt(counts.total));
+    markup.AppendChar(u')');
+    return markup;
 }
 
 std::u16string NameKey(const YString& name) {
@@ -181,12 +185,61 @@ PresetFolderItem* PresetFolderTree::RebuildKeepingView(YXmlNode& document, Prese
 
 struct FolderPresetCounter::Folder {
     FolderPresetCounts counts;
-    int32_t parent = -1;     // the nearest item folder around it
-    int32_t firstMatch = 0;  // its first preset's answer in matches_
+    int32_t parent = -1;  // the nearest item folder around it
     bool visited = false;
 };
 
-FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter) : filter_(filter) {
+namespace {
+
+const YHashedName kNameKey = YHashedName::FromLiteral("name");
+const YHashedName kInfoKey = YHashedName::FromLiteral("info");
+const YHashedName kFavouriteKey = YHashedName::FromLiteral("Favourite");
+const YHashedName kCompressedKey = YHashedName::FromLiteral("compressed");
+
+/// Appends the value's text form (YVariant::ToString) to the units; a text is read in place.
+void AppendValueText(std::u16string& out, const YVariant& value) {
+    if (value.GetKind() == YVariant::kText) {
+        const YShortString& text = value.Text();
+        if (const char16_t* units = text.Units()) {
+            out.append(units, static_cast<size_t>(text.Length()));
+            return;
+        }
+        for (int32_t i = 0; i < text.Length(); ++i) out.push_back(text.CharAt(i));
+        return;
+    }
+    const YString text = value.ToString();
+    for (int32_t i = 0; i < text.Length(); ++i) out.push_back(text.CharAt(i));
+}
+
+/// What the count and the list read of one preset, from one pass over its attributes: the first
+/// "name" and "info" (as YXmlAttributeList::Find takes them) and whether it has the two marks.
+struct PresetAttributes {
+    const YXmlAttribute* name = nullptr;
+    const YXmlAttribute* info = nullptr;
+    bool favourite = false;
+    bool compressed = false;
+
+    explicit PresetAttributes(const YXmlNode& preset) {
+        for (const YXmlAttribute* a = preset.Attributes().First(); a != nullptr; a = a->next) {
+            const uint32_t hash = a->name.Hash();
+            if (hash == kNameKey.Hash()) {
+                if (name == nullptr && CompareHashedName(a->name, kNameKey) == 0) name = a;
+            } else if (hash == kInfoKey.Hash()) {
+                if (info == nullptr && CompareHashedName(a->name, kInfoKey) == 0) info = a;
+            } else if (hash == kFavouriteKey.Hash()) {
+                favourite = favourite || CompareHashedName(a->name, kFavouriteKey) == 0;
+            } else if (hash == kCompressedKey.Hash()) {
+                compressed = compressed || CompareHashedName(a->name, kCompressedKey) == 0;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter, const YXmlNode* listed,
+                                         PassingPresetTaker take)
+    : filter_(filter), listed_(filter != nullptr && take ? listed : nullptr), take_(std::move(take)) {
     std::vector<const PresetFolderItem*> pending{&top};
     while (!pending.empty()) {
         const PresetFolderItem* item = pending.back();
@@ -201,6 +254,7 @@ FolderPresetCounter::FolderPresetCounter(const PresetFolderItem& top, const Text
         }
     }
     if (top.folder != nullptr) Walk(*top.folder);
+    if (listed_ != nullptr && Find(*listed_) == nullptr) listed_ = nullptr;
 }
 
 FolderPresetCounter::~FolderPresetCounter() = default;
@@ -212,37 +266,43 @@ void FolderPresetCounter::Add(const YXmlNode* folder) {
 void FolderPresetCounter::Walk(const YXmlNode& top) {
     const auto found = slots_.find(&top);
     if (found == slots_.end()) return;
-    const YHashedName nameKey = YHashedName::FromLiteral("name");
-    const YHashedName infoKey = YHashedName::FromLiteral("info");
-    YString name, info, text;  // reused from preset to preset
+    // The searched text of a preset: its "name", a blank and its "info"; reused from preset to
+    // preset.
+    std::u16string text;
     // The item folders entered and not yet left, innermost last; and all of them in the order
     // entered.
     std::vector<std::pair<const YXmlNode*, int32_t>> open{{&top, found->second}};
     std::vector<int32_t> entered{found->second};
     folders_[static_cast<size_t>(found->second)].visited = true;
+    // While the listed folder is open: its place in `open` (0 when it is the top), else none.
+    constexpr size_t kNotListing = SIZE_MAX;
+    size_t listing = listed_ == &top ? 0 : kNotListing;
     const auto leave = [&](const YXmlNode* node) {
-        if (open.back().first == node) open.pop_back();
+        if (open.back().first != node) return;
+        open.pop_back();
+        if (listing != kNotListing && open.size() <= listing) listing = kNotListing;
     };
-    const YXmlNode* node = top.FirstChild();
+    YXmlNode* node = top.FirstChild();
     while (node != nullptr) {
         if (IsPresetElement(*node)) {
             Folder& folder = folders_[static_cast<size_t>(open.back().second)];
             ++folder.counts.total;
             if (filter_ != nullptr) {
-                text.MakeWritable();
-                text.SetLength(0);
-                text.Append(node->GetAttributeText(name, nameKey, YString()));
-                text.AppendChar(u' ');
-                text.Append(node->GetAttributeText(info, infoKey, YString()));
-                const bool passes = filter_->Matches(text);
-                if (passes) ++folder.counts.shown;
-                matches_.push_back(passes ? 1 : 0);
+                const PresetAttributes attributes(*node);
+                text.clear();
+                if (attributes.name != nullptr) AppendValueText(text, attributes.name->value);
+                text.push_back(u' ');
+                if (attributes.info != nullptr) AppendValueText(text, attributes.info->value);
+                if (filter_->Matches(text.data(), static_cast<int32_t>(text.size()))) {
+                    ++folder.counts.shown;
+                    if (listing != kNotListing) take_({node, attributes.favourite, attributes.compressed});
+                }
             }
         } else if (const auto slot = slots_.find(node); slot != slots_.end()) {
             Folder& folder = folders_[static_cast<size_t>(slot->second)];
             folder.parent = open.back().second;
-            folder.firstMatch = static_cast<int32_t>(matches_.size());
             folder.visited = true;
+            if (node == listed_ && listing == kNotListing) listing = open.size();
             open.emplace_back(node, slot->second);
             entered.push_back(slot->second);
         }
@@ -281,14 +341,6 @@ FolderPresetCounts FolderPresetCounter::CountsOf(const YXmlNode& folder) const {
     return counted != nullptr ? counted->counts : CountFolderPresets(folder, filter_);
 }
 
-const uint8_t* FolderPresetCounter::MatchesBelow(const YXmlNode& folder, int32_t& count) const {
-    const Folder* counted = Find(folder);
-    count = 0;
-    if (counted == nullptr || filter_ == nullptr) return nullptr;
-    count = counted->counts.total;
-    return matches_.data() + counted->firstMatch;
-}
-
 void PresetFolderTree::UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter) {
     if (item == nullptr) return;
     SetFolderCaptions(item, FolderPresetCounter(*item, filter), filter != nullptr);
@@ -319,7 +371,7 @@ void PresetFolderTree::SetFolderCaptions(PresetFolderItem* item, const FolderPre
             }
         }
         const YString label = next->parent == nullptr ? YString("Root") : next->name;
-        next->rowCaption = FolderCaption(label, counts, filtered);
+        next->SetRowMarkup(FolderMarkup(label, counts, filtered));
         for (auto child = next->children.rbegin(); child != next->children.rend(); ++child) {
             pending.push_back(static_cast<PresetFolderItem*>(*child));
         }

@@ -6,6 +6,7 @@
 // only through PresetFolderTreeWindow. GUI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -58,22 +59,35 @@ struct FolderPresetCounts {
 };
 FolderPresetCounts CountFolderPresets(const YXmlNode& folder, const TextFilter* filter);
 
+/// A preset that passed the counter's filter, with the two marks the presets list asks about.
+struct CountedPreset {
+    YXmlNode* element = nullptr;
+    bool favourite = false;   // it has "Favourite"
+    bool compressed = false;  // it has "compressed"
+};
+
+/// Takes the passing presets below the folder a counting walk lists, as the walk meets them.
+using PassingPresetTaker = std::function<void(const CountedPreset&)>;
+
 /// The counts of every folder of an item tree from one walk over the elements below the top
 /// item's folder: each "preset" is tested once and credited to the nearest item folder above it.
-/// With a filter it also keeps the filter's answer for every preset met, in document order, so
-/// that a list filled from the same document in the same order need not ask the filter again.
+/// With a filter the walk can also list one item's folder: it hands every preset below that
+/// folder that passes to a taker, in document order, while the preset is at hand, so that a
+/// list filled from the same document need neither walk the elements again nor ask the filter.
 /// Valid while the document is unchanged.
 class FolderPresetCounter {
 public:
-    /// The walk below `top`'s folder (nothing without one); the filter is not kept.
-    FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter);
+    /// The walk below `top`'s folder (nothing without one); the filter is not kept. With a
+    /// filter, a `listed` folder and a taker, the walk lists that folder.
+    FolderPresetCounter(const PresetFolderItem& top, const TextFilter* filter, const YXmlNode* listed = nullptr,
+                        PassingPresetTaker take = {});
     ~FolderPresetCounter();
 
     /// The counts of an item's folder; a folder the walk did not meet is counted on its own.
     FolderPresetCounts CountsOf(const YXmlNode& folder) const;
-    /// The filter's answers (1: passes) for the presets below an item's folder at any depth, in
-    /// document order; none without a filter or when the walk did not meet the folder.
-    const uint8_t* MatchesBelow(const YXmlNode& folder, int32_t& count) const;
+    /// Whether the walk listed its folder: it met it as an item's folder, with a filter and a
+    /// taker. Otherwise the taker got nothing.
+    bool Listed() const { return listed_ != nullptr; }
 
 private:
     struct Folder;
@@ -82,9 +96,10 @@ private:
     const Folder* Find(const YXmlNode& folder) const;
 
     const TextFilter* filter_;
+    const YXmlNode* listed_;  // null when the walk lists nothing
+    PassingPresetTaker take_;
     std::unordered_map<const YXmlNode*, int32_t> slots_;
     std::vector<Folder> folders_;
-    std::vector<uint8_t> matches_;
 };
 
 class PresetFolderTree : public YTreeView<PresetFolderItem> {
@@ -131,9 +146,10 @@ public:
     /// read for their names and marks. No event is posted. Returns the new root (owned by the
     /// tree). Throws Build's YException after installing the folders built so far.
     PresetFolderItem* RebuildKeepingView(YXmlNode& document, PresetFolderItem*& kept);
-    /// Gives the item and every item below it its caption: "Root" or the folder's name (as plain
-    /// text) followed by its counts, "(total)" or with a filter "(shown of total)"; the root's
-    /// counts leave out the folders "Randomizer" and "Randomizer Multi".
+    /// Gives the item and every item below it its caption mark-up (parsed when a row is first
+    /// painted): "Root" or the folder's name (as plain text) followed by its counts, "(total)" or
+    /// with a filter "(shown of total)"; the root's counts leave out the folders "Randomizer" and
+    /// "Randomizer Multi".
     static void UpdateFolderCaptions(PresetFolderItem* item, const TextFilter* filter);
     /// The same captions from counts already taken over the item's tree (with or without a
     /// filter: `filtered`).

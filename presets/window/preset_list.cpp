@@ -212,11 +212,9 @@ std::vector<const YXmlNode*> FolderElements(const YXmlNode& root) {
 
 struct PresetWindow::FillState {
     const TextFilter* filter = nullptr;
-    // The filter's answers for the presets below the folder in document order, taken by the
-    // folder count; null: the filter is asked.
-    const uint8_t* matches = nullptr;
-    int32_t matchCount = 0;
-    int32_t nextMatch = 0;
+    // The folder count made the rows of the folder's passing presets; else the deep fill walks
+    // the elements and asks the filter.
+    bool counted = false;
     PresetNameSet names;
     bool repair = false;
     YString name, info, text;  // reused from row to row
@@ -272,10 +270,31 @@ void PresetWindow::Actualise() {
         usedFilter = &filter;
     }
 
-    // With a search the folder count asks the filter once per preset and the deep fill reuses
-    // its answers (a search renames nothing, so the document stays as counted).
+    // Rows are measured as they are made, while their captions are at hand; the list's own
+    // measuring then finds them measured.
+    const MeasureDrawerScope measure(*presetList);
+    struct RowDrawer {
+        YDrawer*& drawer;
+        ~RowDrawer() { drawer = nullptr; }
+    } rowDrawer{rowDrawer_};
+    rowDrawer_ = presetList->itemHeight < 1 ? measure.Drawer() : nullptr;
+
+    // With a search the folder count asks the filter once per preset and makes the rows of the
+    // shown folder's passing presets as it meets them (a search renames nothing, so the
+    // document stays as counted); the deep fill then has none left to make.
     std::optional<FolderPresetCounter> counter;
-    if (usedFilter != nullptr) counter.emplace(*rootFolder, usedFilter);
+    if (usedFilter != nullptr) {
+        PassingPresetTaker take;
+        PresetOwner* owner = presetManager->owner;
+        if (namedPresets && owner != nullptr) {
+            take = [this, owner](const CountedPreset& preset) {
+                if (showFavouritesOnly && !preset.favourite) return;
+                AppendRow(*owner, *preset.element, owner->SupportsCompressedPresets() && preset.compressed,
+                          preset.favourite);
+            };
+        }
+        counter.emplace(*rootFolder, usedFilter, folder->folder, std::move(take));
+    }
 
     bool hasSubfolders = false;
     const auto fill = [&] {
@@ -286,7 +305,7 @@ void PresetWindow::Actualise() {
         hasSubfolders = false;
         if ((autoOpen && folder != rootFolder) || usedFilter != nullptr) {
             hasSubfolders = element.FindSubItem(YString("Directory")) != nullptr;
-            if (counter) state.matches = counter->MatchesBelow(element, state.matchCount);
+            state.counted = counter && counter->Listed();
             return FillPresetListDeep(element, state);
         }
         return FillPresetList(element, state);
@@ -322,6 +341,11 @@ int32_t PresetWindow::FillPresetList(YXmlNode& folder, FillState& state) {
 }
 
 int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
+    if (state.counted) {
+        // The folder count made the rows already, in this order; a search renames nothing.
+        if (sortList) presetList->Items().Sort();
+        return 0;
+    }
     int32_t renamed = 0;
     // Depth first, without recursion: a document may nest deeply.
     YXmlNode* node = folder.FirstChild();
@@ -340,13 +364,9 @@ int32_t PresetWindow::FillPresetListDeep(YXmlNode& folder, FillState& state) {
 
 bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
     if (!IsPresetElement(element)) return false;
-    // The count's answer for this preset, taken in the same order; -1: none.
-    const int32_t counted = state.nextMatch < state.matchCount ? state.matches[state.nextMatch++] : -1;
     if (showFavouritesOnly && !HasAttribute(element, kFavourite)) return false;
     bool renamed = false;
-    if (namedPresets && state.filter != nullptr && counted >= 0) {
-        if (counted == 0) return false;
-    } else if (namedPresets) {
+    if (namedPresets) {
         YString& name = element.GetAttributeText(state.name, kName, YString());
         if (state.filter != nullptr) {
             YString& text = state.text;
@@ -365,21 +385,28 @@ bool PresetWindow::AddRow(YXmlNode& element, FillState& state) {
     }
     PresetOwner* owner = presetManager->owner;
     if (owner == nullptr) return renamed;
+    AppendRow(*owner, element, owner->SupportsCompressedPresets() && HasAttribute(element, kCompressedKey),
+              namedPresets && HasAttribute(element, kFavourite));
+    return renamed;
+}
+
+void PresetWindow::AppendRow(PresetOwner& owner, YXmlNode& element, bool expand, bool favourite) {
     YCaptionRef caption;
     bool listed = false;
-    if (owner->SupportsCompressedPresets() && HasAttribute(element, kCompressedKey)) {
+    if (expand) {
         YXmlNode expanded;
         presetManager->GetPresetSettings(element, expanded);
-        listed = owner->GetPresetName(&expanded, caption);
+        listed = owner.GetPresetName(&expanded, caption);
     } else {
-        listed = owner->GetPresetName(&element, caption);
+        listed = owner.GetPresetName(&element, caption);
     }
-    if (!listed) return renamed;
+    if (!listed) return;
     YCaptionContent& content = caption.Detach();
-    if (namedPresets && HasAttribute(element, kFavourite)) content.SetStdIcon(kFavouriteIcon);
+    if (favourite) content.SetStdIcon(kFavouriteIcon);
     content.textLayout = static_cast<uint8_t>(content.textLayout | kSingleLine);
-    presetList->Items().Add(new PresetListItem(caption, &element));
-    return renamed;
+    auto* row = new PresetListItem(caption, &element);
+    presetList->Items().Add(row);
+    if (rowDrawer_ != nullptr) row->MeasureOnce(*rowDrawer_);
 }
 
 void PresetWindow::EnableButtons(PresetFolderItem& folder, bool hasSubfolders) {

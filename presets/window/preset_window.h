@@ -24,6 +24,7 @@ namespace veltrane::inline xml {
 class YXmlNode;
 }
 namespace veltrane::inline gui {
+class PresetOwner;
 class YButton;
 class YEdit;
 }  // namespace veltrane::inline gui
@@ -178,6 +179,9 @@ private:
     int32_t FillPresetList(YXmlNode& folder, FillState& state);
     int32_t FillPresetListDeep(YXmlNode& folder, FillState& state);
     bool AddRow(YXmlNode& element, FillState& state);
+    /// Appends the row of a preset the fill accepted: the owner's caption (of the expanded
+    /// settings with `expand`), the favourite icon with `favourite`, single-line.
+    void AppendRow(PresetOwner& owner, YXmlNode& element, bool expand, bool favourite);
     void EnableButtons(PresetFolderItem& folder, bool hasSubfolders);
     void RunCommand(PresetWindowCommand command);
 
@@ -187,6 +191,7 @@ private:
     YXmlNode* moveNeighbour_ = nullptr;
     bool moveAfter_ = false;
     bool inRefresh_ = false;
+    YDrawer* rowDrawer_ = nullptr;  // measures the rows a refresh makes; null outside one
 };
 
 }  // namespace veltrane::inline presets

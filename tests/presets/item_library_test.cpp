@@ -36,10 +36,10 @@ std::string ReadBytes(const fs::path& path) {
 }
 
 // The stored item form: the document's text deflated, then enciphered with the key.
-std::string Encipher(const std::string& xml) {
+std::string Encipher(const std::string& xml, const char* key = kKey) {
     YMemoryStream cipherText;
     YBlowfishStream cipher(&cipherText);
-    cipher.SetKeyText(YString(kKey));
+    cipher.SetKeyText(YString(key));
     {
         YZlibStream deflater;
         deflater.Init(&cipher, true, 100);
@@ -269,6 +269,27 @@ TEST_F(LibraryFixture, AnItemThatInflatesPastTheLimitIsNotHeldInMemory) {
     } catch (const YException&) {
     }
     EXPECT_EQ(document.FindSubItem(YString("CategoryState")), nullptr);
+}
+
+// The key schedule of the last key text is kept: a library with another key reads with its own.
+TEST_F(LibraryFixture, EachKeyTextReadsTheItemsEncipheredWithIt) {
+    WriteBytes(dir.Path() / "own.item", Encipher(ItemXml("<SoundType2 V1=\"\"/>")));
+    WriteBytes(dir.Path() / "other.item", Encipher(ItemXml("<SoundType2 V2=\"\"/>"), "another key"));
+    const auto read = [&](const char* key, const char* name) {
+        library.keyText = key;
+        YXmlNode document;
+        try {
+            library.ReadItemFile(YString(name), document);
+        } catch (const YException&) {
+        }
+        return document.FindSubItem(YString("CategoryState")) != nullptr;
+    };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(read(kKey, "own.item"));
+        EXPECT_FALSE(read(kKey, "other.item"));
+        EXPECT_TRUE(read("another key", "other.item"));
+        EXPECT_FALSE(read("another key", "own.item"));
+    }
 }
 
 TEST(ItemInfoTest, ExchangeWritesOnlyFilledTextsAndReadsMissingOnesAsEmpty) {

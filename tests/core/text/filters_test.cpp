@@ -5,6 +5,7 @@
 #include "core/text/text_filter.h"
 #include "tests/core/text_test_util.h"
 
+#include <string>
 #include <vector>
 
 using namespace veltrane;
@@ -28,6 +29,20 @@ TEST(TextFilterTest, AlternativesAndWords) {
     EXPECT_FALSE(filter.Matches("Piano"));
     filter.SetText("a&&b");  // an empty word matches everything
     EXPECT_TRUE(filter.Matches("ba"));
+}
+
+TEST(TextFilterTest, UnitsMatchAsTheTextHoldingThem) {
+    TextFilter filter;
+    filter.SetText(YString::FromUtf16(u"\u00e9cole&bass|lead"));
+    std::u16string longText(300, u'x');
+    longText += u"Ecole de BASS";
+    for (const std::u16string& text :
+         {std::u16string(u"une \u00c9COLE de bass"), std::u16string(u"bass seul"), std::u16string(u"LEAD"),
+          std::u16string(u"le\u0101d"), std::u16string(), longText, longText.substr(0, 305)}) {
+        const YString held = YString::FromUtf16(text);
+        EXPECT_EQ(filter.Matches(text.data(), static_cast<int32_t>(text.size())), filter.Matches(held)) << text.size();
+    }
+    EXPECT_TRUE(filter.Matches(longText.data(), static_cast<int32_t>(longText.size())));
 }
 
 TEST(TextFilterTest, AccentsAndSpecialCharacters) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace veltrane;
 
 namespace {
@@ -65,6 +67,41 @@ TEST(TextSearcherTest, WideSearchFunctionsDirectly) {
     EXPECT_EQ(SearchWideNoCase(searcher, text, 3, 2), -1);  // beyond n - k
     searcher.SetPattern("", false);
     EXPECT_EQ(SearchWideNoCase(searcher, text, 3, 2), 2);
+}
+
+// Texts and patterns drawn from letters of both cases, accented letters (whose base letter is
+// found), letters from U+00C0 without one (one of them with the low byte of 'A'), a CJK
+// character and blanks.
+TEST(TextSearcherTest, FoldedSearchFindsWhatTheWideSearchFinds) {
+    const char16_t alphabet[] = {u'a',      u'A',      u'b',      u'B',      u' ',      u'\u00e9', u'\u00c9', u'e',
+                                 u'\u0100', u'\u00c6', u'\u0141', u'\u4e00', u'\u00ff', u'Z',      u'z',      u'@'};
+    uint32_t seed = 7;
+    const auto next = [&](uint32_t bound) { return ((seed = seed * 1103515245u + 12345u) >> 16 & 0x7FFF) % bound; };
+    TextSearcher searcher;
+    for (int32_t round = 0; round < 3000; ++round) {
+        std::u16string pattern, text;
+        for (uint32_t i = next(5); i > 0; --i) pattern.push_back(alphabet[next(16)]);
+        for (uint32_t i = next(42); i > 0; --i) text.push_back(alphabet[next(16)]);
+        // Often the pattern itself, spelt in the other case, somewhere in the text.
+        if (!pattern.empty() && next(2) == 0) {
+            std::u16string planted = pattern;
+            for (char16_t& c : planted) {
+                if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+                else if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+            }
+            text.insert(next(static_cast<uint32_t>(text.size()) + 1), planted);
+        }
+        const bool caseSensitive = next(4) == 0;
+        searcher.SetPattern(YString::FromUtf16(pattern), caseSensitive);
+        const auto n = static_cast<int32_t>(text.size());
+        std::u16string folded(text.size(), u'\0');
+        FoldForSearch(text.data(), n, caseSensitive, folded.data());
+        for (int32_t start = -1; start <= n + 1; ++start) {
+            const int32_t wide = caseSensitive ? SearchWide(searcher, text.data(), n, start)
+                                               : SearchWideNoCase(searcher, text.data(), n, start);
+            ASSERT_EQ(SearchFolded(searcher, folded.data(), n, start), wide) << "round " << round << " start " << start;
+        }
+    }
 }
 
 }  // namespace

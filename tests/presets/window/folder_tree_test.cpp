@@ -16,6 +16,7 @@
 #include "tests/gui/widgets/tree_test_util.h"
 #include "tests/presets/box_recorder.h"
 #include "tests/presets/preset_doubles.h"
+#include "tests/support/text_helpers.h"
 #include "xml/dom/xml_attribute.h"
 
 using namespace veltrane;
@@ -79,7 +80,7 @@ protected:
     static std::string Name(const YTreeItem* item) {
         return item != nullptr ? ToNative(static_cast<const PresetFolderItem*>(item)->name) : "(null)";
     }
-    static std::string Caption(const PresetFolderItem* item) { return CaptionPlainText(item->rowCaption); }
+    static std::string Caption(const PresetFolderItem* item) { return CaptionPlainText(item->RowCaption()); }
     static PresetFolderItem* Child(PresetFolderItem* item, size_t i) {
         return static_cast<PresetFolderItem*>(item->children.at(i));
     }
@@ -306,7 +307,7 @@ TEST_F(FolderTreeTest, CaptionsCountPresetsAndLeaveOutTheRandomizerAtTheRoot) {
     EXPECT_EQ(Caption(Child(root, 0)), "<b>Pads</b> & co (1)");
     EXPECT_EQ(Caption(Child(root, 1)), "Randomizer (10)");
     EXPECT_EQ(Caption(Child(root, 2)), "Randomizer Multi (1)");
-    EXPECT_NE(root->rowCaption.Get()->textLayout & 0x10, 0);
+    EXPECT_NE(root->RowCaption().Get()->textLayout & 0x10, 0);
 
     YXmlNode twelve(YString("Setpresets"));
     for (int i = 0; i < 10; ++i) AddPreset(twelve, "pad");
@@ -318,6 +319,25 @@ TEST_F(FolderTreeTest, CaptionsCountPresetsAndLeaveOutTheRandomizerAtTheRoot) {
     PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
     EXPECT_EQ(Caption(searched->Root()), "Root (2 of 12)");
     EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1 of 1)");
+    // The mark-up itself: the counts faded and in italics, the label escaped.
+    EXPECT_EQ(veltrane::test::Ascii(searched->Root()->RowMarkup()), "<p singleline=1>Root <alpha value=210><i>(2 of 12)");
+    EXPECT_EQ(veltrane::test::Ascii(Child(root, 0)->RowMarkup()),
+              "<p singleline=1>&lt;b&gt;Pads&lt;/b&gt; &amp; co <alpha value=210><i>(1)");
+    // Counted again with the same counts, a folder keeps its caption; new counts make a new one,
+    // and the counts before come back with their caption.
+    const YCaptionContent* kept = Child(searched->Root(), 0)->RowCaption().Get();
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Child(searched->Root(), 0)->RowCaption().Get(), kept);
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), nullptr);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1)");
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Child(searched->Root(), 0)->RowCaption().Get(), kept);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1 of 1)");
+    filter.SetText(YString("zzz"));
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), &filter);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (0 of 1)");
+    PresetFolderTree::UpdateFolderCaptions(searched->Root(), nullptr);
+    EXPECT_EQ(Caption(Child(searched->Root(), 0)), "F (1)");
     EXPECT_EQ(searched->Root()->FindByElement(&twelve), searched->Root());
     EXPECT_EQ(searched->Root()->FindByElement(twelve.FindSubItem(YString("Directory"))), Child(searched->Root(), 0));
     EXPECT_EQ(searched->Root()->FindByElement(&doc), nullptr);

@@ -20,6 +20,7 @@
 #include "presets/window/preset_window.h"
 #include "tests/gui/widgets/widget_fixture.h"
 #include "tests/support/flat_style.h"
+#include "tests/presets/box_recorder.h"
 #include "tests/presets/preset_doubles.h"
 #include "tests/presets/window/preset_window_fixture.h"
 
@@ -262,6 +263,44 @@ TEST_F(PresetWindowTest, SearchAllWordsOrEitherAlternative) {
     w.folderTree->current = w.rootFolder;
     Search("");
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Warm pad", "Bass", "Lead"}));
+}
+
+// A search lists what the deep walk meets: presets inside other elements and inside folders the
+// tree leaves out, in document order, favourites with their icon; sorted on request.
+TEST_F(PresetWindowTest, ASearchListsEveryPassingPresetBelowTheFolder) {
+    YXmlNode tree(YString("x"));
+    AddPreset(tree, "Warm lead")->SetAttribute(YHashedName::FromLiteral("Favourite"), Text("1"));
+    AddPreset(*tree.AddChild(YString("group")), "bass in a group");
+    YXmlNode* sub = AddFolder(tree, "sub");
+    AddPreset(*sub, "Cold")->SetAttribute(YHashedName::FromLiteral("INFO"), Text("warm and deep"));
+    AddPreset(*AddFolder(*sub, "inner"), "WARM inner");
+    AddPreset(*sub, "Bright");
+    AddPreset(*AddFolder(tree, "Randomizer"), "warm random");
+    AddPreset(tree, "Bass");
+    AddPreset(tree, "Pad");
+    PresetWindow& w = Open(tree);
+    Search("warm|bass");
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"Warm lead", "bass in a group", "Cold", "WARM inner", "warm random", "Bass"}));
+    const auto icon = [&](int32_t row) {
+        YCaptionRef caption;
+        w.presetList->itemSource->GetItem(row)->GetCaption(caption, *w.presetList, 0);
+        return static_cast<const YCaption*>(caption.Get())->StdIcon();
+    };
+    EXPECT_EQ(icon(0), 109);
+    EXPECT_NE(icon(1), 109);
+    // The root counts leave the randomizer out; the folder below counts its own.
+    EXPECT_EQ(presettest::CaptionPlainText(w.rootFolder->RowCaption()), "Root (5 of 7)");
+    FindCommand(*w.presetList, "Sort")->value[0] = 1;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"Bass", "bass in a group", "Cold", "WARM inner", "Warm lead", "warm random"}));
+    FindCommand(*w.presetList, "Sort")->value[0] = 0;
+    w.OnSwitch(*std::make_unique<YEventArgs32B>());
+    ShowFolder("sub");
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Cold", "WARM inner"}));
+    EXPECT_EQ(presettest::CaptionPlainText(static_cast<PresetFolderItem*>(w.rootFolder->children[0])->RowCaption()),
+              "sub (2 of 3)");
 }
 
 TEST_F(PresetWindowTest, ButtonsFollowTheFolderAndTheRows) {
