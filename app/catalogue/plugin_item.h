@@ -40,7 +40,7 @@ public:
 
     /// "minkernel", "17.00.00" when absent.
     YString GetMinKernelVersion();
-    /// Whether KernelVersion (set to "17.00.00" when empty) meets the minimum kernel, compared
+    /// Whether the model's KernelVersion (set to "17.00.00" when empty; "17.00.00" without a model) meets the minimum kernel, compared
     /// part by part over the parts both have; the first unequal part also sets tileSelectable
     /// (and tells the views). Equal versions leave it as it is.
     bool IsKernelVersionSufficient();

@@ -28,7 +28,7 @@ TEST_F(PackageItemTest, ServerAndSideFilePaths) {
     EXPECT_EQ(package.GetSecurityInfoPath(), YString("/download/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy.md5"));
     EXPECT_EQ(package.GetLocalFolder(false), YString("PKG/VURAdozavu/binx64"));
     EXPECT_EQ(package.GetLocalFolder(true), YString("Corvanta/PKG/VURAdozavu/binx64"));
-    YString expected = DataFolder;
+    YString expected = model.state.DataFolder;
     expected.Append("/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy");
     EXPECT_EQ(package.LocalFilePath(), expected);
 }
