@@ -24,8 +24,9 @@ struct ServerSite;
 YString AddonTileMarkup(const YString& name, const YString& price, bool essential, const YString& description);
 
 /// Where the picture of `imagePath` (the catalogue's "image") is cached: "AddonPictures" in the
-/// data folder `dataFolder` (the run state's DataFolder), under one plain name made from the whole path, so that no picture name can reach
-/// another file, ending in the path's extension (letters and digits only) so the picture loads.
+/// data folder `dataFolder` (the run state's DataFolder), under one plain name made from the
+/// whole path, so that no picture name can reach another file, ending in the path's extension
+/// (letters and digits only) so the picture loads.
 /// Throws YException when the name is too long for a file name.
 YString AddonPictureFile(const YString& dataFolder, const YString& imagePath);
 
