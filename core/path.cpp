@@ -1,6 +1,7 @@
 #include "core/path.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/exception.h"
@@ -46,6 +47,18 @@ bool StartsWithStepUp(const YString& text) {
     message.Append(base);
     message.Append(YString("\"."));
     throw YException(message, YException::kInvalidArgument);
+}
+
+// The native bytes of name's units [from, to): ASCII is its own UTF-8, so only a component with
+// other units goes through the codec.
+std::string NativeComponent(const YString& name, int32_t from, int32_t to) {
+    std::string bytes(static_cast<size_t>(to - from), '\0');
+    for (int32_t i = from; i < to; ++i) {
+        const char16_t unit = name.CharAt(i);
+        if (unit >= 0x80) return ToNative(name.Substring(from, to - from));
+        bytes[static_cast<size_t>(i - from)] = static_cast<char>(unit);
+    }
+    return bytes;
 }
 
 [[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
@@ -128,17 +141,19 @@ YString JoinPath(const YString& base, const YString& relative) {
 YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
     // Decided on the bytes the file system will see. The conversion goes character by character,
     // so the joined path's native form is the base's and the components' joined by '/'.
-    std::vector<YString> parts;
+    std::vector<std::pair<int32_t, int32_t>> parts;  // the kept components' start and length in name
+    parts.reserve(8);
     int32_t start = 0;
     const int32_t n = name.Length();
     for (int32_t i = 0; i <= n; ++i) {
         if (i < n && name.CharAt(i) != u'/' && name.CharAt(i) != u'\\') continue;
-        YString part = name.Substring(start, i - start);
-        const std::string native = ToNative(part);
+        const std::pair<int32_t, int32_t> part{start, i - start};
+        const std::string native = NativeComponent(name, start, i);
         if (strict && start == 0 && (n == 0 || veltrane::platform::IsDrivePath(native))) ThrowNotPlain(base, name);
         start = i + 1;
         if (native.find('\0') != std::string::npos) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
-        if (native.find_first_of("/\\") != std::string::npos) ThrowLeavesBase(base, name);
+        // Two searches: find_first_of would search the pair once per byte.
+        if (native.find('/') != std::string::npos || native.find('\\') != std::string::npos) ThrowLeavesBase(base, name);
         const bool dot = native == ".";
         const bool dotDot = native == "..";
         if (strict && (native.empty() || dot || dotDot)) ThrowNotPlain(base, name);
@@ -151,9 +166,9 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
         parts.push_back(part);
     }
     YString result = base;
-    for (const YString& part : parts) {
+    for (const auto& [from, length] : parts) {
         if (!result.IsEmpty() && result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
-        result.Append(part);
+        result.Append(name.Substring(from, length));
     }
     return result;
 }

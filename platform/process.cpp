@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -57,6 +58,11 @@ int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>
 }
 
 int ProcessId() { return static_cast<int>(::getpid()); }
+
+bool ProcessExists(int id) {
+    if (id <= 0) return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
 
 int OpenWithDesktop(const std::string& address) {
     int ignored = 0;

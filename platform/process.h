@@ -17,6 +17,10 @@ int SpawnProgram(const std::string& absolutePath, const std::vector<std::string>
 /// This process's id.
 int ProcessId();
 
+/// Whether a process with the id exists (also one of another user, or one that has ended and
+/// waits to be reaped).
+bool ProcessExists(int id);
+
 /// Hands an address to the desktop's opener (xdg-open, found on PATH) without waiting.
 /// The caller checks what it passes; returns 0 or the errno of the failed start.
 int OpenWithDesktop(const std::string& address);

@@ -32,16 +32,18 @@ bool IsLetterOrDigit(char16_t c) {
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
     : window(window), productNode(productNode), settingsNode(settingsNode) {
-    download = FlagAttribute(settingsNode, "Download");
-    installed = FlagAttribute(settingsNode, "Installed");
-    version = IntAttribute(settingsNode, "Version", 1);
+    const RecordStateNames& names = StateNames();
+    download = FlagAttribute(settingsNode, names.download);
+    installed = FlagAttribute(settingsNode, names.installed);
+    version = IntAttribute(settingsNode, names.version, 1);
     if (productNode == nullptr) return;
+    static const YHashedName kUpdateVersion = YHashedName::FromLiteral("version");
     YXmlChildIterator updates;
     updates.InitNamed(*productNode, YString("update"));
     while (updates.Next()) {
         YXmlNode* update = updates.Current();
         updateNodes.Append_String(update);
-        const int32_t updateVersion = IntAttribute(update, "version", 1);
+        const int32_t updateVersion = IntAttribute(update, kUpdateVersion, 1);
         if (updateVersion > newestVersion) newestVersion = updateVersion;
     }
 }
@@ -115,9 +117,10 @@ bool AddonItem::IsUninstallRequested() { return false; }
 
 void AddonItem::StoreState() {
     if (settingsNode) {
-        widgetxml::SetInt8(*settingsNode, "Download", static_cast<int8_t>(download));
-        widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
-        widgetxml::SetInt(*settingsNode, "Version", version);
+        const RecordStateNames& names = StateNames();
+        widgetxml::SetInt8(*settingsNode, names.download, static_cast<int8_t>(download));
+        widgetxml::SetInt8(*settingsNode, names.installed, static_cast<int8_t>(installed));
+        widgetxml::SetInt(*settingsNode, names.version, version);
     }
     if (window != nullptr && window->views != nullptr) window->views->StoreAddonState(*this);
 }

@@ -1,6 +1,9 @@
 #include "app/catalogue/installer_definition.h"
 
 #include <climits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/package_item.h"
@@ -48,22 +51,20 @@ int LowerBound(const YXmlNode& files) {
 bool EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
     PackageItem* chosen = nullptr;
     int chosenBound = 0;
-    bool anyVariant = false;
+    std::vector<PackageItem*> variants;  // found once: the switch written below changes none
     for (PackageItem* package : packages) {
         YXmlNode& files = *package->productNode;
         if (!IsKernelVariant(files)) continue;
-        anyVariant = true;
+        variants.push_back(package);
         const int bound = LowerBound(files);
         if (bound <= level && (chosen == nullptr || bound > chosenBound)) {
             chosen = package;
             chosenBound = bound;
         }
     }
-    for (PackageItem* package : packages) {
-        YXmlNode& files = *package->productNode;
-        if (IsKernelVariant(files)) widgetxml::SetInt(files, "archenabled", package == chosen ? 1 : 0);
-    }
-    return chosen != nullptr || !anyVariant;
+    for (PackageItem* package : variants)
+        widgetxml::SetInt(*package->productNode, "archenabled", package == chosen ? 1 : 0);
+    return chosen != nullptr || variants.empty();
 }
 
 }  // namespace
@@ -146,21 +147,26 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         const YString path = PackagePathOf(files->GetRequiredAttribute(YHashedName::FromLiteral("path")).ToString());
         const YString name = PackageNameOf(path);
         const YString flags = AttributeText(*files, "flags");
-        YVariant key;
-        key.SetText(name);
+        YVariant value;
+        value.SetText(name);
+        const std::u16string key = YXmlChildIndex::KeyOf(value);  // one key for both lists
         YXmlNode* databaseNode = databaseEntries.Find(key);
+        YXmlNode* state = settingsItems.Find(key);
         // The package's file must land inside the package store, whatever the definition and the
-        // settings say; a package whose texts lead elsewhere is left out.
+        // settings say; a package whose texts lead elsewhere is left out. The record reads its
+        // state from the settings item when there is one; a new item holds no state either, so
+        // it is added only for a package that stays.
+        std::unique_ptr<PackageItem> package;
         try {
-            PackageItem probe(this, files, settingsItems.Find(key), databaseNode, name, path, flags);
-            probe.LocalFilePath();
+            package = std::make_unique<PackageItem>(this, files, state, databaseNode, name, path, flags);
+            package->LocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
         }
         SelectKernelArchitecture(*files, enabled, level);
-        YXmlNode* state = settingsItems.GetOrAdd(key);
-        packages.Append_String(new PackageItem(this, files, state, databaseNode, name, path, flags));
+        package->settingsNode = state != nullptr ? state : settingsItems.GetOrAdd(key, value);
+        packages.Append_String(package.release());
     }
     processorUnsupported = false;
     if (enabled == 1) return;

@@ -14,12 +14,13 @@ namespace veltrane::inline app {
 PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, YXmlNode* databaseNode,
                          const YString& name, const YString& path, const YString& flags)
     : AddonItem(window, definitionNode, settingsNode), databaseNode(databaseNode), name(name), path(path), flags(flags) {
-    download = FlagAttribute(settingsNode, "Download");
-    downloaded = FlagAttribute(settingsNode, "Downloaded");
-    install = FlagAttribute(settingsNode, "Install");
-    installed = FlagAttribute(settingsNode, "Installed");
-    uninstall = FlagAttribute(settingsNode, "Uninstall");
-    if (settingsNode) settingsNode->GetAttributeText(selectedVersion, YHashedName::FromLiteral("Version"), YString());
+    const RecordStateNames& names = StateNames();
+    download = FlagAttribute(settingsNode, names.download);
+    downloaded = FlagAttribute(settingsNode, names.downloaded);
+    install = FlagAttribute(settingsNode, names.install);
+    installed = FlagAttribute(settingsNode, names.installed);
+    uninstall = FlagAttribute(settingsNode, names.uninstall);
+    if (settingsNode) settingsNode->GetAttributeText(selectedVersion, names.version, YString());
     if (installed) installedVersion = selectedVersion;
 }
 
@@ -98,14 +99,19 @@ bool PackageItem::IsUninstallRequested() { return uninstall != 0; }
 
 void PackageItem::StoreState() {
     if (settingsNode == nullptr) return;
-    widgetxml::SetInt8(*settingsNode, "Download", static_cast<int8_t>(download));
-    widgetxml::SetInt8(*settingsNode, "Downloaded", static_cast<int8_t>(downloaded));
-    widgetxml::SetInt8(*settingsNode, "Install", static_cast<int8_t>(install));
-    widgetxml::SetInt8(*settingsNode, "Installed", static_cast<int8_t>(installed));
-    widgetxml::SetInt8(*settingsNode, "Uninstall", static_cast<int8_t>(uninstall));
+    const RecordStateNames& names = StateNames();
+    static const YHashedName* const kKeys[] = {&names.download,  &names.downloaded, &names.install,
+                                               &names.installed, &names.uninstall,  &names.version};
+    YVariant values[6];
+    values[0].SetInt8(static_cast<int8_t>(download));
+    values[1].SetInt8(static_cast<int8_t>(downloaded));
+    values[2].SetInt8(static_cast<int8_t>(install));
+    values[3].SetInt8(static_cast<int8_t>(installed));
+    values[4].SetInt8(static_cast<int8_t>(uninstall));
     // An installed package keeps the version of its files until a run commits the selected one.
     const bool keepInstalled = installed && !installedVersion.IsEmpty();
-    widgetxml::SetText(*settingsNode, "Version", keepInstalled ? installedVersion : selectedVersion);
+    values[5].SetText(keepInstalled ? installedVersion : selectedVersion);
+    widgetxml::SetAttributes(*settingsNode, kKeys, values, 6);
 }
 
 float PackageItem::MapProgress(float done, float total) {

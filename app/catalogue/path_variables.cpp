@@ -64,6 +64,43 @@ bool PlainComponents(const YString& path, YArray<YString>& components) {
     return true;
 }
 
+// Walks the components of a path that are neither empty nor ".".
+struct ComponentCursor {
+    const YString& path;
+    int32_t at = 0;
+    int32_t start = 0;
+    int32_t size = 0;
+
+    bool Next() {
+        const int32_t length = path.Length();
+        while (at <= length) {
+            int32_t end = at;
+            while (end < length && !IsSeparator(path[end])) ++end;
+            start = at;
+            size = end - at;
+            at = end + 1;
+            if (size > 0 && !(size == 1 && path[start] == u'.')) return true;
+        }
+        return false;
+    }
+    bool SameAs(const ComponentCursor& other) const {
+        if (size != other.size) return false;
+        for (int32_t i = 0; i < size; ++i) {
+            if (path[start + i] != other.path[other.start + i]) return false;
+        }
+        return true;
+    }
+};
+
+// Whether a component of the path is "..".
+bool HasDotDot(const YString& path) {
+    ComponentCursor cursor{path};
+    while (cursor.Next()) {
+        if (cursor.size == 2 && path[cursor.start] == u'.' && path[cursor.start + 1] == u'.') return true;
+    }
+    return false;
+}
+
 YString WithoutX86(YString path) {
     const YString x86(" (x86)");
     for (int32_t at = path.FindNoCase(x86, 0); at >= 0; at = path.FindNoCase(x86, 0)) path.Delete(at, x86.Length());
@@ -85,12 +122,13 @@ bool IsDefinableFolder(const YString& value) {
 }
 
 bool LiesInFolder(const YString& path, const YString& folder) {
-    if (!IsAbsolute(path) || !IsAbsolute(folder)) return false;
-    YArray<YString> inner, outer;
-    if (!PlainComponents(path, inner) || !PlainComponents(folder, outer)) return false;
-    if (inner.count < outer.count) return false;
-    for (int32_t i = 0; i < outer.count; ++i) {
-        if (!inner[i].Equals(outer[i])) return false;
+    // The components of both, as PlainComponents takes them, compared where they stand: the
+    // check runs for every root and destination of a run, and copies of the components would
+    // cost more than the comparison.
+    if (!IsAbsolute(path) || !IsAbsolute(folder) || HasDotDot(path) || HasDotDot(folder)) return false;
+    ComponentCursor inner{path}, outer{folder};
+    while (outer.Next()) {
+        if (!inner.Next() || !inner.SameAs(outer)) return false;
     }
     return true;
 }

@@ -131,9 +131,13 @@ void ManagerWindow::Build() {
     // A commit a kill cut short is finished first; only then are the stale part files removed.
     FinishInterruptedCommits(model, uninstallFolder);
     RemoveStalePartFiles(model.state.DataFolder, uninstallFolder);
+    // Only now may the kept catalogue files be written: their part files lie in the data folder.
+    catalogueCaches.Start();
     LoadDatabase();
     if (model.database.ChildCount() > 0 || !model.database.Value().ToString().IsEmpty()) model.ReadInstallerDefinition();
 
+    // The kept definition and database are on disk before anything else is saved.
+    catalogueCaches.Wait();
     if (!selfUpdate.upToDate) return;
     BuildSecondHalf();
 }
@@ -283,11 +287,8 @@ void ManagerWindow::LoadDefinition() {
 // The definition of this online run stays in the data folder: an OFFLINE run (a silent
 // uninstall with the server gone) reads the plug-ins and their packages from it.
 void ManagerWindow::KeepDefinition() {
-    try {
-        model.definition.SaveFile(JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx")), true);
-    } catch (const YException& failure) {
-        WriteToLog(Cat(YString("Could not save InstallerDefinition.ybx, error: "), failure.Message()));
-    }
+    catalogueCaches.Save(model.definition, JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx")),
+                         YString("Could not save InstallerDefinition.ybx, error: "));
 }
 
 void ManagerWindow::LoadProducts() {
@@ -377,11 +378,8 @@ void ManagerWindow::LoadDatabase() {
         throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."),
                          YException::kGeneral);
     }
-    try {
-        model.database.SaveFile(JoinPath(model.state.DataFolder, YString("YINSTALLERDATABASE.ybx")), true);
-    } catch (const YException& failure) {
-        WriteToLog(Cat(YString("Could not save INSTALLERDATABASE.ybx, error: "), failure.Message()));
-    }
+    catalogueCaches.Save(model.database, JoinPath(model.state.DataFolder, YString("YINSTALLERDATABASE.ybx")),
+                         YString("Could not save INSTALLERDATABASE.ybx, error: "));
 }
 
 // ---- The window's services for the worker and the package runs ----

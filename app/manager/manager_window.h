@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/catalogue/cache_file_writer.h"
 #include "app/catalogue/manager_model.h"
 #include "app/download/item_download.h"
 #include "app/download/self_update.h"
@@ -246,6 +247,9 @@ public:
     /// The versions database, the newest version, the prepared setup and UpToDate.
     SelfUpdateState selfUpdate;
     YString uninstallFolder;  // data folder + "Uninstall"
+    /// Writes the kept definition and database while the window is built; done before the
+    /// second half of the build (and before anything else is saved).
+    CacheFileWriter catalogueCaches;
     /// The style's colour-settings window, or null.
     std::unique_ptr<YControl> colorSettingsWindow;
     uint8_t is64BitBuild = 1;

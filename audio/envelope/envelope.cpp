@@ -278,6 +278,20 @@ bool MoveOneIntoPlace(EnvelopePoint** items, int32_t n) {
     return false;
 }
 
+// After the passes x never falls, but the sort counts x within 1e-10 as equal and puts a point
+// fixed in both axes first among equal ones: a free point the backward pass stepped 1e-10 before a
+// fixed one (a step that in doubles can come out a hair under the tolerance) would go back behind
+// it, x falling. Where x truly falls, exact x decides: a stable insertion by x, which moves nothing
+// where x is equal or rises, so equal points keep the sort's order.
+void KeepExactOrder(EnvelopePoint** items, int32_t n) {
+    for (int32_t i = 1; i < n; ++i) {
+        EnvelopePoint* p = items[i];
+        int32_t j = i;
+        for (; j > 0 && p->X < items[j - 1]->X; --j) items[j] = items[j - 1];
+        items[j] = p;
+    }
+}
+
 }  // namespace
 
 void YEnvelope::SortPoints() {
@@ -337,7 +351,10 @@ void YEnvelope::NormalizePoints() {
             if (!Pinned(p) && p.X < prev.X) p.X = prev.X;
         }
     }
-    if (outOfOrder) SortPoints();
+    if (outOfOrder) {
+        SortPoints();
+        KeepExactOrder(Points.Items(), n);
+    }
     if (cache && signature() != before) {
         for (int32_t i = 0; i < std::min(n, kCacheSize); ++i) PointCache[i] = Point(i);
     }

@@ -2,19 +2,14 @@
 
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "audio/envelope/envelope.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define VELTRANE_POINT_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define VELTRANE_POINT_POOL_OFF 1
-#endif
-#endif
-
 namespace veltrane::audio::point_pool {
+
+static_assert(std::is_trivially_destructible_v<EnvelopePoint>, "Batch takes points without their destructor");
 
 std::size_t BlockSize() { return sizeof(EnvelopePoint); }
 
@@ -22,6 +17,14 @@ std::size_t BlockSize() { return sizeof(EnvelopePoint); }
 
 void* Allocate() { return ::operator new(sizeof(EnvelopePoint)); }
 void Release(void* block) noexcept { ::operator delete(block); }
+void ReleaseChain(void* first, void* last) noexcept {
+    for (void* block = first;;) {
+        void* next = block == last ? nullptr : *static_cast<void**>(block);
+        ::operator delete(block);
+        if (next == nullptr) return;
+        block = next;
+    }
+}
 
 #else
 
@@ -128,6 +131,21 @@ void Release(void* block) noexcept {
     Local& own = g_local;
     freed->next = own.free;
     own.free = freed;
+}
+
+void ReleaseChain(void* first, void* last) noexcept {
+    auto* head = static_cast<FreeBlock*>(first);
+    auto* tail = static_cast<FreeBlock*>(last);
+    if (g_localGone) {
+        Shared& shared = SharedStore();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        tail->next = shared.free;
+        shared.free = head;
+        return;
+    }
+    Local& own = g_local;
+    tail->next = own.free;
+    own.free = head;
 }
 
 #endif

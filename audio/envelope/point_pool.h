@@ -9,6 +9,14 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELTRANE_POINT_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELTRANE_POINT_POOL_OFF 1
+#endif
+#endif
+
 namespace veltrane::audio::point_pool {
 
 /// The size of every block (that of EnvelopePoint).
@@ -17,5 +25,38 @@ std::size_t BlockSize();
 void* Allocate();
 /// Gives back a block from Allocate (null does nothing). Any thread.
 void Release(void* block) noexcept;
+/// Gives back blocks first ... last, each linked to the next through its first pointer-sized
+/// bytes (last's link is not read), with one access to this thread's list.
+void ReleaseChain(void* first, void* last) noexcept;
+
+/// Gives back many blocks at once, for deleting many points: Add takes a block from Allocate
+/// whose point is destroyed (EnvelopePoint is trivially destroyed) and overwrites its first bytes;
+/// the blocks go back to the pool at Flush or the end of the batch, with one access to the
+/// thread's list instead of one per block. With the pool off each block goes at Add.
+class Batch {
+public:
+    Batch() = default;
+    ~Batch() { Flush(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    void Add(void* block) noexcept {
+#ifdef VELTRANE_POINT_POOL_OFF
+        Release(block);
+#else
+        *static_cast<void**>(block) = first_;
+        first_ = block;
+        if (last_ == nullptr) last_ = block;
+#endif
+    }
+    void Flush() noexcept {
+        if (first_ != nullptr) ReleaseChain(first_, last_);
+        first_ = last_ = nullptr;
+    }
+
+private:
+    void* first_ = nullptr;
+    void* last_ = nullptr;
+};
 
 }  // namespace veltrane::audio::point_pool

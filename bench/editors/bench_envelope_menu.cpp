@@ -64,6 +64,10 @@ struct Scene : GraphEditorScene {
         list.clear();
         for (int32_t i = 0; i < kPoints; ++i) list.push_back(&e.Point(i));
         menu = std::make_unique<YEnvelopeGraphMenu>(*editor, graph, YPixelPoint{10, 10}, list, false);
+        // Clear points ends the menu, which closes its window; the window's state file is then
+        // written to disk, a cost of closing any menu (and of the disk), no list edit, which the
+        // reference does not pay and which disturbed the timing beside it.
+        menu->enableSaveState = false;
     }
 
     YEnvelopeGraph graph;

@@ -20,6 +20,7 @@
 #include "core/containers/hashed_name.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/font/font_library.h"
+#include "gui/style/element_image.h"
 #include "gui/style/elements.h"
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
@@ -171,6 +172,8 @@ void Ours(benchmark::State& state) {
     YPlainStyle& style = *bench.style;
     YXmlNode* knobs = style.GetResources().FindSubItem(YString("strips"));
     for (auto _ : state) {
+        // Every strip decoded and recoloured, as a first read does: none from the loaded images.
+        ForgetLoadedElementImages();
         for (YXmlNode* node = knobs->FirstChild(); node; node = node->NextSibling()) {
             KnobElement knob;
             ReadKnobElement(knob, *node, style, false);

@@ -2,7 +2,8 @@
 // their faces opened, the five bitmaps decoded and, at scale 2, resampled) and every built-in icon
 // fetched, at scales 1 and 2; beside the same bytes through zlib, FreeType and pixman (bilinear)
 // directly: the index inflated, the bitmaps inflated and decoded, eight faces opened and sized,
-// the 138 icons of the set in use inflated. Goal: ours within 1.3x.
+// the 138 icons of the set in use inflated. Goal: ours within 1.3x. Beside the table, the
+// textured style's start on the same package, first and again.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <unistd.h>
@@ -16,9 +17,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "bench/gui/built_in_style.h"
 #include "bench/time_reporters.h"
 #include "graphics/font/font_library.h"
 #include "gui/style/built_in_images.h"
+#include "gui/style/element_image.h"
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
 #include "xml/module/library_subsystems.h"
@@ -168,8 +171,23 @@ void Direct(benchmark::State& state) {
     }
 }
 
+// The textured style on the same package, as the program makes it: its first read decodes and
+// recolours every element image (the store of loaded images emptied before each), a read again
+// copies them from the store. No reference: the figures stand beside the table.
+void Textured(benchmark::State& state) {
+    Setup();
+    const bool again = state.range(0) != 0;
+    BuiltInStyle();
+    for (auto _ : state) {
+        if (!again) ForgetLoadedElementImages();
+        benchmark::DoNotOptimize(BuiltInStyle().get());
+    }
+}
+
 BENCHMARK(Ours)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// After the table's rows, which run as they did without it.
+BENCHMARK(Textured)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

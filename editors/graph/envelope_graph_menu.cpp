@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "audio/envelope/point_pool.h"
 #include "core/base/exception.h"
 #include "core/random.h"
 #include "core/base/format.h"
@@ -93,6 +94,10 @@ YButton* AddButton(YPanel& row, const char* caption, const char* name, const cha
 }
 
 bool Unlocked(const EnvelopePoint& p) { return !p.Has(audio::Locked); }
+
+// How many points ahead Clear points asks for a point's record: the records lie wherever the
+// point pool had free blocks, so each is a miss of its own, and asking early lets many be in flight.
+constexpr int32_t kClearAhead = 16;
 
 }  // namespace
 
@@ -468,23 +473,26 @@ void YEnvelopeGraphMenu::OnClearPoints(YEventArgs32B&) {
             ScopedLock hold(Envelope->Lock, true, true);
             // The list is normally in the envelope's order, so one pass walks both: a point that
             // is the list's next entry is tested and deleted or kept there, reading each point
-            // once. The list entries that pass missed (a list out of order, or entries no longer
-            // in the envelope) are sorted, and the points left are looked up in a second pass;
-            // only points still in the envelope are read then.
+            // once (its record asked for kClearAhead points before). The list entries that pass
+            // missed (a list out of order, or entries no longer in the envelope) are sorted, and
+            // the points left are looked up in a second pass; only points still in the envelope
+            // are read then.
             auto doomed = [](const EnvelopePoint& p) {
                 return !p.Has(audio::FixedX) && !p.Has(audio::FixedY) && Unlocked(p);
             };
             const EnvelopePointList& list = *Points;
+            audio::point_pool::Batch freed;  // the deleted points go back to the pool in one step
             EnvelopePoint** items = Envelope->Points.Items();
             int32_t count = Envelope->Count();
             int32_t kept = 0;
             size_t next = 0;
             for (int32_t i = 0; i < count; ++i) {
+                if (i + kClearAhead < count) __builtin_prefetch(items[i + kClearAhead], 1);
                 EnvelopePoint* p = items[i];
                 if (next < list.size() && list[next] == p) {
                     ++next;
                     if (doomed(*p)) {
-                        delete p;
+                        freed.Add(p);
                         deleted = true;
                         continue;
                     }
@@ -499,15 +507,16 @@ void YEnvelopeGraphMenu::OnClearPoints(YEventArgs32B&) {
                 for (int32_t i = 0; i < count; ++i) {
                     EnvelopePoint* p = items[i];
                     if (std::binary_search(rest.begin(), rest.end(), p) && doomed(*p)) {
-                        delete p;
+                        freed.Add(p);
                         deleted = true;
                     } else {
                         items[kept++] = p;
                     }
                 }
             }
+            // The storage stays, as a vector's does when it erases: giving back most of a large
+            // array cost as much as the pass (DeletePoints or a shrinking removal gives it back).
             Envelope->Points.Truncate(kept);
-            if (deleted) Envelope->Points.ShrinkToFit();
         }
         if (deleted) {
             Points->clear();

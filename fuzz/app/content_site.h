@@ -17,7 +17,7 @@
 #include "core/text/utf8_codec.h"
 #include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
-#include "platform/process.h"
+#include "fuzz/scratch_folder.h"
 
 using namespace veltrane;
 
@@ -33,7 +33,7 @@ struct Site {
     sfs::path userData;
 
     Site() {
-        root = sfs::temp_directory_path() / ("fuzz_content." + std::to_string(veltrane::platform::ProcessId()));
+        root = ScratchFolderOf("fuzz_content");
         sfs::remove_all(root);
         sfs::create_directories(root / "home");
         setenv("VELTRANE_ROOT", (root / "home").string().c_str(), 1);

@@ -147,14 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const auto before = Outside(site);
+    // What lies outside the destinations is the same before every input (Reset makes it, and an
+    // input that changed it ended the run), so it is taken once.
+    static const auto before = Outside(site);
     ManagerModel model;
     model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative(site.plugins.string());
     FileInstallerService installer;
-    InstallationEngine engine;
+    // One engine for the process, as the run window keeps one for every package of a run: a run
+    // starts from its own records, and the engine's 1 MB transfer buffer is made once.
+    static InstallationEngine engine;
     engine.model = &model;
     engine.fileInstaller = &installer;
+    struct Unset {
+        ~Unset() { engine.model = nullptr, engine.fileInstaller = nullptr; }
+    } unset;
     for (const bool uninstall : {false, true}) {
         try {
             YArchive archive;

@@ -116,8 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
-    const auto before = fuzztree::Outside(site.root, changeable);
+    static const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
+    // What lies outside the changeable folders is the same before every input (Reset makes it,
+    // and an input that changed it ended the run), so it is taken once.
+    static const auto before = fuzztree::Outside(site.root, changeable);
     ManagerModel model;
     model.state.DataFolder = FromNative(site.data.string());
     model.options.SilentMode = true;
@@ -130,9 +132,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model.packages.Append_String(package);
     package->installed = 1;
     FileInstallerService installer;
-    RunWindow window;
+    // One run window for the process, as the manager keeps one for every package it installs or
+    // removes: InstallPackage sets what the engine needs for the package, and the engine's 1 MB
+    // transfer buffer is made once.
+    static RunWindow window;
     window.engine.model = &model;
     window.engine.fileInstaller = &installer;
+    struct Unset {
+        ~Unset() { window.engine.model = nullptr, window.engine.fileInstaller = nullptr; }
+    } unset;
     try {
         InstallPackage(model, window, *package, true, false, 0);
     } catch (const YException&) {

@@ -16,6 +16,7 @@
 #include "app/manager/previous_installation.h"
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
+#include "fuzz/scratch_folder.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "platform/folders.h"
@@ -112,8 +113,8 @@ bool Within(const std::string& inner, const std::string& outer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/fuzz_uninstall_registry.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return 0;
+    std::string pattern = (ScratchFolder() / "fuzz_uninstall_registry.XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return 0;
     g_root = pattern;
     atexit([] {
         std::error_code ignored;

@@ -9,20 +9,21 @@
 #include <set>
 #include <string>
 
-#include "platform/process.h"
+#include "fuzz/scratch_folder.h"
 
 using namespace veltrane;
 
 namespace fuzztree {
 
-/// A folder of the process's own below the temp folder, removed at the end: its "home" is
-/// $VELTRANE_ROOT and its "outside" holds "keep.txt", which a run must leave as it is.
+/// A folder of the process's own below the scratch folder (fuzz/scratch_folder.h), removed at the
+/// end: its "home" is $VELTRANE_ROOT and its "outside" holds "keep.txt", which a run must leave as
+/// it is.
 struct TempSite {
     std::filesystem::path root;
     std::filesystem::path outside;
 
     explicit TempSite(const std::string& name) {
-        root = std::filesystem::temp_directory_path() / (name + "." + std::to_string(veltrane::platform::ProcessId()));
+        root = ScratchFolderOf(name);
         outside = root / "outside";
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(outside);

@@ -45,14 +45,19 @@ void CheckPoints(const YEnvelope& e, const std::map<const EnvelopePoint*, std::p
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    UseGraphFuzzerDefaults(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4 || size > 4000) return 0;
+    if (size < 4 || size > 1024) return 0;  // 24 points and 130 gestures at most
     HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     veltrane::editors::YEnvelopeGraph graph;
-    auto [window, editor] = OpenGraphEditorWindow(gui, style);
+    GraphEditorInput input(gui);  // after the graph, which leaves the editor when it goes
+    YPlainControl* window = input.Window();
+    veltrane::editors::YGraphEditor* editor = input.Editor();
 
     // The envelope: its range, mode and snapping, then up to 24 points of 4 bytes.
     YEnvelope& e = *graph.Envelope();
@@ -119,6 +124,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     window->UpdateWindow();
     CheckPoints(e, locked);
-    gui.ClearWindows();  // the editor goes before the graph
     return 0;
 }

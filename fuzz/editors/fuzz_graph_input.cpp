@@ -36,11 +36,14 @@ void CheckView(const veltrane::editors::YGraphEditor& editor) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    UseGraphFuzzerDefaults(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4000) return 0;
+    if (size > 1024) return 0;  // 170 gestures at most
     HeadlessGui& gui = SharedHeadlessGui();
-    HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
-    YPlainStyle style;
     ScopedLock hold(gui.guiLock);
     double position = 0.5;
     audio::AudioSample sample;
@@ -48,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     veltrane::editors::YPositionMark mark;
     veltrane::editors::YValueGraph values;
     values.sample = &sample;
-    auto [window, editor] = OpenGraphEditorWindow(gui, style);
+    GraphEditorInput input(gui);  // after the graph objects, which leave the editor when they go
+    YPlainControl* window = input.Window();
+    veltrane::editors::YGraphEditor* editor = input.Editor();
     mark.position = &position;
     mark.name = YString("Start");
     editor->AddGraph(mark, true);
@@ -78,6 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     window->UpdateWindow();
     CheckView(*editor);
-    gui.ClearWindows();  // the editor goes before its objects
     return 0;
 }

@@ -19,7 +19,7 @@
 #include "core/text/utf8_codec.h"
 #include "io/streams/memory_stream.h"
 #include "io/text/variant.h"
-#include "platform/process.h"
+#include "fuzz/scratch_folder.h"
 #include "xml/archive/archive.h"
 #include "core/progress_port.h"
 
@@ -40,7 +40,7 @@ struct Site {
     sfs::path outside;
 
     Site() {
-        root = sfs::temp_directory_path() / ("fuzz_extract." + std::to_string(veltrane::platform::ProcessId()));
+        root = ScratchFolderOf("fuzz_extract");
         destination = root / "dest";
         outside = root / "outside";
         sfs::remove_all(root);

@@ -11,18 +11,21 @@ namespace {
 YAttachmentTable::~YAttachmentTable() { Clear(); }
 
 void YAttachmentTable::Clear() {
-    for (Slot& slot : slots_) ClearSlot(slot);
+    for (int32_t slot = 0; slot < kSlots; ++slot) ClearSlot(slot);
 }
 
-void YAttachmentTable::ClearSlot(Slot& slot) {
+void YAttachmentTable::ClearSlot(int32_t index) {
+    Slot& slot = slots_[index];
     if (slot.deleter != nullptr && slot.object != nullptr) slot.deleter(slot.object);
     slot = Slot();
+    tags_[index] = -1;
+    kinds_[index] = kFree;
 }
 
 int32_t YAttachmentTable::FreeSlot() const {
     for (int32_t i = 0; i < kSlots; ++i) {
         const int32_t slot = (kFirstGenericSlot + i) % kSlots;
-        if (slots_[slot].tag == -1) return slot;
+        if (tags_[slot] == -1) return slot;
     }
     return -1;
 }
@@ -30,8 +33,8 @@ int32_t YAttachmentTable::FreeSlot() const {
 int32_t YAttachmentTable::InsertValue(int32_t tag, int64_t value) {
     const int32_t slot = FreeSlot();
     if (slot < 0) ThrowFull();
-    slots_[slot].tag = tag;
-    slots_[slot].kind = kValue;
+    tags_[slot] = tag;
+    kinds_[slot] = kValue;
     slots_[slot].value = value;
     return slot;
 }
@@ -42,8 +45,8 @@ int32_t YAttachmentTable::Insert(int32_t tag, int32_t kind, void* object, Delete
         if (deleter != nullptr && object != nullptr) deleter(object);
         ThrowFull();
     }
-    slots_[slot].tag = tag;
-    slots_[slot].kind = kind;
+    tags_[slot] = tag;
+    kinds_[slot] = kind;
     slots_[slot].object = object;
     slots_[slot].value = static_cast<int64_t>(reinterpret_cast<intptr_t>(object));
     slots_[slot].deleter = deleter;
@@ -52,7 +55,7 @@ int32_t YAttachmentTable::Insert(int32_t tag, int32_t kind, void* object, Delete
 
 int32_t YAttachmentTable::Find(int32_t tag) const {
     for (int32_t i = 0; i < kSlots; ++i) {
-        if (slots_[i].tag == tag && slots_[i].kind != kFree) return i;
+        if (tags_[i] == tag && kinds_[i] != kFree) return i;
     }
     return -1;
 }
@@ -65,13 +68,13 @@ int64_t YAttachmentTable::FindValue(int32_t tag, int64_t fallback) const {
 bool YAttachmentTable::Remove(int32_t tag) {
     const int32_t slot = Find(tag);
     if (slot < 0) return false;
-    ClearSlot(slots_[slot]);
+    ClearSlot(slot);
     return true;
 }
 
 int32_t YAttachmentTable::Count() const {
     int32_t count = 0;
-    for (const Slot& slot : slots_) count += slot.tag != -1 ? 1 : 0;
+    for (const int32_t tag : tags_) count += tag != -1 ? 1 : 0;
     return count;
 }
 

@@ -49,28 +49,30 @@ public:
     template <class T>
     T* FindObject(int32_t tag) const {
         const int32_t slot = Find(tag);
-        return slot < 0 || slots_[slot].kind != kObject ? nullptr : static_cast<T*>(slots_[slot].object);
+        return slot < 0 || kinds_[slot] != kObject ? nullptr : static_cast<T*>(slots_[slot].object);
     }
     /// The value of the first slot with the tag; `fallback` when there is none.
     int64_t FindValue(int32_t tag, int64_t fallback = 0) const;
     /// Frees the first slot with the tag, deleting an owned object; false when none.
     bool Remove(int32_t tag);
     int32_t Count() const;
-    int32_t TagAt(int32_t slot) const { return slots_[slot].tag; }
+    int32_t TagAt(int32_t slot) const { return tags_[slot]; }
 
 private:
     using Deleter = void (*)(void*);
     struct Slot {
-        int32_t tag = -1;
-        int32_t kind = kFree;
         int64_t value = 0;
         void* object = nullptr;
         Deleter deleter = nullptr;  // set: owned
     };
     int32_t Insert(int32_t tag, int32_t kind, void* object, Deleter deleter);
     int32_t FreeSlot() const;
-    static void ClearSlot(Slot& slot);
+    void ClearSlot(int32_t slot);
 
+    // The tags and kinds apart from the rest: a lookup, which every arrangement of a control
+    // makes, reads one cache line of tags.
+    int32_t tags_[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t kinds_[kSlots] = {};
     Slot slots_[kSlots];
 };
 

@@ -59,7 +59,7 @@ YControlStyle* FindDefaultStyle() {
 
 std::unique_ptr<YControlStyle> YControlStyle::Duplicate() const { YException::NotImplemented("YControlStyle::Duplicate"); }
 
-YControl::YControl(YControl* parent, const YString& name) : name_(name), parent_(parent) {
+YControl::YControl(YControl* parent, const YString& name) : parent_(parent), name_(name) {
     if (parent_ != nullptr) {
         module_ = parent_->module_;
         colorize_ = parent_->colorize_;
@@ -373,8 +373,15 @@ void YControl::SetPosition(int32_t x, int32_t y) {
 }
 
 void YControl::UpdateWindowPositions() {
-    if (topWindow_ || parent_ == nullptr) windowPos_ = {0, 0};
-    else windowPos_ = {parent_->windowPos_.x + parentOffset_.x, parent_->windowPos_.y + parentOffset_.y};
+    const YPixelPoint at = topWindow_ || parent_ == nullptr ? YPixelPoint{0, 0}
+                                                            : YPixelPoint{parent_->windowPos_.x + parentOffset_.x,
+                                                                          parent_->windowPos_.y + parentOffset_.y};
+    // Every control's position is its parent's plus its offset at all times (a new child starts at
+    // its parent's, a move or a change of parent updates the subtree), so a control that stays
+    // where it was keeps its subtree where it was: laying a window out, which places each control
+    // once and then its children, no longer walks every subtree again at every level above it.
+    if (at == windowPos_) return;
+    windowPos_ = at;
     for (YControl* child : children_) child->UpdateWindowPositions();
 }
 

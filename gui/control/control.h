@@ -259,6 +259,18 @@ public:
     void SetClientControl(YControl* child);
     /// Bottom-up minimal sizes of the control and its shown subtree.
     void ComputeMinimalSize();
+    /// What a layout pass reads of every control lies in its first bytes (below): the layouts
+    /// and passes ask for these lines of the controls a few places ahead, so that a large
+    /// window's controls, which no cache holds, arrive while the ones before are worked on
+    /// instead of one miss after another. Changes nothing.
+    static constexpr size_t kLayoutDataBytes = 576;
+    static void PrefetchLayoutData(const YControl* control);
+    /// The same for the line of its own members a derived class named (SetDerivedLayoutLine);
+    /// it reads the control's first lines, so it comes some places after PrefetchLayoutData.
+    static void PrefetchDerivedLayoutData(const YControl* control) {
+        if (control->derivedLayoutLine_ != 0)
+            __builtin_prefetch(reinterpret_cast<const char*>(control) + control->derivedLayoutLine_);
+    }
     /// Clears a content-following size, computes the minimal size and, with grow, enlarges the
     /// control to it.
     void UpdateMinimalSize(bool grow);
@@ -390,6 +402,41 @@ public:
     /// A listener for any event: calls Actualise.
     void CallActualise(YEventArgs& args);
 
+private:
+    // What the layout passes, the arrangement and the paint walk read of every control, side by
+    // side after the bases, up to the attachment table's tags (kLayoutDataBytes): a pass over a
+    // large window then touches a few cache lines of each control instead of lines spread over
+    // its whole object (events, texts and the attachment table take some kilobytes). The
+    // destructor empties the containers among them itself.
+    YControl* parent_ = nullptr;
+    std::vector<YControl*> children_;  // owned
+    std::vector<std::unique_ptr<YLayout>> layouts_;
+    YControl* clientControl_ = nullptr;
+    YControlStyle* style_ = nullptr;
+    uint8_t* collapsedCell_ = nullptr;
+    YCaptionRef caption_;
+    int32_t contentType_ = kControl;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t minWidth_ = 0;
+    int32_t minHeight_ = 0;
+    int32_t collapsedWidth_ = 0;
+    int32_t collapsedHeight_ = 0;
+    int32_t fontIndex_ = 0;
+    int32_t captionType_ = 0;
+    YPixelRect clientRect_;
+    YPixelPoint windowPos_;
+    YPixelPoint parentOffset_;
+    bool topWindow_ = false;
+    bool rootContainer_ = false;
+    bool visible_ = true;
+    std::atomic<bool> enabled_{true};
+    uint8_t collapsed_ = 0;
+    bool layoutEnabled_ = false;
+    bool arranged_ = false;
+    uint16_t derivedLayoutLine_ = 0;  // SetDerivedLayoutLine's offset, 0: none
+
+public:
     // Layout settings the layouts and the GUI definitions read and write.
     int32_t layoutRatioX = 100;
     int32_t layoutRatioY = 100;
@@ -476,6 +523,13 @@ public:
     bool moveToScreenCenter = true;  // "movetoscreencenter"
     bool saveWindowPos = true;       // "savewindowpos"
 
+private:
+    // Still read at every measure and arrangement (the caption's lock, the style's look-up of
+    // its caption bar in the attachments), so kept before the events.
+    YCriticalSection lock_;
+    YAttachmentTable attachments_;
+
+public:
     // Events.
     YEvent24 OnChange;
     YEvent24 StateLoadedEvent;
@@ -632,6 +686,7 @@ public:
     void SetTopWindow(bool top) {
         topWindow_ = top;
         Moved();
+        UpdateWindowPositions();
     }
 
     // ---- Help, developer keys, docking and drag-and-drop (control_help.cpp,
@@ -679,6 +734,12 @@ public:
     void AttachOpenGL(YWindowOpenGL& drawer) override;
 
 protected:
+    /// A derived class's member that every measure or arrangement reads (its line is asked for
+    /// ahead with the control's own, PrefetchDerivedLayoutData).
+    void SetDerivedLayoutLine(const void* member) {
+        const auto offset = static_cast<const char*>(member) - reinterpret_cast<const char*>(this);
+        derivedLayoutLine_ = offset > 0 && offset <= 0xFFFF ? static_cast<uint16_t>(offset) : 0;
+    }
     /// Hides the subtree from the strategy (frees cached data) and moves the focus away.
     void OnHiddenTree(YControl& top);
     void UpdateWindowPositions();
@@ -711,41 +772,13 @@ private:
                           const YPixelRect& shown);
 
     YString name_;
-    YControl* parent_ = nullptr;
-    std::vector<YControl*> children_;  // owned
     YModule* module_ = nullptr;
-    bool topWindow_ = false;
-    bool rootContainer_ = false;
-    int32_t contentType_ = kControl;
-    int32_t width_ = 0;
-    int32_t height_ = 0;
-    int32_t minWidth_ = 0;
-    int32_t minHeight_ = 0;
-    YPixelRect clientRect_;
-    YPixelPoint windowPos_;
-    YPixelPoint parentOffset_;
     YPixelRect dirty_;
     bool dirtyFlag_ = false;
-    bool visible_ = true;
-    std::atomic<bool> enabled_{true};
-    uint8_t collapsed_ = 0;
-    uint8_t* collapsedCell_ = nullptr;
-    int32_t collapsedWidth_ = 0;
-    int32_t collapsedHeight_ = 0;
-    int32_t fontIndex_ = 0;
     uint32_t colorize_ = 0x808080;
     YControl* linked_ = nullptr;
     YString help_;
-    YCaptionRef caption_;
-    int32_t captionType_ = 0;
     std::vector<std::unique_ptr<YCommand>> stateItems_;
-    YAttachmentTable attachments_;
-    YCriticalSection lock_;
-    std::vector<std::unique_ptr<YLayout>> layouts_;
-    YControl* clientControl_ = nullptr;
-    bool layoutEnabled_ = false;
-    bool arranged_ = false;
-    YControlStyle* style_ = nullptr;
 
     // Top-level window state.
     std::unique_ptr<RepaintStrategy> strategy_;

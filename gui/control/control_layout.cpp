@@ -71,8 +71,22 @@ bool YControl::LayoutEnabled() const {
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
 
+void YControl::PrefetchLayoutData(const YControl* control) {
+    const char* bytes = reinterpret_cast<const char*>(control);
+    for (size_t offset = 0; offset < kLayoutDataBytes; offset += 64) __builtin_prefetch(bytes + offset);
+    // The first members of a derived class (a static text's size flags and caption).
+    __builtin_prefetch(bytes + sizeof(YControl));
+}
+
 void YControl::ComputeMinimalSize() {
-    for (YControl* child : children_) {
+    // A few children ahead: a child's own subtree is often too small to hide the next one's
+    // misses.
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < std::min(children_.size(), kAhead); ++i) PrefetchLayoutData(children_[i]);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (i + kAhead < children_.size()) PrefetchLayoutData(children_[i + kAhead]);
+        if (i + kAhead / 2 < children_.size()) PrefetchDerivedLayoutData(children_[i + kAhead / 2]);
+        YControl* child = children_[i];
         if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
     }
     UpdateLayoutBorder();
@@ -164,6 +178,9 @@ void YControl::Arrange() {
     // Collapsed, only the caption band shows: the content keeps its places until the control
     // opens again and is laid out anew.
     if (!IsCollapsed()) {
+        // The layouts read every child they place: the first ones are asked for together.
+        const size_t ahead = std::min<size_t>(children_.size(), 16);
+        for (size_t i = 0; i < ahead; ++i) PrefetchLayoutData(children_[i]);
         YPixelRect area = clientRect_;
         for (auto& layout : layouts_) area = layout->Arrange(*this, area);
         clientRect_ = area;
@@ -176,8 +193,11 @@ void YControl::ArrangeTree() {
     if (!LayoutEnabled()) return;
     Arrange();
     arranged_ = true;
-    for (YControl* child : std::vector<YControl*>(children_)) {
-        if (child->visible_ && !child->topWindow_) child->ArrangeTree();
+    const std::vector<YControl*> children(children_);
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (i + 1 < children.size()) PrefetchLayoutData(children[i + 1]);
+        if (i + 2 < children.size()) PrefetchDerivedLayoutData(children[i + 2]);
+        if (children[i]->visible_ && !children[i]->topWindow_) children[i]->ArrangeTree();
     }
 }
 

@@ -106,8 +106,11 @@ void YGridLayout::SetCellSpan(YControl& control, int32_t span, bool advance) {
 std::vector<YGridLayout::Placed> YGridLayout::Counting() const {
     std::vector<Placed> placed;
     const int32_t rows = RowCount();
+    const size_t cells = cells_.size();
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns_; ++c) {
+            const size_t ahead = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c) + 8;
+            if (ahead < cells && cells_[ahead] != nullptr) YControl::PrefetchLayoutData(cells_[ahead]);
             YControl* control = Cell(r, c);
             if (control == nullptr || !Shown(*control)) continue;
             const int32_t span = std::min(std::max(1, ColumnSpan(*control)), columns_ - c);

@@ -58,7 +58,9 @@ YControl* SinglePlastic(const std::vector<YControl*>& controls) {
 LineSums YSideLayout::SumLine(int32_t across, const SizeMeasure& measure, int32_t gap, bool vertical) {
     LineSums sums;
     int64_t fixed = 0, plasticRatio = 0, plasticFixed = 0, ratioSum = 0;
-    for (YControl* control : controls_) {
+    for (size_t i = 0; i < controls_.size(); ++i) {
+        if (i + 8 < controls_.size()) YControl::PrefetchLayoutData(controls_[i + 8]);
+        YControl* control = controls_[i];
         if (!Shown(*control)) continue;
         ++sums.count;
         const int32_t ratio = vertical ? RatioY(*control) : RatioX(*control);

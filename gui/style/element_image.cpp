@@ -1,6 +1,9 @@
 #include "gui/style/element_image.h"
 
 #include <algorithm>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "core/base/exception.h"
 #include "graphics/image/image_checks.h"
@@ -8,6 +11,7 @@
 #include "gui/style/knob_strip.h"
 #include "gui/style/style_attributes.h"
 #include "gui/values/keyword_lists.h"
+#include "xml/resources/resource_library.h"
 
 namespace veltrane::inline gui {
 
@@ -32,6 +36,88 @@ void SwapSettings(ImageSettings& settings) {
     std::swap(settings.minw, settings.minh);
     std::swap(settings.hcorner, settings.vcorner);
     std::swap(settings.hfill, settings.vfill);
+}
+
+// The loaded images (bitmap read, frames decoded, inverted, adjusted and recoloured) by what
+// they are made of: the stored bytes of their resources and every setting the steps read. A
+// style read again (another scale, another window's instance, the settings window) takes its
+// images from here; a changed main colour, setting or package is another key. Kept for the
+// process up to kLoadedImageBytes, then emptied and filled anew; never destroyed, so that no
+// bitmap outlives the image memory it came from at exit.
+constexpr int64_t kLoadedImageBytes = int64_t{16} << 20;
+struct LoadedImages {
+    std::mutex mutex;
+    std::unordered_map<std::string, YBitmap> images;
+    int64_t bytes = 0;
+};
+LoadedImages& Store() {
+    static auto* const store = new LoadedImages;
+    return *store;
+}
+
+template <typename T>
+void AppendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A resource's part of the key: whether it is there, how it is stored and its bytes.
+void AppendResource(std::string& key, YResourceLibrary& library, const YString& id) {
+    if (!library.HasResource(id)) {
+        key.push_back('\0');
+        return;
+    }
+    YResource& resource = library.GetResource(id);
+    key.push_back(resource.IsCompressed() ? '\2' : '\1');
+    const int64_t size = resource.StoredSize();
+    AppendBytes(key, size);
+    if (size > 0) key.append(reinterpret_cast<const char*>(resource.StoredBytes()), static_cast<size_t>(size));
+}
+
+std::string LoadedImageKey(YBaseStyle& style, const YString& id, int32_t compression, const ImageAdjustments& adjustments,
+                           const ColorizeSettings& colorize, const uint32_t* mainColors) {
+    YResourceLibrary& library = style.GetResources();
+    std::string key;
+    key.push_back(style.InvertColors() ? '\1' : '\0');
+    AppendBytes(key, compression);
+    AppendBytes(key, adjustments.contrast);
+    AppendBytes(key, adjustments.brightness);
+    AppendBytes(key, adjustments.saturation);
+    AppendBytes(key, adjustments.multiplySaturation);
+    for (int32_t i = 0; i < ColorizeSettings::kMainColorCount; ++i) {
+        key.push_back(static_cast<char>(colorize.mainweight[i]));
+        if (colorize.mainweight[i] != 0) AppendBytes(key, mainColors[i]);
+    }
+    key.push_back(static_cast<char>(colorize.saturation));
+    key.push_back(static_cast<char>(colorize.brightness));
+    AppendBytes(key, colorize.algorithm);
+    AppendResource(key, library, id);
+    if (compression == 2) {
+        YString alphaId(id);
+        alphaId.Append(YString("alpha"));
+        AppendResource(key, library, alphaId);
+    }
+    return key;
+}
+
+bool FindLoadedImage(const std::string& key, YBitmap& bitmap) {
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    const auto found = store.images.find(key);
+    if (found == store.images.end()) return false;
+    bitmap = found->second;
+    return true;
+}
+
+void KeepLoadedImage(const std::string& key, const YBitmap& bitmap) {
+    const int64_t bytes = static_cast<int64_t>(key.size()) + int64_t{bitmap.Width()} * bitmap.Height() * 4;
+    if (bytes > kLoadedImageBytes) return;
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    if (store.bytes + bytes > kLoadedImageBytes) {
+        store.images.clear();
+        store.bytes = 0;
+    }
+    if (store.images.try_emplace(key, bitmap).second) store.bytes += bytes;
 }
 
 void ScaleRectangle(ElementRectangle& r, YBaseStyle& style) {
@@ -157,17 +243,26 @@ void LoadElementImage(ElementImage& image, YXmlNode& node, YBaseStyle& style, co
     if (2 * int64_t{s.vcorner} >= s.minh) s.minh = AboveCorners(s.vcorner);
 
     const YString id = node.GetRequiredAttribute(Name(YString("id"))).ToString();
-    style.LoadBitmap(image.bitmap, id, false);
-
-    DecodeKnobStrip(image.bitmap, Int(node, YString("knobcompression"), 0), style, id);
-
-    if (style.InvertColors()) image.bitmap.InvertValue();
-
+    const int32_t compression = Int(node, YString("knobcompression"), 0);
     ImageAdjustments adjustments;
     ReadImageAdjustments(adjustments, node);
     uint32_t mainColors[ColorizeSettings::kMainColorCount];
     for (int32_t i = 0; i < ColorizeSettings::kMainColorCount; ++i) mainColors[i] = style.MainColor(i);
+
+    const std::string key = LoadedImageKey(style, id, compression, adjustments, s.colorize, mainColors);
+    if (FindLoadedImage(key, image.bitmap)) return;
+    style.LoadBitmap(image.bitmap, id, false);
+    DecodeKnobStrip(image.bitmap, compression, style, id);
+    if (style.InvertColors()) image.bitmap.InvertValue();
     AdjustElementBitmap(image.bitmap, adjustments, s.colorize, mainColors);
+    KeepLoadedImage(key, image.bitmap);
+}
+
+void ForgetLoadedElementImages() {
+    LoadedImages& store = Store();
+    std::lock_guard hold(store.mutex);
+    store.images.clear();
+    store.bytes = 0;
 }
 
 void FinishStateImage(StateImage& state, YBaseStyle& style) {

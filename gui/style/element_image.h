@@ -158,7 +158,11 @@ void ReadImageSettings(ImageSettings& destination, YXmlNode& node, const ImageSe
 /// Reads one "image" node: settings, the bitmap by "id" (required), frame decoding, inversion
 /// and colour adjustments. Throws "Could not find required attribute (id).", the resource and
 /// stream errors of "knobcompression" 2, and "Style resources have not been loaded.".
+/// An image read before from the same resource bytes with the same settings and main colours is
+/// copied from the process's store of loaded images instead.
 void LoadElementImage(ElementImage& image, YXmlNode& node, YBaseStyle& style, const ImageSettings& defaults);
+/// Empties the store of loaded images: the next reads decode and recolour their images again.
+void ForgetLoadedElementImages();
 /// Completes a state after its images are read: natural size, loaded, recoloured rectangle
 /// colours, the corners rule and the nearest-neighbour mark.
 void FinishStateImage(StateImage& state, YBaseStyle& style);

@@ -1,6 +1,10 @@
 #include "io/files/whole_file_writer.h"
 
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "core/system_error.h"
@@ -12,6 +16,68 @@
 namespace veltrane::inline io {
 
 namespace fs = veltrane::platform;
+
+namespace {
+
+// The process id in a temporary's name, "<target name>.<process id>-<n>.tmp", with the length
+// of the target's name; 0 for any other name.
+int TemporaryOwner(const std::string& name, size_t& targetLength) {
+    const std::string suffix = ".tmp";
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return 0;
+    size_t i = name.size() - suffix.size();
+    const size_t counterEnd = i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i == counterEnd || i == 0 || name[i - 1] != '-') return 0;
+    const size_t idEnd = --i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i == idEnd || idEnd - i > 9 || i < 2 || name[i - 1] != '.') return 0;
+    targetLength = i - 1;
+    return std::stoi(name.substr(i, idEnd - i));
+}
+
+// Temporaries that processes other than this one left in a folder, by folder: each folder is
+// listed once, when this process first commits a file into it.
+struct LeftTemporaries {
+    std::mutex lock;
+    std::unordered_map<std::string, std::vector<std::string>> byFolder;
+};
+
+// Removes the temporaries of `target` that a process left when it ended before its Commit (a
+// kill, a crash, a power cut): nobody can finish them, and the target now has newer bytes. A
+// process that still runs may still commit its own; its files stay.
+void RemoveLeftTemporaries(const std::string& target) {
+    static LeftTemporaries left;
+    const size_t slash = target.rfind('/');
+    if (slash == std::string::npos) return;
+    const std::string folder = target.substr(0, slash);
+    const std::string name = target.substr(slash + 1);
+    const std::lock_guard<std::mutex> hold(left.lock);
+    auto [found, listed] = left.byFolder.try_emplace(folder);
+    std::vector<std::string>& names = found->second;
+    if (listed) {
+        fs::DirectoryReader reader;
+        fs::DirectoryReader::Entry entry;
+        size_t length = 0;
+        if (reader.Open(folder) == 0)
+            while (reader.Next(entry))
+                if (!entry.directory && !entry.link) {
+                    const int owner = TemporaryOwner(entry.name, length);
+                    if (owner != 0 && owner != fs::ProcessId()) names.push_back(entry.name);
+                }
+    }
+    for (size_t i = 0; i < names.size();) {
+        size_t length = 0;
+        const int owner = TemporaryOwner(names[i], length);
+        if (length != name.size() || names[i].compare(0, length, name) != 0) {
+            ++i;
+            continue;
+        }
+        if (!fs::ProcessExists(owner)) fs::RemoveFile(folder + "/" + names[i]);
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+}  // namespace
 
 YString WholeFileTemporaryName(const YString& target) {
     static std::atomic<int64_t> counter{0};
@@ -44,6 +110,7 @@ void YWholeFileWriter::Commit() {
         fs::RemoveFile(ToNative(temporary_));
         ThrowSystemFailure("Could not rename file \"{0}\" to \"{1}\".", temporary_, target_, error);
     }
+    RemoveLeftTemporaries(ToNative(target_));
 }
 
 void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size) {

@@ -2,7 +2,9 @@
 // The one way to write a file whole or not at all. The bytes go to a temporary file beside the
 // target, named "<target>.<process id>-<n>.tmp"; Commit closes it (flushing every byte) and
 // renames it over the target in one step. A failure, an exception or a cancel before Commit
-// removes the temporary file and leaves the old target as it was.
+// removes the temporary file and leaves the old target as it was. A temporary of the same target
+// that a process left when it ended before its Commit (killed, crashed) is removed by the next
+// Commit of that target in any process.
 
 #include <cstdint>
 #include <memory>
@@ -28,7 +30,8 @@ public:
     const YString& TemporaryPath() const { return temporary_; }
     /// Closes the temporary file and renames it over the target. Throws YException: a write
     /// error from the close, or "Could not rename file \"{0}\" to \"{1}\"." with the system's
-    /// text; the temporary file is gone then and the target untouched.
+    /// text; the temporary file is gone then and the target untouched. After the rename, the
+    /// target's temporaries left by processes that no longer exist are removed.
     void Commit();
 
 private:

@@ -659,8 +659,9 @@ private:
     bool PresentCopy(WindowId window, const uint32_t* pixels, int32_t width, int32_t height, const ScreenRect* rects,
                      int32_t count, int64_t area) {
         if (pendingCopies_.load() >= kPendingCopies) return false;
-        // Each rectangle's rows one after the other, rectangle after rectangle.
-        auto copy = std::make_shared<CopiedPresent>();
+        // Each rectangle's rows one after the other, rectangle after rectangle, in a buffer that a
+        // drawn present left: no allocation, and its pages are mapped already.
+        std::shared_ptr<CopiedPresent> copy = SpareCopy();
         copy->width = width;
         copy->height = height;
         copy->pixels.reserve(static_cast<size_t>(area));
@@ -675,14 +676,39 @@ private:
             }
             copy->parts.push_back({r, start});
         }
-        if (copy->parts.empty()) return true;
+        if (copy->parts.empty()) {
+            KeepSpare(std::move(copy));
+            return true;
+        }
         pendingCopies_.fetch_add(1);
         if (Queue([this, window, copy] {
                 DrawCopy(window, *copy);
                 pendingCopies_.fetch_sub(1);
+                KeepSpare(copy);
             }))
             Wake();
         return true;
+    }
+
+    // An empty copy for the next small present: one a drawn present left, else a new one.
+    std::shared_ptr<CopiedPresent> SpareCopy() {
+        {
+            std::lock_guard hold(spareMutex_);
+            if (!spareCopies_.empty()) {
+                std::shared_ptr<CopiedPresent> copy = std::move(spareCopies_.back());
+                spareCopies_.pop_back();
+                return copy;
+            }
+        }
+        return std::make_shared<CopiedPresent>();
+    }
+
+    // Keeps a drawn copy, emptied, for a later present; at most kSpareCopies are kept.
+    void KeepSpare(std::shared_ptr<CopiedPresent> copy) {
+        copy->parts.clear();
+        copy->pixels.clear();
+        std::lock_guard hold(spareMutex_);
+        if (spareCopies_.size() < kSpareCopies) spareCopies_.push_back(std::move(copy));
     }
 
     // Converts the copied rectangles into the window's surface, clipped to it, and shows them.
@@ -984,6 +1010,9 @@ private:
     static constexpr int64_t kCopiedPresentArea = 256 * 256;  // pixels; larger presents wait
     static constexpr int32_t kPendingCopies = 32;             // then the next present waits
     std::atomic<int32_t> pendingCopies_{0};                   // copied presents not drawn yet
+    static constexpr size_t kSpareCopies = 4;                 // drawn copies kept for their buffers
+    std::mutex spareMutex_;
+    std::vector<std::shared_ptr<CopiedPresent>> spareCopies_;
     std::mutex sinkMutex_;
     EventSink sink_;
     // Display thread only:

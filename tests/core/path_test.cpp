@@ -136,6 +136,8 @@ TEST(PathTextTest, ConfinedJoinIsJudgedByTheNativeForm) {
              Case{std::u16string(1, high) + u"/..", true, ""},
              Case{std::u16string(1, high) + u"/..", false, "/base"},
              Case{u"\U0010FE00", true, "/base/\xF4\x8F\xB8\x80"},
+             // Plain ASCII components beside one that is not.
+             Case{u"pkg/\u00E9t\u00E9/Package0.pkgy", true, "/base/pkg/\xC3\xA9t\xC3\xA9/Package0.pkgy"},
          }) {
         const YString name = YString::FromUtf16(c.name);
         std::string native;

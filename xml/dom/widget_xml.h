@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "core/containers/hashed_name.h"
 #include "io/text/variant.h"
+#include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline xml {
@@ -16,6 +18,46 @@ inline YVariant* Find(YXmlNode& node, const YHashedName& name) {
     return node.HasAttribute(name) ? &node.GetAttribute() : nullptr;
 }
 inline YVariant* Find(YXmlNode& node, const char* name) { return Find(node, YHashedName::FromLiteral(name)); }
+
+// The same by a name hashed once, for readers and writers that touch the same names per record.
+inline void SetInt(YXmlNode& node, const YHashedName& name, int32_t value) {
+    YVariant v;
+    v.SetInt32(value);
+    node.SetAttribute(name, v);
+}
+
+inline void SetInt8(YXmlNode& node, const YHashedName& name, int8_t value) {
+    YVariant v;
+    v.SetInt8(value);
+    node.SetAttribute(name, v);
+}
+
+inline void SetText(YXmlNode& node, const YHashedName& name, const YString& text) {
+    YVariant v;
+    v.SetText(text);
+    node.SetAttribute(name, v);
+}
+
+/// What SetAttribute(names[i], values[i]) does for each i in turn, in one walk over the node's
+/// attributes: the first attribute of each name takes its value (the last given for a name given
+/// twice), and the names the node lacks are appended in their order. At most 16 names.
+inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
+    constexpr int32_t kMost = 16;
+    bool found[kMost] = {};
+    int32_t left = count < kMost ? count : kMost;
+    for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
+        for (int32_t i = 0; i < count && i < kMost; ++i) {
+            if (found[i] || attribute->name.Hash() != names[i]->Hash() ||
+                CompareHashedName(attribute->name, *names[i]) != 0)
+                continue;
+            attribute->value = values[i];
+            found[i] = true;
+            --left;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i)
+        if (i >= kMost || !found[i]) node.SetAttribute(*names[i], values[i]);
+}
 
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {
     YVariant v;

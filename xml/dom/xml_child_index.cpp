@@ -1,36 +1,88 @@
 #include "xml/dom/xml_child_index.h"
 
+#include <functional>
+
 #include "core/text/text_compare.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline xml {
 
+namespace {
+
+size_t HashOf(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
+
+// A power of two at least twice `count`.
+size_t TableSize(size_t count) {
+    size_t size = 16;
+    while (size < count * 2) size *= 2;
+    return size;
+}
+
+}  // namespace
+
 YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YString& attributeName)
     : parent_(parent), name_(name) {
     attributeKey_.Set(attributeName);
-    children_.reserve(static_cast<size_t>(parent.ChildCount()));
+    slots_.resize(TableSize(static_cast<size_t>(parent.ChildCount())));
     for (YXmlNode* child = parent.FirstChild(); child; child = child->NextSibling()) {
         ++g_xmlChildrenVisited;
         if (!XmlNamesEqual(child->ShortName(), name)) continue;
         const YXmlAttribute* attribute = child->Attributes().Find(attributeKey_);
+        if (attribute == nullptr) continue;
         // A later child with the same value stays behind the first, as it does for the walk.
-        if (attribute != nullptr) children_.emplace(TextNoAccentKey(attribute->value.ToString()), child);
+        const std::u16string key = TextNoAccentKey(attribute->value.ToString());
+        const size_t hash = HashOf(key);
+        if (Lookup(key, hash) == nullptr) Insert(key, hash, child);
     }
 }
 
-YXmlNode* YXmlChildIndex::Find(const YVariant& value) {
-    const auto found = children_.find(TextNoAccentKey(value.ToString()));
-    if (found == children_.end()) return nullptr;
-    found->second->HasAttribute(attributeKey_);
-    return found->second;
+YXmlNode* YXmlChildIndex::Lookup(std::u16string_view key, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.child == nullptr) return nullptr;
+        if (slot.hash == hash && std::u16string_view(keys_).substr(slot.offset, slot.length) == key) return slot.child;
+    }
 }
 
-YXmlNode* YXmlChildIndex::GetOrAdd(const YVariant& value) {
-    if (YXmlNode* child = Find(value)) return child;
+void YXmlChildIndex::Insert(std::u16string_view key, size_t hash, YXmlNode* child) {
+    if ((count_ + 1) * 2 > slots_.size()) {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.child == nullptr) continue;
+            size_t i = slot.hash & mask;
+            while (slots_[i].child != nullptr) i = (i + 1) & mask;
+            slots_[i] = slot;
+        }
+    }
+    const size_t mask = slots_.size() - 1;
+    size_t i = hash & mask;
+    while (slots_[i].child != nullptr) i = (i + 1) & mask;
+    slots_[i] = Slot{hash, keys_.size(), key.size(), child};
+    keys_.append(key);
+    ++count_;
+}
+
+std::u16string YXmlChildIndex::KeyOf(const YVariant& value) { return TextNoAccentKey(value.ToString()); }
+
+YXmlNode* YXmlChildIndex::Find(const YVariant& value) { return Find(KeyOf(value)); }
+
+YXmlNode* YXmlChildIndex::Find(const std::u16string& key) {
+    YXmlNode* child = Lookup(key, HashOf(key));
+    if (child != nullptr) child->HasAttribute(attributeKey_);
+    return child;
+}
+
+YXmlNode* YXmlChildIndex::GetOrAdd(const YVariant& value) { return GetOrAdd(KeyOf(value), value); }
+
+YXmlNode* YXmlChildIndex::GetOrAdd(const std::u16string& key, const YVariant& value) {
+    if (YXmlNode* child = Find(key)) return child;
     YXmlNode* child = parent_.AddChild(name_);
     child->SetAttribute(attributeKey_, value);
-    children_.emplace(TextNoAccentKey(value.ToString()), child);
+    Insert(key, HashOf(key), child);
     return child;
 }
 

@@ -3,8 +3,11 @@
 // join two long lists (a catalogue and its settings) where a walk per lookup would grow with the
 // square of their length.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "core/containers/hashed_name.h"
 #include "core/base/ystring.h"
@@ -34,11 +37,33 @@ public:
     /// GetOrAddSubItemWithAttribute does).
     YXmlNode* GetOrAdd(const YVariant& value);
 
+    /// The key a value is indexed under, for a reader that looks one value up in several
+    /// indexes: Find(KeyOf(value)) is Find(value), GetOrAdd(KeyOf(value), value) GetOrAdd(value).
+    static std::u16string KeyOf(const YVariant& value);
+    YXmlNode* Find(const std::u16string& key);
+    YXmlNode* GetOrAdd(const std::u16string& key, const YVariant& value);
+
 private:
+    // One indexed child: the hash of its key, where the key lies in keys_, and the child (null in
+    // an empty slot).
+    struct Slot {
+        size_t hash = 0;
+        size_t offset = 0;
+        size_t length = 0;
+        YXmlNode* child = nullptr;
+    };
+    YXmlNode* Lookup(std::u16string_view key, size_t hash) const;
+    /// Indexes a child under a key not indexed yet.
+    void Insert(std::u16string_view key, size_t hash, YXmlNode* child);
+
     YXmlNode& parent_;
     YString name_;
     YHashedName attributeKey_;
-    std::unordered_map<std::u16string, YXmlNode*> children_;
+    // The keys one after the other and an open-addressed table over them, at most half full: a
+    // lookup reads a slot and one run of text, and the index frees two blocks, however long.
+    std::u16string keys_;
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
 };
 
 }  // namespace veltrane::inline xml

@@ -35,6 +35,9 @@ public:
     /// The memory window, rewound. Throws "Attempt to attach compressed resource using
     /// memory-stream." (code 0) for a compressed resource.
     YMemoryStream& GetMemoryStream();
+    /// The bytes as the library stores them (zlib's for a compressed resource), in place.
+    const uint8_t* StoredBytes() const { return memory_.Data(); }
+    int64_t StoredSize() { return memory_.GetSize(); }
 
 private:
     friend class YResourceLibrary;

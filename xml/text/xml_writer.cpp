@@ -10,6 +10,7 @@
 
 #include "core/base/exception.h"
 #include "core/base/format.h"
+#include "core/base/number_text.h"
 #include "io/text/text_codec.h"
 #include "io/streams/stream.h"
 #include "io/compression/zlib_stream.h"
@@ -132,6 +133,16 @@ public:
             AppendEscapedUnits(text.BorrowedBytes(), text.Length());
         }
     }
+    /// Appends the number as YVariant::ToString writes it (decimal, a '-' before a negative one),
+    /// escaped, without making a text of it.
+    void AppendEscapedInteger(int64_t value) {
+        char16_t digits[kMaxNumberDigits + 2];
+        char16_t* end = digits + sizeof(digits) / sizeof(digits[0]);
+        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        int32_t n = FormatUnsignedDigits(end, magnitude, 10, 0, u' ');
+        if (value < 0) end[-++n] = u'-';
+        AppendEscapedUnits(end - n, n);
+    }
     /// Ends a line with a line feed.
     void End() {
         *Room(1) = u'\n';
@@ -220,6 +231,8 @@ void AppendStartTag(Line& line, const YXmlNode& node) {
         const YVariant& value = attribute->value;
         if (value.GetKind() == YVariant::kText) {
             line.AppendEscaped(value.Text());
+        } else if (value.GetKind() <= YVariant::kInt8) {  // the integer kinds
+            line.AppendEscapedInteger(value.ToInt64());
         } else {
             line.AppendEscaped(value.ToString());
         }

@@ -50,6 +50,7 @@ YButton::YButton(YControl* parent, const YString& name, const YCaptionRef& capti
     SetContentType(8);
     showFocus = true;
     hoverHighlight = true;
+    SetDerivedLayoutLine(&buttonFlags);
     if (handler.receiver != nullptr) clickEvent.ConnectRecord(handler);
 }
 

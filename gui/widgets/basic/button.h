@@ -95,26 +95,27 @@ public:
     /// Makes the button its window's default button (Enter presses it) with font 1.
     void SetDefaultButton();
 
-    YCaptionRef switchedCaption;
-    YCaptionRef flaggedCaption;
-    YCaptionRef wideCaption;
+    // What every measure and arrangement reads (GetCaption, Arrange) first, in one cache line.
+    uint8_t buttonFlags = kToggleOnClick;
+    uint8_t buttonFlags2 = 0;
     YCell switchedState;
     YCell flagState;
     int32_t* group = nullptr;
+    YCaptionRef switchedCaption;
+    YCaptionRef flaggedCaption;
+    YCaptionRef wideCaption;
     int32_t switchedValue = 0;
     int32_t unswitchedValue = -1;
     YButton* nextInGroup = nullptr;
     int32_t backgroundColourIndex = -1;
     uint32_t backgroundColour = 0x00FFFFFF;
-    YEvent32B clickEvent;
     uint8_t pressedAlpha = 255;
     uint8_t backgroundAlpha = 255;
     int8_t highlightOverride = -1;
-    uint8_t buttonFlags = kToggleOnClick;
-    uint8_t buttonFlags2 = 0;
     bool circularShape = false;
     bool highlightState = false;
     bool invertedBackground = false;
+    YEvent32B clickEvent;
 
 protected:
     /// The radio rule; true when something changed.

@@ -18,6 +18,15 @@ constexpr uint8_t kSingleLineMiddle = 24;  // single line, vertically middle
 
 bool IsItemElement(const YXmlNode& node) { return CompareTextNoCase(node.Name(), YString("item")) == 0; }
 
+// The walks over a whole tree ask for the items some places ahead in a children list: a large
+// tree is in no cache, and an item's address is known long before the walk reaches it.
+constexpr size_t kTreePrefetchAhead = 8;
+void PrefetchTreeItem(const YTreeItem* item) {
+    const char* bytes = reinterpret_cast<const char*>(item);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 63);
+}
+
 }  // namespace
 
 // ---- YTreeItem ----
@@ -143,21 +152,33 @@ void YTreeControlBase::RebuildRows() {
     bool currentSeen = false;
     if (root != nullptr) {
         const bool showRoot = ShowRoot();
-        YTreeItem* item = root;
-        for (;;) {
+        // Depth first, first child first, over the children lists (their items asked for a few
+        // ahead) rather than along each item's link to the next.
+        struct Frame {
+            YTreeItem* item;
+            size_t index;  // the next child to visit
+        };
+        std::vector<Frame> stack;
+        const auto visit = [&](YTreeItem* item) {
             if (item != root || showRoot) {
                 item->row_ = RowCount();
                 rows.push_back(item);
             }
             if (item == current) currentSeen = true;
             if (item->IsOpen()) EnsureChildren(*item);
-            if (item->IsOpen() && item->HasChildren()) {
-                item = item->children.front();
+            if (item->IsOpen() && item->HasChildren()) stack.push_back({item, 0});
+        };
+        visit(root);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const std::vector<YTreeItem*>& children = frame.item->children;
+            if (frame.index >= children.size()) {
+                stack.pop_back();
                 continue;
             }
-            while (item != root && item->next == nullptr) item = item->parent;
-            if (item == root) break;
-            item = item->next;
+            const size_t index = frame.index++;
+            if (index + kTreePrefetchAhead < children.size()) PrefetchTreeItem(children[index + kTreePrefetchAhead]);
+            visit(children[index]);
         }
     }
     if (!currentSeen) current = nullptr;
@@ -303,13 +324,28 @@ void YTreeControlBase::SetDescendantsOpen(YTreeItem* item, bool open) {
         for (YTreeItem* child : item->children) CloseItem(*child);
         return;
     }
-    std::vector<YTreeItem*> pending(item->children.begin(), item->children.end());
-    while (!pending.empty()) {
-        YTreeItem* next = pending.back();
-        pending.pop_back();
+    // Depth first, last child first (the order a stack of pending items took, without copying
+    // every item's children onto it): each item opens and loads its children before they are
+    // visited. The walk reads the children lists, whose items are asked for a few ahead, rather
+    // than following one item's link to the next.
+    struct Frame {
+        YTreeItem* item;
+        size_t left;  // children still to visit, from the back
+    };
+    std::vector<Frame> stack{{item, item->children.size()}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.left == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const std::vector<YTreeItem*>& children = frame.item->children;
+        const size_t index = --frame.left;
+        if (index >= kTreePrefetchAhead) PrefetchTreeItem(children[index - kTreePrefetchAhead]);
+        YTreeItem* next = children[index];
         next->SetFlag(YTreeItem::kOpen, true);
         EnsureChildren(*next);
-        pending.insert(pending.end(), next->children.begin(), next->children.end());
+        if (!next->children.empty()) stack.push_back({next, next->children.size()});
     }
 }
 

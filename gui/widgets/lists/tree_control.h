@@ -74,20 +74,26 @@ public:
     YTreeItemData* UserData() const { return userData_; }
     int32_t UserDataKind() const { return userKind_; }
 
+    // What the walks over the whole tree read and write (opening, the rows' rebuild) side by side
+    // after the virtual table, in one or two cache lines of the item.
     YTreeItem* parent = nullptr;
     YTreeItem* next = nullptr;
     YTreeItem* previous = nullptr;
-    int32_t level = 0;
     std::vector<YTreeItem*> children;  // owned
-    uint8_t flags = kDefaultFlags;
-    /// A plain item holds its children from the start; an item type whose tree loads children
-    /// when an item opens starts with 0 (see YTreeView).
-    uint8_t loadMarks = kChildrenLoaded;
-    YCaptionRef caption;
 
 private:
     friend class YTreeControlBase;
     int32_t row_ = -1;  // the item's row at the last rebuild (checked against the rows)
+
+public:
+    uint8_t flags = kDefaultFlags;
+    /// A plain item holds its children from the start; an item type whose tree loads children
+    /// when an item opens starts with 0 (see YTreeView).
+    uint8_t loadMarks = kChildrenLoaded;
+    int32_t level = 0;
+    YCaptionRef caption;
+
+private:
     int32_t userKind_ = 0;
     YTreeItemData* userData_ = nullptr;
     std::unique_ptr<YTreeItemData> ownedData_;

@@ -208,6 +208,38 @@ TEST_F(InstallerDefinitionTest, PathsLeadingOutOfTheStoreAreLeftOutAndLogged) {
     ASSERT_EQ(model.packages.Count(), 1);
     EXPECT_EQ(model.packages[0]->name, YString("Presets_Standard"));
     EXPECT_EQ(Count("Package \".._.._outside\" left out: "), 1u);
+    // Only the package that stays gets a settings item.
+    ASSERT_EQ(model.packageSettings.ChildCount(), 1);
+    EXPECT_EQ(model.packages[0]->settingsNode, model.packageSettings.FirstChild());
+}
+
+TEST_F(InstallerDefinitionTest, RecordsReadTheirStoredStateAndNewItemsHoldNone) {
+    catalogue.AddPackage("Presets/Stored");
+    catalogue.AddPackage("Presets/New");
+    UseCatalogue();
+    YXmlNode& stored = CatalogueBuilder::AddSettingsItem(model.packageSettings, "Presets_Stored");
+    for (const char* flag : {"Download", "Downloaded", "Install", "Installed", "Uninstall"})
+        widgetxml::SetInt8(stored, flag, 1);
+    widgetxml::SetText(stored, "Version", "3.0");
+    model.ReadInstallerDefinition(7);
+
+    ASSERT_EQ(model.packages.Count(), 2);
+    const PackageItem& old = *model.packages[0];
+    EXPECT_EQ(old.settingsNode, &stored);
+    EXPECT_EQ(old.download + old.downloaded + old.install + old.installed + old.uninstall, 5);
+    EXPECT_EQ(old.selectedVersion, YString("3.0"));
+    EXPECT_EQ(old.installedVersion, YString("3.0"));
+    const PackageItem& fresh = *model.packages[1];
+    ASSERT_NE(fresh.settingsNode, nullptr);
+    EXPECT_EQ(fresh.settingsNode, model.packageSettings.LastChild());
+    EXPECT_EQ(fresh.download + fresh.downloaded + fresh.install + fresh.installed + fresh.uninstall, 0);
+    EXPECT_EQ(fresh.version, 1);
+    EXPECT_TRUE(fresh.selectedVersion.IsEmpty());
+    // Storing writes the state back through the same item.
+    model.packages[1]->installed = 1;
+    model.packages[1]->StoreState();
+    EXPECT_EQ(widgetxml::Find(*fresh.settingsNode, "Installed")->ToInt(), 1);
+    EXPECT_EQ(widgetxml::Find(*fresh.settingsNode, "Download")->ToInt(), 0);
 }
 
 TEST_F(InstallerDefinitionTest, ContentPacksWithTheirSettings) {

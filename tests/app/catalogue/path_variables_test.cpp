@@ -186,6 +186,10 @@ TEST(LiesInFolderTest, ComponentByComponent) {
         {"\\a\\b\\c", "/a/b", true},  {"/a/bc", "/a/b", false}, {"/a", "/a/b", false},
         {"/a/b/../c", "/a/b", false}, {"a/b", "a", false},      {"/a/b", "/a/../a", false},
         {"/A/b", "/a", false},        {"/x", "/", true},        {"", "/", false},
+        {"/a/b/..", "/a", false},     {"/a/..b", "/a", true},   {"/a/b..", "/a/b..", true},
+        {"/a/./b/", "/a/b/.", true},  {"/", "/", true},         {"/a", "/a/.", true},
+        {"/a/b/c/..", "/a/b", false}, {"/ab", "/a", false},     {"/a/.b", "/a/.", true},
+        {"/a", "//a//", true},        {"/a", "a", false},       {"/a/b", "/a/b/c", false},
     };
     for (const Case& c : cases) EXPECT_EQ(LiesInFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
 }

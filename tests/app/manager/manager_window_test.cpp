@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "app/catalogue/plugin_item.h"
@@ -64,6 +65,28 @@ TEST(ManagerWindowReaders, FirstVstPluginsEntryWins) {
     EXPECT_EQ(Ascii(DefaultVstFolder(paths)), "/first");
     YXmlNode empty(YString("Paths"));
     EXPECT_EQ(Ascii(DefaultVstFolder(empty)), "");
+}
+
+// The kept definition and database are written while the window reads the catalogue (after the
+// start's removal of stale part files in the data folder): each comes out whole, the definition
+// as the server had it, no part file is left, and nothing is reported removed.
+TEST_F(ManagerWindowTest, TheKeptCatalogueFilesComeOutWholeBesideALongCatalogue) {
+    for (int i = 0; i < 4000; ++i) {
+        const YString name = YString::FromLatin1("Package" + std::to_string(i));
+        catalogue.AddPackage(YString::FromLatin1("pkg/package" + std::to_string(i)), name);
+        catalogue.AddDatabaseEntry(name);
+    }
+    PublishCatalogue();
+    ASSERT_EQ(Build(), "");
+    EXPECT_EQ(ReadFile(dir.File("data/YInstallerDefinition.ybx")), Bytes(catalogue.definition, true));
+    YXmlNode cached;
+    LoadManagerDocument(cached, Y(dir.File("data/YINSTALLERDATABASE.ybx")));
+    EXPECT_EQ(cached.ChildCount(), 4000);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("Removed the part file"), std::string::npos) << log.substr(0, 2000);
+    EXPECT_EQ(log.find("Could not save"), std::string::npos);
+    for (const auto& entry : fs::directory_iterator(dir.File("data")))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {

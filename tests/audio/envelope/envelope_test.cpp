@@ -192,6 +192,29 @@ TEST(EnvelopeTest, NormaliseKeepsFreePointsSqueezedBetweenPinnedOnesInOrder) {
     }
 }
 
+// A free point dragged right past a point fixed in both axes (or locked as well) is stepped back
+// 1e-10 before it; in doubles that step can come out a hair under the sort's tolerance, and the
+// sort must not then put the fixed point back in front of it: x never falls along the list. The
+// same with the dragged point jumping past several pinned points, the first of them fixed.
+TEST(EnvelopeTest, NormaliseKeepsAFreePointSteppedOffAFixedOneInOrder) {
+    for (const uint32_t fixed : {FixedX | FixedY, FixedX | FixedY | Locked}) {
+        for (int k = 1; k < 250; ++k) {
+            const double x = k / 255.0;
+            YEnvelope e;
+            e.AppendPoint(P(x + 0.01, 0.3));  // where the drag took it, from before x
+            e.AppendPoint(P(x, 0.3, kNewPointFlags | fixed));
+            e.AppendPoint(P(x + 2 / 255.0, 0.5, kNewPointFlags | Locked | FixedY));
+            e.AppendPoint(P(1, 0.5));
+            e.NormalizePoints();
+            ASSERT_EQ(e.Count(), 4);
+            EXPECT_EQ(e.Point(1).X, x) << k;  // the fixed point stays second, where it was
+            EXPECT_EQ(e.Point(2).X, x + 2 / 255.0) << k;
+            EXPECT_LT(e.Point(0).X, x) << k;
+            for (int32_t i = 1; i < e.Count(); ++i) EXPECT_LE(e.Point(i - 1).X, e.Point(i).X) << k << " at " << i;
+        }
+    }
+}
+
 TEST(EnvelopeTest, RemoveCoincidentPoints) {
     YEnvelope e;
     e.AppendPoint(P(0, 0));

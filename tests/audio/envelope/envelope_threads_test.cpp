@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "audio/envelope/envelope_curve.h"
+#include "audio/envelope/point_pool.h"
 #include "core/base/lock.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/xml_exchange.h"
@@ -50,6 +52,45 @@ TEST(EnvelopeThreadsTest, PointsMadeAndFreedOnDifferentThreads) {
         EXPECT_EQ(alive[k]->Flags, kNewPointFlags);
     }
     for (size_t k = 0; k < again.size(); ++k) EXPECT_EQ(again[k]->X, 1e6 + static_cast<double>(k));
+    for (EnvelopePoint* p : alive) delete p;
+}
+
+// Points given back in a batch (as Clear points deletes them) are handed out again, each once:
+// this thread's batch first (its list is last in, first out), and a batch flushed on a thread that
+// then ends goes to the shared list without a block handed out twice; the points kept alive keep
+// their values.
+TEST(EnvelopeThreadsTest, PointsReleasedInABatchAreReusedOnce) {
+    constexpr int32_t kCount = 3000;  // more than one chunk of the pool
+    std::vector<EnvelopePoint*> made;
+    for (int32_t i = 0; i < kCount; ++i) made.push_back(new EnvelopePoint(i, 0, 0));
+    std::thread releaser([&] {
+        point_pool::Batch later;
+        for (int32_t i = 0; i < kCount; i += 2) later.Add(made[i]);
+    });
+    releaser.join();
+    std::vector<EnvelopePoint*> alive;
+    std::set<const void*> now;
+    {
+        point_pool::Batch batch;
+        for (int32_t i = 1; i < kCount; i += 2) {
+            if (i % 3 == 0) {
+                alive.push_back(made[i]);
+            } else {
+                now.insert(made[i]);
+                batch.Add(made[i]);
+            }
+        }
+    }
+    std::vector<std::unique_ptr<EnvelopePoint>> again;
+    for (int32_t i = 0; i < kCount; ++i) again.push_back(std::make_unique<EnvelopePoint>(-1.0, 0, 0));
+    std::set<const void*> addresses;
+    for (const auto& p : again) addresses.insert(p.get());
+    for (const EnvelopePoint* p : alive) addresses.insert(p);
+    EXPECT_EQ(addresses.size(), again.size() + alive.size());
+#ifndef VELTRANE_POINT_POOL_OFF
+    for (size_t k = 0; k < now.size(); ++k) EXPECT_EQ(now.count(again[k].get()), 1u) << k;
+#endif
+    for (const EnvelopePoint* p : alive) EXPECT_EQ(std::fmod(p->X, 2.0), 1.0);
     for (EnvelopePoint* p : alive) delete p;
 }
 

@@ -357,6 +357,23 @@ TEST_F(EnvelopeGraphTest, FineDragWarpsBackUnlessRefused) {
     }
 }
 
+// A point dragged right across a point fixed in both axes stops just before it, plain and fine,
+// and the list stays in x order (the fixed point does not jump back in front of it).
+TEST_F(EnvelopeGraphTest, DragAcrossAFixedPointKeepsTheOrder) {
+    for (const uint8_t mods : {uint8_t{0}, uint8_t{InputEvent::kShift}}) {
+        SetPoints({{0, 0.5}, {0.1, 0.2}, {1 / 255.0, 0.3}, {1, 0.5}});
+        Env().SortPoints();  // (0.1, 0.2) last but one
+        P(1).Flags |= audio::FixedX | audio::FixedY;
+        const int32_t x = X(P(0).X), y = Y(P(0).Y);
+        Send(InputEvent::kLeftDown, x, y);
+        Send(InputEvent::kMove, x + 60, y, mods);
+        Send(InputEvent::kLeftUp, x + 60, y);
+        EXPECT_EQ(P(1).X, 1 / 255.0);
+        EXPECT_LT(P(0).X, P(1).X);
+        for (int32_t i = 1; i < Env().Count(); ++i) EXPECT_LE(P(i - 1).X, P(i).X) << i;
+    }
+}
+
 TEST_F(EnvelopeGraphTest, CursorsByWhatLiesUnderThePointer) {
     SetPoints({{0, 0.2}, {0.5, 0.8}, {1, 0.2}});
     double cx = 0, cy = 0;

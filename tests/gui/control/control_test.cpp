@@ -96,6 +96,59 @@ TEST_F(ControlTest, TreeQueries) {
     }
 }
 
+namespace {
+
+// Whether every control below `top` stands at the sum of its ancestors' offsets in its window.
+void ExpectPositionsFollowOffsets(const YControl& top) {
+    for (const YControl* child : top.Children()) {
+        if (child->IsTopWindow()) continue;
+        YPixelPoint expected{};
+        for (const YControl* c = child; c != nullptr && !c->IsTopWindow(); c = c->Parent()) {
+            expected.x += c->ParentOffset().x;
+            expected.y += c->ParentOffset().y;
+        }
+        EXPECT_EQ(child->WindowPosition(), expected);
+        ExpectPositionsFollowOffsets(*child);
+    }
+}
+
+}  // namespace
+
+TEST_F(ControlTest, WindowPositionsFollowEveryMoveNewChildAndChangeOfWindow) {
+    auto* window = new YPlainControl(root.get(), "w");
+    auto* panel = new YPlainControl(window, "panel");
+    auto* inner = new YPlainControl(panel, "inner");
+    auto* leaf = new YPlainControl(inner, "leaf");
+    auto* sibling = new YPlainControl(panel, "sibling");
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ExpectPositionsFollowOffsets(*window);
+        ExpectPositionsFollowOffsets(*panel);
+    };
+    leaf->SetPosition(3, 4);
+    inner->SetPosition(5, 6);
+    panel->SetPosition(7, 8);
+    check("moves from the bottom up");
+    EXPECT_EQ(leaf->WindowPosition(), (YPixelPoint{15, 18}));
+    panel->SetPosition(7, 8);  // where it is: nothing below moves
+    sibling->SetPosition(1, 1);
+    check("a move to the same place");
+    inner->SetPosition(0, 0);
+    panel->SetPosition(-2, 9);
+    inner->SetPosition(5, 6);
+    check("moves back and forth at two levels");
+    auto* late = new YPlainControl(leaf, "late");  // starts where its parent stands
+    check("a child made after the moves");
+    late->SetPosition(2, 2);
+    window->SetPosition(40, 50);  // a window's own offset is not part of its controls' positions
+    check("the window moved");
+    EXPECT_EQ(late->WindowPosition(), (YPixelPoint{8, 21}));
+    panel->CreateWindow(window, YString("Panel"), 10, 10, 100, 80);
+    check("the panel became a window");
+    EXPECT_EQ(panel->WindowPosition(), (YPixelPoint{0, 0}));
+    EXPECT_EQ(late->WindowPosition(), (YPixelPoint{10, 12}));
+}
+
 struct Counted {
     static int g_alive;
     Counted() { ++g_alive; }

@@ -27,14 +27,15 @@ struct Shape {
 /// An item that loads its children from a shape and counts every load.
 class LazyItem : public YTreeItem {
 public:
-    LazyItem(const Shape& shape, int* loads) : shape_(shape), loads_(loads) {
+    LazyItem(const Shape& shape, int* loads, Strings* order = nullptr) : shape_(shape), loads_(loads), order_(order) {
         loadMarks = 0;
         SetFlag(kOpen, false);
         SetText(YString::FromLatin1(shape.name));
     }
     void LoadChildren() {
         ++*loads_;
-        for (const Shape& child : shape_.children) AddChild(std::make_unique<LazyItem>(child, loads_));
+        if (order_ != nullptr) order_->push_back(shape_.name);
+        for (const Shape& child : shape_.children) AddChild(std::make_unique<LazyItem>(child, loads_, order_));
     }
     bool IsLeaf() const { return shape_.children.empty(); }
     void GetCaption(YCaptionRef& out, uint8_t) { out = caption; }
@@ -42,6 +43,7 @@ public:
 private:
     const Shape& shape_;
     int* loads_;
+    Strings* order_;
 };
 
 using LazyTree = YTreeView<LazyItem>;
@@ -55,7 +57,7 @@ protected:
     LazyTree* Make(const Shape& shape = kShape) {
         auto* tree = new LazyTree(window, "tree");
         tree->SetTreeFlag(YTreeControlBase::kShowRoot, false);
-        auto* top = new LazyItem(shape, &loads);
+        auto* top = new LazyItem(shape, &loads, &loadOrder);
         top->SetFlag(YTreeItem::kOpen, true);
         tree->SetRoot(top);
         tree->SetPosition(0, 0);
@@ -81,6 +83,7 @@ protected:
     }
 
     int loads = 0;
+    Strings loadOrder;  // the names of the items whose children loaded, in order
 };
 
 TEST_F(TreeViewTest, ChildrenLoadWhenOpenedAndGoWhenClosedAndClosingAnAncestorMovesTheCurrentItem) {
@@ -111,6 +114,17 @@ TEST_F(TreeViewTest, ChildrenLoadWhenOpenedAndGoWhenClosedAndClosingAnAncestorMo
     RunPosted();
     EXPECT_EQ(events.opened.size(), 4u);
     EXPECT_EQ(events.selections, 5);
+}
+
+TEST_F(TreeViewTest, OpeningASubtreeLoadsEveryItemBeforeItsChildrenLastChildFirst) {
+    // The whole tree opens depth first from the last child, as it always has: the order in which
+    // a tree over the disk reads its folders.
+    const Shape wide{"", {{"A", {{"A1", {{"A11", {}}, {"A12", {}}}}, {"A2", {}}}}, {"B", {{"B1", {}}}}, {"C", {}}}};
+    LazyTree* tree = Make(wide);
+    tree->OpenAll(tree->Root(), true, false);
+    EXPECT_EQ(loadOrder, (Strings{"", "C", "B", "B1", "A", "A2", "A1", "A12", "A11"}));
+    tree->RebuildRows();
+    EXPECT_EQ(RowTexts(*tree), (Strings{"A", "A1", "A11", "A12", "A2", "B", "B1", "C"}));
 }
 
 TEST_F(TreeViewTest, KeysStopAtTheEnds) {

@@ -5,6 +5,8 @@
 
 #include "core/base/exception.h"
 #include "gui/style/element_image.h"
+#include "gui/style/knob_strip.h"
+#include "gui/style/style_attributes.h"
 #include "tests/gui/style/element_test_util.h"
 
 using namespace veltrane;
@@ -322,4 +324,75 @@ TEST_F(ElementImageTest, CopiesAreDeepAndEmptyingKeepsAlphasAndRectangles) {
     ClearImageList(borrowed, true, true);  // detached, not deleted: the source still owns it
     EXPECT_TRUE(borrowed.empty());
     EXPECT_EQ(source.states[0].images[0]->bitmap.Width(), 10);
+}
+
+namespace {
+
+/// An image node read by its steps, one after the other, with no stored image: what every read
+/// of a style made before images were kept.
+YBitmap ReadByTheSteps(YBaseStyle& style, YXmlNode& node) {
+    ImageSettings settings;
+    ReadImageSettings(settings, node, ImageSettings());
+    const YString id = style_attributes::Text(node, YString("id"));
+    YBitmap bitmap;
+    style.LoadBitmap(bitmap, id, false);
+    DecodeKnobStrip(bitmap, style_attributes::Int(node, YString("knobcompression"), 0), style, id);
+    if (style.InvertColors()) bitmap.InvertValue();
+    ImageAdjustments adjustments;
+    ReadImageAdjustments(adjustments, node);
+    uint32_t mainColors[ColorizeSettings::kMainColorCount];
+    for (int32_t i = 0; i < ColorizeSettings::kMainColorCount; ++i) mainColors[i] = style.MainColor(i);
+    AdjustElementBitmap(bitmap, adjustments, settings.colorize, mainColors);
+    return bitmap;
+}
+
+bool SamePixels(const YBitmap& a, const YBitmap& b) {
+    if (a.Size() != b.Size()) return false;
+    for (int32_t y = 0; y < a.Height(); ++y)
+        for (int32_t x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ElementImageTest, AKnobReadAgainIsTheRecolouringItsBytesAndColoursGive) {
+    ForgetLoadedElementImages();
+    const int32_t w = 6, h = 30;
+    struct Case {
+        const char* what;
+        int32_t compression;
+        const char* mainColour;
+        uint32_t salt;  // changes the strip's bytes (compression 1) or its alpha's (2)
+        bool invert;
+    } cases[] = {
+        {"first read", 1, "FF0000", 0, false},          {"read again", 1, "FF0000", 0, false},
+        {"another main colour", 1, "00C040", 0, false}, {"other bytes under the same id", 1, "FF0000", 7, false},
+        {"inverted colours", 1, "FF0000", 0, true},     {"alpha frames", 2, "FF0000", 0, false},
+        {"alpha frames again", 2, "FF0000", 0, false},  {"other alpha bytes", 2, "FF0000", 9, false},
+    };
+    std::vector<YBitmap> read;
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels = Strip(w, h);
+        std::string alpha(static_cast<size_t>(w * h), '\x80');
+        alpha[0] = static_cast<char>(c.salt);
+        if (c.compression == 1) pixels[3] ^= c.salt;
+        Package package;
+        package.resources["knob"] = TgaOf(w, h, pixels);
+        package.resources["knobalpha"] = Deflate(alpha);
+        package.Set("MainColor1", YString(c.mainColour));
+        ElementStyle s(std::move(package), 1.0, c.invert);
+        const std::string xml = "<image id=\"knob\" knobcompression=\"" + std::to_string(c.compression) +
+                                "\" changecolortomain1=\"200\" changecontrast=\"1.5\" changesaturation=\"10\"/>";
+        auto node = ParseNode(xml);
+        ElementImage image;
+        LoadElementImage(image, *node, s.style, ImageSettings());
+        EXPECT_TRUE(SamePixels(image.bitmap, ReadByTheSteps(s.style, *node))) << c.what;
+        EXPECT_TRUE(image.bitmap.IsChanged()) << c.what;
+        read.push_back(image.bitmap);
+    }
+    EXPECT_TRUE(SamePixels(read[1], read[0]));
+    EXPECT_TRUE(SamePixels(read[6], read[5]));
+    for (const size_t other : {2, 3, 4, 5}) EXPECT_FALSE(SamePixels(read[other], read[0])) << cases[other].what;
+    EXPECT_FALSE(SamePixels(read[7], read[5]));
 }

@@ -1,6 +1,7 @@
 #include "io/files/whole_file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +72,33 @@ TEST(WholeFileWriterTest, AFailedRenameReportsAndCleansUp) {
     EXPECT_NE(message.find(".tmp\" to \"" + target.string() + "\". Is a directory"), std::string::npos) << message;
     EXPECT_EQ(Listing(temp.Path()), "taken;");
     EXPECT_TRUE(sfs::is_directory(target / "inside"));
+}
+
+// A process killed between writing its temporary and renaming it leaves the temporary; the
+// next commit of the same target removes it. Temporaries of processes that still run (this one,
+// its parent), of other targets and files that only look alike stay.
+TEST(WholeFileWriterTest, ACommitRemovesWhatAnEndedProcessLeftOfItsTarget) {
+    TempDir temp;
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);  // reaped: no process has its id now
+    const std::string ended = std::to_string(child), parent = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    const sfs::path target = temp.Path() / "Settings.xml";
+    WriteFile(target, "old");
+    for (const std::string& name :
+         {"Settings.xml." + ended + "-2.tmp", "Settings.xml." + parent + "-0.tmp", "Settings.xml." + own + "-900.tmp",
+          "Other.xml." + ended + "-0.tmp", std::string("Settings.xml.x-0.tmp"), "Settings.xml." + ended + ".tmp"})
+        WriteFile(temp.Path() / name, "left");
+    WriteWholeFile(Y(target), reinterpret_cast<const uint8_t*>("new"), 3);
+    EXPECT_EQ(ReadFile(target), "new");
+    EXPECT_FALSE(sfs::exists(temp.Path() / ("Settings.xml." + ended + "-2.tmp")));
+    for (const std::string& name :
+         {"Settings.xml." + parent + "-0.tmp", "Settings.xml." + own + "-900.tmp", "Other.xml." + ended + "-0.tmp",
+          std::string("Settings.xml.x-0.tmp"), "Settings.xml." + ended + ".tmp"})
+        EXPECT_TRUE(sfs::exists(temp.Path() / name)) << name;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "io/compression/zlib_stream.h"
 #include "tests/xml/xml_test_util.h"
@@ -51,6 +53,35 @@ TEST(XmlWriter, SmallestDocuments) {
     root.Value() = V(YString(""));
     root.SetValueBuffer("abc", 3, false);
     EXPECT_EQ(Saved(root, true), kDeclaration + "<root>$YWJj</root>\n");
+}
+
+// A number attribute is written as its text, in both forms: every integer kind, its sign and its
+// extremes, beside the other kinds.
+TEST(XmlWriter, NumberAttributesAreTheirText) {
+    YXmlNode root(YString("root"));
+    std::vector<YVariant> values(9);
+    values[0].SetInt8(0);
+    values[1].SetInt8(-128);
+    values[2].SetInt16(32767);
+    values[3].SetInt32(-7);
+    values[4].SetInt32(1234567);
+    values[5].SetInt64(INT64_MIN);
+    values[6].SetInt64(INT64_MAX);
+    values[7].SetDouble(2.5);
+    values[8].SetText(YString("<x>"));
+    std::string attributes;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "a" + std::to_string(i);
+        YHashedName key;
+        key.Set(YString::FromLatin1(name));
+        root.SetAttribute(key, values[i]);
+        const std::string text = values[i].GetKind() == YVariant::kText ? "&lt;x&gt;" : Utf8(values[i].ToString());
+        attributes += " " + name + "=\"" + text + "\"";
+    }
+    EXPECT_EQ(Saved(root, false), kDeclaration + "<root" + attributes + "/>\n");
+    EXPECT_EQ(Saved(root, true), kDeclaration + "<root" + attributes + "/>\n");
+    EXPECT_NE(attributes.find("a1=\"-128\" a2=\"32767\""), std::string::npos) << attributes;
+    EXPECT_NE(attributes.find("a5=\"-9223372036854775808\" a6=\"9223372036854775807\""), std::string::npos);
 }
 
 TEST(XmlWriter, CompactFormBreaksLinesOnlyAtTheTwoOuterLevels) {

@@ -1,0 +1,63 @@
+#include "xml/dom/widget_xml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/streams/memory_stream.h"
+#include "xml/dom/xml_node.h"
+
+using namespace veltrane;
+
+namespace {
+
+std::string Text(const YXmlNode& node) {
+    YMemoryStream stream;
+    node.Save(stream, false, false);
+    return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+}
+
+// Setting several attributes in one walk leaves the node as setting them one after the other
+// does: present ones keep their place (the first of a repeated name takes the value), case is
+// ignored as in every lookup, missing ones come last in the order given, and a name given twice
+// ends with its last value.
+TEST(WidgetXml, SetAttributesInOneWalkIsSetAttributeInTurn) {
+    const std::vector<std::vector<std::pair<const char*, const char*>>> starts = {
+        {},
+        {{"name", "a"}},
+        {{"name", "a"}, {"Version", "1"}, {"Download", "1"}},
+        {{"install", "0"}, {"name", "a"}, {"INSTALL", "1"}, {"uninstall", "x"}},
+        {{"Download", "1"},
+         {"Downloaded", "1"},
+         {"Install", "1"},
+         {"Installed", "1"},
+         {"Uninstall", "1"},
+         {"Version", "2.0"},
+         {"extra", "e"}},
+    };
+    const YHashedName download = YHashedName::FromLiteral("Download"), install = YHashedName::FromLiteral("Install");
+    const YHashedName version = YHashedName::FromLiteral("Version"), uninstall = YHashedName::FromLiteral("Uninstall");
+    const YHashedName* const names[] = {&download, &install, &version, &uninstall, &download};
+    YVariant values[5];
+    values[0].SetInt8(0);
+    values[1].SetInt8(1);
+    values[2].SetText(YString("3.1"));
+    values[3].SetInt32(7);
+    values[4].SetInt8(5);
+    for (const auto& start : starts) {
+        YXmlNode walked(YString("item")), turned(YString("item"));
+        for (const auto& [name, text] : start) {
+            YVariant value;
+            value.SetText(YString(text));
+            // Appended as they come, so that a repeated name stays repeated.
+            walked.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+            turned.Attributes().Append(YXmlAttribute::Create(YString(name), value));
+        }
+        widgetxml::SetAttributes(walked, names, values, 5);
+        for (int32_t i = 0; i < 5; ++i) turned.SetAttribute(*names[i], values[i]);
+        EXPECT_EQ(Text(walked), Text(turned)) << start.size();
+    }
+}
+
+}  // namespace
