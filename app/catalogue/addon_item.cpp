@@ -168,7 +168,10 @@ float AddonItem::MapProgress(float, float) { return 0.0f; }
 float AddonItem::GetProgressStart() { return 0.0f; }
 float AddonItem::GetProgressEnd() { return 1.0f; }
 
-YString AddonItem::DownloadBaseFolder() { return IsPackage() ? DataFolder : AddonDownloadFolder; }
+YString AddonItem::DownloadBaseFolder() {
+    if (window == nullptr) return YString();
+    return IsPackage() ? window->state.DataFolder : window->state.AddonDownloadFolder;
+}
 
 YString AddonItem::LocalFilePath() {
     YString relative = GetLocalFolder(false);
@@ -204,7 +207,8 @@ int32_t AddonItem::GetMinVersionNumber() {
 }
 
 bool AddonItem::IsPluginVersionSufficient() {
-    YString kernel = KernelVersion.IsEmpty() ? YString("17.00") : KernelVersion;
+    const YString known = window ? window->state.KernelVersion : YString();
+    YString kernel = known.IsEmpty() ? YString("17.00") : known;
     YString minimum = GetMinVersion();
     kernel.RemoveWhitespace();
     minimum.RemoveWhitespace();

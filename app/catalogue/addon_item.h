@@ -66,10 +66,11 @@ public:
     virtual float GetProgressStart();
     virtual float GetProgressEnd();
 
-    /// Where the download lies on disk: the download folder (AddonDownloadFolder for content
-    /// packs, DataFolder for packages) joined with GetLocalFolder(false) and the file name of
-    /// GetServerPath, confined to that folder. Throws YException (code 2) when the catalogue's
-    /// or the settings' texts would lead outside it.
+    /// Where the download lies on disk: the download folder of the model's run state
+    /// (AddonDownloadFolder for content packs, DataFolder for packages; none without a model)
+    /// joined with GetLocalFolder(false) and the file name of GetServerPath, confined to that
+    /// folder. Throws YException (code 2) when the catalogue's or the settings' texts would lead
+    /// outside it.
     YString LocalFilePath();
     /// The folder LocalFilePath confines the download to.
     YString DownloadBaseFolder();
@@ -98,8 +99,9 @@ public:
     YString GetMinVersion();  // "minversion", default "15.00"
     /// The leading number of the minimum version's letters and digits ("15.00" gives 1500).
     int32_t GetMinVersionNumber();
-    /// Whether the installed kernel (KernelVersion, "17.00" while empty) meets the minimum
-    /// version, compared part by part with CompareVersionPart (missing parts read as 0).
+    /// Whether the installed kernel (the model's KernelVersion, "17.00" while empty or without a
+    /// model) meets the minimum version, compared part by part with CompareVersionPart (missing
+    /// parts read as 0).
     bool IsPluginVersionSufficient();
     YString GetWebPage();  // the required "www"
     /// The first "update" whose "version" is above `version`, or null.

@@ -55,7 +55,7 @@ void ManagerModel::ShowIncompatiblePluginMessage(const YString& name) {
     YString text("The ");
     text.Append(name);
     text.Append(" plugin is not fully compatible with current version : ");
-    text.Append(KernelVersion);
+    text.Append(state.KernelVersion);
     text.Append(".\nTo (un)install this plugin, update your packages or enable beta versions.");
     if (messages) messages->ShowInformationOk(text);
 }

@@ -15,6 +15,7 @@
 
 #include "app/catalogue/record_views.h"
 #include "app/run/run_options.h"
+#include "app/run/run_state.h"
 #include "core/base/array.h"
 #include "core/containers/string_map.h"
 #include "core/progress_port.h"
@@ -72,6 +73,10 @@ public:
     /// the model and of the rooms above reads the run modes here. Set before the catalogue is
     /// read and the worker starts; read-only once the worker runs.
     RunOptions options;
+    /// The run's folders and flags (the data and download folders, the kernel version, OFFLINE
+    /// mode and its loaded data): every room reads them here, or is handed them. The data folder
+    /// is set before the catalogue is read; threads as run_state.h says.
+    RunState state;
 
     // ---- Catalogue (installer_definition.cpp, content_packs.cpp) ----
     /// Rebuilds the package records from the definition's "files" elements, joined to the

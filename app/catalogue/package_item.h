@@ -60,7 +60,7 @@ public:
     /// Selects the newest stable entry not newer than `requested` (with its size); nothing
     /// changes when there is none.
     void SelectVersionNotNewerThan(const YString& requested);
-    /// Copies selectedVersion into KernelVersion for the (non-"mac") "Kernel" package.
+    /// Copies selectedVersion into the model's KernelVersion for the (non-"mac") "Kernel" package.
     void UpdateKernelVersion();
     /// The package's processor-variant switch ("archenabled", true when missing). Only answers:
     /// a package installed in a variant now disabled keeps its installed mark and state, so

@@ -119,7 +119,7 @@ void PackageItem::UpdateKernelVersion() {
     if (productNode == nullptr || IntAttribute(productNode, "mac", 0) != 0) return;
     YString kernel;
     productNode->GetAttributeText(kernel, YHashedName::FromLiteral("name"), YString());
-    if (CompareTextNoCase(kernel, YString("Kernel")) == 0) KernelVersion = selectedVersion;
+    if (CompareTextNoCase(kernel, YString("Kernel")) == 0 && window) window->state.KernelVersion = selectedVersion;
 }
 
 bool PackageItem::IsArchitectureEnabled() {

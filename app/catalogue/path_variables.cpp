@@ -216,7 +216,7 @@ void ManagerModel::AddPluginAndContentRoots(const Add& add) const {
     add(JoinPath(home, ".vst3"));
     add(vst64PluginsPath);
     add(vst3CustomPath);
-    add(AddonDownloadFolder);
+    add(state.AddonDownloadFolder);
     add(GlobalGuiSettings().SampleRoot());
     add(rhythmoraFactoryPath);
 }

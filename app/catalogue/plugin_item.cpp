@@ -45,10 +45,14 @@ YString PluginItem::GetMinKernelVersion() {
 }
 
 bool PluginItem::IsKernelVersionSufficient() {
-    if (KernelVersion.IsEmpty()) KernelVersion = "17.00.00";
+    YString kernelVersion = window ? window->state.KernelVersion : YString();
+    if (kernelVersion.IsEmpty()) {
+        kernelVersion = "17.00.00";
+        if (window) window->state.KernelVersion = kernelVersion;
+    }
     YArray<YString> minimum, kernel;
     GetMinKernelVersion().SplitText(".", minimum);
-    KernelVersion.SplitText(".", kernel);
+    kernelVersion.SplitText(".", kernel);
     const int32_t parts = minimum.Count() < kernel.Count() ? minimum.Count() : kernel.Count();
     for (int32_t i = 0; i < parts; ++i) {
         const int32_t order = CompareVersionPart(minimum[i], kernel[i]);

@@ -40,9 +40,10 @@ public:
 
     /// "minkernel", "17.00.00" when absent.
     YString GetMinKernelVersion();
-    /// Whether KernelVersion (set to "17.00.00" when empty) meets the minimum kernel, compared
-    /// part by part over the parts both have; the first unequal part also sets tileSelectable
-    /// (and tells the views). Equal versions leave it as it is.
+    /// Whether the model's KernelVersion (set to "17.00.00" when empty; "17.00.00" without a
+    /// model) meets the minimum kernel, compared part by part over the parts both have; the first
+    /// unequal part also sets tileSelectable (and tells the views). Equal versions leave it as it
+    /// is.
     bool IsKernelVersionSufficient();
     /// Appends the names that select this plug-in's files (`packageNames`, or `name` when there
     /// are none) to the package's names: for the binaries package when the plug-in is

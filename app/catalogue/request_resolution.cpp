@@ -282,7 +282,7 @@ void ManagerModel::ApplyInstallPlan(const InstallPlan& plan) {
         logged.Append(" failed. Database corrupt.");
         WriteToLog(logged);
     }
-    if (plan.deleteSecurityInfoFiles) DeleteSecurityInfoFiles();
+    if (plan.deleteSecurityInfoFiles) DeleteSecurityInfoFiles(state.DataFolder);
 }
 
 void ManagerModel::RequestUninstall() { ApplyUninstallPlan(PlanUninstall(*this, options)); }
@@ -308,11 +308,11 @@ void ManagerModel::ApplyUninstallPlan(const InstallPlan& plan) {
 void ManagerModel::EnableActions(bool) {}
 void ManagerModel::RepaintWindow() {}
 
-void DeleteSecurityInfoFiles() {
+void DeleteSecurityInfoFiles(const YString& dataFolder) {
     FileTypeFilterList filter;
     filter.Add(YString(), YString("md5"));
     YArray<YString> files;
-    YFile::AddToFileList(false, true, YString(), DataFolder, false, files, &filter);
+    YFile::AddToFileList(false, true, YString(), dataFolder, false, files, &filter);
     for (const YString& file : files) YFile::RemoveTree(file);
 }
 

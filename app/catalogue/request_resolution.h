@@ -12,8 +12,9 @@ namespace veltrane::inline app {
 /// when they are named for it.
 inline constexpr const char* kPairedProductWord = "Tonalith";
 
-/// Deletes the ".md5" side files lying directly in DataFolder, so that the next downloads fetch
-/// them anew. Throws "Could not delete file \"{0}\"." (files not yet visited stay).
-void DeleteSecurityInfoFiles();
+/// Deletes the ".md5" side files lying directly in `dataFolder` (the run state's DataFolder), so
+/// that the next downloads fetch them anew. Throws "Could not delete file \"{0}\"." (files not
+/// yet visited stay).
+void DeleteSecurityInfoFiles(const YString& dataFolder);
 
 }  // namespace veltrane::inline app

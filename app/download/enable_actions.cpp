@@ -39,7 +39,7 @@ void ActionEnabler::Apply(bool enable) {
     for (YControl* control :
          {controls.installChangeButton, controls.uninstallAllButton, controls.repairButton, controls.deletePackagesButton})
         Switch(control, enable);
-    if (!OfflineMode) {
+    if (!model_.state.OfflineMode) {
         Switch(controls.allowBetaCheck, enable);
         Switch(controls.versionSelector, enable);
     }
@@ -48,7 +48,7 @@ void ActionEnabler::Apply(bool enable) {
         EnableOfflineDataActions(enable);
         return;
     }
-    if (OfflineMode) {
+    if (model_.state.OfflineMode) {
         // Without the server only a load can bring packages.
         if (!enable) Switch(controls.downloadOfflineDataButton, false);
         Switch(controls.loadOfflineDataButton, enable);

@@ -52,7 +52,7 @@ struct ActionControls {
 
 class ActionEnabler {
 public:
-    /// `model` (borrowed) gives the offline-data state; OfflineMode is read at each call.
+    /// `model` (borrowed) gives the offline-data state; its OfflineMode is read at each call.
     explicit ActionEnabler(const ManagerModel& model) : model_(model) {}
 
     /// Switches the action buttons, the version controls (online), the offline buttons or, while

@@ -243,6 +243,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
     AddonItem& item = *itemPointer;
     if (!context.AttemptDue(&item)) return;
     const bool package = item.IsPackage();
+    const bool offline = context.model->state.OfflineMode;
     context.model->workerPollMs = package ? 1 : 500;
     item.BeginDownload();
     SetCurrentItem(&item);
@@ -269,7 +270,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
 
         // ---- Security info ----
         if (item.redownload || !YFile::Exists(sidePath)) {
-            if (OfflineMode) {
+            if (offline) {
                 OfflineEnd(item, OfflineMissingText(item, name, true));
                 return;
             }
@@ -336,7 +337,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
             if (!item.redownload && YFile::IsFile(localPath)) {
                 resume = LocalLength(localPath);
                 WriteToLog(YFormat("  already exists, {0} bytes").AddUInt64(resume).text);
-                if (OfflineMode && resume != size) {
+                if (offline && resume != size) {
                     OfflineEnd(item, OfflineMissingText(item, name, false));
                     return;
                 }
@@ -351,7 +352,7 @@ void DownloadItem(ItemDownloadContext& context, AddonItem* itemPointer) {
                     file.Truncate();
                     file.Close();
                 }
-            } else if (OfflineMode) {
+            } else if (offline) {
                 OfflineEnd(item, OfflineMissingText(item, name, false));
                 return;
             }

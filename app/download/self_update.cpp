@@ -141,7 +141,7 @@ YString ParseAvailableVersions(YXmlNode& document, YString& setupName) {
 }
 
 void SelfUpdateCheck(SelfUpdateContext& context, SelfUpdateState& state) {
-    if (OfflineMode) {
+    if (context.offlineMode) {
         state.upToDate = true;
         return;
     }

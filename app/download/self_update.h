@@ -41,6 +41,7 @@ struct SelfUpdateContext {
     const ServerSite* site = nullptr;           // required
     const YXmlNode* packageSettings = nullptr;  // "CheckAutoSelfUpdate", "UpdateKey"; may be null
     ManagerMessages* messages = nullptr;        // boxes and the question; null (silent): none shown
+    bool offlineMode = false;                   // the run state's OfflineMode: no check, up to date
     /// Opens the progress window with its information text and returns what the transfer drives
     /// (null: no progress shown); closeProgress completes and closes it. Either may be empty.
     std::function<ProgressReporter*(const YString&)> openProgress;

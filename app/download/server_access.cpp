@@ -153,11 +153,10 @@ bool ConnectionTest(const ServerSite& site) {
         YMemoryStream stream;
         YString error;
         HttpDownloadFile(site, error, YString("/download/ConnectionTest.pkgy"), stream, true, nullptr, -1, -1);
-        OfflineMode = !error.IsEmpty() || stream.GetSize() == 0;
+        return !error.IsEmpty() || stream.GetSize() == 0;
     } catch (const YException&) {
-        OfflineMode = true;
+        return true;
     }
-    return OfflineMode;
 }
 
 }  // namespace veltrane::inline app

@@ -53,8 +53,8 @@ bool AdoptProductsServer(ServerSite& site, const YString& server);
 YString& HttpDownloadFile(const ServerSite& site, YString& error, YString path, YMemoryStream& target, bool serverBase,
                           const ProgressReporter* progress, int64_t first, int64_t last);
 
-/// Fetches "/download/ConnectionTest.pkgy" from the server base; OfflineMode becomes true when
-/// that fails or yields no bytes. Returns OfflineMode.
+/// Fetches "/download/ConnectionTest.pkgy" from the server base; true (OFFLINE mode, which the
+/// caller keeps as the run state's OfflineMode) when that fails or yields no bytes.
 bool ConnectionTest(const ServerSite& site);
 
 /// The whole file's bytes; throws the file's error, or "File is too large." beyond `limit`.

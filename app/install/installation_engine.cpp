@@ -203,7 +203,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 
     StagedRun stage;
     staged = &stage;
-    for (const YString& own : ManagerOwnPaths()) stage.Links().Forbid(own);
+    for (const YString& own : ManagerOwnPaths(model->state.DataFolder)) stage.Links().Forbid(own);
     struct Unset {
         StagedRun*& staged;
         ~Unset() { staged = nullptr; }
@@ -414,9 +414,9 @@ void InstallationEngine::RunProgram(YXmlNode& execute, const YString& path) {
     }
 }
 
-YArray<YString> ManagerOwnPaths() {
+YArray<YString> ManagerOwnPaths(const YString& dataFolder) {
     YArray<YString> paths;
-    if (!DataFolder.IsEmpty()) paths.Append_String(DataFolder);
+    if (!dataFolder.IsEmpty()) paths.Append_String(dataFolder);
     const YString userData = GetSystemFolder(kSystemFolderUserData);
     if (userData.IsEmpty()) return paths;
     for (const char* name : {"InstallerComponents.xml", "GPU.xml", "DefaultPaths.xml", "!DownloaderOverride.xml"})

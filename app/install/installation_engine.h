@@ -141,11 +141,11 @@ YString BuiltInUpdateKey();
 /// A key is 64 hex digits. Empty when there is none; the first time it is empty the log says
 /// that self-update is off.
 YString ReadUpdateKey(const YXmlNode* settingsPackage, const YString& builtIn = BuiltInUpdateKey());
-/// The manager's own folders and files, which no package may write or delete: DataFolder (the
-/// settings, the state files, the kept catalogue, the package store, the log) and the manager's
-/// files in the user data folder (the installed-components file, GPU.xml, DefaultPaths.xml,
-/// "!DownloaderOverride.xml"). Empty entries left out.
-YArray<YString> ManagerOwnPaths();
+/// The manager's own folders and files, which no package may write or delete: `dataFolder` (the
+/// run state's DataFolder: the settings, the state files, the kept catalogue, the package store,
+/// the log) and the manager's files in the user data folder (the installed-components file,
+/// GPU.xml, DefaultPaths.xml, "!DownloaderOverride.xml"). Empty entries left out.
+YArray<YString> ManagerOwnPaths(const YString& dataFolder);
 /// Throws unless "<package>.sig" (128 hex digits) is a valid Ed25519 signature of the package
 /// file under the key: "No update key is configured; {0} was not started." without a key,
 /// "Package {0} runs programs but has no valid signature; nothing was installed." otherwise.

@@ -48,6 +48,11 @@ void LogLine(const char* prefix, const YString& text) {
 
 YString Formatted(const char* pattern, const YString& value) { return YFormat(pattern).AddText(value).text; }
 
+/// The "Uninstall" folder below the data folder of the package's model (none without a model).
+YString UninstallFolderOf(const PackageItem& package) {
+    return JoinPath(package.window ? package.window->state.DataFolder : YString(), YString("Uninstall"));
+}
+
 void RemoveCommitJournal(PackageItem& package) {
     ExceptionGuard("InstallPackage", [&] {
         const YString journal = PackageCommitJournalPath(package);
@@ -64,13 +69,13 @@ YString PackageShownName(PackageItem& package) {
 YString PackageStateFilePath(PackageItem& package) {
     YString file = package.GetName();
     file.Append(".state");
-    return JoinPathConfined(JoinPath(DataFolder, YString("Uninstall")), file, true);
+    return JoinPathConfined(UninstallFolderOf(package), file, true);
 }
 
 YString PackageCommitJournalPath(PackageItem& package) {
     YString file = package.GetName();
     file.Append(".commit");
-    return JoinPathConfined(JoinPath(DataFolder, YString("Uninstall")), file, true);
+    return JoinPathConfined(UninstallFolderOf(package), file, true);
 }
 
 void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolder) {
@@ -79,7 +84,7 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
         if (YFile::IsDirectory(uninstallFolder))
             YFile::AddToFileList(false, true, YString(), uninstallFolder, false, found, nullptr);
     });
-    const YArray<YString> own = ManagerOwnPaths();
+    const YArray<YString> own = ManagerOwnPaths(model.state.DataFolder);
     const auto mayTouch = [&](const YString& target) {
         for (const YString& path : own) {
             if (LiesInFolder(target, path)) return false;
@@ -179,9 +184,9 @@ void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool)
     }
 }
 
-void RemoveStalePartFiles(const YString& uninstallFolder) {
+void RemoveStalePartFiles(const YString& dataFolder, const YString& uninstallFolder) {
     // The manager's own folders: every part file in them is a whole-file write a kill cut short.
-    for (const YString& own : {DataFolder, uninstallFolder}) {
+    for (const YString& own : {dataFolder, uninstallFolder}) {
         YArray<YString> found;
         ExceptionGuard("RemoveStalePartFiles", [&] {
             if (YFile::IsDirectory(own)) YFile::AddToFileList(false, true, YString(), own, false, found, nullptr);
@@ -249,7 +254,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
         engine.packagePath = package.localFilePath;
         // In OFFLINE mode every package came from an offline folder, not over TLS: one that runs
         // programs must carry a signature under the update key.
-        engine.offlinePackage = OfflineMode;
+        engine.offlinePackage = model.state.OfflineMode;
         engine.updateKey = ReadUpdateKey(&model.packageSettings);
         const bool kernel = package.productNode &&
                             CompareTextNoCase(Attribute(*package.productNode, "name"), YString("Kernel")) == 0;

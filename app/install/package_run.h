@@ -14,7 +14,7 @@ class ManagerModel;
 class PackageItem;
 class RunWindow;
 
-/// DataFolder/"Uninstall"/<package name>.state; the name is confined (strict) below the folder.
+/// <the model's DataFolder>/"Uninstall"/<package name>.state; the name is confined (strict) below the folder.
 /// Throws YException (code 2) for a name that is not plain.
 YString PackageStateFilePath(PackageItem& package);
 
@@ -34,7 +34,7 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
 /// attribute ({0})." for a missing "destination" (or a plug-in copy's "name").
 void UpdateSelectedComponentsAndPaths(ManagerModel& model, YXmlNode& root, bool uninstall);
 
-/// DataFolder/"Uninstall"/<package name>.commit: the journal of the package's commit while it
+/// <the model's DataFolder>/"Uninstall"/<package name>.commit: the journal of the package's commit while it
 /// runs (StagedRun::Journal). Confined as PackageStateFilePath.
 YString PackageCommitJournalPath(PackageItem& package);
 
@@ -51,10 +51,11 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
 /// Removes the part files a killed run left beside the targets of recorded packages: every state
 /// file in the folder names its destinations ("currentpath" of the component and its copies) and
 /// its files; below those destinations a file named as the staged writer names a part file of
-/// one of those files goes; so do the part files of whole-file writes directly in DataFolder and
-/// in the folder (the settings files, the state files). Other files, and part files of other
-/// names, stay. Failures are passed over. Called at start, before any run. GUI thread.
-void RemoveStalePartFiles(const YString& uninstallFolder);
+/// one of those files goes; so do the part files of whole-file writes directly in `dataFolder`
+/// (the run state's DataFolder) and in the folder (the settings files, the state files). Other
+/// files, and part files of other names, stay. Failures are passed over. Called at start, before
+/// any run. GUI thread.
+void RemoveStalePartFiles(const YString& dataFolder, const YString& uninstallFolder);
 
 /// Adds a package's failure to model.runError as a line of its own: "<package name>: <message>".
 void AppendRunError(ManagerModel& model, PackageItem& package, const YString& message);

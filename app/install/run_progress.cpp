@@ -21,7 +21,7 @@ namespace {
 float DownloadShare(const ManagerModel& model, bool offline) {
     if (!offline) return 0.7f;
     const int32_t packs = model.offlinePacks.Count();
-    if (packs == 0 || CompareTextNoCase(model.offlineFolderPath, AddonDownloadFolder) == 0) return 0.8f;
+    if (packs == 0 || CompareTextNoCase(model.offlineFolderPath, model.state.AddonDownloadFolder) == 0) return 0.8f;
     return 1.0f / (static_cast<float>(packs) + 0.5f) * 0.8f;
 }
 

@@ -28,7 +28,7 @@ void Report(ManagerModel& model, const YString& text) {
 
 void ReadAddonsInstallFile(ManagerModel& model, const std::function<void()>& showContentPage) {
     if (model.options.SilentMode) return;
-    const YString path = JoinPath(DataFolder, "AddonsInstall.xml");
+    const YString path = JoinPath(model.state.DataFolder, "AddonsInstall.xml");
     if (!YFile::Exists(path)) return;
     try {
         WriteToLog(YString("\nAddonsInstall.xml exists."));

@@ -52,9 +52,10 @@ void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
     YString file;
     ExceptionGuard("LoadAddonPicture", [&] {
         const YString imagePath = pack.GetImageName();
-        file = AddonPictureFile(imagePath);
+        const YString dataFolder = pack.window ? pack.window->state.DataFolder : YString();
+        file = AddonPictureFile(dataFolder, imagePath);
         if (YFile::Exists(file)) return;
-        const YString folder = JoinPath(DataFolder, YString("AddonPictures"));
+        const YString folder = JoinPath(dataFolder, YString("AddonPictures"));
         if (!YFile::Exists(folder)) YFile::CreatePathRecursive(folder);
         YFileStream out(file, YFileStream::kWrite | YFileStream::kCreate);
         YMemoryStream fetched;
@@ -93,7 +94,7 @@ YString AddonTileMarkup(const YString& name, const YString& price, bool essentia
         .text;
 }
 
-YString AddonPictureFile(const YString& imagePath) {
+YString AddonPictureFile(const YString& dataFolder, const YString& imagePath) {
     // Every character but letters and digits is encoded, so the name has no separator and no
     // dot of its own: it can be neither "..", nor a settings file, nor hidden. The picture's
     // extension follows, when it is letters and digits only: the loader reads the format from it.
@@ -101,7 +102,7 @@ YString AddonPictureFile(const YString& imagePath) {
     const YString extension = GetFileExtension(imagePath);
     if (extension.Length() > 0 && extension.Length() <= 5 && YHttpClient::PercentEncode(extension) == extension)
         name = Cat(name, ".", extension);
-    const YString folder = JoinPath(DataFolder, YString("AddonPictures"));
+    const YString folder = JoinPath(dataFolder, YString("AddonPictures"));
     return JoinPathConfined(folder, name, true);
 }
 

@@ -24,10 +24,11 @@ struct ServerSite;
 YString AddonTileMarkup(const YString& name, const YString& price, bool essential, const YString& description);
 
 /// Where the picture of `imagePath` (the catalogue's "image") is cached: "AddonPictures" in the
-/// data folder, under one plain name made from the whole path, so that no picture name can reach
-/// another file, ending in the path's extension (letters and digits only) so the picture loads.
+/// data folder `dataFolder` (the run state's DataFolder), under one plain name made from the
+/// whole path, so that no picture name can reach another file, ending in the path's extension
+/// (letters and digits only) so the picture loads.
 /// Throws YException when the name is too long for a file name.
-YString AddonPictureFile(const YString& imagePath);
+YString AddonPictureFile(const YString& dataFolder, const YString& imagePath);
 
 /// The pack's web page: `site` (scheme and host, no trailing "/") and the "www" path, each of its
 /// '/'-separated parts percent-encoded, so the address always stays on the site.

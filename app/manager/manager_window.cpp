@@ -79,8 +79,10 @@ YString DefaultVstFolder(YXmlNode& defaultPaths) {
 
 YString OverrideFolderOf(YXmlNode& overrideDocument) { return overrideDocument.Value().ToString(); }
 
-ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options) : YPlainControl(parent, YString("YVeltrane")) {
+ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options, const RunState& state)
+    : YPlainControl(parent, YString("YVeltrane")) {
     model.options = options;
+    model.state = state;
     CreateWindow(parent, YString("Download & Install plugins and addons for Corvanta plugins"), 0, 0, 1, 1);
     WriteToLog(YString("ManagerWindow::ManagerWindow"));
     SetHelp(YString(kHelpText));
@@ -108,14 +110,15 @@ void ManagerWindow::Build() {
     site = ServerSite(&model.packageSettings);
     ReadOverrideFolder();
     ReadSettingKeys();
-    AddonDownloadFolder = DownloadPath;
+    model.state.AddonDownloadFolder = model.state.DownloadPath;
 
-    ConnectionTest(site);
-    if (!model.options.SilentMode && !OfflineMode) {
+    model.state.OfflineMode = ConnectionTest(site);
+    if (!model.options.SilentMode && !model.state.OfflineMode) {
         SelfUpdateContext context;
         context.site = &site;
         context.packageSettings = &model.packageSettings;
         context.messages = &dialogs;
+        context.offlineMode = model.state.OfflineMode;
         SelfUpdateCheck(context, selfUpdate);
     }
 
@@ -123,11 +126,11 @@ void ManagerWindow::Build() {
     LoadProducts();
     ReportMode();
     model.InitPathVariables();
-    uninstallFolder = JoinPath(DataFolder, YString("Uninstall"));
+    uninstallFolder = JoinPath(model.state.DataFolder, YString("Uninstall"));
     if (!YFile::Exists(uninstallFolder)) YFile::CreatePath(uninstallFolder);
     // A commit a kill cut short is finished first; only then are the stale part files removed.
     FinishInterruptedCommits(model, uninstallFolder);
-    RemoveStalePartFiles(uninstallFolder);
+    RemoveStalePartFiles(model.state.DataFolder, uninstallFolder);
     // Only now may the kept catalogue files be written: their part files lie in the data folder.
     catalogueCaches.Start();
     LoadDatabase();
@@ -151,7 +154,7 @@ void ManagerWindow::LoadSettingsFiles() {
         {"SettingsPlugins.xml", model.pluginSettings, model.pluginSettingsPath, "VeltranePluginsSettings"},
     };
     for (File& file : files) {
-        file.path = JoinPath(DataFolder, YString(file.name));
+        file.path = JoinPath(model.state.DataFolder, YString(file.name));
         file.document.Clear();
         if (YFile::Exists(file.path)) {
             try {
@@ -193,7 +196,7 @@ void ManagerWindow::ReadSettingKeys() {
                                                      JoinPath(GetSystemFolder(kSystemFolderHome),
                                                               YString(".vst/Corvanta")),
                                                      model.options.CloudMode);
-    DownloadPath = keys.downloadPath;
+    model.state.DownloadPath = keys.downloadPath;
     model.vst64PluginsPath = keys.vst64PluginsPath;
     model.vst3CustomPath = keys.vst3CustomPath;
     model.offlineFolderPath = keys.offlineFolderPath;
@@ -235,9 +238,9 @@ bool ManagerWindow::FetchCatalogue(const char* path, const char* failure, YMemor
 void ManagerWindow::LoadDefinition() {
     model.definition.Clear();
     model.definitionRead = false;
-    if (OfflineMode) {
+    if (model.state.OfflineMode) {
         try {
-            LoadManagerDocument(model.definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")));
+            LoadManagerDocument(model.definition, JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx")));
             model.definitionRead = true;
             WriteToLog(YString("\nFile InstallerDefinition.ybx loaded successfully.\n"));
         } catch (const YException&) {
@@ -284,14 +287,14 @@ void ManagerWindow::LoadDefinition() {
 // The definition of this online run stays in the data folder: an OFFLINE run (a silent
 // uninstall with the server gone) reads the plug-ins and their packages from it.
 void ManagerWindow::KeepDefinition() {
-    catalogueCaches.Save(model.definition, JoinPath(DataFolder, YString("YInstallerDefinition.ybx")),
+    catalogueCaches.Save(model.definition, JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx")),
                          YString("Could not save InstallerDefinition.ybx, error: "));
 }
 
 void ManagerWindow::LoadProducts() {
     model.products.Clear();
-    if (OfflineMode) {
-        const YString path = JoinPath(DataFolder, YString("PRODUCTSX.xml"));
+    if (model.state.OfflineMode) {
+        const YString path = JoinPath(model.state.DataFolder, YString("PRODUCTSX.xml"));
         if (!YFile::Exists(path)) {
             // A machine that was never online has no content-pack list yet: open without packs,
             // so that an offline folder can still be loaded.
@@ -326,7 +329,7 @@ void ManagerWindow::LoadProducts() {
 }
 
 void ManagerWindow::ReportMode() {
-    if (!OfflineMode) {
+    if (!model.state.OfflineMode) {
         WriteToLog(YString("Veltrane is in ONLINE mode"));
         return;
     }
@@ -348,10 +351,10 @@ void ManagerWindow::ReportMode() {
 
 void ManagerWindow::LoadDatabase() {
     model.database.Clear();
-    if (OfflineMode) {
+    if (model.state.OfflineMode) {
         try {
-            LoadManagerDocument(model.database, JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")));
-            if (YFile::Exists(JoinPath(DataFolder, YString("PKG")))) OfflinePackagesPresent = true;
+            LoadManagerDocument(model.database, JoinPath(model.state.DataFolder, YString("YINSTALLERDATABASE.ybx")));
+            if (YFile::Exists(JoinPath(model.state.DataFolder, YString("PKG")))) model.state.OfflinePackagesPresent = true;
         } catch (const YException& error) {
             model.database.Clear();
             if (LogFile.IsOpen()) {
@@ -375,7 +378,7 @@ void ManagerWindow::LoadDatabase() {
         throw YException(YString("Downloaded list of available packages - INSTALLERDATABASE.xml is corrupt."),
                          YException::kGeneral);
     }
-    catalogueCaches.Save(model.database, JoinPath(DataFolder, YString("YINSTALLERDATABASE.ybx")),
+    catalogueCaches.Save(model.database, JoinPath(model.state.DataFolder, YString("YINSTALLERDATABASE.ybx")),
                          YString("Could not save INSTALLERDATABASE.ybx, error: "));
 }
 

@@ -77,8 +77,9 @@ public:
     /// Builds the whole window under `parent` (the module's root container) on the GUI thread;
     /// throws the YException the run routine reports (exit code 5). In a silent run the pages are
     /// built all the same, but the window is never shown and the timer never ticks. The run's
-    /// options become the model's (model.options) before anything is read.
-    ManagerWindow(YControl* parent, const RunOptions& options);
+    /// options and its state (the data folder the run routine found) become the model's
+    /// (model.options, model.state) before anything is read.
+    ManagerWindow(YControl* parent, const RunOptions& options, const RunState& state);
     /// Stops the worker, stores the settings (only when no newer setup was prepared) and closes
     /// the log; see manager_window_close.cpp.
     ~ManagerWindow() override;

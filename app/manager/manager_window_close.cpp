@@ -162,7 +162,7 @@ void ManagerWindow::Shutdown() {
         SaveSettingsFiles();
         ExceptionGuard("Clear old packages", [this] {
             if (autoClearPackagesCheck != nullptr && autoClearPackagesCheck->State() == 1) ClearOldPackageFiles();
-            DeleteSecurityInfoFiles();
+            DeleteSecurityInfoFiles(model.state.DataFolder);
         });
         model.versionNames.Clear_Strings();
     }

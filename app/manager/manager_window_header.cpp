@@ -73,12 +73,12 @@ void ManagerWindow::BuildSecondHalf() {
     LoadTitleIcon();
     auto title = std::make_shared<StmlDocument>(true);
     title->images.Register(0, &titleIcon, nullptr);
-    title->Parse(TitleMarkup(OfflineMode));
+    title->Parse(TitleMarkup(model.state.OfflineMode));
     CaptionHolder() = YCaptionRef::FromDocument(title);
     // The native window's title (what the window list shows) says what the band says, not the
     // caption the window was made with.
     if (Native() != nullptr && WindowSystem() != nullptr)
-        WindowSystem()->SetTitle(Native()->handle, TitleText(OfflineMode));
+        WindowSystem()->SetTitle(Native()->handle, TitleText(model.state.OfflineMode));
     Invalidate();
     WriteToLog(Cat(YString("\nVeltrane up to date: "), YString::FromInt(selfUpdate.upToDate ? 1 : 0)));
     {
@@ -133,12 +133,12 @@ void ManagerWindow::BuildSecondHalf() {
     YString startup;
     model.packageSettings.GetAttributeText(startup, YHashedName::FromLiteral("OfflineDataStartupPath"), YString());
     // A silent run never resumes an offline load: it would open boxes without a window.
-    if (OfflineMode && !startup.IsEmpty() && !model.options.SilentMode) OnLoadOfflineInstallData(startup);
+    if (model.state.OfflineMode && !startup.IsEmpty() && !model.options.SilentMode) OnLoadOfflineInstallData(startup);
 }
 
 void ManagerWindow::LoadTitleIcon() {
     try {
-        titleIcon.LoadTgaFile(JoinPath(DataFolder, YString("ico.tga")), false);
+        titleIcon.LoadTgaFile(JoinPath(model.state.DataFolder, YString("ico.tga")), false);
         titleIcon.SetPixelDensity(2);
         titleIcon.Resize(YPixelSize{44, 44}, 1);
         // The program's own picture replaces the generated icon of every window.
@@ -219,8 +219,8 @@ void ManagerWindow::ApplyStartState() {
     UpdateLayout();
     if (pluginVersionLabel != nullptr) {
         const bool emptyDatabase = model.database.ChildCount() == 0 && model.database.Value().ToString().IsEmpty();
-        SetVersionCaption(OfflineMode && emptyDatabase ? YString("Plugin v17")
-                                                       : Cat(YString("Plugin v"), model.installedVersion));
+        SetVersionCaption(model.state.OfflineMode && emptyDatabase ? YString("Plugin v17")
+                                                                   : Cat(YString("Plugin v"), model.installedVersion));
     }
 }
 
@@ -287,7 +287,7 @@ void ManagerWindow::StartWorker() {
 }
 
 void ManagerWindow::UpdateControlsForOfflineMode() {
-    if (!OfflineMode) return;
+    if (!model.state.OfflineMode) return;
     auto enable = [](auto* control, bool on) {
         if (control != nullptr) control->SetEnabled(on);
     };
@@ -296,9 +296,9 @@ void ManagerWindow::UpdateControlsForOfflineMode() {
     enable(offlineInstallerPCCheck, false);
     enable(offlineInstallerMacCheck, false);
     enable(offlineAddonsButton, false);
-    enable(installChangeButton, OfflinePackagesPresent);
-    enable(uninstallAllButton, OfflinePackagesPresent);
-    enable(repairButton, OfflinePackagesPresent);
+    enable(installChangeButton, model.state.OfflinePackagesPresent);
+    enable(uninstallAllButton, model.state.OfflinePackagesPresent);
+    enable(repairButton, model.state.OfflinePackagesPresent);
 }
 
 void ManagerWindow::FillActionControls() {

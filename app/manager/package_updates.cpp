@@ -28,7 +28,8 @@ YString PackageFolder(PackageItem& package) {
         (local[3] != u'/' && local[3] != u'\\'))
         return YString();
     try {
-        return JoinPathConfined(JoinPath(DataFolder, "PKG"), local.Substring(4, local.Length()), true);
+        const YString dataFolder = package.window ? package.window->state.DataFolder : YString();
+        return JoinPathConfined(JoinPath(dataFolder, "PKG"), local.Substring(4, local.Length()), true);
     } catch (const YException&) {
         return YString();
     }
@@ -71,7 +72,7 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
     }
     const bool manual = !manualVersion.IsEmpty();
 
-    if ((manual && !newDataLoaded && updateAvailable && OfflineMode) ||
+    if ((manual && !newDataLoaded && updateAvailable && model_.state.OfflineMode) ||
         !(updateAvailable || (newDataLoaded && anyInstalled))) {
         SelectForAll(model_, manualVersion);
         return false;
@@ -79,7 +80,7 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
     if (!model_.options.SilentMode) {
         const bool automatic = !manual && AutoPackageUpdates();
         ManagerMessages* messages = model_.messages;
-        if (OfflineMode || automatic) {
+        if (model_.state.OfflineMode || automatic) {
             if (messages)
                 messages->ShowInformationOk(updateAvailable
                                                 ? "A new version of the installed plugins is available. Updating now."
@@ -123,7 +124,7 @@ bool PluginActions::CheckForUpdates(bool newDataLoaded) {
 void ClearOldPackageFiles(ManagerModel& model) {
     // One walk over what the package store holds, rather than a look into every package's
     // folder: a store of 10,000 packages that are not on disk costs one look, not 20,000.
-    const YString store = JoinPath(DataFolder, "PKG");
+    const YString store = JoinPath(model.state.DataFolder, "PKG");
     YArray<YString> files;
     YFile::AddToFileList(false, true, store, store, true, files, nullptr);
     if (files.Count() == 0) return;

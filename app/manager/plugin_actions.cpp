@@ -272,8 +272,8 @@ void PluginActions::RepairInstallation() {
                 "No plugins or instruments are installed; there is nothing to repair in this installation!");
         return;
     }
-    if (YFile::Exists(JoinPath(DataFolder, "PKG"))) {
-        if (OfflineMode) {
+    if (YFile::Exists(JoinPath(model_.state.DataFolder, "PKG"))) {
+        if (model_.state.OfflineMode) {
             InstallChange(true, false);
             return;
         }
@@ -288,7 +288,7 @@ void PluginActions::RepairInstallation() {
         }
         return;
     }
-    if (OfflineMode) {
+    if (model_.state.OfflineMode) {
         if (messages)
             messages->ShowErrorMessage(
                 "No installation packages were found, please load the offline installation data again!");

@@ -134,7 +134,8 @@ bool PluginPicturePlace(const PluginItem& plugin, YString& folder, YString& file
     const YString fileName = Joined({plugin.name, YString("00.png")});
     return ExceptionGuard("LoadPluginPicture",
                           [&] {
-                              folder = JoinPathConfined(DataFolder, YString("PluginPictures"), true);
+                              folder = JoinPathConfined(plugin.window ? plugin.window->state.DataFolder : YString(),
+                                                        YString("PluginPictures"), true);
                               // Strict: a name with a separator or ".." gets no picture and touches no file.
                               file = JoinPathConfined(folder, fileName, true);
                               serverPath = Joined({YString("/download/PluginPictures/"), fileName});
@@ -269,7 +270,7 @@ void PluginsPage::OnPluginTileClicked(YControl* sender) {
         tile->OnClick(false);
         return;
     }
-    YString kernel = KernelVersion.IsEmpty() ? YString("17.00.00") : KernelVersion;
+    YString kernel = model.state.KernelVersion.IsEmpty() ? YString("17.00.00") : model.state.KernelVersion;
     YString text("The ");
     text.Append(plugin->name);
     text.Append(YString(" plugin is fully not compatible with current version: "));

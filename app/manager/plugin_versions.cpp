@@ -170,7 +170,7 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     versionSelector->SetFont(kFontNormal);
     YLabel* selectorLabel = AddWithLabel(bundles, YCaptionRef(YString("Other versions"), 24), *versionSelector);
     versionSelector->OnChange.Connect(this, &PluginActionControls::OnVersionChange);
-    if (OfflineMode) versionSelector->SetEnabled(false);
+    if (model_.state.OfflineMode) versionSelector->SetEnabled(false);
     versionSelector->SetVisible(false);
     if (selectorLabel) selectorLabel->SetVisible(false);
     AddSpacer(bundles, AddRow(bundles));
@@ -182,7 +182,7 @@ void PluginActionControls::Build(YControl& bundles, YControl& page) {
     allowBetaCheck->SetHelp(YString(
         "<name>Allow betas</name> lets you choose, whether to install also newest beta installation packages, if they are "
         "available.\nIf this checkbox is unchecked, YVeltrane will use just the stable installation packages. "));
-    if (OfflineMode) allowBetaCheck->SetEnabled(false);
+    if (model_.state.OfflineMode) allowBetaCheck->SetEnabled(false);
     allowBetaCheck->OnChange.Connect(this, &PluginActionControls::OnAllowBetaChange);
     AddRow(bundles).AddControl(*allowBetaCheck);
 

@@ -96,7 +96,7 @@ bool MayRemoveInstallationFolder(const ManagerModel& window, const YString& fold
     if (folder.IsEmpty() || HasStep(folder)) return false;
     if (SameNameNoCase(GetFileName(YFile::NormalizePath(folder)), "Audio Plugins")) return false;
     YArray<YString> kept = window.InstallRoots();  // home, program-files, plug-in and data folders among them
-    kept.Append_String(DataFolder);
+    kept.Append_String(window.state.DataFolder);
     const YString target = Resolved(folder);
     for (const YString& path : kept) {
         if (path.IsEmpty()) continue;

@@ -265,8 +265,8 @@ void ManagerWindow::BuildSettingsPage(YPanel* page) {
 
     // ---- Addon settings ----
     YPanel* addons = AddPanel(*page, "AddonSettingsPanel", "Addon settings");
-    addonDownloadPathEdit = AddSettingsPathEdit(*addons, "DownloadPath", "Download to", DownloadPath, kDownloadPathHelp,
-                                                pathLabels);
+    addonDownloadPathEdit = AddSettingsPathEdit(*addons, "DownloadPath", "Download to", model.state.DownloadPath,
+                                                kDownloadPathHelp, pathLabels);
     addonDownloadPathEdit->Field()->SetReadOnly(true);
     connectPath(addonDownloadPathEdit);
 
@@ -337,7 +337,7 @@ void ManagerWindow::OnPathEditChanged(YEventArgs24& args) {
         model.vst64PluginsPath = text;
         OnVST64PluginsPathChanged();
     } else if (edit == addonDownloadPathEdit) {
-        DownloadPath = text;
+        model.state.DownloadPath = text;
         OnDownloadPathChanged();
     } else if (edit == rhythmoraPathEdit) {
         model.rhythmoraFactoryPath = text;
@@ -384,11 +384,11 @@ void ManagerWindow::OnOfflineFolderPathChanged() {
 }
 
 void ManagerWindow::OnDownloadPathChanged() {
-    if (OfflineMode) dialogs.ShowInformation(YString(kOfflineDownloadFolderChanged));
+    if (model.state.OfflineMode) dialogs.ShowInformation(YString(kOfflineDownloadFolderChanged));
     // The folder is kept in memory as it is written to the file.
-    DownloadPath = WithMakerFolder(YFile::NormalizePath(DownloadPath));
-    AddonDownloadFolder = DownloadPath;
-    StorePathKey(*this, "DownloadPath", DownloadPath);
+    model.state.DownloadPath = WithMakerFolder(YFile::NormalizePath(model.state.DownloadPath));
+    model.state.AddonDownloadFolder = model.state.DownloadPath;
+    StorePathKey(*this, "DownloadPath", model.state.DownloadPath);
 }
 
 void ManagerWindow::OnRhythmoraPathChanged() {
@@ -419,12 +419,12 @@ void ManagerWindow::OnPluginFormatChanged(YControl* sender) {
 }
 
 void ManagerWindow::OnDeleteInstallationPackages() {
-    const YString cache = JoinPath(DataFolder, YString("PKG"));
+    const YString cache = JoinPath(model.state.DataFolder, YString("PKG"));
     if (!YFile::Exists(cache)) {
         dialogs.ShowErrorMessage(YString(kNothingToDelete));
         return;
     }
-    if (!dialogs.AskQuestion(YString(OfflineMode ? kDeleteOffline : kDeleteOnline), true)) return;
+    if (!dialogs.AskQuestion(YString(model.state.OfflineMode ? kDeleteOffline : kDeleteOnline), true)) return;
     try {
         YFile::RemoveTree(cache);
         dialogs.ShowInformation(YString("All packages have been successfully deleted."));
@@ -432,8 +432,8 @@ void ManagerWindow::OnDeleteInstallationPackages() {
             package->downloaded = 0;
             package->StoreState();
         }
-        if (OfflineMode) {
-            OfflinePackagesPresent = false;
+        if (model.state.OfflineMode) {
+            model.state.OfflinePackagesPresent = false;
             UpdateControlsForOfflineMode();
         }
     } catch (const YException& error) {

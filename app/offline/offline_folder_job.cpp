@@ -94,7 +94,7 @@ void ShowMissing(ManagerModel& model, const YString& folder, const YArray<YStrin
                              "complete. The log has the details: {2}")
                              .AddText(folder)
                              .AddText(names)
-                             .AddText(JoinPath(DataFolder, YString("log.txt")))
+                             .AddText(JoinPath(model.state.DataFolder, YString("log.txt")))
                              .text;
     WriteToLog(Cat("\nOffline folder not complete, missing: ", names));
     ShowError(model, text);
@@ -249,10 +249,10 @@ void FetchSetup(OfflineJobContext& context, const YString& folder, const YString
 bool CreateOfflineDataSteps(OfflineJobContext& context) {
     ManagerModel& model = *context.model;
     const YString folder = model.offlineFolderPath;
-    const YString downloads = AddonDownloadFolder;
+    const YString downloads = model.state.AddonDownloadFolder;
 
     // The folder must never be one the job copies from or the manager keeps its own files in.
-    const YString conflict = OfflineFolderConflict(folder);
+    const YString conflict = OfflineFolderConflict(model.state, folder);
     if (!conflict.IsEmpty()) {
         ShowError(model, conflict);
         return false;
@@ -363,8 +363,8 @@ bool FoldersOverlap(const YString& a, const YString& b) {
     return second.Length() == first.Length() || first == YString("/") || second[first.Length()] == u'/';
 }
 
-YString OfflineFolderConflict(const YString& folder) {
-    for (const YString* own : {&DataFolder, &AddonDownloadFolder}) {
+YString OfflineFolderConflict(const RunState& state, const YString& folder) {
+    for (const YString* own : {&state.DataFolder, &state.AddonDownloadFolder}) {
         if (FoldersOverlap(folder, *own))
             return YFormat(
                        "The folder {0} is, holds or lies inside the folder {1}, which the manager keeps its own "
@@ -394,7 +394,7 @@ bool PrepareOfflineFolder(ManagerModel& model) {
         ShowError(model, "No target folder for offline installation data is set. Please set correct folder first!");
         return false;
     }
-    const YString conflict = OfflineFolderConflict(model.offlineFolderPath);
+    const YString conflict = OfflineFolderConflict(model.state, model.offlineFolderPath);
     if (!conflict.IsEmpty()) {
         ShowError(model, conflict);
         return false;

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "app/run/run_state.h"
 #include "core/base/ystring.h"
 
 namespace veltrane::inline app {
@@ -32,9 +33,9 @@ SetupKind ParseSetupName(const YString& name, YString& version);
 /// Whether the two folders are the same or one lies inside the other (normalised, ignoring case).
 bool FoldersOverlap(const YString& a, const YString& b);
 
-/// The offline folder refused because it is, holds or lies inside DataFolder or the content-pack
-/// download folder: the reason shown to the user, else empty.
-YString OfflineFolderConflict(const YString& folder);
+/// The offline folder refused because it is, holds or lies inside the run state's DataFolder or
+/// its content-pack download folder (AddonDownloadFolder): the reason shown to the user, else empty.
+YString OfflineFolderConflict(const RunState& state, const YString& folder);
 
 /// What the creation job needs besides the model.
 struct OfflineJobContext {

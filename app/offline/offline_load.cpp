@@ -73,7 +73,7 @@ bool FindNewerSetup(ManagerModel& model, const YString& folder, YString& setupNa
         if (underscore >= 0) text.ReplaceRange(underscore, 1, YString("."));
         if (!CompareVersionsNewer(text, YString(kOwnVersion))) continue;
         // The setup is verified and started as a copy in DataFolder, never from the folder itself.
-        const YString copy = JoinPathConfined(DataFolder, name, true);
+        const YString copy = JoinPathConfined(model.state.DataFolder, name, true);
         try {
             YFile::Copy(JoinPathConfined(folder, name, true), copy);
             YFile::Copy(JoinPathConfined(folder, Cat(name, ".sig"), true), Cat(copy, ".sig"));
@@ -109,7 +109,7 @@ bool OfferSelfUpdate(OfflineLoadContext& context, const YString& folder) {
         const YString question =
             YFormat("A new version {0} of Veltrane is available. Would you like to update now?").AddText(version).text;
         if (!model.messages || !model.messages->AskQuestion(question, true)) {
-            const YString copy = JoinPathConfined(DataFolder, name, true);
+            const YString copy = JoinPathConfined(model.state.DataFolder, name, true);
             ExceptionGuard("OfferSelfUpdate", [&] {
                 YFile::RemoveTree(copy);
                 YFile::RemoveTree(Cat(copy, ".sig"));
@@ -121,7 +121,7 @@ bool OfferSelfUpdate(OfflineLoadContext& context, const YString& folder) {
     // The setup's signature verified when the folder offered it; the launch takes it as prepared.
     SelfUpdateState prepared;
     prepared.newestVersion = version;
-    prepared.setupPath = JoinPathConfined(DataFolder, name, true);
+    prepared.setupPath = JoinPathConfined(model.state.DataFolder, name, true);
     prepared.upToDate = false;
     LaunchSelfUpdate(prepared, context.launcher);
     if (context.closeWindow) context.closeWindow();
@@ -135,15 +135,15 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         const YString source = JoinPath(folder, name);
         if (!YFile::IsFile(source)) continue;
         try {
-            YFile::Copy(source, JoinPath(DataFolder, name));
+            YFile::Copy(source, JoinPath(model.state.DataFolder, name));
         } catch (const YException& e) {
-            ShowError(model, Cat("Cannot copy file ", name, " to:  ", DataFolder, " ", e.Message()));
+            ShowError(model, Cat("Cannot copy file ", name, " to:  ", model.state.DataFolder, " ", e.Message()));
         }
     }
     ScopedLock hold(model.itemListLock);
     try {
         model.database.Clear();
-        LoadManagerDocument(model.database, JoinPath(DataFolder, kDatabaseName));
+        LoadManagerDocument(model.database, JoinPath(model.state.DataFolder, kDatabaseName));
     } catch (const YException& e) {
         ShowError(model,
                   Cat("Cannot load file ", kDatabaseName,
@@ -151,9 +151,9 @@ bool ReloadCatalogue(ManagerModel& model, const YString& folder) {
         return false;
     }
     try {
-        const YString definition = JoinPath(DataFolder, "YInstallerDefinition.ybx");
+        const YString definition = JoinPath(model.state.DataFolder, "YInstallerDefinition.ybx");
         if (YFile::IsFile(definition)) LoadManagerDocument(model.definition, definition);
-        const YString products = JoinPath(DataFolder, "PRODUCTSX.xml");
+        const YString products = JoinPath(model.state.DataFolder, "PRODUCTSX.xml");
         if (YFile::IsFile(products)) LoadManagerDocument(model.products, products);
         model.ReadInstallerDefinition();
         // The folders the definition names ("{destination}") follow it too: a fresh machine's
@@ -188,15 +188,17 @@ bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
         YString source;
         try {
             source = JoinPathConfined(folder, name, true);
-            if (!YFile::IsDirectory(AddonDownloadFolder)) YFile::CreatePathRecursive(AddonDownloadFolder);
-            const YString target = JoinPathConfined(AddonDownloadFolder, name, true);
-            WriteToLog(Cat("Copying file: ", source, " to ", AddonDownloadFolder));
+            if (!YFile::IsDirectory(model.state.AddonDownloadFolder))
+                YFile::CreatePathRecursive(model.state.AddonDownloadFolder);
+            const YString target = JoinPathConfined(model.state.AddonDownloadFolder, name, true);
+            WriteToLog(Cat("Copying file: ", source, " to ", model.state.AddonDownloadFolder));
             if (!ContentFileUnchanged(source, target)) YFile::Copy(source, target);
             done += static_cast<double>(std::max<int64_t>(0, YFile::GetFileSize(source)));
             if (progress && total > 0) progress->SetProgress(done / total, 0, 0);
             WriteToLog(YString("Success!"));
         } catch (const YException& e) {
-            ShowError(model, Cat("Cannot copy file: ", source, "to :", AddonDownloadFolder, "\n ", e.Message()));
+            ShowError(model,
+                      Cat("Cannot copy file: ", source, "to :", model.state.AddonDownloadFolder, "\n ", e.Message()));
             return false;
         }
     }
@@ -205,7 +207,7 @@ bool CopyContentFiles(ManagerModel& model, const YString& folder, YProgressWindo
 
 /// Copies "PKG" into DataFolder; false (after its box) when it is missing or fails.
 bool CopyPackageFolder(ManagerModel& model, const YString& folder, YProgressWindowControl* progress) {
-    WriteToLog(Cat("\nCopying folder '(UP)PKG' from : ", folder, "to user data folder: ", DataFolder));
+    WriteToLog(Cat("\nCopying folder '(UP)PKG' from : ", folder, "to user data folder: ", model.state.DataFolder));
     const YString source = JoinPath(folder, "PKG");
     if (!YFile::IsDirectory(source) || YFile::IsLink(source)) {
         ShowError(model,
@@ -214,11 +216,12 @@ bool CopyPackageFolder(ManagerModel& model, const YString& folder, YProgressWind
         return false;
     }
     try {
-        YFile::CopyRecursive(source, JoinPath(DataFolder, "PKG"));
+        YFile::CopyRecursive(source, JoinPath(model.state.DataFolder, "PKG"));
         if (progress) progress->SetProgress(1.0, 0, 0);
     } catch (const YException& e) {
-        ShowError(model, Cat("Cannot copy folder with packages from offline installation folder to:  ", DataFolder,
-                             " Try to delete the target folder: ", DataFolder, " and then try again. ", e.Message()));
+        ShowError(model,
+                  Cat("Cannot copy folder with packages from offline installation folder to:  ", model.state.DataFolder,
+                      " Try to delete the target folder: ", model.state.DataFolder, " and then try again. ", e.Message()));
         return false;
     }
     return true;
@@ -274,11 +277,11 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         }
         WriteToLog(Cat("\nCopying file : ", database, "to user data..."));
         try {
-            YFile::Copy(database, JoinPath(DataFolder, kDatabaseName));
+            YFile::Copy(database, JoinPath(model.state.DataFolder, kDatabaseName));
             WriteToLog(YString("\nSuccess."));
         } catch (const YException& e) {
             // An older database left in DataFolder would not match the packages of this folder.
-            ShowError(model, Cat("Cannot copy file ", kDatabaseName, " to:  ", DataFolder,
+            ShowError(model, Cat("Cannot copy file ", kDatabaseName, " to:  ", model.state.DataFolder,
                                  " Try to delete the file in target folder.\n", e.Message()));
             return;
         }
@@ -294,7 +297,7 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         if (!CopyPackageFolder(model, folder, progress.get())) return;
         progress.reset();
 
-        OfflinePackagesPresent = true;
+        model.state.OfflinePackagesPresent = true;
         const YString loaded("Offline installation data has been successfully loaded.");
         if (model.messages) model.messages->ShowInformation(loaded);
         SetDownloadStatus(loaded, false, 0);

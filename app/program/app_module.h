@@ -24,13 +24,15 @@ namespace veltrane::inline app {
 
 class ManagerWindow;
 class SingleInstanceLock;
+struct RunState;
 
 /// Drives the manager window in a user's place (the demo does): `beforeWindow` runs once the GUI
-/// has started, before the window is built (a modal-run hook installed there answers the boxes
-/// the start asks); `run`, when set, replaces the window's modal run and must close the window
-/// before it returns. Main (GUI) thread.
+/// has started, before the window is built, with the run state the window is to get (its data
+/// folder; a modal-run hook installed there answers the boxes the start asks); `run`, when set,
+/// replaces the window's modal run and must close the window before it returns. Main (GUI)
+/// thread.
 struct ManagerWindowDriver {
-    std::function<void()> beforeWindow;
+    std::function<void(const RunState&)> beforeWindow;
     std::function<void(ManagerWindow&)> run;
 };
 

@@ -88,8 +88,9 @@ int32_t SilentResult(ManagerWindow& window) {
 }  // namespace
 
 int32_t AppModule::Run() {
-    DataFolder = GetDataPath_User(YString("Downloader"), false);
-    const int32_t gpuEnabled = ReadGpuEnabled(DataFolder);
+    RunState state;
+    state.DataFolder = GetDataPath_User(YString("Downloader"), false);
+    const int32_t gpuEnabled = ReadGpuEnabled(state.DataFolder);
     GPUEnabled().store(gpuEnabled);
     SetModuleName(YString("YVeltrane"));
     // The GUI started with the module.
@@ -106,7 +107,7 @@ int32_t AppModule::Run() {
     SingleInstanceLock& instance = SingleInstanceMutex();
     if (!instance.Acquire()) {
         try {
-            LogFile.Open(JoinPath(DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kAppend);
+            LogFile.Open(JoinPath(state.DataFolder, YString("log.txt")), YFileStream::kWrite | YFileStream::kAppend);
         } catch (const YException& e) {
             ReportSwallowed("Open log of the running instance", e);
         }
@@ -118,7 +119,7 @@ int32_t AppModule::Run() {
         return 1;
     }
 
-    LogFile.Open(JoinPath(DataFolder, YString("log.txt")),
+    LogFile.Open(JoinPath(state.DataFolder, YString("log.txt")),
                  YFileStream::kWrite | YFileStream::kCreate | YFileStream::kAppend);
     {
         YString line = Numbered("Log start, GPU enabled: ", gpuEnabled);
@@ -152,9 +153,9 @@ int32_t AppModule::Run() {
         if (!silent && YWindowsModule::Headless() && !veltrane::platform::HeadlessRunRequested())
             throw YException(YString(), YString(kNoDisplay), YException::kGeneral);
 
-        if (driver_.beforeWindow) driver_.beforeWindow();
+        if (driver_.beforeWindow) driver_.beforeWindow(state);
         WriteToLog(YString("\nCreating the Veltrane window ..."));
-        ManagerWindow window(root, options);
+        ManagerWindow window(root, options, state);
         if (silent) {
             result = SilentResult(window);
         } else if (!window.UpToDate()) {

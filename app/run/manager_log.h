@@ -1,7 +1,7 @@
 #pragma once
-// The manager's log ("log.txt" in the data folder), with the process-wide run state it is kept
-// beside (run_state.h). The log exists before the program's entry runs and lives until the
-// process ends.
+// The manager's log ("log.txt" in the data folder), with the run state's texts it is kept beside
+// (run_state.h). The log is process-wide: it exists before the program's entry runs and lives
+// until the process ends.
 //
 // Threads: WriteToLog may be called from any thread; each line reaches the file whole.
 

@@ -2,11 +2,8 @@
 
 namespace veltrane::inline app {
 
-// Constructed in this order at start-up and destroyed in the reverse order at exit.
+// The constant texts, constructed at start-up and destroyed at exit.
 YString ProductName("YVeltrane");
-YString AddonDownloadFolder;
-YString DataFolder;
-YString KernelVersion;
 YString LockedFileMessage(
     "<b>Could not rewrite file</b><p><p singleline=1>{0}<p><p>Make sure all applications have been closed. "
     "Try switching off your DAW or restarting your computer and trying again.<p><p>Click <cred>Try again</cred> "
@@ -14,9 +11,5 @@ YString LockedFileMessage(
     "<cred>Cancel</cred> to abort the installation.<p><p>Consider cancelling the installation and running the "
     "installer and installation again. You can also try to use the repair installaton function. If it won't "
     "help, please contact our support.<p><p><i>Error: {1}");
-
-bool OfflineMode = false;
-bool OfflinePackagesPresent = false;
-YString DownloadPath;
 
 }  // namespace veltrane::inline app

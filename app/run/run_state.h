@@ -1,12 +1,16 @@
 #pragma once
-// The manager's process-wide run state: the folders and the flags the start-up and the windows
-// share. Every app room reads it from here, below all of them. The run modes the command line
-// sets are no part of it: they are the model's RunOptions (run_options.h). The objects exist
-// before the program's entry runs and live until the process ends.
+// The manager's run state: the folders and the flags the start-up and the windows share, one
+// value (RunState) held by the manager's model (ManagerModel::state) and read from the model the
+// code works on, or handed to it. Every app room reads it from here, below all of them. The run
+// modes the command line sets are no part of it: they are the model's RunOptions
+// (run_options.h). Process-wide are only the constant texts ProductName and LockedFileMessage.
 //
-// Threads: the objects carry no lock. The run routine sets them before the worker starts;
-// KernelVersion is written only under the manager window's item-list lock, OfflineMode once by the
-// start-up connection test.
+// Threads: the state carries no lock. The run routine sets DataFolder before the window is built;
+// the window's build (GUI thread) sets DownloadPath and AddonDownloadFolder, which the settings
+// page changes on the GUI thread; OfflineMode is set once by the start-up connection test, before
+// the worker starts; OfflinePackagesPresent is written on the GUI thread (the window's build, the
+// offline loader, the settings page); KernelVersion is written only under the model's
+// itemListLock (or on the GUI thread before the worker starts).
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
@@ -15,23 +19,26 @@ namespace veltrane::inline app {
 
 /// The product name with the brand prefix, "YVeltrane", for texts shown to the user.
 extern YString ProductName;
-/// The folder content packs are downloaded into.
-extern YString AddonDownloadFolder;
-/// The manager's per-user data folder: settings, catalogues and the package store.
-extern YString DataFolder;
-/// The selected version of the kernel package; empty until a kernel test or the version
-/// database sets it.
-extern YString KernelVersion;
 /// The question shown when an installed file cannot be rewritten: mark-up with "{0}" for the
 /// file and "{1}" for the error.
 extern YString LockedFileMessage;
 
-/// True when the connection test found the server unreachable; set once at start-up.
-extern bool OfflineMode;
-/// OFFLINE mode with loaded offline data: the data folder holds the package folder "PKG"; set once
-/// an offline folder has been loaded completely.
-extern bool OfflinePackagesPresent;
-/// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
-extern YString DownloadPath;
+/// The folders and flags of one run. The fields keep the names the system gives them.
+struct RunState {
+    /// The folder content packs are downloaded into.
+    YString AddonDownloadFolder;
+    /// The manager's per-user data folder: settings, catalogues and the package store.
+    YString DataFolder;
+    /// The selected version of the kernel package; empty until a kernel test or the version
+    /// database sets it.
+    YString KernelVersion;
+    /// True when the connection test found the server unreachable; set once at start-up.
+    bool OfflineMode = false;
+    /// OFFLINE mode with loaded offline data: the data folder holds the package folder "PKG"; set
+    /// once an offline folder has been loaded completely.
+    bool OfflinePackagesPresent = false;
+    /// "DownloadPath" of SettingsPackage.xml, always ending in the maker's folder "Corvanta".
+    YString DownloadPath;
+};
 
 }  // namespace veltrane::inline app

@@ -126,7 +126,7 @@ void BM_DownloadAndInstall(benchmark::State& state) {
         state.PauseTiming();
         stdfs::remove_all(g_fixture.root / "ours");
         benchtools::Fresh(downloads);
-        AddonDownloadFolder = Y(downloads.string());
+        g_fixture.model.state.AddonDownloadFolder = Y(downloads.string());
         YXmlNode product(YString("item")), settings(YString("item"));
         widgetxml::SetText(product, "name", YString("Drums"));
         widgetxml::SetText(product, "url", YString("/download/Drums/Drums.rhythmorapack"));

@@ -63,8 +63,8 @@ struct Fixture {
         ready = true;
         char pattern[] = "/tmp/bench_offline_folder_XXXXXX";
         root = ::mkdtemp(pattern);
-        DataFolder = Y(root / "data");
-        AddonDownloadFolder = Y(root / "packs");
+        model.state.DataFolder = Y(root / "data");
+        model.state.AddonDownloadFolder = Y(root / "packs");
         stdfs::create_directories(root / "packs");
         const int64_t fileBytes = g_totalMiB * 1024 * 1024 / (2 * kFilesPerKind);
         model.settings.SetName(YString("Settings"));

@@ -95,7 +95,7 @@ int main() {
     double worst = 0;
     for (int run = 0; run < runs; ++run) {
         const std::filesystem::path packs = dir / ("packs" + std::to_string(run));
-        AddonDownloadFolder = YString::FromLatin1(packs.string());
+        model.state.AddonDownloadFolder = YString::FromLatin1(packs.string());
         std::vector<std::unique_ptr<YXmlNode>> nodes;
         std::vector<std::unique_ptr<AddonItem>> items;
         for (int i = 0; i < kPacks; ++i) {

@@ -108,12 +108,12 @@ struct Site {
         std::ofstream(download / kFiles[2], std::ios::binary) << benchsite::DocumentBytes(catalogue.products, false);
         std::ofstream(download / kFiles[3], std::ios::binary) << benchsite::DocumentBytes(catalogue.database, false);
     }
-    // Points the program at this site: its server, its CA and its own data folder.
+    // Points the program at this site: its server and its CA (the window is handed its own data
+    // folder in its run state).
     void Use() const {
         setenv("VELTRANE_ROOT", (dir / "root").c_str(), 1);
         setenv("VELTRANE_SERVER", base.c_str(), 1);
         setenv("VELTRANE_CA_FILE", caFile.c_str(), 1);
-        DataFolder = YString::FromLatin1((dir / "data").string());
         YHttpClient::StartLibrary();
     }
     ~Site() {
@@ -148,13 +148,15 @@ void BM_ManagerWindowStartup(benchmark::State& state) {
     InstallManagerStartupServices();
     RunOptions options;
     options.SilentMode = true;  // no self-update check, no boxes
+    RunState run;
+    run.DataFolder = YString::FromLatin1((site.dir / "data").string());
     for (auto _ : state) {
         if (freshPictures) {
             state.PauseTiming();
             fs::remove_all(site.dir / "data" / "PluginPictures");
             state.ResumeTiming();
         }
-        auto window = std::make_unique<ManagerWindow>(gui.root.get(), options);
+        auto window = std::make_unique<ManagerWindow>(gui.root.get(), options, run);
         state.PauseTiming();  // what a user waits for ends with the window built: its closing is not timed
         if (window->model.packages.Count() != packages || (plugins && window->model.plugins.Count() != packages))
             state.SkipWithError("the catalogue was not read");

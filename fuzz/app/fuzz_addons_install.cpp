@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path userData = site.root / "data";
     fs::remove_all(userData);
     fs::create_directories(userData / "InstalledProducts");
-    DataFolder = FromNative(userData.string());
     ManagerModel model;
+    model.state.DataFolder = FromNative(userData.string());
     model.settings.SetName(YString("Settings"));
     YXmlNode catalogue(YString("products"));
     const char* const kNames[] = {"Drums", "drums", "Bass"};

@@ -177,15 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const sfs::path dataFolder = fixture.folder / "data";
     sfs::remove_all(dataFolder);
     sfs::create_directories(dataFolder);
-    DataFolder = FromNative(dataFolder.string());
-    AddonDownloadFolder = FromNative((fixture.folder / "downloads").string());
-    KernelVersion = "17.00.00";
 
     HeadlessGui& gui = SharedHeadlessGui();
     HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     GuiContext().defaultStyle = &fixture.style;
     {
         ManagerModel model;
+        model.state.DataFolder = FromNative(dataFolder.string());
+        model.state.AddonDownloadFolder = FromNative((fixture.folder / "downloads").string());
+        model.state.KernelVersion = "17.00.00";
         model.options.SilentMode = (data[0] & 1) != 0;
         fuzzdefinition::Build(model.products, data + 1, size - 1, kNames, kAttributes, kValues, 96, 140);
         ServerSite site;

@@ -102,10 +102,10 @@ void CheckRecord(AddonItem& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    DataFolder = "/base/data";
-    AddonDownloadFolder = "/base/packs";
     Input in(data + 1, size - 1);
     ManagerModel model;
+    model.state.DataFolder = "/base/data";
+    model.state.AddonDownloadFolder = "/base/packs";
     try {
         if (data[0] & 1) {
             Generate(in, model);

@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
-    DataFolder = FromNative(userData.string());
-    AddonDownloadFolder = FromNative(packs.string());
     QuietMessages messages;
     ManagerModel model;
+    model.state.DataFolder = FromNative(userData.string());
+    model.state.AddonDownloadFolder = FromNative(packs.string());
     model.messages = &messages;
     model.packageSettings.SetName(YString("SettingsPackage"));
     model.packageSettingsPath = FromNative((userData / "SettingsPackage.xml").string());

@@ -47,7 +47,6 @@ struct Site : fuzztree::TempSite {
         data = root / "data";
         sfs::create_directories(outside / "x");
         std::ofstream(outside / "x" / "a.txt") << "precious";
-        DataFolder = FromNative(data.string());
     }
     void Reset() {
         sfs::remove_all(plugins);
@@ -122,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and an input that changed it ended the run), so it is taken once.
     static const auto before = fuzztree::Outside(site.root, changeable);
     ManagerModel model;
+    model.state.DataFolder = FromNative(site.data.string());
     model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative((site.plugins / "A").string());
     model.selectedFormats[0] = model.selectedFormats[1] = model.selectedFormats[2] = 1;

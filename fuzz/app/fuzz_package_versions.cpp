@@ -107,6 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     package.SelectNewestVersion(allowBeta);
     package.CheckInstalledVersion((data[1] >> 5) & 1, Version(in));
     if ((data[1] & 2) && package.installed != ((data[1] >> 3) & 1)) __builtin_trap();  // only answers
-    KernelVersion = YString();
     return 0;
 }

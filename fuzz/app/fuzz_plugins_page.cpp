@@ -66,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InstallCaptionOnce();
     static YPlainStyle style;
     sfs::remove_all(Folder() / "data");
-    DataFolder = FromNative((Folder() / "data").string());
-    KernelVersion = "17.00.00";
 
     HeadlessGui& gui = SharedHeadlessGui();
     HeadlessGui::Clearing clearing(gui);  // this input's windows go at its end
     GuiContext().defaultStyle = &style;
     {
         ManagerModel model;
+        model.state.DataFolder = FromNative((Folder() / "data").string());
+        model.state.KernelVersion = "17.00.00";
         model.options.SilentMode = (data[0] & 1) != 0;
         fuzzdefinition::Build(model.definition, data + 1, size - 1, kNames, kAttributes, kValues, 96, 140);
         ServerSite site;

@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         else registry << GenerateRegistry(in);
     }
     ManagerModel model;
-    DataFolder = FromNative(Folder("home/.local/share/Corvanta/Downloader"));
+    model.state.DataFolder = FromNative(Folder("home/.local/share/Corvanta/Downloader"));
     for (int n = in.Byte() % 6; n > 0; --n) {
         YXmlNode* element = model.definition.AddChild(YString("uninstall"));
         element->Value().SetText(FromNative(in.Name()));

@@ -105,9 +105,9 @@ public:
     /// Before the window is built: the boxes are answered from now on, and the window asks
     /// before it updates itself (a fresh setting updates at once), so the steps that keep the
     /// installed version can say no.
-    void InstallHook() {
+    void InstallHook(const YString& dataFolder) {
         System().SetModalRunHook([this](WindowId id) { Answer(id); });
-        const YString path = JoinPath(DataFolder, YString("SettingsPackage.xml"));
+        const YString path = JoinPath(dataFolder, YString("SettingsPackage.xml"));
         YXmlNode settings(YString("VeltranePackagesSettings"));
         if (YFile::Exists(path)) LoadManagerDocument(settings, path);
         YVariant ask;
@@ -676,7 +676,7 @@ int RunWindowStep(const WindowStepOptions& options) {
     std::ofstream(options.report, std::ios::trunc).flush();
     WindowDriver driver(options);
     ManagerWindowDriver hooks;
-    hooks.beforeWindow = [&driver] { driver.InstallHook(); };
+    hooks.beforeWindow = [&driver](const RunState& state) { driver.InstallHook(state.DataFolder); };
     hooks.run = [&driver](ManagerWindow& window) { driver.Run(window); };
     const char* const argv[] = {"veltrane", nullptr};
     const int32_t code = RunVeltrane(1, argv, std::move(hooks));

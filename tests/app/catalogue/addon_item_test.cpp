@@ -141,7 +141,7 @@ TEST_F(AddonItemTest, KernelMeetsTheMinimumVersionPartByPart) {
     YXmlNode& product = Pack();
     AddonItem pack(&model, &product, nullptr);
     for (const Case& c : cases) {
-        KernelVersion = YString(c.kernel);
+        model.state.KernelVersion = YString(c.kernel);
         widgetxml::SetText(product, "minversion", YString(c.minimum));
         EXPECT_EQ(pack.IsPluginVersionSufficient(), c.sufficient) << c.kernel << " | " << c.minimum;
     }

@@ -19,15 +19,11 @@ using namespace veltrane;
 class CatalogueState {
 protected:
     void Start() {
-        DataFolder = YString::FromLatin1(dir.File("data"));
-        AddonDownloadFolder = YString::FromLatin1(dir.File("packs"));
-        KernelVersion = YString();
+        model.state.DataFolder = YString::FromLatin1(dir.File("data"));
+        model.state.AddonDownloadFolder = YString::FromLatin1(dir.File("packs"));
         LogFile.Open(YString::FromLatin1(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
     }
-    void Stop() {
-        LogFile.Close();
-        DataFolder = AddonDownloadFolder = KernelVersion = YString();
-    }
+    void Stop() { LogFile.Close(); }
     /// The log written so far.
     std::string Log() {
         LogFile.Flush();

@@ -256,7 +256,7 @@ TEST_F(InstallerDefinitionTest, ContentPacksWithTheirSettings) {
     EXPECT_EQ(model.addons[0]->GetName(), YString("Drums"));
     EXPECT_EQ(model.addons[0]->newestVersion, 2);
     EXPECT_EQ(model.settings.ChildCount(), 1);
-    YString expected = AddonDownloadFolder;
+    YString expected = model.state.AddonDownloadFolder;
     expected.Append("/Drums.rhythmorapack");
     EXPECT_EQ(model.addons[0]->LocalFilePath(), expected);
     EXPECT_EQ(Count("Content pack \"Escape\" left out"), 1u);

@@ -28,9 +28,25 @@ TEST_F(PackageItemTest, ServerAndSideFilePaths) {
     EXPECT_EQ(package.GetSecurityInfoPath(), YString("/download/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy.md5"));
     EXPECT_EQ(package.GetLocalFolder(false), YString("PKG/VURAdozavu/binx64"));
     EXPECT_EQ(package.GetLocalFolder(true), YString("Corvanta/PKG/VURAdozavu/binx64"));
-    YString expected = DataFolder;
+    YString expected = model.state.DataFolder;
     expected.Append("/PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy");
     EXPECT_EQ(package.LocalFilePath(), expected);
+}
+
+// The data folder is the model's: two models in one process keep their records in their own.
+TEST_F(PackageItemTest, EachModelKeepsItsOwnDataFolder) {
+    ManagerModel other;
+    other.state.DataFolder = YString::FromLatin1(dir.File("other"));
+    YXmlNode& files = catalogue.AddPackage("VURAdozavu/binx64");
+    PackageItem mine(&model, &files, nullptr, nullptr, "VURAdozavu_binx64", "PKG/VURAdozavu/binx64", "");
+    PackageItem theirs(&other, &files, nullptr, nullptr, "VURAdozavu_binx64", "PKG/VURAdozavu/binx64", "");
+    const YString path = mine.LocalFilePath();
+    YString prefix = model.state.DataFolder;
+    prefix.Append("/PKG/VURAdozavu/binx64/");
+    ASSERT_EQ(path.Substring(0, prefix.Length()), prefix);
+    YString expected = other.state.DataFolder;
+    expected.Append(path.Substring(model.state.DataFolder.Length(), path.Length()));
+    EXPECT_EQ(theirs.LocalFilePath(), expected);
 }
 
 TEST_F(PackageItemTest, MapProgressStaysInsideTheShare) {

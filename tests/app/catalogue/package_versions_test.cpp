@@ -259,12 +259,12 @@ TEST_F(PackageVersionsTest, TheKernelPackageCarriesKernelVersion) {
         bool follows;
     } cases[] = {{"Kernel", false, true}, {"kernel", false, true}, {"Kernel", true, false}, {"", false, false}};
     for (const Case& c : cases) {
-        KernelVersion = "old";
+        model.state.KernelVersion = "old";
         PackageItem& p = Package("VURAdozavu_kernel", {{"17.04", 1}});
         if (*c.name) widgetxml::SetText(*p.productNode, "name", c.name);
         if (c.mac) widgetxml::SetInt(*p.productNode, "mac", 1);
         p.SelectVersion("17.04");
-        EXPECT_EQ(KernelVersion, YString(c.follows ? "17.04" : "old")) << c.name << c.mac;
+        EXPECT_EQ(model.state.KernelVersion, YString(c.follows ? "17.04" : "old")) << c.name << c.mac;
     }
 }
 

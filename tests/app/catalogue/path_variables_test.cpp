@@ -214,7 +214,7 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
         {Folder(kSystemFolderHome), false},
         {Folder(kSystemFolderDocuments, "/a.txt"), false},
         {Folder(kSystemFolderTemp), false},
-        {JoinPath(AddonDownloadFolder, YString("pack.rhythmorapack")), true},
+        {JoinPath(model.state.AddonDownloadFolder, YString("pack.rhythmorapack")), true},
         {"/media/samples/Tonalith/a.wav", true},
         {"/media/drums/kit", true},
         {"/opt/vst/Echo.so", true},

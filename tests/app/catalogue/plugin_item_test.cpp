@@ -68,16 +68,16 @@ TEST_F(PluginItemTest, KernelVersionChecks) {
     };
     PluginItem plugin = Plugin("");
     for (const Case& c : cases) {
-        KernelVersion = YString(c.kernel);
+        model.state.KernelVersion = YString(c.kernel);
         widgetxml::SetText(*plugin.definitionNode, "minkernel", YString(c.minimum));
         plugin.tileSelectable = false;
         EXPECT_EQ(plugin.IsKernelVersionSufficient(), c.sufficient) << c.kernel << " | " << c.minimum;
         EXPECT_EQ(plugin.tileSelectable, c.selectable) << c.kernel << " | " << c.minimum;
     }
-    KernelVersion = YString();
+    model.state.KernelVersion = YString();
     widgetxml::SetText(*plugin.definitionNode, "minkernel", "17.00.00");
     EXPECT_TRUE(plugin.IsKernelVersionSufficient());
-    EXPECT_EQ(KernelVersion, YString("17.00.00"));
+    EXPECT_EQ(model.state.KernelVersion, YString("17.00.00"));
 }
 
 TEST_F(PluginItemTest, NamesHandedToPackages) {
@@ -112,7 +112,7 @@ public:
 TEST_F(PluginItemTest, IncompatiblePluginMessage) {
     RecordingMessages messages;
     model.messages = &messages;
-    KernelVersion = "17.00.00";
+    model.state.KernelVersion = "17.00.00";
     model.ShowIncompatiblePluginMessage("Delay");
     EXPECT_EQ(messages.shown, YString("The Delay plugin is not fully compatible with current version : 17.00.00.\n"
                                       "To (un)install this plugin, update your packages or enable beta versions."));

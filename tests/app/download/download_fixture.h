@@ -15,7 +15,6 @@ class DownloadTest : public ::testing::Test, public CatalogueState {
 protected:
     void SetUp() override {
         Start();
-        OfflineMode = false;
         std::string base = web.Url("");
         base.pop_back();
         server.serverBase = server.catalogueServerBase = YString::FromLatin1(base);
@@ -24,10 +23,7 @@ protected:
         ScopedLock lock(ManagerDownload.lock);
         ManagerDownload.abortRequested = false;
     }
-    void TearDown() override {
-        OfflineMode = false;
-        Stop();
-    }
+    void TearDown() override { Stop(); }
     /// The paths the server was asked for, in order.
     std::vector<std::string> Paths() {
         std::vector<std::string> paths;

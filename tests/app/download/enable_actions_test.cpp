@@ -43,7 +43,6 @@ protected:
             *slot = controls[name].get();
         }
     }
-    ~EnableActionsTest() override { OfflineMode = false; }
 
     /// Sets every control to `state`, runs the call, and lists the controls that changed.
     template <typename Call>
@@ -86,7 +85,7 @@ TEST_F(EnableActionsTest, TheControlsThatFollowOnlineOfflineAndDuringAnOfflineJo
          "uninstallAddons uninstallAll"},
     };
     for (const Case& c : cases) {
-        OfflineMode = c.offline;
+        model.state.OfflineMode = c.offline;
         model.offlineJob = c.job;
         EXPECT_EQ(Changed(!c.enable, [&] { enabler.EnableActions(c.enable); }), c.changed)
             << c.offline << " " << c.job << " " << c.enable;

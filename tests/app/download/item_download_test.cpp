@@ -117,7 +117,7 @@ TEST_F(ItemDownloadTest, CompleteFileIsInstalledWithoutARequestEvenOffline) {
     std::filesystem::create_directories(dir.File("packs"));
     WriteWholeFile(LocalFile(), bytes);
     WriteWholeFile(LocalFile() + ".md5", SideFile(bytes));
-    OfflineMode = true;
+    model.state.OfflineMode = true;
     DownloadItem(context, &item);
     EXPECT_TRUE(Paths().empty());
     EXPECT_EQ(installed.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(ItemDownloadTest, SideFileFailures) {
 
 TEST_F(ItemDownloadTest, OfflineEndsTakeItemsOutOfTheQueue) {
     AddonItem& item = Pack(PatternBytes(5000, 1));
-    OfflineMode = true;
+    model.state.OfflineMode = true;
     DownloadItem(context, &item);
     EXPECT_EQ(Status(),
               "Cannot download Drums addon in offline mode. Addon is not present in offline installation "

@@ -255,12 +255,12 @@ TEST_F(SelfUpdateTest, QuestionOfflineAndUpToDateCases) {
     EXPECT_FALSE(std::filesystem::exists(SetupFile()));
 
     const size_t before = web.Server().Requests().size();
-    OfflineMode = true;
+    context.offlineMode = true;
     Reset();
     SelfUpdateCheck(context, state);
     EXPECT_TRUE(state.upToDate);
     EXPECT_EQ(web.Server().Requests().size(), before);
-    OfflineMode = false;
+    context.offlineMode = false;
 
     web.Publish("download/YVELTRANEDATABASE.xml", Database("<yveltrane version=\"02.09.7\" setupname=\"s.exe\"/>"));
     Reset();

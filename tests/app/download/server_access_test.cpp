@@ -92,7 +92,6 @@ TEST_F(ServerAccessTest, ConnectionTestDecidesOfflineMode) {
 
     web.Server().Stop();
     EXPECT_TRUE(ConnectionTest(server));
-    EXPECT_TRUE(OfflineMode);
 }
 
 TEST_F(ServerAccessTest, OnlyPlainHttpsAddressesAreTaken) {

@@ -8,7 +8,6 @@
 
 #include "app/install/file_installer.h"
 #include "app/run/manager_log.h"
-#include "app/run/run_state.h"
 #include "io/files/system_folders.h"
 
 using namespace veltrane;
@@ -75,8 +74,7 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFolderIsNeverATarget) {
     const fs::path own = maker / "Downloader";
     veltrane::test::WriteFile(own / "SettingsPackage.xml", "the manager's");
     veltrane::test::WriteFile(own / "Uninstall/Demo.state", "the manager's");
-    const YString savedDataFolder = DataFolder;
-    DataFolder = FromNative(own.string());
+    site.model.state.DataFolder = FromNative(own.string());
     YXmlNode& definition = site.archive;  // the packed definition is what the engine carries out
     YXmlNode* sub = definition.FirstChild();
     while (sub != nullptr && ToNative(sub->Name()) != "dir") sub = sub->NextSibling();
@@ -118,7 +116,6 @@ TEST_F(FileInstallerEngineTest, TheManagersOwnFolderIsNeverATarget) {
         EXPECT_EQ(Snapshot(own), before);
         EXPECT_FALSE(HasPartFile(site.root));
     }
-    DataFolder = savedDataFolder;
 }
 
 // The manager's own files beside its folder (here GPU.xml in the user data folder, an install

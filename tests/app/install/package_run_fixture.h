@@ -93,8 +93,8 @@ protected:
     PackageRunTest() {
         fs::create_directories(data / "Uninstall");
         fs::create_directories(plugins);
-        DataFolder = Y(data.string());
-        AddonDownloadFolder = Y((dir.Path() / "packs").string());
+        model.state.DataFolder = Y(data.string());
+        model.state.AddonDownloadFolder = Y((dir.Path() / "packs").string());
         LogFile.Open(Y((dir.Path() / "log.txt").string()), YFileStream::kWrite | YFileStream::kCreate);
         model.vst64PluginsPath = Y(plugins.string());
         model.settingsPath = Y((data / "Settings.xml").string());
@@ -110,7 +110,6 @@ protected:
     }
     ~PackageRunTest() override {
         LogFile.Close();
-        DataFolder = AddonDownloadFolder = YString();
         ScopedLock lock(ManagerDownload.lock);
         CurrentItem = nullptr;
     }

@@ -153,7 +153,7 @@ TEST_F(PackageRunUnitTest, InOfflineModeAPackageThatRunsProgramsNeedsItsSignatur
     // is installed and its program is not started.
     PackageItem& package = AddPackage("Tools", {{"a.bin", "a"}}, std::string(), "Data", "setup.sh");
     veltrane::test::WriteFile(fs::path(S(package.localFilePath) + ".sig"), std::string(128, '0') + "\n");
-    OfflineMode = true;
+    model.state.OfflineMode = true;
     setenv("VELTRANE_UPDATE_KEY", std::string(64, '1').c_str(), 1);
     std::string message;
     try {
@@ -161,7 +161,6 @@ TEST_F(PackageRunUnitTest, InOfflineModeAPackageThatRunsProgramsNeedsItsSignatur
     } catch (const YException& error) {
         message = S(error.Message());
     }
-    OfflineMode = false;
     unsetenv("VELTRANE_UPDATE_KEY");
     EXPECT_NE(message.find("Tools.pkgy runs programs but has no valid signature; nothing was installed."),
               std::string::npos)

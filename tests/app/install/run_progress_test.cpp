@@ -47,7 +47,7 @@ TEST_F(RunProgressTest, OfflineSharesAndSizesThatAddUpToNothing) {
         model.packages.Clear_Objects();
         AddPackage("One", {{"a", "a"}});
         AddPackage("Two", {{"b", "b"}}).install = 0;  // offline: every package counts
-        model.offlineFolderPath = c.separateFolder ? YString("/offline") : AddonDownloadFolder;
+        model.offlineFolderPath = c.separateFolder ? YString("/offline") : model.state.AddonDownloadFolder;
         model.offlinePacks.Clear_Strings();
         for (int i = 0; i < c.packs; ++i) model.offlinePacks.Append_String(YString("pack"));
         InitializePkgsProgress(model, window, true);

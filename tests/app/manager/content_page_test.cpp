@@ -135,7 +135,6 @@ TEST(ContentTileTexts, MarkupPictureFileAndWebAddress) {
     EXPECT_NE(Ascii(AddonTileMarkup(Y("x"), Y("FREE"), false, Y(""))).find("<cred>FREE</cred>"), std::string::npos);
 
     // A picture's cache name comes from its whole path: plain, and different for other folders.
-    DataFolder = Y("/data");
     const struct {
         const char* image;
         const char* file;
@@ -145,8 +144,7 @@ TEST(ContentTileTexts, MarkupPictureFileAndWebAddress) {
                     {"Settings.xml", "/data/AddonPictures/Settings%2Exml.xml"},
                     {"img/a.j/pg", "/data/AddonPictures/img%2Fa%2Ej%2Fpg"},
                     {"img/a", "/data/AddonPictures/img%2Fa"}};
-    for (const auto& p : pictures) EXPECT_EQ(Ascii(AddonPictureFile(Y(p.image))), p.file) << p.image;
-    DataFolder = YString();
+    for (const auto& p : pictures) EXPECT_EQ(Ascii(AddonPictureFile(Y("/data"), Y(p.image))), p.file) << p.image;
 
     const struct {
         const char* www;
@@ -380,7 +378,7 @@ TEST_F(ContentPageTest, APictureIsLoadedAndKept) {
                 std::string(reinterpret_cast<const char*>(png.Data()), static_cast<size_t>(png.GetSize())));
     BuildWithoutWorker();
     EXPECT_EQ(Record("A1").picture.Width(), 4);
-    EXPECT_TRUE(fs::exists(Ascii(AddonPictureFile(Y("download/AddonPictures/a.png")))));
+    EXPECT_TRUE(fs::exists(Ascii(AddonPictureFile(window->model.state.DataFolder, Y("download/AddonPictures/a.png")))));
 }
 
 TEST_F(ContentPageTest, BrokenPictureIsNotKept) {
@@ -388,7 +386,7 @@ TEST_F(ContentPageTest, BrokenPictureIsNotKept) {
     web.Publish("download/AddonPictures/a.jpg", "not a picture");
     BuildWithoutWorker();
     EXPECT_EQ(Record("A1").picture.Width(), 0);
-    EXPECT_FALSE(fs::exists(Ascii(AddonPictureFile(Y("download/AddonPictures/a.jpg")))));
+    EXPECT_FALSE(fs::exists(Ascii(AddonPictureFile(window->model.state.DataFolder, Y("download/AddonPictures/a.jpg")))));
     EXPECT_TRUE(fs::is_directory(dir.File("data/AddonPictures")));
 }
 

@@ -99,11 +99,9 @@ protected:
 
     ManagerWindowTest() : web(*site) {
         fs::remove_all(web.Dir().Path() / "site" / "download");
-        DataFolder = Y(dir.File("data"));
+        state.DataFolder = Y(dir.File("data"));
         fs::create_directories(dir.File("data"));
         LogFile.Open(Y(dir.File("log.txt")), YFileStream::kWrite | YFileStream::kCreate);
-        OfflinePackagesPresent = false;
-        OfflineMode = false;
         std::string base = web.Url("");
         base.pop_back();
         setenv("VELTRANE_SERVER", base.c_str(), 1);
@@ -132,10 +130,6 @@ protected:
         unsetenv("VELTRANE_CA_FILE");
         for (const char* name : {"DefaultPaths.xml", "!DownloaderOverride.xml"})
             fs::remove(Ascii(YModule::GetDataPath_File_User(Y(name), false)));
-        DataFolder = YString();
-        DownloadPath = YString();
-        OfflinePackagesPresent = false;
-        OfflineMode = false;
     }
 
     static YVariant Text(const std::string& text) {
@@ -167,7 +161,7 @@ protected:
     std::string Build() {
         try {
             InstallManagerStartupServices();
-            window = std::make_unique<ManagerWindow>(root.get(), options);
+            window = std::make_unique<ManagerWindow>(root.get(), options, state);
         } catch (const YException& error) {
             return Ascii(error.Message());
         }
@@ -192,6 +186,8 @@ protected:
     CatalogueBuilder catalogue;
     /// The options the next Build hands to the window, as the run routine does.
     RunOptions options;
+    /// The run state the next Build hands to the window: the data folder below the test's folder.
+    RunState state;
     std::unique_ptr<ManagerWindow> window;
     std::vector<std::string> boxes;
     std::deque<int32_t> answers;

@@ -92,10 +92,11 @@ TEST_F(ManagerWindowTest, TheKeptCatalogueFilesComeOutWholeBesideALongCatalogue)
 TEST_F(ManagerWindowTest, FirstRunTakesTheDefaultsAndWritesTheSettingsFiles) {
     PublishCatalogue();
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(Ascii(DownloadPath), Ascii(JoinPath(GetSystemFolder(kSystemFolderDownloads), Y("Corvanta"))));
+    EXPECT_EQ(Ascii(window->model.state.DownloadPath),
+              Ascii(JoinPath(GetSystemFolder(kSystemFolderDownloads), Y("Corvanta"))));
     EXPECT_EQ(Ascii(window->model.installedVersion), "17");
     EXPECT_EQ(Ascii(window->model.vst3CustomPath), "");
-    EXPECT_EQ(Ascii(window->model.offlineFolderPath), Ascii(DownloadPath));
+    EXPECT_EQ(Ascii(window->model.offlineFolderPath), Ascii(window->model.state.DownloadPath));
     EXPECT_EQ(Ascii(window->model.vst64PluginsPath),
               Ascii(JoinPath(GetSystemFolder(kSystemFolderHome), Y(".vst/Corvanta"))));
     for (const char* file : {"Settings.xml", "SettingsPackage.xml", "SettingsPlugins.xml"})
@@ -233,7 +234,7 @@ TEST_F(ManagerWindowTest, StoredDownloadPathGetsTheMakerFolder) {
     PublishCatalogue();
     WritePackageSettings({{"DownloadPath", "/packs"}, {"OfflineFolderPath", ""}, {"InstalledVersion", ""}});
     ASSERT_EQ(Build(), "");
-    EXPECT_EQ(Ascii(DownloadPath), "/packs/Corvanta");
+    EXPECT_EQ(Ascii(window->model.state.DownloadPath), "/packs/Corvanta");
     EXPECT_EQ(Ascii(window->model.offlineFolderPath), "/packs/Corvanta");
     EXPECT_EQ(Ascii(window->model.installedVersion), "17");
 }
@@ -316,7 +317,7 @@ TEST_F(ManagerWindowTest, SilentOfflineRunEndsWithCodeTwoAndStartsNoWorker) {
 TEST_F(ManagerWindowTest, OfflineWindowReadsTheDataFolder) {
     WriteFile(dir.File("data/PRODUCTSX.xml"), "<products server=\"https://127.0.0.1:1/\"/>");
     ASSERT_EQ(Build(), "");
-    EXPECT_TRUE(OfflineMode);
+    EXPECT_TRUE(window->model.state.OfflineMode);
     ASSERT_EQ(boxes.size(), 1u);  // the OFFLINE notice
     EXPECT_NE(boxes[0].find("YVeltrane is running in OFFLINE mode!"), std::string::npos);
     EXPECT_NE(boxes[0].find("/downloads/offline, where you can download"), std::string::npos);
@@ -344,7 +345,7 @@ TEST_F(ManagerWindowTest, OfflineControlStatesFollowTheLoadedData) {
     YButton* repair = window->repairButton = new YButton(panel, Y("r"), YCaptionRef(), YListenerRecord());
     load->SetEnabled(false);
     for (bool present : {false, true}) {
-        OfflinePackagesPresent = present;
+        window->model.state.OfflinePackagesPresent = present;
         window->UpdateControlsForOfflineMode();
         EXPECT_FALSE(download->IsEnabled());
         EXPECT_TRUE(load->IsEnabled());

@@ -56,7 +56,6 @@ struct Version {
 class PluginActionsTest : public PlanningTest {
 protected:
     PluginActionsTest() {
-        OfflineMode = false;
         ResetAbort();
         model.pluginSettingsPath = YString::FromLatin1(dir.File("SettingsPlugins.xml"));
         model.pluginSettings.SetName("Plugins");
@@ -64,10 +63,7 @@ protected:
         model.formatBoxes[1] = &vst3Box;
         actions.autoPackageUpdateBox = &autoUpdate;
     }
-    ~PluginActionsTest() override {
-        OfflineMode = false;
-        ResetAbort();
-    }
+    ~PluginActionsTest() override { ResetAbort(); }
     static void ResetAbort() {
         ScopedLock lock(ManagerDownload.lock);
         ManagerDownload.abortRequested = false;
@@ -387,7 +383,7 @@ TEST_F(PluginActionsTest, RepairChoices) {
         SCOPED_TRACE(std::string(c.box) + (c.offline ? " offline" : "") + " answer " + std::to_string(c.answer));
         fs::remove_all(dir.File("data/PKG"));
         if (c.packageFolder) fs::create_directories(dir.File("data/PKG"));
-        OfflineMode = c.offline;
+        model.state.OfflineMode = c.offline;
         model.runningAction = 0;
         echoPackage.download = echoPackage.install = echoPackage.redownload = 0;
         boxes.clear();
@@ -612,7 +608,7 @@ TEST_F(UpdateTest, AnAskedUpdateDeclinedKeepsTheVersions) {
 }
 
 TEST_F(UpdateTest, OfflineWithAManualVersionAppliesIt) {
-    OfflineMode = true;
+    model.state.OfflineMode = true;
     PackageItem& binaries = Binaries("17.02");
     PackageItem& other = Versioned("Echo_data", {{"17.01", 1}, {"17.02", 2}, {"17.03", 3}}, "17.01");
     actions.manualPluginVersion = 0;

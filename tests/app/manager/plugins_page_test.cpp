@@ -398,7 +398,7 @@ TEST_F(PluginsPageTest, StoreStateWritesFlagsStatusAndTint) {
 }
 
 TEST_F(PluginsPageTest, ClicksToggleAndIncompatiblePluginsExplain) {
-    KernelVersion = "17.00.00";
+    model.state.KernelVersion = "17.00.00";
     Build(kDefinition);
     StartState();
     PluginItem& delay = Plugin("Delay");
@@ -437,7 +437,7 @@ TEST_F(PluginsPageTest, WebPagesKeepTheHost) {
 }
 
 TEST_F(PluginsPageTest, BundleButtons) {
-    KernelVersion = "17.00.00";
+    model.state.KernelVersion = "17.00.00";
     Build(kDefinition);
     StartState();
     ASSERT_EQ(page->bundleButtons.size(), 2u);
@@ -492,7 +492,7 @@ TEST_F(PluginsPageTest, SearchNarrowsTheCategoryFilter) {
 }
 
 TEST_F(PluginsPageTest, SelectAllNoneAndTheHiddenKey) {
-    KernelVersion = "17.00.00";
+    model.state.KernelVersion = "17.00.00";
     Build(R"x(<r>
       <category name="Fx" columns="2"><item name="Delay"/><item name="ABCDE"/><item name="Future" minkernel="18.00.00"/></category>
       <category name="Tools" columns="1"><item name="Meter"/><item name="Tuner"/></category>

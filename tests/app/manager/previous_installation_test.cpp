@@ -156,7 +156,7 @@ TEST_F(PreviousInstallation, SilentRunsDeleteOnlyTheProductsOwnFoldersUnderAudio
     const fs::path elsewhere = Install("Corvanta Elsewhere", dir.Path() / "old" / "Tools" / "Elsewhere");
     const fs::path shared = Install("Corvanta Shared", dir.Path() / "old" / "Audio Plugins");
     // A folder under "Audio Plugins" that holds the manager's data folder stays.
-    DataFolder = YString::FromLatin1((plugins / "Holder" / "data").string());
+    model.state.DataFolder = YString::FromLatin1((plugins / "Holder" / "data").string());
     const fs::path holder = Install("Corvanta Holder", plugins / "Holder");
     Lists({"Corvanta Own", "Corvanta Elsewhere", "Corvanta Shared", "Corvanta Holder"});
     uint8_t repair = 0;

@@ -119,16 +119,15 @@ TEST_F(SettingsPageTest, PathEditsNormaliseAndWriteAtOnce) {
     for (const auto& d : downloads) {
         SCOPED_TRACE(d.typed);
         Type(window->addonDownloadPathEdit, d.typed);
-        EXPECT_EQ(Ascii(DownloadPath), d.stored);
-        EXPECT_EQ(Ascii(AddonDownloadFolder), d.stored);
+        EXPECT_EQ(Ascii(window->model.state.DownloadPath), d.stored);
+        EXPECT_EQ(Ascii(window->model.state.AddonDownloadFolder), d.stored);
         EXPECT_NE(PackageSettingsFile().find("DownloadPath=\"" + d.stored + "\""), std::string::npos);
     }
     EXPECT_TRUE(boxes.empty());
-    OfflineMode = true;
+    window->model.state.OfflineMode = true;
     Type(window->addonDownloadPathEdit, root + "/other");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("You have changed addon download folder in offline mode"), std::string::npos);
-    OfflineMode = false;
 
     Type(window->rhythmoraPathEdit, root + "\\drums\\");
     EXPECT_EQ(Ascii(window->model.rhythmoraFactoryPath), root + "/drums");
@@ -177,8 +176,8 @@ TEST_F(SettingsPageTest, DeletingThePackageCache) {
                  {true, "Since you are in offline mode, this operation will prevent any further plugin installations."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.offline);
-        OfflineMode = c.offline;
-        OfflinePackagesPresent = c.offline;
+        window->model.state.OfflineMode = c.offline;
+        window->model.state.OfflinePackagesPresent = c.offline;
         WriteFile(dir.File("data/PKG/x/a.pkgy"), "data");
         for (PackageItem* package : window->model.packages) package->downloaded = 1;
 
@@ -195,12 +194,11 @@ TEST_F(SettingsPageTest, DeletingThePackageCache) {
         EXPECT_NE(boxes[1].find("All packages have been successfully deleted."), std::string::npos);
         EXPECT_FALSE(fs::exists(dir.File("data/PKG")));
         for (PackageItem* package : window->model.packages) EXPECT_EQ(package->downloaded, 0);
-        EXPECT_FALSE(OfflinePackagesPresent);
+        EXPECT_FALSE(window->model.state.OfflinePackagesPresent);
         if (c.offline) {
             EXPECT_FALSE(window->installChangeButton != nullptr && window->installChangeButton->IsEnabled());
         }
     }
-    OfflineMode = false;
 }
 
 }  // namespace

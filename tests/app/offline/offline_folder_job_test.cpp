@@ -174,7 +174,7 @@ TEST_F(OfflineJobTest, WhatIsMissingIsNamedAndTheJobFails) {
     ASSERT_EQ(messages.errors.size(), 1u) << messages.errors[0];
     const std::string& error = messages.errors[0];
     EXPECT_NE(error.find("the download of Drums, Keys, Reverb, Delay did not complete"), std::string::npos) << error;
-    EXPECT_NE(error.find(Ascii(JoinPath(DataFolder, YString("log.txt")))), std::string::npos) << error;
+    EXPECT_NE(error.find(Ascii(JoinPath(model.state.DataFolder, YString("log.txt")))), std::string::npos) << error;
     EXPECT_EQ(Status(), error);
     EXPECT_NE(Log().find("Offline folder not complete, missing: Drums, Keys, Reverb, Delay"), std::string::npos);
     EXPECT_EQ(Log().find("All packages successfully copied"), std::string::npos);

@@ -27,11 +27,6 @@ protected:
         context.closeWindow = [this] { ++closes; };
         context.updateControlsForOfflineMode = [this] { ++controlUpdates; };
         context.checkForUpdates = [this](bool loaded) { updateChecks.push_back(loaded); };
-        OfflinePackagesPresent = false;
-    }
-    void TearDown() override {
-        OfflinePackagesPresent = false;
-        OfflineTest::TearDown();
     }
 
     /// An offline folder: the database, a pack with its side file and a package in "PKG".
@@ -87,7 +82,7 @@ TEST_F(OfflineLoadTest, AFolderLoadsIntoTheOwnFolders) {
     EXPECT_TRUE(messages.errors.empty()) << messages.errors[0];
     EXPECT_TRUE(messages.questions.empty());
     EXPECT_TRUE(Loaded());
-    EXPECT_TRUE(OfflinePackagesPresent);
+    EXPECT_TRUE(model.state.OfflinePackagesPresent);
     EXPECT_EQ(ReadFile(dir.File("data/PKG/Effects/Kernel_1.0.pkgy")), "package");
     EXPECT_EQ(ReadFile(dir.File("packs/Drums.yproduct")), "drum pack");
     EXPECT_EQ(ReadFile(dir.File("packs/Drums.yproduct.md5")), "side");
@@ -177,7 +172,7 @@ TEST_F(OfflineLoadTest, IncompleteFolders) {
     EXPECT_TRUE(fs::exists(dir.File("data/YINSTALLERDATABASE.ybx")));
     EXPECT_TRUE(fs::exists(dir.File("packs/Drums.yproduct")));
     EXPECT_FALSE(Loaded());
-    EXPECT_FALSE(OfflinePackagesPresent);
+    EXPECT_FALSE(model.state.OfflinePackagesPresent);
     EXPECT_EQ(controlUpdates, 0);
 
     // A content file that cannot be copied ends the content files only: its box, then the
@@ -254,7 +249,7 @@ TEST_F(OfflineLoadTest, TheButtonWaitsForRunningWorkAndAsksForTheFolder) {
     MakeFolder();
     OnLoadOfflineDataButton(context);  // cancelled pick: nothing
     EXPECT_EQ(messages.picks, std::vector<std::string>{"LoadOfflineFolder|Select path with offline installation data"});
-    EXPECT_FALSE(OfflinePackagesPresent);
+    EXPECT_FALSE(model.state.OfflinePackagesPresent);
     messages.folder = Offline("");
     OnLoadOfflineDataButton(context);
     EXPECT_TRUE(Loaded());
@@ -280,11 +275,11 @@ TEST_F(OfflineLoadTest, AFreshMachineEndToEnd) {
     ASSERT_TRUE(CreateOfflineData(job));
 
     // The machine without the server: its own folders, no catalogue yet.
-    DataFolder = Text(dir.File("fresh/data"));
-    AddonDownloadFolder = Text(dir.File("fresh/packs"));
     fs::create_directories(dir.File("fresh/data"));
     fs::create_directories(dir.File("fresh/packs"));
     ManagerModel fresh;
+    fresh.state.DataFolder = Text(dir.File("fresh/data"));
+    fresh.state.AddonDownloadFolder = Text(dir.File("fresh/packs"));
     fresh.messages = &messages;
     fresh.packageSettings.SetName(YString("SettingsPackage"));
     context.model = &fresh;
