@@ -809,6 +809,12 @@ private:
     bool placeAtShow_ = false;  // created without a position: centred from its real size when first shown
     /// Centres the window on its shown owner, else on the work area, whole on the screen.
     void PlaceCentred();
+    /// The size a desktop window takes when it asks for `width` x `height`: never larger than the
+    /// work area of the monitor nearest it (the primary's before it has a native window), so that
+    /// its caption band and buttons stay on the screen; its layout arranges the content in that
+    /// size. Popups (menus, lists, windows that close when they lose the input) keep the size
+    /// they ask for and are placed by their own rules.
+    YPixelSize FittedWindowSize(int32_t width, int32_t height) const;
     struct HitBox {
         int32_t left, top, right, bottom;  // in this control, a superset of the child's area
         YControl* child;

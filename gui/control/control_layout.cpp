@@ -245,8 +245,10 @@ void YControl::LayoutWindow() {
     // controls a pass decided on changes nothing the next pass decides.
     const auto pass = [this] {
         ComputeMinimalSize();
-        const int32_t width = std::max(width_, minWidth_);
-        const int32_t height = std::max(height_, minHeight_);
+        // At least its minimal size, but no larger than its work area.
+        const YPixelSize fitted = FittedWindowSize(std::max(width_, minWidth_), std::max(height_, minHeight_));
+        const int32_t width = fitted.width;
+        const int32_t height = fitted.height;
         if (width != width_ || height != height_) {
             width_ = width;
             height_ = height;

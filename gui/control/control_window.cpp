@@ -52,11 +52,12 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
     if (height > 1) height_ = height;
     layoutEnabled_ = true;
     ComputeMinimalSize();
-    width_ = std::max(width_, minWidth_);
-    height_ = std::max(height_, minHeight_);
-    Moved();
     YWindowSystem* system = System();
     if (system == nullptr) throw YException("The GUI has no window system.", YException::kNotInitialized);
+    const YPixelSize size = FittedWindowSize(std::max(width_, minWidth_), std::max(height_, minHeight_));
+    width_ = size.width;
+    height_ = size.height;
+    Moved();
     const bool placed = x > 1 || y > 1;
     CreateNativeWindow(*system, caption, placed ? x : INT32_MIN, placed ? y : INT32_MIN, false);
     if (YWindows* gui = Gui()) gui->RegisterControl(this);
@@ -71,6 +72,16 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
                      area.top + (area.bottom - area.top + 1 - height_) / 2);
         placeAtShow_ = moveToScreenCenter;
     }
+}
+
+YPixelSize YControl::FittedWindowSize(int32_t width, int32_t height) const {
+    YWindowSystem* system = windowSystem_ != nullptr ? windowSystem_ : System();
+    if (!topWindow_ || closeOnDeactivation || contentType_ == kMenu || system == nullptr) return {width, height};
+    const auto area = system->GetWorkAreaOfWindow(native_ != nullptr ? native_->handle : 0);
+    const int32_t areaWidth = area.right - area.left + 1;
+    const int32_t areaHeight = area.bottom - area.top + 1;
+    if (areaWidth <= 0 || areaHeight <= 0) return {width, height};  // no monitor known
+    return {std::min(width, areaWidth), std::min(height, areaHeight)};
 }
 
 void YControl::PlaceCentred() {
@@ -232,13 +243,19 @@ void YControl::UpdateDesktopFrame() {
     if (told == desktopFrame_) return;
     desktopFrame_ = std::move(told);
     windowSystem_->SetHitAreas(native_->handle, areas);
-    if (sizeable) windowSystem_->SetMinimumSize(native_->handle, std::max(minWidth_, 1), std::max(minHeight_, 1));
+    if (sizeable) {
+        // The desktop is never told a minimum larger than the work area: it would keep the window
+        // beyond the screen's edges.
+        const YPixelSize least = FittedWindowSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+        windowSystem_->SetMinimumSize(native_->handle, least.width, least.height);
+    }
 }
 
 void YControl::FitAfterRescale(YPixelPoint centre) {
     if (!topWindow_ || native_ == nullptr || windowSystem_ == nullptr || !visible_ || IsMaximized()) return;
     ComputeMinimalSize();
-    SetSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+    const YPixelSize size = FittedWindowSize(std::max(minWidth_, 1), std::max(minHeight_, 1));
+    SetSize(size.width, size.height);
     MoveWindowTo(centre.x - width_ / 2, centre.y - height_ / 2);
 }
 

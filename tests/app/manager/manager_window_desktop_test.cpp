@@ -1,11 +1,13 @@
 // The manager window as a desktop window on the headless server: the GUI scale stops where the
 // window still fits its work area and keeps the window whole around its centre, a scale-down
-// shrinks it again, and the maximised state is the desktop's, which blocks the scale commands.
+// shrinks it again, a work area narrower than the content gives a window of the work area's width,
+// and the maximised state is the desktop's, which blocks the scale commands.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gui/style/textured_style.h"
+#include "gui/widgets/basic/static_texts.h"
 #include "platform/display/headless_server.h"
 #include "tests/app/manager/manager_window_fixture.h"
 #include "xml/module/library_subsystems.h"
@@ -67,6 +69,27 @@ TEST_F(ManagerDesktopTest, ScaleStopsWhereTheWindowStillFitsAndKeepsItWhole) {
     EXPECT_TRUE(Inside(small, monitor.usable));
     EXPECT_NEAR((small.left + small.right) / 2, (big.left + big.right) / 2, 2);  // a pixel per step
     window->SetStyle(nullptr);
+}
+
+TEST_F(ManagerDesktopTest, OpensWithinAWorkAreaNarrowerThanItsContent) {
+    PublishCatalogue();
+    // A screen narrower than the window's content at scale 1 (its grid and action rows), with a
+    // panel at its bottom.
+    Monitor monitor;
+    monitor.bounds = {0, 0, 639, 899};
+    monitor.usable = {0, 0, 639, 859};
+    Headless().SetMonitors({monitor});
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    ASSERT_GT(window->MinWidth(), 640);
+    EXPECT_EQ(window->Width(), 640);
+    EXPECT_TRUE(Inside(Frame(), monitor.usable))
+        << Frame().left << "," << Frame().top << " " << Frame().right << "," << Frame().bottom;
+    // The content is laid out in the window's width: the tab set's panel ends inside it.
+    ASSERT_NE(window->tabsPanel, nullptr);
+    EXPECT_LE(window->tabsPanel->Width(), 640);
+    window->UpdateLayout();
+    EXPECT_TRUE(Inside(Frame(), monitor.usable));
 }
 
 TEST_F(ManagerDesktopTest, MaximisedIsTheDesktopsStateAndBlocksScaling) {

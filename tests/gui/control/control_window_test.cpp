@@ -6,6 +6,8 @@
 #include "gui/control/popup_window.h"
 #include "gui/control/windows.h"
 #include "tests/gui/control/control_fixture.h"
+#include "xml/dom/widget_xml.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -14,6 +16,7 @@ namespace {
 using controltest::FixedLayout;
 using controltest::GuiFixture;
 using veltrane::platform::display::Monitor;
+using veltrane::platform::display::ScreenRect;
 using veltrane::platform::display::ServerEvent;
 
 class WindowTest : public ::testing::Test, public GuiFixture {
@@ -187,6 +190,73 @@ TEST_F(WindowTest, PopupsStayInTheWorkAreaOfTheMonitorUnderThePointer) {
     EXPECT_EQ(list->WindowScreenPosition(), (YPixelPoint{100 + 50 + 20, 100 + 60 + 20}));
     list->PopupAtCursor(field, false);
     EXPECT_EQ(list->WindowScreenPosition(), (YPixelPoint{170, 100 + 60 - 30}));
+}
+
+TEST_F(WindowTest, DesktopWindowsNeverOpenLargerThanTheirWorkArea) {
+    // A 1280 x 800 screen with a 40-pixel panel at its bottom.
+    const ScreenRect usable{0, 0, 1279, 759};
+    headless->SetMonitors({Monitor{{0, 0, 1279, 799}, usable, 96.0}});
+    const auto inside = [&](YControl* window) {
+        const ScreenRect frame = headless->Frame(window->Native()->handle);
+        return frame.left >= usable.left && frame.top >= usable.top && frame.right <= usable.right &&
+               frame.bottom <= usable.bottom;
+    };
+    struct Case {
+        int32_t minWidth, minHeight;  // what the content asks for
+        YPixelSize size;
+        YPixelPoint position;  // centred in what is left of the work area
+    } cases[] = {
+        {1540, 650, {1280, 650}, {0, (760 - 650) / 2}},
+        {1600, 900, {1280, 760}, {0, 0}},
+        {300, 900, {300, 760}, {(1280 - 300) / 2, 0}},
+        {600, 400, {600, 400}, {(1280 - 600) / 2, (760 - 400) / 2}},  // fits: as before
+    };
+    for (const Case& c : cases) {
+        auto* window = new YPlainControl(root.get(), "manager");
+        window->windowStateFile = false;  // each case opens as new, without the one before's state
+        window->AddLayout(
+            std::make_unique<FixedLayout>(*window, LayoutAccumulators{0, 0, c.minWidth, c.minHeight, 0, 0, 0, 0}));
+        window->CreateWindow(nullptr, "Manager", 0, 0, 0, 0);
+        window->ShowWindow();
+        EXPECT_EQ((YPixelSize{window->Width(), window->Height()}), c.size) << c.minWidth << "x" << c.minHeight;
+        EXPECT_EQ(window->WindowScreenPosition(), c.position) << c.minWidth << "x" << c.minHeight;
+        EXPECT_TRUE(inside(window));
+        // The desktop is not told a minimum that would keep the window beyond the screen.
+        int32_t leastWidth = 0, leastHeight = 0;
+        headless->MinimumSize(window->Native()->handle, leastWidth, leastHeight);
+        EXPECT_LE(leastWidth, 1280);
+        EXPECT_LE(leastHeight, 760);
+        // Laid out again (a relayout, a rescale): it stays whole.
+        window->LayoutWindow();
+        window->FitAfterRescale({640, 380});
+        EXPECT_TRUE(inside(window)) << c.minWidth << "x" << c.minHeight;
+        delete window;
+    }
+
+    // A position and size saved on a bigger screen (a second monitor right of this one) are
+    // brought back inside, before and after the first show.
+    auto* window = new YPlainControl(root.get(), "manager");
+    window->windowStateFile = false;
+    window->AddLayout(std::make_unique<FixedLayout>(*window, LayoutAccumulators{0, 0, 1540, 650, 0, 0, 0, 0}));
+    window->CreateWindow(nullptr, "Manager", 0, 0, 0, 0);
+    YXmlNode state(YString("WindowState"));
+    widgetxml::SetText(state, YHashedName::FromLiteral("WindowPos"), YString("2400,300"));
+    widgetxml::SetText(state, YHashedName::FromLiteral("WindowSize"), YString("1800,1000"));
+    window->LoadState(state);
+    EXPECT_TRUE(inside(window));
+    window->ShowWindow();
+    EXPECT_EQ((YPixelSize{window->Width(), window->Height()}), (YPixelSize{1280, 760}));
+    EXPECT_EQ(window->WindowScreenPosition(), (YPixelPoint{0, 0}));
+
+    // Popups keep their size: their left and top edges go on the work area's, the rest beyond.
+    auto* popup = new YPopupWindow(root.get(), "menu");
+    popup->AddLayout(std::make_unique<FixedLayout>(*popup, LayoutAccumulators{0, 0, 1500, 60, 0, 0, 0, 0}));
+    popup->CreateWindow(nullptr, "", 10, 10, 0, 0);
+    system->WarpPointer(200, 100);
+    popup->ShowAtCursor();
+    EXPECT_EQ(popup->Width(), 1500);
+    EXPECT_EQ(popup->WindowScreenPosition(), (YPixelPoint{0, 100}));
+    windows->SetCurrentPopup(popup);
 }
 
 TEST_F(WindowTest, PopupButtonsEndThePopupWithTheirIndex) {
