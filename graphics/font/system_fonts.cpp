@@ -64,14 +64,17 @@ bool ReadSmallFile(const YString& path, int64_t limit, std::string& bytes) {
     return ok;
 }
 
-// Whether the file's last change lies two seconds back: a change after it moves its change time.
-// One made within the same tick of the file system's clock as the change before could keep the
-// identity, so the bytes of a file changed just now are read at every look until it settles.
+// Whether the file's last change lies far enough back that a change after it moves its change
+// time: one made within the same tick of the file system's clock as the change before could keep
+// the identity. Ticks are a few milliseconds where times carry fractions of a second (0.1 s
+// allowed), up to two seconds where they are whole seconds. The bytes of a file changed just now
+// are read at every look until it settles.
 bool Settled(const veltrane::platform::FileIdentity& identity) {
     const int64_t now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     const int64_t changed = identity.changeSeconds * 1000000000 + identity.changeNanoseconds;
-    return changed < now - 2000000000;
+    const int64_t margin = identity.changeNanoseconds != 0 ? 100000000 : 2000000000;
+    return changed < now - margin;
 }
 
 // What the lookups of one font-library lifetime keep, so that a request the lookup cache answers
