@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 #include "core/base/array.h"
 #include "core/base/exception.h"
+#include "core/text/utf8_codec.h"
 #include "graphics/bitmap/alpha_mask.h"
 #include "graphics/font/freetype_access.h"
 #include "io/streams/mapped_file.h"
+#include "platform/file_system.h"
 #include "xml/module/library_subsystems.h"
 
 namespace veltrane::inline graphics {
@@ -34,6 +38,23 @@ constexpr double kLargestSize = 0x7FFFFFFF / 64.0;
 
 [[noreturn]] void ThrowSizeRefused() { throw YException("Unable to accept required font size.", YException::kGeneral); }
 
+// The shared font-file mappings: one per path, the file's identity when it was mapped beside it.
+struct SharedMapping {
+    std::string path;
+    veltrane::platform::FileIdentity identity;
+    std::shared_ptr<YMappedFile> file;
+};
+
+std::mutex& SharedMappingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<SharedMapping>& SharedMappings() {
+    static std::vector<SharedMapping> mappings;
+    return mappings;
+}
+
 void ReadRest(YStream& stream, std::vector<uint8_t>& bytes) {
     uint8_t chunk[65536];
     for (int64_t n; (n = stream.Read(chunk, sizeof chunk)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
@@ -55,6 +76,14 @@ YFontFace::~YFontFace() {
 void YFontFace::LoadFile(const YString& path) {
     auto file = std::make_unique<YMappedFile>();
     file->Open(path);
+    OpenFromMemory(file->View(), file->GetSize());
+    std::vector<uint8_t>().swap(fontBytes_);
+    mappedFile_ = std::move(file);
+    this->path = path;
+}
+
+void YFontFace::LoadSharedFile(const YString& path) {
+    std::shared_ptr<YMappedFile> file = SharedFontFileMapping(path);
     OpenFromMemory(file->View(), file->GetSize());
     std::vector<uint8_t>().swap(fontBytes_);
     mappedFile_ = std::move(file);
@@ -199,7 +228,7 @@ YFontFace* GetFontFace(const YFontDescriptor& descriptor, double height, double 
         }
     }
     auto face = std::make_unique<YFontFace>();
-    face->LoadFile(descriptor.path);
+    face->LoadSharedFile(descriptor.path);
     face->SynthesizeStyles(descriptor.bold != 0, descriptor.italic != 0);
     face->SetSize(height, width);
     faces.Append_String(face.get());
@@ -231,6 +260,33 @@ void DeleteAllFontFaces() {
     YArray<YFontFace*>& faces = Registry();
     for (YFontFace* face : faces) delete face;
     faces.Clear_Strings();
+}
+
+std::shared_ptr<YMappedFile> SharedFontFileMapping(const YString& path) {
+    const std::string native = ToNative(path);
+    veltrane::platform::FileIdentity identity;
+    // A path that names no regular file is not kept: the mapping's open gives its error.
+    const bool known = veltrane::platform::QueryFileIdentity(native, identity);
+    std::lock_guard<std::mutex> lock(SharedMappingMutex());
+    std::vector<SharedMapping>& mappings = SharedMappings();
+    auto found = std::find_if(mappings.begin(), mappings.end(),
+                              [&native](const SharedMapping& mapping) { return mapping.path == native; });
+    if (known && found != mappings.end() && found->identity == identity) return found->file;
+    auto file = std::make_shared<YMappedFile>();
+    file->Open(path);
+    if (found != mappings.end()) mappings.erase(found);  // the file changed: its faces keep the old one
+    if (known) mappings.push_back({native, identity, file});
+    return file;
+}
+
+void ForgetSharedFontFileMappings() {
+    std::lock_guard<std::mutex> lock(SharedMappingMutex());
+    std::vector<SharedMapping>().swap(SharedMappings());
+}
+
+int32_t SharedFontFileMappingCount() {
+    std::lock_guard<std::mutex> lock(SharedMappingMutex());
+    return static_cast<int32_t>(SharedMappings().size());
 }
 
 int32_t RegisteredFontFaceCount() {

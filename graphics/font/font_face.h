@@ -4,8 +4,14 @@
 // the forced auto-hinter into 8-bit coverage masks and kept for the face's life: codes 0 to 255
 // in a direct table, the others in a GlyphHash.
 //
+// The registry's faces read their files through the process's shared mappings: one read-only
+// mapping per font file (path, device, inode, size and change time), made by the first face of the
+// file and kept after its faces are gone, so a style made again maps nothing. A file changed on
+// disk is mapped again; faces opened before keep the mapping they were opened over.
+//
 // Threads: GetFontFace and ReleaseFontFace take the registry lock (the library's font-face
 // lock); GetGlyph takes the face's glyph lock, so several threads may lay out text with one face.
+// The shared mappings have a lock of their own, taken inside the registry lock or alone.
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +63,9 @@ public:
     /// sets the path. Throws the mapping's errors or those of OpenFromMemory (the file is
     /// unmapped then).
     void LoadFile(const YString& path);
+    /// The same over the process's shared mapping of the file (SharedFontFileMapping): what
+    /// GetFontFace opens its faces with. Throws what LoadFile throws.
+    void LoadSharedFile(const YString& path);
     /// Copies the rest of the stream into the face's own memory and opens it.
     void LoadStream(YStream& stream);
     /// Opens face 0 of the bytes, which must outlive the face, and fills the descriptor part.
@@ -103,7 +112,7 @@ private:
     FT_FaceRec_* face_ = nullptr;
     YCriticalSection glyphLock_;
     std::vector<uint8_t> fontBytes_;
-    std::unique_ptr<YMappedFile> mappedFile_;
+    std::shared_ptr<YMappedFile> mappedFile_;  // never read through as a stream: View only
     double height_ = 0;
     double width_ = 0;
     int32_t widening_ = 0x10000;
@@ -124,6 +133,14 @@ YFontFace* GetFontFace(const YFontDescriptor& descriptor, double height, double 
 void ReleaseFontFace(YFontFace* face);
 /// Deletes every registered face (the last ReleaseFontLibrary).
 void DeleteAllFontFaces();
+/// The process's read-only mapping of the font file: the one made before while the file's path,
+/// device, inode, size and change time are the same, else a new one, kept for the next caller.
+/// Throws YMappedFile::Open's errors (nothing is kept then). Any thread.
+std::shared_ptr<YMappedFile> SharedFontFileMapping(const YString& path);
+/// Drops the shared mappings (the last ReleaseFontLibrary); faces still open keep theirs.
+void ForgetSharedFontFileMappings();
+/// The number of shared mappings kept.
+int32_t SharedFontFileMappingCount();
 /// The number of registered faces.
 int32_t RegisteredFontFaceCount();
 

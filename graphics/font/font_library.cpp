@@ -37,6 +37,7 @@ void ReleaseFontLibrary() {
     list.scanned = false;
     ForgetFontLookups();
     DeleteAllFontFaces();
+    ForgetSharedFontFileMappings();
     std::lock_guard<std::mutex> lock(FaceListMutex());
     if (g_library) FT_Done_FreeType(g_library);
     g_library = nullptr;

@@ -9,8 +9,8 @@ namespace veltrane::inline graphics {
 /// Counter + 1; the first call starts the font engine.
 void AcquireFontLibrary();
 /// Counter - 1; the last call deletes the system font list (and clears its scanned flag) and what
-/// the lookups remembered, every registered font face, and ends the font engine. Faces and fonts
-/// still held become invalid.
+/// the lookups remembered, every registered font face and the shared font-file mappings, and ends
+/// the font engine. Faces and fonts still held become invalid.
 void ReleaseFontLibrary();
 /// Makes the module start and end the font library (SetFontLibraryHooks). Call before the first
 /// module is built; calling it again does no harm.

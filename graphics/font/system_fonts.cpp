@@ -1,6 +1,7 @@
 #include "graphics/font/system_fonts.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "io/streams/memory_stream.h"
 #include "core/text/utf8_codec.h"
 #include "platform/file_io.h"
+#include "platform/file_system.h"
 #include "platform/folders.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
@@ -62,10 +64,24 @@ bool ReadSmallFile(const YString& path, int64_t limit, std::string& bytes) {
     return ok;
 }
 
+// Whether the file's last change lies far enough back that a change after it moves its change
+// time: one made within the same tick of the file system's clock as the change before could keep
+// the identity. Ticks are a few milliseconds where times carry fractions of a second (0.1 s
+// allowed), up to two seconds where they are whole seconds. The bytes of a file changed just now
+// are read at every look until it settles.
+bool Settled(const veltrane::platform::FileIdentity& identity) {
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const int64_t changed = identity.changeSeconds * 1000000000 + identity.changeNanoseconds;
+    const int64_t margin = identity.changeNanoseconds != 0 ? 100000000 : 2000000000;
+    return changed < now - margin;
+}
+
 // What the lookups of one font-library lifetime keep, so that a request the lookup cache answers
-// costs one read of that small file and a look at the font file, not a parse and a survey of the
-// font folders. The file is read at every lookup (other processes and the user may change it);
-// it is parsed again only when its bytes changed. The font folders are listed again only when a
+// costs a look at that small file and at the font file, not a read, a parse and a survey of the
+// font folders. The file is looked at on every lookup (other processes and the user may change
+// it): read again when its identity (device, inode, size, change time) moved since its bytes were
+// read, parsed again only when its bytes changed. The font folders are listed again only when a
 // cached path lies in none of those listed so far: a folder that was listed stays one as long as
 // the folder table does, and a file found below it proves the folder is there.
 class LookupMemo {
@@ -78,8 +94,15 @@ public:
     /// The lookup cache as the file holds it now: empty when it is missing or damaged.
     YXmlNode& ReadLookupCache() {
         if (cachePath_.IsEmpty()) cachePath_ = LookupCachePath();
+        // The file as it was when its bytes were last read (same device, inode, size and change
+        // time, settled then) holds those bytes: it is not read again.
+        veltrane::platform::FileIdentity identity;
+        const bool identified = veltrane::platform::QueryFileIdentity(ToNative(cachePath_), identity);
+        if (identified && known_ && identified_ && identity == identity_) return *document_;
         std::string bytes;
         bool read = ReadSmallFile(cachePath_, kMaxInflatedDocument, bytes);
+        identified_ = read && identified && Settled(identity);
+        identity_ = identity;
         if (!read) {
             cachePath_ = LookupCachePath();  // makes the user data folder again if it went
             read = ReadSmallFile(cachePath_, kMaxInflatedDocument, bytes);
@@ -106,6 +129,7 @@ public:
     /// Call after the document ReadLookupCache returned was changed or written.
     void Forget() {
         known_ = false;
+        identified_ = false;
         bytes_.clear();
     }
 
@@ -152,6 +176,8 @@ private:
     YString cachePath_;
     bool known_ = false;  // document_ is bytes_ parsed
     std::string bytes_;
+    bool identified_ = false;  // identity_ is the file's when bytes_ were read from it
+    veltrane::platform::FileIdentity identity_;
     std::unique_ptr<YXmlNode> document_;
     std::vector<YString> fontFolders_;
 };

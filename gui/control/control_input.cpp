@@ -487,9 +487,8 @@ void YControl::UpdateCursorAt(YControl* hit, YPixelPoint at) {
         }
         if (cursor < 0) cursor = 0;
     }
-    // The cursor is the desktop's: set it only when it changes.
-    static std::atomic<int32_t> shown{-1};
-    if (shown.exchange(cursor) != cursor) windowSystem_->SetCursor(cursor);
+    // Set only when it changes; what was shown last is the window system's, as the cursor is.
+    windowSystem_->ShowCursor(cursor);
 }
 
 uint8_t YControl::GetKeyModifiers() const {

@@ -708,7 +708,14 @@ void YWindowSystem::SetCursorImages(std::function<bool(int32_t, CursorImage&)> i
     cursorImages_ = std::move(images);
 }
 
+void YWindowSystem::ShowCursor(int32_t kind) {
+    if (shownCursor_.load() == kind) return;
+    SetCursor(kind);
+    shownCursor_.store(kind);
+}
+
 void YWindowSystem::SetCursor(int32_t kind, const YBitmap* bitmap, int32_t hotX, int32_t hotY, uint8_t alphaThreshold) {
+    shownCursor_.store(-1);
     if (kind >= 6 && kind <= 8 && bitmap == nullptr) {
         // Pen, eraser and selection: the desktop has no such cursors, the style draws them.
         std::function<bool(int32_t, CursorImage&)> images;

@@ -10,6 +10,7 @@
 // unlinks it at once; its owner destroys the native window at its next pump or when the thread
 // ends.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -149,6 +150,9 @@ public:
     /// image (SetCursorImages) where it has one.
     void SetCursor(int32_t kind, const YBitmap* bitmap = nullptr, int32_t hotX = 0, int32_t hotY = 0,
                    uint8_t alphaThreshold = 1);
+    /// SetCursor(kind) unless the kind is the cursor this system showed last through ShowCursor
+    /// with no SetCursor since: the pointer's cursor is asked for at every move.
+    void ShowCursor(int32_t kind);
     /// A style's cursor picture: the image (borrowed, ARGB), its hot spot and alpha threshold.
     struct CursorImage {
         const YBitmap* bitmap = nullptr;
@@ -243,6 +247,7 @@ private:
     std::function<void(const YString&)> openGLFailureLog_;
     std::function<std::unique_ptr<YWindowOpenGL>()> openGLFactory_;
     std::function<bool(int32_t, CursorImage&)> cursorImages_;
+    std::atomic<int32_t> shownCursor_{-1};               // the kind ShowCursor set last; -1 unknown
     std::shared_ptr<const std::vector<uint32_t>> icon_;  // the program's icon, rows of iconWidth_
     int32_t iconWidth_ = 0;
     int32_t iconHeight_ = 0;

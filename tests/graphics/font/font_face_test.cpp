@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/font_library.h"
+#include "io/streams/mapped_file.h"
 #include "io/streams/memory_stream.h"
 #include "tests/graphics/font/font_test_util.h"
 
@@ -151,6 +154,47 @@ TEST_F(FontFaceTest, FacesAreSharedWithinATolerance) {
     // The last release of the library deletes the faces still registered.
     ReleaseFontLibrary();
     EXPECT_EQ(RegisteredFontFaceCount(), 0);
+    AcquireFontLibrary();
+}
+
+// The registry's faces of one file read it through one mapping, kept after they are gone; a file
+// replaced on disk is mapped again, and a face opened before goes on reading what it was opened over.
+TEST_F(FontFaceTest, FacesOfAFileShareOneMappingUntilTheFileIsReplaced) {
+    const std::string path = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/shared", "Shared.ttf");
+    const YFontDescriptor regular = Descriptor(path, "DejaVu Sans Book", false, false);
+    YFontFace* small = GetFontFace(regular, 12, 0);
+    YFontFace* large = GetFontFace(regular, 30, 0);
+    const std::shared_ptr<YMappedFile> first = SharedFontFileMapping(Y(path));
+    EXPECT_EQ(SharedFontFileMappingCount(), 1);
+    ReleaseFontFace(small);
+    ReleaseFontFace(large);
+    EXPECT_EQ(RegisteredFontFaceCount(), 0);
+    EXPECT_EQ(SharedFontFileMapping(Y(path)), first);
+
+    YFontFace* before = GetFontFace(regular, 12, 0);
+    const YGlyph* w = before->GetGlyph(u'W');
+    const int32_t advance = w->advanceX;
+    // Replaced as installers do: a new file renamed over the old one.
+    WriteBytes(path + ".new", ReadBytes(DejaVu("DejaVuSans-Bold.ttf")));
+    ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+    const std::shared_ptr<YMappedFile> second = SharedFontFileMapping(Y(path));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetSize(), static_cast<int64_t>(ReadBytes(DejaVu("DejaVuSans-Bold.ttf")).size()));
+    EXPECT_EQ(SharedFontFileMappingCount(), 1);
+    YFontFace* after = GetFontFace(Descriptor(path, "DejaVu Sans", false, false), 12, 0);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(U8(after->faceName), "DejaVu Sans");
+    EXPECT_EQ(after->bold, 1);
+    EXPECT_EQ(U8(before->faceName), "DejaVu Sans Book");
+    EXPECT_EQ(before->GetGlyph(u'W')->advanceX, advance);
+    EXPECT_NE(before->GetGlyph(u'M')->mask, nullptr);
+    EXPECT_GT(after->GetGlyph(u'W')->advanceX, advance);
+    ReleaseFontFace(before);
+    ReleaseFontFace(after);
+
+    // The last release of the library drops the mappings.
+    ReleaseFontLibrary();
+    EXPECT_EQ(SharedFontFileMappingCount(), 0);
     AcquireFontLibrary();
 }
 

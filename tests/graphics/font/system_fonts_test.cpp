@@ -232,6 +232,9 @@ TEST_F(SystemFontsTest, LookupCacheChangedBetweenLookupsIsReadAgain) {
     EXPECT_EQ(Lookup("DejaVu Sans Book"), b);
     WriteBytes(LookupCachePath(), "<?xml version=\"1.0\"?>\n<YSystemFontCache DejaVuSansBook00=\"" + a + "\"/>\n");
     EXPECT_EQ(Lookup("DejaVu Sans Book"), a);  // the text form reads as well
+    // Rewritten in place at once, to the same size: the same file, its change time perhaps too.
+    WriteBytes(LookupCachePath(), "<?xml version=\"1.0\"?>\n<YSystemFontCache DejaVuSansBook00=\"" + b + "\"/>\n");
+    EXPECT_EQ(Lookup("DejaVu Sans Book"), b);
     EXPECT_FALSE(SystemFontList::Instance().scanned);
 }
 

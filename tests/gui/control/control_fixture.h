@@ -1,12 +1,15 @@
 #pragma once
 // For control tests: a headless window system installed as the GUI's, a root container, the flat
 // style as the default style, and controls that paint a solid colour and count what they were
-// asked to do.
+// asked to do. Each test starts and ends without window-state files in the user folder: a shown
+// window saves its state there when it hides, and the next window of its name would read it.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,8 @@
 #include "gui/control/gui_context.h"
 #include "gui/control/layout.h"
 #include "gui/window/window_system.h"
+#include "core/text/utf8_codec.h"
+#include "io/files/system_folders.h"
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
 
@@ -83,10 +88,22 @@ private:
 
 using veltrane::platform::display::HeadlessServer;
 
+/// Removes the "Window_{name}.winstate" files of windows without a module (the user folder's own).
+inline void RemoveWindowStateFiles() {
+    std::error_code error;
+    const std::filesystem::path folder = ToNative(GetSystemFolder(kSystemFolderUserData));
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Window_", 0) == 0 && entry.path().extension() == ".winstate")
+            std::filesystem::remove(entry.path(), error);
+    }
+}
+
 class GuiFixture {
 public:
     // The program turns the process-wide event lock on at start; workers post events here too.
     GuiFixture() {
+        RemoveWindowStateFiles();
         SetGlobalLockActive(true);
         auto server = std::make_unique<HeadlessServer>();
         headless = server.get();
@@ -102,6 +119,7 @@ public:
         GuiContext() = YGuiContext();
         system.reset();
         SetGlobalLockActive(false);
+        RemoveWindowStateFiles();
     }
 
     /// A shown top-level window of the size with its native window and layout enabled.

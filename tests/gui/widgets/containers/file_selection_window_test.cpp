@@ -31,8 +31,11 @@ public:
     int32_t seenFlag = -1;
 };
 
+// The GUI's start installs the file-selection dialogs for the process: each test starts without a
+// builder and leaves none.
 class FileSelectionWindowTest : public WidgetTest {
 protected:
+    FileSelectionWindowTest() { SetFileSelectionBuilder(nullptr); }
     ~FileSelectionWindowTest() override { SetFileSelectionBuilder(nullptr); }
 };
 

@@ -219,6 +219,9 @@ TEST_F(DragTest, Cursors) {
     EXPECT_EQ(control->GetCursor({5, 5}), 4);
     Input(InputEvent::kMove, 60, 60);  // the window shows the control's cursor
     EXPECT_EQ(headless->Cursor(), 4);
+    system->SetCursor(0);  // set past the controls: the next move shows the control's again
+    Input(InputEvent::kMove, 60, 61);
+    EXPECT_EQ(headless->Cursor(), 4);
     control->dragFlags = 0;
     Input(InputEvent::kMove, 61, 60);
     EXPECT_EQ(headless->Cursor(), 11);
