@@ -5,7 +5,6 @@
 // come out; the selected folder must be the root or lie below it, and nothing is created.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
@@ -31,15 +31,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The process's own root (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
+/// The process's own root below the scratch folder (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
 /// a few folders, two levels below a folder of its own: ".." and "../.." leave the root for small
 /// folders of the process, not for the machine's temporary folder, whose listing (hundreds of
 /// other programs' files) cost more than the rest of an input and changed from run to run.
 /// Removed at exit.
 struct Root {
-    Root()
-        : top(fs::temp_directory_path() / ("fuzz_directory_window." + std::to_string(getpid()))),
-          path(top / "outer" / "root") {
+    Root() : top(ScratchFolderOf("fuzz_directory_window")), path(top / "outer" / "root") {
         for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents"}) fs::create_directories(path / sub);
         setenv("VELTRANE_ROOT", path.c_str(), 1);
     }

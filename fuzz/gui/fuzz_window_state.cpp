@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -34,11 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's own root, removed at exit.
+// The process's own root below the scratch folder (each input writes the window's state file
+// there), removed at exit.
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_window_state." + std::to_string(getpid()))) {
-        fs::create_directories(path);
-    }
+    Root() : path(ScratchFolderOf("fuzz_window_state")) { fs::create_directories(path); }
     ~Root() {
         std::error_code ignored;
         fs::remove_all(path, ignored);
