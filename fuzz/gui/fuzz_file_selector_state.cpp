@@ -80,9 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeptWindow::Input clearing(kept);  // this input's selector goes at its end
     const std::string folder = (root.path / "files").string();
     YControl* window = &kept.window;
-    auto* selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
-                                       YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
-    window->SetClientControl(selector);
+    // The selector is built as a window's content is before the window is laid out: the kept
+    // window waits, else each control the selector adds laid the whole window out again. It is
+    // laid out once when the selector is in place, before the state is read.
+    YFileSelector* selector = nullptr;
+    {
+        LayoutHeld held(*window);
+        selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
+                                     YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
+        window->SetClientControl(selector);
+    }
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
