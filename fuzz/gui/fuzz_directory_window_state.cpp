@@ -38,7 +38,13 @@ namespace {
 /// Removed at exit.
 struct Root {
     Root() : top(ScratchFolderOf("fuzz_directory_window")), path(top / "outer" / "root") {
-        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents"}) fs::create_directories(path / sub);
+        // Names with runs of digits (by value, with leading zeros, at the start), case and accents:
+        // the sort orders them as it does a folder of the machine's own.
+        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents", "take 2", "Take 10", "take 010", "take 2b",
+                                "2024", "\xC3\x89lan", "elan"})
+            fs::create_directories(path / sub);
+        // More folders in "d" than the tree shows at once, so that going there scrolls it.
+        for (int i = 1; i <= 40; ++i) fs::create_directories(path / "d" / ("Folder " + std::to_string(i)));
         setenv("VELTRANE_ROOT", path.c_str(), 1);
     }
     ~Root() {
