@@ -31,11 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The process's own root below the scratch folder (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
-/// a few folders, two levels below a folder of its own: ".." and "../.." leave the root for small
-/// folders of the process, not for the machine's temporary folder, whose listing (hundreds of
-/// other programs' files) cost more than the rest of an input and changed from run to run.
-/// Removed at exit.
+/// The process's own root below the scratch folder (also $VELTRANE_ROOT, so the drives view's
+/// folders lie inside it) with a few folders, two levels below a folder of its own: ".." and
+/// "../.." leave the root for small folders of the process, not for the machine's temporary
+/// folder, whose listing (hundreds of other programs' files) cost more than the rest of an input
+/// and changed from run to run. Removed at exit.
 struct Root {
     Root() : top(ScratchFolderOf("fuzz_directory_window")), path(top / "outer" / "root") {
         // Names with runs of digits (by value, with leading zeros, at the start), case and accents:
