@@ -5,7 +5,6 @@
 // come out; the selected folder must be the root or lie below it, and nothing is created.
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_selection_window.h"
 #include "gui/dialogs/directory_tree.h"
@@ -31,16 +31,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The process's own root (also $VELTRANE_ROOT, so the drives view's folders lie inside it) with
-/// a few folders, two levels below a folder of its own: ".." and "../.." leave the root for small
-/// folders of the process, not for the machine's temporary folder, whose listing (hundreds of
-/// other programs' files) cost more than the rest of an input and changed from run to run.
-/// Removed at exit.
+/// The process's own root below the scratch folder (also $VELTRANE_ROOT, so the drives view's
+/// folders lie inside it) with a few folders, two levels below a folder of its own: ".." and
+/// "../.." leave the root for small folders of the process, not for the machine's temporary
+/// folder, whose listing (hundreds of other programs' files) cost more than the rest of an input
+/// and changed from run to run. Removed at exit.
 struct Root {
-    Root()
-        : top(fs::temp_directory_path() / ("fuzz_directory_window." + std::to_string(getpid()))),
-          path(top / "outer" / "root") {
-        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents"}) fs::create_directories(path / sub);
+    Root() : top(ScratchFolderOf("fuzz_directory_window")), path(top / "outer" / "root") {
+        // Names with runs of digits (by value, with leading zeros, at the start), case and accents:
+        // the sort orders them as it does a folder of the machine's own.
+        for (const char* sub : {"a/b/c", "a/B", "d", "d/e f", "home/Documents", "take 2", "Take 10", "take 010", "take 2b",
+                                "2024", "\xC3\x89lan", "elan"})
+            fs::create_directories(path / sub);
+        // More folders in "d" than the tree shows at once, so that going there scrolls it.
+        for (int i = 1; i <= 40; ++i) fs::create_directories(path / "d" / ("Folder " + std::to_string(i)));
         setenv("VELTRANE_ROOT", path.c_str(), 1);
     }
     ~Root() {

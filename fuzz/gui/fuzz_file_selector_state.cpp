@@ -12,13 +12,13 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
 
 #include "core/base/array.h"
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/file_list_box.h"
@@ -31,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's own root and the browsed folder inside it, removed at exit.
+// The process's own root below the scratch folder and the browsed folder inside it (each input
+// lists it and writes the window's state file), removed at exit.
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_file_selector_state." + std::to_string(getpid()))) {
+    Root() : path(ScratchFolderOf("fuzz_file_selector_state")) {
         for (const char* name : {"files/a.wav", "files/A.wav", "files/Track 2.wav", "files/Track 10.aif", "files/b.txt",
                                  "files/Sub/c.wav", "files/sub/d.wav", "files/sub/deeper/e.wav"}) {
             fs::create_directories((path / name).parent_path());
@@ -79,9 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeptWindow::Input clearing(kept);  // this input's selector goes at its end
     const std::string folder = (root.path / "files").string();
     YControl* window = &kept.window;
-    auto* selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
-                                       YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
-    window->SetClientControl(selector);
+    // The selector is built as a window's content is before the window is laid out: the kept
+    // window waits, else each control the selector adds laid the whole window out again. It is
+    // laid out once when the selector is in place, before the state is read.
+    YFileSelector* selector = nullptr;
+    {
+        LayoutHeld held(*window);
+        selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
+                                     YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
+        window->SetClientControl(selector);
+    }
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

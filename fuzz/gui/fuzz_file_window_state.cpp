@@ -11,12 +11,12 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 #include "core/text/utf8_codec.h"
 #include "fuzz/gui/headless_gui.h"
 #include "core/base/exception.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "graphics/image/path_icons.h"
 #include "gui/caption/caption.h"
 #include "gui/dialogs/directory_tree.h"
@@ -31,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's own root with a few folders and files, removed at exit.
+// The process's own root below the scratch folder with a few folders and files (each input
+// lists them and writes the window's state file), removed at exit.
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_file_window_state." + std::to_string(getpid()))) {
+    Root() : path(ScratchFolderOf("fuzz_file_window_state")) {
         fs::create_directories(path / "a" / "b");
         fs::create_directories(path / "c");
         std::ofstream(path / "a" / "Kick.wav") << "x";

@@ -9,14 +9,16 @@
 #include <fstream>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include <unistd.h>
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
 #include "core/text/utf8_codec.h"
+#include "fuzz/gui/headless_gui.h"
 #include "fuzz/gui/input_limit.h"
+#include "fuzz/scratch_folder.h"
 #include "gui/caption/caption.h"
 #include "gui/control/control.h"
 #include "gui/control/gui_context.h"
@@ -34,11 +36,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The process's own root, removed at exit.
+// The process's own root below the scratch folder (each input writes the window's state file
+// there), removed at exit.
 struct Root {
-    Root() : path(fs::temp_directory_path() / ("fuzz_window_state." + std::to_string(getpid()))) {
-        fs::create_directories(path);
-    }
+    Root() : path(ScratchFolderOf("fuzz_window_state")) { fs::create_directories(path); }
     ~Root() {
         std::error_code ignored;
         fs::remove_all(path, ignored);
@@ -75,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     auto* window = new YPlainControl(setup.rootControl.get(), "Fuzzed");
     window->CreateWindow(nullptr, "Fuzzed", 100, 100, 300, 200);
+    // The children are laid out together once they are all in (each one added laid the whole
+    // window out again), before the state is read.
+    std::optional<LayoutHeld> held(std::in_place, *window);
     window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true));
     auto* box = new YCheckBox(window, "Box", YCaptionRef());
     auto* button = new YButton(window, "Button", YCaptionRef());
@@ -83,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* panel = new YPlainControl(window, "Panel");
     panel->collapsible = true;
     new YCheckBox(panel, "Inner", YCaptionRef());
+    held.reset();
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

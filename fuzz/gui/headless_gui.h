@@ -163,3 +163,17 @@ struct KeptWindow {
     int32_t width;
     int32_t height;
 };
+
+/// For a target that fills a laid-out window for each input: while it is held, the window's
+/// layout waits (each control added laid the whole window out again); at its end the window is
+/// laid out once with all of them, as a window filled before it was first laid out is.
+struct LayoutHeld {
+    explicit LayoutHeld(YControl& held) : window(held) { window.SetLayoutEnabled(false); }
+    ~LayoutHeld() {
+        window.SetLayoutEnabled(true);
+        window.LayoutWindow();
+    }
+    LayoutHeld(const LayoutHeld&) = delete;
+    LayoutHeld& operator=(const LayoutHeld&) = delete;
+    YControl& window;
+};

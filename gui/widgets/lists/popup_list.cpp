@@ -45,6 +45,10 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
     skipDisabled = true;
     SetContentType(kMenu);
     CreateWindow(opener, YString(), 0, 0, 0, 0);
+    // The settings below are laid out together at the end: each of them (the hidden scroll bar,
+    // the caption type, the "Close" button) laid the whole window out again, and a menu builds a
+    // popup for each of its submenus.
+    SetLayoutEnabled(false);
     OnSelectionChanged.Connect(this, &YPopupList::OnCurrentChanged);
     selectOnMove = true;
     scrollBar->SetVisible(false);
@@ -61,6 +65,7 @@ YPopupList::YPopupList(YControl* opener, const YString& name) : YListBox(GuiCont
     close->tabStop = false;  // the keys stay with the rows
     AppendLayout<YSideLayout>(*this, YSideLayout::kBottom).AddControl(*close);
     AppendLayout<YOccupyBorderLayout>(*this, 0, 0, 0, 8);
+    SetLayoutEnabled(true);
     if (LayoutEnabled()) LayoutWindow();
     Hide();  // shown by its opener; until then showing the owner window leaves it hidden
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gui/widgets/basic/button.h"
 #include "gui/widgets/values/scroll_bar.h"
 #include "tests/gui/widgets/popup_fixture.h"
@@ -125,4 +127,33 @@ TEST_F(PopupTest, ShowAtResetsTheChoiceAndCloseEndsWith2) {
     EXPECT_EQ(menu->modalResult, 2);
     EXPECT_FALSE(Shown(*menu));
     EXPECT_EQ(menu->chosenValue, -1);  // a cancelled run leaves -1
+}
+
+// A popup is laid out once its construction has set it up, not after each setting: the
+// rectangles are the ones the popup had when it was laid out after every setting (size, client
+// rectangle, the "Close" button's place and size), fresh and once rows are added and it is
+// measured again.
+TEST_F(PopupTest, BuiltPopupKeepsItsRectangles) {
+    using Rects = std::array<int32_t, 10>;
+    const auto rects = [](YPopupList& popup) {
+        YButton* close = CloseButton(popup);
+        const YPixelRect client = popup.ClientRect();
+        return Rects{popup.Width(),
+                     popup.Height(),
+                     client.left,
+                     client.top,
+                     client.right,
+                     client.bottom,
+                     close->WindowPosition().x,
+                     close->WindowPosition().y,
+                     close->Width(),
+                     close->Height()};
+    };
+    YComboList* list = new YComboList(opener, YString("list"));
+    EXPECT_EQ(rects(*list), (Rects{100, 44, 0, 0, 99, 7, 0, 20, 100, 24}));
+    YMenu* menu = MakeMenu(3);
+    EXPECT_EQ(rects(*menu), (Rects{100, 44, 0, 0, 99, 7, 0, 20, 100, 24}));
+    menu->ComputeMinimalSize();
+    menu->LayoutWindow();
+    EXPECT_EQ(rects(*menu), (Rects{100, 81, 0, 0, 99, 44, 0, 57, 100, 24}));
 }
