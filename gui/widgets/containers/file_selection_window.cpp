@@ -26,7 +26,12 @@ FileSelectionWindow::FileSelectionWindow(YControl* owner, const YString& name, i
                                          const FileTypeFilterList* filters, const YString& initialPath, int32_t flag)
     : YPlainControl(GuiContext().rootContainer, WindowName(name)) {
     CreateWindow(owner, title, 0, 0, 0, 0);  // the root container has no window: no owner then
+    // The contents are laid out together at the end: each control added laid the whole window
+    // out again.
+    SetLayoutEnabled(false);
     Build(mode, initialPath, filters, flag);
+    SetLayoutEnabled(true);
+    if (LayoutEnabled()) LayoutWindow();
 }
 
 FileSelectionWindow::~FileSelectionWindow() = default;
