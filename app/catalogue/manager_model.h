@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -218,6 +219,14 @@ public:
     /// window before it builds anything, or with a page's first tile or row); null while nothing
     /// shows them. Set before the worker starts.
     std::unique_ptr<RecordViews> views;
+    /// Where the sample root comes from: the Tonalith sample folder ("SampleRoot" of GPU.xml, a
+    /// GUI setting the settings page and the sound library change while the program runs), read
+    /// anew each time it is needed. The manager window sets it to read the GUI settings; a model
+    /// without it (a test's, the catalogue alone) has no sample root. Set before the worker
+    /// starts; what it calls must be safe on any thread (the worker checks destinations).
+    std::function<YString()> sampleRootSource;
+    /// The sample root as sampleRootSource gives it now; empty without one.
+    YString SampleRoot() const { return sampleRootSource ? sampleRootSource() : YString(); }
 
     // ---- Flags shared with the worker ----
     uint8_t installationRunning = 0;

@@ -8,7 +8,6 @@
 #include "core/path.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_node.h"
@@ -217,7 +216,7 @@ void ManagerModel::AddPluginAndContentRoots(const Add& add) const {
     add(vst64PluginsPath);
     add(vst3CustomPath);
     add(state.AddonDownloadFolder);
-    add(GlobalGuiSettings().SampleRoot());
+    add(SampleRoot());
     add(rhythmoraFactoryPath);
 }
 

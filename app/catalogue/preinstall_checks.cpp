@@ -5,7 +5,6 @@
 #include "app/run/manager_log.h"
 #include "core/base/format.h"
 #include "core/text/text_compare.h"
-#include "gui/window/gpu_settings.h"
 #include "io/files/file.h"
 #include "xml/dom/xml_node.h"
 
@@ -25,7 +24,7 @@ bool ManagerModel::CheckVstFolder() {
 }
 
 bool ManagerModel::CheckAddonFolders(int32_t packIndex) {
-    const YString sampleRoot = GlobalGuiSettings().SampleRoot();
+    const YString sampleRoot = SampleRoot();
     const char* message = nullptr;
     if (rhythmoraFactoryPath.IsEmpty()) {
         message =

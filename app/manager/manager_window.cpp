@@ -18,6 +18,7 @@
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "core/base/format.h"
+#include "gui/window/gpu_settings.h"
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "io/net/connection_reuse.h"
@@ -88,6 +89,7 @@ ManagerWindow::ManagerWindow(YControl* parent, const RunOptions& options, const 
     SetHelp(YString(kHelpText));
     Instance = this;
     model.messages = &dialogs;
+    model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };
     // The records' controls are the window's from the start: the worker reads the model's views,
     // which must not appear under it when the offline loader builds the first tiles.
     RecordTiles::Of(model);

@@ -62,6 +62,7 @@ struct Site {
             sfs::create_symlink(outside / "keep.txt", base / "filelink");
         }
         model.rhythmoraFactoryPath = FromNative(drums.string());
+        model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };  // as the window's model
     }
 
     /// "outside" holds its one file, unchanged (the links inside the bases may go: they are

@@ -6,7 +6,6 @@
 #include "core/base/exception.h"
 #include "core/path.h"
 #include "xml/dom/widget_xml.h"
-#include "gui/window/gpu_settings.h"
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
@@ -195,9 +194,12 @@ TEST(LiesInFolderTest, ComponentByComponent) {
 }
 
 TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto) {
-    GpuSettings& gui = GlobalGuiSettings();
-    const YString sampleRoot = gui.SampleRoot();
-    gui.SetSampleRoot("/media/samples");
+    // Without a source the model has no sample root; with one, it is read at each check.
+    EXPECT_THROW(model.CheckInstallDestination("/media/samples/Tonalith/a.wav"), YException);
+    YString sampleRoot("/media/elsewhere");
+    model.sampleRootSource = [&sampleRoot] { return sampleRoot; };
+    EXPECT_THROW(model.CheckInstallDestination("/media/samples/Tonalith/a.wav"), YException);
+    sampleRoot = "/media/samples";
     model.rhythmoraFactoryPath = "/media/drums";
     model.vst64PluginsPath = "/opt/vst";
     model.vst3CustomPath = "/opt/vst3";
@@ -240,7 +242,6 @@ TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto)
             EXPECT_EQ(error.Message(), expected);
         }
     }
-    gui.SetSampleRoot(sampleRoot);
 }
 
 }  // namespace

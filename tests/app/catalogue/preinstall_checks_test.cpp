@@ -1,6 +1,5 @@
 #include <filesystem>
 
-#include "gui/window/gpu_settings.h"
 #include "tests/app/catalogue/planning_fixture.h"
 
 using namespace veltrane;
@@ -9,11 +8,10 @@ namespace {
 
 class PreinstallChecks : public PlanningTest {
 protected:
-    PreinstallChecks() : savedSampleRoot(GlobalGuiSettings().SampleRoot()) {
+    PreinstallChecks() : sampleRoot(YString::FromLatin1(dir.File("Samples"))) {
         model.rhythmoraFactoryPath = YString::FromLatin1(dir.File("Rhythmora"));
-        GlobalGuiSettings().SetSampleRoot(YString::FromLatin1(dir.File("Samples")));
+        model.sampleRootSource = [this] { return sampleRoot; };  // read when a check runs
     }
-    ~PreinstallChecks() override { GlobalGuiSettings().SetSampleRoot(savedSampleRoot); }
 
     AddonItem& AddPack(const char* name, bool essential) {
         YString url("/download/");
@@ -25,7 +23,7 @@ protected:
         return *pack;
     }
 
-    YString savedSampleRoot;
+    YString sampleRoot;  // what the settings hold now
 };
 
 TEST_F(PreinstallChecks, VstFolderIsCreatedOrItsAbsenceReported) {
@@ -70,7 +68,7 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
     AddonItem& pack = AddPack("Grooves", false);
     for (const Case& c : cases) {
         model.rhythmoraFactoryPath = YString(c.factory);
-        GlobalGuiSettings().SetSampleRoot(YString(c.samples));
+        sampleRoot = YString(c.samples);
         pack.download = pack.install = 1;
         boxes.clear();
         EXPECT_EQ(model.CheckAddonFolders(0), c.message == nullptr) << c.factory << " | " << c.samples;
@@ -118,7 +116,7 @@ TEST_F(PreinstallChecks, RequiredPacksAreOfferedOnlyForTheTwoInstruments) {
 
     // A requested pack is not offered again; Yes with the sample root missing stops the offers.
     boxes.clear();
-    GlobalGuiSettings().SetSampleRoot(YString());
+    sampleRoot = YString();
     answers = {3};
     model.AskForRequiredPacks("Tonalith");
     ASSERT_EQ(boxes.size(), 2u);

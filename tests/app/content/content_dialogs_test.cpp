@@ -55,6 +55,7 @@ protected:
         Start();
         model.messages = &dialogs;
         GlobalGuiSettings().SetSampleRoot(Text(dir.File("Samples")));
+        model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };  // as the window's model
     }
     ~ContentDialogsTest() override {
         GlobalGuiSettings().SetSampleRoot(DefaultSampleRoot());

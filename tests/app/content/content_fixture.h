@@ -144,6 +144,9 @@ protected:
         SaveRhythmoraConfig(Text(drums));
         model.rhythmoraFactoryPath = Text(drums);
         GlobalGuiSettings().SetSampleRoot(Text(samples));
+        // The content room keeps the sample root in the GUI settings; the model reads it there,
+        // as the manager window's model does.
+        model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };
     }
     void TearDown() override {
         Clean();

@@ -23,6 +23,7 @@ protected:
         model.settings.SetName(YString("Settings"));
         model.rhythmoraFactoryPath = Text(dir.File("factory"));
         GlobalGuiSettings().SetSampleRoot(Text(dir.File("samples")));
+        model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };  // as the window's model
     }
     ~AddonsInstallTest() override {
         GlobalGuiSettings().SetSampleRoot(DefaultSampleRoot());

@@ -137,6 +137,7 @@ TEST_F(SettingsPageTest, PathEditsNormaliseAndWriteAtOnce) {
 
     Type(window->sampleRootEdit, root + "/samples/");
     EXPECT_EQ(Ascii(GlobalGuiSettings().SampleRoot()), root + "/samples");
+    EXPECT_EQ(Ascii(window->model.SampleRoot()), root + "/samples") << "the catalogue reads what the page set";
     YXmlNode gpu;
     LoadManagerDocument(gpu, GpuSettingsPath());
     EXPECT_EQ(Attribute(gpu, "SampleRoot"), root + "/samples");
