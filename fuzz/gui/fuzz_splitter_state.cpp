@@ -47,22 +47,9 @@ void CheckSizes(const std::vector<YSplitter::SizeRecord>& records) {
     }
 }
 
-// The window the splitter sits in, with its style, built once: building and closing a window per
-// input cost more than most inputs. The splitter, the window's client, goes at each input's end.
-struct Stage {
-    Stage() : gui(SharedHeadlessGui()) {
-        window = new YPlainControl(gui.root.get(), "window");
-        window->SetStyle(&style);
-        window->SetSize(300, 200);
-        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
-        window->SetLayoutEnabled(true);
-        kept = std::make_unique<KeptWindow>(gui, *window);
-    }
-    BarStyle style;
-    HeadlessGui& gui;
-    YPlainControl* window = nullptr;
-    std::unique_ptr<KeptWindow> kept;
-};
+// The window the splitter sits in, built once; the splitter, the window's client, goes at each
+// input's end.
+using Stage = KeptStage<BarStyle>;
 
 }  // namespace
 
@@ -71,7 +58,7 @@ VELTRANE_FUZZ_MAX_LEN(512)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 2048) return 0;
-    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    static Stage& stage = *new Stage(300, 200);
     HeadlessGui& gui = stage.gui;
     YPlainControl* window = stage.window;
     KeptWindow::Input clearing(*stage.kept);  // this input's splitter goes at its end

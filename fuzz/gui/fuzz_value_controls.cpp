@@ -100,24 +100,9 @@ void CheckZoomer(const YZoomer& zoomer) {
     CheckScrollBar(*zoomer.ScrollBar());
 }
 
-// The window the controls sit in, with its style, built once: building and closing a window per
-// input cost more than most inputs. Its controls go at each input's end (and with them its focus,
-// capture and hover); the input presses nothing that moves or sizes the window itself.
-struct Stage {
-    Stage() : gui(SharedHeadlessGui()) {
-        InstallCaptionOnce();
-        window = new YPlainControl(gui.root.get(), "window");
-        window->SetStyle(&style);
-        window->SetSize(320, 200);
-        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
-        window->SetLayoutEnabled(true);
-        kept = std::make_unique<KeptWindow>(gui, *window);
-    }
-    FixedGeometry style;
-    HeadlessGui& gui;
-    YPlainControl* window = nullptr;
-    std::unique_ptr<KeptWindow> kept;
-};
+// The window the controls sit in, built once. Its controls go at each input's end (and with them
+// its focus, capture and hover); the input presses nothing that moves or sizes the window itself.
+using Stage = KeptStage<FixedGeometry>;
 
 }  // namespace
 
@@ -126,7 +111,10 @@ VELTRANE_FUZZ_MAX_LEN(1024)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 6000) return 0;
-    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
+    static Stage& stage = []() -> Stage& {
+        InstallCaptionOnce();
+        return *new Stage(320, 200);
+    }();
     HeadlessGui& gui = stage.gui;
     YPlainControl* window = stage.window;
     KeptWindow::Input clearing(*stage.kept);  // this input's controls go at its end

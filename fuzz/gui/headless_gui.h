@@ -164,6 +164,26 @@ struct KeptWindow {
     int32_t height;
 };
 
+/// A plain window of the shared GUI with a style of its own, built once and kept (KeptWindow):
+/// for a target whose inputs only fill it, since building and closing a window per input cost
+/// more than most inputs. Made on the first input, never destroyed: the GUI statics outlive
+/// every run.
+template <class Style>
+struct KeptStage {
+    KeptStage(int32_t windowWidth, int32_t windowHeight) : gui(SharedHeadlessGui()) {
+        window = new YPlainControl(gui.root.get(), "window");
+        window->SetStyle(&style);
+        window->SetSize(windowWidth, windowHeight);
+        window->CreateNativeWindow(gui.system, "fuzz", 0, 0, true);
+        window->SetLayoutEnabled(true);
+        kept = std::make_unique<KeptWindow>(gui, *window);
+    }
+    Style style;
+    HeadlessGui& gui;
+    YPlainControl* window = nullptr;
+    std::unique_ptr<KeptWindow> kept;
+};
+
 /// For a target that fills a laid-out window for each input: while it is held, the window's
 /// layout waits (each control added laid the whole window out again); at its end the window is
 /// laid out once with all of them, as a window filled before it was first laid out is.
