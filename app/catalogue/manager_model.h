@@ -128,6 +128,9 @@ public:
     /// of InstallDestinationRoots. The installation calls it before it writes anything for a
     /// package.
     void CheckInstallDestination(const YString& destination) const;
+    /// The same against roots InstallDestinationRoots gave: a run takes them once and checks
+    /// each of its destinations against them.
+    static void CheckInstallDestination(const YString& destination, const YArray<YString>& roots);
     /// Hands `add` the roots both lists share: the VST and VST3 folders (the user's and the
     /// table's), the content-pack download folder, the sample root and the Rhythmora factory path.
     template <typename Add>

@@ -63,41 +63,61 @@ bool PlainComponents(const YString& path, YArray<YString>& components) {
     return true;
 }
 
-// Walks the components of a path that are neither empty nor ".".
-struct ComponentCursor {
-    const YString& path;
+// The units of a text as they are stored: a borrowed byte b reads as U+00bb, as CharAt reads it.
+template <typename Body>
+bool WithUnits(const YString& text, const Body& body) {
+    if (const char* bytes = text.BorrowedBytes()) return body(reinterpret_cast<const unsigned char*>(bytes));
+    return body(text.Units());
+}
+
+// Walks the components of a stored text that are neither empty nor ".", reading its units
+// straight from its storage.
+template <typename Unit>
+struct UnitCursor {
+    const Unit* units;
+    int32_t length;
     int32_t at = 0;
     int32_t start = 0;
     int32_t size = 0;
 
+    static bool Separates(Unit c) { return c == '/' || c == '\\'; }
     bool Next() {
-        const int32_t length = path.Length();
         while (at <= length) {
             int32_t end = at;
-            while (end < length && !IsSeparator(path[end])) ++end;
+            while (end < length && !Separates(units[end])) ++end;
             start = at;
             size = end - at;
             at = end + 1;
-            if (size > 0 && !(size == 1 && path[start] == u'.')) return true;
+            if (size > 0 && !(size == 1 && units[start] == '.')) return true;
         }
         return false;
     }
-    bool SameAs(const ComponentCursor& other) const {
+    bool IsDotDot() const { return size == 2 && units[start] == '.' && units[start + 1] == '.'; }
+    template <typename Other>
+    bool SameAs(const UnitCursor<Other>& other) const {
         if (size != other.size) return false;
         for (int32_t i = 0; i < size; ++i) {
-            if (path[start + i] != other.path[other.start + i]) return false;
+            if (static_cast<char16_t>(units[start + i]) != static_cast<char16_t>(other.units[other.start + i]))
+                return false;
         }
         return true;
     }
 };
 
-// Whether a component of the path is "..".
-bool HasDotDot(const YString& path) {
-    ComponentCursor cursor{path};
-    while (cursor.Next()) {
-        if (cursor.size == 2 && path[cursor.start] == u'.' && path[cursor.start + 1] == u'.') return true;
+template <typename Inner, typename Outer>
+bool UnitsLieIn(const Inner* path, int32_t pathLength, const Outer* folder, int32_t folderLength) {
+    UnitCursor<Inner> inner{path, pathLength};
+    UnitCursor<Outer> outer{folder, folderLength};
+    // A ".." anywhere in either makes the answer false: in the folder it is met on the way, in
+    // the part of the path the folder matched it would have had to match a ".." of the folder,
+    // and the rest of the path is read to its end.
+    while (outer.Next()) {
+        if (outer.IsDotDot() || !inner.Next() || !inner.SameAs(outer)) return false;
     }
-    return false;
+    while (inner.Next()) {
+        if (inner.IsDotDot()) return false;
+    }
+    return true;
 }
 
 YString WithoutX86(YString path) {
@@ -121,15 +141,14 @@ bool IsDefinableFolder(const YString& value) {
 }
 
 bool LiesInFolder(const YString& path, const YString& folder) {
-    // The components of both, as PlainComponents takes them, compared where they stand: the
-    // check runs for every root and destination of a run, and copies of the components would
-    // cost more than the comparison.
-    if (!IsAbsolute(path) || !IsAbsolute(folder) || HasDotDot(path) || HasDotDot(folder)) return false;
-    ComponentCursor inner{path}, outer{folder};
-    while (outer.Next()) {
-        if (!inner.Next() || !inner.SameAs(outer)) return false;
-    }
-    return true;
+    // One walk over both, reading the units where they are stored: the check runs for every
+    // root and destination of a run (a dozen roots for each), and copies of the components or a
+    // call per character would cost more than the comparison.
+    if (!IsAbsolute(path) || !IsAbsolute(folder)) return false;
+    return WithUnits(path, [&](const auto* inner) {
+        return WithUnits(folder,
+                         [&](const auto* outer) { return UnitsLieIn(inner, path.Length(), outer, folder.Length()); });
+    });
 }
 
 void ManagerModel::DefinePathVariable(const YString& name, const YString& value) {
@@ -232,18 +251,34 @@ YArray<YString> ManagerModel::InstallRoots() const {
 
 YArray<YString> ManagerModel::InstallDestinationRoots() const {
     const YString home = GetSystemFolder(kSystemFolderHome);
-    YArray<YString> roots;
-    auto add = [&roots, &home](const YString& folder) {
+    auto keep = [&home](const YString& folder) {
         // A folder holding the home folder would let a package replace the user's own files.
-        if (IsAbsolute(folder) && !LiesInFolder(home, folder)) roots.Append_String(folder);
+        return IsAbsolute(folder) && !LiesInFolder(home, folder);
     };
-    for (const int32_t index : {0, 1, 5, 6, 14, 16}) add(GetSystemFolder(index));
+    // The folder table is read once for the process (and so is the home folder), so are the
+    // roots it gives: only the model's folders and the sample root are taken at each call.
+    static const YArray<YString> kTableRoots = [&keep] {
+        YArray<YString> table;
+        for (const int32_t index : {0, 1, 5, 6, 14, 16}) {
+            const YString folder = GetSystemFolder(index);
+            if (keep(folder)) table.Append_String(folder);
+        }
+        return table;
+    }();
+    YArray<YString> roots = kTableRoots;
+    auto add = [&roots, &keep](const YString& folder) {
+        if (keep(folder)) roots.Append_String(folder);
+    };
     AddPluginAndContentRoots(add);
     return roots;
 }
 
 void ManagerModel::CheckInstallDestination(const YString& destination) const {
-    for (const YString& root : InstallDestinationRoots()) {
+    CheckInstallDestination(destination, InstallDestinationRoots());
+}
+
+void ManagerModel::CheckInstallDestination(const YString& destination, const YArray<YString>& roots) {
+    for (const YString& root : roots) {
         if (LiesInFolder(destination, root)) return;
     }
     throw YException(

@@ -239,9 +239,11 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
 
     const bool enabled = Flag(component, "enabled", false);
     std::vector<Destination> destinations;
+    // Text alone (the model's folders and the folder table): taken once for every destination.
+    const YArray<YString> roots = model->InstallDestinationRoots();
     if (enabled) {
         Destination own{&component, RequiredText(component, "currentpath"), true};
-        model->CheckInstallDestination(own.path);
+        ManagerModel::CheckInstallDestination(own.path, roots);
         stage.Links().CheckDestination(own.path);
         CheckItemNames(files, own.path);
         destinations.push_back(own);
@@ -255,7 +257,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         Destination target{copy, YString(), Flag(*copy, "windows", true)};
         if (target.receivesFiles || !uninstalling) {
             target.path = RequiredText(*copy, "currentpath");
-            model->CheckInstallDestination(target.path);
+            ManagerModel::CheckInstallDestination(target.path, roots);
             stage.Links().CheckDestination(target.path);
             CheckItemNames(files, target.path);
         }

@@ -62,7 +62,21 @@ void LinkGuard::Forbid(const YString& path) {
     if (path.IsEmpty()) return;
     const std::string native = ToNative(path);
     forbidden_.push_back(native);
-    forbidden_.push_back(ResolveExisting(native));
+    forbidden_.push_back(ResolvedForbidden(native));
+}
+
+std::string LinkGuard::ResolvedForbidden(const std::string& native) {
+    // A path that does not exist resolves as its folder does, with its name appended (the walk of
+    // ResolveExisting steps to the folder first): the manager's own files lie in one folder, and
+    // it is resolved once for all of them. A path that stands, or a name that steps ("." or
+    // ".."), is resolved as it is.
+    const size_t cut = native.find_last_of('/');
+    if (cut == std::string::npos || cut == 0 || cut + 1 == native.size()) return ResolveExisting(native);
+    const std::string name = native.substr(cut + 1);
+    if (name == "." || name == ".." || fs::QueryPath(native).exists) return ResolveExisting(native);
+    const std::string& folder = ResolvedDestination(native.substr(0, cut));
+    if (folder.empty()) return {};
+    return (folder == "/" ? std::string() : folder) + "/" + name;
 }
 
 bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved) const {

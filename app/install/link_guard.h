@@ -46,6 +46,7 @@ private:
     enum class Verdict { kInside, kLeadsOut, kForbidden };
 
     const std::string& ResolvedDestination(const std::string& destination);
+    std::string ResolvedForbidden(const std::string& native);
     Verdict Judge(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut);
     bool IsForbidden(const std::string& native, const std::string& resolved) const;
     bool Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists);

@@ -5,6 +5,7 @@
 
 #include "core/base/exception.h"
 #include "core/path.h"
+#include "core/text/utf8_codec.h"
 #include "xml/dom/widget_xml.h"
 #include "io/files/system_folders.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
@@ -190,7 +191,26 @@ TEST(LiesInFolderTest, ComponentByComponent) {
         {"/a/b/c/..", "/a/b", false}, {"/ab", "/a", false},     {"/a/.b", "/a/.", true},
         {"/a", "//a//", true},        {"/a", "a", false},       {"/a/b", "/a/b/c", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(LiesInFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+    // The texts are read where they are stored: borrowed bytes, inline units or a heap block,
+    // and either kind on either side, the answer is the same.
+    auto stored = [](const char* text, int mode) {
+        if (mode == 0) return YString(text);
+        YString owned(text);
+        if (mode == 2) owned.Reserve(200);  // past the inline room
+        owned.MakeWritable();
+        return owned;
+    };
+    for (const Case& c : cases) {
+        for (int pathMode = 0; pathMode < 3; ++pathMode) {
+            for (int folderMode = 0; folderMode < 3; ++folderMode) {
+                EXPECT_EQ(LiesInFolder(stored(c.path, pathMode), stored(c.folder, folderMode)), c.inside)
+                    << c.path << " in " << c.folder << " (storage " << pathMode << ", " << folderMode << ")";
+            }
+        }
+    }
+    const YString wide = FromNative("/Dr\xc3\xbcms/Kit");  // a unit past one byte in a stored text
+    EXPECT_TRUE(LiesInFolder(JoinPath(wide, YString("a.wav")), wide));
+    EXPECT_FALSE(LiesInFolder(wide, FromNative("/Dr\xc3\xbcm")));
 }
 
 TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto) {

@@ -1,0 +1,65 @@
+// The guard's forbidden paths: a path of the manager's that does not exist yet is refused as
+// well as one that stands, also where a link leads to it or its folder is reached through one.
+#include "app/install/link_guard.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/base/exception.h"
+#include "core/text/utf8_codec.h"
+#include "tests/support/temp_dir.h"
+
+using namespace veltrane;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+YString GuardText(const fs::path& path) { return FromNative(path.string()); }
+
+// Whether Check refuses the path as forbidden (any other answer is a pass or another refusal).
+bool RefusedAsForbidden(LinkGuard& guard, const fs::path& destination, const fs::path& path) {
+    try {
+        guard.Check(GuardText(destination), GuardText(path));
+        return false;
+    } catch (const YException& e) {
+        return ToNative(e.Message()).find("lies outside the folders the manager installs into") != std::string::npos;
+    }
+}
+
+TEST(LinkGuardTest, ForbiddenPathsAreRefusedAsTheSystemFollowsThem) {
+    veltrane::test::TempDir temp;
+    const fs::path real = temp.Path() / "real";
+    const fs::path linked = temp.Path() / "linked";  // a link to "real"
+    fs::create_directories(real / "Sub");
+    fs::create_directory_symlink(real, linked);
+    std::ofstream(real / "target.xml") << "x";
+    fs::create_symlink(real / "target.xml", real / "pointer.xml");
+    struct Case {
+        const char* what;
+        fs::path forbidden;
+        fs::path destination;
+        fs::path path;
+        bool refused;
+    } cases[] = {
+        {"missing, named through the link", linked / "own.xml", real, real / "own.xml", true},
+        {"missing, reached through the link", real / "own.xml", linked, linked / "own.xml", true},
+        {"missing in a missing folder", linked / "gone" / "own.xml", real, real / "gone" / "own.xml", true},
+        {"missing, another name beside it", linked / "own.xml", real, real / "other.xml", false},
+        {"a link to a file, its target", real / "pointer.xml", real, real / "target.xml", true},
+        {"a file, through a link to its folder", real / "target.xml", linked, linked / "target.xml", true},
+        {"a folder, a file in it", linked / "Sub", real, real / "Sub" / "a.txt", true},
+        {"a stepping name, followed", real / "Sub" / "..", real, real / "target.xml", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkGuard guard;  // one guard per run, as the engine keeps it
+        guard.Forbid(GuardText(c.forbidden));
+        EXPECT_EQ(RefusedAsForbidden(guard, c.destination, c.path), c.refused);
+    }
+}
+
+}  // namespace
