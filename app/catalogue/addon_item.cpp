@@ -93,8 +93,11 @@ YString AddonItem::GetSecurityInfoPath() {
 }
 
 void AddonItem::CancelRequest() {
+    // A withdrawn request leaves the pack as it was built (install after the download): a clear
+    // `install` would mark it download only, which the worker fetches at once and, once it is in,
+    // takes for the end of the offline-data packs and starts the offline folder job with.
     download = 0;
-    install = 0;
+    install = 1;
     StoreState();
 }
 

@@ -165,7 +165,8 @@ TEST_F(AddonItemTest, RequestAndStateChangesAreStored) {
     AddonItem pack(&model, &Pack(), &state);
     pack.download = 1;
     pack.CancelRequest();
-    EXPECT_EQ(pack.install, 0);
+    EXPECT_EQ(pack.install, 1) << "a withdrawn request is no download-only request";
+    EXPECT_FALSE(pack.NeedsDownload());
     EXPECT_EQ(widgetxml::Find(state, "Download")->ToInt(), 0);
     pack.ClearState();
     EXPECT_EQ(widgetxml::Find(state, "Installed")->ToInt(), 0);

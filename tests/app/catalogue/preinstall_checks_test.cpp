@@ -81,7 +81,10 @@ TEST_F(PreinstallChecks, AddonFoldersMustBeSetAndDiffer) {
         EXPECT_EQ(boxes[0].title, "Error");
         EXPECT_NE(boxes[0].text.find(veltrane::test::Ascii(YString(c.message)).substr(0, 20)), std::string::npos);
         EXPECT_EQ(pack.download, 0) << "the request is withdrawn";
-        EXPECT_EQ(pack.install, 0);
+        // Not turned into a download-only pack, which the worker would fetch at once and then
+        // start the offline folder job with.
+        EXPECT_EQ(pack.install, 1);
+        EXPECT_FALSE(pack.NeedsDownload());
         EXPECT_EQ(widgetxml::Find(*pack.settingsNode, "Download")->ToInt(), 0);
     }
     model.options.SilentMode = true;  // the box is shown in silent runs too
