@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "xml/dom/widget_xml.h"
 #include "xml/module/module.h"
@@ -204,19 +205,9 @@ std::function<int(const YString&)>& StagedRun::OpenSeam() {
 }
 
 bool StagedRun::IsPartFileName(const YString& name) {
-    // "<target>.<digits>-<digits>.tmp"
-    const std::string text = ToNative(name);
-    const std::string suffix = ".tmp";
-    if (text.size() < suffix.size() + 4 || text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    size_t i = text.size() - suffix.size();
-    size_t digits = 0;
-    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i, ++digits;
-    if (digits == 0 || i == 0 || text[i - 1] != '-') return false;
-    --i;
-    digits = 0;
-    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i, ++digits;
-    return digits > 0 && i > 0 && text[i - 1] == '.';
+    size_t targetLength = 0;
+    std::string_view processId;
+    return SplitWholeFileTemporaryName(ToNative(name), targetLength, processId);
 }
 
 YString StagedRun::NewPartFor(const YString& target) { return WholeFileTemporaryName(target); }

@@ -19,20 +19,12 @@ namespace fs = veltrane::platform;
 
 namespace {
 
-// The process id in a temporary's name, "<target name>.<process id>-<n>.tmp", with the length
-// of the target's name; 0 for any other name.
+// The process id in a temporary's name, with the length of the target's name; 0 for any other
+// name (and for a name without a target before the id, or an id too long for a process).
 int TemporaryOwner(const std::string& name, size_t& targetLength) {
-    const std::string suffix = ".tmp";
-    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return 0;
-    size_t i = name.size() - suffix.size();
-    const size_t counterEnd = i;
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
-    if (i == counterEnd || i == 0 || name[i - 1] != '-') return 0;
-    const size_t idEnd = --i;
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
-    if (i == idEnd || idEnd - i > 9 || i < 2 || name[i - 1] != '.') return 0;
-    targetLength = i - 1;
-    return std::stoi(name.substr(i, idEnd - i));
+    std::string_view id;
+    if (!SplitWholeFileTemporaryName(name, targetLength, id) || targetLength == 0 || id.size() > 9) return 0;
+    return std::stoi(std::string(id));
 }
 
 // Temporaries that processes other than this one left in a folder, by folder: each folder is
@@ -85,6 +77,21 @@ YString WholeFileTemporaryName(const YString& target) {
     YString temporary = target;
     temporary.Append(YFormat(".{0}-{1}.tmp").AddInt(process).AddInt(counter.fetch_add(1)).text);
     return temporary;
+}
+
+bool SplitWholeFileTemporaryName(std::string_view name, size_t& targetLength, std::string_view& processId) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() < kSuffix.size() + 4 || !name.ends_with(kSuffix)) return false;
+    size_t i = name.size() - kSuffix.size();
+    const size_t counterEnd = i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i == counterEnd || i == 0 || name[i - 1] != '-') return false;
+    const size_t idEnd = --i;
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    if (i == idEnd || i == 0 || name[i - 1] != '.') return false;
+    targetLength = i - 1;
+    processId = name.substr(i, idEnd - i);
+    return true;
 }
 
 YWholeFileWriter::YWholeFileWriter(const YString& target) : target_(target), temporary_(WholeFileTemporaryName(target)) {

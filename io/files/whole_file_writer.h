@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "core/base/ystring.h"
 #include "io/streams/file_stream.h"
@@ -44,6 +45,10 @@ private:
 /// The temporary name the writer gives a target's new content: the target followed by
 /// ".<process id>-<counter>.tmp", unique within the process.
 YString WholeFileTemporaryName(const YString& target);
+
+/// Reads a name of that form, "<target>.<process id>-<counter>.tmp" (a path ending in one too):
+/// false for any other name; else the length of "<target>" and the process id's digits.
+bool SplitWholeFileTemporaryName(std::string_view name, size_t& targetLength, std::string_view& processId);
 
 /// Writes `size` bytes whole-or-nothing to `target` (see YWholeFileWriter).
 void WriteWholeFile(const YString& target, const uint8_t* data, int64_t size);
