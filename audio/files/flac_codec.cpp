@@ -46,6 +46,7 @@ struct FlacDecodeClient {
     std::unique_ptr<AudioSample> decoded = std::make_unique<AudioSample>();
     int32_t held = 0;
     int32_t capacity = 0;
+    int32_t capacityChannels = 0;  // the channels the blocks were made for
     int32_t sampleRate = 0;
     int32_t channels = 0;
     int32_t bitsPerSample = 0;
@@ -60,7 +61,10 @@ struct FlacDecodeClient {
         return frames <= kMaxAudioFrames && frames * std::max(channels, 1) * 4 <= budget;
     }
     /// Room for `frames` frames in every channel, keeping the ones held.
+    /// A second stream information may name other channels before the first frame: the blocks
+    /// are then made again for them (nothing is held yet).
     void Reserve(int32_t frames) {
+        if (capacityChannels != channels) capacity = 0;
         if (frames <= capacity) return;
         const int32_t grown = static_cast<int32_t>(
             std::min<int64_t>(kMaxAudioFrames, std::max<int64_t>({frames, int64_t{capacity} * 2, 4096})));
@@ -70,6 +74,7 @@ struct FlacDecodeClient {
             std::memcpy(larger->Data(c), decoded->Data(c), sizeof(float) * static_cast<size_t>(held));
         decoded = std::move(larger);
         capacity = grown;
+        capacityChannels = channels;
     }
 };
 
