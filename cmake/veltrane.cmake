@@ -206,9 +206,12 @@ function(veltrane_test_area area)
       if(kind STREQUAL "screens")
         # One run per back end: the program starts once and every window's case runs in it. The
         # desktop checks (suite DesktopWindows) have tests of their own (tests/app/CMakeLists.txt).
+        # These are the longest tests, and they spend much of it waiting for frames: their cost
+        # makes ctest start them first, so that the short tests fill the processors around them
+        # instead of leaving them to run alone at the end.
         foreach(server headless display)
           add_test(NAME ${target}.${server} COMMAND ${target} --gtest_filter=-DesktopWindows.*)
-          set_tests_properties(${target}.${server} PROPERTIES LABELS "${labels}" TIMEOUT 600
+          set_tests_properties(${target}.${server} PROPERTIES LABELS "${labels}" TIMEOUT 600 COST 1000
                                ENVIRONMENT "VELTRANE_SCREENS_SERVER=${server}")
         endforeach()
       elseif(NOT kind STREQUAL "manual")

@@ -94,7 +94,11 @@ bash tools/fuzz.sh --seconds "$FUZZ_SECONDS" --jobs "$JOBS" --record build/fuzz-
 slow=$(awk -v slow="${FUZZ_SLOW_EXECUTIONS:-20000}" '$2 < slow { print $1 }' build/fuzz-executions.txt | sort | tr '\n' ' ')
 [ -z "$slow" ] || echo "   slow targets (give them tools/fuzz-long.sh): $slow"
 echo "   (${SECONDS}s so far)"
-ctest --test-dir build/asan -j "$JOBS" --output-on-failure --timeout 900 2>&1 | tee build/asan-ctest.log
+# The screenshot stage's display and desktop runs draw the same windows as its headless run, which
+# stays, through the X server and OpenGL (each a minute or more of Xvfb and Mesa under the
+# sanitizers); the g++ stage above runs them, and the display back end's own tests run here.
+ctest --test-dir build/asan -j "$JOBS" -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
+  --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
 # The run ends with ctest's summary of the sanitizer run, as the last lines anyone reads.
 grep -E '^[0-9]+% tests passed|^Total Test time' build/asan-ctest.log

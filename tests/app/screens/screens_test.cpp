@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -864,6 +865,50 @@ double CaptionContrast(const YBitmap& image, const YPixelRect& rect) {
     return any ? weakest : 1.0;
 }
 
+/// What the command wrote on its standard output ("" when it could not run).
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
+    pclose(pipe);
+    return out;
+}
+/// The first word of a digest tool's line ("" when there is none).
+std::string DigestOf(const std::string& command) {
+    const std::string line = CommandOutput(command + " | sha256sum");
+    const size_t end = line.find_first_of(" \n");
+    return end == 64 ? line.substr(0, end) : std::string();
+}
+/// Where what OCR read is kept, by picture and tools ("" when nothing can be kept): what the
+/// scaling and tesseract make of a picture depends only on its bytes, the pass and the tools, so
+/// a picture drawn as in an earlier run (the sanitizer build draws most windows as the g++ build
+/// does; the next run draws all but those showing temporary paths the same) is not read again.
+/// ~/.cache/veltrane/ocr, or $VELTRANE_OCR_CACHE; one folder per set of tools (the scaler's and
+/// tesseract's versions and the digest of its English model).
+const fs::path& OcrCacheFolder() {
+    static const fs::path folder = [] {
+        fs::path base;
+        if (const char* set = std::getenv("VELTRANE_OCR_CACHE"); set != nullptr && *set != 0) base = set;
+        else if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != 0)
+            base = fs::path(cache) / "veltrane/ocr";
+        else if (const char* home = std::getenv("HOME"); home != nullptr && *home != 0)
+            base = fs::path(home) / ".cache/veltrane/ocr";
+        else return fs::path();
+        const std::string tools = DigestOf(
+            "{ convert -version 2>&1 | head -n 1; tesseract --version 2>&1 | head -n 3; "
+            "models=$(tesseract --list-langs 2>&1 | sed -n '1s/.*\"\\(.*\\)\".*/\\1/p'); "
+            "sha256sum \"$models/eng.traineddata\" 2>&1; }");
+        if (tools.empty()) return fs::path();
+        std::error_code error;
+        fs::create_directories(base / tools.substr(0, 32), error);
+        return error ? fs::path() : base / tools.substr(0, 32);
+    }();
+    return folder;
+}
+
+
 /// The text tesseract reads in the picture, upper-cased, blanks dropped: the picture at three
 /// times its size, grey, cut at a threshold, once as it is and once negated (tesseract reads dark
 /// text on a light ground; the style is dark with light text, its inverted elements the reverse).
@@ -875,6 +920,18 @@ std::string OcrPass(const fs::path& file, const std::string& tag, int32_t pass, 
     const char* const passes[] = {"-colorspace Gray -negate -resize 300% -threshold 55%",
                                   "-colorspace Gray -resize 300% -threshold 45%"};
     failed = true;
+    fs::path kept;
+    if (!OcrCacheFolder().empty()) {
+        const std::string picture = DigestOf("cat '" + file.string() + "'");
+        if (!picture.empty()) kept = OcrCacheFolder() / (picture + "." + std::to_string(pass) + ".txt");
+        std::ifstream in(kept);
+        if (!kept.empty() && in) {
+            std::stringstream all;
+            all << in.rdbuf();
+            failed = false;
+            return all.str();
+        }
+    }
     // The scaled picture is a plain grey map: neither side spends time on compression.
     const fs::path big = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass) + ".pgm");
     const fs::path text = file.parent_path() / (file.stem().string() + "." + tag + std::to_string(pass));
@@ -893,6 +950,14 @@ std::string OcrPass(const fs::path& file, const std::string& tag, int32_t pass, 
     all << in.rdbuf();
     in.close();
     fs::remove(big);
+    if (!kept.empty()) {
+        // Renamed into place whole: the stage's other processes read the same folder.
+        std::error_code ignored;
+        const fs::path part = kept.string() + "." + std::to_string(getpid()) + ".part";
+        fs::copy_file(text.string() + ".txt", part, fs::copy_options::overwrite_existing, ignored);
+        fs::rename(part, kept, ignored);
+        if (ignored) fs::remove(part, ignored);
+    }
     fs::remove(text.string() + ".txt");
     failed = false;
     return all.str();
