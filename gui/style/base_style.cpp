@@ -43,15 +43,25 @@ uint32_t BlendTint(uint32_t tint, uint32_t base) {
     return result;
 }
 
-// Inflates a built-in picture whole, so that its reader sees a stream that knows its size.
-void InflateEntry(const YStyleImageData& entry, YMemoryStream& plain) {
+// Inflates a built-in picture whole, so that its reader sees a stream that knows its size. A
+// picture that fits the stack buffer (every icon does) is read from there, nothing else copied.
+template <typename Read>
+void ReadInflated(const YStyleImageData& entry, Read&& read) {
     YMemoryStream memory;
     memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
     YZlibStream inflater;
     inflater.Init(&memory, false, 0);
     uint8_t buffer[4096];
-    for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
-    plain.Seek(0, 0);
+    const int64_t first = inflater.Read(buffer, sizeof buffer);
+    YMemoryStream plain;
+    if (first < static_cast<int64_t>(sizeof buffer)) {
+        plain.Attach(buffer, first);  // read only
+    } else {
+        plain.Write(buffer, first);
+        for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
+        plain.Seek(0, 0);
+    }
+    read(plain);
 }
 
 }  // namespace
@@ -84,9 +94,7 @@ YAlphaMask& YBaseStyle::GetStdIcon(int32_t index, const YDrawerOwner*, uint8_t) 
     const YStyleImageData* table = largeIcons_ ? g_tables.largeIcons : g_tables.smallIcons;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return icon;
     try {
-        YMemoryStream plain;
-        InflateEntry(table[index], plain);
-        icon.Read(plain);
+        ReadInflated(table[index], [&icon](YStream& plain) { icon.Read(plain); });
         if (iconSize_ > 0) icon.Resize({iconSize_, iconSize_}, 2);
     } catch (const YException&) {
         // An unreadable icon stays as it was: empty.
@@ -116,10 +124,8 @@ YStdCursor* YBaseStyle::GetStdCursor(int32_t index) {
     const YStyleImageData* table = g_tables.cursors;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return &cursor;
     try {
-        YMemoryStream plain;
-        InflateEntry(table[index], plain);
         auto bitmap = std::make_unique<YBitmap>();
-        bitmap->LoadTga(plain, true);
+        ReadInflated(table[index], [&bitmap](YStream& plain) { bitmap->LoadTga(plain, true); });
         cursor.Clear();
         cursor.bitmap = std::move(bitmap);
         cursor.hotSpotX = kHotSpots[index][0];
