@@ -8,6 +8,7 @@
 #include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "gui/control/control.h"
+#include "io/compression/inflate_whole.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
@@ -44,20 +45,20 @@ uint32_t BlendTint(uint32_t tint, uint32_t base) {
 }
 
 // Inflates a built-in picture whole, so that its reader sees a stream that knows its size. A
-// picture that fits the stack buffer (every icon does) is read from there, nothing else copied.
+// picture that fits the stack buffer (every icon does) is inflated there in one call, nothing
+// allocated; a larger one through a stream into memory.
 template <typename Read>
 void ReadInflated(const YStyleImageData& entry, Read&& read) {
-    YMemoryStream memory;
-    memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
-    YZlibStream inflater;
-    inflater.Init(&memory, false, 0);
     uint8_t buffer[4096];
-    const int64_t first = inflater.Read(buffer, sizeof buffer);
     YMemoryStream plain;
-    if (first < static_cast<int64_t>(sizeof buffer)) {
-        plain.Attach(buffer, first);  // read only
+    const int64_t whole = InflateWhole(entry.bytes, entry.size, buffer, sizeof buffer);
+    if (whole >= 0) {
+        plain.Attach(buffer, whole);  // read only
     } else {
-        plain.Write(buffer, first);
+        YMemoryStream memory;
+        memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
+        YZlibStream inflater;
+        inflater.Init(&memory, false, 0);
         for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
         plain.Seek(0, 0);
     }
