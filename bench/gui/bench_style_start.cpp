@@ -1,16 +1,25 @@
 // Making the built-in style: the package inflated and read, the definition read (fonts found and
 // their faces opened, the five bitmaps decoded and, at scale 2, resampled) and every built-in icon
 // fetched, at scales 1 and 2; beside the same bytes through zlib, FreeType and pixman (bilinear)
-// directly: the index inflated, the bitmaps inflated and decoded, eight faces opened and sized,
-// the 138 icons of the set in use inflated. Goal: ours within 1.3x. Beside the table, the
-// textured style's start on the same package, first and again.
+// directly: the index inflated, the bitmaps inflated and decoded, eight faces opened from the font
+// files' bytes and sized, the 138 icons of the set in use inflated. Goal: ours within 1.3x. Beside
+// the table, the textured style's start on the same package, first and again.
+//
+// Both sides keep what a process keeps: ours its font library and the mapping of each font file
+// (the faces open from it), the reference one FreeType library and the two files' bytes, read
+// once; neither opens a file in the loop. Each row's two sides run a fixed count of iterations,
+// fifteen times, interleaved in random order, and each side's median run stands for it: the
+// machine is shared, and a side that ran all its repetitions while the load was high would
+// otherwise carry that load alone.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,7 +82,20 @@ struct Layout {
     int64_t indexSize = 0;
     const uint8_t* data = nullptr;
     std::vector<Piece> bitmaps;
+    FT_Library freetype = nullptr;
+    std::vector<uint8_t> regular, italic;  // the font files' bytes
 };
+
+std::vector<uint8_t> ReadWhole(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        uint8_t block[65536];
+        for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.insert(bytes.end(), block, block + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
 
 const Layout& PackLayout() {
     static const Layout layout = [] {
@@ -96,6 +118,9 @@ const Layout& PackLayout() {
             key.Set("size");
             out.bitmaps.push_back({offset, element->GetRequiredAttribute(key).ToInt64()});
         }
+        FT_Init_FreeType(&out.freetype);
+        out.regular = ReadWhole(std::string(kRoboto) + "Roboto-Regular.ttf");
+        out.italic = ReadWhole(std::string(kRoboto) + "Roboto-Italic.ttf");
         return out;
     }();
     return layout;
@@ -151,23 +176,24 @@ void Direct(benchmark::State& state) {
         }
         const YStyleImageData* icons = scale >= 2 ? BuiltInStyleImageTables().largeIcons
                                                   : BuiltInStyleImageTables().smallIcons;
+        // Each mask is kept in its own block, as the style keeps its icons, until the round ends.
+        std::unique_ptr<uint8_t[]> masks[YBaseStyle::kIconCount];
         for (int32_t i = 0; i < YBaseStyle::kIconCount; ++i) {
             uint8_t mask[20 + 26 * 26];
             uLongf size = sizeof mask;
             uncompress(mask, &size, icons[i].bytes, static_cast<uLong>(icons[i].size));
-            benchmark::DoNotOptimize(mask);
+            masks[i] = std::make_unique_for_overwrite<uint8_t[]>(size - 20);
+            std::memcpy(masks[i].get(), mask + 20, size - 20);
+            benchmark::DoNotOptimize(masks[i].get());
         }
-        FT_Library library;
-        FT_Init_FreeType(&library);
         for (int i = 0; i < 8; ++i) {
+            const std::vector<uint8_t>& file = i == 2 ? layout.italic : layout.regular;
             FT_Face face;
-            const std::string file = std::string(kRoboto) + (i == 2 ? "Roboto-Italic.ttf" : "Roboto-Regular.ttf");
-            FT_New_Face(library, file.c_str(), 0, &face);
+            FT_New_Memory_Face(layout.freetype, file.data(), static_cast<FT_Long>(file.size()), 0, &face);
             FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(heights[i] * scale));
             benchmark::DoNotOptimize(face);
             FT_Done_Face(face);
         }
-        FT_Done_FreeType(library);
     }
 }
 
@@ -184,18 +210,31 @@ void Textured(benchmark::State& state) {
     }
 }
 
-BENCHMARK(Ours)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(Direct)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-// After the table's rows, which run as they did without it.
-BENCHMARK(Textured)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// A run of either side at either scale lasts 50 to 100 ms.
+constexpr int32_t kIterations = 200;
+constexpr int32_t kRepetitions = 15;
+void Settle(benchmark::internal::Benchmark* b) {
+    b->Arg(1)->Arg(2)->Iterations(kIterations)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Ours)->Apply(Settle);
+BENCHMARK(Direct)->Apply(Settle);
+// Beside the table: the textured style, timed too (no reference).
+BENCHMARK(Textured)->ArgName("again")->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    const std::string tail = "/iterations:" + std::to_string(kIterations) + "/repeats:" + std::to_string(kRepetitions) +
+                             "_median";
     std::vector<ComparisonRow> rows;
     for (const char* scale : {"1", "2"})
-        rows.push_back({std::string("built-in style at scale ") + scale, std::string("Ours/") + scale,
-                        std::string("Direct/") + scale, "1.3"});
-    RunAndCompare(argc, argv, "work", "zlib+FreeType+pixman", rows);
+        rows.push_back({std::string("built-in style at scale ") + scale, std::string("Ours/") + scale + tail,
+                        std::string("Direct/") + scale + tail, "1.3"});
+    RunAndCompare(static_cast<int>(args.size()), args.data(), "work", "zlib+FreeType+pixman", rows);
     return 0;
 }

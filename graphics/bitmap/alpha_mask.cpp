@@ -39,6 +39,7 @@ int32_t ReadInt32(YStream& stream) {
 
 /// What a stream still holds, or -1 when it cannot say.
 int64_t RemainingBytes(YStream& stream) {
+    if (dynamic_cast<YZlibStream*>(&stream) != nullptr) return -1;  // no size, and no exception to say so
     try {
         return stream.GetSize() - stream.GetPosition();
     } catch (const YException&) {

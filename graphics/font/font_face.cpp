@@ -11,6 +11,7 @@
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
 #include "graphics/bitmap/alpha_mask.h"
+#include "graphics/font/font_lookup_batch.h"
 #include "graphics/font/freetype_access.h"
 #include "io/streams/mapped_file.h"
 #include "platform/file_system.h"
@@ -266,7 +267,7 @@ std::shared_ptr<YMappedFile> SharedFontFileMapping(const YString& path) {
     const std::string native = ToNative(path);
     veltrane::platform::FileIdentity identity;
     // A path that names no regular file is not kept: the mapping's open gives its error.
-    const bool known = veltrane::platform::QueryFileIdentity(native, identity);
+    const bool known = FontFileIdentity(native, identity);
     std::lock_guard<std::mutex> lock(SharedMappingMutex());
     std::vector<SharedMapping>& mappings = SharedMappings();
     auto found = std::find_if(mappings.begin(), mappings.end(),

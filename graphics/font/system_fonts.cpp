@@ -15,6 +15,7 @@
 #include "core/text/text_compare.h"
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
+#include "graphics/font/font_lookup_batch.h"
 #include "io/compression/zlib_stream.h"
 #include "io/files/file.h"
 #include "io/streams/memory_stream.h"
@@ -97,7 +98,7 @@ public:
         // The file as it was when its bytes were last read (same device, inode, size and change
         // time, settled then) holds those bytes: it is not read again.
         veltrane::platform::FileIdentity identity;
-        const bool identified = veltrane::platform::QueryFileIdentity(ToNative(cachePath_), identity);
+        const bool identified = FontFileIdentity(ToNative(cachePath_), identity);
         if (identified && known_ && identified_ && identity == identity_) return *document_;
         std::string bytes;
         bool read = ReadSmallFile(cachePath_, kMaxInflatedDocument, bytes);
@@ -128,6 +129,7 @@ public:
 
     /// Call after the document ReadLookupCache returned was changed or written.
     void Forget() {
+        if (!cachePath_.IsEmpty()) ForgetFontFileIdentity(ToNative(cachePath_));
         known_ = false;
         identified_ = false;
         bytes_.clear();
@@ -135,10 +137,11 @@ public:
 
     const YString& CachePath() const { return cachePath_; }
 
-    /// A path taken from the lookup cache is used only when it names an existing file inside one
-    /// of the font folders: the cache is a file the user can write.
+    /// A path taken from the lookup cache is used only when it names an existing regular file
+    /// inside one of the font folders: the cache is a file the user can write.
     bool IsTrustedFontPath(const YString& path) {
-        if (path.IsEmpty() || path[0] != u'/' || !YFile::IsFile(path)) return false;
+        veltrane::platform::FileIdentity identity;
+        if (path.IsEmpty() || path[0] != u'/' || !FontFileIdentity(ToNative(path), identity)) return false;
         for (int32_t start = 0; start < path.Length();) {
             int32_t end = path.Find("/", start + 1);
             if (end < 0) end = path.Length();

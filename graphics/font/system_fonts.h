@@ -34,12 +34,12 @@ class YSystemFontCache {
 public:
     /// Fills `out` with the path, face name and styles of the font to use for the request. A key
     /// found in the lookup cache answers at once (face name and styles as asked) when its file
-    /// lies in a font folder and still exists; otherwise the system font list is searched and the
+    /// lies in a font folder and is still a regular file; otherwise the system font list is searched and the
     /// answer recorded. Throws YException (code 0): "Font {0} was not found in the system." or,
     /// when the family lacks the styles and acceptOtherStyles is false, "Font {0} was not found
     /// in the system with correct styles.".
-    /// The lookup cache file is read at every call and parsed again only when its bytes changed;
-    /// the font folders are listed again only when a cached path lies in none listed so far.
+    /// The lookup cache file is looked at on every call (once per YFontLookupBatch), read again
+    /// when its identity moved and parsed again only when its bytes changed; the font folders are listed again only when a cached path lies in none listed so far.
     static void GetSystemFontDescriptor(const YString& name, bool bold, bool italic, bool acceptOtherStyles,
                                         YFontDescriptor& out);
     /// The lookup-cache key: the name's ASCII letters and digits, then 'B' or '0', 'I' or '0'.

@@ -3,6 +3,7 @@
 #include "core/base/exception.h"
 #include "core/base/format.h"
 #include "graphics/bitmap/image_memory.h"
+#include "io/compression/zlib_stream.h"
 #include "io/streams/stream.h"
 
 namespace veltrane::inline graphics {
@@ -28,6 +29,9 @@ void ReadExact(YStream& stream, void* buffer, int64_t length) {
 }
 
 int64_t StreamBytesLeft(YStream& stream) {
+    // An inflating stream has no size: told without the exception GetSize would throw (a style's
+    // bitmaps are read through one each).
+    if (dynamic_cast<YZlibStream*>(&stream) != nullptr) return -1;
     try {
         const int64_t left = stream.GetSize() - stream.GetPosition();
         return left > 0 ? left : 0;

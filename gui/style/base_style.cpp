@@ -8,6 +8,7 @@
 #include "core/base/exception.h"
 #include "graphics/colour/colour.h"
 #include "gui/control/control.h"
+#include "io/compression/inflate_whole.h"
 #include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/resources/resource_library.h"
@@ -43,15 +44,25 @@ uint32_t BlendTint(uint32_t tint, uint32_t base) {
     return result;
 }
 
-// Inflates a built-in picture whole, so that its reader sees a stream that knows its size.
-void InflateEntry(const YStyleImageData& entry, YMemoryStream& plain) {
-    YMemoryStream memory;
-    memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
-    YZlibStream inflater;
-    inflater.Init(&memory, false, 0);
+// Inflates a built-in picture whole, so that its reader sees a stream that knows its size. A
+// picture that fits the stack buffer (every icon does) is inflated there in one call, nothing
+// allocated; a larger one through a stream into memory.
+template <typename Read>
+void ReadInflated(const YStyleImageData& entry, Read&& read) {
     uint8_t buffer[4096];
-    for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
-    plain.Seek(0, 0);
+    YMemoryStream plain;
+    const int64_t whole = InflateWhole(entry.bytes, entry.size, buffer, sizeof buffer);
+    if (whole >= 0) {
+        plain.Attach(buffer, whole);  // read only
+    } else {
+        YMemoryStream memory;
+        memory.Attach(const_cast<uint8_t*>(entry.bytes), entry.size);
+        YZlibStream inflater;
+        inflater.Init(&memory, false, 0);
+        for (int64_t got; (got = inflater.Read(buffer, sizeof buffer)) > 0;) plain.Write(buffer, got);
+        plain.Seek(0, 0);
+    }
+    read(plain);
 }
 
 }  // namespace
@@ -84,9 +95,7 @@ YAlphaMask& YBaseStyle::GetStdIcon(int32_t index, const YDrawerOwner*, uint8_t) 
     const YStyleImageData* table = largeIcons_ ? g_tables.largeIcons : g_tables.smallIcons;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return icon;
     try {
-        YMemoryStream plain;
-        InflateEntry(table[index], plain);
-        icon.Read(plain);
+        ReadInflated(table[index], [&icon](YStream& plain) { icon.Read(plain); });
         if (iconSize_ > 0) icon.Resize({iconSize_, iconSize_}, 2);
     } catch (const YException&) {
         // An unreadable icon stays as it was: empty.
@@ -116,10 +125,8 @@ YStdCursor* YBaseStyle::GetStdCursor(int32_t index) {
     const YStyleImageData* table = g_tables.cursors;
     if (table == nullptr || table[index].bytes == nullptr || table[index].size <= 0) return &cursor;
     try {
-        YMemoryStream plain;
-        InflateEntry(table[index], plain);
         auto bitmap = std::make_unique<YBitmap>();
-        bitmap->LoadTga(plain, true);
+        ReadInflated(table[index], [&bitmap](YStream& plain) { bitmap->LoadTga(plain, true); });
         cursor.Clear();
         cursor.bitmap = std::move(bitmap);
         cursor.hotSpotX = kHotSpots[index][0];

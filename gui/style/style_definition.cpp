@@ -8,6 +8,7 @@
 #include "core/path.h"
 #include "core/text/sort_strings.h"
 #include "graphics/colour/colour.h"
+#include "graphics/font/font_lookup_batch.h"
 #include "graphics/font/system_fonts.h"
 #include "graphics/image/image_checks.h"
 #include "gui/style/base_style.h"
@@ -253,6 +254,8 @@ void YBaseStyle::ReadDefinition(YModule* module) {
 
 void YBaseStyle::ReadFonts(YXmlNode& root) {
     YXmlNode& fonts = *root.GetRequiredSubItem("fonts");
+    // One batch: the lookup cache and each font file are looked at once for the eight fonts.
+    const YFontLookupBatch batch;
     for (int32_t i = 0; i < kFontCount; ++i) ReadFont(i, fonts);
 }
 

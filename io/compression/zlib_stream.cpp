@@ -3,9 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "kernels/kernels.h"
 #include "core/base/exception.h"
+#include "io/compression/inflate_whole.h"
+#include "io/streams/memory_stream.h"
 
 namespace veltrane::inline io {
 
@@ -181,6 +184,24 @@ void ReadInflatedOrPlain(YStream& stream, const std::function<void(YStream&)>& r
     if (!compressed) {
         read(stream);
         return;
+    }
+    // A small document in memory is inflated in one call into a block of sixteen times its size
+    // (at least 64 KiB) and read from there; one that inflates past that is streamed below.
+    if (auto* memory = dynamic_cast<YMemoryStream*>(&stream)) {
+        const int64_t size = memory->GetSize() - start;
+        constexpr int64_t kLeast = int64_t{1} << 16, kMost = int64_t{1} << 20;
+        if (size > 0 && size <= kMost / 16) {
+            const int64_t room = std::min(std::max(size * 16, kLeast), kMaxInflatedDocument);
+            auto block = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(room));
+            const int64_t whole = InflateWhole(memory->Data() + start, size, block.get(), room);
+            if (whole >= 0) {
+                memory->Seek(0, 2);
+                YMemoryStream plain;
+                plain.Attach(block.get(), whole);  // read only
+                read(plain);
+                return;
+            }
+        }
     }
     YZlibStream inflater;
     inflater.Init(&stream, false, 0);

@@ -79,7 +79,8 @@ int64_t NameLength(const YByteBuffer& data, int64_t position) {
 // widened straight into the node. Longer element names and every attribute name go through a
 // small cache keyed by their bytes, so a name repeated in a document is converted (and, for
 // attributes, hashed) once and its text shared. The two kinds have their own slots, so distinct
-// element names never push the few attribute names out.
+// element names never push the attribute names out; the attribute slots are many, since a style
+// definition alone uses about a hundred names and a name pushed out is converted and hashed again.
 class NameCache {
 public:
     /// The element name at position into out; position moves past it. A name without its zero
@@ -169,7 +170,7 @@ private:
     }
 
     ElementSlot elements_[32];
-    AttributeSlot attributes_[64];
+    AttributeSlot attributes_[256];
     AttributeSlot* last_ = nullptr;
 };
 

@@ -14,8 +14,10 @@
 #include "graphics/font/font.h"
 #include "graphics/font/font_face.h"
 #include "graphics/font/font_library.h"
+#include "graphics/font/font_lookup_batch.h"
 #include "graphics/font/system_fonts.h"
 #include "tests/graphics/font/font_test_util.h"
+#include "io/streams/mapped_file.h"
 #include "xml/dom/xml_node.h"
 #include "xml/module/module.h"
 
@@ -236,6 +238,32 @@ TEST_F(SystemFontsTest, LookupCacheChangedBetweenLookupsIsReadAgain) {
     WriteBytes(LookupCachePath(), "<?xml version=\"1.0\"?>\n<YSystemFontCache DejaVuSansBook00=\"" + b + "\"/>\n");
     EXPECT_EQ(Lookup("DejaVu Sans Book"), b);
     EXPECT_FALSE(SystemFontList::Instance().scanned);
+}
+
+// The lookups of one batch look at each font file once: the file as the batch first saw it
+// answers its later looks, and the first look after the batch sees the change. A cached path that
+// names no regular file is never trusted.
+TEST_F(SystemFontsTest, LookupsOfOneBatchLookAtEachFontFileOnce) {
+    const std::string a = Install(DejaVu("DejaVuSans.ttf"), SystemFontFolder() + "/a", "DejaVuSans.ttf");
+    const std::string b = SystemFontFolder() + "/b/DejaVuSans.ttf";
+    fs::create_directories(b);
+    WriteLookupCache("DejaVuSansBook00", b);
+    std::shared_ptr<YMappedFile> mapped;
+    {
+        const YFontLookupBatch batch;
+        EXPECT_EQ(Lookup("DejaVu Sans Book"), a);
+        mapped = SharedFontFileMapping(Y(a));
+        // Replaced as installers do: a new file renamed over the old one.
+        WriteBytes(a + ".new", ReadBytes(DejaVu("DejaVuSans-Bold.ttf")));
+        ASSERT_EQ(std::rename((a + ".new").c_str(), a.c_str()), 0);
+        {
+            const YFontLookupBatch inner;  // nested: the outer batch's looks stand
+            EXPECT_EQ(SharedFontFileMapping(Y(a)), mapped);
+        }
+        EXPECT_EQ(SharedFontFileMapping(Y(a)), mapped);
+        EXPECT_EQ(Lookup("DejaVu Sans Book"), a);
+    }
+    EXPECT_NE(SharedFontFileMapping(Y(a)), mapped);
 }
 
 // A cached path in a font folder made after the folders were last looked at is trusted; once the

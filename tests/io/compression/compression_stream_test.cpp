@@ -9,6 +9,7 @@
 
 #include "core/base/exception.h"
 #include "io/compression/bzip2_stream.h"
+#include "io/compression/inflate_whole.h"
 #include "io/streams/memory_stream.h"
 #include "io/compression/zlib_stream.h"
 #include "tests/support/text_helpers.h"
@@ -201,6 +202,35 @@ TEST(ZlibStream, OutputLimitRefusesDataThatInflatesPastIt) {
 
 // Compressed documents are inflated, anything else is read as it lies from where the stream
 // stood, and damaged compressed data is reported as damaged, never read again as plain data.
+// One call inflates a whole stream that fits; one that does not fit says so; bytes that are no
+// whole zlib stream throw, and the thread's inflater serves the next call as new.
+TEST(ZlibStream, InflateWholeFitsRefusesOrThrows) {
+    const std::string data = SampleData(3000);
+    const std::string packed = Compress<YZlibStream>(data);
+    std::string out(4096, '\0');
+    auto inflate = [&](const std::string& bytes, int64_t room) {
+        return InflateWhole(bytes.data(), static_cast<int64_t>(bytes.size()), out.data(), room);
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(inflate(packed, 4096), 3000);
+        EXPECT_EQ(out.substr(0, 3000), data);
+        EXPECT_EQ(inflate(packed, 3000), 3000);  // exactly the room
+        EXPECT_EQ(inflate(packed, 2999), -1);
+        EXPECT_EQ(inflate(packed, 0), -1);
+        std::string damaged = packed;
+        damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+        damaged[damaged.size() - 1] = static_cast<char>(damaged[damaged.size() - 1] ^ 0x55);  // the check sum
+        for (const std::string& bad : {packed.substr(0, packed.size() - 5), damaged, std::string("plain text")}) {
+            try {
+                inflate(bad, 4096);
+                ADD_FAILURE() << "no error for " << bad.size() << " bytes";
+            } catch (const YException& e) {
+                EXPECT_EQ(e.Message(), YString("Source compressed stream has invalid content."));
+            }
+        }
+    }
+}
+
 TEST(ZlibStream, ReadInflatedOrPlainTellsTheFormsApart) {
     const std::string text = "<?xml version=\"1.0\"?><a/>";
     const std::string compressed = Compress<YZlibStream>(text);
