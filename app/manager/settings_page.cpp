@@ -166,6 +166,7 @@ public:
     PathLabel(YControl* parent, const YString& name, const YCaptionRef& caption, std::shared_ptr<Peers> peers)
         : YLabel(parent, name, caption), peers_(std::move(peers)) {
         peers_->push_back(this);
+        minimalSizeReusable = false;  // it measures its peers
     }
     ~PathLabel() override { std::erase(*peers_, this); }
     PathLabel(const PathLabel&) = delete;

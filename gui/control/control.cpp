@@ -65,6 +65,7 @@ YControl::YControl(YControl* parent, const YString& name) : parent_(parent), nam
         colorize_ = parent_->colorize_;
         topWindow_ = parent_->rootContainer_;
         parent_->children_.push_back(this);
+        parent_->InvalidateMinimalSize();
         Moved();
         if (!topWindow_) windowPos_ = parent_->windowPos_;
     }
@@ -172,6 +173,7 @@ void YControl::UnlinkForDestruction() {
 void YControl::RemoveChild(YControl* child) {
     auto found = std::find(children_.begin(), children_.end(), child);
     if (found != children_.end()) children_.erase(found);
+    InvalidateMinimalSize();
     Moved();
     if (clientControl_ == child) clientControl_ = nullptr;
     if (linked_ == child) linked_ = nullptr;
@@ -387,8 +389,7 @@ void YControl::UpdateWindowPositions() {
 
 void YControl::SetSize(int32_t width, int32_t height) {
     if (width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
+    SetSizeValues(width, height);
     Moved();
     if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) {
         windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
@@ -414,6 +415,14 @@ YControlStyle* YControl::FindStyle() const {
 void YControl::SetStyle(YControlStyle* style) {
     if (style_ == style) return;
     style_ = style;
+    // The subtree measures with the style it takes from here.
+    std::vector<YControl*> pending{this};
+    while (!pending.empty()) {
+        YControl* control = pending.back();
+        pending.pop_back();
+        control->minimalPass_.store(0, std::memory_order_relaxed);
+        for (YControl* child : control->children_) pending.push_back(child);
+    }
     OnStyleChanged();
     RequestRelayout();
 }
@@ -446,6 +455,7 @@ int32_t YControl::SetVisible(bool visible) {
             {parentOffset_.x, parentOffset_.y, parentOffset_.x + size.width - 1, parentOffset_.y + size.height - 1});
     }
     visible_ = visible;
+    InvalidateMinimalSize();
     Moved();
     if (!visible) OnHiddenTree(*this);
     if (linked_ != nullptr && linked_ != this) linked_->SetVisible(visible);
@@ -570,6 +580,7 @@ void YControl::SetCaption(const YString& text, int32_t captionType) {
         caption_.Detach().SetText(text);
         captionType_ = captionType;
     }
+    InvalidateCaptionMinimalSize();
     if (topWindow_ && native_ != nullptr && windowSystem_ != nullptr) windowSystem_->SetTitle(native_->handle, text);
     RequestRelayout();
 }
@@ -581,6 +592,7 @@ YString YControl::GetCaption() const {
 
 void YControl::SetCaptionType(int32_t type) {
     captionType_ = type;
+    InvalidateCaptionMinimalSize();
     RequestRelayout();
 }
 
@@ -591,6 +603,7 @@ void YControl::SetHelp(const YString& text) {
 
 void YControl::SetFont(int32_t index) {
     fontIndex_ = index;
+    InvalidateCaptionMinimalSize();
     RequestRelayout();
     Invalidate();
 }
@@ -599,6 +612,7 @@ void YControl::SetCollapsed(bool collapsed) {
     uint8_t& cell = collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_;
     if ((cell != 0) == collapsed) return;
     cell = collapsed ? 1 : 0;
+    InvalidateMinimalSize();
     if (parent_ != nullptr) parent_->Invalidate();
     Invalidate();
     if (YControl* top = TopWindow()) top->RequestRelayout();
@@ -665,8 +679,7 @@ void YControl::OnCloseRequest() {
 }
 
 void YControl::OnResized(int32_t width, int32_t height) {
-    width_ = width;
-    height_ = height;
+    SetSizeValues(width, height);
     Moved();
     ArrangeTree();
     UpdateDesktopFrame();

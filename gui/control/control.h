@@ -247,7 +247,10 @@ public:
     void SetSize(int32_t width, int32_t height);
     int32_t MinWidth() const { return minWidth_; }
     int32_t MinHeight() const { return minHeight_; }
-    void SetMinHeight(int32_t height) { minHeight_ = height; }
+    void SetMinHeight(int32_t height) {
+        minHeight_ = height;
+        InvalidateMinimalSize();
+    }
 
     // ---- Layout ----
     const std::vector<std::unique_ptr<YLayout>>& Layouts() const { return layouts_; }
@@ -257,8 +260,22 @@ public:
     YControl* ClientControl() const { return clientControl_; }
     /// The child that fills the space the layouts leave.
     void SetClientControl(YControl* child);
-    /// Bottom-up minimal sizes of the control and its shown subtree.
+    /// Bottom-up minimal sizes of the control and its shown subtree. Within a layout pass of its
+    /// window (LayoutWindow) a control's minimal size is computed once: a control computed in the
+    /// running pass is passed over, subtree and all, until something that can change its minimal
+    /// size marks it (InvalidateMinimalSize). Outside a pass every call computes.
     void ComputeMinimalSize();
+    /// Marks the control's minimal size and those of its ancestors up to its window to be computed
+    /// again by the running layout pass. The setters of the control base that change what a
+    /// minimal size is made of (visibility, collapse, caption, font, style, children, layouts,
+    /// sizes a layout reads, explicit minimal sizes) and every RequestRelayout call it; a derived
+    /// class that changes its content size during a pass without one of them calls it itself.
+    void InvalidateMinimalSize();
+    /// Test support: while on, a minimal size that a pass would reuse is computed again and
+    /// compared with the one it reuses; a difference is counted and reported to the error hook.
+    static void SetMinimalSizeCheck(bool on);
+    /// The differences the check found since it was last switched on.
+    static int64_t MinimalSizeCheckFaults();
     /// What a layout pass reads of every control lies in its first bytes (below): the layouts
     /// and passes ask for these lines of the controls a few places ahead, so that a large
     /// window's controls, which no cache holds, arrive while the ones before are worked on
@@ -375,7 +392,9 @@ public:
     void LinkCollapsedCell(uint8_t* cell) { collapsedCell_ = cell; }
     bool IsCollapsed() const { return (collapsedCell_ != nullptr ? *collapsedCell_ : collapsed_) != 0; }
     void SetCollapsedSize(int32_t width, int32_t height) {
+        if (width == collapsedWidth_ && height == collapsedHeight_) return;
         collapsedWidth_ = width, collapsedHeight_ = height;
+        InvalidateMinimalSize();  // what a collapsed control asks of its parent's layout
         Moved();
     }
     YControl* LinkedControl() const { return linked_; }
@@ -435,6 +454,9 @@ private:
     bool layoutEnabled_ = false;
     bool arranged_ = false;
     uint16_t derivedLayoutLine_ = 0;  // SetDerivedLayoutLine's offset, 0: none
+    // The window layout pass in which the minimal size was computed, with nothing changed since
+    // (InvalidateMinimalSize clears it, on any thread that changes a caption); 0: none.
+    std::atomic<uint64_t> minimalPass_{0};
 
 public:
     // Layout settings the layouts and the GUI definitions read and write.
@@ -461,8 +483,17 @@ public:
     bool resizableWidth = true;  // a layout line may give it more than its minimal width
     bool resizableHeight = true;
     bool captionPart = false;  // belongs to a window's caption (set by the style's caption code)
-    /// The minimal size; the layouts fit it to a plastic control's extent.
-    void SetMinimalSize(int32_t width, int32_t height) { minWidth_ = width, minHeight_ = height; }
+    // Off for a control whose minimal size reads what no mark reaches (its own current size,
+    // controls outside its subtree): it and its ancestors are computed at every request.
+    bool minimalSizeReusable = true;
+    /// Sets the minimal size; the running layout pass computes it again when it is asked for.
+    void SetMinimalSize(int32_t width, int32_t height) {
+        minWidth_ = width, minHeight_ = height;
+        InvalidateMinimalSize();
+    }
+    /// A layout fits a plastic control's minimal size to the extent it measures or arranges it
+    /// in: part of the owner's own measure, which the same inputs repeat, so nothing is marked.
+    void FitMinimalSize(int32_t width, int32_t height) { minWidth_ = width, minHeight_ = height; }
     YPixelSize CollapsedSize() const { return {collapsedWidth_, collapsedHeight_}; }
 
     // Properties of the GUI definitions (gui/definitions/control_xml.cpp reads and dumps them).
@@ -747,6 +778,15 @@ protected:
 private:
     friend class YLayout;
     void RemoveChild(YControl* child);
+    void ComputeMinimalSizeIn(uint64_t pass);
+    void ComputeOwnMinimalSize(uint64_t pass);
+    void ComputeMinimalSizeBody(uint64_t pass);
+    /// Sets the current size; a parent's measure reads it on an axis without a layout ratio
+    /// (RatioSizeMeasure), so a change there marks the parent's minimal size.
+    void SetSizeValues(int32_t width, int32_t height);
+    /// The caption's measure: the control's chain and its caption parts (its caption panel,
+    /// whose text space measures the control's caption).
+    void InvalidateCaptionMinimalSize();
     /// The steps of the destructor that unlink a control other than the root container.
     void UnlinkForDestruction();
     void ForgetInWindow(YControl* control);

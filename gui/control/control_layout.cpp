@@ -1,9 +1,12 @@
 // The layout passes of the control base: minimal sizes, placement and arrangement.
 
 #include <algorithm>
+#include <atomic>
+#include <unordered_map>
 #include <vector>
 
 #include "core/base/exception.h"
+#include "core/base/format.h"
 #include "gui/control/control.h"
 #include "gui/control/layout.h"
 #include "gui/control/style_services.h"
@@ -26,6 +29,7 @@ void YLayout::Insert(YControl& control) {
     if (defLayoutBorderY >= 0) control.layoutBorderY = defLayoutBorderY;
     control.owningLayout = this;
     controls_.push_back(&control);
+    control.InvalidateMinimalSize();
 }
 
 void YLayout::Remove(YControl& control) {
@@ -33,6 +37,7 @@ void YLayout::Remove(YControl& control) {
     if (found != controls_.end()) controls_.erase(found);
     control.managed = false;
     control.owningLayout = nullptr;
+    owner_.InvalidateMinimalSize();
 }
 
 void YLayout::AddControl(YControl& control) {
@@ -53,9 +58,13 @@ uint8_t YLayout::GetResizableAxes() { return 0; }
 
 void YControl::AddLayout(std::unique_ptr<YLayout> layout) {
     if (layout != nullptr) layouts_.push_back(std::move(layout));
+    InvalidateMinimalSize();
 }
 
-void YControl::DeleteLayouts() { layouts_.clear(); }
+void YControl::DeleteLayouts() {
+    layouts_.clear();
+    InvalidateMinimalSize();
+}
 
 void YControl::SetClientControl(YControl* child) {
     if (clientControl_ != nullptr && clientControl_ != child) clientControl_->managed = false;
@@ -71,6 +80,54 @@ bool YControl::LayoutEnabled() const {
     return top != nullptr ? top->layoutEnabled_ : layoutEnabled_;
 }
 
+namespace {
+
+// A layout asked for while the window paints runs when the paint ends (PerformPaintDispatch).
+bool DeferredWhilePainting(YControl* window, bool& pending) {
+    if (window == nullptr || !window->WindowPainting()) return false;
+    if (!pending)
+        ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
+    pending = true;
+    return true;
+}
+
+// The windows whose layout pass runs on this thread now, each with whether a layout was asked for
+// during its pass (a control shown or hidden while being arranged, say).
+struct PassInProgress {
+    YControl* window;
+    bool again;
+    uint64_t id;  // tells the minimal sizes computed in this pass from earlier ones
+};
+thread_local std::vector<PassInProgress> g_passes;
+std::atomic<uint64_t> g_lastPass{0};
+
+// The running pass of the window, 0 when none runs.
+uint64_t PassOf(const YControl* window) {
+    if (window == nullptr) return 0;
+    for (const PassInProgress& pass : g_passes) {
+        if (pass.window == window) return pass.id;
+    }
+    return 0;
+}
+
+// The check tests switch on (SetMinimalSizeCheck): what each control's own computation gave last.
+std::atomic<bool> g_checkMinimalSizes{false};
+std::atomic<int64_t> g_checkFaults{0};
+thread_local std::unordered_map<const YControl*, YPixelSize> g_computedSizes;
+
+// A layout asked for during the window's own pass runs once that pass ends, instead of nesting a
+// whole pass inside it.
+bool DeferredWhileLayingOut(YControl* window) {
+    for (PassInProgress& pass : g_passes) {
+        if (pass.window != window) continue;
+        pass.again = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void YControl::PrefetchLayoutData(const YControl* control) {
     const char* bytes = reinterpret_cast<const char*>(control);
     for (size_t offset = 0; offset < kLayoutDataBytes; offset += 64) __builtin_prefetch(bytes + offset);
@@ -78,7 +135,77 @@ void YControl::PrefetchLayoutData(const YControl* control) {
     __builtin_prefetch(bytes + sizeof(YControl));
 }
 
-void YControl::ComputeMinimalSize() {
+void YControl::ComputeMinimalSize() { ComputeMinimalSizeIn(PassOf(TopWindow())); }
+
+void YControl::InvalidateMinimalSize() {
+    // The whole chain, even past controls already marked: a hidden control is not computed, yet
+    // a layout that counts hidden pages reads it.
+    for (YControl* control = this; control != nullptr; control = control->parent_) {
+        control->minimalPass_.store(0, std::memory_order_relaxed);
+        if (control->topWindow_) break;
+    }
+}
+
+void YControl::InvalidateCaptionMinimalSize() {
+    InvalidateMinimalSize();
+    std::vector<YControl*> pending;
+    for (YControl* child : children_) {
+        if (child->captionPart) pending.push_back(child);
+    }
+    while (!pending.empty()) {
+        YControl* part = pending.back();
+        pending.pop_back();
+        part->minimalPass_.store(0, std::memory_order_relaxed);
+        for (YControl* child : part->children_) pending.push_back(child);
+    }
+}
+
+void YControl::SetMinimalSizeCheck(bool on) {
+    g_checkMinimalSizes = on;
+    g_checkFaults = 0;
+    g_computedSizes.clear();
+}
+
+int64_t YControl::MinimalSizeCheckFaults() { return g_checkFaults; }
+
+void YControl::ComputeMinimalSizeIn(uint64_t pass) {
+    if (pass != 0 && minimalPass_.load(std::memory_order_relaxed) == pass) {
+        if (!g_checkMinimalSizes) return;
+        // Checked: computed again (subtree and all, as without the pass's record) and compared.
+        const auto found = g_computedSizes.find(this);
+        const bool known = found != g_computedSizes.end();
+        const YPixelSize before = known ? found->second : YPixelSize{minWidth_, minHeight_};
+        ComputeOwnMinimalSize(pass);
+        if (known && (before.width != minWidth_ || before.height != minHeight_)) {
+            ++g_checkFaults;
+            ReportError(YFormat(YString("YControl::ComputeMinimalSize: the minimal size of \"{0}\" was {1}x{2}, "
+                                        "computed again {3}x{4}"))
+                            .AddText(name_)
+                            .AddInt(before.width)
+                            .AddInt(before.height)
+                            .AddInt(minWidth_)
+                            .AddInt(minHeight_)
+                            .text);
+        }
+        return;
+    }
+    ComputeOwnMinimalSize(pass);
+}
+
+void YControl::ComputeOwnMinimalSize(uint64_t pass) {
+    // Recorded first: a change while it is computed (a measure that shows or hides a child)
+    // clears the record again, and the next request computes once more.
+    minimalPass_.store(pass, std::memory_order_relaxed);
+    try {
+        ComputeMinimalSizeBody(pass);
+        if (!minimalSizeReusable) InvalidateMinimalSize();
+    } catch (...) {
+        minimalPass_.store(0, std::memory_order_relaxed);
+        throw;
+    }
+}
+
+void YControl::ComputeMinimalSizeBody(uint64_t pass) {
     // A few children ahead: a child's own subtree is often too small to hide the next one's
     // misses.
     constexpr size_t kAhead = 4;
@@ -87,7 +214,7 @@ void YControl::ComputeMinimalSize() {
         if (i + kAhead < children_.size()) PrefetchLayoutData(children_[i + kAhead]);
         if (i + kAhead / 2 < children_.size()) PrefetchDerivedLayoutData(children_[i + kAhead / 2]);
         YControl* child = children_[i];
-        if (child->visible_ && !child->topWindow_) child->ComputeMinimalSize();
+        if (child->visible_ && !child->topWindow_) child->ComputeMinimalSizeIn(pass);
     }
     UpdateLayoutBorder();
     LayoutAccumulators sums;
@@ -119,16 +246,24 @@ void YControl::ComputeMinimalSize() {
     AdjustMinimalSize(width, height);
     minWidth_ = width;
     minHeight_ = height;
+    if (g_checkMinimalSizes) g_computedSizes[this] = {width, height};
 }
 
 void YControl::UpdateMinimalSize(bool grow) {
-    if (followsContentSize) width_ = height_ = 0;
+    if (followsContentSize) SetSizeValues(0, 0);
     ComputeMinimalSize();
-    if (grow) {
-        width_ = std::max(width_, minWidth_);
-        height_ = std::max(height_, minHeight_);
-    }
+    if (grow) SetSizeValues(std::max(width_, minWidth_), std::max(height_, minHeight_));
     Moved();
+}
+
+void YControl::SetSizeValues(int32_t width, int32_t height) {
+    if (parent_ != nullptr && !topWindow_ && !plasticX && !plasticY && !IsCollapsed()) {
+        const bool x = layoutRatioX <= 0 && std::max(width, minWidth_) != std::max(width_, minWidth_);
+        const bool y = layoutRatioY <= 0 && std::max(height, minHeight_) != std::max(height_, minHeight_);
+        if (x || y) parent_->InvalidateMinimalSize();
+    }
+    width_ = width;
+    height_ = height;
 }
 
 void YControl::PlaceInRect(const YPixelRect& area) {
@@ -165,8 +300,7 @@ void YControl::PlaceInRect(const YPixelRect& area) {
             else y = inner.top + (ah - h) / 2;
         }
     }
-    width_ = w;
-    height_ = h;
+    SetSizeValues(w, h);
     Moved();
     SetPosition(x, y);
 }
@@ -201,43 +335,13 @@ void YControl::ArrangeTree() {
     }
 }
 
-namespace {
-
-// A layout asked for while the window paints runs when the paint ends (PerformPaintDispatch).
-bool DeferredWhilePainting(YControl* window, bool& pending) {
-    if (window == nullptr || !window->WindowPainting()) return false;
-    if (!pending)
-        ReportError(YString("YControl::RequestRelayout: a layout asked for while painting waits for the paint's end"));
-    pending = true;
-    return true;
-}
-
-// The windows whose layout pass runs on this thread now, each with whether a layout was asked for
-// during its pass (a control shown or hidden while being arranged, say).
-struct PassInProgress {
-    YControl* window;
-    bool again;
-};
-thread_local std::vector<PassInProgress> g_passes;
-
-// A layout asked for during the window's own pass runs once that pass ends, instead of nesting a
-// whole pass inside it.
-bool DeferredWhileLayingOut(YControl* window) {
-    for (PassInProgress& pass : g_passes) {
-        if (pass.window != window) continue;
-        pass.again = true;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 void YControl::LayoutWindow() {
     if (!topWindow_ || !layoutEnabled_ || YWindows::SilentRun()) return;
     if (DeferredWhilePainting(this, relayoutAfterPaint_)) return;
     if (DeferredWhileLayingOut(this)) return;
-    g_passes.push_back({this, false});
+    // One pass id for all its rounds: what a round changes marks what it changes.
+    g_passes.push_back({this, false, ++g_lastPass});
     struct PassEnd {
         ~PassEnd() { g_passes.pop_back(); }
     } end;
@@ -250,8 +354,7 @@ void YControl::LayoutWindow() {
         const int32_t width = fitted.width;
         const int32_t height = fitted.height;
         if (width != width_ || height != height_) {
-            width_ = width;
-            height_ = height;
+            SetSizeValues(width, height);
             Moved();
             if (native_ != nullptr && windowSystem_ != nullptr) {
                 windowSystem_->Server().Resize(native_->handle, std::max(width, 1), std::max(height, 1));
@@ -277,6 +380,8 @@ void YControl::LayoutWindow() {
 }
 
 void YControl::RequestRelayout() {
+    // Who asks for a layout has changed something the layout reads.
+    InvalidateMinimalSize();
     if (!LayoutEnabled()) return;
     if (YControl* top = TopWindow(); top != nullptr && DeferredWhilePainting(top, top->relayoutAfterPaint_)) return;
     if (topWindow_) {

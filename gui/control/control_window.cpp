@@ -48,6 +48,7 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
         ScopedLock hold(lock_);
         caption_.Detach().SetText(caption);
     }
+    InvalidateCaptionMinimalSize();
     if (width > 1) width_ = width;
     if (height > 1) height_ = height;
     layoutEnabled_ = true;

@@ -89,6 +89,7 @@ void YControl::RestoreDocked(DockRecord& record) {
         if (parent_ != nullptr) parent_->RemoveChild(this);
         parent_ = record.parent;
         parent_->children_.push_back(this);
+        parent_->InvalidateMinimalSize();
     }
     topWindow_ = false;
     visible_ = true;

@@ -206,8 +206,8 @@ YPixelRect YSideLayout::Arrange(YControl&, const YPixelRect& area) {
     const bool vertical = direction == kLeft || direction == kRight;
     if (YControl* plastic = SinglePlastic(controls_)) {
         if (vertical)
-            plastic->SetMinimalSize(PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
-        else plastic->SetMinimalSize(plastic->MinWidth(), PlasticExtent(*plastic, 0, area.right - area.left + 1));
+            plastic->FitMinimalSize(PlasticExtent(*plastic, 1, area.bottom - area.top + 1), plastic->MinHeight());
+        else plastic->FitMinimalSize(plastic->MinWidth(), PlasticExtent(*plastic, 0, area.right - area.left + 1));
     }
     const SizeMeasure& measure = CurrentSizeMeasure();
     bool any = false;
@@ -267,10 +267,10 @@ void YSideLayout::MeasureForLayout(YControl& owner, LayoutAccumulators& acc) {
     if (YControl* plastic = SinglePlastic(controls_)) {
         YStyleInstance& style = owner.StyleInstance();
         if (direction == kLeft || direction == kRight) {
-            plastic->SetMinimalSize(PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)),
+            plastic->FitMinimalSize(PlasticExtent(*plastic, 1, style.ScaleSize(owner.minClientSizeY)),
                                     plastic->MinHeight());
         } else if (direction == kTop || direction == kBottom) {
-            plastic->SetMinimalSize(plastic->MinWidth(),
+            plastic->FitMinimalSize(plastic->MinWidth(),
                                     PlasticExtent(*plastic, 0, style.ScaleSize(owner.minClientSizeX)));
         }
     }

@@ -101,6 +101,7 @@ void YTextViewer::Arrange() {
     const int32_t wanted = std::max(sizedHeight_, wrapped);
     if (wanted == text_->minClientSizeY) return;
     text_->minClientSizeY = wanted;
+    text_->InvalidateMinimalSize();
     YScrollerContainer::Arrange();
 }
 

@@ -80,7 +80,9 @@ YCaptionRef TextCaption(const YString& text) { return YCaptionRef(text, 24); }
 /// tall as the text wraps at the width it was last given (one line before the first pass).
 class BoxText final : public YStaticText {
 public:
-    using YStaticText::YStaticText;
+    BoxText(YControl* parent, const YString& name, const YCaptionRef& caption) : YStaticText(parent, name, caption) {
+        minimalSizeReusable = false;  // its height follows its width
+    }
     void GetContentSize(int32_t& width, int32_t& height) override {
         ScopedLock hold(ControlLock());
         width = height = 0;

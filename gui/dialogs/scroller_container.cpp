@@ -77,6 +77,8 @@ void YScrollerContainer::Arrange() {
 }
 
 void YScrollerContainer::Actualise() {
+    // The content changed: measured again, even inside a layout pass that measured it already.
+    content_->InvalidateMinimalSize();
     content_->ComputeMinimalSize();
     RequestRelayout();
 }

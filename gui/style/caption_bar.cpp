@@ -262,8 +262,11 @@ int32_t CaptionBar::Update(YTexturedStyle& style, YControl& control) {
     const CaptionVariant* v = k != 0 ? style.GetCaptionVariant(control.ContentType(), k) : nullptr;
     if (v == nullptr) return panel->SetVisible(false);
     // The variant lives in the style instance that serves the control now.
-    panel->variant = v;
-    panel->textSpace->variant = v;
+    if (panel->variant != v || panel->textSpace->variant != v) {
+        panel->variant = v;
+        panel->textSpace->variant = v;
+        panel->textSpace->InvalidateMinimalSize();
+    }
     // Collapsed, the control keeps its caption band, so its caption buttons can open it again.
     if (control.collapsible && control.CollapsedSize().height != v->captionImageHeight)
         control.SetCollapsedSize(control.CollapsedSize().width, v->captionImageHeight);

@@ -131,6 +131,7 @@ void YButton::ReplaceExtraCaption(YCaptionRef& field, const YCaptionRef& caption
     YCaptionRef keep(caption);
     field = keep;
     OnCaptionChanged(field);
+    InvalidateMinimalSize();
 }
 
 void YButton::SetSwitchedCaption(const YCaptionRef& caption) {

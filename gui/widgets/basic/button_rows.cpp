@@ -47,6 +47,7 @@ YLayout& BottomRowFirst(YControl& control) {
 
 void YControl::InsertLayoutFirst(std::unique_ptr<YLayout> layout) {
     if (layout != nullptr) layouts_.insert(layouts_.begin(), std::move(layout));
+    InvalidateMinimalSize();
 }
 
 YButton* YControl::AddOkButton(const YString& caption) {

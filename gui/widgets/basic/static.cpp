@@ -34,6 +34,7 @@ void YStatic::ReplaceCaption(const YCaptionRef& caption) {
     caption_ = keep;
     if (caption_.Get() == nullptr) caption_.Detach();
     OnCaptionChanged(caption_);
+    InvalidateMinimalSize();  // the caption is the content a static measures
 }
 
 void YStatic::SetCaption(const YCaptionRef& caption) {
@@ -59,6 +60,7 @@ void YStatic::SetVerticalText(const YString& text, uint8_t direction) {
     verticalText_ = text;
     verticalMask_.Clear();
     verticalDirection_ = direction;
+    InvalidateMinimalSize();
 }
 
 void YStatic::SetCentredSingleLine() {
@@ -70,6 +72,7 @@ void YStatic::SetCentredSingleLine() {
     layoutRatioX = 100;
     layoutPlacement = kCentreCentre;
     caption_.Detach().textLayout = kCentredSingleLine;
+    InvalidateMinimalSize();
 }
 
 void YStatic::RefreshVerticalText(YDrawer* drawer) {

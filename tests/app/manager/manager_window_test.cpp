@@ -12,6 +12,7 @@
 #include "app/manager/record_tiles.h"
 #include "app/run/manager_download.h"
 #include "core/events/command.h"
+#include "core/events/event_queue.h"
 #include "core/path.h"
 #include "xml/dom/widget_xml.h"
 #include "xml/dom/xml_attribute.h"
@@ -143,6 +144,28 @@ TEST_F(ManagerWindowTest, LaunchedFromPluginOpensTheContentPackPage) {
     options.LaunchedFromPlugin = true;
     ASSERT_EQ(Build(), "");
     EXPECT_EQ(window->tabSet->Selected(), 1);
+}
+
+// A layout pass computes a control's minimal size once and reuses it until something marks it:
+// every reuse while the window is built, shown, switched through its pages and resized,
+// computed again, is what it was (a stale one would lay the window out wrongly).
+TEST_F(ManagerWindowTest, LayoutPassesReuseNoStaleMinimalSize) {
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) catalogue.AddPlugin(Y("Synths"), Y(name));
+    catalogue.AddPlugin(Y("Effects"), Y("Delta"));
+    PublishCatalogue();
+    struct Check {
+        Check() { YControl::SetMinimalSizeCheck(true); }
+        ~Check() { YControl::SetMinimalSizeCheck(false); }
+    } check;
+    ASSERT_EQ(Build(), "");
+    window->ShowWindow();
+    for (const int32_t tab : {1, 2, 0}) {
+        window->tabSet->SetSelected(tab, true);
+        window->LayoutWindow();
+    }
+    window->SetSize(window->Width() + 120, window->Height() + 60);
+    GlobalEventQueue().ExecutePending();
+    EXPECT_EQ(YControl::MinimalSizeCheckFaults(), 0);
 }
 
 // The options are the window's own: what a silent run adds to its list stays in its model, and
