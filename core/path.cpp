@@ -1,6 +1,7 @@
 #include "core/path.h"
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,10 +13,16 @@ namespace veltrane::inline core {
 
 namespace {
 
-int32_t FindLast(const YString& text, char16_t c) {
-    for (int32_t i = text.Length() - 1; i >= 0; --i)
-        if (text.CharAt(i) == c) return i;
+template <typename Unit>
+int32_t FindLastUnit(const Unit* units, int32_t length, char16_t c) {
+    for (int32_t i = length - 1; i >= 0; --i)
+        if (static_cast<std::make_unsigned_t<Unit>>(units[i]) == c) return i;
     return -1;
+}
+
+int32_t FindLast(const YString& text, char16_t c) {
+    if (const char16_t* units = text.Units()) return FindLastUnit(units, text.Length(), c);
+    return FindLastUnit(text.BorrowedBytes(), text.Length(), c);
 }
 
 int32_t FindFirst(const YString& text, char16_t c) {
@@ -49,16 +56,44 @@ bool StartsWithStepUp(const YString& text) {
     throw YException(message, YException::kInvalidArgument);
 }
 
-// The native bytes of name's units [from, to): ASCII is its own UTF-8, so only a component with
-// other units goes through the codec.
-std::string NativeComponent(const YString& name, int32_t from, int32_t to) {
-    std::string bytes(static_cast<size_t>(to - from), '\0');
+// What JoinPathConfined asks of a component's native bytes.
+struct Component {
+    bool drive = false;      // "C:" and the like
+    bool nul = false;        // holds a zero byte
+    bool separator = false;  // holds '/' or '\\' (only a conversion could bring one in)
+    bool empty = false, dot = false, dotDot = false;
+};
+
+Component JudgeNative(const std::string& native) {
+    Component c;
+    c.drive = veltrane::platform::IsDrivePath(native);
+    c.nul = native.find('\0') != std::string::npos;
+    // Two searches: find_first_of would search the pair once per byte.
+    c.separator = native.find('/') != std::string::npos || native.find('\\') != std::string::npos;
+    c.empty = native.empty();
+    c.dot = native == ".";
+    c.dotDot = native == "..";
+    return c;
+}
+
+// The component units[from, to) as its native bytes judge it. ASCII is its own UTF-8, so a
+// component of ASCII units is judged on them (it holds no separator: the name is split at both);
+// one with other units goes through the codec.
+template <typename Unit>
+Component JudgeComponent(const YString& name, const Unit* units, int32_t from, int32_t to) {
+    Component c;
     for (int32_t i = from; i < to; ++i) {
-        const char16_t unit = name.CharAt(i);
-        if (unit >= 0x80) return ToNative(name.Substring(from, to - from));
-        bytes[static_cast<size_t>(i - from)] = static_cast<char>(unit);
+        const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        if (unit >= 0x80) return JudgeNative(ToNative(name.Substring(from, to - from)));
+        if (unit == 0) c.nul = true;
     }
-    return bytes;
+    const int32_t length = to - from;
+    const auto at = [&](int32_t i) { return static_cast<std::make_unsigned_t<Unit>>(units[from + i]); };
+    c.drive = length >= 2 && ((at(0) >= u'a' && at(0) <= u'z') || (at(0) >= u'A' && at(0) <= u'Z')) && at(1) == u':';
+    c.empty = length == 0;
+    c.dot = length == 1 && at(0) == u'.';
+    c.dotDot = length == 2 && at(0) == u'.' && at(1) == u'.';
+    return c;
 }
 
 [[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
@@ -138,7 +173,10 @@ YString JoinPath(const YString& base, const YString& relative) {
     return head;
 }
 
-YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
+namespace {
+
+template <typename Unit>
+YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* units, bool strict) {
     // Decided on the bytes the file system will see. The conversion goes character by character,
     // so the joined path's native form is the base's and the components' joined by '/'.
     std::vector<std::pair<int32_t, int32_t>> parts;  // the kept components' start and length in name
@@ -146,19 +184,16 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
     int32_t start = 0;
     const int32_t n = name.Length();
     for (int32_t i = 0; i <= n; ++i) {
-        if (i < n && name.CharAt(i) != u'/' && name.CharAt(i) != u'\\') continue;
+        if (i < n && units[i] != u'/' && units[i] != u'\\') continue;
         const std::pair<int32_t, int32_t> part{start, i - start};
-        const std::string native = NativeComponent(name, start, i);
-        if (strict && start == 0 && (n == 0 || veltrane::platform::IsDrivePath(native))) ThrowNotPlain(base, name);
+        const Component native = JudgeComponent(name, units, start, i);
+        if (strict && start == 0 && (n == 0 || native.drive)) ThrowNotPlain(base, name);
         start = i + 1;
-        if (native.find('\0') != std::string::npos) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
-        // Two searches: find_first_of would search the pair once per byte.
-        if (native.find('/') != std::string::npos || native.find('\\') != std::string::npos) ThrowLeavesBase(base, name);
-        const bool dot = native == ".";
-        const bool dotDot = native == "..";
-        if (strict && (native.empty() || dot || dotDot)) ThrowNotPlain(base, name);
-        if (native.empty() || dot) continue;
-        if (dotDot) {
+        if (native.nul) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
+        if (native.separator) ThrowLeavesBase(base, name);
+        if (strict && (native.empty || native.dot || native.dotDot)) ThrowNotPlain(base, name);
+        if (native.empty || native.dot) continue;
+        if (native.dotDot) {
             if (parts.empty()) ThrowLeavesBase(base, name);
             parts.pop_back();
             continue;
@@ -166,11 +201,25 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
         parts.push_back(part);
     }
     YString result = base;
-    for (const auto& [from, length] : parts) {
+    int32_t length = base.Length();
+    for (const auto& part : parts) length += part.second + 1;
+    if (!parts.empty()) result.Reserve(length);
+    for (const auto& [from, count] : parts) {
         if (!result.IsEmpty() && result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
-        result.Append(name.Substring(from, length));
+        if constexpr (sizeof(Unit) == sizeof(char16_t)) {
+            result.AppendUnits(units + from, count);
+        } else {
+            result.AppendLatin1(units + from, count);
+        }
     }
     return result;
+}
+
+}  // namespace
+
+YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
+    if (const char16_t* units = name.Units()) return JoinConfinedUnits(base, name, units, strict);
+    return JoinConfinedUnits(base, name, name.BorrowedBytes(), strict);
 }
 
 }  // namespace veltrane::inline core
