@@ -105,7 +105,12 @@ public:
     void AppendUnits(const Unit* units, int32_t count) {
         char16_t* out = Room(count);
         if constexpr (sizeof(Unit) == sizeof(char16_t)) {
-            std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+            // Names and numbers are a few units: copied here, not through a library call.
+            if (count <= 16) {
+                for (int32_t i = 0; i < count; ++i) out[i] = units[i];
+            } else {
+                std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+            }
         } else {
             for (int32_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
         }
@@ -119,10 +124,13 @@ public:
             AppendUnits(text.BorrowedBytes(), text.Length());
         }
     }
-    void Append(const char16_t* text) {
-        int32_t n = 0;
-        while (text[n]) ++n;
-        AppendUnits(text, n);
+    /// A literal's units, its terminator left out.
+    template <size_t N>
+    void Append(const char16_t (&text)[N]) {
+        constexpr int32_t n = static_cast<int32_t>(N) - 1;
+        char16_t* out = Room(n);
+        for (int32_t i = 0; i < n; ++i) out[i] = text[i];
+        size_ += n;
     }
     /// Appends the text escaped by the entity table.
     template <typename Text>
