@@ -1,5 +1,8 @@
 #include "app/catalogue/addon_item.h"
 
+#include <memory>
+
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/catalogue/record_views.h"
@@ -46,6 +49,11 @@ AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* sett
         const int32_t updateVersion = IntAttribute(update, kUpdateVersion, 1);
         if (updateVersion > newestVersion) newestVersion = updateVersion;
     }
+}
+
+YBitmap& AddonItem::Picture() {
+    if (!picture_) picture_ = std::make_unique<YBitmap>();
+    return *picture_;
 }
 
 AddonItem::~AddonItem() {

@@ -11,6 +11,7 @@
 // row it refreshes at once, on any other thread (the worker) at that window's next tick.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
@@ -128,7 +129,12 @@ public:
     YArray<YXmlNode*> updateNodes;  // owns only its storage
     YXmlNode* currentUpdate = nullptr;
     YXmlNode* pinnedUpdate = nullptr;
-    YBitmap picture;
+    /// A content pack's tile picture, made when first asked for: package records, ten thousand
+    /// in a long catalogue, never have one.
+    YBitmap& Picture();
+
+private:
+    std::unique_ptr<YBitmap> picture_;
 };
 
 }  // namespace veltrane::inline app
