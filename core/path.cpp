@@ -1,5 +1,6 @@
 #include "core/path.h"
 
+#include <array>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -76,17 +77,15 @@ Component JudgeNative(const std::string& native) {
     return c;
 }
 
-// The component units[from, to) as its native bytes judge it. ASCII is its own UTF-8, so a
-// component of ASCII units is judged on them (it holds no separator: the name is split at both);
-// one with other units goes through the codec.
+// The component units[from, to) as its native bytes judge it, given whether it holds a unit above
+// ASCII or a zero unit. ASCII is its own UTF-8, so a component of ASCII units is judged on them
+// (it holds no separator: the name is split at both); one with other units goes through the
+// codec.
 template <typename Unit>
-Component JudgeComponent(const YString& name, const Unit* units, int32_t from, int32_t to) {
+Component JudgeComponent(const YString& name, const Unit* units, int32_t from, int32_t to, bool wide, bool zero) {
+    if (wide) return JudgeNative(ToNative(name.Substring(from, to - from)));
     Component c;
-    for (int32_t i = from; i < to; ++i) {
-        const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        if (unit >= 0x80) return JudgeNative(ToNative(name.Substring(from, to - from)));
-        if (unit == 0) c.nul = true;
-    }
+    c.nul = zero;
     const int32_t length = to - from;
     const auto at = [&](int32_t i) { return static_cast<std::make_unsigned_t<Unit>>(units[from + i]); };
     c.drive = length >= 2 && ((at(0) >= u'a' && at(0) <= u'z') || (at(0) >= u'A' && at(0) <= u'Z')) && at(1) == u':';
@@ -175,18 +174,57 @@ YString JoinPath(const YString& base, const YString& relative) {
 
 namespace {
 
+// The components of name that a confined join keeps, as their start and length: those that are
+// neither empty nor ".", less each one a ".." steps back over. Few names have more than a
+// handful, so they are kept inline.
+class KeptParts {
+public:
+    void Push(std::pair<int32_t, int32_t> part) {
+        if (count_ < kInline) {
+            inline_[count_] = part;
+        } else {
+            if (more_.empty()) more_.assign(inline_.begin(), inline_.end());
+            more_.push_back(part);
+        }
+        ++count_;
+    }
+    void Pop() {
+        --count_;
+        if (count_ >= kInline) more_.pop_back();
+        if (count_ == kInline) more_.clear();
+    }
+    bool Empty() const { return count_ == 0; }
+    size_t Size() const { return count_; }
+    std::pair<int32_t, int32_t> operator[](size_t i) const { return count_ > kInline ? more_[i] : inline_[i]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<std::pair<int32_t, int32_t>, kInline> inline_{};
+    std::vector<std::pair<int32_t, int32_t>> more_;  // all of them, once there are more than kInline
+    size_t count_ = 0;
+};
+
+// Judges every component of name and gathers those kept; throws for a name that leaves the base
+// (or, when strict, is not plain).
 template <typename Unit>
-YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* units, bool strict) {
+void JudgeConfined(const YString& base, const YString& name, const Unit* units, bool strict, KeptParts& parts) {
     // Decided on the bytes the file system will see. The conversion goes character by character,
     // so the joined path's native form is the base's and the components' joined by '/'.
-    std::vector<std::pair<int32_t, int32_t>> parts;  // the kept components' start and length in name
-    parts.reserve(8);
     int32_t start = 0;
     const int32_t n = name.Length();
+    bool wide = false, zero = false;  // the component so far holds a unit above ASCII, a zero unit
     for (int32_t i = 0; i <= n; ++i) {
-        if (i < n && units[i] != u'/' && units[i] != u'\\') continue;
+        if (i < n) {
+            const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+            if (unit != u'/' && unit != u'\\') {
+                wide |= unit >= 0x80;
+                zero |= unit == 0;
+                continue;
+            }
+        }
         const std::pair<int32_t, int32_t> part{start, i - start};
-        const Component native = JudgeComponent(name, units, start, i);
+        const Component native = JudgeComponent(name, units, start, i, wide, zero);
+        wide = zero = false;
         if (strict && start == 0 && (n == 0 || native.drive)) ThrowNotPlain(base, name);
         start = i + 1;
         if (native.nul) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
@@ -194,17 +232,24 @@ YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* 
         if (strict && (native.empty || native.dot || native.dotDot)) ThrowNotPlain(base, name);
         if (native.empty || native.dot) continue;
         if (native.dotDot) {
-            if (parts.empty()) ThrowLeavesBase(base, name);
-            parts.pop_back();
+            if (parts.Empty()) ThrowLeavesBase(base, name);
+            parts.Pop();
             continue;
         }
-        parts.push_back(part);
+        parts.Push(part);
     }
+}
+
+template <typename Unit>
+YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* units, bool strict) {
+    KeptParts parts;
+    JudgeConfined(base, name, units, strict, parts);
     YString result = base;
     int32_t length = base.Length();
-    for (const auto& part : parts) length += part.second + 1;
-    if (!parts.empty()) result.Reserve(length);
-    for (const auto& [from, count] : parts) {
+    for (size_t k = 0; k < parts.Size(); ++k) length += parts[k].second + 1;
+    if (!parts.Empty()) result.Reserve(length);
+    for (size_t k = 0; k < parts.Size(); ++k) {
+        const auto [from, count] = parts[k];
         if (!result.IsEmpty() && result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
         if constexpr (sizeof(Unit) == sizeof(char16_t)) {
             result.AppendUnits(units + from, count);
@@ -220,6 +265,15 @@ YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* 
 YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
     if (const char16_t* units = name.Units()) return JoinConfinedUnits(base, name, units, strict);
     return JoinConfinedUnits(base, name, name.BorrowedBytes(), strict);
+}
+
+void CheckPathConfined(const YString& base, const YString& name, bool strict) {
+    KeptParts parts;
+    if (const char16_t* units = name.Units()) {
+        JudgeConfined(base, name, units, strict, parts);
+    } else {
+        JudgeConfined(base, name, name.BorrowedBytes(), strict, parts);
+    }
 }
 
 }  // namespace veltrane::inline core

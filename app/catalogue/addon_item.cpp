@@ -184,13 +184,17 @@ YString AddonItem::DownloadBaseFolder() {
     return IsPackage() ? window->state.DataFolder : window->state.AddonDownloadFolder;
 }
 
-YString AddonItem::LocalFilePath() {
+YString AddonItem::LocalRelativePath() {
     YString relative = GetLocalFolder(false);
     const YString file = GetFileName(GetServerPath());
     if (!relative.IsEmpty()) relative.AppendChar(u'/');
     relative.Append(file);
-    return JoinPathConfined(DownloadBaseFolder(), relative, true);
+    return relative;
 }
+
+YString AddonItem::LocalFilePath() { return JoinPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
+
+void AddonItem::CheckLocalFilePath() { CheckPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
 
 YString AddonItem::GetType() { return TextAttribute(productNode, "type", "Tonalith"); }
 bool AddonItem::IsEssential() { return IntAttribute(productNode, "essential", 0) != 0; }

@@ -73,6 +73,8 @@ public:
     /// folder. Throws YException (code 2) when the catalogue's or the settings' texts would lead
     /// outside it.
     YString LocalFilePath();
+    /// Throws what LocalFilePath throws, without making the path (the catalogue reader's check).
+    void CheckLocalFilePath();
     /// The folder LocalFilePath confines the download to.
     YString DownloadBaseFolder();
 
@@ -134,6 +136,9 @@ public:
     YBitmap& Picture();
 
 private:
+    /// GetLocalFolder(false) and the file name of GetServerPath, the name LocalFilePath confines.
+    YString LocalRelativePath();
+
     std::unique_ptr<YBitmap> picture_;
 };
 

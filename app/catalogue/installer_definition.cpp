@@ -190,7 +190,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         std::unique_ptr<PackageItem> package;
         try {
             package = std::make_unique<PackageItem>(this, files, state, databaseNode, name, path, flags);
-            package->LocalFilePath();
+            package->CheckLocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
