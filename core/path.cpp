@@ -1,6 +1,8 @@
 #include "core/path.h"
 
+#include <array>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,10 +14,16 @@ namespace veltrane::inline core {
 
 namespace {
 
-int32_t FindLast(const YString& text, char16_t c) {
-    for (int32_t i = text.Length() - 1; i >= 0; --i)
-        if (text.CharAt(i) == c) return i;
+template <typename Unit>
+int32_t FindLastUnit(const Unit* units, int32_t length, char16_t c) {
+    for (int32_t i = length - 1; i >= 0; --i)
+        if (static_cast<std::make_unsigned_t<Unit>>(units[i]) == c) return i;
     return -1;
+}
+
+int32_t FindLast(const YString& text, char16_t c) {
+    if (const char16_t* units = text.Units()) return FindLastUnit(units, text.Length(), c);
+    return FindLastUnit(text.BorrowedBytes(), text.Length(), c);
 }
 
 int32_t FindFirst(const YString& text, char16_t c) {
@@ -49,16 +57,42 @@ bool StartsWithStepUp(const YString& text) {
     throw YException(message, YException::kInvalidArgument);
 }
 
-// The native bytes of name's units [from, to): ASCII is its own UTF-8, so only a component with
-// other units goes through the codec.
-std::string NativeComponent(const YString& name, int32_t from, int32_t to) {
-    std::string bytes(static_cast<size_t>(to - from), '\0');
-    for (int32_t i = from; i < to; ++i) {
-        const char16_t unit = name.CharAt(i);
-        if (unit >= 0x80) return ToNative(name.Substring(from, to - from));
-        bytes[static_cast<size_t>(i - from)] = static_cast<char>(unit);
-    }
-    return bytes;
+// What JoinPathConfined asks of a component's native bytes.
+struct Component {
+    bool drive = false;      // "C:" and the like
+    bool nul = false;        // holds a zero byte
+    bool separator = false;  // holds '/' or '\\' (only a conversion could bring one in)
+    bool empty = false, dot = false, dotDot = false;
+};
+
+Component JudgeNative(const std::string& native) {
+    Component c;
+    c.drive = veltrane::platform::IsDrivePath(native);
+    c.nul = native.find('\0') != std::string::npos;
+    // Two searches: find_first_of would search the pair once per byte.
+    c.separator = native.find('/') != std::string::npos || native.find('\\') != std::string::npos;
+    c.empty = native.empty();
+    c.dot = native == ".";
+    c.dotDot = native == "..";
+    return c;
+}
+
+// The component units[from, to) as its native bytes judge it, given whether it holds a unit above
+// ASCII or a zero unit. ASCII is its own UTF-8, so a component of ASCII units is judged on them
+// (it holds no separator: the name is split at both); one with other units goes through the
+// codec.
+template <typename Unit>
+Component JudgeComponent(const YString& name, const Unit* units, int32_t from, int32_t to, bool wide, bool zero) {
+    if (wide) return JudgeNative(ToNative(name.Substring(from, to - from)));
+    Component c;
+    c.nul = zero;
+    const int32_t length = to - from;
+    const auto at = [&](int32_t i) { return static_cast<std::make_unsigned_t<Unit>>(units[from + i]); };
+    c.drive = length >= 2 && ((at(0) >= u'a' && at(0) <= u'z') || (at(0) >= u'A' && at(0) <= u'Z')) && at(1) == u':';
+    c.empty = length == 0;
+    c.dot = length == 1 && at(0) == u'.';
+    c.dotDot = length == 2 && at(0) == u'.' && at(1) == u'.';
+    return c;
 }
 
 [[noreturn]] void ThrowLeavesBase(const YString& base, const YString& name) {
@@ -138,39 +172,108 @@ YString JoinPath(const YString& base, const YString& relative) {
     return head;
 }
 
-YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
+namespace {
+
+// The components of name that a confined join keeps, as their start and length: those that are
+// neither empty nor ".", less each one a ".." steps back over. Few names have more than a
+// handful, so they are kept inline.
+class KeptParts {
+public:
+    void Push(std::pair<int32_t, int32_t> part) {
+        if (count_ < kInline) {
+            inline_[count_] = part;
+        } else {
+            if (more_.empty()) more_.assign(inline_.begin(), inline_.end());
+            more_.push_back(part);
+        }
+        ++count_;
+    }
+    void Pop() {
+        --count_;
+        if (count_ >= kInline) more_.pop_back();
+        if (count_ == kInline) more_.clear();
+    }
+    bool Empty() const { return count_ == 0; }
+    size_t Size() const { return count_; }
+    std::pair<int32_t, int32_t> operator[](size_t i) const { return count_ > kInline ? more_[i] : inline_[i]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    std::array<std::pair<int32_t, int32_t>, kInline> inline_{};
+    std::vector<std::pair<int32_t, int32_t>> more_;  // all of them, once there are more than kInline
+    size_t count_ = 0;
+};
+
+// Judges every component of name and gathers those kept; throws for a name that leaves the base
+// (or, when strict, is not plain).
+template <typename Unit>
+void JudgeConfined(const YString& base, const YString& name, const Unit* units, bool strict, KeptParts& parts) {
     // Decided on the bytes the file system will see. The conversion goes character by character,
     // so the joined path's native form is the base's and the components' joined by '/'.
-    std::vector<std::pair<int32_t, int32_t>> parts;  // the kept components' start and length in name
-    parts.reserve(8);
     int32_t start = 0;
     const int32_t n = name.Length();
+    bool wide = false, zero = false;  // the component so far holds a unit above ASCII, a zero unit
     for (int32_t i = 0; i <= n; ++i) {
-        if (i < n && name.CharAt(i) != u'/' && name.CharAt(i) != u'\\') continue;
+        if (i < n) {
+            const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+            if (unit != u'/' && unit != u'\\') {
+                wide |= unit >= 0x80;
+                zero |= unit == 0;
+                continue;
+            }
+        }
         const std::pair<int32_t, int32_t> part{start, i - start};
-        const std::string native = NativeComponent(name, start, i);
-        if (strict && start == 0 && (n == 0 || veltrane::platform::IsDrivePath(native))) ThrowNotPlain(base, name);
+        const Component native = JudgeComponent(name, units, start, i, wide, zero);
+        wide = zero = false;
+        if (strict && start == 0 && (n == 0 || native.drive)) ThrowNotPlain(base, name);
         start = i + 1;
-        if (native.find('\0') != std::string::npos) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
-        // Two searches: find_first_of would search the pair once per byte.
-        if (native.find('/') != std::string::npos || native.find('\\') != std::string::npos) ThrowLeavesBase(base, name);
-        const bool dot = native == ".";
-        const bool dotDot = native == "..";
-        if (strict && (native.empty() || dot || dotDot)) ThrowNotPlain(base, name);
-        if (native.empty() || dot) continue;
-        if (dotDot) {
-            if (parts.empty()) ThrowLeavesBase(base, name);
-            parts.pop_back();
+        if (native.nul) ThrowLeavesBase(base, name.Substring(0, FindFirst(name, 0)));
+        if (native.separator) ThrowLeavesBase(base, name);
+        if (strict && (native.empty || native.dot || native.dotDot)) ThrowNotPlain(base, name);
+        if (native.empty || native.dot) continue;
+        if (native.dotDot) {
+            if (parts.Empty()) ThrowLeavesBase(base, name);
+            parts.Pop();
             continue;
         }
-        parts.push_back(part);
+        parts.Push(part);
     }
+}
+
+template <typename Unit>
+YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* units, bool strict) {
+    KeptParts parts;
+    JudgeConfined(base, name, units, strict, parts);
     YString result = base;
-    for (const auto& [from, length] : parts) {
+    int32_t length = base.Length();
+    for (size_t k = 0; k < parts.Size(); ++k) length += parts[k].second + 1;
+    if (!parts.Empty()) result.Reserve(length);
+    for (size_t k = 0; k < parts.Size(); ++k) {
+        const auto [from, count] = parts[k];
         if (!result.IsEmpty() && result.CharAt(result.Length() - 1) != u'/') result.AppendChar(u'/');
-        result.Append(name.Substring(from, length));
+        if constexpr (sizeof(Unit) == sizeof(char16_t)) {
+            result.AppendUnits(units + from, count);
+        } else {
+            result.AppendLatin1(units + from, count);
+        }
     }
     return result;
+}
+
+}  // namespace
+
+YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
+    if (const char16_t* units = name.Units()) return JoinConfinedUnits(base, name, units, strict);
+    return JoinConfinedUnits(base, name, name.BorrowedBytes(), strict);
+}
+
+void CheckPathConfined(const YString& base, const YString& name, bool strict) {
+    KeptParts parts;
+    if (const char16_t* units = name.Units()) {
+        JudgeConfined(base, name, units, strict, parts);
+    } else {
+        JudgeConfined(base, name, name.BorrowedBytes(), strict, parts);
+    }
 }
 
 }  // namespace veltrane::inline core

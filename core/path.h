@@ -38,5 +38,8 @@ YString JoinPath(const YString& base, const YString& relative);
 /// Every component is judged by its native form (ToNative, as the system will get it), so what
 /// the name passes as is, natively, only plain components below the base.
 YString JoinPathConfined(const YString& base, const YString& name, bool strict = false);
+/// Throws what JoinPathConfined(base, name, strict) throws, and makes no path: for a reader
+/// that only checks a name.
+void CheckPathConfined(const YString& base, const YString& name, bool strict = false);
 
 }  // namespace veltrane::inline core

@@ -1,5 +1,8 @@
 #include "app/catalogue/addon_item.h"
 
+#include <memory>
+
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/catalogue/record_views.h"
@@ -46,6 +49,11 @@ AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* sett
         const int32_t updateVersion = IntAttribute(update, kUpdateVersion, 1);
         if (updateVersion > newestVersion) newestVersion = updateVersion;
     }
+}
+
+YBitmap& AddonItem::Picture() {
+    if (!picture_) picture_ = std::make_unique<YBitmap>();
+    return *picture_;
 }
 
 AddonItem::~AddonItem() {
@@ -176,13 +184,17 @@ YString AddonItem::DownloadBaseFolder() {
     return IsPackage() ? window->state.DataFolder : window->state.AddonDownloadFolder;
 }
 
-YString AddonItem::LocalFilePath() {
+YString AddonItem::LocalRelativePath() {
     YString relative = GetLocalFolder(false);
     const YString file = GetFileName(GetServerPath());
     if (!relative.IsEmpty()) relative.AppendChar(u'/');
     relative.Append(file);
-    return JoinPathConfined(DownloadBaseFolder(), relative, true);
+    return relative;
 }
+
+YString AddonItem::LocalFilePath() { return JoinPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
+
+void AddonItem::CheckLocalFilePath() { CheckPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
 
 YString AddonItem::GetType() { return TextAttribute(productNode, "type", "Tonalith"); }
 bool AddonItem::IsEssential() { return IntAttribute(productNode, "essential", 0) != 0; }

@@ -11,6 +11,7 @@
 // row it refreshes at once, on any other thread (the worker) at that window's next tick.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/base/array.h"
 #include "core/base/ystring.h"
@@ -72,6 +73,8 @@ public:
     /// folder. Throws YException (code 2) when the catalogue's or the settings' texts would lead
     /// outside it.
     YString LocalFilePath();
+    /// Throws what LocalFilePath throws, without making the path (the catalogue reader's check).
+    void CheckLocalFilePath();
     /// The folder LocalFilePath confines the download to.
     YString DownloadBaseFolder();
 
@@ -128,7 +131,15 @@ public:
     YArray<YXmlNode*> updateNodes;  // owns only its storage
     YXmlNode* currentUpdate = nullptr;
     YXmlNode* pinnedUpdate = nullptr;
-    YBitmap picture;
+    /// A content pack's tile picture, made when first asked for: package records, ten thousand
+    /// in a long catalogue, never have one.
+    YBitmap& Picture();
+
+private:
+    /// GetLocalFolder(false) and the file name of GetServerPath, the name LocalFilePath confines.
+    YString LocalRelativePath();
+
+    std::unique_ptr<YBitmap> picture_;
 };
 
 }  // namespace veltrane::inline app

@@ -18,11 +18,11 @@ namespace veltrane::inline app {
 namespace {
 
 // What SaveYbx(stream, true) gives: the uncompressed form through the deflater at quality 100.
-void WriteCompressed(const YString& path, const std::vector<uint8_t>& ybx) {
+void WriteCompressed(const YString& path, YMemoryStream& ybx) {
     YMemoryStream file;
     YZlibStream deflater;
     deflater.Init(&file, true, 100);
-    deflater.Write(ybx.data(), static_cast<int64_t>(ybx.size()));
+    deflater.Write(ybx.Data(), ybx.GetSize());
     deflater.Finish();
     deflater.Terminate();
     WriteWholeFile(path, file.Data(), file.GetSize());
@@ -47,11 +47,9 @@ void CacheFileWriter::Save(const YXmlNode& document, const YString& path, const 
         }
         return;
     }
-    Job job{path, failure, {}};
+    Job job{path, failure, std::make_unique<YMemoryStream>()};
     try {
-        YMemoryStream form;
-        document.SaveYbx(form, false);
-        job.ybx.assign(form.Data(), form.Data() + form.GetSize());
+        document.SaveYbx(*job.ybx, false);  // handed to the writer as it is, not copied
     } catch (const YException& error) {
         WriteToLog(Cat(failure, error.Message()));
         return;
@@ -96,7 +94,7 @@ void CacheFileWriter::Run() {
         }
         YString failed;
         try {
-            WriteCompressed(job.path, job.ybx);
+            WriteCompressed(job.path, *job.ybx);
             continue;
         } catch (const YException& error) {
             failed = Cat(job.failure, error.Message());

@@ -11,11 +11,13 @@
 // Threads: Save and Wait on one thread (the window's); the compression on the writer's own.
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/base/ystring.h"
+#include "io/streams/memory_stream.h"
 
 namespace veltrane::inline xml {
 class YXmlNode;
@@ -45,7 +47,7 @@ private:
     struct Job {
         YString path;
         YString failure;
-        std::vector<uint8_t> ybx;  // the uncompressed YBX form, magic first
+        std::unique_ptr<YMemoryStream> ybx;  // the uncompressed YBX form, magic first
     };
     void Run();
     /// Starts the thread when it is not running and there is work; under no lock.

@@ -22,37 +22,57 @@ namespace {
 
 const char* const kSupportAddress = "support@veltrane.example";
 
-YString AttributeText(const YXmlNode& node, const char* name) {
-    YString text;
-    return node.GetAttributeText(text, YHashedName::FromLiteral(name), YString());
+// The attributes read of every "files" element, hashed once.
+struct FilesNames {
+    YHashedName path = YHashedName::FromLiteral("path");
+    YHashedName flags = YHashedName::FromLiteral("flags");
+    YHashedName name = YHashedName::FromLiteral("name");
+    YHashedName archmin = YHashedName::FromLiteral("archmin");
+    YHashedName archmax = YHashedName::FromLiteral("archmax");
+    YHashedName mac = YHashedName::FromLiteral("mac");
+    YHashedName archenabled = YHashedName::FromLiteral("archenabled");
+};
+
+const FilesNames& Names() {
+    static const FilesNames names;
+    return names;
 }
 
-bool HasAttribute(YXmlNode& node, const char* name) { return widgetxml::Find(node, name) != nullptr; }
+YString AttributeText(const YXmlNode& node, const YHashedName& name) {
+    YString text;
+    return node.GetAttributeText(text, name, YString());
+}
+
+// Has "archmin" or "archmax": a variant of a processor level.
+bool HasArchitecture(YXmlNode& files) {
+    return widgetxml::Find(files, Names().archmin) != nullptr || widgetxml::Find(files, Names().archmax) != nullptr;
+}
 
 bool IsMacVariant(YXmlNode& files) {
-    const YVariant* mac = widgetxml::Find(files, "mac");
+    const YVariant* mac = widgetxml::Find(files, Names().mac);
     return mac != nullptr && mac->ToBool();
 }
 
+// A kernel variant among those that HasArchitecture.
 bool IsKernelVariant(YXmlNode& files) {
-    return (HasAttribute(files, "archmin") || HasAttribute(files, "archmax")) && !IsMacVariant(files) &&
-           CompareTextNoCase(AttributeText(files, "name"), "Kernel") == 0;
+    return !IsMacVariant(files) && CompareTextNoCase(AttributeText(files, Names().name), "Kernel") == 0;
 }
 
 int LowerBound(const YXmlNode& files) {
-    const YString minimum = AttributeText(files, "archmin");
+    const YString minimum = AttributeText(files, Names().archmin);
     return minimum.IsEmpty() ? 0 : InstructionSetFromName(minimum);
 }
 
 // When the count of enabled variants is not 1, at most one kernel variant is enabled: the one with
 // the highest lowest level the processor reaches. A variant whose lowest level is above the
 // processor's would not run, so none is enabled when every variant is such. False then (the
-// definition has kernel variants and none runs here).
-bool EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
+// definition has kernel variants and none runs here). `candidates` are the packages whose
+// element HasArchitecture, in their order: no other can be a kernel variant.
+bool EnableOneKernelVariant(const std::vector<PackageItem*>& candidates, int level) {
     PackageItem* chosen = nullptr;
     int chosenBound = 0;
     std::vector<PackageItem*> variants;  // found once: the switch written below changes none
-    for (PackageItem* package : packages) {
+    for (PackageItem* package : candidates) {
         YXmlNode& files = *package->productNode;
         if (!IsKernelVariant(files)) continue;
         variants.push_back(package);
@@ -63,7 +83,7 @@ bool EnableOneKernelVariant(YArray<PackageItem*>& packages, int level) {
         }
     }
     for (PackageItem* package : variants)
-        widgetxml::SetInt(*package->productNode, "archenabled", package == chosen ? 1 : 0);
+        widgetxml::SetInt(*package->productNode, Names().archenabled, package == chosen ? 1 : 0);
     return chosen != nullptr || variants.empty();
 }
 
@@ -77,27 +97,37 @@ YString PackagePathOf(const YString& definitionPath) {
 }
 
 YString PackageNameOf(const YString& packagePath) {
-    // One pass, so that a long hostile path costs linear time.
+    // One pass, so that a long hostile path costs linear time: each "PKG/" from the left is
+    // skipped (matches never overlap, as a search from the end of the last one finds them), every
+    // other character kept, a '/' as '_'.
+    const int32_t n = packagePath.Length();
+    if (n == 0) return YString();
     YString name;
-    const YString prefix("PKG/");
-    int32_t position = 0;
-    for (;;) {
-        const int32_t found = packagePath.FindNoCase(prefix, position);
-        const int32_t end = found < 0 ? packagePath.Length() : found;
-        if (end > position) name.Append(packagePath.Substring(position, end - position));
-        if (found < 0) break;
-        position = found + prefix.Length();
+    name.Reserve(n);
+    char16_t* out = name.Data();
+    int32_t length = 0;
+    const auto is = [&packagePath](int32_t i, char16_t lower) {
+        const char16_t c = packagePath.CharAt(i);
+        return c == lower || c == lower - 32;
+    };
+    for (int32_t i = 0; i < n;) {
+        if (i + 4 <= n && is(i, u'p') && is(i + 1, u'k') && is(i + 2, u'g') && packagePath.CharAt(i + 3) == u'/') {
+            i += 4;
+            continue;
+        }
+        const char16_t c = packagePath.CharAt(i++);
+        out[length++] = c == u'/' ? u'_' : c;
     }
-    name.ReplaceChar(u'/', u'_');
+    name.SetLength(length);
     return name;
 }
 
 void SelectKernelArchitecture(YXmlNode& files, int32_t& enabledCount, int level) {
-    if (!HasAttribute(files, "archmin") && !HasAttribute(files, "archmax")) return;
-    widgetxml::SetInt(files, "archenabled", 0);
+    if (!HasArchitecture(files)) return;
+    widgetxml::SetInt(files, Names().archenabled, 0);
     if (IsMacVariant(files)) return;
-    const YString minimum = AttributeText(files, "archmin");
-    const YString maximum = AttributeText(files, "archmax");
+    const YString minimum = AttributeText(files, Names().archmin);
+    const YString maximum = AttributeText(files, Names().archmax);
     const int lower = minimum.IsEmpty() ? 0 : InstructionSetFromName(minimum);
     // Without "archmin" the upper bound is "archmax" even when that is empty too: such an
     // element is never used.
@@ -107,7 +137,7 @@ void SelectKernelArchitecture(YXmlNode& files, int32_t& enabledCount, int level)
         YString line("\nUsing kernel type: ");
         line.Append(label);
         WriteToLog(line);
-        widgetxml::SetInt(files, "archenabled", 1);
+        widgetxml::SetInt(files, Names().archenabled, 1);
         ++enabledCount;
     } else {
         YString line("\nDisabling kernel type: ");
@@ -137,6 +167,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     WriteToLog(YFormat("\nDetected architecture index: {0}").AddInt(level).text);
     WriteToLog(InstructionSetReport());
     int32_t enabled = 0;
+    std::vector<PackageItem*> architectureVariants;  // kept packages whose element names a level
     // Each list is indexed once, so a long catalogue costs linear time; the first match wins.
     YXmlChildIndex databaseEntries(database, YString("packages"), YString("name"));
     YXmlChildIndex settingsItems(packageSettings, YString("item"), YString("name"));
@@ -144,9 +175,9 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     elements.InitNamed(definition, YString("files"));
     while (elements.Next()) {
         YXmlNode* files = elements.Current();
-        const YString path = PackagePathOf(files->GetRequiredAttribute(YHashedName::FromLiteral("path")).ToString());
+        const YString path = PackagePathOf(files->GetRequiredAttribute(Names().path).ToString());
         const YString name = PackageNameOf(path);
-        const YString flags = AttributeText(*files, "flags");
+        const YString flags = AttributeText(*files, Names().flags);
         YVariant value;
         value.SetText(name);
         const std::u16string key = YXmlChildIndex::KeyOf(value);  // one key for both lists
@@ -159,19 +190,22 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         std::unique_ptr<PackageItem> package;
         try {
             package = std::make_unique<PackageItem>(this, files, state, databaseNode, name, path, flags);
-            package->LocalFilePath();
+            package->CheckLocalFilePath();
         } catch (const YException& error) {
             WriteToLog(YFormat("Package \"{0}\" left out: {1}").AddText(name).AddText(error.Message()).text);
             continue;
         }
-        SelectKernelArchitecture(*files, enabled, level);
+        if (HasArchitecture(*files)) {
+            architectureVariants.push_back(package.get());
+            SelectKernelArchitecture(*files, enabled, level);
+        }
         package->settingsNode = state != nullptr ? state : settingsItems.GetOrAdd(key, value);
         packages.Append_String(package.release());
     }
     processorUnsupported = false;
     if (enabled == 1) return;
     ReportKernelProblem(enabled);
-    if (!EnableOneKernelVariant(packages, level)) {
+    if (!EnableOneKernelVariant(architectureVariants, level)) {
         processorUnsupported = true;
         WriteToLog(
             YString("\nThis processor is not supported: no kernel variant of the plug-ins runs on it, so no "

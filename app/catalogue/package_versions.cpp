@@ -116,9 +116,11 @@ void PackageItem::SelectVersionNotNewerThan(const YString& requested) {
 }
 
 void PackageItem::UpdateKernelVersion() {
-    if (productNode == nullptr || IntAttribute(productNode, "mac", 0) != 0) return;
+    static const YHashedName kMac = YHashedName::FromLiteral("mac");
+    static const YHashedName kName = YHashedName::FromLiteral("name");
+    if (productNode == nullptr || IntAttribute(productNode, kMac, 0) != 0) return;
     YString kernel;
-    productNode->GetAttributeText(kernel, YHashedName::FromLiteral("name"), YString());
+    productNode->GetAttributeText(kernel, kName, YString());
     if (CompareTextNoCase(kernel, YString("Kernel")) == 0 && window) window->state.KernelVersion = selectedVersion;
 }
 

@@ -69,10 +69,10 @@ void LoadAddonPicture(const ServerSite& site, AddonItem& pack) {
     if (file.IsEmpty()) return;
     try {
         YImagePixelLimitScope tile(kTilePicturePixels);
-        pack.picture.Load(file);
+        pack.Picture().Load(file);
     } catch (const YException&) {
         // An empty or broken picture is fetched again at the next start.
-        pack.picture = YBitmap();
+        pack.Picture() = YBitmap();
         QuietGuard("Delete image", [&] { YFile::Delete(file); });
     }
 }
@@ -148,10 +148,10 @@ YButton* BuildContentTile(const ServerSite& site, AddonItem& pack, int32_t index
     if (tiles) tiles->SetAddonRow(pack, tile);
 
     if (pack.window == nullptr || !pack.window->options.SilentMode) LoadAddonPicture(site, pack);
-    pack.picture.SetPixelDensity(2);
+    pack.Picture().SetPixelDensity(2);
     // The picture, the name and the web-page icon stand centred in their controls (caption
     // alignment 0); a caption's default places its content at the top left.
-    YCaptionRef pictureCaption = YCaptionRef::FromBitmap(&pack.picture, 0);
+    YCaptionRef pictureCaption = YCaptionRef::FromBitmap(&pack.Picture(), 0);
     if (auto* block = dynamic_cast<YCaption*>(&pictureCaption.Detach())) block->alignment = 0;
     auto* picture = new YStaticText(tile, YString(), pictureCaption);
     picture->layoutPlacement = 0;

@@ -1,5 +1,7 @@
 #include "core/text/text_compare.h"
 
+#include <type_traits>
+
 #include "core/base/array.h"
 #include "core/text/base_letter.h"
 #include "core/text/text_units.h"
@@ -141,15 +143,23 @@ int32_t CompareNatural(const YString& a, const YString& b) {
 
 namespace {
 
-std::u16string FoldedKey(const YString& text, bool noCase) {
-    std::u16string key;
-    key.reserve(static_cast<size_t>(text.Length()));
-    for (int32_t i = 0; i < text.Length(); ++i) {
-        const uint32_t c = Fold(text[i], noCase);
+// The folded units up to the first zero unit, written in place.
+template <typename Unit>
+std::u16string FoldedUnits(const Unit* units, int32_t length, bool noCase) {
+    std::u16string key(static_cast<size_t>(length), u'\0');
+    int32_t n = 0;
+    for (; n < length; ++n) {
+        const uint32_t c = Fold(static_cast<std::make_unsigned_t<Unit>>(units[n]), noCase);
         if (c == 0) break;
-        key.push_back(static_cast<char16_t>(c));
+        key[static_cast<size_t>(n)] = static_cast<char16_t>(c);
     }
+    key.resize(static_cast<size_t>(n));
     return key;
+}
+
+std::u16string FoldedKey(const YString& text, bool noCase) {
+    if (const char16_t* units = text.Units()) return FoldedUnits(units, text.Length(), noCase);
+    return FoldedUnits(text.BorrowedBytes(), text.Length(), noCase);
 }
 
 }  // namespace

@@ -208,11 +208,6 @@ void YByteSource::Refill(int32_t kept) {
     if (!TryRefill(kept)) throw YException("No more data in source stream.", YException::kIo);
 }
 
-void YByteSink::PutByte(uint8_t b) {
-    if (fill > 0 && fill >= capacity - 1) Flush();
-    buffer[fill++] = b;
-}
-
 void YByteSink::PutBlock(const void* bytes, int64_t count) {
     if (count <= 0) return;
     if (fill + count < capacity) {

@@ -46,7 +46,11 @@ struct YByteSource {
 struct YByteSink {
     YByteSink(YStream& stream, uint8_t* buffer, int64_t capacity) : stream(&stream), buffer(buffer), capacity(capacity) {}
 
-    void PutByte(uint8_t b);
+    /// Writes the buffer's bytes first when it holds capacity - 1 of them (at least one).
+    void PutByte(uint8_t b) {
+        if (fill > 0 && fill >= capacity - 1) Flush();
+        buffer[fill++] = b;
+    }
     /// Copies the block into the buffer when it fits below the capacity; otherwise writes the
     /// buffer's bytes and then the block to the stream directly.
     void PutBlock(const void* bytes, int64_t count);

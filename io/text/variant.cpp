@@ -66,6 +66,22 @@ void PutLittleEndian(YByteSink& sink, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) sink.PutByte(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// Each unit (below 256) as one byte, with the flush points of PutByte: the buffer goes to the
+// stream when it holds capacity - 1 bytes (at least one) and another byte comes.
+void PutNarrowed(YByteSink& sink, const char16_t* units, int32_t count) {
+    const int64_t limit = sink.capacity - 1 < 1 ? 1 : sink.capacity - 1;
+    int32_t i = 0;
+    while (i < count) {
+        if (sink.fill >= limit) sink.Flush();
+        const int64_t room = limit - sink.fill;
+        const int32_t run = room < count - i ? static_cast<int32_t>(room) : count - i;
+        uint8_t* out = sink.buffer + sink.fill;
+        for (int32_t k = 0; k < run; ++k) out[k] = static_cast<uint8_t>(units[i + k]);
+        sink.fill += run;
+        i += run;
+    }
+}
+
 uint64_t GetLittleEndian(const uint8_t* p, int bytes) {
     uint64_t v = 0;
     for (int i = 0; i < bytes; ++i) v |= uint64_t{p[i]} << (8 * i);
@@ -461,7 +477,7 @@ void YVariant::Write(YByteSink& sink) const {
             for (int32_t i = 0; i < n && latin1; ++i) latin1 = units[i] <= 255;
             if (latin1) {
                 sink.PutByte('s');
-                for (int32_t i = 0; i < n; ++i) sink.PutByte(static_cast<uint8_t>(units[i]));
+                PutNarrowed(sink, units, n);
                 sink.PutByte(0);
                 return;
             }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/base/exception.h"
 #include "core/base/format.h"
@@ -112,6 +113,42 @@ TEST(PathTextTest, StrictConfinedJoinRefusesEveryNameThatIsNotPlain) {
                       YFormat("Path \"{0}\" is not a plain relative path inside \"/base\".").AddText(name).text);
         }
     }
+}
+
+// The check alone refuses exactly the names the join refuses, with the same message.
+TEST(PathTextTest, ConfinedCheckThrowsWhatTheJoinThrows) {
+    const char16_t withNul[] = {u'.', u'.', 0, u'x'};
+    const char16_t low = 0xDC00;
+    std::vector<YString> names = {YString(withNul, 4), YString::FromUtf16(std::u16string(u"..") + low + u"/x"),
+                                  YString::FromUtf16(u"a/\u00E9/../../b")};
+    for (const char* name : {"a/b.txt", "a\\b\\c", "/etc/passwd", "a/../b", "./a//b/.", "", "a/..", "..a/b..", "..",
+                             "../x", "a/../../x", "C:/x", "c:x", "a//b", "a/", "a/./b"})
+        names.push_back(YString(name));
+    // More components than a join keeps inline, stepping back below and above that count.
+    YString deep;
+    for (int i = 0; i < 40; ++i) deep.Append(YString("d/"));
+    for (int i = 0; i < 30; ++i) deep.Append(YString("../"));
+    names.push_back(deep);
+    YString out = deep;
+    for (int i = 0; i < 11; ++i) out.Append(YString("../"));
+    names.push_back(out);
+    for (const YString& name : names) {
+        for (const bool strict : {false, true}) {
+            YString joined, checked;
+            try {
+                JoinPathConfined("/base", name, strict);
+            } catch (const YException& e) {
+                joined = e.Message();
+            }
+            try {
+                CheckPathConfined("/base", name, strict);
+            } catch (const YException& e) {
+                checked = e.Message();
+            }
+            EXPECT_EQ(checked, joined) << ToNative(name) << (strict ? " strict" : "");
+        }
+    }
+    EXPECT_EQ(JoinPathConfined("/base", deep), YString("/base/d/d/d/d/d/d/d/d/d/d"));
 }
 
 // Names that read as plain characters but would reach the system as "..", '/' or '\' if the

@@ -38,9 +38,16 @@ inline void SetText(YXmlNode& node, const YHashedName& name, const YString& text
     node.SetAttribute(name, v);
 }
 
+/// Whether `held` is already `value` as an integer: the same integer kind and number (so that
+/// assigning it would change nothing).
+inline bool SameInteger(const YVariant& held, const YVariant& value) {
+    return held.GetKind() == value.GetKind() && held.GetKind() <= YVariant::kInt8 && held.ToInt64() == value.ToInt64();
+}
+
 /// What SetAttribute(names[i], values[i]) does for each i in turn, in one walk over the node's
 /// attributes: the first attribute of each name takes its value (the last given for a name given
-/// twice), and the names the node lacks are appended in their order. At most 16 names.
+/// twice), and the names the node lacks are appended in their order. At most 16 names. An
+/// attribute that holds the integer already is left as it is.
 inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
     constexpr int32_t kMost = 16;
     bool found[kMost] = {};
@@ -50,7 +57,7 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
             if (found[i] || attribute->name.Hash() != names[i]->Hash() ||
                 CompareHashedName(attribute->name, *names[i]) != 0)
                 continue;
-            attribute->value = values[i];
+            if (!SameInteger(attribute->value, values[i])) attribute->value = values[i];
             found[i] = true;
             --left;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,7 +32,18 @@ constexpr int32_t kWrapColumn = 60;
 // YBX or from code can hold any of these; writing them would give a file that no longer loads.
 template <typename Unit>
 bool PlainNameUnits(const Unit* units, int32_t length) {
-    for (int32_t i = 0; i < length; ++i) {
+    // Every refused unit is below '?' (63): eight bytes at a time while none is (a lane below 63
+    // sets its top bit in the difference; a lane with its top bit set is masked by ~x).
+    constexpr int32_t kLanes = 8 / static_cast<int32_t>(sizeof(Unit));
+    constexpr uint64_t kLow = sizeof(Unit) == 1 ? 0x3F3F3F3F3F3F3F3Full : 0x003F003F003F003Full;
+    constexpr uint64_t kHigh = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0x8000800080008000ull;
+    int32_t i = 0;
+    for (; length - i >= kLanes; i += kLanes) {
+        uint64_t x;
+        std::memcpy(&x, units + i, sizeof x);
+        if (((x - kLow) & ~x & kHigh) != 0) break;
+    }
+    for (; i < length; ++i) {
         const auto c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
         if (c <= u'>' && (c <= 32 || c == u'!' || c == u'"' || c == u'/' || c == u'<' || c == u'=' || c == u'>'))
             return false;
@@ -105,7 +117,12 @@ public:
     void AppendUnits(const Unit* units, int32_t count) {
         char16_t* out = Room(count);
         if constexpr (sizeof(Unit) == sizeof(char16_t)) {
-            std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+            // Names and numbers are a few units: copied here, not through a library call.
+            if (count <= 16) {
+                for (int32_t i = 0; i < count; ++i) out[i] = units[i];
+            } else {
+                std::memcpy(out, units, sizeof(char16_t) * static_cast<size_t>(count));
+            }
         } else {
             for (int32_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(units[i]);
         }
@@ -119,10 +136,13 @@ public:
             AppendUnits(text.BorrowedBytes(), text.Length());
         }
     }
-    void Append(const char16_t* text) {
-        int32_t n = 0;
-        while (text[n]) ++n;
-        AppendUnits(text, n);
+    /// A literal's units, its terminator left out.
+    template <size_t N>
+    void Append(const char16_t (&text)[N]) {
+        constexpr int32_t kCount = static_cast<int32_t>(N) - 1;
+        char16_t* out = Room(kCount);
+        for (int32_t i = 0; i < kCount; ++i) out[i] = text[i];
+        size_ += kCount;
     }
     /// Appends the text escaped by the entity table.
     template <typename Text>

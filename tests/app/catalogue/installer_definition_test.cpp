@@ -37,6 +37,11 @@ TEST(PackagePaths, PrefixAndName) {
         {"vuradozavu/x", "PKG/vuradozavu/x", "vuradozavu_x"},
         {"Presets/Standard", "Presets/Standard", "Presets_Standard"},
         {"pkg/Presets/pKg/a", "pkg/Presets/pKg/a", "Presets_a"},
+        // Matches from the left that never overlap; what is left of one is not searched again.
+        {"PPKG/x", "PPKG/x", "Px"},
+        {"PKPKG//PKG", "PKPKG//PKG", "PK_PKG"},
+        {"PKG/PKG/", "PKG/PKG/", ""},
+        {"a/PKG", "a/PKG", "a_PKG"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PackagePathOf(c.definition), YString(c.path)) << c.definition;

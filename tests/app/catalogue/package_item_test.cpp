@@ -2,8 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/catalogue/record_fields.h"
 #include "core/base/exception.h"
+#include "io/streams/memory_stream.h"
 #include "xml/dom/widget_xml.h"
 #include "tests/app/catalogue/catalogue_fixture.h"
 
@@ -132,6 +137,64 @@ TEST_F(PackageItemTest, APathCannotLeadOutOfThePackageStore) {
     package.path = "PKG/../..";
     EXPECT_THROW(package.LocalFilePath(), YException);
     EXPECT_THROW(package.IsDownloaded(), YException);
+}
+
+// The state is written in one walk over the settings element: the same element as the state
+// set attribute by attribute, whatever the element held and in whatever order.
+TEST_F(PackageItemTest, StoringTheStateSetsWhatSettingEachAttributeSets) {
+    // The binary form, which tells a number from its text too.
+    const auto text = [](const YXmlNode& node) {
+        YMemoryStream stream;
+        node.SaveYbx(stream, false);
+        return std::string(reinterpret_cast<const char*>(stream.Data()), static_cast<size_t>(stream.GetSize()));
+    };
+    const std::vector<std::vector<std::pair<const char*, const char*>>> starts = {
+        {},
+        {{"name", "p"}},
+        {{"name", "p"},
+         {"Download", "1"},
+         {"Downloaded", "1"},
+         {"Install", "1"},
+         {"Installed", "1"},
+         {"Uninstall", "1"},
+         {"Version", "2.0"}},
+        {{"version", "2.0"}, {"INSTALLED", "0"}, {"extra", "e"}, {"download", "x"}, {"Download", "7"}},
+        {{"Uninstall", "0"}, {"Install", "1"}, {"name", "p"}},
+    };
+    for (const auto& start : starts) {
+        YXmlNode stored(YString("item")), set(YString("item"));
+        for (const auto& [name, value] : start) {
+            YVariant v;
+            v.SetText(YString(value));
+            // Appended as they come, so that a repeated name stays repeated.
+            stored.Attributes().Append(YXmlAttribute::Create(YString(name), v));
+            set.Attributes().Append(YXmlAttribute::Create(YString(name), v));
+        }
+        PackageItem package = Binaries(&stored);
+        package.download = 1;
+        package.downloaded = 0;
+        package.install = 1;
+        package.installed = 1;
+        package.uninstall = 0;
+        package.selectedVersion = YString("3.1");
+        package.installedVersion = YString();
+        package.StoreState();
+        const RecordStateNames& names = StateNames();
+        widgetxml::SetInt8(set, names.download, 1);
+        widgetxml::SetInt8(set, names.downloaded, 0);
+        widgetxml::SetInt8(set, names.install, 1);
+        widgetxml::SetInt8(set, names.installed, 1);
+        widgetxml::SetInt8(set, names.uninstall, 0);
+        widgetxml::SetText(set, names.version, YString("3.1"));
+        EXPECT_EQ(text(stored), text(set)) << start.size();
+        // Stored again unchanged, and with the version the files keep.
+        package.StoreState();
+        EXPECT_EQ(text(stored), text(set)) << start.size();
+        package.installedVersion = YString("2.5");
+        package.StoreState();
+        widgetxml::SetText(set, names.version, YString("2.5"));
+        EXPECT_EQ(text(stored), text(set)) << start.size();
+    }
 }
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST_F(ContentPageTest, APictureIsLoadedAndKept) {
     web.Publish("download/AddonPictures/a.png",
                 std::string(reinterpret_cast<const char*>(png.Data()), static_cast<size_t>(png.GetSize())));
     BuildWithoutWorker();
-    EXPECT_EQ(Record("A1").picture.Width(), 4);
+    EXPECT_EQ(Record("A1").Picture().Width(), 4);
     EXPECT_TRUE(fs::exists(Ascii(AddonPictureFile(window->model.state.DataFolder, Y("download/AddonPictures/a.png")))));
 }
 
@@ -385,7 +385,7 @@ TEST_F(ContentPageTest, BrokenPictureIsNotKept) {
     Pack("A1", "A", {{"image", "download/AddonPictures/a.jpg"}});
     web.Publish("download/AddonPictures/a.jpg", "not a picture");
     BuildWithoutWorker();
-    EXPECT_EQ(Record("A1").picture.Width(), 0);
+    EXPECT_EQ(Record("A1").Picture().Width(), 0);
     EXPECT_FALSE(fs::exists(Ascii(AddonPictureFile(window->model.state.DataFolder, Y("download/AddonPictures/a.jpg")))));
     EXPECT_TRUE(fs::is_directory(dir.File("data/AddonPictures")));
 }

@@ -232,15 +232,31 @@ TEST(XmlWriter, WritesOnlyNamesThatLoadBack) {
         bool refused;
     };
     const Case cases[] = {
-        {"x\"", "a", true},       {"a b", "a", true},
-        {"?x", "a", true},        {"a>", "a", true},
-        {"a/", "a", true},        {"!a", "a", true},
-        {"a=b", "a", true},       {"a<", "a", true},
-        {"a\tb", "a", true},      {std::string("a\0b", 3), "a", true},
-        {"e", "?", true},         {"e", "x\"", true},
-        {"e", "a b", true},       {"e", "", true},
-        {"e", "=", true},         {"x?", "?x", false},
-        {"a'b&c", "b'&;", false}, {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false},
+        {"x\"", "a", true},
+        {"a b", "a", true},
+        {"?x", "a", true},
+        {"a>", "a", true},
+        {"a/", "a", true},
+        {"!a", "a", true},
+        {"a=b", "a", true},
+        {"a<", "a", true},
+        {"a\tb", "a", true},
+        {std::string("a\0b", 3), "a", true},
+        {"e", "?", true},
+        {"e", "x\"", true},
+        {"e", "a b", true},
+        {"e", "", true},
+        {"e", "=", true},
+        {"x?", "?x", false},
+        {"a'b&c", "b'&;", false},
+        {"\xC3\xA9t\xC3\xA9", "\xE2\x82\xAC", false},
+        // Long names are judged four units at a time: what is refused anywhere in them still is.
+        {"Downloaded<", "a", true},
+        {"e", "abcdefgh ij", true},
+        {"e", "Installed=x", true},
+        {"abcd/efgh", "a", true},
+        {"e", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\"", true},
+        {"OfflineDataStartupPath", "VST64PluginsPath_?_\xE2\x82\xAC\xE2\x82\xAC", false},
     };
     // UTF-8 to text, keeping a zero byte (which the decoder takes as the end).
     auto name = [](const std::string& utf8) {
@@ -266,6 +282,14 @@ TEST(XmlWriter, WritesOnlyNamesThatLoadBack) {
             Reload(back, Saved(root, compact));
             EXPECT_EQ(Dump(back), Dump(root));
         }
+    }
+    // Names borrowed from literals are judged byte by byte the same way.
+    for (const char* literal : {"Downloaded<", "abcdefgh ij", "abcdefghijklmnop/", "OfflineDataStartupPath"}) {
+        SCOPED_TRACE(literal);
+        YXmlNode root(YString("root"));
+        root.Attributes().Append(YXmlAttribute::Create(YString(literal), V("1")));
+        const std::string message = xmltest::MessageOf([&] { Saved(root, false); });
+        EXPECT_EQ(message.empty(), std::string(literal) == "OfflineDataStartupPath") << message;
     }
 }
 
