@@ -198,6 +198,12 @@ function(veltrane_test_area area)
       # (ccache caches these objects only with CCACHE_SLOPPINESS=pch_defines,time_macros, which
       # tools/test.sh sets.)
       target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+      # clang stamps a precompiled header with the time it was made, so the compiler cache could
+      # serve neither it nor any object compiled with it: every clang build compiled every test
+      # file again.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+      endif()
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELTRANE_TEST_BATCH})
       # In a unity file the test files are included ones, so g++ takes a test class whose base is
       # the file's anonymous-namespace fixture for a header's class and warns; it is not.
