@@ -2,7 +2,8 @@
 // is a file a user can write): "Root" and "Path" from pieces of paths inside a small folder tree
 // made for the run, outside it, relative, with ".." and with raw input bytes, plus the tree's own
 // "selected" path. The window loads it, saves it and loads what it saved. Only YException may
-// come out; the selected folder must be the root or lie below it, and nothing is created.
+// come out; the selected folder must be the root or lie below it, and nothing is created. The
+// window is built once; each input's end gives its tree back its first root.
 
 #include <stdlib.h>
 #include <sys/inotify.h>
