@@ -67,9 +67,9 @@ const std::string& Base() {
     return base;
 }
 
-/// Tells whether anything was made in the root's tree since it started: the kernel's notices
-/// for every folder there, read at each input's end (a walk over the tree per input cost a sixth
-/// of the input). Without them the tree's entries are counted each time.
+/// Tells whether the root's tree holds more or fewer entries than when it started: counted only
+/// after the kernel noticed an entry coming into one of its folders (a walk over the tree per
+/// input cost a sixth of the input). Without the notices the entries are counted each time.
 class CreationWatch {
 public:
     void Start() {
@@ -87,9 +87,15 @@ public:
         }
     }
     bool Created() const {
-        if (fd_ < 0) return Count() != count_;
-        char buffer[4096];
-        return read(fd_, buffer, sizeof(buffer)) > 0;
+        if (fd_ >= 0) {
+            // A notice says an entry came (a file written through a temporary one, say); the
+            // count says whether it stayed.
+            char buffer[4096];
+            bool noticed = false;
+            while (read(fd_, buffer, sizeof(buffer)) > 0) noticed = true;
+            if (!noticed) return false;
+        }
+        return Count() != count_;
     }
 
 private:
