@@ -53,6 +53,9 @@ struct Root {
 /// input finds the window as a fresh one is.
 struct Stage {
     Stage() : gui(StartedGui()) {
+        // One small screen (a panel at its foot): a window maximised or sized to the work area
+        // is painted at that size, and a desktop-sized back buffer cost more than the input.
+        gui.headless.SetMonitors({{{0, 0, 639, 479}, {0, 0, 639, 449}, 96.0}});
         window = new YPlainControl(gui.root.get(), "Fuzzed");
         window->CreateWindow(nullptr, "Fuzzed", 100, 100, 300, 200);
         {
