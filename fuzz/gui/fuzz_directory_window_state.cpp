@@ -108,9 +108,12 @@ private:
     size_t count_ = 0;
 };
 
+// "/proc/self": a pseudo file system's folder (links, folders that cannot be read) of some fifty
+// entries; "/proc" itself lists every process of the machine, hundreds on a busy one, so its
+// inputs cost ten times the others and the rate changed with the machine's load.
 std::string Piece(uint8_t pick, const uint8_t* data, size_t size) {
-    const char* const pieces[] = {"",      "/",   "a",  "a/b", "a/b/c",   "B",   "..",    "../..",
-                                  "d/e f", "./a", "//", "a/",  "missing", "\\d", "/proc", "relative/x"};
+    const char* const pieces[] = {"",      "/",   "a",  "a/b", "a/b/c",   "B",   "..",         "../..",
+                                  "d/e f", "./a", "//", "a/",  "missing", "\\d", "/proc/self", "relative/x"};
     if (pick % 17 == 16) return std::string(reinterpret_cast<const char*>(data), size);
     return pieces[pick % 17 % 16];
 }
@@ -196,7 +199,8 @@ struct Resetting {
 }  // namespace
 
 // The longest state the target builds takes 512 bytes; longer inputs are refused at once. An
-// input that lists "/proc" or "/" costs many times one that stays in the small tree.
+// input that lists "/proc/self", "/" or the drives costs many times one that stays in the small
+// tree.
 VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
