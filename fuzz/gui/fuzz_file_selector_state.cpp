@@ -2,7 +2,8 @@
 // bytes are written as a window's state file and loaded into a window holding a file selector over
 // a small folder tree (files and folders whose names differ only in case, a deeper folder, an
 // empty one). Only a refusal may come of it: the current folder stays inside the selector's root,
-// the current row inside the rows, and every selected file inside the current folder.
+// the current row inside the rows, and every selected file inside the current folder. The window
+// and its selector are built once; each input's end gives the selector back its first state.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "gui/dialogs/file_list_box.h"
 #include "gui/dialogs/file_selector.h"
 #include "gui/startup/gui_services.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -50,6 +52,56 @@ struct Root {
     fs::path path;
 };
 
+/// The window holding the selector, built once and kept (KeptWindow), with the selector's state
+/// as it was built.
+struct Stage {
+    explicit Stage(const YString& folder) : gui(SharedHeadlessGui()) {
+        auto* window = new YPlainControl(gui.root.get(), "Fuzzed");
+        window->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
+        {
+            // The selector is built as a window's content is before the window is laid out: the
+            // window waits, else each control the selector adds laid the whole window out again.
+            LayoutHeld held(*window);
+            selector = new YFileSelector(window, YString("Selector"), folder, nullptr,
+                                         YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
+            window->SetClientControl(selector);
+        }
+        GlobalEventQueue().ExecutePending();
+        selector->SaveState(defaults);
+        defaults.ToText(defaultsText);
+        kept = std::make_unique<KeptWindow>(gui, *window, false);
+    }
+    HeadlessGui& gui;
+    YFileSelector* selector = nullptr;
+    YXmlNode defaults{YString("Selector")};
+    YString defaultsText;
+    std::unique_ptr<KeptWindow> kept;
+};
+
+/// The selector's saved state as text.
+YString SavedText(YFileSelector& selector) {
+    YXmlNode state{YString("Selector")};
+    selector.SaveState(state);
+    YString text;
+    state.ToText(text);
+    return text;
+}
+
+/// At an input's end the selector loads its first state again when what it saves differs (the
+/// load lists its folders again), before the kept window gets its place and size back.
+struct Resetting {
+    explicit Resetting(Stage& owner) : stage(owner), clearing(*owner.kept) {}
+    ~Resetting() {
+        if (SavedText(*stage.selector) == stage.defaultsText) return;
+        stage.selector->LoadState(stage.defaults);
+        GlobalEventQueue().ExecutePending();
+    }
+    Resetting(const Resetting&) = delete;
+    Resetting& operator=(const Resetting&) = delete;
+    Stage& stage;
+    KeptWindow::Input clearing;
+};
+
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 }  // namespace
@@ -67,29 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)started;
     if (size > 65536) return 0;
-    // The window holding the selector, built once: building and closing a window per input cost
-    // more than most inputs. The state file is the window's own: what it says of the window (its
-    // place, size, collapsing) is undone at the input's end, and the selector, the window's client
-    // with all the state of its own, is the input's.
-    static KeptWindow& kept = []() -> KeptWindow& {
-        HeadlessGui& gui = SharedHeadlessGui();
-        auto* built = new YPlainControl(gui.root.get(), "Fuzzed");
-        built->CreateWindow(nullptr, "Fuzzed", 100, 100, 400, 300);
-        return *new KeptWindow(gui, *built, false);  // never destroyed: the GUI statics outlive every run
-    }();
-    KeptWindow::Input clearing(kept);  // this input's selector goes at its end
+    // The window and the selector, its client, built once: building, listing and closing them
+    // per input cost several times reading the state. The state file is the window's own: what it
+    // says of the window (its place, size, collapsing) is undone at the input's end, and the
+    // selector loads the state it had when built (its folder, view and selection) again.
+    static Stage& stage = *new Stage(
+        FromNative((root.path / "files").string()));  // never destroyed: the GUI statics outlive every run
     const std::string folder = (root.path / "files").string();
-    YControl* window = &kept.window;
-    // The selector is built as a window's content is before the window is laid out: the kept
-    // window waits, else each control the selector adds laid the whole window out again. It is
-    // laid out once when the selector is in place, before the state is read.
-    YFileSelector* selector = nullptr;
-    {
-        LayoutHeld held(*window);
-        selector = new YFileSelector(window, YString("Selector"), FromNative(folder), nullptr,
-                                     YFileSelector::kStandardOptions | YFileSelector::kStepButtons);
-        window->SetClientControl(selector);
-    }
+    YControl* window = &stage.kept->window;
+    YFileSelector* selector = stage.selector;
+    Resetting resetting(stage);
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

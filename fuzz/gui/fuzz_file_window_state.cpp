@@ -2,13 +2,16 @@
 // the bytes are written as the window's file and loaded into a window over a small folder tree
 // with three filters, with the caller's root or in the drives view. Only a refusal
 // (a YException) may come of it: the current filter stays inside the caller's list, the tree
-// keeps a root, and the state saves again.
+// keeps a root, and the state saves again. The three windows are built once; each input's end
+// gives its window back its first state.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 
@@ -24,6 +27,7 @@
 #include "gui/dialogs/file_selector.h"
 #include "gui/startup/gui_services.h"
 #include "gui/widgets/containers/file_selection_window.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -53,29 +57,117 @@ public:
     int Open(const std::string&) override { return 0; }
 };
 
+/// The window's saved state as text.
+YString SavedText(YControl& window) {
+    YXmlNode state{YString("WindowState")};
+    window.SaveState(state);
+    YString text;
+    state.ToText(text);
+    return text;
+}
+
+/// One of the windows, built once and kept (KeptWindow), with the state it had when built.
+struct Kept {
+    Kept(HeadlessGui& gui, FileSelectionWindow* built) : window(built) {
+        window->SaveState(defaults);
+        defaults.ToText(defaultsText);
+        kept = std::make_unique<KeptWindow>(gui, *window, false);
+    }
+    FileSelectionWindow* window;
+    YXmlNode defaults{YString("WindowState")};
+    YString defaultsText;
+    std::unique_ptr<KeptWindow> kept;
+};
+
 struct Setup {
-    Setup() {
+    Setup() : gui(StartedGui(launcher, filters)) {
+        const YString root = FromNative(Folder().string());
+        for (int kind = 0; kind < 3; ++kind) {
+            // With the caller's root, opened to load or to save, or in the drives view.
+            auto* window = new FileSelectionWindow(gui.root.get(), "Fuzzed", kind == 1 ? 1 : 0, "Fuzzed", &filters,
+                                                   kind == 2 ? YString() : root, 0x3E);
+            while (gui.system.PumpMessages() > 0) {
+            }
+            GlobalEventQueue().ExecutePending();
+            windows[kind] = std::make_unique<Kept>(gui, window);
+        }
+    }
+    static const fs::path& Folder() {
         static Root root;
-        folder = root.path;
-        setenv("VELTRANE_ROOT", folder.c_str(), 1);
-        InstallCaption();
-        InstallGuiServices();
+        return root.path;
+    }
+    static HeadlessGui& StartedGui(NoLauncher& launcher, FileTypeFilterList& filters) {
+        setenv("VELTRANE_ROOT", Folder().c_str(), 1);
+        InstallCaptionOnce();
         InstallPathIconProvider();
         InstallFileSelectionWindow();
         SetDirectoryLauncher(&launcher);
         filters.Add("Wave", "wav");
         filters.Add("Aiff", "aif;aiff");
         filters.Add("All", "");
+        return SharedHeadlessGui();
     }
-    fs::path folder;
     NoLauncher launcher;
     FileTypeFilterList filters;
-    HeadlessGui gui;
+    HeadlessGui& gui;
+    std::unique_ptr<Kept> windows[3];
 };
 
-void LoadInto(Setup& setup, const uint8_t* data, size_t size, const YString& rootPath, bool save) {
-    auto* window = new FileSelectionWindow(setup.gui.root.get(), "Fuzzed", save ? 1 : 0, "Fuzzed", &setup.filters,
-                                           rootPath, 0x3E);
+/// At an input's end the window loads its first state again when what it saves differs, and gets
+/// its place and size back: a maximised one is restored first (it takes its size when the window
+/// system has handled the request, and goes back to its frame before). The windows and controls
+/// the input made go (KeptWindow::Input does that for a process of one kept window).
+struct Resetting {
+    Resetting(Setup& owner, Kept& window) : setup(owner), gui(owner.gui), kept(window) {}
+    ~Resetting() {
+        Restore();
+        KeptWindow& host = *kept.kept;
+        gui.RestoreHost(host.window, host.place, host.width, host.height, false);
+        for (size_t i = 0; i < host.window.Children().size();) {
+            YControl* child = host.window.Children()[i];
+            if (std::find(host.own.begin(), host.own.end(), child) != host.own.end()) ++i;
+            else delete child;
+        }
+        for (size_t i = 0; i < gui.root->Children().size();) {
+            YControl* child = gui.root->Children()[i];
+            bool own = false;
+            for (const auto& window : setup.windows) own = own || child == window->window;
+            if (own) ++i;
+            else delete child;
+        }
+        while (gui.system.PumpMessages() > 0) {
+        }
+        GlobalEventQueue().ExecutePending();
+    }
+    void Restore() {
+        FileSelectionWindow& window = *kept.window;
+        if (SavedText(window) == kept.defaultsText) return;
+        while (gui.system.PumpMessages() > 0) {
+        }
+        if (window.IsMaximized()) window.RestoreWindow();
+        while (gui.system.PumpMessages() > 0) {
+        }
+        // The state the window saved itself loads, and it saves the same again: else the next
+        // input found another window than a fresh one.
+        try {
+            window.LoadState(kept.defaults);
+        } catch (const YException&) {
+            std::abort();
+        }
+        GlobalEventQueue().ExecutePending();
+        if (!(SavedText(window) == kept.defaultsText)) std::abort();
+    }
+    Resetting(const Resetting&) = delete;
+    Resetting& operator=(const Resetting&) = delete;
+    Setup& setup;
+    HeadlessGui& gui;
+    Kept& kept;
+};
+
+void LoadInto(Setup& setup, const uint8_t* data, size_t size, int kind) {
+    Kept& kept = *setup.windows[kind];
+    Resetting resetting(setup, kept);
+    FileSelectionWindow* window = kept.window;
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -91,7 +183,6 @@ void LoadInto(Setup& setup, const uint8_t* data, size_t size, const YString& roo
     if (tree->Root() == nullptr) std::abort();
     window->GetFileName();
     window->SaveWindowStateFile();
-    delete window;
 }
 
 }  // namespace
@@ -103,10 +194,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup& setup = *new Setup;  // never destroyed: the GUI statics outlive every run
     if (size > 65536) return 0;
     // One window an input: with the caller's root (opened to save or to load) or in the drives view.
-    // What the window posted is handled at the input's end (left queued, the messages grew from
-    // input to input and libFuzzer took that for a leak).
-    HeadlessGui::Clearing clearing(setup.gui);
-    if ((size & 2) != 0) LoadInto(setup, data, size, YString(), false);
-    else LoadInto(setup, data, size, FromNative(setup.folder.string()), (size & 1) != 0);
+    LoadInto(setup, data, size, (size & 2) != 0 ? 2 : (size & 1) != 0 ? 1 : 0);
     return 0;
 }

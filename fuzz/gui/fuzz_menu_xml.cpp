@@ -36,8 +36,16 @@ const char* const kValues[] = {"",    "0",    "1",    "-1",           "-1000",  
 }  // namespace
 
 // The definitions stay short: a menu of a few hundred pairs reaches what one of thousands does.
-// Each nested item list is a popup window of its own, so inputs differ much in cost.
-VELTRANE_FUZZ_MAX_LEN_BY_SPEED(512)
+// Each nested item list is a popup window of its own, so inputs differ much in cost: libFuzzer
+// shares its mutations out by the inputs' speed. A menu's input reaches some ten thousand
+// features, and libFuzzer looks each one up among the rarest it keeps (a hundred by default),
+// which cost as much as reading the menu; twenty rare ones find what a hundred do.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzlimit::DefaultFlag(argc, argv, "-max_len=", "512");
+    fuzzlimit::DefaultFlag(argc, argv, "-entropic_scale_per_exec_time=", "1");
+    fuzzlimit::DefaultFlag(argc, argv, "-entropic_number_of_rarest_features=", "20");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) return 0;

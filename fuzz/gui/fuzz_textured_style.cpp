@@ -2,14 +2,15 @@
 // or 1.5: resources, the base definition, every element with its images and the metric table.
 // Failures must be YExceptions; the scaled image sizes stay bounded. Then every content type is
 // painted in every draw state into a small bitmap through a clip inside it: nothing may land
-// outside the clip. The built-in package joins
-// the checked-in seeds: it is written into the first corpus folder (the scratch one) at start,
-// so the seed follows the package generator.
+// outside the clip. The built-in package, its fonts' resources left empty, joins the checked-in
+// seeds: it is written into the first corpus folder (the scratch one) at start, so the seed
+// follows the package generator.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/base/exception.h"
 #include "fuzz/gui/clip_check.h"
@@ -19,8 +20,11 @@
 #include "graphics/drawer/drawer_to_bitmap.h"
 #include "gui/control/control.h"
 #include "gui/style/textured_style.h"
+#include "core/containers/hashed_name.h"
 #include "io/streams/memory_stream.h"
+#include "io/text/variant.h"
 #include "xml/module/library_subsystems.h"
+#include "xml/dom/xml_node.h"
 #include "xml/resources/resource_library.h"
 
 using namespace veltrane;
@@ -77,12 +81,51 @@ void ReadAt(const uint8_t* data, size_t size, double zoom) {
     PaintEveryType(style);
 }
 
+/// The package read from `stream` with its fonts' resources kept but empty. The fonts are nine
+/// tenths of the built-in package's megabyte, yet the style takes its faces by name (Roboto, in
+/// the fuzz root) and reads a font resource only for a face it cannot find: a seed of a megabyte
+/// made every mutation and copy of its inputs cost that much, and let every input grow as large.
+std::string WithoutFontBytes(YStream& stream) {
+    YResourceLibrary library;
+    library.Load(stream);
+    std::string data;
+    for (int32_t i = 0; i < library.Count(); ++i) {
+        YResource& resource = library.At(i);
+        const bool font = resource.Id().Substring(0, 4) == YString("font");
+        const int64_t size = font ? 0 : resource.StoredSize();
+        YVariant offset, length;
+        offset.SetInt64(static_cast<int64_t>(data.size()));
+        length.SetInt64(size);
+        resource.Element()->SetAttribute(YHashedName::FromLiteral("offset"), offset);
+        resource.Element()->SetAttribute(YHashedName::FromLiteral("size"), length);
+        data.append(reinterpret_cast<const char*>(resource.StoredBytes()), static_cast<size_t>(size));
+    }
+    YMemoryStream index;
+    library.SaveYbx(index, true);
+    YMemoryStream out;
+    for (const int64_t n : {int64_t{0}, index.GetSize(), static_cast<int64_t>(data.size())}) {
+        const uint32_t v = static_cast<uint32_t>(n);
+        const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                                  static_cast<uint8_t>(v >> 24)};
+        out.Write(bytes, 4);
+    }
+    out.Write(index.Data(), index.GetSize());
+    out.Write(data.data(), static_cast<int64_t>(data.size()));
+    std::string package(reinterpret_cast<const char*>(out.Data()), static_cast<size_t>(out.GetSize()));
+    // An even length reads it at scale 1 (a byte after the data is not read): at 1.5 its knob and
+    // rotator strips are scaled bicubically, four times the cost of the rest, and its mutations
+    // that keep its length (most of them) filled some runs. Scaling is the small seeds' part, and
+    // of this package's mutations that change its length.
+    if (package.size() % 2 != 0) package.push_back('\0');
+    return package;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // A whole package (the built-in one and what is made from it) takes some 0.2 s an input, the
-    // small seeds a few milliseconds: libFuzzer gives an input's mutations a share by its speed,
-    // else the packages filled the run (35 inputs a second where most runs now make thousands).
+    // A whole package (the built-in one and what is made from it) takes some 20 ms an input at
+    // scale 1 and 70 at 1.5, the small seeds well under one: libFuzzer gives an input's mutations
+    // a share by its speed, else the packages filled the run.
     fuzzlimit::DefaultFlag(argc, argv, "-entropic_scale_per_exec_time=", "1");
     namespace fs = std::filesystem;
     for (int i = 1; i < *argc; ++i) {
@@ -93,10 +136,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
             LoadEmbeddedResources();
             YResourceLibrary& pack = LibrarySubsystems::Instance().resources;
             if (pack.HasResource("ystyle")) {
-                YStream& stream = pack.GetResource("ystyle").GetStream();
-                std::ofstream seed(fs::path(arg) / "builtin.ystyle", std::ios::binary);
-                char buffer[65536];
-                for (int64_t n; (n = stream.Read(buffer, sizeof(buffer))) > 0;) seed.write(buffer, n);
+                const std::string lean = WithoutFontBytes(pack.GetResource("ystyle").GetStream());
+                std::ofstream(fs::path(arg) / "builtin.ystyle", std::ios::binary).write(lean.data(), lean.size());
             }
         } catch (const YException&) {
         }

@@ -1,6 +1,7 @@
 // Window-state files from the input (they are user-writable): the bytes are written as a
 // window's file and loaded into a headless window with switch commands, named children of
-// several kinds and a collapsible child. Only a refusal may come of it: the window keeps a size
+// several kinds and a collapsible child (one window for the process, given back its fresh state
+// after each input). Only a refusal may come of it: the window keeps a size
 // between its minimal size and the work area, and a position inside the work area.
 
 #include <cstddef>
@@ -9,9 +10,7 @@
 #include <fstream>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-
 
 #include "core/events/command.h"
 #include "core/events/event_queue.h"
@@ -29,6 +28,7 @@
 #include "gui/widgets/values/value_control.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -47,23 +47,66 @@ struct Root {
     fs::path path;
 };
 
-struct Setup {
-    Setup() {
-        static Root root;
-        const fs::path& folder = root.path;
-        setenv("VELTRANE_ROOT", folder.c_str(), 1);
-        InstallCaption();
-        InstallGuiServices();
-        system = std::make_unique<YWindowSystem>(std::make_unique<veltrane::platform::display::HeadlessServer>(),
-                                                 &guiLock);
-        rootControl = std::make_unique<YPlainControl>(nullptr, "root");
-        rootControl->SetRootContainer(true);
-        GuiContext().windowSystem = system.get();
-        GuiContext().rootContainer = rootControl.get();
+/// The window, built once with its children and kept: building, laying out and closing a window
+/// per input cost more than reading most state files. `defaults` is the state it had when built;
+/// each input's end loads it again (and the kept window gets its place and size back), so an
+/// input finds the window as a fresh one is.
+struct Stage {
+    Stage() : gui(StartedGui()) {
+        // One small screen (a panel at its foot): a window maximised or sized to the work area
+        // is painted at that size, and a desktop-sized back buffer cost more than the input.
+        gui.headless.SetMonitors({{{0, 0, 639, 479}, {0, 0, 639, 449}, 96.0}});
+        window = new YPlainControl(gui.root.get(), "Fuzzed");
+        window->CreateWindow(nullptr, "Fuzzed", 100, 100, 300, 200);
+        {
+            // The children are laid out together once they are all in (each one added laid the
+            // whole window out again).
+            LayoutHeld held(*window);
+            window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true));
+            box = new YCheckBox(window, "Box", YCaptionRef());
+            auto* button = new YButton(window, "Button", YCaptionRef());
+            button->buttonFlags |= YButton::kSwitchable;
+            new YValueControl(window, "Gain", new YValueInt32(0, 100, 5), true);
+            auto* panel = new YPlainControl(window, "Panel");
+            panel->collapsible = true;
+            new YCheckBox(panel, "Inner", YCaptionRef());
+        }
+        window->SaveState(defaults);
+        kept = std::make_unique<KeptWindow>(gui, *window, false);
     }
-    YCriticalSection guiLock;
-    std::unique_ptr<YWindowSystem> system;
-    std::unique_ptr<YPlainControl> rootControl;
+    static HeadlessGui& StartedGui() {
+        static Root root;
+        setenv("VELTRANE_ROOT", root.path.c_str(), 1);
+        InstallCaptionOnce();
+        return SharedHeadlessGui();
+    }
+    HeadlessGui& gui;
+    YPlainControl* window = nullptr;
+    YCheckBox* box = nullptr;
+    YXmlNode defaults{YString("WindowState")};
+    std::unique_ptr<KeptWindow> kept;
+};
+
+/// At an input's end the kept window's state goes back to the fresh window's (before the kept
+/// window gets its place and size back and loses what the input built).
+struct Resetting {
+    explicit Resetting(Stage& owner) : stage(owner), clearing(*owner.kept) {}
+    ~Resetting() {
+        // A maximised window takes its size when the window system has handled the request, and
+        // goes back to the frame it had before: the messages first, then the window restored.
+        HeadlessGui& gui = stage.gui;
+        YPlainControl& window = *stage.window;
+        while (gui.system.PumpMessages() > 0) {
+        }
+        if (window.IsMaximized()) window.RestoreWindow();
+        while (gui.system.PumpMessages() > 0) {
+        }
+        window.LoadState(stage.defaults);
+    }
+    Resetting(const Resetting&) = delete;
+    Resetting& operator=(const Resetting&) = delete;
+    Stage& stage;
+    KeptWindow::Input clearing;
 };
 
 }  // namespace
@@ -72,42 +115,24 @@ struct Setup {
 VELTRANE_FUZZ_MAX_LEN(4096)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Setup& setup = *new Setup;  // never destroyed: the GUI statics outlive every run
+    static Stage& stage = *new Stage;  // never destroyed: the GUI statics outlive every run
     if (size > 65536) return 0;
-    auto* window = new YPlainControl(setup.rootControl.get(), "Fuzzed");
-    window->CreateWindow(nullptr, "Fuzzed", 100, 100, 300, 200);
-    // The children are laid out together once they are all in (each one added laid the whole
-    // window out again), before the state is read.
-    std::optional<LayoutHeld> held(std::in_place, *window);
-    window->AddStateItem(std::make_unique<YCommand>(YString("ShowGrid"), YCaptionRef(), true));
-    auto* box = new YCheckBox(window, "Box", YCaptionRef());
-    auto* button = new YButton(window, "Button", YCaptionRef());
-    button->buttonFlags |= YButton::kSwitchable;
-    new YValueControl(window, "Gain", new YValueInt32(0, 100, 5), true);
-    auto* panel = new YPlainControl(window, "Panel");
-    panel->collapsible = true;
-    new YCheckBox(panel, "Inner", YCaptionRef());
-    held.reset();
+    YPlainControl* window = stage.window;
+    Resetting resetting(stage);
     {
         std::ofstream out(ToNative(window->WindowStateFilePath()), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     window->LoadWindowStateFile();
     window->ComputeMinimalSize();
-    const auto area = setup.system->GetWorkArea(0, 0);
+    const auto area = stage.gui.system.GetWorkArea(0, 0);
     const int32_t areaW = area.right - area.left + 1, areaH = area.bottom - area.top + 1;
     if (window->Width() < window->MinWidth() || window->Height() < window->MinHeight()) std::abort();
     if (window->Width() > std::max(areaW, window->MinWidth()) || window->Height() > std::max(areaH, window->MinHeight()))
         std::abort();
     const YPixelPoint at = window->WindowScreenPosition();
     if (at.x < area.left || at.y < area.top) std::abort();
-    if (box->state.Get() > 2) std::abort();
+    if (stage.box->state.Get() > 2) std::abort();
     window->SaveWindowStateFile();
-    delete window;
-    // What the window posted is handled now (left queued, the messages grew from input to input
-    // and libFuzzer took that for a leak).
-    while (setup.system->PumpMessages() > 0) {
-    }
-    GlobalEventQueue().ExecutePending();
     return 0;
 }

@@ -206,13 +206,18 @@ uint32_t YBitmap::SampleBicubic(float x, float y) const {
         columns[k] = std::clamp(ix - 1 + k, 0, width_ - 1);
         rows[k] = std::clamp(iy - 1 + k, 0, height_ - 1);
     }
+    // The 16 pixels are read once for the four channels.
+    uint32_t taps[4][4];
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t* row = Row(rows[k]);
+        for (int j = 0; j < 4; ++j) taps[k][j] = row[columns[j]];
+    }
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         float rowValues[4];
         for (int k = 0; k < 4; ++k) {
-            const uint32_t* row = Row(rows[k]);
             float p[4];
-            for (int j = 0; j < 4; ++j) p[j] = static_cast<float>((row[columns[j]] >> shift) & 0xFF);
+            for (int j = 0; j < 4; ++j) p[j] = static_cast<float>((taps[k][j] >> shift) & 0xFF);
             rowValues[k] = static_cast<float>(CubicByte(p[0], p[1], p[2], p[3], u));
         }
         result |= static_cast<uint32_t>(CubicByte(rowValues[0], rowValues[1], rowValues[2], rowValues[3], v)) << shift;

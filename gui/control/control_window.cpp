@@ -43,7 +43,9 @@ void YControl::CreateWindow(YControl* owner, const YString& caption, int32_t x, 
         if (module_ == nullptr) module_ = ownerWindow_->module_;
     }
     if (contentType_ != kEmpty && contentType_ != kNoBackground && contentType_ != kMenu) contentType_ = kWindow;
-    if (captionType_ == 0) captionType_ = 3;
+    // A window takes the large caption band unless it chose one; a menu has none (the style built
+    // a bar for each popup, hidden again by its constructor).
+    if (captionType_ == 0 && contentType_ != kMenu) captionType_ = 3;
     {
         ScopedLock hold(lock_);
         caption_.Detach().SetText(caption);

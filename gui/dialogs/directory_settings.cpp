@@ -28,9 +28,11 @@ void ReadDirectorySettings(YStream& stream, DirectorySettings& settings) {
 bool LoadDirectorySettings(const YString& directory, DirectorySettings& settings) noexcept {
     bool read = false;
     QuietGuard("Load directory settings", [&] {
-        if (!YFile::IsAccessibleDirectory(directory)) return;
+        // Most folders have no settings file: it is looked for first, and only a folder that has
+        // one is asked whether it is a reachable folder (two more calls per listed folder).
         const YString path = JoinPath(directory, YString(".dirsettings"));
-        if (!YFile::Exists(path) || YFile::GetFileSize(path) > kMaxDirectorySettingsSize) return;
+        if (!YFile::Exists(path) || !YFile::IsAccessibleDirectory(directory)) return;
+        if (YFile::GetFileSize(path) > kMaxDirectorySettingsSize) return;
         YFileStream stream(path, YFileStream::kRead);
         if (stream.GetSize() > kMaxDirectorySettingsSize) return;
         ReadDirectorySettings(stream, settings);

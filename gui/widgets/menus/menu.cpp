@@ -32,10 +32,15 @@ public:
     SeparatorItem() : YMenuItem(Line(), 0) { SetEnabled(0); }
 
 private:
+    // Parsed once for the process (and never destroyed): the separators share the caption, which
+    // a change through one of them copies first.
     static YCaptionRef Line() {
-        auto document = std::make_shared<StmlDocument>();
-        document->Parse(YString("<hline>"));
-        return YCaptionRef::FromDocument(std::move(document));
+        static const YCaptionRef& line = *new YCaptionRef([] {
+            auto document = std::make_shared<StmlDocument>();
+            document->Parse(YString("<hline>"));
+            return YCaptionRef::FromDocument(std::move(document));
+        }());
+        return line;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "gui/definitions/side_layout.h"
 #include "gui/style/caption_bar.h"
 #include "gui/style/textured_style.h"
+#include "gui/widgets/lists/popup_list.h"
 #include "gui/widgets/values/tracker.h"
 #include "tests/gui/control/control_fixture.h"
 #include "tests/gui/style/solid_package.h"
@@ -348,6 +349,21 @@ TEST_F(CaptionBarTest, ArrangingTheWindowBuildsItsBarOnce) {
     EXPECT_EQ(Bar(*window), bar);
     EXPECT_EQ(bar->close, close);
     EXPECT_FALSE(bar->updating);
+}
+
+// A menu window has no caption band: the popup of a menu or a combo list never builds a bar (it
+// did, hidden, at its creation, with its text and buttons, for every submenu).
+TEST_F(CaptionBarTest, APopupListBuildsNoCaptionBar) {
+    CaptionWindow* opener = Window();
+    Arrange(opener);
+    ASSERT_NE(Bar(*opener), nullptr);
+    auto* popup = new YPopupList(opener, YString("popup"));
+    Arrange(popup);
+    EXPECT_EQ(popup->CaptionType(), 0);
+    EXPECT_EQ(Bar(*popup), nullptr);
+    popup->ShowWindow();
+    Arrange(popup);
+    EXPECT_EQ(Bar(*popup), nullptr);
 }
 
 TEST_F(CaptionBarTest, SortKeepsEqualOrdersInListOrder) {
