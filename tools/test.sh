@@ -13,6 +13,9 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 JOBS=$(nproc)
+# One test more than processors: the screenshot stage's tests start first (their cost says so)
+# and wait for frames much of the time, so that a processor would otherwise idle beside them.
+TEST_JOBS=$((JOBS + 1))
 # The OpenGL tests run on Mesa's software rasteriser with few threads of its own; with CI=true a
 # missing OpenGL context fails them.
 export LIBGL_ALWAYS_SOFTWARE=${LIBGL_ALWAYS_SOFTWARE:-1}
@@ -59,7 +62,7 @@ cmake --build build/gcc -j "$JOBS" --target all benchmarks header_check
 python3 tools/check_naming.py --build build/gcc --jobs "$JOBS"
 # No vector instructions of one build may leak into code another processor runs.
 python3 tools/check_kernel_isa.py build/gcc/kernels/libveltrane_kernels.a
-ctest --test-dir build/gcc -j "$JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
+ctest --test-dir build/gcc -j "$TEST_JOBS" --output-on-failure --timeout 600 >build/gcc-ctest.log 2>&1 || {
   cat build/gcc-ctest.log; exit 1; }
 tail -n 3 build/gcc-ctest.log
 python3 tools/check_skips.py build/gcc build/gcc-ctest.log
@@ -97,7 +100,7 @@ echo "   (${SECONDS}s so far)"
 # The screenshot stage's display and desktop runs draw the same windows as its headless run, which
 # stays, through the X server and OpenGL (each a minute or more of Xvfb and Mesa under the
 # sanitizers); the g++ stage above runs them, and the display back end's own tests run here.
-ctest --test-dir build/asan -j "$JOBS" -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
+ctest --test-dir build/asan -j "$TEST_JOBS" -E '^app_screens_tests[.](display|desktop_.*)$' --output-on-failure \
   --timeout 900 2>&1 | tee build/asan-ctest.log
 python3 tools/check_skips.py build/asan build/asan-ctest.log
 # The run ends with ctest's summary of the sanitizer run, as the last lines anyone reads.
