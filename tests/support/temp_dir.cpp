@@ -22,10 +22,11 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path UseOwnTestRoot(const std::string& prefix) {
+    static std::filesystem::path own;
+    if (!own.empty()) return own;
     const char* given = std::getenv("VELTRANE_ROOT");
     const std::filesystem::path base = given && *given ? std::filesystem::path(given)
                                                        : std::filesystem::temp_directory_path();
-    static std::filesystem::path own;
     own = base / (prefix + "-" + std::to_string(getpid()));
     // What an earlier process of the same number left behind (it did not reach its exit) goes.
     std::error_code stale;

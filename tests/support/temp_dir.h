@@ -22,7 +22,8 @@ private:
 
 /// Points $VELTRANE_ROOT at a folder of this process's own below the given root (else the system
 /// temp folder), named prefix-<pid>, removed at exit; so test processes running side by side never
-/// share files. Call before any folder is looked up. Returns the folder.
+/// share files. Call before any folder is looked up. Returns the folder; a later call in the same
+/// process returns the folder the first made.
 std::filesystem::path UseOwnTestRoot(const std::string& prefix);
 
 }  // namespace veltrane::test

@@ -25,6 +25,7 @@
 #include "io/files/system_folders.h"
 #include "platform/display/headless_server.h"
 #include "tests/support/flat_style.h"
+#include "tests/support/temp_dir.h"
 
 using namespace veltrane;
 
@@ -88,8 +89,11 @@ private:
 
 using veltrane::platform::display::HeadlessServer;
 
-/// Removes the "Window_{name}.winstate" files of windows without a module (the user folder's own).
+/// Removes the "Window_{name}.winstate" files of windows without a module (the user folder's own),
+/// in a root of the test process's own: the test programs run side by side, and a shared user
+/// folder let one test's clean-up remove the state another was about to read back.
 inline void RemoveWindowStateFiles() {
+    static const std::filesystem::path own = veltrane::test::UseOwnTestRoot("gui");
     std::error_code error;
     const std::filesystem::path folder = ToNative(GetSystemFolder(kSystemFolderUserData));
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
