@@ -7,6 +7,7 @@
 #include "core/text/text_compare.h"
 #include "io/files/file.h"
 #include "xml/dom/widget_xml.h"
+#include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -135,15 +136,22 @@ void PackageItem::StoreState() {
             break;
         }
     }
+    // The walk saw every attribute, so the names not found are appended as SetAttribute would,
+    // their values set in place.
     for (int32_t i = 0; i < 6 && left > 0; ++i) {
         if (found[i]) continue;
-        YVariant value;
-        if (i == kFlags) {
-            value.SetText(version);
-        } else {
-            value.SetInt8(flags[i]);
+        YXmlAttribute* attribute = YXmlAttribute::CreateNamed(*kKeys[i]);
+        try {
+            if (i == kFlags) {
+                attribute->value.SetText(version);
+            } else {
+                attribute->value.SetInt8(flags[i]);
+            }
+        } catch (...) {
+            YXmlAttribute::Destroy(attribute);
+            throw;
         }
-        settingsNode->SetAttribute(*kKeys[i], value);
+        settingsNode->Attributes().Append(attribute);
     }
 }
 
