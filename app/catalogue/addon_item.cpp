@@ -184,10 +184,14 @@ YString AddonItem::DownloadBaseFolder() {
     return IsPackage() ? window->state.DataFolder : window->state.AddonDownloadFolder;
 }
 
+YString AddonItem::LocalFileName() { return GetFileName(GetServerPath()); }
+
 YString AddonItem::LocalRelativePath() {
     YString relative = GetLocalFolder(false);
-    const YString file = GetFileName(GetServerPath());
-    if (!relative.IsEmpty()) relative.AppendChar(u'/');
+    const YString file = LocalFileName();
+    if (relative.IsEmpty()) return file;
+    relative.Reserve(relative.Length() + 1 + file.Length());
+    relative.AppendChar(u'/');
     relative.Append(file);
     return relative;
 }

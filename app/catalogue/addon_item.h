@@ -135,6 +135,10 @@ public:
     /// in a long catalogue, never have one.
     YBitmap& Picture();
 
+protected:
+    /// The file name of GetServerPath (what follows its last separator).
+    virtual YString LocalFileName();
+
 private:
     /// GetLocalFolder(false) and the file name of GetServerPath, the name LocalFilePath confines.
     YString LocalRelativePath();

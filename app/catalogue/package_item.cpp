@@ -64,6 +64,35 @@ YString PackageItem::GetServerPath() {
     return server;
 }
 
+namespace {
+
+template <typename Unit>
+bool UnitsHoldSeparator(const Unit* units, int32_t length, bool slash) {
+    for (int32_t i = 0; i < length; ++i)
+        if (units[i] == '\\' || (slash && units[i] == '/')) return true;
+    return false;
+}
+
+bool HoldsSeparator(const YString& text, bool slash) {
+    if (const char16_t* units = text.Units()) return UnitsHoldSeparator(units, text.Length(), slash);
+    return UnitsHoldSeparator(text.BorrowedBytes(), text.Length(), slash);
+}
+
+}  // namespace
+
+YString PackageItem::LocalFileName() {
+    // GetFileName takes what follows the last backslash, else the last slash, of GetServerPath.
+    if (HoldsSeparator(path, false) || HoldsSeparator(name, true) || HoldsSeparator(selectedVersion, true))
+        return AddonItem::LocalFileName();
+    YString file;
+    file.Reserve(name.Length() + selectedVersion.Length() + 6);
+    file.Append(name);
+    file.AppendChar(u'_');
+    file.Append(selectedVersion);
+    file.Append(".pkgy");
+    return file;
+}
+
 YString PackageItem::GetLocalFolder(bool withMakerFolder) { return withMakerFolder ? JoinPath("Corvanta", path) : path; }
 
 YString PackageItem::GetSecurityInfoPath() {

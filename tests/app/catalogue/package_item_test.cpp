@@ -139,6 +139,41 @@ TEST_F(PackageItemTest, APathCannotLeadOutOfThePackageStore) {
     EXPECT_THROW(package.IsDownloaded(), YException);
 }
 
+// The package file is named by what follows the last separator of the server path (a backslash
+// before a slash), also when the name, the version or the folder holds one.
+TEST_F(PackageItemTest, TheLocalFileIsNamedAfterTheServerPath) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* version;
+        const char* relative;  // below the data folder
+    } cases[] = {
+        {"PKG/VURAdozavu/binx64", "VURAdozavu_binx64", "17.0.3", "PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy"},
+        {"PKG", "Sub/Name", "1.0", "PKG/Name_1.0.pkgy"},
+        {"PKG", "Name", "1/2", "PKG/2.pkgy"},
+        {"PKG", "Na\\me", "1.0", "PKG/me_1.0.pkgy"},
+        {"PKG", "Name", "1\\0", "PKG/0.pkgy"},
+        {"P\\KG/Sub", "Name", "1.0", "P/KG/Sub/KG/Sub/Name_1.0.pkgy"},  // joined with a slash
+        {"", "Name", "1.0", "Name_1.0.pkgy"},
+    };
+    for (const Case& c : cases) {
+        PackageItem package = Binaries();
+        package.path = c.path;
+        package.name = c.name;
+        package.selectedVersion = c.version;
+        YString expected = model.state.DataFolder;
+        expected.AppendChar(u'/');
+        expected.Append(c.relative);
+        YString actual;
+        try {
+            actual = package.LocalFilePath();
+        } catch (const YException&) {
+            actual = "refused";
+        }
+        EXPECT_EQ(actual, expected) << c.path << " " << c.name << " " << c.version;
+    }
+}
+
 // The state is written in one walk over the settings element: the same element as the state
 // set attribute by attribute, whatever the element held and in whatever order.
 TEST_F(PackageItemTest, StoringTheStateSetsWhatSettingEachAttributeSets) {
