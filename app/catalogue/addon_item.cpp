@@ -34,11 +34,15 @@ bool IsLetterOrDigit(char16_t c) {
 }  // namespace
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
-    : window(window), productNode(productNode), settingsNode(settingsNode) {
+    : AddonItem(window, productNode, settingsNode, StateReadByRecord{}) {
     const RecordStateNames& names = StateNames();
     download = FlagAttribute(settingsNode, names.download);
     installed = FlagAttribute(settingsNode, names.installed);
     version = IntAttribute(settingsNode, names.version, 1);
+}
+
+AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode, StateReadByRecord)
+    : window(window), productNode(productNode), settingsNode(settingsNode) {
     if (productNode == nullptr) return;
     static const YHashedName kUpdateVersion = YHashedName::FromLiteral("version");
     YXmlChildIterator updates;

@@ -136,6 +136,9 @@ public:
     YBitmap& Picture();
 
 protected:
+    /// What the public constructor does but read the state: the derived record reads it.
+    struct StateReadByRecord {};
+    AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode, StateReadByRecord);
     /// The file name of GetServerPath (what follows its last separator).
     virtual YString LocalFileName();
 

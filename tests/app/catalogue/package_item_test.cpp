@@ -116,6 +116,30 @@ TEST_F(PackageItemTest, FlagsComeFromTheSettingsAndAreStoredBack) {
     EXPECT_EQ(package.downloading, 1);
 }
 
+// The state is read in one walk: each field is what a search for its name gives, the first of
+// names equal but for case, in whatever order the element holds them.
+TEST_F(PackageItemTest, TheStateReadsTheFirstAttributeOfEachName) {
+    YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.packageSettings, "VURAdozavu_binx64");
+    const std::pair<const char*, const char*> attributes[] = {
+        {"version", "17.0.3"}, {"Uninstall", "1"}, {"INSTALL", "1"}, {"Install", "0"},
+        {"Other", "1"},        {"Installed", "1"}, {"Version", "2"}, {"Downloaded", "1"},
+    };
+    for (const auto& [name, value] : attributes)
+        state.Attributes().Append(YXmlAttribute::CreateText(YString(name), YString(value)));
+    PackageItem package = Binaries(&state);
+    EXPECT_EQ(package.download, FlagAttribute(&state, "Download"));
+    EXPECT_EQ(package.downloaded, 1);
+    EXPECT_EQ(package.install, 1);
+    EXPECT_EQ(package.installed, 1);
+    EXPECT_EQ(package.uninstall, 1);
+    EXPECT_EQ(package.selectedVersion, YString("17.0.3"));
+    EXPECT_EQ(package.installedVersion, YString("17.0.3"));
+    EXPECT_EQ(package.version, IntAttribute(&state, "Version", 1));
+    PackageItem none = Binaries(nullptr);
+    EXPECT_EQ(none.version, 1);
+    EXPECT_TRUE(none.selectedVersion.IsEmpty());
+}
+
 TEST_F(PackageItemTest, DownloadedMeansTheFileAndItsSideFileArePresent) {
     PackageItem package = Binaries();
     package.selectedVersion = "17.0.3";
