@@ -34,11 +34,15 @@ bool IsLetterOrDigit(char16_t c) {
 }  // namespace
 
 AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode)
-    : window(window), productNode(productNode), settingsNode(settingsNode) {
+    : AddonItem(window, productNode, settingsNode, StateReadByRecord{}) {
     const RecordStateNames& names = StateNames();
     download = FlagAttribute(settingsNode, names.download);
     installed = FlagAttribute(settingsNode, names.installed);
     version = IntAttribute(settingsNode, names.version, 1);
+}
+
+AddonItem::AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode, StateReadByRecord)
+    : window(window), productNode(productNode), settingsNode(settingsNode) {
     if (productNode == nullptr) return;
     static const YHashedName kUpdateVersion = YHashedName::FromLiteral("version");
     YXmlChildIterator updates;
@@ -184,10 +188,14 @@ YString AddonItem::DownloadBaseFolder() {
     return IsPackage() ? window->state.DataFolder : window->state.AddonDownloadFolder;
 }
 
+YString AddonItem::LocalFileName() { return GetFileName(GetServerPath()); }
+
 YString AddonItem::LocalRelativePath() {
     YString relative = GetLocalFolder(false);
-    const YString file = GetFileName(GetServerPath());
-    if (!relative.IsEmpty()) relative.AppendChar(u'/');
+    const YString file = LocalFileName();
+    if (relative.IsEmpty()) return file;
+    relative.Reserve(relative.Length() + 1 + file.Length());
+    relative.AppendChar(u'/');
     relative.Append(file);
     return relative;
 }

@@ -135,6 +135,13 @@ public:
     /// in a long catalogue, never have one.
     YBitmap& Picture();
 
+protected:
+    /// What the public constructor does but read the state: the derived record reads it.
+    struct StateReadByRecord {};
+    AddonItem(ManagerModel* window, YXmlNode* productNode, YXmlNode* settingsNode, StateReadByRecord);
+    /// The file name of GetServerPath (what follows its last separator).
+    virtual YString LocalFileName();
+
 private:
     /// GetLocalFolder(false) and the file name of GetServerPath, the name LocalFilePath confines.
     YString LocalRelativePath();

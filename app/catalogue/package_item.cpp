@@ -7,20 +7,46 @@
 #include "core/text/text_compare.h"
 #include "io/files/file.h"
 #include "xml/dom/widget_xml.h"
+#include "xml/dom/xml_attribute.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
 
 PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNode* settingsNode, YXmlNode* databaseNode,
                          const YString& name, const YString& path, const YString& flags)
-    : AddonItem(window, definitionNode, settingsNode), databaseNode(databaseNode), name(name), path(path), flags(flags) {
+    : AddonItem(window, definitionNode, settingsNode, StateReadByRecord{}),
+      databaseNode(databaseNode),
+      name(name),
+      path(path),
+      flags(flags) {
+    // The state in one walk over the settings element: the first attribute of each name, as a
+    // search for each would find it (the names differ, so an attribute is one of them at most).
     const RecordStateNames& names = StateNames();
-    download = FlagAttribute(settingsNode, names.download);
-    downloaded = FlagAttribute(settingsNode, names.downloaded);
-    install = FlagAttribute(settingsNode, names.install);
-    installed = FlagAttribute(settingsNode, names.installed);
-    uninstall = FlagAttribute(settingsNode, names.uninstall);
-    if (settingsNode) settingsNode->GetAttributeText(selectedVersion, names.version, YString());
+    const YHashedName* const keys[] = {&names.download,  &names.downloaded, &names.install,
+                                       &names.installed, &names.uninstall,  &names.version};
+    const YVariant* values[6] = {};
+    int32_t left = 6;
+    if (settingsNode != nullptr) {
+        for (YXmlAttribute* attribute = settingsNode->Attributes().First(); attribute && left > 0;
+             attribute = attribute->next) {
+            for (int32_t i = 0; i < 6; ++i) {
+                if (values[i] != nullptr || attribute->name.Hash() != keys[i]->Hash() ||
+                    CompareHashedName(attribute->name, *keys[i]) != 0)
+                    continue;
+                values[i] = &attribute->value;
+                --left;
+                break;
+            }
+        }
+    }
+    auto flag = [&values](int32_t i) { return values[i] ? static_cast<uint8_t>(values[i]->ToInt()) : uint8_t{0}; };
+    download = flag(0);
+    downloaded = flag(1);
+    install = flag(2);
+    installed = flag(3);
+    uninstall = flag(4);
+    version = values[5] ? values[5]->ToInt() : 1;  // the content pack's reading of the same attribute
+    if (values[5] != nullptr) selectedVersion = values[5]->ToString();
     if (installed) installedVersion = selectedVersion;
 }
 
@@ -61,6 +87,35 @@ YString PackageItem::GetServerPath() {
     server.Append(selectedVersion);
     server.Append(".pkgy");
     return server;
+}
+
+namespace {
+
+template <typename Unit>
+bool UnitsHoldSeparator(const Unit* units, int32_t length, bool slash) {
+    for (int32_t i = 0; i < length; ++i)
+        if (units[i] == '\\' || (slash && units[i] == '/')) return true;
+    return false;
+}
+
+bool HoldsSeparator(const YString& text, bool slash) {
+    if (const char16_t* units = text.Units()) return UnitsHoldSeparator(units, text.Length(), slash);
+    return UnitsHoldSeparator(text.BorrowedBytes(), text.Length(), slash);
+}
+
+}  // namespace
+
+YString PackageItem::LocalFileName() {
+    // GetFileName takes what follows the last backslash, else the last slash, of GetServerPath.
+    if (HoldsSeparator(path, false) || HoldsSeparator(name, true) || HoldsSeparator(selectedVersion, true))
+        return AddonItem::LocalFileName();
+    YString file;
+    file.Reserve(name.Length() + selectedVersion.Length() + 6);
+    file.Append(name);
+    file.AppendChar(u'_');
+    file.Append(selectedVersion);
+    file.Append(".pkgy");
+    return file;
 }
 
 YString PackageItem::GetLocalFolder(bool withMakerFolder) { return withMakerFolder ? JoinPath("Corvanta", path) : path; }
@@ -135,15 +190,22 @@ void PackageItem::StoreState() {
             break;
         }
     }
+    // The walk saw every attribute, so the names not found are appended as SetAttribute would,
+    // their values set in place.
     for (int32_t i = 0; i < 6 && left > 0; ++i) {
         if (found[i]) continue;
-        YVariant value;
-        if (i == kFlags) {
-            value.SetText(version);
-        } else {
-            value.SetInt8(flags[i]);
+        YXmlAttribute* attribute = YXmlAttribute::CreateNamed(*kKeys[i]);
+        try {
+            if (i == kFlags) {
+                attribute->value.SetText(version);
+            } else {
+                attribute->value.SetInt8(flags[i]);
+            }
+        } catch (...) {
+            YXmlAttribute::Destroy(attribute);
+            throw;
         }
-        settingsNode->SetAttribute(*kKeys[i], value);
+        settingsNode->Attributes().Append(attribute);
     }
 }
 

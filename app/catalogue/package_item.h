@@ -95,6 +95,11 @@ public:
     /// Marked by the silent package update of this run: the silent installation that follows it
     /// does not install the package a second time.
     uint8_t updatedThisRun = 0;
+
+protected:
+    /// name + "_" + selected version + ".pkgy" when none of them (nor path) holds a separator,
+    /// else what the base makes of GetServerPath: the same name without building the address.
+    YString LocalFileName() override;
 };
 
 }  // namespace veltrane::inline app

@@ -116,6 +116,30 @@ TEST_F(PackageItemTest, FlagsComeFromTheSettingsAndAreStoredBack) {
     EXPECT_EQ(package.downloading, 1);
 }
 
+// The state is read in one walk: each field is what a search for its name gives, the first of
+// names equal but for case, in whatever order the element holds them.
+TEST_F(PackageItemTest, TheStateReadsTheFirstAttributeOfEachName) {
+    YXmlNode& state = CatalogueBuilder::AddSettingsItem(model.packageSettings, "VURAdozavu_binx64");
+    const std::pair<const char*, const char*> attributes[] = {
+        {"version", "17.0.3"}, {"Uninstall", "1"}, {"INSTALL", "1"}, {"Install", "0"},
+        {"Other", "1"},        {"Installed", "1"}, {"Version", "2"}, {"Downloaded", "1"},
+    };
+    for (const auto& [name, value] : attributes)
+        state.Attributes().Append(YXmlAttribute::CreateText(YString(name), YString(value)));
+    PackageItem package = Binaries(&state);
+    EXPECT_EQ(package.download, FlagAttribute(&state, "Download"));
+    EXPECT_EQ(package.downloaded, 1);
+    EXPECT_EQ(package.install, 1);
+    EXPECT_EQ(package.installed, 1);
+    EXPECT_EQ(package.uninstall, 1);
+    EXPECT_EQ(package.selectedVersion, YString("17.0.3"));
+    EXPECT_EQ(package.installedVersion, YString("17.0.3"));
+    EXPECT_EQ(package.version, IntAttribute(&state, "Version", 1));
+    PackageItem none = Binaries(nullptr);
+    EXPECT_EQ(none.version, 1);
+    EXPECT_TRUE(none.selectedVersion.IsEmpty());
+}
+
 TEST_F(PackageItemTest, DownloadedMeansTheFileAndItsSideFileArePresent) {
     PackageItem package = Binaries();
     package.selectedVersion = "17.0.3";
@@ -137,6 +161,41 @@ TEST_F(PackageItemTest, APathCannotLeadOutOfThePackageStore) {
     package.path = "PKG/../..";
     EXPECT_THROW(package.LocalFilePath(), YException);
     EXPECT_THROW(package.IsDownloaded(), YException);
+}
+
+// The package file is named by what follows the last separator of the server path (a backslash
+// before a slash), also when the name, the version or the folder holds one.
+TEST_F(PackageItemTest, TheLocalFileIsNamedAfterTheServerPath) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* version;
+        const char* relative;  // below the data folder
+    } cases[] = {
+        {"PKG/VURAdozavu/binx64", "VURAdozavu_binx64", "17.0.3", "PKG/VURAdozavu/binx64/VURAdozavu_binx64_17.0.3.pkgy"},
+        {"PKG", "Sub/Name", "1.0", "PKG/Name_1.0.pkgy"},
+        {"PKG", "Name", "1/2", "PKG/2.pkgy"},
+        {"PKG", "Na\\me", "1.0", "PKG/me_1.0.pkgy"},
+        {"PKG", "Name", "1\\0", "PKG/0.pkgy"},
+        {"P\\KG/Sub", "Name", "1.0", "P/KG/Sub/KG/Sub/Name_1.0.pkgy"},  // joined with a slash
+        {"", "Name", "1.0", "Name_1.0.pkgy"},
+    };
+    for (const Case& c : cases) {
+        PackageItem package = Binaries();
+        package.path = c.path;
+        package.name = c.name;
+        package.selectedVersion = c.version;
+        YString expected = model.state.DataFolder;
+        expected.AppendChar(u'/');
+        expected.Append(c.relative);
+        YString actual;
+        try {
+            actual = package.LocalFilePath();
+        } catch (const YException&) {
+            actual = "refused";
+        }
+        EXPECT_EQ(actual, expected) << c.path << " " << c.name << " " << c.version;
+    }
 }
 
 // The state is written in one walk over the settings element: the same element as the state
