@@ -8,13 +8,30 @@ namespace veltrane::inline core {
 
 namespace {
 
+// Writes at most 3 bytes a unit (a unit after a lone high surrogate may take 6, the surrogate 0).
 template <typename Unit>
 int64_t EncodeUnits(const Unit* units, int32_t count, uint8_t* out) {
     uint8_t* o = out;
     YUtf8Encoder encoder;
-    for (int32_t i = 0; i < count; ++i) o += encoder.Put(static_cast<std::make_unsigned_t<Unit>>(units[i]), o);
+    for (int32_t i = 0; i < count; ++i) {
+        const auto unit = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        // ASCII, the units of most names, is its own byte (as Put writes it) unless a high
+        // surrogate waits.
+        if (unit < 0x80 && !encoder.Pending()) {
+            *o++ = static_cast<uint8_t>(unit);
+            continue;
+        }
+        o += encoder.Put(unit, o);
+    }
     o += encoder.Finish(o);
     return o - out;
+}
+
+template <typename Out>
+int64_t EncodeText(const YString& text, Out* out) {
+    auto* bytes = reinterpret_cast<uint8_t*>(out);
+    return text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), text.Length(), bytes)
+                                   : EncodeUnits(text.Units(), text.Length(), bytes);
 }
 
 }  // namespace
@@ -43,16 +60,17 @@ YString YUtf8Codec::Decode(const void* bytes, int64_t size) {
 YByteBuffer YUtf8Codec::Encode(const YString& text, bool terminate) {
     const int32_t count = text.Length();
     YByteBuffer out(static_cast<int64_t>(count) * 3 + 1);
-    int64_t written = text.StorageMode() == 0 ? EncodeUnits(text.BorrowedBytes(), count, out.data)
-                                              : EncodeUnits(text.Units(), count, out.data);
+    int64_t written = EncodeText(text, out.data);
     if (terminate) out.data[written++] = 0;
     out.Resize(written);
     return out;
 }
 
 std::string ToNative(const YString& text) {
-    YByteBuffer bytes = YUtf8Codec::Encode(text, false);
-    return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
+    // Straight into the string: every name handed to the system comes through here.
+    std::string bytes(static_cast<size_t>(text.Length()) * 3, '\0');
+    bytes.resize(static_cast<size_t>(EncodeText(text, bytes.data())));
+    return bytes;
 }
 
 YString FromNative(const std::string& text) {

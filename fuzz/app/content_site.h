@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/catalogue/manager_model.h"
 #include "core/text/utf8_codec.h"
@@ -31,8 +32,11 @@ struct Site {
     sfs::path samples;
     sfs::path drums;
     sfs::path userData;
+    /// The root as each input finds it: "home", "outside" with "keep.txt", the bases with their
+    /// links, and what a target keeps besides (KeepFile).
+    FixtureTree fixture;
 
-    Site() {
+    Site() : fixture(ScratchFolderOf("fuzz_content").string(), {}) {
         root = ScratchFolderOf("fuzz_content");
         sfs::remove_all(root);
         sfs::create_directories(root / "home");
@@ -42,27 +46,39 @@ struct Site {
         drums = root / "drums";
         userData = sfs::path(ToNative(GetSystemFolder(kSystemFolderUserData)));
         GlobalGuiSettings().SetSampleRoot(FromNative(samples.string()));
+        const std::string keep = (outside / "keep.txt").string();
+        fixture.Add({"outside", FixtureEntry::kFolder, {}});
+        fixture.Add({"outside/keep.txt", FixtureEntry::kFile, "precious"});
+        fixture.Add({"home", FixtureEntry::kFolder, {}});
+        for (const sfs::path& base : {samples, drums, userData}) {
+            std::string folder;
+            for (const sfs::path& name : base.lexically_relative(root)) {
+                folder += (folder.empty() ? "" : "/") + name.string();
+                fixture.Add({folder, FixtureEntry::kFolder, {}});  // "home" again: Add keeps the first
+            }
+            fixture.Add({folder + "/link", FixtureEntry::kLink, outside.string()});
+            fixture.Add({folder + "/filelink", FixtureEntry::kLink, keep});
+        }
     }
     ~Site() {
         std::error_code ignored;
         sfs::remove_all(root, ignored);
     }
 
-    /// Empties the bases and the user's data folder, and puts the links back.
-    void Reset(ManagerModel& model) {
-        sfs::remove_all(root / "home");
-        sfs::remove_all(outside);
-        sfs::remove_all(samples);
-        sfs::remove_all(drums);
-        sfs::create_directories(outside);
-        std::ofstream(outside / "keep.txt") << "precious";
-        for (const sfs::path& base : {samples, drums, userData}) {
-            sfs::create_directories(base);
-            sfs::create_directory_symlink(outside, base / "link");
-            sfs::create_symlink(outside / "keep.txt", base / "filelink");
-        }
+    /// Empties the bases and the user's data folder, and puts the links back (and the files kept).
+    void Reset(ManagerModel& model) const {
+        if (!fixture.Restore()) std::abort();  // else the input would start where the one before left off
         model.rhythmoraFactoryPath = FromNative(drums.string());
         model.sampleRootSource = [] { return GlobalGuiSettings().SampleRoot(); };  // as the window's model
+    }
+
+    /// Keeps the file below the root with the bytes it has now for every input to find (made
+    /// again at once, as Reset makes it).
+    void KeepFile(const sfs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        fixture.Add({file.lexically_relative(root).string(), FixtureEntry::kFile,
+                     std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+        if (!RemoveTree(file.string()) || !fixture.Restore()) std::abort();
     }
 
     /// "outside" holds its one file, unchanged (the links inside the bases may go: they are

@@ -38,8 +38,15 @@ void SetValue(YXmlNode& node, const char* name, const YVariant& value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     ManagerModel model;
-    const fuzzcontent::Site& site = fuzzcontent::ResetSite(model);
-    SaveRhythmoraConfig(FromNative(site.drums.string()));
+    fuzzcontent::Site& site = fuzzcontent::ResetSite(model);
+    // The drum packs' configuration names the drum folder: saved once, then put back before each
+    // input with the rest of the site.
+    static const bool kConfigKept = [&site] {
+        SaveRhythmoraConfig(FromNative(site.drums.string()));
+        site.KeepFile(ToNative(RhythmoraConfigPath()));
+        return true;
+    }();
+    (void)kConfigKept;
     const bool drumPack = (data[0] & 1) != 0;
     fuzzcontent::Input input(data + 1, size - 1);
 

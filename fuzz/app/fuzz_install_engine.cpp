@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "app/catalogue/manager_model.h"
@@ -39,26 +39,33 @@ const char* const kOps[] = {"create", "update", "delete", "leave", "CREATE", "me
 
 struct Site : fuzztree::TempSite {
     sfs::path plugins;
-    Site() : TempSite("fuzz_install_engine") { plugins = root / "plugins"; }
-    void Reset() {
-        sfs::remove_all(plugins);
-        sfs::create_directories(plugins / "A");
-        sfs::create_directory_symlink(outside, plugins / "A" / "link");
+    // What an input may change: the two destinations, $VELTRANE_ROOT and the package.
+    std::set<sfs::path> changeable;
+    Site() : TempSite("fuzz_install_engine") {
+        plugins = root / "plugins";
+        changeable = {plugins / "A", plugins / "B.vst3", root / "home", root / "package.arc"};
+    }
+    /// The root as each input finds it: "outside" with its file and the plug-in folder "A"
+    /// holding a link to "outside"; no $VELTRANE_ROOT yet (the records of the components
+    /// installed go with it), no package.
+    void Reset() const {
+        static const FixtureTree kRoot(root.string(), {{"outside", FixtureEntry::kFolder, {}},
+                                                       {"outside/keep.txt", FixtureEntry::kFile, "precious"},
+                                                       {"plugins", FixtureEntry::kFolder, {}},
+                                                       {"plugins/A", FixtureEntry::kFolder, {}},
+                                                       {"plugins/A/link", FixtureEntry::kLink, outside.string()}});
+        if (!kRoot.Restore()) std::abort();  // else the input would start where the one before left off
     }
 };
 
-// Every entry outside the two destination folders, with its bytes.
-std::map<std::string, std::string> Outside(const Site& site) {
-    return fuzztree::Outside(site.root,
-                             {site.plugins / "A", site.plugins / "B.vst3", site.root / "home", site.root / "package.arc"});
-}
-
-bool HasPartFile(const sfs::path& folder) {
-    for (auto it = sfs::recursive_directory_iterator(folder); it != sfs::recursive_directory_iterator(); ++it) {
-        if (it->is_symlink()) it.disable_recursion_pending();
-        if (StagedRun::IsPartFileName(FromNative(it->path().string()))) return true;
-    }
-    return false;
+// Every entry outside the two destination folders, with its bytes; `partFile` tells whether a
+// part file stands anywhere below the root (one walk finds both).
+std::map<std::string, std::string> Outside(const Site& site, bool& partFile) {
+    partFile = false;
+    auto visit = [&partFile](const char* name) {
+        if (!partFile && StagedRun::IsPartFileName(FromNative(name))) partFile = true;
+    };
+    return fuzztree::Outside(site.root, site.changeable, &visit);
 }
 
 void SetText(YXmlNode& node, const char* name, const std::string& text) {
@@ -149,7 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What lies outside the destinations is the same before every input (Reset makes it, and an
     // input that changed it ended the run), so it is taken once.
-    static const auto before = Outside(site);
+    static const auto before = [] {
+        bool partFile = false;
+        return Outside(site, partFile);
+    }();
     ManagerModel model;
     model.options.SilentMode = true;
     model.vst64PluginsPath = FromNative(site.plugins.string());
@@ -169,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             engine.Run(archive, archive, nullptr, nullptr, uninstall, YArray<YString>());
         } catch (const YException&) {
         }
-        if (Outside(site) != before) std::abort();
-        if (HasPartFile(site.root)) std::abort();
+        bool partFile = false;
+        if (Outside(site, partFile) != before || partFile) std::abort();
     }
     return 0;
 }

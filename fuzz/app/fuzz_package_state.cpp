@@ -45,16 +45,27 @@ struct Site : fuzztree::TempSite {
     Site() : TempSite("fuzz_package_state") {
         plugins = root / "plugins";
         data = root / "data";
-        sfs::create_directories(outside / "x");
-        std::ofstream(outside / "x" / "a.txt") << "precious";
     }
-    void Reset() {
-        sfs::remove_all(plugins);
-        sfs::create_directories(plugins / "A" / "Sub");
-        for (const char* name : {"a.txt", "b.bin", "x.dll", "user.presets", "Sub/a.txt"})
-            std::ofstream(plugins / "A" / name) << "installed";
-        sfs::create_directory_symlink(outside, plugins / "A" / "link");
-        sfs::create_directories(data / "Uninstall");
+    /// The root as each input finds it: "outside" with "keep.txt" and "x/a.txt", the VST folder
+    /// "A" with installed files, a folder and a link to "outside", an empty "data/Uninstall", no
+    /// $VELTRANE_ROOT yet.
+    void Reset() const {
+        static const FixtureTree kRoot = [this] {
+            FixtureTree tree(root.string(), {{"outside", FixtureEntry::kFolder, {}},
+                                             {"outside/keep.txt", FixtureEntry::kFile, "precious"},
+                                             {"outside/x", FixtureEntry::kFolder, {}},
+                                             {"outside/x/a.txt", FixtureEntry::kFile, "precious"},
+                                             {"plugins", FixtureEntry::kFolder, {}},
+                                             {"plugins/A", FixtureEntry::kFolder, {}},
+                                             {"plugins/A/Sub", FixtureEntry::kFolder, {}}});
+            for (const char* name : {"a.txt", "b.bin", "x.dll", "user.presets", "Sub/a.txt"})
+                tree.Add({std::string("plugins/A/") + name, FixtureEntry::kFile, "installed"});
+            tree.Add({"plugins/A/link", FixtureEntry::kLink, outside.string()});
+            tree.Add({"data", FixtureEntry::kFolder, {}});
+            tree.Add({"data/Uninstall", FixtureEntry::kFolder, {}});
+            return tree;
+        }();
+        if (!kRoot.Restore()) std::abort();  // else the input would start where the one before left off
     }
 };
 
@@ -117,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     static const std::set<sfs::path> changeable = {site.plugins, site.root / "home", site.data / "Uninstall"};
-    // What lies outside the changeable folders is the same before every input (Reset makes it,
-    // and an input that changed it ended the run), so it is taken once.
+    // What lies outside the changeable folders is the same before every input (Reset makes it),
+    // so it is taken once.
     static const auto before = fuzztree::Outside(site.root, changeable);
     ManagerModel model;
     model.state.DataFolder = FromNative(site.data.string());

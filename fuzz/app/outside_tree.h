@@ -1,10 +1,14 @@
 #pragma once
 // For fuzz targets that install or remove files: every entry below a temp root, with its bytes,
 // except inside the folders the target may change, so that a run can prove it left the rest alone.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -38,24 +42,60 @@ struct TempSite {
     TempSite& operator=(const TempSite&) = delete;
 };
 
+namespace detail {
+
+// The bytes of a regular file (read with the system's calls: a stream costs more than the file).
+inline std::string Bytes(const std::string& path) {
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    return bytes;
+}
+
+// `inside`: the folder is (or lies in) a changeable one, walked only for `visit`.
+template <typename Visit>
+void Walk(const std::string& folder, const std::set<std::string>& changeable, bool inside,
+          std::map<std::string, std::string>& tree, Visit* visit) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        std::string path = folder + "/" + name;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat status;
+            if (::lstat(path.c_str(), &status) == 0) type = IFTODT(status.st_mode);
+        }
+        if (visit != nullptr) (*visit)(name);
+        const bool changing = inside || changeable.count(path) != 0;
+        if (!changing) tree[path] = type == DT_REG ? Bytes(path) : std::string();
+        if (type == DT_DIR && (!changing || visit != nullptr)) Walk(path, changeable, changing, tree, visit);
+    }
+    ::closedir(listing);
+}
+
+}  // namespace detail
+
 /// Path -> bytes (empty for folders and links) of everything below `root` outside `changeable`.
+/// `visit`, when not null, hears the name of every entry below `root`, inside the changeable
+/// folders too (links are not followed).
+template <typename Visit>
+std::map<std::string, std::string> Outside(const std::filesystem::path& root,
+                                           const std::set<std::filesystem::path>& changeable, Visit* visit) {
+    std::set<std::string> folders;
+    for (const std::filesystem::path& folder : changeable) folders.insert(folder.string());
+    std::map<std::string, std::string> tree;
+    detail::Walk(root.string(), folders, false, tree, visit);
+    return tree;
+}
+
 inline std::map<std::string, std::string> Outside(const std::filesystem::path& root,
                                                   const std::set<std::filesystem::path>& changeable) {
-    std::map<std::string, std::string> tree;
-    for (auto it = std::filesystem::recursive_directory_iterator(root);
-         it != std::filesystem::recursive_directory_iterator(); ++it) {
-        if (changeable.count(it->path())) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        std::string bytes;
-        if (it->is_regular_file()) {
-            std::ifstream in(it->path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        tree[it->path().string()] = bytes;
-    }
-    return tree;
+    return Outside(root, changeable, static_cast<void (*)(const char*)>(nullptr));
 }
 
 }  // namespace fuzztree

@@ -19,9 +19,14 @@ std::u16string Decode(const std::vector<uint8_t>& bytes) {
     return U16(YUtf8Codec::Decode(bytes.data(), static_cast<int64_t>(bytes.size())));
 }
 
+// The bytes of YUtf8Codec::Encode, which ToNative must give too.
 std::vector<uint8_t> Encode(const YString& text, bool terminate = false) {
     YByteBuffer b = YUtf8Codec::Encode(text, terminate);
-    return std::vector<uint8_t>(b.data, b.data + b.size);
+    std::vector<uint8_t> bytes(b.data, b.data + b.size);
+    const std::string native = ToNative(text);
+    EXPECT_EQ(std::vector<uint8_t>(native.begin(), native.end()),
+              std::vector<uint8_t>(bytes.begin(), bytes.end() - (terminate ? 1 : 0)));
+    return bytes;
 }
 
 TEST(BaseLetter, FoldsAccentedLettersOnly) {
