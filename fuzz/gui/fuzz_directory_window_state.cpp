@@ -144,11 +144,8 @@ YString SavedText(DirectorySelectionWindow& window) {
     YDirectoryTree& tree = *window.Tree();
     const bool keeps = tree.enableSaveState;
     tree.enableSaveState = true;
-    YXmlNode state{YString("state")};
-    window.SaveState(state);
+    YString text = SavedStateText(window, "state");
     tree.enableSaveState = keeps;
-    YString text;
-    state.ToText(text);
     return text;
 }
 

@@ -79,13 +79,7 @@ struct Stage {
 };
 
 /// The selector's saved state as text.
-YString SavedText(YFileSelector& selector) {
-    YXmlNode state{YString("Selector")};
-    selector.SaveState(state);
-    YString text;
-    state.ToText(text);
-    return text;
-}
+YString SavedText(YFileSelector& selector) { return SavedStateText(selector, "Selector"); }
 
 /// At an input's end the selector loads its first state again when what it saves differs (the
 /// load lists its folders again), before the kept window gets its place and size back.

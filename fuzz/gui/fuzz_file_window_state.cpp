@@ -58,13 +58,7 @@ public:
 };
 
 /// The window's saved state as text.
-YString SavedText(YControl& window) {
-    YXmlNode state{YString("WindowState")};
-    window.SaveState(state);
-    YString text;
-    state.ToText(text);
-    return text;
-}
+YString SavedText(YControl& window) { return SavedStateText(window, "WindowState"); }
 
 /// One of the windows, built once and kept (KeptWindow), with the state it had when built.
 struct Kept {

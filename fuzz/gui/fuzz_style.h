@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/base/exception.h"
+#include "graphics/bitmap/image_memory.h"
 #include "graphics/font/font_library.h"
 #include "gui/style/plain_style.h"
 #include "io/streams/memory_stream.h"
@@ -34,7 +35,11 @@ inline void StartFuzzFonts() {
 }
 
 /// Loads the input as the style's package and reads its definition; false when either threw.
+/// Its images may have 2^22 pixels each (16 MB), as the image readers' targets allow: at the
+/// program's own limit a style of a few images scaled up to 2^28 pixels each outgrows
+/// libFuzzer's memory limit before any check of the style's is reached.
 inline bool ReadFuzzedStyle(YStyle& style, const uint8_t* data, size_t size) {
+    const YImagePixelLimitScope limit(int64_t{1} << 22);
     YMemoryStream stream;
     stream.Attach(const_cast<uint8_t*>(data), static_cast<int64_t>(size));
     try {

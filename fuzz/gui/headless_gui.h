@@ -14,6 +14,7 @@
 #include "gui/startup/gui_services.h"
 #include "gui/window/window_system.h"
 #include "platform/display/headless_server.h"
+#include "xml/dom/xml_node.h"
 
 using namespace veltrane;
 
@@ -119,6 +120,16 @@ private:
         GuiContext().rootContainer = root.get();
     }
 };
+
+/// What the control saves of its state (SaveState into an element named `root`), as text: the
+/// window-state targets put a kept window back when this differs from what it saved when kept.
+inline YString SavedStateText(YControl& control, const char* root) {
+    YXmlNode state{YString(root)};
+    control.SaveState(state);
+    YString text;
+    state.ToText(text);
+    return text;
+}
 
 /// One headless GUI for the whole process, never destroyed (the GUI's statics outlive every run):
 /// building and tearing down a window system for each input cost more than most inputs. A target
