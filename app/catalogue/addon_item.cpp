@@ -2,7 +2,6 @@
 
 #include <memory>
 
-
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/catalogue/record_views.h"

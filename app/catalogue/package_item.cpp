@@ -157,56 +157,16 @@ void PackageItem::StoreState() {
     const RecordStateNames& names = StateNames();
     static const YHashedName* const kKeys[] = {&names.download,  &names.downloaded, &names.install,
                                                &names.installed, &names.uninstall,  &names.version};
-    constexpr int32_t kFlags = 5;  // the keys before the version
-    const int8_t flags[kFlags] = {static_cast<int8_t>(download), static_cast<int8_t>(downloaded),
-                                  static_cast<int8_t>(install), static_cast<int8_t>(installed),
-                                  static_cast<int8_t>(uninstall)};
+    YVariant values[6];
+    values[0].SetInt8(static_cast<int8_t>(download));
+    values[1].SetInt8(static_cast<int8_t>(downloaded));
+    values[2].SetInt8(static_cast<int8_t>(install));
+    values[3].SetInt8(static_cast<int8_t>(installed));
+    values[4].SetInt8(static_cast<int8_t>(uninstall));
     // An installed package keeps the version of its files until a run commits the selected one.
     const bool keepInstalled = installed && !installedVersion.IsEmpty();
-    const YString& version = keepInstalled ? installedVersion : selectedVersion;
-    // What widgetxml::SetAttributes does with these six values, set in place: in one walk the first
-    // attribute of each name takes its value, and the names the element lacks are appended in
-    // their order. The names differ, so an attribute is one of them at most; they mostly stand in
-    // their order, so the search for the next begins after the last found.
-    bool found[6] = {};
-    int32_t left = 6;
-    int32_t next = 0;
-    for (YXmlAttribute* attribute = settingsNode->Attributes().First(); attribute && left > 0;
-         attribute = attribute->next) {
-        for (int32_t k = 0; k < 6; ++k) {
-            const int32_t i = next + k < 6 ? next + k : next + k - 6;
-            if (found[i] || attribute->name.Hash() != kKeys[i]->Hash() ||
-                CompareHashedName(attribute->name, *kKeys[i]) != 0)
-                continue;
-            YVariant& value = attribute->value;
-            if (i == kFlags) {
-                value.SetText(version);
-            } else if (value.GetKind() != YVariant::kInt8 || value.ToInt64() != flags[i]) {
-                value.SetInt8(flags[i]);
-            }
-            found[i] = true;
-            --left;
-            next = i + 1 < 6 ? i + 1 : 0;
-            break;
-        }
-    }
-    // The walk saw every attribute, so the names not found are appended as SetAttribute would,
-    // their values set in place.
-    for (int32_t i = 0; i < 6 && left > 0; ++i) {
-        if (found[i]) continue;
-        YXmlAttribute* attribute = YXmlAttribute::CreateNamed(*kKeys[i]);
-        try {
-            if (i == kFlags) {
-                attribute->value.SetText(version);
-            } else {
-                attribute->value.SetInt8(flags[i]);
-            }
-        } catch (...) {
-            YXmlAttribute::Destroy(attribute);
-            throw;
-        }
-        settingsNode->Attributes().Append(attribute);
-    }
+    values[5].SetText(keepInstalled ? installedVersion : selectedVersion);
+    widgetxml::SetAttributes(*settingsNode, kKeys, values, 6);
 }
 
 float PackageItem::MapProgress(float done, float total) {

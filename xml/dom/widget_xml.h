@@ -62,8 +62,25 @@ inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const
             --left;
         }
     }
-    for (int32_t i = 0; i < count; ++i)
-        if (i >= kMost || !found[i]) node.SetAttribute(*names[i], values[i]);
+    // The walk saw every attribute, so a name not found is appended at once, without the search
+    // SetAttribute would make again; a name given twice is set where its first was appended.
+    for (int32_t i = 0; i < count; ++i) {
+        if (i < kMost && found[i]) continue;
+        bool repeated = i >= kMost;
+        for (int32_t j = 0; j < i && !repeated; ++j) repeated = CompareHashedName(*names[j], *names[i]) == 0;
+        if (repeated) {
+            node.SetAttribute(*names[i], values[i]);
+            continue;
+        }
+        YXmlAttribute* attribute = YXmlAttribute::CreateNamed(*names[i]);
+        try {
+            attribute->value = values[i];
+        } catch (...) {
+            YXmlAttribute::Destroy(attribute);
+            throw;
+        }
+        node.Attributes().Append(attribute);
+    }
 }
 
 inline void SetInt(YXmlNode& node, const char* name, int32_t value) {
