@@ -54,6 +54,19 @@ void CacheFileWriter::Save(const YXmlNode& document, const YString& path, const 
         WriteToLog(Cat(failure, error.Message()));
         return;
     }
+    Queue(std::move(job));
+}
+
+void CacheFileWriter::SaveYbxForm(const YXmlNode& document, std::unique_ptr<YMemoryStream> ybx, const YString& path,
+                                  const YString& failure) {
+    if (DisableYBX() || ybx == nullptr) {
+        Save(document, path, failure);
+        return;
+    }
+    Queue(Job{path, failure, std::move(ybx)});
+}
+
+void CacheFileWriter::Queue(Job job) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(job));

@@ -37,6 +37,11 @@ public:
     /// `failure` followed by its message. With YBX turned off (SetDisableYBX) the file is saved
     /// at once, as SaveFile saves it then.
     void Save(const YXmlNode& document, const YString& path, const YString& failure);
+    /// The same for a document whose uncompressed YBX form (magic first) is at hand, as it was
+    /// read: the form is taken as it is instead of being written again. With YBX turned off the
+    /// document is saved as Save saves it.
+    void SaveYbxForm(const YXmlNode& document, std::unique_ptr<YMemoryStream> ybx, const YString& path,
+                     const YString& failure);
     /// Lets the queued files, and those queued from now on, be written.
     void Start();
     /// Starts, and returns once every queued file is written, after logging the failures in
@@ -49,6 +54,7 @@ private:
         YString failure;
         std::unique_ptr<YMemoryStream> ybx;  // the uncompressed YBX form, magic first
     };
+    void Queue(Job job);
     void Run();
     /// Starts the thread when it is not running and there is work; under no lock.
     void StartThread();

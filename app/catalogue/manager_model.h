@@ -22,6 +22,7 @@
 #include "core/progress_port.h"
 #include "core/base/ystring.h"
 #include "core/base/lock.h"
+#include "xml/dom/save_xml_file.h"
 #include "xml/dom/xml_node.h"
 
 namespace veltrane::inline app {
@@ -203,6 +204,11 @@ public:
     YString settingsPath;
     YString packageSettingsPath;
     YString pluginSettingsPath;
+    /// What each settings file's last save left on disk: a save of what the file already holds
+    /// writes nothing (SaveXmlFile with a record).
+    YXmlSavedFile settingsSaved;
+    YXmlSavedFile packageSettingsSaved;
+    YXmlSavedFile pluginSettingsSaved;
 
     // ---- Path variables: names with their braces, values in parallel ----
     YArray<YString> pathVariableNames;

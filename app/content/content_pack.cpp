@@ -43,7 +43,7 @@ int32_t IntAttribute(YXmlNode& node, const char* name, int32_t defaultValue) {
 
 void SaveSettings(ManagerModel& window) {
     try {
-        SaveXmlFile(window.settings, window.settingsPath, false);
+        SaveXmlFile(window.settings, window.settingsPath, false, window.settingsSaved);
     } catch (const YException& e) {
         ReportSwallowed("SaveSettings", e);
     }

@@ -89,7 +89,8 @@ void EndOfflineDataJob(ManagerModel& model, RunWindow& window, const WorkerJobs&
     Reenable(actions, generation, model);
     model.offlineDataCancel.exchange(0);
     model.offlineJob = 0;
-    ExceptionGuard("DownloadManagerStep", [&] { SaveXmlFile(model.settings, model.settingsPath, false); });
+    ExceptionGuard("DownloadManagerStep",
+                   [&] { SaveXmlFile(model.settings, model.settingsPath, false, model.settingsSaved); });
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
                     model.installedVersion = journal.version.Substring(0, 5);
                     widgetxml::SetText(model.packageSettings, "InstalledVersion", model.installedVersion);
                 }
-                SaveXmlFile(model.packageSettings, model.packageSettingsPath, false);
+                SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
                 WriteToLog(YFormat("  finished: {0} is recorded in version {1}.")
                                .AddText(journal.package)
                                .AddText(journal.version)
@@ -327,7 +327,9 @@ void InstallPackage(ManagerModel& model, RunWindow& window, PackageItem& package
             caption.Append(model.installedVersion);
             window.SetVersionCaption(caption);
         }
-        ExceptionGuard("InstallPackage", [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+        ExceptionGuard("InstallPackage", [&] {
+            SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
+        });
         // The version is recorded: the commit is nothing to finish any more.
         if (!uninstall) RemoveCommitJournal(package);
         window.SetDownloadStatus(Formatted(uninstall ? "Unistallation of {0} package finished successfully."

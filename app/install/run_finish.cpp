@@ -14,10 +14,13 @@ namespace {
 
 // Each file on its own: one that cannot be written does not keep the others from being saved.
 void SaveSettingsFiles(ManagerModel& model) {
-    ExceptionGuard("OnInstallationFinished", [&] { SaveXmlFile(model.settings, model.settingsPath, false); });
     ExceptionGuard("OnInstallationFinished",
-                   [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
-    ExceptionGuard("OnInstallationFinished", [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
+                   [&] { SaveXmlFile(model.settings, model.settingsPath, false, model.settingsSaved); });
+    ExceptionGuard("OnInstallationFinished", [&] {
+        SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
+    });
+    ExceptionGuard("OnInstallationFinished",
+                   [&] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false, model.pluginSettingsSaved); });
 }
 
 void TakeRequest(PluginItem& plugin, bool clearAll) {

@@ -84,8 +84,9 @@ void StartOfflineDataDownload(ManagerModel& model, RunWindow& window) {
         ManagerDownload.abortRequested = true;
     }
     model.EnableActions(false);
-    ExceptionGuard("StartOfflineDataDownload",
-                   [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+    ExceptionGuard("StartOfflineDataDownload", [&] {
+        SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
+    });
     model.WakeWorker();
 }
 

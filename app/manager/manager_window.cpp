@@ -22,6 +22,7 @@
 #include "io/files/file.h"
 #include "io/files/system_folders.h"
 #include "io/net/connection_reuse.h"
+#include "io/compression/zlib_stream.h"
 #include "io/streams/memory_stream.h"
 #include "xml/dom/save_xml_file.h"
 #include "xml/module/module.h"
@@ -33,6 +34,7 @@ ManagerWindow* ManagerWindow::Instance = nullptr;
 namespace {
 
 const char* const kMakerFolder = "Corvanta";
+const char* const kKeepDefinitionFailure = "Could not save InstallerDefinition.ybx, error: ";
 const char* const kHelpText =
     "<name>Download & Install</name> feature on addons tab lets you easily download and install various addons "
     "from our servers. Select the addons you want and let the program download and install them for you.";
@@ -256,8 +258,18 @@ void ManagerWindow::LoadDefinition() {
                             "Could not download file InstallerDefinition.ybx.\nPlease check your internet connection.\n\n",
                             stream))
             return;
-        model.definition.LoadYbx(stream);
-        KeepDefinition();
+        // The kept file is made of the YBX form as served (once inflated) rather than written anew.
+        std::unique_ptr<YMemoryStream> served;
+        ReadInflatedOrPlain(stream, [&](YStream& document) {
+            auto* memory = dynamic_cast<YMemoryStream*>(&document);
+            const int64_t start = memory != nullptr ? memory->GetPosition() : 0;
+            model.definition.LoadYbxRaw(document);
+            if (memory == nullptr) return;
+            served = std::make_unique<YMemoryStream>();
+            served->Write(memory->Data() + start, memory->GetSize() - start);
+        });
+        catalogueCaches.SaveYbxForm(model.definition, std::move(served), KeptDefinitionPath(),
+                                    YString(kKeepDefinitionFailure));
         model.definitionRead = true;
         return;
     } catch (const YException&) {
@@ -289,8 +301,11 @@ void ManagerWindow::LoadDefinition() {
 // The definition of this online run stays in the data folder: an OFFLINE run (a silent
 // uninstall with the server gone) reads the plug-ins and their packages from it.
 void ManagerWindow::KeepDefinition() {
-    catalogueCaches.Save(model.definition, JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx")),
-                         YString("Could not save InstallerDefinition.ybx, error: "));
+    catalogueCaches.Save(model.definition, KeptDefinitionPath(), YString(kKeepDefinitionFailure));
+}
+
+YString ManagerWindow::KeptDefinitionPath() const {
+    return JoinPath(model.state.DataFolder, YString("YInstallerDefinition.ybx"));
 }
 
 void ManagerWindow::LoadProducts() {

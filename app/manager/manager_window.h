@@ -355,7 +355,9 @@ private:
     void ReadOverrideFolder();
     void ReadSettingKeys();
     void LoadDefinition();
+    /// Keeps the definition read from text (the form served as YBX is kept as it came).
     void KeepDefinition();
+    YString KeptDefinitionPath() const;
     void LoadProducts();
     void ReportMode();
     void LoadDatabase();

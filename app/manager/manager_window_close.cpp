@@ -98,15 +98,18 @@ void ManagerWindow::ClearPendingActions() {
 }
 
 void ManagerWindow::SaveAddonSettings() {
-    ExceptionGuard("Save Settings.xml", [this] { SaveXmlFile(model.settings, model.settingsPath, false); });
+    ExceptionGuard("Save Settings.xml",
+                   [this] { SaveXmlFile(model.settings, model.settingsPath, false, model.settingsSaved); });
 }
 
 void ManagerWindow::SaveSettingsFiles() {
     SaveAddonSettings();
-    ExceptionGuard("Save SettingsPackage.xml",
-                   [this] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
-    ExceptionGuard("Save SettingsPlugins.xml",
-                   [this] { SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false); });
+    ExceptionGuard("Save SettingsPackage.xml", [this] {
+        SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
+    });
+    ExceptionGuard("Save SettingsPlugins.xml", [this] {
+        SaveXmlFile(model.pluginSettings, model.pluginSettingsPath, false, model.pluginSettingsSaved);
+    });
 }
 
 void ManagerWindow::StoreSettingKeys() {

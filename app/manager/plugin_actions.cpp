@@ -258,7 +258,7 @@ void PluginActions::UninstallAll() {
         WriteToLog(text);
         return;
     }
-    SaveXmlFile(model_.pluginSettings, model_.pluginSettingsPath, false);
+    SaveXmlFile(model_.pluginSettings, model_.pluginSettingsPath, false, model_.pluginSettingsSaved);
     model_.UpdateWindowLayout();
 }
 

@@ -368,8 +368,10 @@ namespace {
 
 void StorePathKey(ManagerWindow& window, const char* key, const YString& path) {
     widgetxml::SetText(window.model.packageSettings, key, path);
-    ExceptionGuard("Save SettingsPackage.xml",
-                   [&] { SaveXmlFile(window.model.packageSettings, window.model.packageSettingsPath, false); });
+    ExceptionGuard("Save SettingsPackage.xml", [&] {
+        SaveXmlFile(window.model.packageSettings, window.model.packageSettingsPath, false,
+                    window.model.packageSettingsSaved);
+    });
 }
 
 }  // namespace

@@ -261,8 +261,9 @@ void OnLoadOfflineInstallData(OfflineLoadContext& context, const YString& folder
         model.packageSettings.GetAttributeText(resumed, YHashedName::FromLiteral(kStartupPath), YString());
         if (!resumed.IsEmpty()) {
             SetTextAttribute(model.packageSettings, kStartupPath, YString());
-            ExceptionGuard("OnLoadOfflineInstallData",
-                           [&] { SaveXmlFile(model.packageSettings, model.packageSettingsPath, false); });
+            ExceptionGuard("OnLoadOfflineInstallData", [&] {
+                SaveXmlFile(model.packageSettings, model.packageSettingsPath, false, model.packageSettingsSaved);
+            });
         } else if (OfferSelfUpdate(context, folder)) {
             return;
         }

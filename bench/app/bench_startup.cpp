@@ -205,19 +205,19 @@ int main(int argc, char** argv) {
     RunTimeCollector runs;
     benchmark::RunSpecifiedBenchmarks(&runs);
     benchmark::Shutdown();
-    const auto ms = [&runs](const char* name) { return runs.MillisecondsOf(name); };
-    PrintComparison("manager start-up", "curl",
-                    {{"window from 1,000 packages", ms("BM_ManagerWindowStartup/1000/0/iterations:3"),
-                      ms("BM_CurlSameFiles/1000/0/iterations:3"), "<= 3"},
-                     {"window from 10,000 packages", ms("BM_ManagerWindowStartup/10000/0/iterations:3"),
-                      ms("BM_CurlSameFiles/10000/0/iterations:3"), "<= 3"},
-                     {"1,000 plug-ins, pictures", ms("BM_ManagerWindowStartup/1000/1/iterations:3"),
-                      ms("BM_CurlSameFiles/1000/1/iterations:3"), "<= 3"}});
+    // The runs' names end with the iteration count asked for.
+    const std::string iterations = "/iterations:" + std::to_string(BenchIterations());
+    const auto ms = [&runs, &iterations](const char* name) { return runs.MillisecondsOf(name + iterations); };
+    PrintComparison(
+        "manager start-up", "curl",
+        {{"window from 1,000 packages", ms("BM_ManagerWindowStartup/1000/0"), ms("BM_CurlSameFiles/1000/0"), "<= 3"},
+         {"window from 10,000 packages", ms("BM_ManagerWindowStartup/10000/0"), ms("BM_CurlSameFiles/10000/0"), "<= 3"},
+         {"1,000 plug-ins, pictures", ms("BM_ManagerWindowStartup/1000/1"), ms("BM_CurlSameFiles/1000/1"), "<= 3"}});
     PrintComparison("1,000 plug-ins, window built", "on disk",
-                    {{"pictures still to fetch", ms("BM_ManagerWindowStartup/1000/2/iterations:3"),
-                      ms("BM_ManagerWindowStartup/1000/1/iterations:3"), "-"}});
+                    {{"pictures still to fetch", ms("BM_ManagerWindowStartup/1000/2"),
+                      ms("BM_ManagerWindowStartup/1000/1"), "-"}});
     PrintComparison("plug-ins, pictures on disk", "1,000",
-                    {{"10,000 against 1,000", ms("BM_ManagerWindowStartup/10000/1/iterations:3"),
-                      ms("BM_ManagerWindowStartup/1000/1/iterations:3"), "<= 11"}});
+                    {{"10,000 against 1,000", ms("BM_ManagerWindowStartup/10000/1"), ms("BM_ManagerWindowStartup/1000/1"),
+                      "<= 11"}});
     return 0;
 }

@@ -35,6 +35,7 @@ bool SameUnits(const YShortString& a, const YShortString& b) {
     if (n != b.Length()) return false;
     const auto* a8 = reinterpret_cast<const unsigned char*>(a.BorrowedBytes());
     const auto* b8 = reinterpret_cast<const unsigned char*>(b.BorrowedBytes());
+    if (a8 != nullptr && a8 == b8) return true;  // the same literal
     if (a8) return b8 ? SameUnits(a8, b8, n) : SameUnits(a8, b.Units(), n);
     return b8 ? SameUnits(a.Units(), b8, n) : SameUnits(a.Units(), b.Units(), n);
 }
@@ -74,6 +75,10 @@ uint32_t YHashedName::Set(const char16_t* units, int32_t count) {
     name_.Assign(units, count);
     hash_ = HashName(name_.Units(), count);
     return hash_;
+}
+
+bool SameSpelling(const YHashedName& a, const YHashedName& b) {
+    return a.Hash() == b.Hash() && SameUnits(a.Name(), b.Name());
 }
 
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b) {

@@ -64,4 +64,8 @@ private:
 /// hashes the comparison of the names ignoring case and accents.
 int32_t CompareHashedName(const YHashedName& a, const YHashedName& b);
 
+/// Whether both names are spelled alike, unit for unit (case and accents count), each read in
+/// its own storage.
+bool SameSpelling(const YHashedName& a, const YHashedName& b);
+
 }  // namespace veltrane::inline core

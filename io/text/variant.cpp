@@ -146,6 +146,14 @@ YVariant::YVariant(YVariant&& other) noexcept
 
 YVariant& YVariant::operator=(const YVariant& other) {
     if (this == &other) return *this;
+    if (other.buffer_ == nullptr) {
+        // Only the text can fail to copy, and it is copied before anything changes.
+        text_ = other.text_;
+        if (buffer_) ReleaseBuffer();
+        kind_ = other.kind_;
+        value_ = other.value_;
+        return *this;
+    }
     YVariant copy(other);
     *this = std::move(copy);
     return *this;
@@ -163,7 +171,9 @@ YVariant& YVariant::operator=(YVariant&& other) noexcept {
     return *this;
 }
 
-YVariant::~YVariant() { ReleaseBuffer(); }
+YVariant::~YVariant() {
+    if (buffer_) ReleaseBuffer();
+}
 
 void YVariant::ReleaseBuffer() noexcept {
     ByteBufferPool::Free(buffer_);
@@ -171,10 +181,11 @@ void YVariant::ReleaseBuffer() noexcept {
 }
 
 void YVariant::Clear() {
-    ReleaseBuffer();
+    if (buffer_) ReleaseBuffer();
     kind_ = kText;
     value_.i64 = 0;
-    text_ = YShortString();
+    // The shared empty text stays as it is.
+    if (text_.Length() != 0 || text_.BorrowedBytes() == nullptr) text_ = YShortString();
 }
 
 void YVariant::SetInt64(int64_t v) {

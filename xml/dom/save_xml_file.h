@@ -1,5 +1,10 @@
 #pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
 #include "core/base/ystring.h"
+#include "platform/file_system.h"
 
 namespace veltrane::inline xml {
 
@@ -9,5 +14,45 @@ class YXmlNode;
 /// through the whole-file writer: the old file stays whole until the new one is complete.
 /// Throws YException.
 void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed);
+
+/// A 128-bit digest of everything the XML writers read of a tree: each node's name and value and
+/// its attributes' names and values (with their kinds and storage), and the children, all in
+/// order. Trees with equal digests are written alike. Trees that differ in one word of that
+/// content always get different digests, and any other difference almost surely does (two
+/// 64-bit lanes); trees written alike may still differ. `valid` is false for a tree nested
+/// deeper than kMaxXmlDepth (the writers refuse it).
+struct YXmlDigest {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    bool valid = false;
+    bool operator==(const YXmlDigest&) const = default;
+};
+YXmlDigest DigestXmlTree(const YXmlNode& node);
+
+/// What the last save of one document left on disk: the path, the form, the tree's digest and
+/// the file's identity just after the write. Any thread; one record per document.
+class YXmlSavedFile {
+public:
+    /// True when the file at `path` is still the one this record's last save wrote (same device,
+    /// inode, size and change time) and held a tree with this digest, written in this form.
+    bool Holds(const YString& path, const YXmlDigest& digest, bool compressed);
+    /// Remembers the save just made (forgets when the file cannot be looked at).
+    void Remember(const YString& path, const YXmlDigest& digest, bool compressed);
+    void Forget();
+
+private:
+    std::mutex lock_;
+    bool known_ = false;
+    std::string path_;
+    YXmlDigest digest_;
+    bool compressed_ = false;
+    veltrane::platform::FileIdentity identity_;
+};
+
+/// SaveXmlFile that writes nothing when `saved` says the file already holds this tree in this
+/// form, as the document's own last save left it; otherwise it writes and updates the record. A
+/// file that another writer replaced, changed or removed since is written again. Throws
+/// YException (the record is forgotten then).
+void SaveXmlFile(const YXmlNode& node, const YString& path, bool compressed, YXmlSavedFile& saved);
 
 }  // namespace veltrane::inline xml

@@ -47,16 +47,25 @@ inline bool SameInteger(const YVariant& held, const YVariant& value) {
 /// What SetAttribute(names[i], values[i]) does for each i in turn, in one walk over the node's
 /// attributes: the first attribute of each name takes its value (the last given for a name given
 /// twice), and the names the node lacks are appended in their order. At most 16 names. An
-/// attribute that holds the integer already is left as it is.
+/// attribute that holds the integer already is left as it is. An attribute whose name is spelled
+/// exactly as a given literal name takes that name's storage (the same text, borrowed), so that
+/// the next call, the writers and the digest read it without a copy of the units.
 inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
     constexpr int32_t kMost = 16;
     bool found[kMost] = {};
     int32_t left = count < kMost ? count : kMost;
     for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
         for (int32_t i = 0; i < count && i < kMost; ++i) {
-            if (found[i] || attribute->name.Hash() != names[i]->Hash() ||
-                CompareHashedName(attribute->name, *names[i]) != 0)
-                continue;
+            if (found[i] || attribute->name.Hash() != names[i]->Hash()) continue;
+            const char* literal = names[i]->Name().BorrowedBytes();
+            const char* held = attribute->name.Name().BorrowedBytes();
+            if (literal == nullptr || held != literal || attribute->name.Name().Length() != names[i]->Name().Length()) {
+                if (literal != nullptr && held == nullptr && SameSpelling(attribute->name, *names[i])) {
+                    attribute->name = *names[i];
+                } else if (CompareHashedName(attribute->name, *names[i]) != 0) {
+                    continue;
+                }
+            }
             if (!SameInteger(attribute->value, values[i])) attribute->value = values[i];
             found[i] = true;
             --left;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "core/text/utf8_codec.h"
 #include "tests/support/temp_dir.h"
@@ -48,6 +52,131 @@ TEST(SaveXmlFileTest, CompressedFormLoadsBack) {
     YXmlNode back;
     back.LoadFile(FromNative(path.string()));
     EXPECT_EQ(ToNative(back.Name()), "Presets");
+}
+
+// The file as the system sees it: a rewrite through the whole-file writer gives a new inode.
+struct FileState {
+    ino_t inode = 0;
+    std::string bytes;
+};
+FileState StateOf(const sfs::path& path) {
+    struct stat info {};
+    FileState state;
+    if (::stat(path.c_str(), &info) == 0) state.inode = info.st_ino;
+    state.bytes = ReadFile(path);
+    return state;
+}
+
+std::string PlainSave(const YXmlNode& node, const sfs::path& path) {
+    SaveXmlFile(node, FromNative(path.string()), false);
+    return ReadFile(path);
+}
+
+void BuildItems(YXmlNode& root) {
+    root.SetAttribute(YHashedName::FromLiteral("InstalledVersion"), V("17"));
+    for (int32_t i = 0; i < 3; ++i) {
+        YXmlNode* item = root.AddChild(YString("item"));
+        item->SetAttribute(YHashedName::FromLiteral("name"), V(YString::FromLatin1("package" + std::to_string(i))));
+        item->SetAttribute(YHashedName::FromLiteral("Installed"), V(i));
+        YHashedName version;
+        version.Set(YString("Version"));  // held as units, as the parser makes names
+        item->SetAttribute(version, V("1.0"));
+    }
+}
+
+// A save with a record writes nothing while the file holds what the record's last save wrote,
+// and writes again after any change of the tree, or when the file was changed, replaced or
+// removed since; what it writes is what the plain save writes.
+TEST(SaveXmlFileTest, ARecordSkipsOnlyASaveOfWhatTheFileStillHolds) {
+    TempDir dir;
+    const sfs::path path = dir.Path() / "SettingsPackage.xml";
+    const sfs::path other = dir.Path() / "copy.xml";
+    const YString where = FromNative(path.string());
+    const std::vector<std::pair<const char*, std::function<void(YXmlNode&)>>> changes = {
+        {"an integer",
+         [](YXmlNode& root) { root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V(5)); }},
+        {"a text", [](YXmlNode& root) { root.SetAttribute(YHashedName::FromLiteral("InstalledVersion"), V("18")); }},
+        {"the same number as text",
+         [](YXmlNode& root) { root.FirstChild()->SetAttribute(YHashedName::FromLiteral("Installed"), V("0")); }},
+        {"a name's case", [](YXmlNode& root) { root.FirstChild()->SetName(YString("Item")); }},
+        {"an attribute name's case",
+         [](YXmlNode& root) {
+             YXmlNode* item = root.FirstChild();
+             item->RemoveAttribute(YHashedName::FromLiteral("Installed"));
+             YHashedName lower;
+             lower.Set(YString("installed"));
+             item->SetAttribute(lower, V(0));
+         }},
+        {"a removed attribute",
+         [](YXmlNode& root) { root.FirstChild()->NextSibling()->RemoveAttribute(YHashedName::FromLiteral("Version")); }},
+        {"a node's value", [](YXmlNode& root) { root.FirstChild()->Value() = V("text"); }},
+        {"a new child", [](YXmlNode& root) { root.FirstChild()->AddChild(YString("files")); }},
+        {"a removed child", [](YXmlNode& root) { root.RemoveChild(root.FirstChild(), false); }},
+    };
+    for (const auto& [what, change] : changes) {
+        YXmlNode root(YString("VeltranePackagesSettings"));
+        BuildItems(root);
+        YXmlSavedFile saved;
+        SaveXmlFile(root, where, false, saved);
+        const FileState first = StateOf(path);
+        EXPECT_EQ(first.bytes, PlainSave(root, other)) << what;
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(StateOf(path).inode, first.inode) << what << ": the same tree is not written again";
+        change(root);
+        SaveXmlFile(root, where, false, saved);
+        const FileState second = StateOf(path);
+        EXPECT_NE(second.inode, first.inode) << what;
+        EXPECT_EQ(second.bytes, PlainSave(root, other)) << what;
+    }
+
+    YXmlNode root(YString("VeltranePackagesSettings"));
+    BuildItems(root);
+    YXmlSavedFile saved;
+    SaveXmlFile(root, where, false, saved);
+    const std::string expected = ReadFile(path);
+    const std::vector<std::pair<const char*, std::function<void()>>> outside = {
+        {"removed", [&] { sfs::remove(path); }},
+        {"overwritten in place", [&] { WriteFile(path, "<other/>"); }},
+        {"replaced",
+         [&] {
+             WriteFile(other, expected);
+             sfs::rename(other, path);
+         }},
+    };
+    for (const auto& [what, act] : outside) {
+        act();
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(ReadFile(path), expected) << what;
+        const ino_t inode = StateOf(path).inode;
+        SaveXmlFile(root, where, false, saved);
+        EXPECT_EQ(StateOf(path).inode, inode) << what;
+    }
+    // Another form or another path is another file.
+    SaveXmlFile(root, where, true, saved);
+    EXPECT_NE(ReadFile(path), expected);
+    SaveXmlFile(root, FromNative(other.string()), true, saved);
+    EXPECT_EQ(ReadFile(other), ReadFile(path));
+}
+
+// Equal trees digest alike, whichever storage their texts have; a change of one unit anywhere
+// changes the digest.
+TEST(SaveXmlFileTest, DigestFollowsEveryUnitOfTheTree) {
+    YXmlNode a(YString("root")), b(YString("root"));
+    BuildItems(a);
+    BuildItems(b);
+    EXPECT_TRUE(DigestXmlTree(a).valid);
+    EXPECT_EQ(DigestXmlTree(a), DigestXmlTree(b));
+    for (int32_t length = 1; length <= 9; ++length) {
+        std::string text(static_cast<size_t>(length), 'a');
+        for (int32_t at = 0; at < length; ++at) {
+            YXmlNode x(YString("root")), y(YString("root"));
+            x.SetAttribute(YHashedName::FromLiteral("v"), V(YString::FromLatin1(text)));
+            std::string changed = text;
+            changed[static_cast<size_t>(at)] = 'b';
+            y.SetAttribute(YHashedName::FromLiteral("v"), V(YString::FromLatin1(changed)));
+            EXPECT_NE(DigestXmlTree(x), DigestXmlTree(y)) << length << " " << at;
+        }
+    }
 }
 
 }  // namespace
