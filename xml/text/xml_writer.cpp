@@ -63,10 +63,37 @@ void CheckName(const Text& name, bool element) {
                          YException::kGeneral);
 }
 
-void CheckNames(const YXmlNode& node) {
+// The literal attribute names found plain in this write: a literal never changes, so each
+// (address and length) is checked once; a document's records repeat the same few names.
+class CheckedLiterals {
+public:
+    bool Holds(const char* bytes, int32_t length) const noexcept {
+        for (int32_t i = 0; i < kCount; ++i)
+            if (literals_[i] == bytes && lengths_[i] == length) return true;
+        return false;
+    }
+    void Add(const char* bytes, int32_t length) noexcept {
+        literals_[next_] = bytes;
+        lengths_[next_] = length;
+        next_ = (next_ + 1) % kCount;
+    }
+
+private:
+    static constexpr int32_t kCount = 8;
+    const char* literals_[kCount] = {};
+    int32_t lengths_[kCount] = {};
+    int32_t next_ = 0;
+};
+
+void CheckNames(const YXmlNode& node, CheckedLiterals& checked) {
     CheckName(node.ShortName(), true);
-    for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next)
-        CheckName(attribute->name.Name(), false);
+    for (const YXmlAttribute* attribute = node.Attributes().First(); attribute; attribute = attribute->next) {
+        const YShortString& name = attribute->name.Name();
+        const char* literal = name.BorrowedBytes();
+        if (literal != nullptr && checked.Holds(literal, name.Length())) continue;
+        CheckName(name, false);
+        if (literal != nullptr) checked.Add(literal, name.Length());
+    }
 }
 
 [[noreturn]] void ThrowTooDeep() {
@@ -101,6 +128,9 @@ private:
 // Gathers text in one reused text and hands it to the writer in pieces of a few kilobytes.
 class Line {
 public:
+    /// The literal names this write found plain.
+    CheckedLiterals checked;
+
     Line(YTextWriter& writer, const YXmlEntityTable& entities) : writer_(writer), escapes_(entities) {
         text_.Reserve(kPieceUnits + 1024);
         units_ = text_.Data();
@@ -286,7 +316,7 @@ void WriteValueLines(const YXmlNode& node, Line& line, const YXmlEntityTable& en
 }
 
 void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    CheckNames(node);
+    CheckNames(node, line.checked);
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     line.Tabs(level);
     AppendStartTag(line, node);
@@ -309,7 +339,7 @@ void WriteIndented(const YXmlNode& node, Line& line, const YXmlEntityTable& enti
 }
 
 void WriteCompact(const YXmlNode& node, Line& line, const YXmlEntityTable& entities, int32_t level, int32_t depth) {
-    CheckNames(node);
+    CheckNames(node, line.checked);
     if (depth > kMaxXmlDepth) ThrowTooDeep();
     AppendStartTag(line, node);
     if (!HasContent(node)) {
