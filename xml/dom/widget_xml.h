@@ -53,10 +53,14 @@ inline bool SameInteger(const YVariant& held, const YVariant& value) {
 inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
     constexpr int32_t kMost = 16;
     bool found[kMost] = {};
-    int32_t left = count < kMost ? count : kMost;
+    const int32_t searched = count < kMost ? count : kMost;
+    uint32_t hashes[kMost];
+    for (int32_t i = 0; i < searched; ++i) hashes[i] = names[i]->Hash();
+    int32_t left = searched;
     for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
-        for (int32_t i = 0; i < count && i < kMost; ++i) {
-            if (found[i] || attribute->name.Hash() != names[i]->Hash()) continue;
+        const uint32_t hash = attribute->name.Hash();
+        for (int32_t i = 0; i < searched; ++i) {
+            if (hashes[i] != hash || found[i]) continue;
             const char* literal = names[i]->Name().BorrowedBytes();
             const char* held = attribute->name.Name().BorrowedBytes();
             if (literal == nullptr || held != literal || attribute->name.Name().Length() != names[i]->Name().Length()) {
