@@ -171,6 +171,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     // Each list is indexed once, so a long catalogue costs linear time; the first match wins.
     YXmlChildIndex databaseEntries(database, YString("packages"), YString("name"));
     YXmlChildIndex settingsItems(packageSettings, YString("item"), YString("name"));
+    std::u16string key;  // one key for both lists, its storage reused for every package
     YXmlChildIterator elements;
     elements.InitNamed(definition, YString("files"));
     while (elements.Next()) {
@@ -180,7 +181,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         const YString flags = AttributeText(*files, Names().flags);
         YVariant value;
         value.SetText(name);
-        const std::u16string key = YXmlChildIndex::KeyOf(value);  // one key for both lists
+        YXmlChildIndex::KeyOf(value, key);
         YXmlNode* databaseNode = databaseEntries.Find(key);
         YXmlNode* state = settingsItems.Find(key);
         // The package's file must land inside the package store, whatever the definition and the

@@ -157,6 +157,21 @@ std::u16string FoldedUnits(const Unit* units, int32_t length, bool noCase) {
     return key;
 }
 
+// The same appended to out, which grows once.
+template <typename Unit>
+void AppendFoldedUnits(const Unit* units, int32_t length, bool noCase, std::u16string& out) {
+    const size_t start = out.size();
+    out.resize(start + static_cast<size_t>(length));
+    char16_t* key = out.data() + start;
+    int32_t n = 0;
+    for (; n < length; ++n) {
+        const uint32_t c = Fold(static_cast<std::make_unsigned_t<Unit>>(units[n]), noCase);
+        if (c == 0) break;
+        key[n] = static_cast<char16_t>(c);
+    }
+    out.resize(start + static_cast<size_t>(n));
+}
+
 std::u16string FoldedKey(const YString& text, bool noCase) {
     if (const char16_t* units = text.Units()) return FoldedUnits(units, text.Length(), noCase);
     return FoldedUnits(text.BorrowedBytes(), text.Length(), noCase);
@@ -166,6 +181,11 @@ std::u16string FoldedKey(const YString& text, bool noCase) {
 
 std::u16string TextNoAccentKey(const YString& text) { return FoldedKey(text, false); }
 std::u16string TextNoCaseKey(const YString& text) { return FoldedKey(text, true); }
+
+void AppendTextNoAccentKey(const YString& text, std::u16string& out) {
+    if (const char16_t* units = text.Units()) return AppendFoldedUnits(units, text.Length(), false, out);
+    AppendFoldedUnits(text.BorrowedBytes(), text.Length(), false, out);
+}
 
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
     return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);

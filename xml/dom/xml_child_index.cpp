@@ -30,10 +30,17 @@ YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YStr
         if (!XmlNamesEqual(child->ShortName(), name)) continue;
         const YXmlAttribute* attribute = child->Attributes().Find(attributeKey_);
         if (attribute == nullptr) continue;
-        // A later child with the same value stays behind the first, as it does for the walk.
-        const std::u16string key = TextNoAccentKey(attribute->value.ToString());
+        // The key is folded straight into the key store and taken back when a child before
+        // holds the same value: a later child stays behind the first, as it does for the walk.
+        const size_t offset = keys_.size();
+        AppendTextNoAccentKey(attribute->value.ToString(), keys_);
+        const std::u16string_view key = std::u16string_view(keys_).substr(offset);
         const size_t hash = HashOf(key);
-        if (Lookup(key, hash) == nullptr) Insert(key, hash, child);
+        if (Lookup(key, hash) == nullptr) {
+            Place(Slot{hash, offset, key.size(), child});
+        } else {
+            keys_.resize(offset);
+        }
     }
 }
 
@@ -47,6 +54,12 @@ YXmlNode* YXmlChildIndex::Lookup(std::u16string_view key, size_t hash) const {
 }
 
 void YXmlChildIndex::Insert(std::u16string_view key, size_t hash, YXmlNode* child) {
+    const size_t offset = keys_.size();
+    keys_.append(key);
+    Place(Slot{hash, offset, key.size(), child});
+}
+
+void YXmlChildIndex::Place(const Slot& entry) {
     if ((count_ + 1) * 2 > slots_.size()) {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
@@ -59,14 +72,18 @@ void YXmlChildIndex::Insert(std::u16string_view key, size_t hash, YXmlNode* chil
         }
     }
     const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
+    size_t i = entry.hash & mask;
     while (slots_[i].child != nullptr) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, keys_.size(), key.size(), child};
-    keys_.append(key);
+    slots_[i] = entry;
     ++count_;
 }
 
 std::u16string YXmlChildIndex::KeyOf(const YVariant& value) { return TextNoAccentKey(value.ToString()); }
+
+void YXmlChildIndex::KeyOf(const YVariant& value, std::u16string& key) {
+    key.clear();
+    AppendTextNoAccentKey(value.ToString(), key);
+}
 
 YXmlNode* YXmlChildIndex::Find(const YVariant& value) { return Find(KeyOf(value)); }
 
