@@ -260,7 +260,34 @@ YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* 
     return result;
 }
 
+template <typename Unit>
+bool IsPlainUnits(const Unit* units, int32_t n) {
+    const auto at = [units](int32_t i) {
+        return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+    };
+    if (n == 0) return false;
+    // A ':' second is in the first component (it is no separator), which is then a drive.
+    if (n >= 2 && at(1) == u':' && ((at(0) | 0x20) >= u'a' && (at(0) | 0x20) <= u'z')) return false;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        const uint32_t unit = i < n ? at(i) : u'/';
+        if (unit != u'/' && unit != u'\\') {
+            if (unit - 1 >= 0x7F) return false;  // a zero unit, or one the conversion judges
+            continue;
+        }
+        const int32_t length = i - start;
+        if (length == 0 || (at(start) == u'.' && (length == 1 || (length == 2 && at(start + 1) == u'.')))) return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool IsPlainRelativePath(const YString& name) {
+    if (const char16_t* units = name.Units()) return IsPlainUnits(units, name.Length());
+    return IsPlainUnits(name.BorrowedBytes(), name.Length());
+}
 
 YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
     if (const char16_t* units = name.Units()) return JoinConfinedUnits(base, name, units, strict);
@@ -268,6 +295,8 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
 }
 
 void CheckPathConfined(const YString& base, const YString& name, bool strict) {
+    // Most names are plain: one quick pass passes them without judging component by component.
+    if (IsPlainRelativePath(name)) return;
     KeptParts parts;
     if (const char16_t* units = name.Units()) {
         JudgeConfined(base, name, units, strict, parts);
