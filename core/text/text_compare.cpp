@@ -157,19 +157,27 @@ std::u16string FoldedUnits(const Unit* units, int32_t length, bool noCase) {
     return key;
 }
 
-// The same appended to out, which grows once.
-template <typename Unit>
-void AppendFoldedUnits(const Unit* units, int32_t length, bool noCase, std::u16string& out) {
+// TextNoAccentKey's units appended to out. Units from 1 to 191 fold to themselves, so units are
+// copied in one piece and only the others looked at again.
+void AppendNoAccentUnits(const char16_t* units, int32_t length, std::u16string& out) {
     const size_t start = out.size();
-    out.resize(start + static_cast<size_t>(length));
+    out.append(units, static_cast<size_t>(length));
     char16_t* key = out.data() + start;
-    int32_t n = 0;
-    for (; n < length; ++n) {
-        const uint32_t c = Fold(static_cast<std::make_unsigned_t<Unit>>(units[n]), noCase);
-        if (c == 0) break;
-        key[n] = static_cast<char16_t>(c);
+    for (int32_t n = 0; n < length; ++n) {
+        const char16_t c = key[n];
+        if (static_cast<char16_t>(c - 1) < 191) continue;
+        const uint32_t folded = Fold(c, false);
+        if (folded == 0) {  // the key ends at the first unit that is (or folds to) zero
+            out.resize(start + static_cast<size_t>(n));
+            return;
+        }
+        key[n] = static_cast<char16_t>(folded);
     }
-    out.resize(start + static_cast<size_t>(n));
+}
+
+void AppendNoAccentUnits(const char* bytes, int32_t length, std::u16string& out) {
+    const std::u16string key = FoldedUnits(bytes, length, false);
+    out.append(key);
 }
 
 std::u16string FoldedKey(const YString& text, bool noCase) {
@@ -183,8 +191,8 @@ std::u16string TextNoAccentKey(const YString& text) { return FoldedKey(text, fal
 std::u16string TextNoCaseKey(const YString& text) { return FoldedKey(text, true); }
 
 void AppendTextNoAccentKey(const YString& text, std::u16string& out) {
-    if (const char16_t* units = text.Units()) return AppendFoldedUnits(units, text.Length(), false, out);
-    AppendFoldedUnits(text.BorrowedBytes(), text.Length(), false, out);
+    if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
+    AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
 }
 
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {

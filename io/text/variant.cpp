@@ -544,8 +544,15 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
             if (!zero) throw DataRangeNotAvailable();
             const int64_t n = static_cast<const uint8_t*>(zero) - (data + body);
             if (n > kMaxInflatedDocument) throw DataRangeNotAvailable();
-            result.SetText(
-                YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
+            if (n > 0 && n <= YShortString::kInlineCapacity) {
+                // A short text is widened on the stack and goes inline: no intermediate text.
+                char16_t units[YShortString::kInlineCapacity];
+                for (int64_t i = 0; i < n; ++i) units[i] = data[body + i];
+                result.SetText(units, static_cast<int32_t>(n));
+            } else {
+                result.SetText(YString::FromLatin1(
+                    std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
+            }
             end = body + n + 1;
             break;
         }
