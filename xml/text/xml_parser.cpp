@@ -139,13 +139,11 @@ YXmlParser::View YXmlParser::ReadToken() {
     const int32_t start = position_;
     if (ClassOf(units_[start]) == kSpecial) return {units_ + start, 1};
     int32_t i = start;
-    while (i < length_) {
-        const char16_t c = units_[i];
-        if (c >= 128) {
-            ++i;
-            continue;
-        }
-        const uint8_t cls = classes_[c];
+    for (;;) {
+        // Every blank and special unit is '>' or below, so letters take one comparison each.
+        while (i < length_ && units_[i] > u'>') ++i;
+        if (i >= length_) break;
+        const uint8_t cls = classes_[units_[i]];
         if (cls == kOrdinary) {
             ++i;
             continue;
@@ -319,7 +317,9 @@ bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
         ReadTextUntil(u'<', scratch_);
         entities_.DecodeInPlace(scratch_);
         if (!scratch_.empty()) {
-            if (callbacks.OnText(FromUnits(scratch_)) || end_) return markup > 0;
+            // Mostly the blank between two tags: the reused text holds it without an allocation.
+            AssignUnits(textPiece_, scratch_.data(), static_cast<int32_t>(scratch_.size()));
+            if (callbacks.OnText(textPiece_) || end_) return markup > 0;
         } else if (end_) {
             return markup > 0;
         }

@@ -101,6 +101,7 @@ private:
     void ReadTextUntil(char16_t delimiter, std::u16string& out);
     void ReadUntil(char16_t delimiter, bool collapse, std::u16string& out);
     void ReadUntilSequence(const char16_t* delimiter, std::u16string& out);
+    // Only units up to '>' are blank or special (ReadToken relies on it).
     int ClassOf(char16_t c) const noexcept { return c < 256 ? classes_[c] : 0; }
     void ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList& attributes, bool& stop);
     const YHashedName& AttributeName(const char16_t* units, int32_t count);
@@ -120,8 +121,10 @@ private:
     YXmlEntityTable entities_;
     std::u16string scratch_;
     std::u16string scratch2_;
-    // Reused for every tag, so that names need no allocation.
+    // Reused for every tag and every text between tags, so that names and short texts need no
+    // allocation.
     YString elementName_;
+    YString textPiece_;
     // The attribute names met last, each with its hash: a document repeats a few names on every
     // element, so a name spelled unit for unit as one of them is copied, not hashed again; another
     // spelling (even one differing in case only) is a name of its own. Filled in turn, the
