@@ -1,6 +1,6 @@
 #include "xml/dom/xml_child_index.h"
 
-#include <functional>
+#include <cstring>
 
 #include "core/text/text_compare.h"
 #include "xml/dom/xml_names.h"
@@ -10,7 +10,19 @@ namespace veltrane::inline xml {
 
 namespace {
 
-size_t HashOf(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
+// The table's own hash of a key (never stored): four units a step, each step mixed down.
+size_t HashOf(std::u16string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    for (; i + 4 <= key.size(); i += 4) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + i, sizeof w);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < key.size(); ++i) h = (h ^ key[i]) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
 
 // A power of two at least twice `count`.
 size_t TableSize(size_t count) {
