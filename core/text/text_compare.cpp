@@ -195,6 +195,11 @@ void AppendTextNoAccentKey(const YString& text, std::u16string& out) {
     AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
 }
 
+void AppendTextNoAccentKey(const YShortString& text, std::u16string& out) {
+    if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
+    AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
+}
+
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
     return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/text/text_compare.h"
+#include "io/text/variant.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
@@ -22,6 +23,12 @@ size_t HashOf(std::u16string_view key) {
     }
     for (; i < key.size(); ++i) h = (h ^ key[i]) * 0xC4CEB9FE1A85EC53ull;
     return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// Appends the key of a value: a text's own units are folded where they lie.
+void AppendKey(const YVariant& value, std::u16string& out) {
+    if (value.GetKind() == YVariant::kText) return AppendTextNoAccentKey(value.Text(), out);
+    AppendTextNoAccentKey(value.ToString(), out);
 }
 
 // A power of two at least twice `count`.
@@ -45,7 +52,7 @@ YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YStr
         // The key is folded straight into the key store and taken back when a child before
         // holds the same value: a later child stays behind the first, as it does for the walk.
         const size_t offset = keys_.size();
-        AppendTextNoAccentKey(attribute->value.ToString(), keys_);
+        AppendKey(attribute->value, keys_);
         const std::u16string_view key = std::u16string_view(keys_).substr(offset);
         const size_t hash = HashOf(key);
         if (Lookup(key, hash) == nullptr) {
@@ -94,7 +101,7 @@ std::u16string YXmlChildIndex::KeyOf(const YVariant& value) { return TextNoAccen
 
 void YXmlChildIndex::KeyOf(const YVariant& value, std::u16string& key) {
     key.clear();
-    AppendTextNoAccentKey(value.ToString(), key);
+    AppendKey(value, key);
 }
 
 YXmlNode* YXmlChildIndex::Find(const YVariant& value) { return Find(KeyOf(value)); }

@@ -60,10 +60,13 @@ TEST(TextCompare, KeysMatchTheComparisons) {
     }
     EXPECT_EQ(TextNoAccentKey(Wide(u"Caf\u00E9")), u"Cafe");
     EXPECT_EQ(TextNoCaseKey(Wide(u"CAF\u00C9")), u"cafe");
-    // Appended behind other keys, a key is the same.
+    // Appended behind other keys, a key is the same, from a text or a short text.
     for (const YString& a : texts) {
         std::u16string keys = u"key:";
         AppendTextNoAccentKey(a, keys);
+        EXPECT_EQ(keys, u"key:" + TextNoAccentKey(a));
+        keys = u"key:";
+        AppendTextNoAccentKey(YShortString(a), keys);
         EXPECT_EQ(keys, u"key:" + TextNoAccentKey(a));
     }
 }
