@@ -175,7 +175,7 @@ TEST(Variant, ReadRefusesUnknownTagsAndValuesOutsideTheSource) {
 // An 8-bit text reads as its bytes widened one to a unit, whether it fits the variant's inline
 // room (read without an intermediate text) or not; the end is behind its zero byte.
 TEST(Variant, EightBitTextsReadAsTheirBytesAtEveryLength) {
-    for (const int n : {0, 1, 22, 23, 24, 40}) {
+    for (const int n : {0, 1, 4, 7, 8, 22, 23, 24, 40}) {
         Bytes bytes{0x73};
         YString expected;
         for (int i = 0; i < n; ++i) {
