@@ -1,6 +1,7 @@
 #include "core/path.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -260,7 +261,52 @@ YString JoinConfinedUnits(const YString& base, const YString& name, const Unit* 
     return result;
 }
 
+// Whether none of the four units in w is '/', '\\', zero or above 0x7F (a zero lane test on
+// both differences, and the high bits).
+inline bool PlainWord(uint64_t w) {
+    constexpr uint64_t kLanes = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+    if ((w & 0xFF80FF80FF80FF80ull) != 0) return false;
+    const uint64_t slash = w ^ (kLanes * u'/'), backslash = w ^ (kLanes * u'\\');
+    return ((((w - kLanes) & ~w) | ((slash - kLanes) & ~slash) | ((backslash - kLanes) & ~backslash)) & kHigh) == 0;
+}
+
+template <typename Unit>
+bool IsPlainUnits(const Unit* units, int32_t n) {
+    const auto at = [units](int32_t i) {
+        return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+    };
+    if (n == 0) return false;
+    // A ':' second is in the first component (it is no separator), which is then a drive.
+    if (n >= 2 && at(1) == u':' && ((at(0) | 0x20) >= u'a' && (at(0) | 0x20) <= u'z')) return false;
+    int32_t start = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        if constexpr (sizeof(Unit) == sizeof(char16_t)) {
+            // Four units a step inside a component.
+            while (n - i >= 4) {
+                uint64_t w;
+                std::memcpy(&w, units + i, sizeof w);
+                if (!PlainWord(w)) break;
+                i += 4;
+            }
+        }
+        const uint32_t unit = i < n ? at(i) : u'/';
+        if (unit != u'/' && unit != u'\\') {
+            if (unit - 1 >= 0x7F) return false;  // a zero unit, or one the conversion judges
+            continue;
+        }
+        const int32_t length = i - start;
+        if (length == 0 || (at(start) == u'.' && (length == 1 || (length == 2 && at(start + 1) == u'.')))) return false;
+        start = i + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool IsPlainRelativePath(const YString& name) {
+    if (const char16_t* units = name.Units()) return IsPlainUnits(units, name.Length());
+    return IsPlainUnits(name.BorrowedBytes(), name.Length());
+}
 
 YString JoinPathConfined(const YString& base, const YString& name, bool strict) {
     if (const char16_t* units = name.Units()) return JoinConfinedUnits(base, name, units, strict);
@@ -268,6 +314,8 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict) 
 }
 
 void CheckPathConfined(const YString& base, const YString& name, bool strict) {
+    // Most names are plain: one quick pass passes them without judging component by component.
+    if (IsPlainRelativePath(name)) return;
     KeptParts parts;
     if (const char16_t* units = name.Units()) {
         JudgeConfined(base, name, units, strict, parts);

@@ -41,5 +41,10 @@ YString JoinPathConfined(const YString& base, const YString& name, bool strict =
 /// Throws what JoinPathConfined(base, name, strict) throws, and makes no path: for a reader
 /// that only checks a name.
 void CheckPathConfined(const YString& base, const YString& name, bool strict = false);
+/// Whether the name is plain in the strict sense and judged so without the conversion: not
+/// empty, only units 1 to 127, no drive letter in front, and no empty, "." or ".." component.
+/// Such a name passes JoinPathConfined in both modes and keeps its components as they are; so
+/// do two such names joined by '/'. False says nothing: the full judgement decides those.
+bool IsPlainRelativePath(const YString& name);
 
 }  // namespace veltrane::inline core

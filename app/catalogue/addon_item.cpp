@@ -201,7 +201,13 @@ YString AddonItem::LocalRelativePath() {
 
 YString AddonItem::LocalFilePath() { return JoinPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
 
-void AddonItem::CheckLocalFilePath() { CheckPathConfined(DownloadBaseFolder(), LocalRelativePath(), true); }
+void AddonItem::CheckLocalFilePath() {
+    // A plain folder and a plain file name joined by '/' make a plain path, checked without
+    // building it; anything else gets the whole judgement, whose message names the joined path.
+    const YString folder = GetLocalFolder(false);
+    if ((folder.IsEmpty() || IsPlainRelativePath(folder)) && IsPlainRelativePath(LocalFileName())) return;
+    CheckPathConfined(DownloadBaseFolder(), LocalRelativePath(), true);
+}
 
 YString AddonItem::GetType() { return TextAttribute(productNode, "type", "Tonalith"); }
 bool AddonItem::IsEssential() { return IntAttribute(productNode, "essential", 0) != 0; }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
@@ -87,6 +88,30 @@ bool EnableOneKernelVariant(const std::vector<PackageItem*>& candidates, int lev
     return chosen != nullptr || variants.empty();
 }
 
+// One pass, so that a long hostile path costs linear time: each "PKG/" from the left is skipped
+// (matches never overlap, as a search from the end of the last one finds them), every other
+// character kept, a '/' as '_'. Returns how many units it wrote.
+template <typename Unit>
+int32_t PackageNameUnits(const Unit* units, int32_t n, char16_t* out) {
+    const auto at = [units](int32_t i) {
+        return static_cast<char16_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+    };
+    const auto is = [&at](int32_t i, char16_t lower) {
+        const char16_t c = at(i);
+        return c == lower || c == lower - 32;
+    };
+    int32_t length = 0;
+    for (int32_t i = 0; i < n;) {
+        if (i + 4 <= n && at(i + 3) == u'/' && is(i, u'p') && is(i + 1, u'k') && is(i + 2, u'g')) {
+            i += 4;
+            continue;
+        }
+        const char16_t c = at(i++);
+        out[length++] = c == u'/' ? u'_' : c;
+    }
+    return length;
+}
+
 }  // namespace
 
 YString PackagePathOf(const YString& definitionPath) {
@@ -97,28 +122,13 @@ YString PackagePathOf(const YString& definitionPath) {
 }
 
 YString PackageNameOf(const YString& packagePath) {
-    // One pass, so that a long hostile path costs linear time: each "PKG/" from the left is
-    // skipped (matches never overlap, as a search from the end of the last one finds them), every
-    // other character kept, a '/' as '_'.
     const int32_t n = packagePath.Length();
     if (n == 0) return YString();
     YString name;
     name.Reserve(n);
     char16_t* out = name.Data();
-    int32_t length = 0;
-    const auto is = [&packagePath](int32_t i, char16_t lower) {
-        const char16_t c = packagePath.CharAt(i);
-        return c == lower || c == lower - 32;
-    };
-    for (int32_t i = 0; i < n;) {
-        if (i + 4 <= n && is(i, u'p') && is(i + 1, u'k') && is(i + 2, u'g') && packagePath.CharAt(i + 3) == u'/') {
-            i += 4;
-            continue;
-        }
-        const char16_t c = packagePath.CharAt(i++);
-        out[length++] = c == u'/' ? u'_' : c;
-    }
-    name.SetLength(length);
+    const char16_t* units = packagePath.Units();
+    name.SetLength(units ? PackageNameUnits(units, n, out) : PackageNameUnits(packagePath.BorrowedBytes(), n, out));
     return name;
 }
 
@@ -171,6 +181,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
     // Each list is indexed once, so a long catalogue costs linear time; the first match wins.
     YXmlChildIndex databaseEntries(database, YString("packages"), YString("name"));
     YXmlChildIndex settingsItems(packageSettings, YString("item"), YString("name"));
+    std::u16string key;  // one key for both lists, its storage reused for every package
     YXmlChildIterator elements;
     elements.InitNamed(definition, YString("files"));
     while (elements.Next()) {
@@ -180,7 +191,7 @@ void ManagerModel::ReadInstallerDefinition(int level) {
         const YString flags = AttributeText(*files, Names().flags);
         YVariant value;
         value.SetText(name);
-        const std::u16string key = YXmlChildIndex::KeyOf(value);  // one key for both lists
+        YXmlChildIndex::KeyOf(value, key);
         YXmlNode* databaseNode = databaseEntries.Find(key);
         YXmlNode* state = settingsItems.Find(key);
         // The package's file must land inside the package store, whatever the definition and the

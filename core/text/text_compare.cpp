@@ -157,6 +157,29 @@ std::u16string FoldedUnits(const Unit* units, int32_t length, bool noCase) {
     return key;
 }
 
+// TextNoAccentKey's units appended to out. Units from 1 to 191 fold to themselves, so units are
+// copied in one piece and only the others looked at again.
+void AppendNoAccentUnits(const char16_t* units, int32_t length, std::u16string& out) {
+    const size_t start = out.size();
+    out.append(units, static_cast<size_t>(length));
+    char16_t* key = out.data() + start;
+    for (int32_t n = 0; n < length; ++n) {
+        const char16_t c = key[n];
+        if (static_cast<char16_t>(c - 1) < 191) continue;
+        const uint32_t folded = Fold(c, false);
+        if (folded == 0) {  // the key ends at the first unit that is (or folds to) zero
+            out.resize(start + static_cast<size_t>(n));
+            return;
+        }
+        key[n] = static_cast<char16_t>(folded);
+    }
+}
+
+void AppendNoAccentUnits(const char* bytes, int32_t length, std::u16string& out) {
+    const std::u16string key = FoldedUnits(bytes, length, false);
+    out.append(key);
+}
+
 std::u16string FoldedKey(const YString& text, bool noCase) {
     if (const char16_t* units = text.Units()) return FoldedUnits(units, text.Length(), noCase);
     return FoldedUnits(text.BorrowedBytes(), text.Length(), noCase);
@@ -166,6 +189,16 @@ std::u16string FoldedKey(const YString& text, bool noCase) {
 
 std::u16string TextNoAccentKey(const YString& text) { return FoldedKey(text, false); }
 std::u16string TextNoCaseKey(const YString& text) { return FoldedKey(text, true); }
+
+void AppendTextNoAccentKey(const YString& text, std::u16string& out) {
+    if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
+    AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
+}
+
+void AppendTextNoAccentKey(const YShortString& text, std::u16string& out) {
+    if (const char16_t* units = text.Units()) return AppendNoAccentUnits(units, text.Length(), out);
+    AppendNoAccentUnits(text.BorrowedBytes(), text.Length(), out);
+}
 
 int32_t YString::CompareNoCase(int32_t ownStart, const YString& other, int32_t otherStart, int32_t count) const {
     return CompareFoldedAt(*this, ownStart, other, otherStart, count, true);

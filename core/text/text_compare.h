@@ -40,6 +40,9 @@ int32_t CompareNatural(const YString& a, const YString& b);
 /// first zero character. Two texts compare equal exactly when their keys are equal, so the key
 /// can stand for the text in a hash table.
 std::u16string TextNoAccentKey(const YString& text);
+/// Appends TextNoAccentKey(text) to `out`, for a reader that keys many texts in one buffer.
+void AppendTextNoAccentKey(const YString& text, std::u16string& out);
+void AppendTextNoAccentKey(const YShortString& text, std::u16string& out);
 /// The same for CompareTextNoCase: accents folded and A to Z made lower case.
 std::u16string TextNoCaseKey(const YString& text);
 

@@ -28,10 +28,14 @@ int32_t FindForward(const YString& text, const YString& pattern, int32_t start, 
     if (start < 0) start = 0;
     const int32_t last = text.Length() - pattern.Length();
     if (start > last) return -1;
+    if (pattern.Length() == 0) return start;
     return VisitUnits(text, [&](auto t) {
         return VisitUnits(pattern, [&](auto p) -> int32_t {
+            // Only a place whose first unit matches is compared in full.
+            const char16_t first = noCase ? LowerAscii(p[0]) : static_cast<char16_t>(p[0]);
             for (int32_t i = start; i <= last; ++i) {
-                if (MatchesAt(t + i, p, pattern.Length(), noCase)) return i;
+                const char16_t unit = noCase ? LowerAscii(t[i]) : static_cast<char16_t>(t[i]);
+                if (unit == first && MatchesAt(t + i, p, pattern.Length(), noCase)) return i;
             }
             return -1;
         });

@@ -1,5 +1,6 @@
 #include "io/text/variant.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -555,8 +556,26 @@ int64_t YVariant::Read(const YByteBuffer& source, int64_t offset) {
             if (!zero) throw DataRangeNotAvailable();
             const int64_t n = static_cast<const uint8_t*>(zero) - (data + body);
             if (n > kMaxInflatedDocument) throw DataRangeNotAvailable();
-            result.SetText(
-                YString::FromLatin1(std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
+            if (n > 0 && n <= YShortString::kInlineCapacity) {
+                // A short text is widened on the stack and goes inline: no intermediate text.
+                char16_t units[YShortString::kInlineCapacity + 1];
+                int64_t i = 0;
+                if constexpr (std::endian::native == std::endian::little) {
+                    for (; i + 4 <= n; i += 4) {  // four bytes spread over four units
+                        uint32_t four;
+                        std::memcpy(&four, data + body + i, sizeof four);
+                        uint64_t x = four;
+                        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+                        x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+                        std::memcpy(units + i, &x, sizeof x);
+                    }
+                }
+                for (; i < n; ++i) units[i] = data[body + i];
+                result.SetText(units, static_cast<int32_t>(n));
+            } else {
+                result.SetText(YString::FromLatin1(
+                    std::string_view(reinterpret_cast<const char*>(data + body), static_cast<size_t>(n))));
+            }
             end = body + n + 1;
             break;
         }

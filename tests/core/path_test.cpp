@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -122,8 +123,13 @@ TEST(PathTextTest, ConfinedCheckThrowsWhatTheJoinThrows) {
     std::vector<YString> names = {YString(withNul, 4), YString::FromUtf16(std::u16string(u"..") + low + u"/x"),
                                   YString::FromUtf16(u"a/\u00E9/../../b")};
     for (const char* name : {"a/b.txt", "a\\b\\c", "/etc/passwd", "a/../b", "./a//b/.", "", "a/..", "..a/b..", "..",
-                             "../x", "a/../../x", "C:/x", "c:x", "a//b", "a/", "a/./b"})
-        names.push_back(YString(name));
+                             "../x", "a/../../x", "C:/x", "c:x", "a//b", "a/", "a/./b",
+                             // Around the quick pass for plain names: drives, dots, ends, units.
+                             "C:", "z:", "@:x", "[:x", "`:x", "{:x", "1:x", ":x", "a:", "a/C:x", "a\\C:", ".", "...", ".a",
+                             "a.", "a/.", "a\\..", "\\", "a\\", "\x7F/\x01", "a b/~!", "\xE9", "a/\xE9"}) {
+        names.push_back(YString(name));              // borrowed bytes
+        names.push_back(YString::FromLatin1(name));  // the same as units
+    }
     // More components than a join keeps inline, stepping back below and above that count.
     YString deep;
     for (int i = 0; i < 40; ++i) deep.Append(YString("d/"));
@@ -135,6 +141,12 @@ TEST(PathTextTest, ConfinedCheckThrowsWhatTheJoinThrows) {
     for (const YString& name : names) {
         for (const bool strict : {false, true}) {
             YString joined, checked;
+            // A name the quick test calls plain is kept whole by the join, '\\' made '/'.
+            if (IsPlainRelativePath(name)) {
+                std::string plain = ToNative(name);
+                std::replace(plain.begin(), plain.end(), '\\', '/');
+                EXPECT_EQ(ToNative(JoinPathConfined("/base", name, strict)), "/base/" + plain) << plain;
+            }
             try {
                 JoinPathConfined("/base", name, strict);
             } catch (const YException& e) {

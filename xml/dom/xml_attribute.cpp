@@ -54,6 +54,17 @@ YXmlAttribute* YXmlAttribute::CreateText(const char16_t* name, int32_t nameLengt
     });
 }
 
+YXmlAttribute* YXmlAttribute::CreateText(const YHashedName& name, const char16_t* text, int32_t textLength) {
+    YXmlAttribute* attribute = CreateNamed(name);  // the name copied once, its hash with it
+    try {
+        attribute->value.SetText(text, textLength);
+    } catch (...) {
+        Destroy(attribute);
+        throw;
+    }
+    return attribute;
+}
+
 YXmlAttribute* YXmlAttribute::Create(const YHashedName& name, const YVariant& value) {
     return Create(YString(name.Name()), value);
 }

@@ -26,6 +26,8 @@ struct YXmlAttribute {
     /// The same with a text value (what the parser makes).
     static YXmlAttribute* CreateText(const YString& name, const YString& text);
     static YXmlAttribute* CreateText(const char16_t* name, int32_t nameLength, const char16_t* text, int32_t textLength);
+    /// The same with a copy of a name already hashed (what the parser makes of a repeated name).
+    static YXmlAttribute* CreateText(const YHashedName& name, const char16_t* text, int32_t textLength);
     /// Destroys the attribute and gives its storage back to the pool. Null is ignored.
     static void Destroy(YXmlAttribute* attribute) noexcept;
 

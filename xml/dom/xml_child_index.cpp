@@ -1,8 +1,9 @@
 #include "xml/dom/xml_child_index.h"
 
-#include <functional>
+#include <cstring>
 
 #include "core/text/text_compare.h"
+#include "io/text/variant.h"
 #include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 
@@ -10,7 +11,25 @@ namespace veltrane::inline xml {
 
 namespace {
 
-size_t HashOf(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
+// The table's own hash of a key (never stored): four units a step, each step mixed down.
+size_t HashOf(std::u16string_view key) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ key.size();
+    size_t i = 0;
+    for (; i + 4 <= key.size(); i += 4) {
+        uint64_t w;
+        std::memcpy(&w, key.data() + i, sizeof w);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < key.size(); ++i) h = (h ^ key[i]) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+
+// Appends the key of a value: a text's own units are folded where they lie.
+void AppendKey(const YVariant& value, std::u16string& out) {
+    if (value.GetKind() == YVariant::kText) return AppendTextNoAccentKey(value.Text(), out);
+    AppendTextNoAccentKey(value.ToString(), out);
+}
 
 // A power of two at least twice `count`.
 size_t TableSize(size_t count) {
@@ -30,10 +49,17 @@ YXmlChildIndex::YXmlChildIndex(YXmlNode& parent, const YString& name, const YStr
         if (!XmlNamesEqual(child->ShortName(), name)) continue;
         const YXmlAttribute* attribute = child->Attributes().Find(attributeKey_);
         if (attribute == nullptr) continue;
-        // A later child with the same value stays behind the first, as it does for the walk.
-        const std::u16string key = TextNoAccentKey(attribute->value.ToString());
+        // The key is folded straight into the key store and taken back when a child before
+        // holds the same value: a later child stays behind the first, as it does for the walk.
+        const size_t offset = keys_.size();
+        AppendKey(attribute->value, keys_);
+        const std::u16string_view key = std::u16string_view(keys_).substr(offset);
         const size_t hash = HashOf(key);
-        if (Lookup(key, hash) == nullptr) Insert(key, hash, child);
+        if (Lookup(key, hash) == nullptr) {
+            Place(Slot{hash, offset, key.size(), child});
+        } else {
+            keys_.resize(offset);
+        }
     }
 }
 
@@ -47,6 +73,12 @@ YXmlNode* YXmlChildIndex::Lookup(std::u16string_view key, size_t hash) const {
 }
 
 void YXmlChildIndex::Insert(std::u16string_view key, size_t hash, YXmlNode* child) {
+    const size_t offset = keys_.size();
+    keys_.append(key);
+    Place(Slot{hash, offset, key.size(), child});
+}
+
+void YXmlChildIndex::Place(const Slot& entry) {
     if ((count_ + 1) * 2 > slots_.size()) {
         std::vector<Slot> old(slots_.size() * 2);
         old.swap(slots_);
@@ -59,14 +91,18 @@ void YXmlChildIndex::Insert(std::u16string_view key, size_t hash, YXmlNode* chil
         }
     }
     const size_t mask = slots_.size() - 1;
-    size_t i = hash & mask;
+    size_t i = entry.hash & mask;
     while (slots_[i].child != nullptr) i = (i + 1) & mask;
-    slots_[i] = Slot{hash, keys_.size(), key.size(), child};
-    keys_.append(key);
+    slots_[i] = entry;
     ++count_;
 }
 
 std::u16string YXmlChildIndex::KeyOf(const YVariant& value) { return TextNoAccentKey(value.ToString()); }
+
+void YXmlChildIndex::KeyOf(const YVariant& value, std::u16string& key) {
+    key.clear();
+    AppendKey(value, key);
+}
 
 YXmlNode* YXmlChildIndex::Find(const YVariant& value) { return Find(KeyOf(value)); }
 

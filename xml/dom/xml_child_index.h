@@ -40,6 +40,8 @@ public:
     /// The key a value is indexed under, for a reader that looks one value up in several
     /// indexes: Find(KeyOf(value)) is Find(value), GetOrAdd(KeyOf(value), value) GetOrAdd(value).
     static std::u16string KeyOf(const YVariant& value);
+    /// The same written into `key`, whose storage a reader reuses for every value.
+    static void KeyOf(const YVariant& value, std::u16string& key);
     YXmlNode* Find(const std::u16string& key);
     YXmlNode* GetOrAdd(const std::u16string& key, const YVariant& value);
 
@@ -55,6 +57,8 @@ private:
     YXmlNode* Lookup(std::u16string_view key, size_t hash) const;
     /// Indexes a child under a key not indexed yet.
     void Insert(std::u16string_view key, size_t hash, YXmlNode* child);
+    /// Links a slot whose key lies in keys_ already into the table.
+    void Place(const Slot& entry);
 
     YXmlNode& parent_;
     YString name_;

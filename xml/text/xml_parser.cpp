@@ -139,13 +139,11 @@ YXmlParser::View YXmlParser::ReadToken() {
     const int32_t start = position_;
     if (ClassOf(units_[start]) == kSpecial) return {units_ + start, 1};
     int32_t i = start;
-    while (i < length_) {
-        const char16_t c = units_[i];
-        if (c >= 128) {
-            ++i;
-            continue;
-        }
-        const uint8_t cls = classes_[c];
+    for (;;) {
+        // Every blank and special unit is '>' or below, so letters take one comparison each.
+        while (i < length_ && units_[i] > u'>') ++i;
+        if (i >= length_) break;
+        const uint8_t cls = classes_[units_[i]];
         if (cls == kOrdinary) {
             ++i;
             continue;
@@ -259,6 +257,52 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
     }
 }
 
+// ---- attribute names ---------------------------------------------------------------------------
+
+namespace {
+
+bool SameUnits(const YShortString& name, const char16_t* units, int32_t count) {
+    if (name.Length() != count) return false;
+    // A name set from units is never borrowed: its units are there to compare.
+    const char16_t* own = name.Units();
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {  // four units a step
+        uint64_t a, b;
+        std::memcpy(&a, own + i, sizeof a);
+        std::memcpy(&b, units + i, sizeof b);
+        if (a != b) return false;
+    }
+    for (; i < count; ++i)
+        if (own[i] != units[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+const YHashedName& YXmlParser::AttributeName(const char16_t* units, int32_t count) {
+    // Elements of one kind list their names in one order: the name after the last one is
+    // usually the one that followed it before.
+    int32_t found = -1;
+    if (nameCount_ > 0) {
+        const int32_t guess = follows_[lastName_];
+        if (SameUnits(names_[guess].Name(), units, count)) {
+            found = guess;
+        } else {
+            for (int32_t i = 0; i < nameCount_ && found < 0; ++i)
+                if (SameUnits(names_[i].Name(), units, count)) found = i;
+        }
+    }
+    if (found < 0) {
+        found = nextName_;
+        nextName_ = nextName_ + 1 < kNameCacheSize ? nextName_ + 1 : 0;
+        if (nameCount_ < kNameCacheSize) ++nameCount_;
+        names_[found].Set(units, count);
+    }
+    follows_[lastName_] = static_cast<uint8_t>(found);
+    lastName_ = found;
+    return names_[found];
+}
+
 // ---- the main loop -----------------------------------------------------------------------------
 
 bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
@@ -273,7 +317,9 @@ bool YXmlParser::Parse(YXmlParseCallbacks& callbacks) {
         ReadTextUntil(u'<', scratch_);
         entities_.DecodeInPlace(scratch_);
         if (!scratch_.empty()) {
-            if (callbacks.OnText(FromUnits(scratch_)) || end_) return markup > 0;
+            // Mostly the blank between two tags: the reused text holds it without an allocation.
+            AssignUnits(textPiece_, scratch_.data(), static_cast<int32_t>(scratch_.size()));
+            if (callbacks.OnText(textPiece_) || end_) return markup > 0;
         } else if (end_) {
             return markup > 0;
         }
@@ -355,8 +401,9 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             closing = true;
             break;
         }
-        // The token lives in the line, which the skips below may replace.
-        attributeName_.assign(attributeToken.units, static_cast<size_t>(attributeToken.length));
+        // The token lives in the line, which the skips below may replace; the entry stays put
+        // until the next name is looked up.
+        const YHashedName& attributeName = AttributeName(attributeToken.units, attributeToken.length);
 
         SkipSkippable();
         char16_t found = 0;
@@ -373,9 +420,7 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             bool entity = false;
             while (end < length_ && units_[end] != u'"') entity |= units_[end++] == u'&';
             if (end < length_ && !entity) {
-                attributes.Append(YXmlAttribute::CreateText(attributeName_.data(),
-                                                            static_cast<int32_t>(attributeName_.size()),
-                                                            units_ + position_, end - position_));
+                attributes.Append(YXmlAttribute::CreateText(attributeName, units_ + position_, end - position_));
                 position_ = end + 1;
                 continue;
             }
@@ -386,8 +431,8 @@ void YXmlParser::ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList&
             scratch_.assign(value.units, static_cast<size_t>(value.length));
         }
         entities_.DecodeInPlace(scratch_);
-        attributes.Append(YXmlAttribute::CreateText(attributeName_.data(), static_cast<int32_t>(attributeName_.size()),
-                                                    scratch_.data(), static_cast<int32_t>(scratch_.size())));
+        attributes.Append(
+            YXmlAttribute::CreateText(attributeName, scratch_.data(), static_cast<int32_t>(scratch_.size())));
     }
 
     if (instruction) {

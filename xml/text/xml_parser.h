@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/base/ystring.h"
+#include "core/containers/hashed_name.h"
 #include "io/text/text_codec.h"
 #include "xml/dom/xml_attribute.h"
 #include "xml/text/xml_entity_table.h"
@@ -100,8 +101,10 @@ private:
     void ReadTextUntil(char16_t delimiter, std::u16string& out);
     void ReadUntil(char16_t delimiter, bool collapse, std::u16string& out);
     void ReadUntilSequence(const char16_t* delimiter, std::u16string& out);
+    // Only units up to '>' are blank or special (ReadToken relies on it).
     int ClassOf(char16_t c) const noexcept { return c < 256 ? classes_[c] : 0; }
     void ParseStartTag(YXmlParseCallbacks& callbacks, YXmlAttributeList& attributes, bool& stop);
+    const YHashedName& AttributeName(const char16_t* units, int32_t count);
 
     YXmlTextSource* source_;
     std::array<uint8_t, 256> classes_{};
@@ -118,9 +121,20 @@ private:
     YXmlEntityTable entities_;
     std::u16string scratch_;
     std::u16string scratch2_;
-    // Reused for every tag, so that names need no allocation.
+    // Reused for every tag and every text between tags, so that names and short texts need no
+    // allocation.
     YString elementName_;
-    std::u16string attributeName_;
+    YString textPiece_;
+    // The attribute names met last, each with its hash: a document repeats a few names on every
+    // element, so a name spelled unit for unit as one of them is copied, not hashed again; another
+    // spelling (even one differing in case only) is a name of its own. Filled in turn, the
+    // oldest replaced first.
+    static constexpr int32_t kNameCacheSize = 16;
+    std::array<YHashedName, kNameCacheSize> names_;
+    std::array<uint8_t, kNameCacheSize> follows_{};  // for each entry, the one looked up after it
+    int32_t nameCount_ = 0;
+    int32_t lastName_ = 0;  // the entry found or made last
+    int32_t nextName_ = 0;  // the entry a new name takes
 };
 
 }  // namespace veltrane::inline xml

@@ -42,10 +42,13 @@ TEST(PackagePaths, PrefixAndName) {
         {"PKPKG//PKG", "PKPKG//PKG", "PK_PKG"},
         {"PKG/PKG/", "PKG/PKG/", ""},
         {"a/PKG", "a/PKG", "a_PKG"},
+        {"\xE9/pkG/\xFF", "\xE9/pkG/\xFF", "\xE9_\xFF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PackagePathOf(c.definition), YString(c.path)) << c.definition;
         EXPECT_EQ(PackageNameOf(PackagePathOf(c.definition)), YString(c.name)) << c.definition;
+        // The same path held as units rather than borrowed bytes.
+        EXPECT_EQ(PackageNameOf(YString::FromLatin1(c.path)), YString(c.name)) << c.definition;
     }
 }
 

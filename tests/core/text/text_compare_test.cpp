@@ -47,7 +47,9 @@ TEST(TextCompare, KeysMatchTheComparisons) {
                              YString(""),
                              Wide(std::u16string(u"Cafe\0x", 6)),
                              Wide(u"\u00C6"),
-                             YString("A")};
+                             YString("A"),
+                             Wide(u"\u00BF\u00C0x\u00FF\uFFFF"),
+                             YString("\xBF\xC0x\xFF")};
     for (const YString& a : texts) {
         for (const YString& b : texts) {
             const std::u16string keyA = TextNoCaseKey(a), keyB = TextNoCaseKey(b);
@@ -58,6 +60,15 @@ TEST(TextCompare, KeysMatchTheComparisons) {
     }
     EXPECT_EQ(TextNoAccentKey(Wide(u"Caf\u00E9")), u"Cafe");
     EXPECT_EQ(TextNoCaseKey(Wide(u"CAF\u00C9")), u"cafe");
+    // Appended behind other keys, a key is the same, from a text or a short text.
+    for (const YString& a : texts) {
+        std::u16string keys = u"key:";
+        AppendTextNoAccentKey(a, keys);
+        EXPECT_EQ(keys, u"key:" + TextNoAccentKey(a));
+        keys = u"key:";
+        AppendTextNoAccentKey(YShortString(a), keys);
+        EXPECT_EQ(keys, u"key:" + TextNoAccentKey(a));
+    }
 }
 
 TEST(TextCompare, YStringRanges) {

@@ -41,6 +41,14 @@ TEST(TextOperations, Search) {
     EXPECT_EQ(text.Find("a", 20), -1);
     EXPECT_EQ(text.Find("say", -3), 0);
     EXPECT_EQ(YString("ab").Find("abc", 0), -1);
+    // False starts, a first unit in the other case, the last place, the empty pattern.
+    EXPECT_EQ(YString("aaab").Find("aab", 0), 1);
+    EXPECT_EQ(YString("aAaB").FindNoCase("AAB", 0), 1);
+    EXPECT_EQ(YString("xSaY").FindNoCase("say", 0), 1);
+    EXPECT_EQ(YString("xSaY").Find("say", 0), -1);
+    EXPECT_EQ(text.FindNoCase("O", 0), 8);
+    EXPECT_EQ(text.Find("", 3), 3);
+    EXPECT_EQ(text.Find("", 10), -1);
 
     const YString path("a/b/c");
     EXPECT_EQ(path.FindLastNoCase("/", 0x7fffffff), 3);

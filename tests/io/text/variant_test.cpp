@@ -172,6 +172,27 @@ TEST(Variant, ReadRefusesUnknownTagsAndValuesOutsideTheSource) {
     EXPECT_THROW(v.Read(source, -1), YException);
 }
 
+// An 8-bit text reads as its bytes widened one to a unit, whether it fits the variant's inline
+// room (read without an intermediate text) or not; the end is behind its zero byte.
+TEST(Variant, EightBitTextsReadAsTheirBytesAtEveryLength) {
+    for (const int n : {0, 1, 4, 7, 8, 22, 23, 24, 40}) {
+        Bytes bytes{0x73};
+        YString expected;
+        for (int i = 0; i < n; ++i) {
+            const uint8_t b = static_cast<uint8_t>(i % 2 ? 0xE9 : 'a' + i % 26);
+            bytes.push_back(b);
+            expected.AppendChar(static_cast<char16_t>(b));
+        }
+        bytes.push_back(0);
+        bytes.push_back(0x31);  // what follows is not read
+        int64_t end = 0;
+        const YVariant v = ReadBack(bytes, &end);
+        EXPECT_EQ(v.GetKind(), YVariant::kText) << n;
+        EXPECT_EQ(v.ToString(), expected) << n;
+        EXPECT_EQ(end, n + 2) << n;
+    }
+}
+
 // A stored text longer than any document may be (64 MiB) is refused before a text is made of
 // it: the count of a 'u' text came from the file, and a large one ended in std::bad_alloc.
 TEST(Variant, ReadRefusesTextsLongerThanADocument) {

@@ -29,14 +29,22 @@ TEST(XmlChildIndex, AnswersAsTheWalkByValueAndByKey) {
     for (const char16_t* name : names)
         widgetxml::SetText(*parent.AddChild(YString("item")), "name", YString::FromUtf16(name));
     widgetxml::SetText(*parent.AddChild(YString("other")), "name", YString("Gamma"));
+    widgetxml::SetInt(*parent.AddChild(YString("item")), "name", 7);  // a number is keyed by its text
 
     YXmlChildIndex index(parent, YString("item"), YString("name"));
-    for (const char16_t* probe : {u"Alpha", u"ALPHA", u"cafe", u"CAF\u00C9", u"Beta", u"Gamma", u"Delta", u""}) {
+    std::u16string key = u"left from before";  // one buffer for every key
+    for (const char16_t* probe :
+         {u"Alpha", u"ALPHA", u"cafe", u"CAF\u00C9", u"Beta", u"Gamma", u"Delta", u"", u"7", u"07"}) {
         const YVariant value = Text(probe);
         YXmlNode* walk = parent.FindSubItemWithAttribute(YString("item"), YString("name"), value);
         EXPECT_EQ(index.Find(value), walk) << ToNative(YString::FromUtf16(probe));
         EXPECT_EQ(index.Find(YXmlChildIndex::KeyOf(value)), walk) << ToNative(YString::FromUtf16(probe));
+        YXmlChildIndex::KeyOf(value, key);
+        EXPECT_EQ(key, YXmlChildIndex::KeyOf(value));
     }
+    YVariant seven;
+    seven.SetInt32(7);
+    EXPECT_EQ(index.Find(seven), parent.LastChild());
     EXPECT_EQ(index.Find(Text(u"cafe")), parent.FirstChild()->NextSibling());  // "café", the first
 
     const YVariant added = Text(u"Delta");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/xml/xml_test_util.h"
+#include "xml/dom/xml_names.h"
 #include "xml/dom/xml_node.h"
 #include "xml/dom/xml_tree_iterator.h"
 
@@ -125,6 +126,33 @@ TEST(XmlNode, RemovingTheCachedItemEmptiesTheCache) {
     ASSERT_TRUE(root.HasSubItem(YString("X")));
     root.RemoveAllSubItems();
     EXPECT_EQ(MessageOf([&] { root.GetSubItem(); }), kNoSubItemInCache);
+}
+
+// Names compare alike whether each side borrows 8-bit bytes or holds units, stored as a short
+// text or not: the same spelling (bytes from 0x80 up included) passes without folding, another
+// is folded.
+TEST(XmlNames, EqualIgnoringCaseAndAccentsWhateverTheStorage) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"item", "item", true},       {"item", "ITEM", true},   {"caf\xE9", "caf\xE9", true}, {"caf\xE9", "CAFE", true},
+        {"caf\xE9", "caf\xE8", true}, {"item", "items", false}, {"item", "itex", false},      {"", "", true},
+        {"\xFF", "\xFF", true},       {"\xE9", "f", false},
+    };
+    for (const Case& c : cases) {
+        const YString forms[] = {YString(c.a), YString::FromLatin1(c.a)};
+        const YString others[] = {YString(c.b), YString::FromLatin1(c.b)};
+        for (const YString& a : forms) {
+            for (const YString& b : others) {
+                EXPECT_EQ(XmlNamesEqual(a, b), c.equal) << c.a << " / " << c.b;
+                EXPECT_EQ(XmlNamesEqual(YShortString(a), b), c.equal) << c.a << " / " << c.b;
+                EXPECT_EQ(XmlNamesEqual(b, a), c.equal) << c.b << " / " << c.a;
+            }
+        }
+    }
 }
 
 TEST(XmlNode, SubItemsByNameIgnoreCaseAndAccents) {

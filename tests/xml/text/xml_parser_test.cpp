@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/containers/hashed_name.h"
 #include "tests/xml/xml_test_util.h"
 #include "xml/text/xml_parser.h"
 
@@ -255,6 +256,54 @@ TEST(XmlParser, ByteOrderMarkIsNotSeen) {
     const Outcome out = ParseStream("\xEF\xBB\xBF<a x=\"1\"/>");
     ASSERT_EQ(out.error, "");
     EXPECT_EQ(out.events, (Events{"<a x=1", "/a x=1"}));
+}
+
+
+// The parser copies a name it met lately instead of hashing it again: every name still keeps its
+// own spelling (one that differs only in case is a name of its own) and the hash of that spelling,
+// however many names come and go, however long, and whether the value is read in place or not.
+TEST(XmlParser, RepeatedAttributeNamesKeepTheirSpellingAndHash) {
+    struct Names : YXmlParseCallbacks {
+        bool OnElement(const YString&, YXmlAttributeList& attributes, bool closing) override {
+            if (closing) return false;
+            std::string line;
+            for (const YXmlAttribute* a = attributes.First(); a; a = a->next) {
+                line += Utf8(YString(a->name.Name())) + "=" + Utf8(a->value.ToString()) + " ";
+                if (a->name.Hash() != HashName(a->name.Name())) line += "(wrong hash) ";
+            }
+            lines.push_back(line);
+            return false;
+        }
+        bool OnText(const YString&) override { return false; }
+        Events lines;
+    };
+    const std::string longName(40, 'n');
+    std::string document = "<r>";
+    Events expected;
+    for (int round = 0; round < 3; ++round) {
+        document += "<e name=\"a\" Name=\"b\" NAME=\"c&amp;\" " + longName + "=\"d\" N" + longName + "=\"e\"/>";
+        expected.push_back("name=a Name=b NAME=c& " + longName + "=d N" + longName + "=e ");
+        // Twenty names more than the parser remembers, then the first ones again.
+        std::string line, wanted;
+        for (int i = 0; i < 20; ++i) {
+            line += " k" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+            wanted += "k" + std::to_string(i) + "=" + std::to_string(i) + " ";
+        }
+        document += "<f" + line + " Name=x name=y/>";
+        expected.push_back(wanted + "Name=x name=y ");
+    }
+    document += "</r>";
+    expected.insert(expected.begin(), "");  // <r> holds none
+    for (const bool stream : {false, true}) {
+        Names names;
+        YMemoryStream bytes;
+        xmltest::Fill(bytes, document);
+        YXmlTextSource source(bytes, YString("utf-8"));
+        const YString text = Text(document);
+        YXmlParser parser = stream ? YXmlParser(source) : YXmlParser(text);
+        ASSERT_TRUE(parser.Parse(names));
+        EXPECT_EQ(names.lines, expected) << stream;
+    }
 }
 
 }  // namespace
