@@ -390,7 +390,15 @@ void YShortString::CopyFrom(int32_t length, int32_t mode, const void* storage) {
                                                      : *static_cast<char16_t* const*>(storage);
     if (length <= kInlineCapacity) {
         mode_ = YString::kInline;
-        CopyUnits(storage_.inline_units, units, length);
+        if (mode == YString::kInline) {
+            // Inline units of either text type fill at least this text's room: one copy of a
+            // fixed size, which needs no library call.
+            static_assert(YString::kInlineCapacity >= kInlineCapacity);
+            std::memcpy(storage_.inline_units, units, sizeof storage_.inline_units);
+            storage_.inline_units[length] = 0;
+        } else {
+            CopyUnits(storage_.inline_units, units, length);
+        }
     } else if (mode == YString::kHeap) {
         mode_ = YString::kHeap;
         storage_.heap = const_cast<char16_t*>(units);

@@ -1,5 +1,7 @@
 #include "core/text/text_compare.h"
 
+#include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "core/base/array.h"
@@ -163,7 +165,18 @@ void AppendNoAccentUnits(const char16_t* units, int32_t length, std::u16string& 
     const size_t start = out.size();
     out.append(units, static_cast<size_t>(length));
     char16_t* key = out.data() + start;
-    for (int32_t n = 0; n < length; ++n) {
+    int32_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four units a step while all of them lie from 1 to 191.
+        for (; n + 4 <= length; n += 4) {
+            uint64_t w;
+            std::memcpy(&w, key + n, sizeof w);
+            if ((w & 0xFF00FF00FF00FF00ull) != 0) break;                                 // a unit from 256 up
+            if (((w + 0x0040004000400040ull) & 0x0100010001000100ull) != 0) break;       // from 192 up
+            if (((w - 0x0001000100010001ull) & ~w & 0x8000800080008000ull) != 0) break;  // a zero
+        }
+    }
+    for (; n < length; ++n) {
         const char16_t c = key[n];
         if (static_cast<char16_t>(c - 1) < 191) continue;
         const uint32_t folded = Fold(c, false);

@@ -261,7 +261,7 @@ void YXmlParser::ReadUntilSequence(const char16_t* delimiter, std::u16string& ou
 
 namespace {
 
-bool SameUnits(const YShortString& name, const char16_t* units, int32_t count) {
+bool HoldsUnits(const YShortString& name, const char16_t* units, int32_t count) {
     if (name.Length() != count) return false;
     // A name set from units is never borrowed: its units are there to compare.
     const char16_t* own = name.Units();
@@ -285,11 +285,11 @@ const YHashedName& YXmlParser::AttributeName(const char16_t* units, int32_t coun
     int32_t found = -1;
     if (nameCount_ > 0) {
         const int32_t guess = follows_[lastName_];
-        if (SameUnits(names_[guess].Name(), units, count)) {
+        if (HoldsUnits(names_[guess].Name(), units, count)) {
             found = guess;
         } else {
             for (int32_t i = 0; i < nameCount_ && found < 0; ++i)
-                if (SameUnits(names_[i].Name(), units, count)) found = i;
+                if (HoldsUnits(names_[i].Name(), units, count)) found = i;
         }
     }
     if (found < 0) {

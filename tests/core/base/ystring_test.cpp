@@ -134,6 +134,20 @@ TEST(YShortStringTest, SharesLongTextsWithYStringAndCopiesShortOnes) {
     EXPECT_EQ(small.StorageMode(), YString::kInline);
     YShortString literal("name");
     EXPECT_EQ(literal.StorageMode(), YString::kBorrowed);
+
+    // Short inline texts of either type copy whole and terminated, whatever lay behind them.
+    for (const int n : {1, 2, 22, 23}) {
+        YShortString wide;
+        wide.Assign(Repeat('x', 23).Units(), 23);
+        wide.Assign(Repeat('m', n).Units(), n);  // a shorter text over a longer one
+        const YShortString copy(wide);
+        EXPECT_EQ(copy.StorageMode(), YString::kInline) << n;
+        EXPECT_EQ(copy.ToString(), Repeat('m', n)) << n;
+        EXPECT_EQ(copy.Units()[n], 0) << n;
+        const YShortString fromText(Repeat('t', n));
+        EXPECT_EQ(fromText.ToString(), Repeat('t', n)) << n;
+        EXPECT_EQ(fromText.Units()[n], 0) << n;
+    }
 }
 
 TEST(YShortStringTest, AssignCopiesUnitsAlsoFromItsOwnStorage) {

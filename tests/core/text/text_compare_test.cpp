@@ -39,17 +39,13 @@ TEST(TextCompare, NoCaseAndNoAccent) {
 // Each key stands for the text exactly where its comparison counts texts equal, whatever
 // their storage (8-bit or 16-bit).
 TEST(TextCompare, KeysMatchTheComparisons) {
-    const YString texts[] = {YString("Cafe"),
-                             Wide(u"Caf\u00E9"),
-                             YString("Caf\xE9"),
-                             YString("cafe"),
-                             Wide(u"CAF\u00C9"),
-                             YString(""),
-                             Wide(std::u16string(u"Cafe\0x", 6)),
-                             Wide(u"\u00C6"),
-                             YString("A"),
-                             Wide(u"\u00BF\u00C0x\u00FF\uFFFF"),
-                             YString("\xBF\xC0x\xFF")};
+    const YString texts[] = {YString("Cafe"), Wide(u"Caf\u00E9"), YString("Caf\xE9"), YString("cafe"), Wide(u"CAF\u00C9"),
+                             YString(""), Wide(std::u16string(u"Cafe\0x", 6)), Wide(u"\u00C6"), YString("A"),
+                             Wide(u"\u00BF\u00C0x\u00FF\uFFFF"), YString("\xBF\xC0x\xFF"),
+                             // Past a first word of plain units: a unit to fold, a zero, one from 256 up.
+                             Wide(u"abcdefg\u00C9ij"), Wide(std::u16string(u"abcdefgh\0ij", 11)),
+                             Wide(std::u16string(u"abcde\0ghij", 10)), Wide(u"abcdefgh\u0100ij"),
+                             Wide(u"abcd\u00BF\u00BF\u00BF\u00BF")};
     for (const YString& a : texts) {
         for (const YString& b : texts) {
             const std::u16string keyA = TextNoCaseKey(a), keyB = TextNoCaseKey(b);
