@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/path_variables.h"
 #include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
@@ -240,7 +241,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     const bool enabled = Flag(component, "enabled", false);
     std::vector<Destination> destinations;
     // Text alone (the model's folders and the folder table): taken once for every destination.
-    const YArray<YString> roots = model->InstallDestinationRoots();
+    const FolderSet roots = model->InstallDestinationRoots();
     if (enabled) {
         Destination own{&component, RequiredText(component, "currentpath"), true};
         ManagerModel::CheckInstallDestination(own.path, roots);

@@ -48,14 +48,27 @@ struct Site : fuzztree::TempSite {
     /// The root as each input finds it: "outside" with its file and the plug-in folder "A"
     /// holding a link to "outside"; no $VELTRANE_ROOT yet (the records of the components
     /// installed go with it), no package.
-    void Reset() const {
+    void Reset() {
         static const FixtureTree kRoot(root.string(), {{"outside", FixtureEntry::kFolder, {}},
                                                        {"outside/keep.txt", FixtureEntry::kFile, "precious"},
                                                        {"plugins", FixtureEntry::kFolder, {}},
                                                        {"plugins/A", FixtureEntry::kFolder, {}},
                                                        {"plugins/A/link", FixtureEntry::kLink, outside.string()}});
-        if (!kRoot.Restore()) std::abort();  // else the input would start where the one before left off
+        static const FixtureTree kFolderA((plugins / "A").string(), {{"link", FixtureEntry::kLink, outside.string()}});
+        // Else the input would start where the one before left off.
+        if (!made) {
+            if (!kRoot.Restore()) std::abort();
+            made = true;
+            return;
+        }
+        // An input that returned left everything outside the changeable paths as the root holds
+        // it (each run is checked), so only those are put back.
+        for (const sfs::path& path : {plugins / "B.vst3", root / "home", root / "package.arc"}) {
+            if (!RemoveTree(path.string())) std::abort();
+        }
+        if (!kFolderA.Restore()) std::abort();
     }
+    bool made = false;  // the whole root stands as Reset makes it
 };
 
 // Every entry outside the two destination folders, with its bytes; `partFile` tells whether a
@@ -172,10 +185,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     struct Unset {
         ~Unset() { engine.model = nullptr, engine.fileInstaller = nullptr; }
     } unset;
+    // The package is read once: a run only reads its definition and entries, so the uninstall
+    // finds it as a fresh read would.
+    YArchive archive;
+    try {
+        archive.Open(FromNative(package.string()));
+    } catch (const YException&) {
+        return 0;
+    }
     for (const bool uninstall : {false, true}) {
         try {
-            YArchive archive;
-            archive.Open(FromNative(package.string()));
             engine.Run(archive, archive, nullptr, nullptr, uninstall, YArray<YString>());
         } catch (const YException&) {
         }
