@@ -25,6 +25,7 @@
 #include "io/streams/file_stream.h"
 #include "io/text/variant.h"
 #include "fuzz/app/outside_tree.h"
+#include "fuzz/gui/input_limit.h"
 #include "xml/archive/archive.h"
 
 using namespace veltrane;
@@ -128,6 +129,16 @@ void AddItems(Reader& in, YXmlNode& parent, std::string& bytes, int depth) {
 }
 
 }  // namespace
+
+// A package of 60 items says all a longer one says (a folder holds at most 24 of them, four
+// levels deep). Every input runs the installer twice and so has thousands of features; the
+// entropic schedule searched its list of rare ones (threshold 255) for each of them, and with a
+// threshold of 16 that list stays short and the schedule stays.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzlimit::DefaultFlag(argc, argv, "-max_len=", "256");
+    fuzzlimit::DefaultFlag(argc, argv, "-entropic_feature_frequency_threshold=", "16");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Site site;
