@@ -1,6 +1,7 @@
 #include "app/catalogue/path_variables.h"
 
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 
 #include "app/catalogue/manager_model.h"
@@ -158,9 +159,42 @@ FolderSet::FolderSet(const YArray<YString>& folders) {
     for (const YString& folder : folders) Add(folder);
 }
 
+namespace {
+
+// Whether the text already is its plain form: it begins with '/', and no separator is '\', no
+// component is empty, "." or "..". Asked with the standard library's searches, which the fuzz
+// build leaves without coverage feedback; a path as the model and the packages give it passes.
+template <typename Unit>
+bool IsPlain(std::basic_string_view<Unit> text) {
+    using View = std::basic_string_view<Unit>;
+    static constexpr Unit kBackslash[] = {'\\', 0}, kDouble[] = {'/', '/', 0}, kDot[] = {'/', '.', '/', 0},
+                          kDotDot[] = {'/', '.', '.', '/', 0};
+    const auto endsWith = [&text](const Unit* tail) {
+        const View end(tail);
+        return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+    };
+    static constexpr Unit kSlash[] = {'/', 0}, kSlashDot[] = {'/', '.', 0}, kSlashDotDot[] = {'/', '.', '.', 0};
+    return text.size() > 1 && text[0] == '/' && text.find(View(kBackslash)) == View::npos &&
+           text.find(View(kDouble)) == View::npos && text.find(View(kDot)) == View::npos &&
+           text.find(View(kDotDot)) == View::npos && !endsWith(kSlash) && !endsWith(kSlashDot) && !endsWith(kSlashDotDot);
+}
+
+}  // namespace
+
 bool FolderSet::PlainForm(const YString& path, std::u16string& plain) {
     plain.clear();
     if (!IsAbsolute(path)) return false;
+    const size_t length = static_cast<size_t>(path.Length());
+    if (const char* bytes = path.BorrowedBytes()) {
+        if (IsPlain(std::string_view(bytes, length))) {
+            const auto* units = reinterpret_cast<const unsigned char*>(bytes);  // byte b is U+00bb
+            plain.assign(units, units + length);
+            return true;
+        }
+    } else if (IsPlain(std::u16string_view(path.Units(), length))) {
+        plain.assign(path.Units(), length);
+        return true;
+    }
     plain.reserve(static_cast<size_t>(path.Length()));
     return WithUnits(path, [&](const auto* units) {
         UnitCursor<std::remove_const_t<std::remove_pointer_t<decltype(units)>>> cursor{units, path.Length()};
