@@ -14,14 +14,15 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/catalogue/manager_model.h"
 #include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
-#include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
+#include "io/files/whole_file_writer.h"
 #include "io/streams/file_stream.h"
 #include "io/text/variant.h"
 #include "fuzz/app/outside_tree.h"
@@ -76,8 +77,11 @@ struct Site : fuzztree::TempSite {
 // part file stands anywhere below the root (one walk finds both).
 std::map<std::string, std::string> Outside(const Site& site, bool& partFile) {
     partFile = false;
+    // StagedRun::IsPartFileName's test, on the name's own bytes (the run wrote them from its texts).
     auto visit = [&partFile](const char* name) {
-        if (!partFile && StagedRun::IsPartFileName(FromNative(name))) partFile = true;
+        size_t targetLength = 0;
+        std::string_view processId;
+        if (!partFile && SplitWholeFileTemporaryName(name, targetLength, processId)) partFile = true;
     };
     return fuzztree::Outside(site.root, site.changeable, &visit);
 }
