@@ -34,6 +34,28 @@ inline std::filesystem::path ScratchFolderOf(const std::string& name) {
     return ScratchFolder() / (name + "." + std::to_string(::getpid()));
 }
 
+/// Hands `each` the name and the type (DT_*) of every entry of the folder but "." and "..";
+/// false when the folder cannot be opened. The entries are read into a buffer on the stack:
+/// opendir takes a 32 KiB block from the heap for every folder, and AddressSanitizer's allocator
+/// hands out a fresh one (new pages) each time, which cost more than the listing.
+template <typename Each>
+bool ForEachEntry(const std::string& folder, const Each& each) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    alignas(dirent64) char buffer[4096];
+    for (ssize_t got; (got = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            each(name, entry->d_type);
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
 namespace scratchdetail {
 
 // Removes what stands in the open folder `fd` (taken), links as links.
@@ -189,14 +211,7 @@ private:
     // stands, and marks what stays; false when something could not be removed.
     bool Prune(const std::string& folder, const std::string& prefix, std::vector<bool>& kept) const {
         std::vector<std::pair<std::string, unsigned char>> names;
-        if (DIR* listing = ::opendir(folder.c_str())) {
-            while (const dirent* entry = ::readdir(listing)) {
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-                names.emplace_back(name, entry->d_type);
-            }
-            ::closedir(listing);
-        }
+        ForEachEntry(folder, [&names](const char* name, unsigned char type) { names.emplace_back(name, type); });
         for (const auto& [name, type] : names) {
             const std::string path = folder + "/" + name;
             const std::string relative = prefix + name;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/catalogue/path_variables.h"
 #include "app/catalogue/record_views.h"
 #include "app/run/run_options.h"
 #include "app/run/run_state.h"
@@ -122,8 +123,9 @@ public:
     /// its library), the program folders, the Downloads folder, the VST and VST3 folders (the
     /// table's and the user's), the content-pack download folder, the sample root and the
     /// Rhythmora factory path. Never the home folder itself, nor a folder holding it, nor the
-    /// user's other folders (documents, desktop, pictures, temp, fonts, menus).
-    YArray<YString> InstallDestinationRoots() const;
+    /// user's other folders (documents, desktop, pictures, temp, fonts, menus). Each is read
+    /// into its plain form once, for the checks of a run's destinations.
+    FolderSet InstallDestinationRoots() const;
     /// Throws YException "Destination {0} lies outside the folders the manager installs into."
     /// unless the expanded destination is an absolute path without ".." that lies in (or is) one
     /// of InstallDestinationRoots. The installation calls it before it writes anything for a
@@ -131,7 +133,7 @@ public:
     void CheckInstallDestination(const YString& destination) const;
     /// The same against roots InstallDestinationRoots gave: a run takes them once and checks
     /// each of its destinations against them.
-    static void CheckInstallDestination(const YString& destination, const YArray<YString>& roots);
+    static void CheckInstallDestination(const YString& destination, const FolderSet& roots);
     /// Hands `add` the roots both lists share: the VST and VST3 folders (the user's and the
     /// table's), the content-pack download folder, the sample root and the Rhythmora factory path.
     template <typename Add>

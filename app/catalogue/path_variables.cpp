@@ -1,5 +1,9 @@
 #include "app/catalogue/path_variables.h"
 
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
 #include "app/catalogue/manager_model.h"
 #include "app/catalogue/record_fields.h"
 #include "app/run/manager_log.h"
@@ -151,6 +155,82 @@ bool LiesInFolder(const YString& path, const YString& folder) {
     });
 }
 
+FolderSet::FolderSet(const YArray<YString>& folders) {
+    for (const YString& folder : folders) Add(folder);
+}
+
+namespace {
+
+// Whether the text already is its plain form: it begins with '/', and no separator is '\', no
+// component is empty, "." or "..". Asked with the standard library's searches, which the fuzz
+// build leaves without coverage feedback; a path as the model and the packages give it passes.
+template <typename Unit>
+bool IsPlain(std::basic_string_view<Unit> text) {
+    using View = std::basic_string_view<Unit>;
+    static constexpr Unit kBackslash[] = {'\\', 0}, kDouble[] = {'/', '/', 0}, kDot[] = {'/', '.', '/', 0},
+                          kDotDot[] = {'/', '.', '.', '/', 0};
+    const auto endsWith = [&text](const Unit* tail) {
+        const View end(tail);
+        return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+    };
+    static constexpr Unit kSlash[] = {'/', 0}, kSlashDot[] = {'/', '.', 0}, kSlashDotDot[] = {'/', '.', '.', 0};
+    return text.size() > 1 && text[0] == '/' && text.find(View(kBackslash)) == View::npos &&
+           text.find(View(kDouble)) == View::npos && text.find(View(kDot)) == View::npos &&
+           text.find(View(kDotDot)) == View::npos && !endsWith(kSlash) && !endsWith(kSlashDot) && !endsWith(kSlashDotDot);
+}
+
+}  // namespace
+
+bool FolderSet::PlainForm(const YString& path, std::u16string& plain) {
+    plain.clear();
+    if (!IsAbsolute(path)) return false;
+    const size_t length = static_cast<size_t>(path.Length());
+    if (const char* bytes = path.BorrowedBytes()) {
+        if (IsPlain(std::string_view(bytes, length))) {
+            const auto* units = reinterpret_cast<const unsigned char*>(bytes);  // byte b is U+00bb
+            plain.assign(units, units + length);
+            return true;
+        }
+    } else if (IsPlain(std::u16string_view(path.Units(), length))) {
+        plain.assign(path.Units(), length);
+        return true;
+    }
+    plain.reserve(static_cast<size_t>(path.Length()));
+    return WithUnits(path, [&](const auto* units) {
+        UnitCursor<std::remove_const_t<std::remove_pointer_t<decltype(units)>>> cursor{units, path.Length()};
+        while (cursor.Next()) {
+            if (cursor.IsDotDot()) return false;
+            plain.push_back(u'/');
+            plain.append(units + cursor.start, units + cursor.start + cursor.size);
+        }
+        return true;
+    });
+}
+
+bool FolderSet::PlainLiesIn(const std::u16string& path, const std::u16string& folder) {
+    // Components hold no separator: a folder whose plain form begins the path's, up to a
+    // separator or the end, matched it component by component.
+    const size_t size = folder.size();
+    return size <= path.size() && (size == path.size() || path[size] == u'/') &&
+           std::memcmp(path.data(), folder.data(), size * sizeof(char16_t)) == 0;
+}
+
+void FolderSet::Add(const YString& folder, const std::u16string* kept) {
+    std::u16string plain;
+    if (!PlainForm(folder, plain) || (kept && PlainLiesIn(*kept, plain))) return;
+    folders_.push_back(std::move(plain));
+}
+
+bool FolderSet::Holds(const YString& path) const {
+    if (folders_.empty()) return false;
+    std::u16string plain;
+    if (!PlainForm(path, plain)) return false;
+    for (const std::u16string& folder : folders_) {
+        if (PlainLiesIn(plain, folder)) return true;
+    }
+    return false;
+}
+
 void ManagerModel::DefinePathVariable(const YString& name, const YString& value) {
     pathVariableNames.Append_String(YFormat("{{{0}}}").AddText(name).text);
     pathVariableValues.Append_String(value);
@@ -249,27 +329,19 @@ YArray<YString> ManagerModel::InstallRoots() const {
     return roots;
 }
 
-YArray<YString> ManagerModel::InstallDestinationRoots() const {
-    const YString home = GetSystemFolder(kSystemFolderHome);
-    auto keep = [&home](const YString& folder) {
-        // A folder holding the home folder would let a package replace the user's own files.
-        return IsAbsolute(folder) && !LiesInFolder(home, folder);
-    };
+FolderSet ManagerModel::InstallDestinationRoots() const {
+    // A folder holding the home folder would let a package replace the user's own files.
+    std::u16string home;
+    const bool plainHome = FolderSet::PlainForm(GetSystemFolder(kSystemFolderHome), home);
     // The folder table is read once for the process (and so is the home folder), so are the
     // roots it gives: only the model's folders and the sample root are taken at each call.
-    static const YArray<YString> kTableRoots = [&keep] {
-        YArray<YString> table;
-        for (const int32_t index : {0, 1, 5, 6, 14, 16}) {
-            const YString folder = GetSystemFolder(index);
-            if (keep(folder)) table.Append_String(folder);
-        }
+    static const FolderSet kTableRoots = [&] {
+        FolderSet table;
+        for (const int32_t index : {0, 1, 5, 6, 14, 16}) table.Add(GetSystemFolder(index), plainHome ? &home : nullptr);
         return table;
     }();
-    YArray<YString> roots = kTableRoots;
-    auto add = [&roots, &keep](const YString& folder) {
-        if (keep(folder)) roots.Append_String(folder);
-    };
-    AddPluginAndContentRoots(add);
+    FolderSet roots = kTableRoots;
+    AddPluginAndContentRoots([&](const YString& folder) { roots.Add(folder, plainHome ? &home : nullptr); });
     return roots;
 }
 
@@ -277,10 +349,8 @@ void ManagerModel::CheckInstallDestination(const YString& destination) const {
     CheckInstallDestination(destination, InstallDestinationRoots());
 }
 
-void ManagerModel::CheckInstallDestination(const YString& destination, const YArray<YString>& roots) {
-    for (const YString& root : roots) {
-        if (LiesInFolder(destination, root)) return;
-    }
+void ManagerModel::CheckInstallDestination(const YString& destination, const FolderSet& roots) {
+    if (roots.Holds(destination)) return;
     throw YException(
         YFormat("Destination {0} lies outside the folders the manager installs into.").AddText(destination).text,
         YException::kInvalidArgument);

@@ -3,6 +3,9 @@
 // itself and the check are members of ManagerModel, in path_variables.cpp). Pure text
 // operations: nothing here touches the file system. '/' and '\' both separate.
 
+#include <string>
+#include <vector>
+
 #include "core/base/ystring.h"
 
 namespace veltrane::inline app {
@@ -16,5 +19,30 @@ bool IsDefinableFolder(const YString& value);
 /// components skipped, letters exactly). False when either is not absolute or holds a ".."
 /// component.
 bool LiesInFolder(const YString& path, const YString& folder);
+
+/// Folders asked about again and again (the install roots of a run, for each of its
+/// destinations): each folder is read once into its plain components, and a question reads the
+/// path once, however many folders there are. Holds gives the answer LiesInFolder gives.
+class FolderSet {
+public:
+    FolderSet() = default;
+    explicit FolderSet(const YArray<YString>& folders);
+    /// A folder LiesInFolder refuses every path for (relative, or holding "..") is left out, and
+    /// so is one that `kept` (a plain form, when given) lies in.
+    void Add(const YString& folder, const std::u16string* kept = nullptr);
+    /// Whether LiesInFolder(path, folder) holds for one of the folders.
+    bool Holds(const YString& path) const;
+    /// Whether no folder is held.
+    bool IsEmpty() const { return folders_.empty(); }
+
+    /// The plain form of an absolute path without "..": "/" before each component that is
+    /// neither empty nor "." (empty for the root). False (and `plain` undefined) otherwise.
+    static bool PlainForm(const YString& path, std::u16string& plain);
+    /// LiesInFolder for plain forms: the folder's components begin the path's.
+    static bool PlainLiesIn(const std::u16string& path, const std::u16string& folder);
+
+private:
+    std::vector<std::u16string> folders_;
+};
 
 }  // namespace veltrane::inline app

@@ -61,18 +61,19 @@ bool DetectItem(InstallationEngine& engine, const InstallOptions& options, const
     return false;
 }
 
+// `makerFolder`: the user data folder, whose preset files of old versions move into it.
 void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& element, bool inheritRewritable,
-          InstallOptions& options, const YString& root);
+          InstallOptions& options, const YString& root, const YString& makerFolder);
 
 // A "dir" item: created, walked and removed, or flattened into its parent with ignoreSubDirs.
 void WalkDirectory(InstallationEngine& engine, const YString& destination, YXmlNode& item, const YString& target,
                    const YString& name, const YString& op, bool enabled, bool rewritable, InstallOptions& options,
-                   const YString& root) {
+                   const YString& root, const YString& makerFolder) {
     const uint8_t saved = options.ignoreSubDirs;
     if (saved) {
         WriteToLog("    IgnoreSubDirs active");
         if (name.Find(".", 0) < 0) {
-            Walk(engine, destination, item, rewritable, options, root);
+            Walk(engine, destination, item, rewritable, options, root, makerFolder);
             return;
         }
         options.ignoreSubDirs = 0;  // a bundle-like folder keeps its level and its whole tree
@@ -80,22 +81,23 @@ void WalkDirectory(InstallationEngine& engine, const YString& destination, YXmlN
     try {
         bool remove = false;
         if (!options.uninstall && SameNoCase(op, "create")) {
-            WriteToLog(Cat("    Creating directory ", target));
+            LogCat("    Creating directory ", target);
             if (enabled) {
                 CreateFolderWithRetries(engine, target);
             } else {
                 WriteToLog("    Omitting because disabled");
             }
         }
-        WriteToLog(Cat("    processing subobjects of ", target));
-        Walk(engine, target, item, rewritable, options, root);
+        LogCat("    processing subobjects of ", target);
+        Walk(engine, target, item, rewritable, options, root, makerFolder);
         if (options.uninstall) {
             if (engine.SilentRun()) {
-                WriteToLog(YFormat("deleting directory {0} ({1} of {2})")
-                               .AddText(target)
-                               .AddInt(engine.filesDone)
-                               .AddInt(engine.totalFiles)
-                               .text);
+                if (LogIsOpen())
+                    WriteToLog(YFormat("deleting directory {0} ({1} of {2})")
+                                   .AddText(target)
+                                   .AddInt(engine.filesDone)
+                                   .AddInt(engine.totalFiles)
+                                   .text);
             } else {
                 ShowItemProgress(engine, "Uninstalling ", target);
             }
@@ -104,7 +106,7 @@ void WalkDirectory(InstallationEngine& engine, const YString& destination, YXmlN
             remove = SameNoCase(op, "delete");
         }
         if (remove) {
-            WriteToLog(Cat("    Deleting directory ", target));
+            LogCat("    Deleting directory ", target);
             // After the files inside are gone; a folder that still holds anything stays.
             engine.staged->NoteDeletion(target, StagedRun::Removal::kEmptyFolder);
         }
@@ -116,11 +118,10 @@ void WalkDirectory(InstallationEngine& engine, const YString& destination, YXmlN
 }
 
 void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& element, bool inheritRewritable,
-          InstallOptions& options, const YString& root) {
+          InstallOptions& options, const YString& root, const YString& makerFolder) {
     const bool rewritable = inheritRewritable && Flag(element, kRewritable, true);
     if (options.uninstall && (!Flag(element, kUninstall, true) || !rewritable)) return;
 
-    const YString makerFolder = GetSystemFolder(kSystemFolderUserData);
     for (YXmlNode* child = element.FirstChild(); child; child = child->NextSibling()) {
         const YString kind = child->Name();
         const bool isFile = SameNoCase(kind, "file");
@@ -149,10 +150,10 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
         engine.fileBytes = 0;
         engine.fileDoneBytes = 0;
         const YString op = child->GetRequiredAttribute(Key(kOp)).ToString();
-        WriteToLog(Cat(isFile ? "FILE \"" : "DIRECTORY \"", target, "\" operation ", op));
+        LogCat(isFile ? "FILE \"" : "DIRECTORY \"", target, "\" operation ", op);
 
         if (!isFile) {
-            WalkDirectory(engine, destination, *child, target, name, op, enabled, rewritable, options, root);
+            WalkDirectory(engine, destination, *child, target, name, op, enabled, rewritable, options, root, makerFolder);
             continue;
         }
         FileItem item{child, target, name, enabled, rewritable, &root, exists};
@@ -168,7 +169,7 @@ void Walk(InstallationEngine& engine, const YString& destination, YXmlNode& elem
 
 void FileInstaller(InstallationEngine& engine, YString destination, YXmlNode& element, bool inheritRewritable,
                    InstallOptions& options) {
-    Walk(engine, destination, element, inheritRewritable, options, destination);
+    Walk(engine, destination, element, inheritRewritable, options, destination, GetSystemFolder(kSystemFolderUserData));
 }
 
 void FileInstallerService::InstallFiles(InstallationEngine& engine, const YString& destination, YXmlNode& component,
@@ -187,7 +188,7 @@ void MoveLegacyPresetFiles(const YString& destination) {
     const auto movable = [&](const YString& from, const YString& to) {
         if (YFile::Exists(to)) return false;
         if (!YFile::IsLink(from) && links.IsInside(destination, to)) return true;
-        WriteToLog(Cat("    Not moving ", from, " because of a link"));
+        LogCat("    Not moving ", from, " because of a link");
         return false;
     };
     const auto move = [&](const YString& from, const YString& to) {

@@ -164,7 +164,7 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
     try {
         engine.fileBytes = entry->GetSize();
         engine.fileDoneBytes = 0;
-        if (logged) WriteToLog(Cat("    Writing file ", YString::FromInt(engine.fileBytes)));
+        if (logged) LogCat("    Writing file ", YString::FromInt(engine.fileBytes));
         uint8_t* buffer = engine.transferBuffer.Data();
         for (;;) {
             if (logged) ShowItemProgress(engine, "Installing ", item.target);
@@ -184,7 +184,7 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
                              YException::kIo);
         part.StampAndClose(time);
     } catch (const YException& e) {
-        WriteToLog(Cat("ERROR: ", e.Message()));
+        LogCat("ERROR: ", e.Message());
         throw;  // the part file goes with it
     }
     engine.staged->AdoptPart(part.name, item.target);
@@ -194,7 +194,7 @@ int64_t CopyToPart(InstallationEngine& engine, const FileItem& item, PartFile& p
 
 void WriteItem(InstallationEngine& engine, const FileItem& item, const YDateTime& time, bool overwritable) {
     if (overwritable && !item.rewritable) return;
-    WriteToLog(Cat("    Rewriting file ", item.target));
+    LogCat("    Rewriting file ", item.target);
     std::unique_ptr<PartFile> part = OpenPartFile(engine, item.target, overwritable);
     if (!part) {
         WriteToLog("ERROR: File not open!");  // the old file keeps its bytes and its time
@@ -216,7 +216,7 @@ void MergeItem(InstallationEngine& engine, const FileItem& item, const YDateTime
                                                                                      const YString& error) mutable {
             if (!(target == last)) tries = 0;
             last = target;
-            WriteToLog(Cat("ERROR: ", error));
+            LogCat("ERROR: ", error);
             return Answer(engine, target, error, tries) == 1;
         };
     }
@@ -268,7 +268,7 @@ void CreateFolderWithRetries(InstallationEngine& engine, const YString& folder) 
 void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileItem item) {
     YXmlNode& element = *item.element;
     if (!item.enabled) {
-        WriteToLog(Cat("    Omitting file ", item.target, " because disabled"));
+        LogCat("    Omitting file ", item.target, " because disabled");
         std::unique_ptr<YArchiveEntryStream> entry = engine.archive->OpenEntry(element);
         engine.doneBytes += EntrySize(*entry);
         engine.filesDone += 1;
@@ -278,7 +278,7 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
     if (element.HasAttribute(YHashedName::FromLiteral("time"))) {
         time = YDateTime::Parse(element.GetAttribute().ToString());
     } else {
-        WriteToLog(Cat("    File ", item.target, " does NOT include time!"));
+        LogCat("    File ", item.target, " does NOT include time!");
     }
     if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
         const bool x86 = item.target.FindNoCase("(x86)", 0) >= 0;
@@ -295,30 +295,31 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
         if (installed.ToMicroseconds() == time.ToMicroseconds()) {
             const int64_t declared = Text(element, "filesize").ToInt64();
             const int64_t current = YFile::GetFileSize(item.target);
-            WriteToLog(Cat("    File ", item.target, " has identical timestamp (", time.ToString(), "). Ignoring."));
+            LogCat("    File ", item.target, " has identical timestamp (", time.ToString(), "). Ignoring.");
             if (declared == current) {
                 engine.filesDone += 1;
                 engine.doneBytes += declared;
                 ShowItemProgress(engine, "Installing ", item.target);
                 return;
             }
-            WriteToLog(Cat("        Note: file size is not matching, installed ", YString::FromInt(declared), ", current ",
-                           YString::FromInt(current), ". Proceeding with installation."));
+            LogCat("        Note: file size is not matching, installed ", YString::FromInt(declared), ", current ",
+                   YString::FromInt(current), ". Proceeding with installation.");
         }
     } else {
         const YString folder = GetDirectoryPart(item.target);
-        WriteToLog(Cat("    Creating directory ", folder));
+        LogCat("    Creating directory ", folder);
         CreateFolderWithRetries(engine, folder);
     }
     const YString extension = GetFileExtension(item.name);
     const bool overwritable = exists && !IsAlwaysRewritten(extension);
     const bool merge = overwritable && options.mergePresets &&
                        (item.name.FindNoCase("presets.xml", 0) >= 0 || SameNoCase(extension, "presets"));
-    WriteToLog(YFormat("    File exists={0} rewritable={1} mergepresets={2}")
-                   .AddInt(overwritable ? 1 : 0)
-                   .AddInt(item.rewritable ? 1 : 0)
-                   .AddInt(merge ? 1 : 0)
-                   .text);
+    if (LogIsOpen())
+        WriteToLog(YFormat("    File exists={0} rewritable={1} mergepresets={2}")
+                       .AddInt(overwritable ? 1 : 0)
+                       .AddInt(item.rewritable ? 1 : 0)
+                       .AddInt(merge ? 1 : 0)
+                       .text);
     if (merge) {
         MergeItem(engine, item, time);
     } else {
@@ -327,21 +328,22 @@ void InstallFileItem(InstallationEngine& engine, InstallOptions& options, FileIt
 }
 
 void DeleteFileItem(InstallationEngine& engine, InstallOptions& options, const FileItem& item) {
-    WriteToLog(Cat("    Trying to delete ", item.target));
+    LogCat("    Trying to delete ", item.target);
     if (!item.enabled) {
         WriteToLog("    Omitting because disabled");
     } else {
         if (!options.uninstall) {
-            WriteToLog(YFormat("deleting file {0} ({1} of {2})")
-                           .AddText(item.target)
-                           .AddInt(engine.filesDone)
-                           .AddInt(engine.totalFiles)
-                           .text);
+            if (LogIsOpen())
+                WriteToLog(YFormat("deleting file {0} ({1} of {2})")
+                               .AddText(item.target)
+                               .AddInt(engine.filesDone)
+                               .AddInt(engine.totalFiles)
+                               .text);
         } else {
             ShowItemProgress(engine, "Uninstalling ", item.target);
         }
         if (item.rewritable && item.exists) {
-            WriteToLog(Cat("    Deleting file ", item.target));
+            LogCat("    Deleting file ", item.target);
             if (SameNoCase(GetFileExtension(item.target), "aaxplugin")) {
                 engine.staged->NoteDeletion(item.target,
                                             StagedRun::Removal::kTree);  // the bundle folder, confined to the destination

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/catalogue/manager_model.h"
+#include "app/catalogue/path_variables.h"
 #include "app/install/link_guard.h"
 #include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
@@ -55,6 +56,7 @@ bool HasDot(const YString& path) { return path.Find(YString("."), 0) >= 0; }
 YString Decimal(int64_t value) { return YFormat("{0}").AddInt(value).text; }
 
 void LogBanner(const YString& path) {
+    if (!LogIsOpen()) return;
     const YString line("---------------------------------------------------------");  // 57
     WriteToLog(YString());
     WriteToLog(line);
@@ -65,6 +67,7 @@ void LogBanner(const YString& path) {
 }
 
 void LogPrefixed(const char* prefix, const YString& text) {
+    if (!LogIsOpen()) return;
     YString line(prefix);
     line.Append(text);
     WriteToLog(line);
@@ -210,6 +213,7 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     } unset{staged};
 
     // ---- checking: count, confine, measure; nothing is written yet ----
+    const bool logged = LogIsOpen();  // the lines of a run without a log are not built
     std::vector<YXmlNode*> files;
     component.CollectSubItems(YString("file"), files);
     int32_t fileCount = 0;
@@ -220,27 +224,28 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
             continue;
         }
         const YString op = RequiredText(*file, "op");
-        WriteToLog(YFormat("  file {0} op {1}").AddText(Text(*file, "name")).AddText(op).text);
+        if (logged) WriteToLog(YFormat("  file {0} op {1}").AddText(Text(*file, "name")).AddText(op).text);
         if (CompareTextNoCase(op, YString("leave")) == 0) continue;
         ++fileCount;
         if (CompareTextNoCase(op, YString("create")) == 0 || CompareTextNoCase(op, YString("update")) == 0) {
             const int64_t size = file->GetRequiredAttribute(Hashed("filesize")).ToInt64();
-            LogPrefixed("  size ", Decimal(size));
+            if (logged) LogPrefixed("  size ", Decimal(size));
             byteSum += size;
         }
     }
     const YString name = Text(component, "name");
-    WriteToLog(YFormat("Checking file item {0} done, size {1} ({2}), files {3}")
-                   .AddText(name)
-                   .AddText(Decimal(byteSum))
-                   .AddText(FormatByteSize(byteSum))
-                   .AddInt(fileCount)
-                   .text);
+    if (logged)
+        WriteToLog(YFormat("Checking file item {0} done, size {1} ({2}), files {3}")
+                       .AddText(name)
+                       .AddText(Decimal(byteSum))
+                       .AddText(FormatByteSize(byteSum))
+                       .AddInt(fileCount)
+                       .text);
 
     const bool enabled = Flag(component, "enabled", false);
     std::vector<Destination> destinations;
     // Text alone (the model's folders and the folder table): taken once for every destination.
-    const YArray<YString> roots = model->InstallDestinationRoots();
+    const FolderSet roots = model->InstallDestinationRoots();
     if (enabled) {
         Destination own{&component, RequiredText(component, "currentpath"), true};
         ManagerModel::CheckInstallDestination(own.path, roots);
@@ -252,7 +257,9 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
     }
     for (YXmlNode* copy = component.FirstChild(); copy; copy = copy->NextSibling()) {
         if (!IsNamed(*copy, "copy")) continue;
-        WriteToLog(YFormat("Checking copy {0}, path {1}").AddText(Text(*copy, "name")).AddText(Text(*copy, "path")).text);
+        if (logged)
+            WriteToLog(
+                YFormat("Checking copy {0}, path {1}").AddText(Text(*copy, "name")).AddText(Text(*copy, "path")).text);
         if (!Flag(*copy, "enabled", false)) continue;
         Destination target{copy, YString(), Flag(*copy, "windows", true)};
         if (target.receivesFiles || !uninstalling) {
@@ -279,11 +286,12 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         }
     }
 
-    WriteToLog(YFormat("Current total size {0} ({1}), files {2}")
-                   .AddText(Decimal(totalBytes))
-                   .AddText(FormatByteSize(totalBytes))
-                   .AddInt(totalFiles)
-                   .text);
+    if (logged)
+        WriteToLog(YFormat("Current total size {0} ({1}), files {2}")
+                       .AddText(Decimal(totalBytes))
+                       .AddText(FormatByteSize(totalBytes))
+                       .AddInt(totalFiles)
+                       .text);
     WriteToLog(YString("Performing installation"));
 
     // ---- performing: the file installer stages every change ----
@@ -307,14 +315,15 @@ InstallationResult InstallationEngine::Run(YXmlNode& component, YArchive& packag
         ownPath = RequiredText(component, "currentpath");
         LogBanner(ownPath);
         const int64_t divisor = totalBytes >= 2 ? totalBytes : 1;
-        WriteToLog(YFormat("  Currently done {0} of {1} ({2} of {3}), {4}%")
-                       .AddText(Decimal(doneBytes))
-                       .AddText(Decimal(totalBytes))
-                       .AddText(FormatByteSize(doneBytes))
-                       .AddText(FormatByteSize(totalBytes))
-                       .AddInt(doneBytes * 100 / divisor)
-                       .text);
-        WriteToLog(YFormat("  Files done {0} of {1}").AddInt(filesDone).AddInt(totalFiles).text);
+        if (logged)
+            WriteToLog(YFormat("  Currently done {0} of {1} ({2} of {3}), {4}%")
+                           .AddText(Decimal(doneBytes))
+                           .AddText(Decimal(totalBytes))
+                           .AddText(FormatByteSize(doneBytes))
+                           .AddText(FormatByteSize(totalBytes))
+                           .AddInt(doneBytes * 100 / divisor)
+                           .text);
+        if (logged) WriteToLog(YFormat("  Files done {0} of {1}").AddInt(filesDone).AddInt(totalFiles).text);
         if (options.detectItems) {
             LogPrefixed("   Items enabled to : ", enabledItems.Join_Strings(YString(";")));
             LogPrefixed("   Detect items postfix : ", options.detectPostfix);

@@ -22,13 +22,16 @@ std::string FolderOf(const std::string& path) {
 // The absolute path as the system will follow it once the missing folders on the way are made:
 // the deepest part that exists resolved with every link, the rest appended. Empty when that part
 // cannot be resolved (a dangling link), the path is relative or the rest steps back with "..".
-std::string ResolveExisting(const std::string& path) {
+// `stands`, when given, tells whether the whole path exists.
+std::string ResolveExisting(const std::string& path, bool* stands = nullptr) {
+    if (stands) *stands = false;
     if (path.empty() || path[0] != '/') return {};
     size_t end = path.size();  // the existing part is path[0, end)
     while (end > 1 && !fs::QueryPath(path.substr(0, end)).exists) {
         const size_t cut = path.rfind('/', end - 1);
         end = cut == 0 ? 1 : cut;
     }
+    if (stands) *stands = end == path.size();
     const std::string rest = path.substr(end == 1 ? 0 : end);
     if ((rest + "/").find("/../") != std::string::npos) return {};
     std::string resolved;
@@ -68,15 +71,17 @@ void LinkGuard::Forbid(const YString& path) {
 std::string LinkGuard::ResolvedForbidden(const std::string& native) {
     // A path that does not exist resolves as its folder does, with its name appended (the walk of
     // ResolveExisting steps to the folder first): the manager's own files lie in one folder, and
-    // it is resolved once for all of them. A path that stands, or a name that steps ("." or
-    // ".."), is resolved as it is.
+    // it is resolved once for all of them; where that folder does not stand, neither do the
+    // files, and they are not asked for. A path that stands, or a name that steps ("." or ".."),
+    // is resolved as it is.
     const size_t cut = native.find_last_of('/');
     if (cut == std::string::npos || cut == 0 || cut + 1 == native.size()) return ResolveExisting(native);
     const std::string name = native.substr(cut + 1);
-    if (name == "." || name == ".." || fs::QueryPath(native).exists) return ResolveExisting(native);
-    const std::string& folder = ResolvedDestination(native.substr(0, cut));
-    if (folder.empty()) return {};
-    return (folder == "/" ? std::string() : folder) + "/" + name;
+    if (name == "." || name == "..") return ResolveExisting(native);
+    const Resolution& folder = Resolved(native.substr(0, cut));
+    if (folder.stands && fs::QueryPath(native).exists) return ResolveExisting(native);
+    if (folder.path.empty()) return {};
+    return (folder.path == "/" ? std::string() : folder.path) + "/" + name;
 }
 
 bool LinkGuard::IsForbidden(const std::string& native, const std::string& resolved) const {
@@ -91,11 +96,17 @@ void LinkGuard::CheckDestination(const YString& destination) {
     if (IsForbidden(native, ResolvedDestination(native))) ThrowForbidden(destination);
 }
 
-const std::string& LinkGuard::ResolvedDestination(const std::string& destination) {
-    auto found = destinations_.find(destination);
-    if (found == destinations_.end()) found = destinations_.emplace(destination, ResolveExisting(destination)).first;
+const LinkGuard::Resolution& LinkGuard::Resolved(const std::string& path) {
+    auto found = destinations_.find(path);
+    if (found == destinations_.end()) {
+        Resolution resolution;
+        resolution.path = ResolveExisting(path, &resolution.stands);
+        found = destinations_.emplace(path, std::move(resolution)).first;
+    }
     return found->second;
 }
+
+const std::string& LinkGuard::ResolvedDestination(const std::string& destination) { return Resolved(destination).path; }
 
 bool LinkGuard::IsInside(const YString& destination, const YString& path, bool* exists) {
     const std::string native = ToNative(path);

@@ -44,14 +44,20 @@ private:
     };
 
     enum class Verdict { kInside, kLeadsOut, kForbidden };
+    /// A folder as ResolveExisting resolved it.
+    struct Resolution {
+        std::string path;     // empty: it cannot be resolved
+        bool stands = false;  // the whole folder exists (else its missing part was appended)
+    };
 
+    const Resolution& Resolved(const std::string& path);
     const std::string& ResolvedDestination(const std::string& destination);
     std::string ResolvedForbidden(const std::string& native);
     Verdict Judge(const std::string& base, const std::string& native, bool exists, bool link, bool* existsOut);
     bool IsForbidden(const std::string& native, const std::string& resolved) const;
     bool Verdicted(Verdict verdict, const YString& destination, const YString& path, bool exists);
 
-    std::unordered_map<std::string, std::string> destinations_;   // as given -> resolved
+    std::unordered_map<std::string, Resolution> destinations_;    // as given -> resolved
     std::unordered_map<std::string, std::string> foldersInside_;  // "<destination>\n<folder>" -> resolved
     std::unordered_map<std::string, Listing> listings_;           // folder -> its listing
     std::vector<std::string> forbidden_;                          // as given and resolved, in pairs

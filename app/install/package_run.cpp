@@ -85,7 +85,7 @@ void FinishInterruptedCommits(ManagerModel& model, const YString& uninstallFolde
             YFile::AddToFileList(false, true, YString(), uninstallFolder, false, found, nullptr);
     });
     const YArray<YString> own = ManagerOwnPaths(model.state.DataFolder);
-    const YArray<YString> roots = model.InstallDestinationRoots();
+    const FolderSet roots = model.InstallDestinationRoots();
     const auto mayTouch = [&](const YString& target) {
         for (const YString& path : own) {
             if (LiesInFolder(target, path)) return false;

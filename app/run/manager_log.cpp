@@ -98,6 +98,11 @@ void WriteLogLine(YStream& log, const YString& message) {
     }
 }
 
+bool LogIsOpen() {
+    std::lock_guard<std::mutex> hold(LogLock());
+    return LogFile.IsOpen();
+}
+
 void WriteToLog(const YString& message) {
     std::lock_guard<std::mutex> hold(LogLock());
     if (!LogFile.IsOpen()) return;

@@ -20,6 +20,9 @@ extern YFileStream LogFile;
 /// "Exception in WriteToLog! " with the error's message follows (without a date); a failure of
 /// that line too propagates. Any thread: one lock keeps lines from mixing.
 void WriteToLog(const YString& message);
+/// Whether WriteToLog writes lines now (LogFile is open): a caller may leave out building a line
+/// it would drop.
+bool LogIsOpen();
 
 /// Makes the framework's error-report hook write each report to the log as "Error report: " +
 /// the report's text (its context, message and place). Each text is logged once per process, so

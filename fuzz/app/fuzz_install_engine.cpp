@@ -14,17 +14,19 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "app/catalogue/manager_model.h"
 #include "app/install/file_installer.h"
 #include "app/install/installation_engine.h"
-#include "app/install/staged_run.h"
 #include "app/run/manager_log.h"
 #include "core/base/exception.h"
 #include "core/text/utf8_codec.h"
+#include "io/files/whole_file_writer.h"
 #include "io/streams/file_stream.h"
 #include "io/text/variant.h"
 #include "fuzz/app/outside_tree.h"
+#include "fuzz/gui/input_limit.h"
 #include "xml/archive/archive.h"
 
 using namespace veltrane;
@@ -48,22 +50,38 @@ struct Site : fuzztree::TempSite {
     /// The root as each input finds it: "outside" with its file and the plug-in folder "A"
     /// holding a link to "outside"; no $VELTRANE_ROOT yet (the records of the components
     /// installed go with it), no package.
-    void Reset() const {
+    void Reset() {
         static const FixtureTree kRoot(root.string(), {{"outside", FixtureEntry::kFolder, {}},
                                                        {"outside/keep.txt", FixtureEntry::kFile, "precious"},
                                                        {"plugins", FixtureEntry::kFolder, {}},
                                                        {"plugins/A", FixtureEntry::kFolder, {}},
                                                        {"plugins/A/link", FixtureEntry::kLink, outside.string()}});
-        if (!kRoot.Restore()) std::abort();  // else the input would start where the one before left off
+        static const FixtureTree kFolderA((plugins / "A").string(), {{"link", FixtureEntry::kLink, outside.string()}});
+        // Else the input would start where the one before left off.
+        if (!made) {
+            if (!kRoot.Restore()) std::abort();
+            made = true;
+            return;
+        }
+        // An input that returned left everything outside the changeable paths as the root holds
+        // it (each run is checked), so only those are put back.
+        for (const sfs::path& path : {plugins / "B.vst3", root / "home", root / "package.arc"}) {
+            if (!RemoveTree(path.string())) std::abort();
+        }
+        if (!kFolderA.Restore()) std::abort();
     }
+    bool made = false;  // the whole root stands as Reset makes it
 };
 
 // Every entry outside the two destination folders, with its bytes; `partFile` tells whether a
 // part file stands anywhere below the root (one walk finds both).
 std::map<std::string, std::string> Outside(const Site& site, bool& partFile) {
     partFile = false;
+    // StagedRun::IsPartFileName's test, on the name's own bytes (the run wrote them from its texts).
     auto visit = [&partFile](const char* name) {
-        if (!partFile && StagedRun::IsPartFileName(FromNative(name))) partFile = true;
+        size_t targetLength = 0;
+        std::string_view processId;
+        if (!partFile && SplitWholeFileTemporaryName(name, targetLength, processId)) partFile = true;
     };
     return fuzztree::Outside(site.root, site.changeable, &visit);
 }
@@ -115,6 +133,16 @@ void AddItems(Reader& in, YXmlNode& parent, std::string& bytes, int depth) {
 }
 
 }  // namespace
+
+// A package of 60 items says all a longer one says (a folder holds at most 24 of them, four
+// levels deep). Every input runs the installer twice and so has thousands of features; the
+// entropic schedule searched its list of rare ones (threshold 255) for each of them, and with a
+// threshold of 16 that list stays short and the schedule stays.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzzlimit::DefaultFlag(argc, argv, "-max_len=", "256");
+    fuzzlimit::DefaultFlag(argc, argv, "-entropic_feature_frequency_threshold=", "16");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Site site;
@@ -172,10 +200,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     struct Unset {
         ~Unset() { engine.model = nullptr, engine.fileInstaller = nullptr; }
     } unset;
+    // The package is read once: a run only reads its definition and entries, so the uninstall
+    // finds it as a fresh read would.
+    YArchive archive;
+    try {
+        archive.Open(FromNative(package.string()));
+    } catch (const YException&) {
+        return 0;
+    }
     for (const bool uninstall : {false, true}) {
         try {
-            YArchive archive;
-            archive.Open(FromNative(package.string()));
             engine.Run(archive, archive, nullptr, nullptr, uninstall, YArray<YString>());
         } catch (const YException&) {
         }

@@ -59,13 +59,8 @@ inline std::string Bytes(const std::string& path) {
 template <typename Visit>
 void Walk(const std::string& folder, const std::set<std::string>& changeable, bool inside,
           std::map<std::string, std::string>& tree, Visit* visit) {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
-    while (const dirent* entry = ::readdir(listing)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    ForEachEntry(folder, [&](const char* name, unsigned char type) {
         std::string path = folder + "/" + name;
-        unsigned char type = entry->d_type;
         if (type == DT_UNKNOWN) {
             struct stat status;
             if (::lstat(path.c_str(), &status) == 0) type = IFTODT(status.st_mode);
@@ -74,8 +69,7 @@ void Walk(const std::string& folder, const std::set<std::string>& changeable, bo
         const bool changing = inside || changeable.count(path) != 0;
         if (!changing) tree[path] = type == DT_REG ? Bytes(path) : std::string();
         if (type == DT_DIR && (!changing || visit != nullptr)) Walk(path, changeable, changing, tree, visit);
-    }
-    ::closedir(listing);
+    });
 }
 
 }  // namespace detail

@@ -205,12 +205,35 @@ TEST(LiesInFolderTest, ComponentByComponent) {
             for (int folderMode = 0; folderMode < 3; ++folderMode) {
                 EXPECT_EQ(LiesInFolder(stored(c.path, pathMode), stored(c.folder, folderMode)), c.inside)
                     << c.path << " in " << c.folder << " (storage " << pathMode << ", " << folderMode << ")";
+                // A set of folders read once answers as the walk over both does, also among
+                // folders the path does not lie in.
+                FolderSet folders;
+                folders.Add(stored("/elsewhere", folderMode));
+                folders.Add(stored(c.folder, folderMode));
+                folders.Add(stored("/a/b/c/d/e", folderMode));
+                EXPECT_EQ(folders.Holds(stored(c.path, pathMode)), c.inside)
+                    << c.path << " in the set with " << c.folder << " (storage " << pathMode << ", " << folderMode << ")";
             }
         }
     }
     const YString wide = FromNative("/Dr\xc3\xbcms/Kit");  // a unit past one byte in a stored text
     EXPECT_TRUE(LiesInFolder(JoinPath(wide, YString("a.wav")), wide));
     EXPECT_FALSE(LiesInFolder(wide, FromNative("/Dr\xc3\xbcm")));
+    YArray<YString> wideFolders;
+    wideFolders.Append_String(wide);
+    EXPECT_TRUE(FolderSet(wideFolders).Holds(JoinPath(wide, YString("a.wav"))));
+    FolderSet shorter;
+    shorter.Add(FromNative("/Dr\xc3\xbcm"));
+    EXPECT_FALSE(shorter.Holds(wide));
+    // A folder a kept path lies in is left out: the home folder's parents are no roots.
+    std::u16string home;
+    ASSERT_TRUE(FolderSet::PlainForm(YString("/home//user/."), home));
+    FolderSet roots;
+    for (const char* folder : {"/home", "/", "/home/user", "/home/user/.vst3", "/opt"}) roots.Add(YString(folder), &home);
+    EXPECT_FALSE(roots.Holds(YString("/home/user/.bashrc")));
+    EXPECT_FALSE(roots.Holds(YString("/etc/passwd")));
+    EXPECT_TRUE(roots.Holds(YString("/home/user/.vst3/Echo.vst3")));
+    EXPECT_TRUE(roots.Holds(YString("/opt/x")));
 }
 
 TEST_F(PathVariablesTest, DestinationsMustLieInTheFoldersTheManagerInstallsInto) {
