@@ -19,34 +19,20 @@ PackageItem::PackageItem(ManagerModel* window, YXmlNode* definitionNode, YXmlNod
       name(name),
       path(path),
       flags(flags) {
-    // The state in one walk over the settings element: the first attribute of each name, as a
-    // search for each would find it (the names differ, so an attribute is one of them at most).
+    // The state in one walk over the settings element: the first attribute of each name.
     const RecordStateNames& names = StateNames();
     const YHashedName* const keys[] = {&names.download,  &names.downloaded, &names.install,
                                        &names.installed, &names.uninstall,  &names.version};
-    const YVariant* values[6] = {};
-    int32_t left = 6;
-    if (settingsNode != nullptr) {
-        for (YXmlAttribute* attribute = settingsNode->Attributes().First(); attribute && left > 0;
-             attribute = attribute->next) {
-            for (int32_t i = 0; i < 6; ++i) {
-                if (values[i] != nullptr || attribute->name.Hash() != keys[i]->Hash() ||
-                    CompareHashedName(attribute->name, *keys[i]) != 0)
-                    continue;
-                values[i] = &attribute->value;
-                --left;
-                break;
-            }
-        }
-    }
-    auto flag = [&values](int32_t i) { return values[i] ? static_cast<uint8_t>(values[i]->ToInt()) : uint8_t{0}; };
+    YXmlAttribute* found[6] = {};
+    if (settingsNode != nullptr) widgetxml::FindAttributes(*settingsNode, keys, 6, found);
+    auto flag = [&found](int32_t i) { return found[i] ? static_cast<uint8_t>(found[i]->value.ToInt()) : uint8_t{0}; };
     download = flag(0);
     downloaded = flag(1);
     install = flag(2);
     installed = flag(3);
     uninstall = flag(4);
-    version = values[5] ? values[5]->ToInt() : 1;  // the content pack's reading of the same attribute
-    if (values[5] != nullptr) selectedVersion = values[5]->ToString();
+    version = found[5] ? found[5]->value.ToInt() : 1;  // the content pack's reading of the same attribute
+    if (found[5] != nullptr) selectedVersion = found[5]->value.ToString();
     if (installed) installedVersion = selectedVersion;
 }
 

@@ -44,6 +44,33 @@ inline bool SameInteger(const YVariant& held, const YVariant& value) {
     return held.GetKind() == value.GetKind() && held.GetKind() <= YVariant::kInt8 && held.ToInt64() == value.ToInt64();
 }
 
+/// The first attribute of each name (null where the node has none) in one walk over the node's
+/// attributes, matched as every lookup matches (hash, then the spelling ignoring case and
+/// accents); a name given twice finds the same attribute. At most 16 names.
+inline void FindAttributes(YXmlNode& node, const YHashedName* const* names, int32_t count, YXmlAttribute** found) {
+    constexpr int32_t kMost = 16;
+    const int32_t searched = count < kMost ? count : kMost;
+    uint32_t hashes[kMost];
+    for (int32_t i = 0; i < searched; ++i) {
+        hashes[i] = names[i]->Hash();
+        found[i] = nullptr;
+    }
+    int32_t left = searched;
+    for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
+        const uint32_t hash = attribute->name.Hash();
+        for (int32_t i = 0; i < searched; ++i) {
+            if (hashes[i] != hash || found[i] != nullptr) continue;
+            // The same literal is the same name; anything else is compared.
+            const char* literal = names[i]->Name().BorrowedBytes();
+            const bool sameLiteral = literal != nullptr && attribute->name.Name().BorrowedBytes() == literal &&
+                                     attribute->name.Name().Length() == names[i]->Name().Length();
+            if (!sameLiteral && CompareHashedName(attribute->name, *names[i]) != 0) continue;
+            found[i] = attribute;
+            --left;
+        }
+    }
+}
+
 /// What SetAttribute(names[i], values[i]) does for each i in turn, in one walk over the node's
 /// attributes: the first attribute of each name takes its value (the last given for a name given
 /// twice), and the names the node lacks are appended in their order. At most 16 names. An
@@ -52,33 +79,20 @@ inline bool SameInteger(const YVariant& held, const YVariant& value) {
 /// the next call, the writers and the digest read it without a copy of the units.
 inline void SetAttributes(YXmlNode& node, const YHashedName* const* names, const YVariant* values, int32_t count) {
     constexpr int32_t kMost = 16;
-    bool found[kMost] = {};
-    const int32_t searched = count < kMost ? count : kMost;
-    uint32_t hashes[kMost];
-    for (int32_t i = 0; i < searched; ++i) hashes[i] = names[i]->Hash();
-    int32_t left = searched;
-    for (YXmlAttribute* attribute = node.Attributes().First(); attribute && left > 0; attribute = attribute->next) {
-        const uint32_t hash = attribute->name.Hash();
-        for (int32_t i = 0; i < searched; ++i) {
-            if (hashes[i] != hash || found[i]) continue;
-            const char* literal = names[i]->Name().BorrowedBytes();
-            const char* held = attribute->name.Name().BorrowedBytes();
-            if (literal == nullptr || held != literal || attribute->name.Name().Length() != names[i]->Name().Length()) {
-                if (literal != nullptr && held == nullptr && SameSpelling(attribute->name, *names[i])) {
-                    attribute->name = *names[i];
-                } else if (CompareHashedName(attribute->name, *names[i]) != 0) {
-                    continue;
-                }
-            }
-            if (!SameInteger(attribute->value, values[i])) attribute->value = values[i];
-            found[i] = true;
-            --left;
-        }
+    YXmlAttribute* found[kMost];
+    FindAttributes(node, names, count, found);
+    for (int32_t i = 0; i < count && i < kMost; ++i) {
+        YXmlAttribute* attribute = found[i];
+        if (attribute == nullptr) continue;
+        if (names[i]->Name().BorrowedBytes() != nullptr && attribute->name.Name().BorrowedBytes() == nullptr &&
+            SameSpelling(attribute->name, *names[i]))
+            attribute->name = *names[i];
+        if (!SameInteger(attribute->value, values[i])) attribute->value = values[i];
     }
     // The walk saw every attribute, so a name not found is appended at once, without the search
     // SetAttribute would make again; a name given twice is set where its first was appended.
     for (int32_t i = 0; i < count; ++i) {
-        if (i < kMost && found[i]) continue;
+        if (i < kMost && found[i] != nullptr) continue;
         bool repeated = i >= kMost;
         for (int32_t j = 0; j < i && !repeated; ++j) repeated = CompareHashedName(*names[j], *names[i]) == 0;
         if (repeated) {
